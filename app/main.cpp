@@ -1,0 +1,36 @@
+// The entry point: the application object, the global state, the interface
+// files, the power notifications, then the event loop.
+
+#include "app/InterfaceFiles.h"
+#include "core/Globals.h"
+#include "core/boxes/Prompter.h"
+#include "core/log/Protocol.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/QtPrompter.h"
+#include "sync/ClBonjour.h"
+
+int main(int argc, char **argv)
+{
+    using namespace orv;
+    ClApp app(argc, argv);
+    theApp = &app;
+    QtPrompter screenPrompter;
+    setDefaultPrompter(&screenPrompter);
+    installPrompterFromEnvironment();
+
+    initGlobals();
+
+    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
+    registerInterfaceFiles(app);
+    for (const char *name : {"All", "Listbox", "Main"})
+        app.loadNib(QString::fromLatin1(name), &app);
+
+    QString detail;
+    if (!app.registerForPower(&detail)) {
+        protocolError("IORegisterForSystemPower failed");
+        return 1;
+    }
+    const int code = app.exec();
+    setDefaultPrompter(nullptr);
+    return code;
+}

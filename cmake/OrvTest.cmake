@@ -1,0 +1,24 @@
+include(GoogleTest)
+
+# orv_add_test(name [GUI] SOURCES ... LINKS ...): one test binary linking only
+# the libraries under test plus the small support library (clock, prompter,
+# protocol capture, private home). GUI tests run with the program's
+# application object, offscreen; the others with a plain QCoreApplication.
+function(orv_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    set(main orv_test_main_gui)
+  else()
+    set(main orv_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${main} orv_test_support GTest::gtest GTest::gmock)
+  orv_strict(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 120
+      ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

@@ -1,0 +1,97 @@
+#pragma once
+// The process-wide state of the program: the global record `g`, the
+// current firm's preferences `prefs` and protected settings `secData`, and
+// the sync endpoint. They live here and nowhere else; resetProcessState()
+// gives tests a fresh start.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+
+#include <QCalendar>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+namespace orv {
+
+class SyncEndpoint;
+
+// Packed versions: major << 24 | minor << 16 | sub << 8 | build.
+inline constexpr qint64 kProgVersion = 0x0F050001;
+inline constexpr qint64 kDataVersion = 0x0F050000;
+inline constexpr auto kBuildDate = "2025-05-13";
+
+struct Globals {
+    QString dataFolder;           // current firm's data folder, ending in "/"
+    QString prefsPath;            // dataFolder + "Preferences"
+    bool germanTexts = false;
+    bool running = false;         // a firm is started; the main timer waits while false
+    qint64 progVersion = 0;
+    qint64 dataVersion = 0;
+    QString displayName;
+    qint64 osVersion = 0;
+    bool isIntel = false;
+    QString bonjourType;
+    QString progName;
+    QString versionLine;
+    bool optionKey = false, commandKey = false, controlKey = false, functionKey = false, shiftKey = false;
+    bool masterOptionKey = false;
+    qint8 lastExitButton = 0;
+    bool master = false;
+    bool debug = false;
+    bool showDeleted = false;
+    bool protocol = false;
+    bool newVersionStart = false;
+    bool betaBuild = false;
+    bool readOnly = false;
+    qint64 lastTick_ms = 0;
+    Array connections;            // open sync connections
+    Array bonjourPeers;           // discovered sync peers
+    qint64 nextSync_ms = 0;
+    bool syncedSinceSave = false;
+    bool syncNow = false;
+    qint64 syncChunk = 0;
+    qint64 instanceId = 0;
+    qint64 lastSyncActivity = 0;  // Seconds1904
+    qint64 networkMenuRedraw_ms = 0;
+    bool noSaveAtQuit = false;
+    qint64 lastSaveTime = 0;      // Seconds1904
+    Dict userDefDic;
+    QString fieldSeparator;
+    DayNumber date = 0;
+    quint32 timebaseNumer = 0, timebaseDenom = 0;
+    bool dataReadOnly = false;
+    Array mandantList;
+    qint64 mandantLink = 0;
+    bool quietRead = false;
+    Array mailAttachments;
+    bool errorBoxOpen = false;
+    bool sleeping = false;
+    QCalendar calendar{QCalendar::System::Gregorian};
+    bool busy = false;
+    double formZoom = 0.0;
+    QString decimalSeparator;
+    QLocale numberFormatter{QLocale::c()};
+    bool darkMode = false;
+    QObject *addressBook = nullptr;
+    QObject *eventStore = nullptr;
+    bool osBefore13 = false, os13OrLater = false;
+    bool keyedArchiver = false;
+    qint64 calcDispStart_ms = 0;
+    double paperHeight = 0.0, paperWidth = 0.0;
+    bool paperChosen = false;
+};
+
+extern Globals g;
+extern Dict prefs;
+extern Dict secData;
+extern SyncEndpoint *syncServer;
+
+// Fills `g` with its start values, in the order the program relies on.
+int initGlobals();
+// Zero-fills `g` and drops prefs, secData and the sync endpoint (tests).
+void resetProcessState();
+
+QString versionString(qint64 packedVersion, bool beta);
+
+} // namespace orv

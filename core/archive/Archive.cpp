@@ -1,0 +1,476 @@
+#include "core/archive/Archive.h"
+
+#include "core/archive/ArchiveFormat.h"
+
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <cmath>
+
+namespace orv {
+
+namespace fmt = archiveformat;
+
+namespace {
+
+// ---------------- writing ----------------
+
+void writeValue(QCborStreamWriter &w, const Value &v);
+
+void writeDict(QCborStreamWriter &w, const Dict &d)
+{
+    qsizetype n = 0;
+    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it)
+        n += it.value().kind() != Value::Kind::Object;
+    w.startMap(quint64(n));
+    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it) {
+        if (it.value().kind() == Value::Kind::Object)
+            continue;   // live objects belong to this run only
+        w.append(it.key());
+        writeValue(w, it.value());
+    }
+    w.endMap();
+}
+
+void writeValue(QCborStreamWriter &w, const Value &v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null:
+    case Value::Kind::Object:
+        w.appendNull();
+        break;
+    case Value::Kind::Bool:
+        w.append(v.toBool());
+        break;
+    case Value::Kind::Int32:
+        w.append(QCborTag(fmt::kInt32));
+        w.append(v.toLongLong());
+        break;
+    case Value::Kind::Int64:
+        w.append(v.toLongLong());
+        break;
+    case Value::Kind::Double:
+        w.append(v.toDouble());
+        break;
+    case Value::Kind::String:
+        w.append(v.toString());
+        break;
+    case Value::Kind::Date:
+        w.append(QCborTag(fmt::kEpochDate));
+        w.append(v.toDate().secs);
+        break;
+    case Value::Kind::Color: {
+        const Color c = v.toColor();
+        w.append(QCborTag(fmt::kColor));
+        if (c.isSymbolic()) {
+            w.append(c.name);
+        } else {
+            w.startArray(4);
+            w.append(c.r);
+            w.append(c.g);
+            w.append(c.b);
+            w.append(c.a);
+            w.endArray();
+        }
+        break;
+    }
+    case Value::Kind::AttrString: {
+        const AttrString a = v.toAttrString();
+        w.append(QCborTag(fmt::kAttrString));
+        w.startArray(quint64(1 + 3 * a.runs.size()));
+        w.append(a.text);
+        for (const AttrRun &r : a.runs) {
+            w.append(qint64(r.start));
+            w.append(qint64(r.length));
+            writeDict(w, r.attributes.isNull() ? Dict::make() : r.attributes);
+        }
+        w.endArray();
+        break;
+    }
+    case Value::Kind::Data:
+        w.appendByteString(v.toData().constData(), v.toData().size());
+        break;
+    case Value::Kind::Array: {
+        const Array a = v.toArray();
+        w.startArray(quint64(a.count()));
+        for (const Value &item : a.items())
+            writeValue(w, item);
+        w.endArray();
+        break;
+    }
+    case Value::Kind::Dict:
+        writeDict(w, v.toDict());
+        break;
+    case Value::Kind::IndexSet: {
+        const IndexSet s = v.toIndexSet();
+        w.append(QCborTag(fmt::kIndexSet));
+        w.startArray(quint64(2 * s.ranges().size()));
+        for (const IndexSet::Range &r : s.ranges()) {
+            w.append(r.first);
+            w.append(r.length);
+        }
+        w.endArray();
+        break;
+    }
+    }
+}
+
+// ---------------- reading ----------------
+
+// A strict reader: only our value kinds, bounded nesting, no allocation
+// sized by a count that the input claims.
+class Decoder {
+public:
+    explicit Decoder(const QByteArray &bytes) : r_(bytes) {}
+
+    std::optional<Value> run(QString *error, qint64 total)
+    {
+        std::optional<Value> root = readEnvelope();
+        if (root && r_.currentOffset() != total)
+            fail(QStringLiteral("Daten nach dem Ende des Archivs"));
+        if (!error_.isEmpty() || r_.lastError() != QCborError::NoError) {
+            if (error)
+                *error = error_.isEmpty() ? r_.lastError().toString() : error_;
+            return std::nullopt;
+        }
+        return root;
+    }
+
+private:
+    mutable QCborStreamReader r_;
+    QString error_;
+
+    void fail(const QString &msg)
+    {
+        if (error_.isEmpty())
+            error_ = msg;
+    }
+    bool ok() const { return error_.isEmpty() && r_.lastError() == QCborError::NoError; }
+
+    bool expectTag(quint64 tag)
+    {
+        if (!r_.isTag() || quint64(r_.toTag()) != tag) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return false;
+        }
+        return r_.next();
+    }
+
+    std::optional<Value> readEnvelope()
+    {
+        if (!expectTag(fmt::kSelfDescribed) || !expectTag(fmt::kEnvelope))
+            return std::nullopt;
+        if (!r_.isArray() || !r_.isLengthKnown() || r_.length() != 2 || !r_.enterContainer()) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return std::nullopt;
+        }
+        const std::optional<qint64> version = readInteger();
+        if (!version)
+            return std::nullopt;
+        if (*version != fmt::kFormatVersion) {
+            fail(QStringLiteral("Archivversion %1 wird nicht unterstützt").arg(*version));
+            return std::nullopt;
+        }
+        Value root = readValue(0);
+        if (!ok())
+            return std::nullopt;
+        if (r_.hasNext()) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return std::nullopt;
+        }
+        r_.leaveContainer();
+        return ok() ? std::optional<Value>(root) : std::nullopt;
+    }
+
+    std::optional<qint64> readInteger()
+    {
+        if (r_.isUnsignedInteger()) {
+            const quint64 u = r_.toUnsignedInteger();
+            r_.next();
+            if (u > quint64(std::numeric_limits<qint64>::max())) {
+                fail(QStringLiteral("Zahl zu groß"));
+                return std::nullopt;
+            }
+            return qint64(u);
+        }
+        if (r_.isNegativeInteger()) {
+            const quint64 n = quint64(r_.toNegativeInteger());   // the value is -n
+            r_.next();
+            if (n > quint64(std::numeric_limits<qint64>::max()) + 1) {
+                fail(QStringLiteral("Zahl zu groß"));
+                return std::nullopt;
+            }
+            return qint64(0 - n);
+        }
+        fail(QStringLiteral("Ganze Zahl erwartet"));
+        return std::nullopt;
+    }
+
+    std::optional<quint64> readUnsigned()
+    {
+        if (!r_.isUnsignedInteger()) {
+            fail(QStringLiteral("Ganze Zahl erwartet"));
+            return std::nullopt;
+        }
+        const quint64 u = r_.toUnsignedInteger();
+        r_.next();
+        return u;
+    }
+
+    std::optional<double> readFloat()
+    {
+        double d = 0;
+        if (r_.isDouble())
+            d = r_.toDouble();
+        else if (r_.isFloat())
+            d = double(r_.toFloat());
+        else if (r_.isFloat16())
+            d = double(float(r_.toFloat16()));
+        else {
+            fail(QStringLiteral("Kommazahl erwartet"));
+            return std::nullopt;
+        }
+        r_.next();
+        return d;
+    }
+
+    std::optional<QString> readText()
+    {
+        if (!r_.isString()) {
+            fail(QStringLiteral("Text erwartet"));
+            return std::nullopt;
+        }
+        QString out;
+        auto chunk = r_.readString();
+        while (chunk.status == QCborStreamReader::Ok) {
+            out += chunk.data;
+            chunk = r_.readString();
+        }
+        if (chunk.status == QCborStreamReader::Error) {
+            fail(QStringLiteral("Text beschädigt"));
+            return std::nullopt;
+        }
+        return out;
+    }
+
+    std::optional<QByteArray> readBytes()
+    {
+        QByteArray out;
+        auto chunk = r_.readByteArray();
+        while (chunk.status == QCborStreamReader::Ok) {
+            out += chunk.data;
+            chunk = r_.readByteArray();
+        }
+        if (chunk.status == QCborStreamReader::Error) {
+            fail(QStringLiteral("Daten beschädigt"));
+            return std::nullopt;
+        }
+        return out;
+    }
+
+    bool enter(bool wantArray)
+    {
+        if ((wantArray && !r_.isArray()) || (!wantArray && !r_.isMap())) {
+            fail(wantArray ? QStringLiteral("Liste erwartet") : QStringLiteral("Dictionary erwartet"));
+            return false;
+        }
+        return r_.enterContainer();
+    }
+
+    bool leave()
+    {
+        if (!ok())
+            return false;
+        return r_.leaveContainer();
+    }
+
+    Dict readDict(int depth)
+    {
+        Dict d = Dict::make();
+        if (!enter(false))
+            return d;
+        while (ok() && r_.hasNext()) {
+            const std::optional<QString> key = readText();
+            if (!key)
+                break;
+            Value v = readValue(depth + 1);
+            if (!ok())
+                break;
+            if (!v.isNull())
+                d.insert(*key, v);
+        }
+        leave();
+        return d;
+    }
+
+    Value readTagged(int depth)
+    {
+        const quint64 tag = quint64(r_.toTag());
+        r_.next();
+        switch (tag) {
+        case fmt::kInt32: {
+            const std::optional<qint64> i = readInteger();
+            if (i && (*i < std::numeric_limits<qint32>::min() || *i > std::numeric_limits<qint32>::max()))
+                fail(QStringLiteral("32-Bit-Zahl außerhalb des Bereichs"));
+            return ok() && i ? Value(qint32(*i)) : Value();
+        }
+        case fmt::kEpochDate: {
+            const std::optional<double> d = readFloat();
+            return d ? Value(Date{*d}) : Value();
+        }
+        case fmt::kColor: {
+            if (r_.isString()) {
+                const std::optional<QString> name = readText();
+                if (name && name->isEmpty())
+                    fail(QStringLiteral("Farbe ohne Namen"));
+                return ok() && name ? Value(Color::named(*name)) : Value();
+            }
+            if (!r_.isLengthKnown() || r_.length() != 4 || !enter(true)) {
+                fail(QStringLiteral("Farbe beschädigt"));
+                return Value();
+            }
+            double c[4] = {};
+            for (double &x : c) {
+                const std::optional<double> d = readFloat();
+                if (!d)
+                    return Value();
+                x = *d;
+            }
+            if (!leave())
+                return Value();
+            return Value(Color::rgba(c[0], c[1], c[2], c[3]));
+        }
+        case fmt::kAttrString: {
+            if (!enter(true))
+                return Value();
+            AttrString a;
+            const std::optional<QString> text = readText();
+            if (!text)
+                return Value();
+            a.text = *text;
+            while (ok() && r_.hasNext()) {
+                const std::optional<qint64> start = readInteger();
+                const std::optional<qint64> length = start ? readInteger() : std::nullopt;
+                if (!start || !length)
+                    return Value();
+                if (*start < 0 || *length < 0 || *start > a.text.size() || *length > a.text.size() - *start) {
+                    fail(QStringLiteral("Textattribute außerhalb des Textes"));
+                    return Value();
+                }
+                Dict attrs = readDict(depth + 1);
+                a.runs.append(AttrRun{qsizetype(*start), qsizetype(*length), attrs});
+            }
+            return leave() ? Value(a) : Value();
+        }
+        case fmt::kIndexSet: {
+            if (!enter(true))
+                return Value();
+            IndexSet s = IndexSet::make();
+            while (ok() && r_.hasNext()) {
+                const std::optional<quint64> first = readUnsigned();
+                const std::optional<quint64> length = first ? readUnsigned() : std::nullopt;
+                if (!first || !length)
+                    return Value();
+                if (*length == 0 || *first + *length < *first) {
+                    fail(QStringLiteral("Indexmenge beschädigt"));
+                    return Value();
+                }
+                s.addRange(*first, *length);
+            }
+            return leave() ? Value(s) : Value();
+        }
+        default:
+            fail(QStringLiteral("Unbekannte Markierung %1 im Archiv").arg(tag));
+            return Value();
+        }
+    }
+
+    Value readValue(int depth)
+    {
+        if (depth > fmt::kMaxDepth) {
+            fail(QStringLiteral("Archiv zu tief verschachtelt"));
+            return Value();
+        }
+        switch (r_.type()) {
+        case QCborStreamReader::UnsignedInteger:
+        case QCborStreamReader::NegativeInteger: {
+            const std::optional<qint64> i = readInteger();
+            return i ? Value(*i) : Value();
+        }
+        case QCborStreamReader::ByteArray: {
+            const std::optional<QByteArray> b = readBytes();
+            return b ? Value(*b) : Value();
+        }
+        case QCborStreamReader::String: {
+            const std::optional<QString> s = readText();
+            return s ? Value(*s) : Value();
+        }
+        case QCborStreamReader::Array: {
+            Array a = Array::make();
+            if (!enter(true))
+                return Value();
+            while (ok() && r_.hasNext())
+                a.append(readValue(depth + 1));
+            return leave() ? Value(a) : Value();
+        }
+        case QCborStreamReader::Map: {
+            Dict d = readDict(depth);
+            return ok() ? Value(d) : Value();
+        }
+        case QCborStreamReader::Tag:
+            return readTagged(depth);
+        case QCborStreamReader::SimpleType:
+            if (r_.isTrue() || r_.isFalse()) {
+                const bool b = r_.isTrue();
+                r_.next();
+                return Value(b);
+            }
+            if (r_.isNull()) {
+                r_.next();
+                return Value();
+            }
+            fail(QStringLiteral("Unbekannter Wert im Archiv"));
+            return Value();
+        case QCborStreamReader::Float16:
+        case QCborStreamReader::Float:
+        case QCborStreamReader::Double: {
+            const std::optional<double> d = readFloat();
+            return d ? Value(*d) : Value();
+        }
+        case QCborStreamReader::Invalid:
+            fail(r_.lastError() == QCborError::NoError ? QStringLiteral("Archiv unvollständig") : r_.lastError().toString());
+            return Value();
+        default:
+            fail(QStringLiteral("Unbekannter Wert im Archiv"));
+            return Value();
+        }
+    }
+};
+
+} // namespace
+
+QByteArray encodeArchive(const Value &root)
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.append(QCborTag(fmt::kSelfDescribed));
+    w.append(QCborTag(fmt::kEnvelope));
+    w.startArray(2);
+    w.append(fmt::kFormatVersion);
+    writeValue(w, root);
+    w.endArray();
+    return out;
+}
+
+std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
+{
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Leeres Archiv");
+        return std::nullopt;
+    }
+    return Decoder(bytes).run(error, bytes.size());
+}
+
+qint64 archivedLength(const Value &root) { return encodeArchive(root).size(); }
+
+} // namespace orv

@@ -1,0 +1,22 @@
+#pragma once
+// Archiving of record values to bytes and back: the encoding of the data
+// files' dictionary blocks, the enciphered settings, deep copies and the
+// sync frames. Every value kind of the record model round-trips exactly,
+// except live object references, which are left out. The decoder refuses
+// damaged or hostile input with an error text and never trusts a length.
+
+#include "core/record/Value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace orv {
+
+QByteArray encodeArchive(const Value &root);
+std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error = nullptr);
+
+// Byte length of the archive of a value.
+qint64 archivedLength(const Value &root);
+
+} // namespace orv

@@ -1,0 +1,230 @@
+#include "core/record/Containers.h"
+
+#include "core/record/Value.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+const QMap<QString, Value> &emptyMap()
+{
+    static const QMap<QString, Value> empty;
+    return empty;
+}
+const QList<Value> &emptyList()
+{
+    static const QList<Value> empty;
+    return empty;
+}
+} // namespace
+
+struct IndexSetData {
+    QList<IndexSet::Range> ranges;   // sorted, neither overlapping nor touching
+};
+
+// ---- Dict ----
+
+Dict Dict::make()
+{
+    Dict d;
+    d.d_ = std::make_shared<DictData>();
+    return d;
+}
+
+bool Dict::contains(const QString &key) const { return d_ && d_->map.contains(key); }
+
+Value Dict::value(const QString &key) const { return d_ ? d_->map.value(key) : Value(); }
+
+void Dict::insert(const QString &key, const Value &value) const
+{
+    if (!d_)
+        return;
+    if (value.isNull())
+        d_->map.remove(key);
+    else
+        d_->map.insert(key, value);
+}
+
+void Dict::remove(const QString &key) const
+{
+    if (d_)
+        d_->map.remove(key);
+}
+
+qsizetype Dict::count() const { return d_ ? d_->map.size() : 0; }
+
+QStringList Dict::keys() const { return d_ ? d_->map.keys() : QStringList(); }
+
+const QMap<QString, Value> &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
+
+// ---- Array ----
+
+Array Array::make()
+{
+    Array a;
+    a.d_ = std::make_shared<ArrayData>();
+    return a;
+}
+
+qsizetype Array::count() const { return d_ ? d_->list.size() : 0; }
+
+Value Array::at(qsizetype i) const
+{
+    if (!d_ || i < 0 || i >= d_->list.size())
+        return Value();
+    return d_->list.at(i);
+}
+
+void Array::append(const Value &value) const
+{
+    if (d_)
+        d_->list.append(value);
+}
+
+void Array::insert(qsizetype i, const Value &value) const
+{
+    if (d_ && i >= 0 && i <= d_->list.size())
+        d_->list.insert(i, value);
+}
+
+void Array::replace(qsizetype i, const Value &value) const
+{
+    if (d_ && i >= 0 && i < d_->list.size())
+        d_->list.replace(i, value);
+}
+
+void Array::removeAt(qsizetype i) const
+{
+    if (d_ && i >= 0 && i < d_->list.size())
+        d_->list.removeAt(i);
+}
+
+void Array::clear() const
+{
+    if (d_)
+        d_->list.clear();
+}
+
+qsizetype Array::indexOfIdentical(const Value &value) const
+{
+    if (!d_)
+        return -1;
+    for (qsizetype i = 0; i < d_->list.size(); ++i)
+        if (d_->list.at(i).identical(value))
+            return i;
+    return -1;
+}
+
+bool Array::removeIdentical(const Value &value) const
+{
+    const qsizetype i = indexOfIdentical(value);
+    if (i < 0)
+        return false;
+    d_->list.removeAt(i);
+    return true;
+}
+
+const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
+
+// ---- IndexSet ----
+
+IndexSet IndexSet::make()
+{
+    IndexSet s;
+    s.d_ = std::make_shared<IndexSetData>();
+    return s;
+}
+
+bool IndexSet::contains(quint64 index) const
+{
+    if (!d_)
+        return false;
+    auto it = std::upper_bound(d_->ranges.cbegin(), d_->ranges.cend(), index,
+                               [](quint64 v, const Range &r) { return v < r.first; });
+    if (it == d_->ranges.cbegin())
+        return false;
+    --it;
+    return index - it->first < it->length;
+}
+
+void IndexSet::addRange(quint64 first, quint64 length) const
+{
+    if (!d_ || length == 0)
+        return;
+    quint64 last = first + length;     // one past
+    if (last < first)
+        last = std::numeric_limits<quint64>::max();
+    QList<Range> out;
+    out.reserve(d_->ranges.size() + 1);
+    bool placed = false;
+    for (const Range &r : std::as_const(d_->ranges)) {
+        const quint64 rEnd = r.first + r.length;
+        if (rEnd < first) {
+            out.append(r);
+        } else if (r.first > last) {
+            if (!placed) {
+                out.append({first, last - first});
+                placed = true;
+            }
+            out.append(r);
+        } else {
+            first = std::min(first, r.first);
+            last = std::max(last, rEnd);
+        }
+    }
+    if (!placed)
+        out.append({first, last - first});
+    d_->ranges = out;
+}
+
+void IndexSet::remove(quint64 index) const
+{
+    if (!d_)
+        return;
+    for (qsizetype i = 0; i < d_->ranges.size(); ++i) {
+        const Range r = d_->ranges.at(i);
+        if (index < r.first || index - r.first >= r.length)
+            continue;
+        QList<Range> parts;
+        if (index > r.first)
+            parts.append({r.first, index - r.first});
+        if (index + 1 < r.first + r.length)
+            parts.append({index + 1, r.first + r.length - index - 1});
+        d_->ranges.removeAt(i);
+        for (qsizetype k = 0; k < parts.size(); ++k)
+            d_->ranges.insert(i + k, parts.at(k));
+        return;
+    }
+}
+
+void IndexSet::clear() const
+{
+    if (d_)
+        d_->ranges.clear();
+}
+
+quint64 IndexSet::count() const
+{
+    quint64 n = 0;
+    for (const Range &r : ranges())
+        n += r.length;
+    return n;
+}
+
+const QList<IndexSet::Range> &IndexSet::ranges() const
+{
+    static const QList<Range> empty;
+    return d_ ? d_->ranges : empty;
+}
+
+QList<quint64> IndexSet::indexes() const
+{
+    QList<quint64> out;
+    for (const Range &r : ranges())
+        for (quint64 i = 0; i < r.length; ++i)
+            out.append(r.first + i);
+    return out;
+}
+
+} // namespace orv

@@ -1,0 +1,99 @@
+#pragma once
+// Shared handles for the mutable containers of the record model: a
+// dictionary, an array and an index set. Copying a handle copies the
+// reference, never the content, so a container taken out of a record and
+// changed is changed inside the record. A null handle reads as empty and
+// ignores writes. Used by every record, store root and settings tree.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+namespace orv {
+
+class Value;
+struct DictData;
+struct ArrayData;
+struct IndexSetData;
+
+// The handles are const-correct as references: a const handle still
+// reaches the shared, mutable content.
+class Dict {
+public:
+    Dict() = default;                  // the null dictionary
+    static Dict make();                // a new empty mutable dictionary
+
+    bool isNull() const { return !d_; }
+    explicit operator bool() const { return bool(d_); }
+    bool same(const Dict &other) const { return d_ == other.d_; }
+
+    bool contains(const QString &key) const;
+    Value value(const QString &key) const;     // null Value when absent
+    void insert(const QString &key, const Value &value) const;
+    void remove(const QString &key) const;
+    qsizetype count() const;
+    QStringList keys() const;
+    const QMap<QString, Value> &entries() const;
+
+private:
+    std::shared_ptr<DictData> d_;
+};
+
+class Array {
+public:
+    Array() = default;                 // the null array
+    static Array make();
+
+    bool isNull() const { return !d_; }
+    explicit operator bool() const { return bool(d_); }
+    bool same(const Array &other) const { return d_ == other.d_; }
+
+    qsizetype count() const;
+    Value at(qsizetype i) const;       // null Value outside the range
+    void append(const Value &value) const;
+    void insert(qsizetype i, const Value &value) const;
+    void replace(qsizetype i, const Value &value) const;
+    void removeAt(qsizetype i) const;
+    void clear() const;
+    // Index of the element that is this very container (not an equal one), or -1.
+    qsizetype indexOfIdentical(const Value &value) const;
+    bool removeIdentical(const Value &value) const;
+    const QList<Value> &items() const;
+
+private:
+    std::shared_ptr<ArrayData> d_;
+};
+
+// A set of non-negative integers kept as sorted, non-touching ranges.
+class IndexSet {
+public:
+    struct Range {
+        quint64 first;
+        quint64 length;
+        bool operator==(const Range &) const = default;
+    };
+
+    IndexSet() = default;
+    static IndexSet make();
+
+    bool isNull() const { return !d_; }
+    explicit operator bool() const { return bool(d_); }
+    bool same(const IndexSet &other) const { return d_ == other.d_; }
+
+    bool contains(quint64 index) const;
+    void add(quint64 index) const { addRange(index, 1); }
+    void addRange(quint64 first, quint64 length) const;
+    void remove(quint64 index) const;
+    void clear() const;
+    quint64 count() const;
+    const QList<Range> &ranges() const;
+    QList<quint64> indexes() const;
+
+private:
+    std::shared_ptr<IndexSetData> d_;
+};
+
+} // namespace orv

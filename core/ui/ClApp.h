@@ -1,0 +1,133 @@
+#pragma once
+// The application object: the Qt application with the program's shared
+// windows and boxes as members, the 0.25 s main timer, the interface-file
+// registry ("All", "Listbox", "Main" ... are built in code), the modifier
+// keys of the last input event and the page setup. Every subsystem reaches
+// the shared windows through `theApp`.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObjectList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+class QPrinter;
+class QTimer;
+
+namespace orv {
+
+class DiscoveryService;
+class ClEditor;
+class ClUpdateWindow;
+class ClErrorWindow;
+class ClTimebarWindow;
+class ClInfoWindow;
+class ClEditPassword;
+class ClEditName;
+class ClEditDatum;
+class ClEditDatumGrafik;
+class ClConnectionListbox;
+class ClBonjourListbox;
+class ClAnhangBox;
+class ClColumnBox;
+class ClDownload;
+class ClCrashlog;
+class ClListbox;
+namespace platform {
+class LogindPower;
+}
+
+class ClApp : public QApplication {
+    Q_OBJECT
+public:
+    using NibBuilder = std::function<QObjectList(QObject *owner)>;
+    using DiscoveryFactory = std::function<std::unique_ptr<DiscoveryService>()>;
+
+    ClApp(int &argc, char **argv);
+    ~ClApp() override;
+
+    // Outlets: the shared windows and boxes, filled by the interface files.
+    ClEditor *Editor = nullptr;
+    ClUpdateWindow *UpdateWin = nullptr;
+    ClErrorWindow *ErrorWin = nullptr;
+    ClTimebarWindow *timebar = nullptr;
+    ClInfoWindow *InfoWin = nullptr;
+    ClEditPassword *EditPassword = nullptr;
+    ClEditName *EditNameBox = nullptr;
+    ClEditDatum *EditDatum = nullptr;
+    ClEditDatumGrafik *EditDatumGrafik = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QAction *aboutMenuItem = nullptr;
+    QAction *hideMenuItem = nullptr;
+    QAction *quitMenuItem = nullptr;
+    QAction *clearSyncMenuItem = nullptr;
+    QAction *optimizePicMenuItem = nullptr;
+    QMenu *netzwerkMenu = nullptr;
+    QAction *netzwerkMenuTitle = nullptr;
+    QMenu *headerContextMenu = nullptr;
+    ClConnectionListbox *ConnectionBox = nullptr;
+    ClBonjourListbox *BonjourBox = nullptr;
+    ClAnhangBox *AnhangBox = nullptr;
+    ClColumnBox *ColumnBox = nullptr;
+    std::unique_ptr<DiscoveryService> bonjour;
+    ClDownload *Download = nullptr;
+    ClCrashlog *CrashlogBox = nullptr;
+    bool isInit = false;
+    ClListbox *Listbox = nullptr;
+
+    // Interface files: builders registered by name, loaded with an owner.
+    void registerNib(const QString &name, NibBuilder builder);
+    QObjectList loadNib(const QString &name, QObject *owner);
+
+    // How the discovery object is made (set by the entry point).
+    void setDiscoveryFactory(DiscoveryFactory factory) { discoveryFactory_ = std::move(factory); }
+
+    // Runs once per run, whichever interface file triggers it first.
+    void awakeFromNib();
+
+    // Records the modifier keys held at an input event.
+    void sendEvent(Qt::KeyboardModifiers modifiers);
+
+    // Page setup on the shared printer; stores the paper size in points.
+    void runPageLayout();
+    QPrinter *printInfo();
+
+    // A file handed to the program: answered yes; the main controller opens it.
+    bool applicationOpenFile(const QString &path);
+
+    // Power messages of the system.
+    bool registerForPower(QString *detail = nullptr);
+    platform::LogindPower *power() const { return power_; }
+
+    // The main controller's part of each timer pass.
+    void setControllerTimer(std::function<void()> fn) { controllerTimer_ = std::move(fn); }
+
+    QTimer *mainTimer() const { return mainTimer_; }
+    qint64 ticks() const { return ticks_; }
+
+public Q_SLOTS:
+    void timer();
+
+protected:
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void updateSleepVeto();
+
+    QMap<QString, NibBuilder> nibs_;
+    DiscoveryFactory discoveryFactory_;
+    std::function<void()> controllerTimer_;
+    QTimer *mainTimer_ = nullptr;
+    platform::LogindPower *power_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    qint64 ticks_ = 0;
+};
+
+extern ClApp *theApp;
+
+} // namespace orv

@@ -1,0 +1,26 @@
+#include "core/ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace orv {
+
+int QtPrompter::show(const BoxRequest &r)
+{
+    QMessageBox box(r.kind == BoxRequest::Kind::Ask ? QMessageBox::Warning : QMessageBox::Information, r.title, r.text);
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < r.buttons.size(); ++i)
+        buttons.append(box.addButton(r.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (auto *first = qobject_cast<QPushButton *>(buttons.value(0)))
+        box.setDefaultButton(first);
+    if (buttons.size() > 1)
+        box.setEscapeButton(buttons.at(1));
+    box.exec();
+    const qsizetype pressed = buttons.indexOf(box.clickedButton());
+    return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);
+}
+
+void QtPrompter::beep() { QApplication::beep(); }
+
+} // namespace orv

@@ -1,0 +1,15 @@
+#pragma once
+// The message and question boxes on screen: a modal QMessageBox titled with
+// the program's display name, Return on the first button, Escape on the second.
+
+#include "core/boxes/Prompter.h"
+
+namespace orv {
+
+class QtPrompter final : public Prompter {
+public:
+    int show(const BoxRequest &request) override;
+    void beep() override;
+};
+
+} // namespace orv

@@ -1,0 +1,59 @@
+#include "platform/SystemInfo.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QtGlobal>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace orv::platform {
+
+namespace {
+QString firstLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+} // namespace
+
+qint64 systemVersion() { return kLinuxSystemVersion; }
+
+QString kernelRelease() { return QSysInfo::kernelVersion(); }
+
+QString cpuName()
+{
+    static const QString name = [] {
+        QFile f(QStringLiteral("/proc/cpuinfo"));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine());
+            if (line.startsWith(QLatin1String("model name"))) {
+                const qsizetype colon = line.indexOf(u':');
+                return line.mid(colon + 1).trimmed();
+            }
+        }
+        return QString();
+    }();
+    return name;
+}
+
+QString machineModel()
+{
+    const QString vendor = firstLine(QStringLiteral("/sys/class/dmi/id/sys_vendor"));
+    const QString product = firstLine(QStringLiteral("/sys/class/dmi/id/product_name"));
+    return (vendor + u' ' + product).trimmed();
+}
+
+QString loginName()
+{
+    if (const passwd *pw = getpwuid(getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString computerName() { return QSysInfo::machineHostName(); }
+
+} // namespace orv::platform

@@ -1,0 +1,26 @@
+#include "sync/ClBonjour.h"
+
+#include "core/Globals.h"
+
+namespace orv {
+
+bool ClBonjour::startBonjourServer()
+{
+    g.bonjourPeers = Array::make();
+    running_ = true;
+    return true;
+}
+
+bool ClBonjour::stopBonjourServer()
+{
+    running_ = false;
+    return true;
+}
+
+void ClBonjour::reconnect()
+{
+    stopBonjourServer();
+    startBonjourServer();
+}
+
+} // namespace orv

@@ -1,0 +1,156 @@
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveFormat.h"
+
+#include <QCborStreamWriter>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+Dict everyKind()
+{
+    Dict d = Dict::make();
+    d.insert(QStringLiteral("Bool"), Value(true));
+    d.insert(QStringLiteral("False"), Value(false));
+    d.insert(QStringLiteral("Int32"), Value(qint32(-7)));
+    d.insert(QStringLiteral("Int64"), Value(qint64(7)));
+    d.insert(QStringLiteral("Min64"), Value(std::numeric_limits<qint64>::min()));
+    d.insert(QStringLiteral("Double"), Value(1.0));
+    d.insert(QStringLiteral("NegZero"), Value(-0.0));
+    d.insert(QStringLiteral("Text"), Value(QStringLiteral("Grüße | \u20AC")));
+    d.insert(QStringLiteral("Date"), Value(Date{1234567890.25}));
+    d.insert(QStringLiteral("Symbolic"), Value(Color::controlText()));
+    d.insert(QStringLiteral("Rgb"), Value(Color::rgba(0.25, 0.5, 1.0, 0.75)));
+    Dict bold = Dict::make();
+    bold.insert(QStringLiteral("Bold"), Value(true));
+    d.insert(QStringLiteral("Attr"), Value(AttrString{QStringLiteral("fett normal"), {AttrRun{0, 4, bold}}}));
+    d.insert(QStringLiteral("Data"), Value(QByteArray("\0\1\2", 3)));
+    IndexSet s = IndexSet::make();
+    s.addRange(3, 4);
+    s.add(100);
+    d.insert(QStringLiteral("Set"), Value(s));
+    Array a = Array::make();
+    a.append(Value(qint64(1)));
+    a.append(Value(Dict::make()));
+    a.append(Value());   // an empty slot stays a slot
+    d.insert(QStringLiteral("Array"), Value(a));
+    return d;
+}
+
+QByteArray cbor(const std::function<void(QCborStreamWriter &)> &body)
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.append(QCborTag(archiveformat::kSelfDescribed));
+    w.append(QCborTag(archiveformat::kEnvelope));
+    w.startArray(2);
+    w.append(archiveformat::kFormatVersion);
+    body(w);
+    w.endArray();
+    return out;
+}
+
+} // namespace
+
+TEST(Archive, EveryKindRoundTripsExactly)
+{
+    const Dict d = everyKind();
+    const std::optional<Value> back = decodeArchive(encodeArchive(Value(d)));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->deepEquals(Value(d)));
+    const Dict r = back->toDict();
+    EXPECT_EQ(r.value(QStringLiteral("Int32")).kind(), Value::Kind::Int32);
+    EXPECT_EQ(r.value(QStringLiteral("Int64")).kind(), Value::Kind::Int64);
+    EXPECT_EQ(r.value(QStringLiteral("Double")).kind(), Value::Kind::Double);
+    EXPECT_TRUE(std::signbit(r.value(QStringLiteral("NegZero")).toDouble()));
+    EXPECT_TRUE(r.value(QStringLiteral("Symbolic")).toColor().isSymbolic());
+    EXPECT_EQ(r.value(QStringLiteral("Array")).toArray().count(), 3);
+    EXPECT_EQ(archivedLength(Value(d)), encodeArchive(Value(d)).size());
+}
+
+TEST(Archive, LiveObjectsAreLeftOut)
+{
+    QObject window;
+    Dict d = Dict::make();
+    d.insert(QStringLiteral("OpenDialog"), Value(ObjectRef{&window}));
+    d.insert(QStringLiteral("Name"), Value(QStringLiteral("x")));
+    const std::optional<Value> back = decodeArchive(encodeArchive(Value(d)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toDict().keys(), QStringList{QStringLiteral("Name")});
+}
+
+// The encoding is a file format: these bytes must never change.
+TEST(Archive, GoldenBytes)
+{
+    Dict d = Dict::make();
+    d.insert(QStringLiteral("A"), Value(qint32(1)));
+    d.insert(QStringLiteral("B"), Value(qint64(2)));
+    EXPECT_EQ(encodeArchive(Value(d)).toHex(), QByteArray("d9d9f7da4f5600008201a26141da4f560001016142""02"));
+}
+
+TEST(Archive, EveryTruncationIsRefused)
+{
+    const QByteArray full = encodeArchive(Value(everyKind()));
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        QString error;
+        EXPECT_FALSE(decodeArchive(full.left(n), &error)) << n;
+        EXPECT_FALSE(error.isEmpty()) << n;
+    }
+}
+
+TEST(Archive, ForgedInputIsRefused)
+{
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"garbage", QByteArray("not an archive")},
+        {"trailing bytes", encodeArchive(Value(qint64(1))) + "x"},
+        {"huge array count", cbor([](QCborStreamWriter &w) { w.startArray(quint64(1) << 60); })},
+        {"huge map count", cbor([](QCborStreamWriter &w) { w.startMap(quint64(1) << 60); })},
+        {"huge text length", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("7b00ffffffffffffff") + "ab"},
+        {"unknown tag", cbor([](QCborStreamWriter &w) { w.append(QCborTag(99999)); w.append(1); })},
+        {"int32 out of range", cbor([](QCborStreamWriter &w) { w.append(QCborTag(archiveformat::kInt32)); w.append(qint64(1) << 40); })},
+        {"integer beyond 64 bits", cbor([](QCborStreamWriter &w) { w.append(quint64(-1)); })},
+        {"non-text key", cbor([](QCborStreamWriter &w) { w.startMap(1); w.append(1); w.append(2); w.endMap(); })},
+        {"undefined", cbor([](QCborStreamWriter &w) { w.append(QCborSimpleType::Undefined); })},
+        {"attribute run outside text", cbor([](QCborStreamWriter &w) {
+             w.append(QCborTag(archiveformat::kAttrString));
+             w.startArray(4); w.append(QStringLiteral("ab")); w.append(1); w.append(5); w.startMap(0); w.endMap(); w.endArray();
+         })},
+        {"empty index range", cbor([](QCborStreamWriter &w) {
+             w.append(QCborTag(archiveformat::kIndexSet)); w.startArray(2); w.append(1); w.append(0); w.endArray();
+         })},
+        {"wrong version", [] {
+             QByteArray out;
+             QCborStreamWriter w(&out);
+             w.append(QCborTag(archiveformat::kSelfDescribed));
+             w.append(QCborTag(archiveformat::kEnvelope));
+             w.startArray(2); w.append(2); w.append(1); w.endArray();
+             return out;
+         }()},
+        {"empty", QByteArray()},
+    };
+    for (const auto &[name, bytes] : cases) {
+        QString error;
+        EXPECT_FALSE(decodeArchive(bytes, &error)) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+    }
+}
+
+TEST(Archive, DeepNestingIsRefusedWithoutOverflow)
+{
+    QByteArray body;
+    for (int i = 0; i < 100000; ++i)
+        body += char(0x81);   // array of one element, nested
+    body += char(0x01);
+    QString error;
+    EXPECT_FALSE(decodeArchive(QByteArray::fromHex("d9d9f7da4f5600008201") + body, &error));
+    EXPECT_EQ(error, QStringLiteral("Archiv zu tief verschachtelt"));
+
+    Value v(qint64(1));
+    for (int i = 0; i < archiveformat::kMaxDepth - 1; ++i) {
+        Array a = Array::make();
+        a.append(v);
+        v = Value(a);
+    }
+    EXPECT_TRUE(decodeArchive(encodeArchive(v)));
+}

@@ -1,0 +1,49 @@
+#include "tests/support/TestEnvironment.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Prompter.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <ctime>
+
+namespace orv::test {
+
+namespace {
+
+QTemporaryDir *home = nullptr;
+
+// Every test starts from a zero-filled global state and no installed seams.
+class FreshState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        resetProcessState();
+        setPrompter(nullptr);
+    }
+};
+
+} // namespace
+
+void prepareEnvironment()
+{
+    setenv("TZ", "Europe/Berlin", 0);
+    tzset();
+    home = new QTemporaryDir();
+    const QByteArray root = home->path().toUtf8();
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root + "/Dokumente").constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QDir().mkpath(home->path() + QStringLiteral("/config"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshState);
+}
+
+QString configHome() { return home->path() + QStringLiteral("/config"); }
+
+} // namespace orv::test

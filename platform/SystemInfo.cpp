@@ -1,6 +1,9 @@
 #include "platform/SystemInfo.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSysInfo>
 #include <QtGlobal>
 #include <pwd.h>
@@ -55,5 +58,20 @@ QString loginName()
 }
 
 QString computerName() { return QSysInfo::machineHostName(); }
+
+qint64 physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? qint64(pages) * qint64(size) : 0;
+}
+
+QSizeF mainScreenSize()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QSizeF(0, 0);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? QSizeF(screen->size()) : QSizeF(0, 0);
+}
 
 } // namespace orv::platform

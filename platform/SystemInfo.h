@@ -2,6 +2,7 @@
 // What the program asks of the machine: the system version it reports, the
 // processor's and the machine's names, the login and computer names.
 
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,5 +26,12 @@ QString machineModel();
 
 QString loginName();
 QString computerName();
+
+// The machine's physical memory in bytes (0 when unknown).
+qint64 physicalMemoryBytes();
+
+// The main screen's size in logical pixels (points); 0 x 0 without a
+// screen or without a GUI application.
+QSizeF mainScreenSize();
 
 } // namespace orv::platform

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Prompter.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 
 namespace orv {
@@ -15,12 +16,29 @@ QString lineRule(const QString &text)
     return s;
 }
 
+namespace {
+std::function<void()> &redrawHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setErrorBoxRedrawHook(std::function<void()> hook) { redrawHook() = std::move(hook); }
+
 void errorBox(const QString &text)
 {
     prompter().beep();
-    if (g.errorBoxOpen)
+    if (g.errorBoxOpen) {
+        // Only one alert at a time, but the message must not vanish (a
+        // failed autosave during another box): protocol and message window.
+        protocolError("Err-Box: %@", text);
+        errList(lineRule(text), MessageColor::Red);
         return;
+    }
     g.errorBoxOpen = true;
+    if (redrawHook())
+        redrawHook()();
     protocolLog("Err-Box: %@", text);
     BoxRequest r;
     r.kind = BoxRequest::Kind::Error;

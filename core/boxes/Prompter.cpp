@@ -1,6 +1,7 @@
 #include "core/boxes/Prompter.h"
 
 #include "core/boxes/ScriptPrompter.h"
+#include "core/log/SecretMask.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -17,7 +18,7 @@ class ConsolePrompter final : public Prompter {
 public:
     int show(const BoxRequest &r) override
     {
-        const QByteArray line = (r.title + QStringLiteral(": ") + r.text + u'\n').toUtf8();
+        const QByteArray line = (r.title + QStringLiteral(": ") + maskSecrets(r.text) + u'\n').toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         return r.buttons.size() > 1 ? 1 : 0;
     }

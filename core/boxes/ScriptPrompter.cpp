@@ -1,5 +1,7 @@
 #include "core/boxes/ScriptPrompter.h"
 
+#include "core/log/SecretMask.h"
+
 #include <cstdio>
 
 namespace orv {
@@ -38,7 +40,7 @@ int ScriptPrompter::show(const BoxRequest &request)
     shown_.append(request);
     if (echo_) {
         const QString tag = request.kind == BoxRequest::Kind::Error ? QStringLiteral("Err-Box: ") : QStringLiteral("Ask-Box: ");
-        const QByteArray line = (tag + request.rawText + u'\n').toUtf8();
+        const QByteArray line = (tag + maskSecrets(request.rawText) + u'\n').toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
     const int escape = request.buttons.size() > 1 ? 1 : 0;

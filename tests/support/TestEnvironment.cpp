@@ -2,6 +2,8 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Prompter.h"
+#include "core/log/Protocol.h"
+#include "core/log/SecretMask.h"
 
 #include <QDir>
 #include <QLocale>
@@ -21,6 +23,8 @@ class FreshState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
         resetProcessState();
+        resetProtocolFile();
+        forgetAllSecrets();
         setPrompter(nullptr);
     }
 };

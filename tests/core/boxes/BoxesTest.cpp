@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
+#include "core/log/SecretMask.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -42,20 +44,60 @@ TEST(Boxes, AskBoxResultsAndButtonOrder)
     EXPECT_EQ(p.beeps(), 0);
 }
 
-TEST(Boxes, ErrorBoxWhileOneIsOpenOnlyBeeps)
+namespace {
+// Answers the first box and, while it is up, raises a second error box, as
+// a timer firing inside the box's nested loop would.
+struct NestingPrompter : test::TestPrompter {
+    int show(const BoxRequest &r) override
+    {
+        if (shown().isEmpty())
+            errorBox(QStringLiteral("|Sichern fehlgeschlagen|Datei"));
+        return TestPrompter::show(r);
+    }
+};
+} // namespace
+
+TEST(Boxes, SecondErrorBoxOnlyBeepsButIsLoggedAndListed)
+{
+    test::ProtocolCapture log;
+    QList<std::pair<QString, MessageColor>> lines;
+    setMessageSink([&lines](const QString &t, MessageColor c) { lines.append({t, c}); });
+    int redraws = 0;
+    setErrorBoxRedrawHook([&redraws] { ++redraws; });
+    {
+        NestingPrompter p;
+        p.expect(QStringLiteral("erste"), QStringLiteral("OK"));
+        errorBox(QStringLiteral("|erste|Zeile"));
+        EXPECT_EQ(p.beeps(), 2);
+        ASSERT_EQ(p.shown().size(), 1);
+        EXPECT_EQ(p.shown().at(0).text, QStringLiteral("erste\nZeile"));
+    }
+    setMessageSink({});
+    setErrorBoxRedrawHook({});
+    EXPECT_FALSE(g.errorBoxOpen);
+    EXPECT_EQ(redraws, 1);
+    // Verbose entries are off: the shown box is not logged, the swallowed one is, as an error.
+    EXPECT_EQ(log.entries(ProtocolKind::Error), QStringList{QStringLiteral("Err-Box: |Sichern fehlgeschlagen|Datei")});
+    EXPECT_TRUE(log.entries(ProtocolKind::Verbose).isEmpty());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.at(0).first, QStringLiteral("Sichern fehlgeschlagen\nDatei"));
+    EXPECT_EQ(lines.at(0).second, MessageColor::Red);
+}
+
+TEST(Boxes, LogEntriesCarryTheUnconvertedTextWithSecretsMasked)
 {
     g.protocol = true;
     test::ProtocolCapture log;
+    registerSecret(QStringLiteral("Router!pw"));
     test::TestPrompter p;
-    p.expect(QStringLiteral("erste"), QStringLiteral("OK"));
-    errorBox(QStringLiteral("|erste|Zeile"));
-    g.errorBoxOpen = true;             // as if a box were still up
-    errorBox(QStringLiteral("zweite"));
-    g.errorBoxOpen = false;
-    EXPECT_EQ(p.beeps(), 2);
-    ASSERT_EQ(p.shown().size(), 1);
-    EXPECT_EQ(p.shown().at(0).text, QStringLiteral("erste\nZeile"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Err-Box: |erste|Zeile")));   // the unconverted text
+    p.expect(QString(), QStringLiteral("OK"));
+    p.expect(QStringLiteral("Kennwort"), QStringLiteral("Return"));
+    errorBox(QString());
+    askBox(QStringLiteral("||Kennwort Router!pw|falsch"), QStringLiteral("Nein"), QString(), QStringLiteral("Ja"));
+    EXPECT_EQ(p.shown().at(0).text, QString());
+    EXPECT_EQ(p.shown().at(1).text, QStringLiteral("\nKennwort Router!pw\nfalsch"));   // the user sees it
+    EXPECT_EQ(log.entries(ProtocolKind::Verbose),
+              (QStringList{QStringLiteral("Err-Box: "), QStringLiteral("Ask-Box: ||Kennwort ********|falsch")}));
 }
 
 TEST(Boxes, UnexpectedBoxIsRecordedAndAnsweredWithEscape)

@@ -2,6 +2,14 @@
 
 #include "core/Globals.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/ClEditDatum.h"
+#include "core/ui/ClEditDatumGrafik.h"
+#include "core/ui/ClEditName.h"
+#include "core/ui/ClEditPassword.h"
+#include "core/ui/ClErrorWindow.h"
+#include "core/ui/ClInfoWindow.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "output/PlainTextEditor.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -31,7 +39,18 @@ QObjectList buildAll(ClApp &app)
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.menuBar = bar;
-    return {bar, app.headerContextMenu};
+    QObject::connect(app.aboutMenuItem, &QAction::triggered, &app, &ClApp::about);
+    // The shared windows and small dialogs; the application object owns them.
+    app.ErrorWin = new ClErrorWindow();
+    app.timebar = new ClTimebarWindow();
+    app.InfoWin = new ClInfoWindow();
+    app.EditPassword = new ClEditPassword();
+    app.EditNameBox = new ClEditName();
+    app.EditDatum = new ClEditDatum();
+    app.EditDatumGrafik = new ClEditDatumGrafik();
+    app.fillAppMenu();
+    return {bar, app.headerContextMenu, app.ErrorWin, app.timebar, app.InfoWin, app.EditPassword, app.EditNameBox,
+            app.EditDatum, app.EditDatumGrafik};
 }
 
 QObjectList buildMain(ClApp &app)
@@ -47,6 +66,18 @@ QObjectList buildMain(ClApp &app)
     return {window};
 }
 
+// A fresh editor window each time; the outlet follows the newest one.
+QObjectList buildEditor(ClApp &app)
+{
+    auto *editor = new PlainTextEditor();
+    app.Editor = editor;
+    QObject::connect(editor, &QObject::destroyed, &app, [&app, editor] {
+        if (app.Editor == editor)
+            app.Editor = nullptr;
+    });
+    return {editor};
+}
+
 } // namespace
 
 void registerInterfaceFiles(ClApp &app)
@@ -54,6 +85,7 @@ void registerInterfaceFiles(ClApp &app)
     app.registerNib(QStringLiteral("All"), [&app](QObject *) { return buildAll(app); });
     app.registerNib(QStringLiteral("Listbox"), [](QObject *) { return QObjectList{}; });
     app.registerNib(QStringLiteral("Main"), [&app](QObject *) { return buildMain(app); });
+    app.registerNib(QStringLiteral("Editor"), [&app](QObject *) { return buildEditor(app); });
 }
 
 } // namespace orv

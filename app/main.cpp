@@ -3,10 +3,12 @@
 
 #include "app/InterfaceFiles.h"
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/log/Protocol.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/QtPrompter.h"
+#include "output/FormularInCalc.h"
 #include "sync/ClBonjour.h"
 
 int main(int argc, char **argv)
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
     QtPrompter screenPrompter;
     setDefaultPrompter(&screenPrompter);
     installPrompterFromEnvironment();
+    setErrorBoxRedrawHook(&redrawFormularInCalc);
 
     initGlobals();
 

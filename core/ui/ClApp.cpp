@@ -1,7 +1,21 @@
 #include "core/ui/ClApp.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/ui/ClEditDatum.h"
+#include "core/ui/ClEditDatumGrafik.h"
+#include "core/ui/ClEditName.h"
+#include "core/ui/ClEditPassword.h"
+#include "core/ui/ClEditor.h"
+#include "core/ui/ClErrorWindow.h"
+#include "core/ui/ClInfoWindow.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "core/ui/MakerAddresses.h"
 #include "core/net/SyncInterfaces.h"
 #include "core/power/PowerCallback.h"
 #include "core/time/TimeBase.h"
@@ -9,7 +23,13 @@
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"
 #include "platform/Modifiers.h"
+#include "platform/Workspace.h"
 
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputEvent>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -24,12 +44,202 @@ ClApp::ClApp(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Orvidan"));
     setApplicationDisplayName(QStringLiteral("Orvidan X"));
     setOrganizationName(QStringLiteral("Orvidan"));
+    setMessageSink([this](const QString &text, MessageColor color) {
+        errList(text, color == MessageColor::Red ? QColor(Qt::red) : QColor());
+    });
 }
 
 ClApp::~ClApp()
 {
+    setMessageSink({});
+    // The shared windows live as long as the application object.
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *w : windows)
+        if (qobject_cast<ClEditor *>(w))
+            delete w;
+    Editor = nullptr;
+    delete ErrorWin;
+    delete timebar;
+    delete InfoWin;
+    delete EditPassword;
+    delete EditNameBox;
+    delete EditDatum;
+    delete EditDatumGrafik;
     if (theApp == this)
         theApp = nullptr;
+}
+
+void ClApp::errList(const QString &text, const QColor &color)
+{
+    if (ErrorWin) {
+        ErrorWin->setWindowTitle(fmt("%@ %@ / Information", g.displayName, versionString(g.progVersion, g.betaBuild)));
+        ErrorWin->setText(text, color);
+        ErrorWin->show();
+        ErrorWin->raise();
+        ErrorWin->activateWindow();
+    }
+    protocolLog("%@", text);
+}
+
+void ClApp::openMeldungen()
+{
+    if (!ErrorWin)
+        return;
+    ErrorWin->show();
+    ErrorWin->raise();
+    ErrorWin->activateWindow();
+}
+
+ClTimebarWindow *ClApp::showTimebar(const QString &text, int type)
+{
+    if (timebar)
+        timebar->showTimebar(text, type);
+    return timebar;
+}
+
+QPoint ClApp::datumGrafikOrigin(const QPoint &mouse, const QSize &size)
+{
+    return mouse - QPoint(size.width() / 2, size.height());
+}
+
+ClEditDatumGrafik *ClApp::getDatumGrafikBox()
+{
+    if (EditDatumGrafik) {
+        QDialog *w = EditDatumGrafik->window();
+        w->adjustSize();
+        w->move(datumGrafikOrigin(QCursor::pos(), w->frameGeometry().size()));
+        w->update();
+    }
+    return EditDatumGrafik;
+}
+
+ClEditor *ClApp::openTextFile(const QString &path, bool newCalc)
+{
+    loadNib(QStringLiteral("Editor"), this);
+    if (!Editor)
+        return nullptr;
+    Editor->openEditorText(path, newCalc);
+    Editor->show();
+    Editor->raise();
+    return Editor;
+}
+
+ClEditor *ClApp::openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox,
+                                      int formatArt)
+{
+    loadNib(QStringLiteral("Editor"), this);
+    if (!Editor)
+        return nullptr;
+    ClEditor *editor = Editor->openEditorWithString(text, newCalc, formatID, listbox, formatArt);
+    if (editor) {
+        editor->show();
+        editor->raise();
+    }
+    return editor;
+}
+
+void ClApp::openText()
+{
+    const QString key = QStringLiteral("LastTextDirectory");
+    const QString folder = prefObject(key, Value()).toString();
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        nullptr, localized("Open Text"), folder, QStringLiteral("Texte (*.txt *.TXT *.text *.TEXT *.rtf *.RTF)"));
+    if (paths.isEmpty())
+        return;   // cancelled: nothing opens
+    setPrefObject(key, Value(QFileInfo(paths.first()).absolutePath()));
+    for (const QString &path : paths)
+        openTextFile(path, false);
+}
+
+void ClApp::newText()
+{
+    if (g.optionKey)
+        return;
+    loadNib(QStringLiteral("Editor"), this);
+    if (!Editor)
+        return;
+    Editor->setWindowTitle(localized("Untitled"));
+    Editor->show();
+    Editor->raise();
+}
+
+void ClApp::about()
+{
+    if (InfoWin)
+        InfoWin->open();
+}
+
+QString ClApp::resourceFolder() const
+{
+    if (!resourceFolder_.isEmpty())
+        return resourceFolder_;
+    return QDir(applicationDirPath()).absoluteFilePath(QStringLiteral("../share/orvidan"));
+}
+
+namespace {
+bool nonEmptyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+} // namespace
+
+void ClApp::documentation()
+{
+    const QDir res(resourceFolder());
+    QString page;
+    if (g.germanTexts && nonEmptyFile(res.filePath(QStringLiteral("Dokumentation/Dokumentation.html"))))
+        page = res.filePath(QStringLiteral("Dokumentation/Dokumentation.html"));
+    else if (nonEmptyFile(res.filePath(QStringLiteral("Documentation/Documentation.html"))))
+        page = res.filePath(QStringLiteral("Documentation/Documentation.html"));
+    if (page.isEmpty()) {
+        errorBox(localized("||Folder 'Documentation' not found"));
+        return;
+    }
+    platform::workspace().openFile(page);
+}
+
+void ClApp::readMe(bool forced)
+{
+    if (readMeShown_ && !forced)
+        return;
+    readMeShown_ = true;
+    const QDir res(resourceFolder());
+    const QString german = res.filePath(QStringLiteral("Unbedingt lesen!.rtf"));
+    const QString english = res.filePath(QStringLiteral("ReadMe.rtf"));
+    if (g.germanTexts && nonEmptyFile(german))
+        openTextFile(german, false);
+    else if (nonEmptyFile(english))
+        openTextFile(english, false);
+    else if (forced)
+        errorBox(localized("||File 'ReadMe.rtf' not found"));
+}
+
+void ClApp::homepage() { platform::workspace().openUrl(QUrl(QString::fromUtf8(kMakerWebsite))); }
+
+void ClApp::email() { platform::workspace().openUrl(QUrl(fmt("mailto:%@", kMakerSupportEmail))); }
+
+void ClApp::fillAppMenu()
+{
+    if (aboutMenuItem)
+        aboutMenuItem->setText(fmt("Über %@...", g.displayName));
+    if (hideMenuItem)
+        hideMenuItem->setText(fmt("%@ ausblenden", g.displayName));
+    if (quitMenuItem)
+        quitMenuItem->setText(fmt("%@ beenden", g.displayName));
+}
+
+QWidget *ClApp::getTopDialog(const QMetaObject &cls) const
+{
+    // The active window is the front-most; the others follow in no fixed order.
+    QWidget *active = activeWindow();
+    if (active && active->isVisible() && active->metaObject()->inherits(&cls))
+        return active;
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible() && w->metaObject()->inherits(&cls))
+            return w;
+    return nullptr;
 }
 
 void ClApp::registerNib(const QString &name, NibBuilder builder) { nibs_.insert(name, std::move(builder)); }

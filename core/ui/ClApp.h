@@ -6,6 +6,7 @@
 // the shared windows through `theApp`.
 
 #include <QApplication>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObjectList>
@@ -107,6 +108,46 @@ public:
     // The main controller's part of each timer pass.
     void setControllerTimer(std::function<void()> fn) { controllerTimer_ = std::move(fn); }
 
+    // The message window: a time-stamped line in `color` (the text colour
+    // when invalid), window to the front, text logged as a verbose entry.
+    void errList(const QString &text, const QColor &color = QColor());
+    void openMeldungen();
+
+    // Shows the progress window (type 0 bar, 1 animated) and returns it;
+    // the caller advances and hides it on that object.
+    ClTimebarWindow *showTimebar(const QString &text, int type);
+
+    // The shared small dialogs.
+    ClEditPassword *getPasswortBox() const { return EditPassword; }
+    ClEditDatum *getDatumBox() const { return EditDatum; }
+    // Placed with its top edge at the mouse, centred on it horizontally.
+    ClEditDatumGrafik *getDatumGrafikBox();
+    static QPoint datumGrafikOrigin(const QPoint &mouse, const QSize &size);
+
+    // Text editor entry points: each makes a fresh editor ("Editor").
+    void openText();
+    void newText();
+    ClEditor *openTextFile(const QString &path, bool newCalc);
+    ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox,
+                                   int formatArt);
+
+    void about();
+    void documentation();
+    // The ReadMe: shown once per run, or again when forced (menu action).
+    void changes() { readMe(true); }
+    void readMe(bool forced);
+    void homepage();
+    void email();
+    void fillAppMenu();
+
+    // The front-most visible window of that class (or a subclass), or none.
+    QWidget *getTopDialog(const QMetaObject &cls) const;
+    template <typename T> T *getTopDialog() const { return static_cast<T *>(getTopDialog(T::staticMetaObject)); }
+
+    // The folder of the program's resources (documentation, ReadMe texts).
+    QString resourceFolder() const;
+    void setResourceFolder(const QString &folder) { resourceFolder_ = folder; }
+
     QTimer *mainTimer() const { return mainTimer_; }
     qint64 ticks() const { return ticks_; }
 
@@ -126,6 +167,8 @@ private:
     platform::LogindPower *power_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     qint64 ticks_ = 0;
+    QString resourceFolder_;
+    bool readMeShown_ = false;
 };
 
 extern ClApp *theApp;

@@ -1,0 +1,31 @@
+#include "core/ui/ClEditPassword.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace orv {
+
+ClEditPassword::ClEditPassword() : ClSmallDialog(QStringLiteral("EditPassword"))
+{
+    window()->setWindowTitle(QStringLiteral("Passwort"));
+    passwordField = new QLineEdit(window());
+    passwordField->setObjectName(QStringLiteral("passwordField"));
+    passwordField->setEchoMode(QLineEdit::Password);
+    fields()->addWidget(new QLabel(QStringLiteral("Passwort:"), window()));
+    fields()->addWidget(passwordField);
+}
+
+std::optional<QString> ClEditPassword::open()
+{
+    passwordField->clear();
+    passwordField->setFocus();
+    const bool ok = runModal();
+    const QString text = passwordField->text();
+    passwordField->clear();
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace orv

@@ -1,0 +1,38 @@
+#pragma once
+// The frame of the shared small dialogs (password, name, date): a dialog
+// window with OK and Cancel buttons, a modal run that reports how it was
+// left, and the modal log lines. Every input widget's objectName is its
+// field name, so tests find and fill it in the active modal window.
+
+#include <QDialog>
+#include <QObject>
+#include <memory>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace orv {
+
+class ClSmallDialog : public QObject {
+    Q_OBJECT
+public:
+    explicit ClSmallDialog(const QString &modulName);
+    ~ClSmallDialog() override;
+
+    // The dialog window (named after the dialog); its fields are its children.
+    QDialog *window() const { return window_.get(); }
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+protected:
+    // The place for the dialog's own fields, above the buttons.
+    QVBoxLayout *fields() const { return fields_; }
+    // Runs modally; true when left with OK. Sets `lastExitButton` of `g`.
+    bool runModal();
+
+private:
+    std::unique_ptr<QDialog> window_;
+    QVBoxLayout *fields_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,65 @@
+#include "tests/support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace orv::test {
+
+ModalDriver::ModalDriver(Action action, int watchdogMs) : action_(std::move(action))
+{
+    poll_.setInterval(0);
+    connect(&poll_, &QTimer::timeout, this, &ModalDriver::poll);
+    poll_.start();
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(watchdogMs);
+    connect(&watchdog_, &QTimer::timeout, this, &ModalDriver::watchdog);
+    watchdog_.start();
+}
+
+ModalDriver::~ModalDriver()
+{
+    EXPECT_TRUE(acted_) << "no modal window came up";
+}
+
+void ModalDriver::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    poll_.stop();
+    acted_ = true;
+    action_(modal);
+}
+
+void ModalDriver::watchdog()
+{
+    poll_.stop();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "modal window " << qPrintable(modal->objectName()) << " still open: closed by the watchdog";
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+void ModalDriver::pressKey(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void ModalDriver::clickButton(QWidget *modal, const QString &objectName)
+{
+    auto *button = modal->findChild<QAbstractButton *>(objectName);
+    ASSERT_NE(button, nullptr) << qPrintable(objectName);
+    button->click();
+}
+
+} // namespace orv::test

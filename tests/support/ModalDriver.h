@@ -1,0 +1,40 @@
+#pragma once
+// Acts on the next modal window of a window test: once a modal window is
+// up (a dialog's exec(), a message box), the action runs on it inside the
+// modal loop, so it can fill fields found by objectName and press a
+// button. A watchdog closes a modal window still open after the time limit
+// and fails the test, so a test can never hang; a driver whose window
+// never came fails the test too.
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+namespace orv::test {
+
+class ModalDriver : public QObject {
+    Q_OBJECT
+public:
+    using Action = std::function<void(QWidget *modal)>;
+    explicit ModalDriver(Action action, int watchdogMs = 5000);
+    ~ModalDriver() override;
+
+    bool acted() const { return acted_; }
+
+    // Helpers for actions: press a key on a widget, click a named button.
+    static void pressKey(QWidget *w, int key);
+    static void clickButton(QWidget *modal, const QString &objectName);
+
+private:
+    void poll();
+    void watchdog();
+
+    Action action_;
+    QTimer poll_;
+    QTimer watchdog_;
+    bool acted_ = false;
+};
+
+} // namespace orv::test

@@ -40,6 +40,16 @@ QObjectList buildAll(ClApp &app)
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.menuBar = bar;
     QObject::connect(app.aboutMenuItem, &QAction::triggered, &app, &ClApp::about);
+    QMenu *fileMenu = bar->addMenu(QStringLiteral("Ablage"));
+    QObject::connect(fileMenu->addAction(QStringLiteral("Neuer Text")), &QAction::triggered, &app, &ClApp::newText);
+    QObject::connect(fileMenu->addAction(QStringLiteral("Text öffnen …")), &QAction::triggered, &app, &ClApp::openText);
+    QMenu *windowMenu = bar->addMenu(QStringLiteral("Fenster"));
+    QObject::connect(windowMenu->addAction(QStringLiteral("Meldungen")), &QAction::triggered, &app, &ClApp::openMeldungen);
+    QMenu *helpMenu = bar->addMenu(QStringLiteral("Hilfe"));
+    QObject::connect(helpMenu->addAction(QStringLiteral("Dokumentation")), &QAction::triggered, &app, &ClApp::documentation);
+    QObject::connect(helpMenu->addAction(QStringLiteral("Änderungen")), &QAction::triggered, &app, &ClApp::changes);
+    QObject::connect(helpMenu->addAction(QStringLiteral("Homepage")), &QAction::triggered, &app, &ClApp::homepage);
+    QObject::connect(helpMenu->addAction(QStringLiteral("E-Mail an den Support")), &QAction::triggered, &app, &ClApp::email);
     // The shared windows and small dialogs; the application object owns them.
     app.ErrorWin = new ClErrorWindow();
     app.timebar = new ClTimebarWindow();

@@ -34,6 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const int code = app.exec();
+    protocolRollover();
     setDefaultPrompter(nullptr);
     return code;
 }

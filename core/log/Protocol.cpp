@@ -7,12 +7,12 @@
 #include "core/log/SystemInfoLine.h"
 #include "core/text/DisplayPath.h"
 #include "platform/Clock.h"
+#include "platform/SystemLog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <memory>
 
 namespace orv {
@@ -119,8 +119,10 @@ void writeProtocolEntry(ProtocolKind kind, const QString &rawText)
     const QString stamp = QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs())
                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     const char *tag = kind == ProtocolKind::Error ? " Error: " : (kind == ProtocolKind::Info ? " Info: " : " ");
-    const QByteArray console = (stamp + QLatin1String(tag) + text + u'\n').toUtf8();
-    std::fwrite(console.constData(), 1, size_t(console.size()), stderr);
+    const platform::SystemLogLevel level = kind == ProtocolKind::Error ? platform::SystemLogLevel::Error
+                                           : kind == ProtocolKind::Info ? platform::SystemLogLevel::Info
+                                                                        : platform::SystemLogLevel::Debug;
+    platform::writeSystemLog(level, text, stamp + QLatin1String(tag) + text);
     if (observer())
         observer()(kind, text);
     writeToFile(stamp + u' ' + text);

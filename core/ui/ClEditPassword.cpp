@@ -1,5 +1,7 @@
 #include "core/ui/ClEditPassword.h"
 
+#include "core/log/SecretMask.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@ std::optional<QString> ClEditPassword::open()
     passwordField->clear();
     if (!ok)
         return std::nullopt;
+    registerSecret(text);   // should it ever reach a log line, it is masked there
     return text;
 }
 

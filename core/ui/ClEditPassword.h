@@ -17,7 +17,8 @@ public:
     QLineEdit *passwordField = nullptr;
 
     // Empties the field; the typed text on OK, nothing on Cancel. The field
-    // is emptied again when the dialog closes, so no copy stays behind.
+    // is emptied again when the dialog closes, so no copy stays behind, and
+    // the text is registered as a secret for the protocol's mask.
     std::optional<QString> open();
 };
 

@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/log/SecretMask.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -31,6 +32,7 @@ TEST(SmallDialogs, PasswordGivesTheTextOnOkAndNothingOnCancel)
         EXPECT_EQ(dialog.open(), std::optional<QString>(QStringLiteral("Geheim")));
     }
     EXPECT_TRUE(dialog.passwordField->text().isEmpty());   // no copy stays in the field
+    EXPECT_EQ(maskSecrets(QStringLiteral("mit Geheim")), QStringLiteral("mit ********"));
     EXPECT_EQ(g.lastExitButton, 0);
     {
         ModalDriver driver([](QWidget *w) {

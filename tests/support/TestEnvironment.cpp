@@ -18,6 +18,21 @@ namespace {
 
 QTemporaryDir *home = nullptr;
 
+// Answers a box that came while no TestPrompter was installed: the test
+// fails with the box's text, and the box takes its Escape answer so that
+// nothing waits for a person.
+class UnexpectedBoxPrompter final : public Prompter {
+public:
+    int show(const BoxRequest &r) override
+    {
+        ADD_FAILURE() << "unexpected box: " << qPrintable(r.rawText);
+        return r.buttons.size() > 1 ? 1 : 0;
+    }
+    void beep() override {}
+};
+
+UnexpectedBoxPrompter unexpectedBoxPrompter;
+
 // Every test starts from a zero-filled global state and no installed seams.
 class FreshState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
@@ -45,6 +60,7 @@ void prepareEnvironment()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QDir().mkpath(home->path() + QStringLiteral("/config"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    setDefaultPrompter(&unexpectedBoxPrompter);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshState);
 }
 

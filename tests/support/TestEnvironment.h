@@ -6,7 +6,8 @@
 
 namespace orv::test {
 
-// Called first in main(): time zone, locale and the private home.
+// Called first in main(): time zone, locale, the private home, and a
+// default prompter that fails the test at any box no TestPrompter expects.
 void prepareEnvironment();
 // The private home's config folder ($XDG_CONFIG_HOME).
 QString configHome();

@@ -38,6 +38,8 @@ QObjectList buildAll(ClApp &app)
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
+    app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
+    app.headerContextMenu->addAction(QStringLiteral("Spaltenfarben löschen"));
     app.menuBar = bar;
     QObject::connect(app.aboutMenuItem, &QAction::triggered, &app, &ClApp::about);
     QMenu *fileMenu = bar->addMenu(QStringLiteral("Ablage"));

@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputEvent>
+#include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -227,6 +228,28 @@ void ClApp::fillAppMenu()
         hideMenuItem->setText(fmt("%@ ausblenden", g.displayName));
     if (quitMenuItem)
         quitMenuItem->setText(fmt("%@ beenden", g.displayName));
+}
+
+QMenu *ClApp::headerContextMenuFor(QObject *listWindow, std::function<void()> manageColumns,
+                                   std::function<void()> clearColumnColor)
+{
+    if (!headerContextMenu)
+        return nullptr;
+    const QList<QAction *> items = headerContextMenu->actions();
+    if (items.size() < 2)
+        return headerContextMenu;
+    // Aimed at one list at a time: the previous list's connections go.
+    items.at(0)->disconnect();
+    items.at(1)->disconnect();
+    connect(items.at(0), &QAction::triggered, listWindow, [f = std::move(manageColumns)] {
+        if (f)
+            f();
+    });
+    connect(items.at(1), &QAction::triggered, listWindow, [f = std::move(clearColumnColor)] {
+        if (f)
+            f();
+    });
+    return headerContextMenu;
 }
 
 QWidget *ClApp::getTopDialog(const QMetaObject &cls) const

@@ -140,6 +140,12 @@ public:
     void email();
     void fillAppMenu();
 
+    // The column-header menu aimed at one list window: its first item runs
+    // `manageColumns`, its second `clearColumnColor`, both for as long as
+    // `listWindow` lives. Returns the menu for the table header to show.
+    QMenu *headerContextMenuFor(QObject *listWindow, std::function<void()> manageColumns,
+                                std::function<void()> clearColumnColor);
+
     // The front-most visible window of that class (or a subclass), or none.
     QWidget *getTopDialog(const QMetaObject &cls) const;
     template <typename T> T *getTopDialog() const { return static_cast<T *>(getTopDialog(T::staticMetaObject)); }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,4 +124,23 @@ TEST_F(AppServices, AboutBoxAndMenuTitles)
     EXPECT_EQ(hide.text(), QStringLiteral("Orvidan X ausblenden"));
     EXPECT_EQ(quit.text(), QStringLiteral("Orvidan X beenden"));
     theApp->aboutMenuItem = theApp->hideMenuItem = theApp->quitMenuItem = nullptr;
+}
+
+TEST_F(AppServices, HeaderMenuIsAimedAtOneListAtATime)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Spalten …"));
+    menu.addAction(QStringLiteral("Spaltenfarben löschen"));
+    theApp->headerContextMenu = &menu;
+    QStringList calls;
+    QObject first, second;
+    theApp->headerContextMenuFor(&first, [&] { calls << QStringLiteral("first manage"); },
+                                 [&] { calls << QStringLiteral("first clear"); });
+    EXPECT_EQ(theApp->headerContextMenuFor(&second, [&] { calls << QStringLiteral("second manage"); },
+                                           [&] { calls << QStringLiteral("second clear"); }),
+              &menu);
+    menu.actions().at(0)->trigger();
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("second manage"), QStringLiteral("second clear")}));
+    theApp->headerContextMenu = nullptr;
 }

@@ -72,13 +72,13 @@ ClApp::~ClApp()
 
 void ClApp::errList(const QString &text, const QColor &color)
 {
-    if (ErrorWin) {
-        ErrorWin->setWindowTitle(fmt("%@ %@ / Information", g.displayName, versionString(g.progVersion, g.betaBuild)));
-        ErrorWin->setText(text, color);
-        ErrorWin->show();
-        ErrorWin->raise();
-        ErrorWin->activateWindow();
-    }
+    if (!ErrorWin)
+        ErrorWin = new ClErrorWindow();   // a line before the interface is loaded is kept too
+    ErrorWin->setWindowTitle(fmt("%@ %@ / Information", g.displayName, versionString(g.progVersion, g.betaBuild)));
+    ErrorWin->setText(text, color);
+    ErrorWin->show();
+    ErrorWin->raise();
+    ErrorWin->activateWindow();
     protocolLog("%@", text);
 }
 
@@ -93,8 +93,9 @@ void ClApp::openMeldungen()
 
 ClTimebarWindow *ClApp::showTimebar(const QString &text, int type)
 {
-    if (timebar)
-        timebar->showTimebar(text, type);
+    if (!timebar)
+        timebar = new ClTimebarWindow();   // callers rely on getting one
+    timebar->showTimebar(text, type);
     return timebar;
 }
 

@@ -103,10 +103,9 @@ TEST_P(TimeZones, TodayAndNowFollowTheClock)
     EXPECT_EQ(nowSeconds(), secondsOfDate(nowDate()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zones, TimeZones, ::testing::Values("Europe/Berlin", "America/New_York"));
-
-TEST(Calendar, DayMonthYearLowersTheDayToTheMonth)
+TEST_P(TimeZones, CalendarDayMonthYearLowersTheDayToTheMonth)
 {
+    test::TimeZoneGuard zone(GetParam());
     const struct {
         int day, month, year;
         QDate expected;
@@ -122,8 +121,9 @@ TEST(Calendar, DayMonthYearLowersTheDayToTheMonth)
     }
 }
 
-TEST(Calendar, ComponentsWeekdaysAndArithmetic)
+TEST_P(TimeZones, CalendarComponentsWeekdaysAndArithmetic)
 {
+    test::TimeZoneGuard zone(GetParam());
     const ClDate sunday(*dateOfComponents(2025, 3, 23, 9, 30, 15));
     EXPECT_EQ(sunday.weekday(), 6);
     EXPECT_EQ(sunday.year(), 2025);
@@ -154,8 +154,9 @@ TEST(Calendar, ComponentsWeekdaysAndArithmetic)
     EXPECT_EQ(endOfMonth.minute(), 30);
 }
 
-TEST(Calendar, DatesFromText)
+TEST_P(TimeZones, CalendarDatesFromText)
 {
+    test::TimeZoneGuard zone(GetParam());
     test::FakeClock clock;
     const struct {
         const char *text, *format;
@@ -184,3 +185,5 @@ TEST(Calendar, DatesFromText)
         EXPECT_EQ(d->toDateTime(), c.expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Zones, TimeZones, ::testing::Values("Europe/Berlin", "America/New_York"));

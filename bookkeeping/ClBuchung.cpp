@@ -1,6 +1,7 @@
 #include "bookkeeping/ClBuchung.h"
 
-namespace orv {
+namespace orv
+{
 
 ClBuchung *ClBuchung::adr4c()
 {

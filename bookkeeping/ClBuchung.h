@@ -3,9 +3,11 @@
 // the rest of the program calls: the one instance and the recalculation of
 // its rows for the current period.
 
-namespace orv {
+namespace orv
+{
 
-class ClBuchung {
+class ClBuchung
+{
 public:
     static ClBuchung *adr4c();
 

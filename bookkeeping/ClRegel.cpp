@@ -1,6 +1,7 @@
 #include "bookkeeping/ClRegel.h"
 
-namespace orv {
+namespace orv
+{
 
 ClRegel *ClRegel::adr4c()
 {

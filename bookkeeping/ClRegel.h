@@ -3,9 +3,11 @@
 // holds only what the rest of the program calls: the one instance and the
 // recalculation of its rows for the current period.
 
-namespace orv {
+namespace orv
+{
 
-class ClRegel {
+class ClRegel
+{
 public:
     static ClRegel *adr4c();
 

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-namespace orv::platform {
+namespace orv::platform
+{
 
 void beep();
 // nullptr goes back to the terminal bell.

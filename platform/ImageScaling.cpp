@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-namespace orv::platform {
+namespace orv::platform
+{
 
 QImage scaleImage(const QImage &image, double size)
 {

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 std::function<bool(const QString &)> &interruptHook()
 {
@@ -20,7 +22,10 @@ std::function<bool(const QString &)> &interruptHook()
     return hook;
 }
 
-QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 bool fail(QString *error, const QString &text)
 {
@@ -43,7 +48,8 @@ QString targetOf(const QString &path)
 
 mode_t newFileMode(const QByteArray &target)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
@@ -81,7 +87,10 @@ AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &op
 {
 }
 
-AtomicFileWriter::~AtomicFileWriter() { cancel(); }
+AtomicFileWriter::~AtomicFileWriter()
+{
+    cancel();
+}
 
 int AtomicFileWriter::open(QString *error)
 {
@@ -184,6 +193,9 @@ int replaceFileAtomically(const QString &path, const QByteArray &data, const Rep
     return writer.commit(error);
 }
 
-void setReplaceInterruptHook(std::function<bool(const QString &)> hook) { interruptHook() = std::move(hook); }
+void setReplaceInterruptHook(std::function<bool(const QString &)> hook)
+{
+    interruptHook() = std::move(hook);
+}
 
 } // namespace orv

@@ -18,9 +18,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 // Layout (little-endian): "OrvBM" (5 bytes), version 1 (1 byte), device
 // (8 bytes), inode (8 bytes), path length n (4 bytes), n bytes of UTF-8.
@@ -73,9 +75,10 @@ std::optional<Bookmark> decode(const QByteArray &data)
 
 bool sameFolder(const QString &path, const Bookmark &b)
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && quint64(st.st_dev) == b.device && quint64(st.st_ino) == b.inode;
+    struct stat st {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           quint64(st.st_dev) == b.device && quint64(st.st_ino) == b.inode;
 }
 
 // Looks for the folder by its identity below root, breadth first, without
@@ -121,7 +124,8 @@ QString withSlash(QString path)
 std::optional<QByteArray> bookmarkData(const QString &folderPath, QString *error)
 {
     const QString path = QFileInfo(folderPath).absoluteFilePath();
-    struct stat st {};
+    struct stat st {
+    };
     const int err = ::stat(QFile::encodeName(path).constData(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (err) {
         if (error)

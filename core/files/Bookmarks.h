@@ -10,7 +10,8 @@
 #include <functional>
 #include <optional>
 
-namespace orv {
+namespace orv
+{
 
 // The bookmark data of an existing folder; nothing (and *error) otherwise.
 std::optional<QByteArray> bookmarkData(const QString &folderPath, QString *error = nullptr);

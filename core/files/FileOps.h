@@ -8,7 +8,8 @@
 #include <QString>
 #include <optional>
 
-namespace orv {
+namespace orv
+{
 
 // base + name + "/", resolved; with create the folder (and its parents) is
 // made when absent. The path is returned whether that worked or not.
@@ -34,7 +35,7 @@ qint64 fileSize(const QString &path, bool report);
 struct FileInfo {
     bool isDirectory = false;
     qint64 size = 0;
-    qint64 creationTime = 0;       // seconds since 1970 plus the local offset now
+    qint64 creationTime = 0; // seconds since 1970 plus the local offset now
     qint64 modificationTime = 0;
     quint32 typeCode = 0;
     quint32 creatorCode = 0;

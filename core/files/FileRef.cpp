@@ -9,9 +9,11 @@
 
 #include <QFileInfo>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 void reportWriteError(const QString &path, const QString &why)
 {
@@ -32,7 +34,7 @@ int fileCreate(FileRef &ref, const QString &path, bool keepOld, quint32 creator,
 {
     fileClose(ref);
     if (QFileInfo(path).isDir()) {
-        fileRemove(path, 0);   // shows that a folder is in the way
+        fileRemove(path, 0); // shows that a folder is in the way
         return -1;
     }
     ReplaceOptions options;
@@ -42,7 +44,8 @@ int fileCreate(FileRef &ref, const QString &path, bool keepOld, quint32 creator,
     auto writer = std::make_unique<AtomicFileWriter>(path, options);
     QString why;
     if (writer->open(&why) != 0) {
-        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path), qint64(writer->lastErrno())));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path),
+                     qint64(writer->lastErrno())));
         return -1;
     }
     ref.path_ = path;

@@ -14,9 +14,11 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 const QString kImage = QStringLiteral("Image");
 const QString kPicOnDisk = QStringLiteral("PicOnDisk");
@@ -44,7 +46,8 @@ QByteArray encoded(const QImage &image, const char *format)
 QString picturePath(int kind, qint64 link, qint64 index, bool create, const QString &extension)
 {
     if (kind == kPersonPicture)
-        return subFolder(g.dataFolder, QStringLiteral("Personenbilder"), create) + fmt("P%lX-A%ld.%@", link, index, extension);
+        return subFolder(g.dataFolder, QStringLiteral("Personenbilder"), create) +
+               fmt("P%lX-A%ld.%@", link, index, extension);
     return subFolder(g.dataFolder, QStringLiteral("Artikelbilder"), create) + fmt("A%lX.%@", link, extension);
 }
 
@@ -94,6 +97,9 @@ void deletePicture(const Dict &record, int kind, qint64 link, qint64 index)
     setDicBool(record, kPicOnDisk, false);
 }
 
-void setPictureMessageSink(std::function<void(const QString &)> sink) { messageSink() = std::move(sink); }
+void setPictureMessageSink(std::function<void(const QString &)> sink)
+{
+    messageSink() = std::move(sink);
+}
 
 } // namespace orv

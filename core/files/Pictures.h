@@ -11,9 +11,10 @@
 #include <QString>
 #include <functional>
 
-namespace orv {
+namespace orv
+{
 
-inline constexpr int kPersonPicture = 1;   // any other kind: article
+inline constexpr int kPersonPicture = 1; // any other kind: article
 
 QString picturePath(int kind, qint64 link, qint64 index, bool create, const QString &extension);
 QImage loadPicture(const Dict &record, int kind, qint64 link, qint64 index);

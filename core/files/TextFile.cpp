@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 QString detectAndDecode(const QByteArray &bytes)
 {

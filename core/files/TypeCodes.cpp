@@ -3,9 +3,11 @@
 #include <QFile>
 #include <sys/xattr.h>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 constexpr const char *kTypeAttribute = "user.orvidan.type";
 constexpr const char *kCreatorAttribute = "user.orvidan.creator";
@@ -21,7 +23,8 @@ quint32 readCode(const QString &path, const char *name)
     char buf[4];
     if (::getxattr(QFile::encodeName(path).constData(), name, buf, sizeof buf) != 4)
         return 0;
-    return quint32(quint8(buf[0])) << 24 | quint32(quint8(buf[1])) << 16 | quint32(quint8(buf[2])) << 8 | quint8(buf[3]);
+    return quint32(quint8(buf[0])) << 24 | quint32(quint8(buf[1])) << 16 | quint32(quint8(buf[2])) << 8 |
+           quint8(buf[3]);
 }
 
 } // namespace
@@ -44,7 +47,13 @@ void setTypeCodes(const QString &path, quint32 type, quint32 creator)
         ::setxattr(p.constData(), kCreatorAttribute, codeBytes(creator).constData(), 4, 0);
 }
 
-quint32 fileTypeCode(const QString &path) { return readCode(path, kTypeAttribute); }
-quint32 fileCreatorCode(const QString &path) { return readCode(path, kCreatorAttribute); }
+quint32 fileTypeCode(const QString &path)
+{
+    return readCode(path, kTypeAttribute);
+}
+quint32 fileCreatorCode(const QString &path)
+{
+    return readCode(path, kCreatorAttribute);
+}
 
 } // namespace orv

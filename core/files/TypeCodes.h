@@ -7,7 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace orv {
+namespace orv
+{
 
 constexpr quint32 fourCharCode(const char (&c)[5])
 {

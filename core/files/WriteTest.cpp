@@ -9,7 +9,8 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
-namespace orv {
+namespace orv
+{
 
 void writeTest()
 {
@@ -19,8 +20,9 @@ void writeTest()
     FileRef ref;
     if (fileCreate(ref, path, false, 0, fourCharCode("TEXT")) < 0 || fileClose(ref) < 0) {
         g.dataReadOnly = true;
-        errorBox(fmt(localized(QStringLiteral("|You have no write-permission for the data-folder|\"%@\"||Data can´t be saved!")),
-                     displayPath(g.dataFolder)));
+        errorBox(fmt(
+            localized(QStringLiteral("|You have no write-permission for the data-folder|\"%@\"||Data can´t be saved!")),
+            displayPath(g.dataFolder)));
         return;
     }
     fileRemove(path, 0);

@@ -3,9 +3,11 @@
 #include "core/log/Protocol.h"
 #include "platform/ActivityInhibitor.h"
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 bool held = false;
 }
 
@@ -26,6 +28,9 @@ void setAppNapDisabled(bool disabled)
     }
 }
 
-bool appNapDisabled() { return held; }
+bool appNapDisabled()
+{
+    return held;
+}
 
 } // namespace orv

@@ -3,7 +3,8 @@
 #include "core/Globals.h"
 #include "core/text/Format.h"
 
-namespace orv {
+namespace orv
+{
 
 QString absoluteDataPath(const QString &path)
 {

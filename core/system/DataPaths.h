@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // "" for "", an absolute path unchanged, anything else inside the data folder.
 QString absoluteDataPath(const QString &path);

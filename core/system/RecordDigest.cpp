@@ -2,7 +2,8 @@
 
 #include <nettle/md5.h>
 
-namespace orv {
+namespace orv
+{
 
 QByteArray md5OfBytes(const void *bytes, qsizetype length)
 {

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace orv {
+namespace orv
+{
 
 QString stringFromMacRoman(const QByteArray &bytes)
 {

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 bool needsTextColour(const Dict &attributes)
 {
@@ -42,8 +44,8 @@ AttrString darkModeText(const AttrString &text)
         // Characters without any run have no colour either.
         if (run.start > pos)
             copy.runs.append({pos, run.start - pos, withTextColour(Dict())});
-        const Dict attributes = needsTextColour(run.attributes) ? withTextColour(run.attributes)
-                                                                : deepCopyDictionary(run.attributes);
+        const Dict attributes =
+            needsTextColour(run.attributes) ? withTextColour(run.attributes) : deepCopyDictionary(run.attributes);
         copy.runs.append({run.start, run.length, attributes});
         pos = qMax(pos, run.start + run.length);
     }

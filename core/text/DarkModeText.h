@@ -4,7 +4,8 @@
 
 #include "core/record/ValueKinds.h"
 
-namespace orv {
+namespace orv
+{
 
 AttrString darkModeText(const AttrString &text);
 

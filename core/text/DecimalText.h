@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // The leading number of the text; 0 for no text or no number.
 double parseDecimal(const QString &text);

@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-namespace orv {
+namespace orv
+{
 
 QString localized(const QString &text)
 {
@@ -14,7 +15,8 @@ QString localized(const QString &text)
         {QStringLiteral("\"%@\"||can't be read"), QStringLiteral("\"%@\"||kann nicht gelesen werden")},
         {QStringLiteral("\"%@\"||can't be written (%@)"), QStringLiteral("\"%@\"||kann nicht geschrieben werden (%@)")},
         {QStringLiteral("|You have no write-permission for the data-folder|\"%@\"||Data can´t be saved!"),
-         QStringLiteral("|Sie haben keine Schreibrechte für den Datenordner|\"%@\"||Die Daten können nicht gesichert werden!")},
+         QStringLiteral(
+             "|Sie haben keine Schreibrechte für den Datenordner|\"%@\"||Die Daten können nicht gesichert werden!")},
     };
     return table.value(text, text);
 }

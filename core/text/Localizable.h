@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 QString localized(const QString &text);
 

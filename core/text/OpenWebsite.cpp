@@ -6,7 +6,8 @@
 
 #include <QUrl>
 
-namespace orv {
+namespace orv
+{
 
 void openWebsite(const QString &address)
 {
@@ -18,8 +19,8 @@ void openWebsite(const QString &address)
         return;
     }
     QString text = QString::fromLatin1(encoded);
-    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        && !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         text = text.startsWith(u'/') ? fmt("http:/%@", text) : fmt("http://%@", text);
     platform::workspace().openUrl(QUrl::fromEncoded(text.toLatin1()));
 }

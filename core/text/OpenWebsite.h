@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 void openWebsite(const QString &address);
 

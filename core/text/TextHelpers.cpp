@@ -1,8 +1,10 @@
 #include "core/text/TextHelpers.h"
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 bool isTrimmed(QChar c)
 {

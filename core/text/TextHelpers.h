@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // A range of characters in a text (location and length).
 struct TextRange {

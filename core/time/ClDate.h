@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
-class ClDate {
+class ClDate
+{
 public:
     explicit ClDate(const Date &date);
 
@@ -20,8 +22,8 @@ public:
     int hour() const;
     int minute() const;
     int second() const;
-    int weekday() const;        // 0 Monday ... 6 Sunday
-    int weekOfYear() const;     // the German (ISO) week
+    int weekday() const;    // 0 Monday ... 6 Sunday
+    int weekOfYear() const; // the German (ISO) week
     QString weekdayShort() const;
     QString weekdayLong() const;
     QString monthText() const;

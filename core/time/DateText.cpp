@@ -7,9 +7,11 @@
 #include <QLocale>
 #include <cmath>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 bool isDayZero(const Date &date)
 {
@@ -23,10 +25,17 @@ QString englishOrdinal(int day)
     const char *suffix = "th";
     if (tens != 1) {
         switch (day % 10) {
-        case 1: suffix = "st"; break;
-        case 2: suffix = "nd"; break;
-        case 3: suffix = "rd"; break;
-        default: break;
+        case 1:
+            suffix = "st";
+            break;
+        case 2:
+            suffix = "nd";
+            break;
+        case 3:
+            suffix = "rd";
+            break;
+        default:
+            break;
         }
     }
     return fmt("%dJx%@", day, suffix);
@@ -110,8 +119,17 @@ QString timeText(const std::optional<Date> &date, int style)
     return locale.toString(ClDate(*date).local(), pattern);
 }
 
-QString dayNumberText(DayNumber n, int style) { return dateText(dateOfDayNumber(n), style); }
-QString secondsDateText(Seconds1904 s, int style) { return dateText(dateOfSeconds(s), style); }
-QString secondsTimeText(Seconds1904 s, int style) { return timeText(dateOfSeconds(s), style); }
+QString dayNumberText(DayNumber n, int style)
+{
+    return dateText(dateOfDayNumber(n), style);
+}
+QString secondsDateText(Seconds1904 s, int style)
+{
+    return dateText(dateOfSeconds(s), style);
+}
+QString secondsTimeText(Seconds1904 s, int style)
+{
+    return timeText(dateOfSeconds(s), style);
+}
 
 } // namespace orv

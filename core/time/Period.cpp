@@ -5,9 +5,11 @@
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 PeriodDialog *installedDialog = nullptr;
 
@@ -28,7 +30,10 @@ const QString kTimeEnd = QStringLiteral("TimeEnd");
 const QString kZeitraum = QStringLiteral("Zeitraum");
 const QString kAktJahr = QStringLiteral("AktJahr");
 
-qint64 readValue(const qint64 *ref, const QString &pref) { return ref ? *ref : prefLong(pref, 0); }
+qint64 readValue(const qint64 *ref, const QString &pref)
+{
+    return ref ? *ref : prefLong(pref, 0);
+}
 
 void writeValue(qint64 *ref, const QString &pref, qint64 value)
 {
@@ -42,10 +47,9 @@ void writeValue(qint64 *ref, const QString &pref, qint64 value)
 
 QString periodKindName(int kind)
 {
-    static const char *const names[] = {"Jan - Dez", "Januar",    "Februar",   "März",      "April",
-                                        "Mai",       "Juni",      "Juli",      "August",    "September",
-                                        "Oktober",   "November",  "Dezember",  "1.Quartal", "2.Quartal",
-                                        "3.Quartal", "4.Quartal", "Definiert"};
+    static const char *const names[] = {"Jan - Dez", "Januar",    "Februar",   "März",      "April",     "Mai",
+                                        "Juni",      "Juli",      "August",    "September", "Oktober",   "November",
+                                        "Dezember",  "1.Quartal", "2.Quartal", "3.Quartal", "4.Quartal", "Definiert"};
     if (kind < 0 || kind > kPeriodDefined)
         return QString();
     return QString::fromUtf8(names[kind]);
@@ -66,10 +70,19 @@ QString periodText(qint64 start, qint64 end, qint64 kind, qint64 year)
     return fmt(" %@ %d ", periodKindName(int(kind)), year);
 }
 
-void setPeriodDialog(PeriodDialog *dialog) { installedDialog = dialog; }
-PeriodDialog *periodDialog() { return installedDialog; }
+void setPeriodDialog(PeriodDialog *dialog)
+{
+    installedDialog = dialog;
+}
+PeriodDialog *periodDialog()
+{
+    return installedDialog;
+}
 
-void setPeriodRefresh(std::function<void()> refresh) { periodRefresh() = std::move(refresh); }
+void setPeriodRefresh(std::function<void()> refresh)
+{
+    periodRefresh() = std::move(refresh);
+}
 
 bool choosePeriod(qint64 *start, qint64 *end, qint64 *kind, qint64 *year, bool hideMonat, bool gewinnPopup)
 {

@@ -8,12 +8,22 @@
 #include <QTimeZone>
 #include <cmath>
 
-namespace orv {
+namespace orv
+{
 
-quint64 msTimer() { return quint64(platform::clock().monotonicUs() / 1000); }
-quint64 usTimer() { return quint64(platform::clock().monotonicUs()); }
+quint64 msTimer()
+{
+    return quint64(platform::clock().monotonicUs() / 1000);
+}
+quint64 usTimer()
+{
+    return quint64(platform::clock().monotonicUs());
+}
 
-void sleepMs(qint64 ms) { platform::clock().sleepMs(ms); }
+void sleepMs(qint64 ms)
+{
+    platform::clock().sleepMs(ms);
+}
 
 qint64 localOffsetSeconds()
 {
@@ -21,16 +31,25 @@ qint64 localOffsetSeconds()
     return now.offsetFromUtc();
 }
 
-Date nowDate() { return Date{double(platform::clock().wallMs()) / 1000.0}; }
+Date nowDate()
+{
+    return Date{double(platform::clock().wallMs()) / 1000.0};
+}
 
-Seconds1904 nowSeconds() { return secondsOfDate(nowDate()); }
+Seconds1904 nowSeconds()
+{
+    return secondsOfDate(nowDate());
+}
 
 Seconds1904 secondsOfDate(const Date &date)
 {
     return localOffsetSeconds() + qint64(std::trunc(date.secs)) + kSeconds1904To1970;
 }
 
-Date dateOfSeconds(Seconds1904 s) { return Date{double(s - localOffsetSeconds() - kSeconds1904To1970)}; }
+Date dateOfSeconds(Seconds1904 s)
+{
+    return Date{double(s - localOffsetSeconds() - kSeconds1904To1970)};
+}
 
 DayNumber dayNumberOfDate(const Date &date)
 {
@@ -43,9 +62,15 @@ Date dateOfDayNumber(DayNumber n)
     return Date{double(qint64(n) * 86400 - localOffsetSeconds() - 2082801600)};
 }
 
-DayNumber dayNumberOfDate(const std::optional<Date> &date) { return date ? dayNumberOfDate(*date) : DayNumber(0); }
+DayNumber dayNumberOfDate(const std::optional<Date> &date)
+{
+    return date ? dayNumberOfDate(*date) : DayNumber(0);
+}
 
-DayNumber todayDayNumber() { return dayNumberOfDate(nowDate()); }
+DayNumber todayDayNumber()
+{
+    return dayNumberOfDate(nowDate());
+}
 
 std::optional<Date> dateOfComponents(int year, int month, int day, int hour, int minute, int second)
 {
@@ -71,7 +96,8 @@ Date dateOfDayMonthYear(int day, int month, int year)
     return Date::fromDateTime(QDateTime(QDate(year, month, day, g.calendar), QTime(12, 0)));
 }
 
-namespace {
+namespace
+{
 
 // Translates a Unicode date pattern into Qt's letters. Quoted literals keep
 // their quotes (Qt uses the same rule); letters Qt reads the same way pass.
@@ -148,8 +174,17 @@ std::optional<Date> dateFromText(const QString &text, const QString &format, boo
     return date;
 }
 
-int yearOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).year(); }
-int monthOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).month(); }
-int dayOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).day(); }
+int yearOfDayNumber(DayNumber n)
+{
+    return ClDate(dateOfDayNumber(n)).year();
+}
+int monthOfDayNumber(DayNumber n)
+{
+    return ClDate(dateOfDayNumber(n)).month();
+}
+int dayOfDayNumber(DayNumber n)
+{
+    return ClDate(dateOfDayNumber(n)).day();
+}
 
 } // namespace orv

@@ -11,7 +11,8 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace orv {
+namespace orv
+{
 
 using DayNumber = quint16;
 using Seconds1904 = qint64;
@@ -23,14 +24,14 @@ quint64 msTimer();
 quint64 usTimer();
 void sleepMs(qint64 ms);
 
-qint64 localOffsetSeconds();          // the system time zone's offset from GMT now
+qint64 localOffsetSeconds(); // the system time zone's offset from GMT now
 Seconds1904 nowSeconds();
 Date nowDate();
 Seconds1904 secondsOfDate(const Date &date);
 Date dateOfSeconds(Seconds1904 s);
 DayNumber dayNumberOfDate(const Date &date);
-DayNumber dayNumberOfDate(const std::optional<Date> &date);   // 0 for no date
-Date dateOfDayNumber(DayNumber n);                            // 12:00 local time of day n
+DayNumber dayNumberOfDate(const std::optional<Date> &date); // 0 for no date
+Date dateOfDayNumber(DayNumber n);                          // 12:00 local time of day n
 DayNumber todayDayNumber();
 
 // The open end of a period, and the first day that counts as open in texts

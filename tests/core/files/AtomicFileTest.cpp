@@ -10,7 +10,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 QByteArray contents(const QString &path)
 {
@@ -64,13 +65,13 @@ TEST(AtomicFile, OldCopyFollowsEachReplace)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Artikel"));
     EXPECT_EQ(replaceFileAtomically(path, "1", ReplaceOptions{true, 0, 0}), 0);
-    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("Artikel")});   // nothing to keep yet
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("Artikel")}); // nothing to keep yet
     EXPECT_EQ(replaceFileAtomically(path, "2", ReplaceOptions{true, 0, 0}), 0);
     EXPECT_EQ(replaceFileAtomically(path, "3", ReplaceOptions{true, 0, 0}), 0);
     EXPECT_EQ(contents(path), QByteArray("3"));
     EXPECT_EQ(contents(path + QStringLiteral(".old")), QByteArray("2"));
     EXPECT_EQ(replaceFileAtomically(path, "4"), 0);
-    EXPECT_EQ(contents(path + QStringLiteral(".old")), QByteArray("2"));   // untouched without keepOld
+    EXPECT_EQ(contents(path + QStringLiteral(".old")), QByteArray("2")); // untouched without keepOld
 }
 
 TEST(AtomicFile, WriteErrorIsAFailure)
@@ -106,7 +107,7 @@ TEST(AtomicFile, MissingFolderAndPermissions)
     EXPECT_EQ(replaceFileAtomically(path, "b"), 0);
     const QFile::Permissions kept = QFile::permissions(path);
     EXPECT_EQ(kept & 0xF000, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(kept & 0x00FF, 0);   // nothing for group and others
+    EXPECT_EQ(kept & 0x00FF, 0); // nothing for group and others
 }
 
 TEST(AtomicFile, SymbolicLinkIsReplacedAtItsTarget)

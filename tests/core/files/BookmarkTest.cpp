@@ -10,9 +10,11 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
-class Bookmarks : public ::testing::Test {
+class Bookmarks : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -33,9 +35,11 @@ TEST_F(Bookmarks, RoundTrip)
     ASSERT_TRUE(prefHas(QStringLiteral("DataBookmark")));
     QStringList shown;
     setBookmarkProgress([&](const QString &t) { shown.append(t); }, [&] { shown.append(QStringLiteral("-")); });
-    EXPECT_EQ(bookmarkPath(QStringLiteral("DataBookmark"), QStringLiteral("/anders/"), QStringLiteral("Daten")), folder);
+    EXPECT_EQ(bookmarkPath(QStringLiteral("DataBookmark"), QStringLiteral("/anders/"), QStringLiteral("Daten")),
+              folder);
     setBookmarkProgress(nullptr, nullptr);
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Verbindung zum Daten-Ordner wird hergestellt"), QStringLiteral("-")}));
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("Verbindung zum Daten-Ordner wird hergestellt"), QStringLiteral("-")}));
 
     const QByteArray data = *bookmarkData(folder);
     EXPECT_TRUE(data.startsWith("OrvBM\x01"));
@@ -56,11 +60,13 @@ TEST_F(Bookmarks, FolderInTheTrashOrGone)
 {
     const QString folder = base + QStringLiteral("Firmen/Firma 1/");
     setBookmark(QStringLiteral("DataBookmark"), folder);
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
     ASSERT_TRUE(QDir().mkpath(trash));
     const QString trashed = trash + QStringLiteral("/Firma 1");
     ASSERT_TRUE(QDir().rename(folder, trashed));
-    EXPECT_EQ(bookmarkPath(QStringLiteral("DataBookmark"), QStringLiteral("/anders/"), QStringLiteral("Daten")), QString());
+    EXPECT_EQ(bookmarkPath(QStringLiteral("DataBookmark"), QStringLiteral("/anders/"), QStringLiteral("Daten")),
+              QString());
 
     // Gone altogether: the default path.
     ASSERT_TRUE(QDir(trashed).removeRecursively());

@@ -1,5 +1,5 @@
-#include "core/Globals.h"
 #include "core/files/FileOps.h"
+#include "core/Globals.h"
 #include "core/files/TextFile.h"
 #include "core/files/WriteTest.h"
 #include "tests/support/TestPrompter.h"
@@ -12,7 +12,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 QByteArray contents(const QString &path)
 {
@@ -26,7 +27,7 @@ TEST(FileOps, OutsideNamesStayInTheirFolder)
 {
     const struct {
         const char *name;
-        const char *joined;   // nullptr: refused
+        const char *joined; // nullptr: refused
     } cases[] = {
         {"Rechnung 12.pdf", "/daten/Anhang/Rechnung 12.pdf"},
         {"Formate/Rechnung", "/daten/Anhang/Formate/Rechnung"},
@@ -55,8 +56,10 @@ TEST(FileOps, OutsideNamesStayInTheirFolder)
 TEST(FileOps, TrashFoldersCountAsGone)
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    EXPECT_EQ(nonTrashPath(QStringLiteral("/home/anna/Firma")).value_or(QString()), QStringLiteral("/home/anna/Firma/"));
-    EXPECT_EQ(nonTrashPath(QStringLiteral("/home/anna/Trash/Firma/")).value_or(QString()), QStringLiteral("/home/anna/Trash/Firma/"));
+    EXPECT_EQ(nonTrashPath(QStringLiteral("/home/anna/Firma")).value_or(QString()),
+              QStringLiteral("/home/anna/Firma/"));
+    EXPECT_EQ(nonTrashPath(QStringLiteral("/home/anna/Trash/Firma/")).value_or(QString()),
+              QStringLiteral("/home/anna/Trash/Firma/"));
     EXPECT_FALSE(nonTrashPath(dataHome + QStringLiteral("/Trash/files/Firma")));
     EXPECT_FALSE(nonTrashPath(QStringLiteral("/media/usb/.Trash-1000/files/Firma")));
     EXPECT_FALSE(nonTrashPath(QStringLiteral("/media/usb/.Trash/1000/files/Firma")));
@@ -110,7 +113,7 @@ TEST(FileOps, RemoveChecksTheKind)
     EXPECT_EQ(fileRemove(folder, 1), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(fileRemove(file, 0), 0);
-    EXPECT_EQ(fileRemove(file, 0), -1);   // nothing there
+    EXPECT_EQ(fileRemove(file, 0), -1); // nothing there
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 

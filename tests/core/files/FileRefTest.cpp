@@ -1,6 +1,6 @@
+#include "core/files/FileRef.h"
 #include "core/Globals.h"
 #include "core/files/AtomicFile.h"
-#include "core/files/FileRef.h"
 #include "core/files/TypeCodes.h"
 #include "tests/support/TestPrompter.h"
 
@@ -11,7 +11,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 QByteArray contents(const QString &path)
 {
@@ -34,15 +35,15 @@ TEST(FileRef, CreateWritesBesideAndReplacesAtClose)
     EXPECT_FALSE(ref.isOpen());
     EXPECT_TRUE(ref.path().isEmpty());
     EXPECT_EQ(contents(path), QByteArray("erste"));
-    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".old")));   // nothing to keep the first time
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".old"))); // nothing to keep the first time
 
     ASSERT_EQ(fileCreate(ref, path, true, 0, 0), 0);
     EXPECT_EQ(fileWrite(ref, QByteArray("zweite")), 0);
-    EXPECT_EQ(contents(path), QByteArray("erste"));    // still the old file while writing
+    EXPECT_EQ(contents(path), QByteArray("erste")); // still the old file while writing
     EXPECT_EQ(fileClose(ref), 0);
     EXPECT_EQ(contents(path), QByteArray("zweite"));
     EXPECT_EQ(contents(path + QStringLiteral(".old")), QByteArray("erste"));
-    EXPECT_EQ(fileClose(ref), 0);                       // a closed ref stays closed
+    EXPECT_EQ(fileClose(ref), 0); // a closed ref stays closed
 }
 
 TEST(FileRef, AnAbandonedOrInterruptedSaveKeepsTheOldFile)
@@ -54,7 +55,7 @@ TEST(FileRef, AnAbandonedOrInterruptedSaveKeepsTheOldFile)
         FileRef ref;
         ASSERT_EQ(fileCreate(ref, path, false, 0, 0), 0);
         EXPECT_EQ(fileWrite(ref, QByteArray("halb")), 0);
-    }   // the program never got to fileClose
+    } // the program never got to fileClose
     EXPECT_EQ(contents(path), QByteArray("alt"));
 
     setReplaceInterruptHook([](const QString &) { return false; });
@@ -102,7 +103,7 @@ TEST(FileRef, ReadingAndShortReads)
 
     g.quietRead = true;
     ASSERT_EQ(fileOpen(ref, path, false), 0);
-    EXPECT_EQ(fileRead(ref, buf, 64), -1);   // no message this time
+    EXPECT_EQ(fileRead(ref, buf, 64), -1); // no message this time
     EXPECT_FALSE(ref.isOpen());
     EXPECT_EQ(prompter.shown().size(), 1);
 
@@ -125,6 +126,6 @@ TEST(FileRef, Appending)
 
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("kann nicht geschrieben werden"), QStringLiteral("OK"));
-    EXPECT_EQ(fileWrite(ref, QByteArray("c")), -1);    // a closed ref cannot take bytes
+    EXPECT_EQ(fileWrite(ref, QByteArray("c")), -1); // a closed ref cannot take bytes
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }

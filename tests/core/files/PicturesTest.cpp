@@ -1,5 +1,5 @@
-#include "core/Globals.h"
 #include "core/files/Pictures.h"
+#include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 
@@ -11,9 +11,11 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
-class Pictures : public ::testing::Test {
+class Pictures : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -37,8 +39,10 @@ QImage picture(int w, int h)
 
 TEST_F(Pictures, Paths)
 {
-    EXPECT_EQ(picturePath(1, 0x1A2B, 2, false, QStringLiteral("tiff")), g.dataFolder + QStringLiteral("Personenbilder/P1A2B-A2.tiff"));
-    EXPECT_EQ(picturePath(2, 0x1A2B, 2, false, QStringLiteral("tiff")), g.dataFolder + QStringLiteral("Artikelbilder/A1A2B.tiff"));
+    EXPECT_EQ(picturePath(1, 0x1A2B, 2, false, QStringLiteral("tiff")),
+              g.dataFolder + QStringLiteral("Personenbilder/P1A2B-A2.tiff"));
+    EXPECT_EQ(picturePath(2, 0x1A2B, 2, false, QStringLiteral("tiff")),
+              g.dataFolder + QStringLiteral("Artikelbilder/A1A2B.tiff"));
     EXPECT_FALSE(QFileInfo::exists(g.dataFolder + QStringLiteral("Personenbilder")));
     picturePath(1, 1, 0, true, QStringLiteral("tiff"));
     EXPECT_TRUE(QFileInfo(g.dataFolder + QStringLiteral("Personenbilder")).isDir());
@@ -63,9 +67,9 @@ TEST_F(Pictures, SaveLoadAndDelete)
     EXPECT_TRUE(dicBool(record, QStringLiteral("PicOnDisk")));
 
     const QImage read = loadPicture(record, 2, 0xAB, 0);
-    EXPECT_EQ(read.size(), QSize(200, 100));                  // as read
+    EXPECT_EQ(read.size(), QSize(200, 100)); // as read
     const QImage cached = QImage::fromData(dicObject(record, QStringLiteral("Image")).toData());
-    EXPECT_EQ(cached.size(), QSize(64, 64));                  // scaled copy in the record
+    EXPECT_EQ(cached.size(), QSize(64, 64)); // scaled copy in the record
     EXPECT_EQ(loadPicture(record, 2, 0xAB, 0).size(), QSize(64, 64));
 
     deletePicture(record, 2, 0xAB, 0);

@@ -11,9 +11,11 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
-class CountingInhibitor : public platform::ActivityInhibitor {
+class CountingInhibitor : public platform::ActivityInhibitor
+{
 public:
     CountingInhibitor() { platform::setActivityInhibitor(this); }
     ~CountingInhibitor() override { platform::setActivityInhibitor(nullptr); }
@@ -33,7 +35,7 @@ public:
 TEST(AppNap, OneActivityExactlyWhileTheFlagIsOn)
 {
     CountingInhibitor inhibitor;
-    g.debug = true;   // verbose entries on
+    g.debug = true; // verbose entries on
     test::ProtocolCapture log;
     setAppNapDisabled(true);
     setAppNapDisabled(true);
@@ -44,7 +46,8 @@ TEST(AppNap, OneActivityExactlyWhileTheFlagIsOn)
     setAppNapDisabled(false);
     EXPECT_EQ(inhibitor.ended, 1);
     EXPECT_FALSE(appNapDisabled());
-    EXPECT_EQ(log.entries(ProtocolKind::Verbose), QStringList({QStringLiteral("disableAppNap"), QStringLiteral("enableAppNap")}));
+    EXPECT_EQ(log.entries(ProtocolKind::Verbose),
+              QStringList({QStringLiteral("disableAppNap"), QStringLiteral("enableAppNap")}));
 }
 
 TEST(RecordDigest, ChangeTest)
@@ -80,7 +83,8 @@ TEST(DataPaths, RelativeAndAbsolute)
     const QString outside = QStringLiteral("/home/anna/Vorlagen/Brief");
     EXPECT_EQ(relativeDataPath(outside), outside);
     EXPECT_EQ(absoluteDataPath(outside), outside);
-    EXPECT_EQ(relativeDataPath(QStringLiteral("/home/anna/orvidan/Firma 1/x")), QStringLiteral("/home/anna/orvidan/Firma 1/x"));
+    EXPECT_EQ(relativeDataPath(QStringLiteral("/home/anna/orvidan/Firma 1/x")),
+              QStringLiteral("/home/anna/orvidan/Firma 1/x"));
     EXPECT_EQ(absoluteDataPath(QString()), QString());
 }
 

@@ -1,6 +1,6 @@
+#include "core/text/DecimalText.h"
 #include "core/Globals.h"
 #include "core/text/ByteStrings.h"
-#include "core/text/DecimalText.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@ TEST(DecimalText, GermanNumbers)
         const char *typed;
         double value;
     } in[] = {
-        {"12,5", 12.5},          {"12.5", 12.5},         {"1.234,56", 1234.56},  {"-1.234.567,8", -1234567.8},
-        {"  7,25 EUR", 7.25},    {"1.234", 1.234},       {"12.5,3", 12.5},       {"1,234.56", 1.234},
-        {"abc", 0.0},            {"", 0.0},              {",5", 0.5},            {"+3", 3.0},
-        {"2e3", 2000.0},         {"2e", 2.0},            {"1.23,4", 1.23},       {"-", 0.0},
+        {"12,5", 12.5},       {"12.5", 12.5},   {"1.234,56", 1234.56}, {"-1.234.567,8", -1234567.8},
+        {"  7,25 EUR", 7.25}, {"1.234", 1.234}, {"12.5,3", 12.5},      {"1,234.56", 1.234},
+        {"abc", 0.0},         {"", 0.0},        {",5", 0.5},           {"+3", 3.0},
+        {"2e3", 2000.0},      {"2e", 2.0},      {"1.23,4", 1.23},      {"-", 0.0},
     };
     for (const auto &c : in)
         EXPECT_DOUBLE_EQ(parseDecimal(QString::fromUtf8(c.typed)), c.value) << c.typed;
@@ -42,7 +42,8 @@ TEST(DecimalText, GermanNumbers)
 TEST(ByteStrings, MacRomanCStrings)
 {
     const QByteArray bytes = macRomanCString(QStringLiteral("Größe €"), 0);
-    EXPECT_EQ(bytes, QByteArray("Gr\x9a\xa7" "e \xdb"));
+    EXPECT_EQ(bytes, QByteArray("Gr\x9a\xa7"
+                                "e \xdb"));
     EXPECT_EQ(stringFromMacRoman(bytes), QStringLiteral("Größe €"));
     EXPECT_EQ(stringFromMacRoman(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
     EXPECT_EQ(macRomanCString(QStringLiteral("Kunde"), 3), QByteArray("Kun"));
@@ -64,5 +65,5 @@ TEST(ByteStrings, UpperCaseComparison)
     EXPECT_GT(compareUpperN("abd", "ABC", 3), 0);
     EXPECT_EQ(compareUpperN(QByteArray("ab\0x", 4), QByteArray("AB\0y", 4), 4), 0);
     EXPECT_LT(compareUpperN("ab", "abc", 10), 0);
-    EXPECT_EQ(compareUpperN(QByteArray(300, 'a'), QByteArray(255, 'A') + "b", 300), 0);   // at most 255
+    EXPECT_EQ(compareUpperN(QByteArray(300, 'a'), QByteArray(255, 'A') + "b", 300), 0); // at most 255
 }

@@ -11,13 +11,13 @@ TEST(TextEncoding, KnownCharacters)
         unsigned char byte;
         char16_t character;
     } cases[] = {
-        {TextEncoding::MacRoman, 0x80, u'Ä'},     {TextEncoding::MacRoman, 0x8A, u'ä'},
-        {TextEncoding::MacRoman, 0xA7, u'ß'},     {TextEncoding::MacRoman, 0xDB, u'€'},
-        {TextEncoding::MacRoman, 0xCA, 0x00A0},   {TextEncoding::Windows1252, 0x80, u'€'},
-        {TextEncoding::Windows1252, 0x84, u'„'},  {TextEncoding::Windows1252, 0xE4, u'ä'},
+        {TextEncoding::MacRoman, 0x80, u'Ä'},      {TextEncoding::MacRoman, 0x8A, u'ä'},
+        {TextEncoding::MacRoman, 0xA7, u'ß'},      {TextEncoding::MacRoman, 0xDB, u'€'},
+        {TextEncoding::MacRoman, 0xCA, 0x00A0},    {TextEncoding::Windows1252, 0x80, u'€'},
+        {TextEncoding::Windows1252, 0x84, u'„'},   {TextEncoding::Windows1252, 0xE4, u'ä'},
         {TextEncoding::Windows1252, 0x81, 0x0081}, {TextEncoding::Cp850, 0x81, u'ü'},
-        {TextEncoding::Cp850, 0x8E, u'Ä'},        {TextEncoding::Cp850, 0xE1, u'ß'},
-        {TextEncoding::Cp850, 0x99, u'Ö'},        {TextEncoding::Latin1, 0xFC, u'ü'},
+        {TextEncoding::Cp850, 0x8E, u'Ä'},         {TextEncoding::Cp850, 0xE1, u'ß'},
+        {TextEncoding::Cp850, 0x99, u'Ö'},         {TextEncoding::Latin1, 0xFC, u'ü'},
     };
     for (const auto &c : cases) {
         const QByteArray byte(1, char(c.byte));
@@ -31,7 +31,8 @@ TEST(TextEncoding, EveryByteRoundTrips)
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    for (TextEncoding e : {TextEncoding::Latin1, TextEncoding::Windows1252, TextEncoding::MacRoman, TextEncoding::Cp850}) {
+    for (TextEncoding e :
+         {TextEncoding::Latin1, TextEncoding::Windows1252, TextEncoding::MacRoman, TextEncoding::Cp850}) {
         const QString text = decodeText(all, e);
         ASSERT_EQ(text.size(), 256);
         bool lossless = false;

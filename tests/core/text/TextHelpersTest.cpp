@@ -18,7 +18,7 @@ TEST(TextHelpers, Trimming)
         {"   ", false, ""},
         {"", true, ""},
         {"a b", true, "a b"},
-        {"\u00A0x\u00A0", true, "\u00A0x\u00A0"},   // the ordinary no-break space stays
+        {"\u00A0x\u00A0", true, "\u00A0x\u00A0"}, // the ordinary no-break space stays
     };
     for (const auto &c : cases)
         EXPECT_EQ(trimText(QString::fromUtf8(c.text), c.both).toStdString(), c.expected) << c.text;
@@ -39,10 +39,10 @@ TEST(TextHelpers, SkipToNextLine)
     EXPECT_EQ(r.location + r.length, text.size());
     EXPECT_EQ(skipToNextLine(text, r), 0);
     EXPECT_EQ(text.mid(r.location, 7), QStringLiteral("Zeile 3"));
-    EXPECT_EQ(skipToNextLine(text, r), -1);   // only a line break up to the end
+    EXPECT_EQ(skipToNextLine(text, r), -1); // only a line break up to the end
     EXPECT_EQ(r.length, 0);
 
-    TextRange firstLine{0, 7};                 // ends with the line's last character
+    TextRange firstLine{0, 7}; // ends with the line's last character
     EXPECT_EQ(skipToNextLine(text, firstLine), -1);
     EXPECT_EQ(firstLine.length, 0);
 }

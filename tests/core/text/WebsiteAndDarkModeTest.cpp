@@ -9,9 +9,11 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
-class RecordingWorkspace : public platform::Workspace {
+class RecordingWorkspace : public platform::Workspace
+{
 public:
     RecordingWorkspace() { platform::setWorkspace(this); }
     ~RecordingWorkspace() override { platform::setWorkspace(nullptr); }
@@ -34,8 +36,9 @@ TEST(OpenWebsite, SchemesAndEncoding)
     openWebsite(QStringLiteral("HTTPS://example.de/a?b=c d"));
     openWebsite(QStringLiteral("/example.de"));
     openWebsite(QStringLiteral("http://example.de/ä"));
-    EXPECT_EQ(ws.urls, QStringList({QStringLiteral("http://www.example.de"), QStringLiteral("https://example.de/a?b=c%20d"),
-                                    QStringLiteral("http://example.de"), QStringLiteral("http://example.de/%C3%A4")}));
+    EXPECT_EQ(ws.urls,
+              QStringList({QStringLiteral("http://www.example.de"), QStringLiteral("https://example.de/a?b=c%20d"),
+                           QStringLiteral("http://example.de"), QStringLiteral("http://example.de/%C3%A4")}));
 }
 
 TEST(OpenWebsite, EmptyAddressIsReported)

@@ -7,7 +7,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 Date localDate(int y, int m, int d, int h, int min = 0, int s = 0)
 {
     return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s)));
@@ -46,14 +47,16 @@ TEST(DateText, EnglishOrdinals)
     } cases[] = {{1, "1Jxst"},   {2, "2Jxnd"},   {3, "3Jxrd"},   {4, "4Jxth"},   {11, "11Jxth"}, {12, "12Jxth"},
                  {13, "13Jxth"}, {21, "21Jxst"}, {22, "22Jxnd"}, {23, "23Jxrd"}, {30, "30Jxth"}, {31, "31Jxst"}};
     for (const auto &c : cases)
-        EXPECT_EQ(dateText(localDate(2025, 1, c.day, 12), 6), QString::fromUtf8(c.expected) + QStringLiteral(" January 2025"));
+        EXPECT_EQ(dateText(localDate(2025, 1, c.day, 12), 6),
+                  QString::fromUtf8(c.expected) + QStringLiteral(" January 2025"));
 }
 
 TEST(DateText, NoDateAndDayZeroGiveNothing)
 {
     for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
         test::TimeZoneGuard guard(zone);
-        for (const QDateTime &now : {QDateTime(QDate(2026, 1, 10), QTime(9, 0)), QDateTime(QDate(2026, 7, 10), QTime(9, 0))}) {
+        for (const QDateTime &now :
+             {QDateTime(QDate(2026, 1, 10), QTime(9, 0)), QDateTime(QDate(2026, 7, 10), QTime(9, 0))}) {
             test::FakeClock clock(now);
             for (int style = 0; style <= 6; ++style) {
                 EXPECT_EQ(dateText(dateOfDayNumber(0), style), QString()) << zone << style;

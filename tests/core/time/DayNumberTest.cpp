@@ -9,26 +9,35 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
-QDateTime utc(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); }
+QDateTime utc(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc());
+}
 
 Date localDate(int y, int m, int d, int h, int min = 0)
 {
     return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min)));
 }
 
-int daysSince1904(const QDate &d) { return int(QDate(1904, 1, 1).daysTo(d)); }
+int daysSince1904(const QDate &d)
+{
+    return int(QDate(1904, 1, 1).daysTo(d));
+}
 
 // Every zone the date tests run in: the test default and one west of GMT.
-class TimeZones : public ::testing::TestWithParam<const char *> {};
+class TimeZones : public ::testing::TestWithParam<const char *>
+{
+};
 
 } // namespace
 
 TEST_P(TimeZones, DayNumbersRoundTripAtTheEdgesOfTheRange)
 {
     test::TimeZoneGuard zone(GetParam());
-    test::FakeClock clock(utc(2026, 1, 15));   // winter: the offset of 1904 and 1970 as well
+    test::FakeClock clock(utc(2026, 1, 15)); // winter: the offset of 1904 and 1970 as well
     EXPECT_EQ(localOffsetSeconds(), QByteArray(GetParam()) == "Europe/Berlin" ? 3600 : -18000);
     ASSERT_EQ(localDate(1904, 1, 1, 12).secs, dateOfDayNumber(0).secs);
     EXPECT_EQ(dayNumberOfDate(localDate(1904, 1, 1, 12)), 0);
@@ -161,7 +170,7 @@ TEST_P(TimeZones, CalendarDatesFromText)
     const struct {
         const char *text, *format;
         bool keepTime;
-        QDateTime expected;     // invalid: no date
+        QDateTime expected; // invalid: no date
     } cases[] = {
         {"31.12.2024", "d.M.yyyy", false, QDateTime(QDate(2024, 12, 31), QTime(12, 0))},
         {"31.12.2024", "d.M.yyyy", true, QDateTime(QDate(2024, 12, 31), QTime(0, 0))},

@@ -1,16 +1,18 @@
+#include "core/time/Period.h"
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
-#include "core/time/Period.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 // A period dialog that answers as told and changes the year.
-class FakePeriodDialog : public PeriodDialog {
+class FakePeriodDialog : public PeriodDialog
+{
 public:
     int answer = 0;
     int calls = 0;
@@ -32,7 +34,8 @@ public:
     }
 };
 
-class Period : public ::testing::Test {
+class Period : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -54,7 +57,7 @@ protected:
 TEST_F(Period, Texts)
 {
     test::FakeClock clock;
-    const DayNumber jan1 = 44561, dec31 = 44925;   // 2026
+    const DayNumber jan1 = 44561, dec31 = 44925; // 2026
     const struct {
         qint64 start, end, kind, year;
         const char *expected;

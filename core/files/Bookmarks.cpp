@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace orv
 {
@@ -25,18 +27,51 @@ namespace
 {
 
 // Layout (little-endian): "OrvBM" (5 bytes), version 1 (1 byte), device
-// (8 bytes), inode (8 bytes), path length n (4 bytes), n bytes of UTF-8.
+// (8 bytes), inode (8 bytes), birth time seconds (8 bytes) and nanoseconds
+// (4 bytes), path length n (4 bytes), n bytes of UTF-8. The birth time tells
+// the folder from a later one that got the inode of a deleted folder.
 constexpr char kMagic[] = "OrvBM";
 constexpr qsizetype kMagicSize = 5;
 constexpr quint8 kVersion = 1;
-constexpr qsizetype kHeaderSize = kMagicSize + 1 + 8 + 8 + 4;
-static_assert(kHeaderSize == 26);
+constexpr qsizetype kDeviceAt = 6, kInodeAt = 14, kBirthAt = 22, kBirthNsAt = 30, kLengthAt = 34;
+constexpr qsizetype kHeaderSize = kMagicSize + 1 + 8 + 8 + 8 + 4 + 4;
+static_assert(kDeviceAt == kMagicSize + 1 && kInodeAt == kDeviceAt + 8 && kBirthAt == kInodeAt + 8);
+static_assert(kBirthNsAt == kBirthAt + 8 && kLengthAt == kBirthNsAt + 4 && kHeaderSize == kLengthAt + 4);
+static_assert(kHeaderSize == 38);
 
 struct Bookmark {
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 birth = 0; // 0 where the file system keeps no birth time
+    quint32 birthNs = 0;
 };
+
+// The identity of a folder on disk; nothing when it is no folder.
+std::optional<Bookmark> identityOf(const QString &path, int *err = nullptr)
+{
+    struct statx sx {
+    };
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+        if (err)
+            *err = errno;
+        return std::nullopt;
+    }
+    if (!S_ISDIR(sx.stx_mode)) {
+        if (err)
+            *err = ENOTDIR;
+        return std::nullopt;
+    }
+    Bookmark b;
+    b.path = path;
+    b.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    b.inode = quint64(sx.stx_ino);
+    if (sx.stx_mask & STATX_BTIME) {
+        b.birth = qint64(sx.stx_btime.tv_sec);
+        b.birthNs = sx.stx_btime.tv_nsec;
+    }
+    return b;
+}
 
 std::function<void(const QString &)> &progressShow()
 {
@@ -62,9 +97,11 @@ std::optional<Bookmark> decode(const QByteArray &data)
         return std::nullopt;
     const char *p = data.constData();
     Bookmark b;
-    b.device = qFromLittleEndian<quint64>(p + 6);
-    b.inode = qFromLittleEndian<quint64>(p + 14);
-    const quint32 n = qFromLittleEndian<quint32>(p + 22);
+    b.device = qFromLittleEndian<quint64>(p + kDeviceAt);
+    b.inode = qFromLittleEndian<quint64>(p + kInodeAt);
+    b.birth = qFromLittleEndian<qint64>(p + kBirthAt);
+    b.birthNs = qFromLittleEndian<quint32>(p + kBirthNsAt);
+    const quint32 n = qFromLittleEndian<quint32>(p + kLengthAt);
     if (qsizetype(n) != data.size() - kHeaderSize)
         return std::nullopt;
     b.path = QString::fromUtf8(data.mid(kHeaderSize));
@@ -75,10 +112,9 @@ std::optional<Bookmark> decode(const QByteArray &data)
 
 bool sameFolder(const QString &path, const Bookmark &b)
 {
-    struct stat st {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           quint64(st.st_dev) == b.device && quint64(st.st_ino) == b.inode;
+    const std::optional<Bookmark> now = identityOf(path);
+    return now && now->device == b.device && now->inode == b.inode &&
+           (b.birth == 0 || (now->birth == b.birth && now->birthNs == b.birthNs));
 }
 
 // Looks for the folder by its identity below root, breadth first, without
@@ -123,22 +159,24 @@ QString withSlash(QString path)
 
 std::optional<QByteArray> bookmarkData(const QString &folderPath, QString *error)
 {
-    const QString path = QFileInfo(folderPath).absoluteFilePath();
-    struct stat st {
-    };
-    const int err = ::stat(QFile::encodeName(path).constData(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (err) {
+    const QString path = QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath());
+    int err = 0;
+    const std::optional<Bookmark> b = identityOf(path, &err);
+    if (!b) {
         if (error)
             *error = fmt("%@: %@", path, QString::fromLocal8Bit(std::strerror(err)));
         return std::nullopt;
     }
-    const QByteArray utf8 = QDir::cleanPath(path).toUtf8();
+    const QByteArray utf8 = path.toUtf8();
     QByteArray out(kMagic, kMagicSize);
     out.append(char(kVersion));
-    putLE<quint64>(out, quint64(st.st_dev));
-    putLE<quint64>(out, quint64(st.st_ino));
+    putLE<quint64>(out, b->device);
+    putLE<quint64>(out, b->inode);
+    putLE<qint64>(out, b->birth);
+    putLE<quint32>(out, b->birthNs);
     putLE<quint32>(out, quint32(utf8.size()));
     out.append(utf8);
+    Q_ASSERT(out.size() == kHeaderSize + utf8.size());
     return out;
 }
 

@@ -132,11 +132,11 @@ int fileRemove(const QString &path, int kind)
         return -1;
     const bool isFolder = info.isDir() && !info.isSymLink();
     if (kind == 0 && isFolder) {
-        errorBox(fmt("Achtung!|%@|ist ein Ordner", path));
+        errorBox(fmt("Achtung!|%@|ist ein Ordner", displayPath(path)));
         return -1;
     }
     if (kind == 1 && !isFolder) {
-        errorBox(fmt("Achtung!|%@|ist eine Datei", path));
+        errorBox(fmt("Achtung!|%@|ist eine Datei", displayPath(path)));
         return -1;
     }
     const bool removed = isFolder ? QDir(path).removeRecursively() : QFile::remove(path);

@@ -8,7 +8,11 @@
 #include "core/log/Protocol.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/QtPrompter.h"
+#include "core/files/Bookmarks.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "output/FormularInCalc.h"
+#include "platform/Beep.h"
+#include "bookkeeping/Konten.h"
 #include "sync/ClBonjour.h"
 
 int main(int argc, char **argv)
@@ -20,6 +24,13 @@ int main(int argc, char **argv)
     setDefaultPrompter(&screenPrompter);
     installPrompterFromEnvironment();
     setErrorBoxRedrawHook(&redrawFormularInCalc);
+    platform::setBeeper(&QApplication::beep);
+    installPeriodRefresh();
+    setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },
+                        [] {
+                            if (theApp->timebar)
+                                theApp->timebar->hideTimebar(QString());
+                        });
 
     initGlobals();
 

@@ -1,31 +1,201 @@
 #include "core/files/AtomicFile.h"
 
-#include <QSaveFile>
+#include "core/files/TypeCodes.h"
 
-namespace orv {
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orv
+{
+
+namespace
+{
+
+std::function<bool(const QString &)> &interruptHook()
+{
+    static std::function<bool(const QString &)> hook;
+    return hook;
+}
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A symbolic link is replaced at its target, so the link stays.
+QString targetOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+mode_t newFileMode(const QByteArray &target)
+{
+    struct stat st {
+    };
+    if (::stat(target.constData(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The replaced content stays reachable as "<path>.old": a second name for
+// the old file where the file system has links, else a copy. Failures are
+// ignored: the ".old" copy is a courtesy, the replace must not depend on it.
+void keepOldCopy(const QString &target)
+{
+    if (!QFileInfo::exists(target))
+        return;
+    const QString old = target + QStringLiteral(".old");
+    QFile::remove(old);
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0)
+        QFile::copy(target, old);
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &options)
+    : path_(targetOf(path)), options_(options)
+{
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    cancel();
+}
+
+int AtomicFileWriter::open(QString *error)
+{
+    cancel();
+    failed_ = false;
+    const QFileInfo info(path_);
+    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        lastErrno_ = errno;
+        fail(error, systemError(lastErrno_));
+        return -1;
+    }
+    tempPath_ = QFile::decodeName(tmpl);
+    ::fchmod(fd_, newFileMode(QFile::encodeName(path_)));
+    return 0;
+}
+
+int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
+{
+    if (fd_ < 0 || failed_) {
+        fail(error, QStringLiteral("file not open"));
+        return -1;
+    }
+    while (length > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            fail(error, systemError(n < 0 ? errno : ENOSPC));
+            return -1;
+        }
+        data += n;
+        length -= n;
+    }
+    return 0;
+}
+
+int AtomicFileWriter::commit(QString *error)
+{
+    if (fd_ < 0 || failed_) {
+        fail(error, QStringLiteral("file not open"));
+        cancel();
+        return -1;
+    }
+    if (::fsync(fd_) != 0) {
+        fail(error, systemError(errno));
+        cancel();
+        return -1;
+    }
+    if (options_.type || options_.creator)
+        setTypeCodes(fd_, options_.type, options_.creator);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        fail(error, systemError(errno));
+        QFile::remove(tempPath_);
+        return -1;
+    }
+    if (interruptHook() && !interruptHook()(path_)) {
+        fail(error, QStringLiteral("interrupted"));
+        QFile::remove(tempPath_);
+        return -1;
+    }
+    if (options_.keepOld)
+        keepOldCopy(path_);
+    if (::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        fail(error, systemError(errno));
+        QFile::remove(tempPath_);
+        return -1;
+    }
+    syncFolder(path_);
+    tempPath_.clear();
+    return 0;
+}
+
+void AtomicFileWriter::cancel()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.isEmpty()) {
+        QFile::remove(tempPath_);
+        tempPath_.clear();
+    }
+}
 
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    // QSaveFile writes a temporary file beside the target, syncs it to disk
-    // on commit and renames it over the target.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    return replaceFileAtomically(path, data, ReplaceOptions{}, error);
+}
+
+int replaceFileAtomically(const QString &path, const QByteArray &data, const ReplaceOptions &options, QString *error)
+{
+    AtomicFileWriter writer(path, options);
+    if (writer.open(error) != 0 || writer.write(data.constData(), data.size(), error) != 0)
         return -1;
-    }
-    if (file.write(data) != data.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return -1;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return -1;
-    }
-    return 0;
+    return writer.commit(error);
+}
+
+void setReplaceInterruptHook(std::function<bool(const QString &)> hook)
+{
+    interruptHook() = std::move(hook);
 }
 
 } // namespace orv

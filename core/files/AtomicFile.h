@@ -1,17 +1,68 @@
 #pragma once
 // The one way the program replaces a file's content: the new bytes go into
-// a file beside it, are flushed to disk, and only then renamed over the old
-// one, so that a stop half-way leaves either the old or the new file, never
-// a broken one. Every writer of data files and preferences uses it.
+// a file beside it, are flushed to disk (fsync), and only then renamed over
+// the old one, so that a stop half-way leaves either the old or the new
+// file, never a broken one. Every writer of data files, preferences and
+// texts uses it, directly or through fileCreate/fileClose.
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
-namespace orv {
+namespace orv
+{
+
+struct ReplaceOptions {
+    // Keep the replaced content as "<path>.old" (an older ".old" goes).
+    bool keepOld = false;
+    // Type and creator codes stored with the file (0: none), see TypeCodes.h.
+    quint32 type = 0;
+    quint32 creator = 0;
+};
+
+// A replace in progress. Nothing at the path changes before commit();
+// a writer that is destroyed uncommitted removes its temporary file.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const QString &path, const ReplaceOptions &options = {});
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    // Creates the temporary file in the target's folder. 0 or -1.
+    int open(QString *error = nullptr);
+    // Writes all bytes or fails (-1): a short write, a full disk, an I/O
+    // error. After a failure the writer only cancels.
+    int write(const char *data, qint64 length, QString *error = nullptr);
+    // Flushes, closes, stores the type codes, keeps the ".old" copy and
+    // renames over the target. 0, or -1 with the target untouched.
+    int commit(QString *error = nullptr);
+    void cancel();
+
+    bool isOpen() const { return fd_ >= 0; }
+    int lastErrno() const { return lastErrno_; }
+    const QString &path() const { return path_; }
+
+private:
+    QString path_;
+    QString tempPath_;
+    ReplaceOptions options_;
+    int fd_ = -1;
+    int lastErrno_ = 0;
+    bool failed_ = false;
+};
 
 // Returns 0 on success and -1 on any failure (short write, full disk, an
-// error from flush, fsync or rename); `error` then says why. The old file
-// is left untouched on failure.
+// error from write, fsync, close or rename); `error` then says why. The
+// old file is left untouched on failure.
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+int replaceFileAtomically(const QString &path, const QByteArray &data, const ReplaceOptions &options,
+                          QString *error = nullptr);
+
+// Tests: called after the new content is on disk and before the rename;
+// answering false makes the replace fail there, as a stop at that point
+// would. nullptr removes the hook.
+void setReplaceInterruptHook(std::function<bool(const QString &path)> hook);
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "core/ui/QtPrompter.h"
 
+#include "platform/Beep.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +23,6 @@ int QtPrompter::show(const BoxRequest &r)
     return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);
 }
 
-void QtPrompter::beep() { QApplication::beep(); }
+void QtPrompter::beep() { platform::beep(); }
 
 } // namespace orv

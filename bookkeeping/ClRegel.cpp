@@ -1,0 +1,18 @@
+#include "bookkeeping/ClRegel.h"
+
+namespace orv
+{
+
+ClRegel *ClRegel::adr4c()
+{
+    static ClRegel instance;
+    return &instance;
+}
+
+void ClRegel::calcDisp(int full)
+{
+    if (full)
+        ++calcDispCount_;
+}
+
+} // namespace orv

@@ -1,0 +1,23 @@
+#pragma once
+// Whole text files in a chosen encoding.
+
+#include "core/text/TextEncoding.h"
+
+#include <QString>
+#include <optional>
+
+namespace orv
+{
+
+// Without an encoding: a byte-order mark decides, else UTF-8 when the bytes
+// are valid UTF-8, else Mac Roman. A null text (after the error box) when
+// the file cannot be read.
+QString readText(const QString &path, std::optional<TextEncoding> encoding);
+
+// Encoding index: 0 UTF-8 with byte-order mark, 1 UTF-8, 2 ISO Latin 1,
+// 3 Windows Latin 1, 4 Mac Roman; any other leaves the file empty. The file
+// is replaced as a whole (type 'TEXT', creator 'ttxt'). 0, or negative
+// after the error box.
+int writeText(const QString &text, const QString &path, int encodingIndex);
+
+} // namespace orv

@@ -1,0 +1,69 @@
+#include "core/text/DecimalText.h"
+#include "core/Globals.h"
+#include "core/text/ByteStrings.h"
+#include "tests/support/TestPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+// The German number forms, in and out, in one table.
+TEST(DecimalText, GermanNumbers)
+{
+    g.decimalSeparator = QStringLiteral(",");
+    const struct {
+        const char *typed;
+        double value;
+    } in[] = {
+        {"12,5", 12.5},       {"12.5", 12.5},   {"1.234,56", 1234.56}, {"-1.234.567,8", -1234567.8},
+        {"  7,25 EUR", 7.25}, {"1.234", 1.234}, {"12.5,3", 12.5},      {"1,234.56", 1.234},
+        {"abc", 0.0},         {"", 0.0},        {",5", 0.5},           {"+3", 3.0},
+        {"2e3", 2000.0},      {"2e", 2.0},      {"1.23,4", 1.23},      {"-", 0.0},
+    };
+    for (const auto &c : in)
+        EXPECT_DOUBLE_EQ(parseDecimal(QString::fromUtf8(c.typed)), c.value) << c.typed;
+    EXPECT_EQ(parseDecimal(QString()), 0.0);
+
+    const struct {
+        double value;
+        const char *shown;
+    } out[] = {
+        {1234.5, "1234,5"}, {0.1 + 0.2, "0,3"}, {-0.5, "-0,5"}, {100.0, "100"}, {1.0 / 3.0, "0,333333333333"},
+        {0.0, "0"},
+    };
+    for (const auto &c : out)
+        EXPECT_EQ(decimalText(c.value).toStdString(), c.shown);
+    EXPECT_EQ(localizeDecimalPoint(QStringLiteral("19.00 %")), QStringLiteral("19,00 %"));
+
+    g.decimalSeparator = QStringLiteral(".");
+    EXPECT_EQ(decimalText(1234.5), QStringLiteral("1234.5"));
+}
+
+TEST(ByteStrings, MacRomanCStrings)
+{
+    const QByteArray bytes = macRomanCString(QStringLiteral("Größe €"), 0);
+    EXPECT_EQ(bytes, QByteArray("Gr\x9a\xa7"
+                                "e \xdb"));
+    EXPECT_EQ(stringFromMacRoman(bytes), QStringLiteral("Größe €"));
+    EXPECT_EQ(stringFromMacRoman(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
+    EXPECT_EQ(macRomanCString(QStringLiteral("Kunde"), 3), QByteArray("Kun"));
+    EXPECT_EQ(macRomanCString(QString(), 0), QByteArray(""));
+
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("kann nicht in C-String konvertiert werden"), QStringLiteral("OK"));
+    EXPECT_EQ(macRomanCString(QStringLiteral("Preis ₿ 5"), 0), QByteArray("Preis ? 5"));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+TEST(ByteStrings, UpperCaseComparison)
+{
+    QByteArray b("abc-xyz\xe4");
+    upperAsciiInPlace(b);
+    EXPECT_EQ(b, QByteArray("ABC-XYZ\xe4"));
+    EXPECT_EQ(compareUpperN("abc", "ABD", 2), 0);
+    EXPECT_LT(compareUpperN("abc", "ABD", 3), 0);
+    EXPECT_GT(compareUpperN("abd", "ABC", 3), 0);
+    EXPECT_EQ(compareUpperN(QByteArray("ab\0x", 4), QByteArray("AB\0y", 4), 4), 0);
+    EXPECT_LT(compareUpperN("ab", "abc", 10), 0);
+    EXPECT_EQ(compareUpperN(QByteArray(300, 'a'), QByteArray(255, 'A') + "b", 300), 0); // at most 255
+}

@@ -256,6 +256,14 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    return loadRecordData(bytes, path, w1, w2, w3, w4, w5, w6, version, keyed);
+}
+
+int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, qint64 *version, bool *keyed)
+{
+    if (!w1)
+        return -1;
     QuietReadGuard quietGuard;
     ByteSource in(bytes, path);
 

@@ -30,6 +30,10 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
                    StoreDesc *w6, qint64 *version, bool *keyed);
 
+// The same on the bytes of a file already read (path only for messages).
+int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, qint64 *version, bool *keyed);
+
 // Appends one block of the store to out; 0 or -1 (nothing appended).
 int save_block(QByteArray &out, StoreDesc *w, qint64 count);
 

@@ -88,6 +88,20 @@ bool passwordMatches(const QString &password, const QString &stored)
     return sameBytes(derive(password, p.salt, p.iterations), p.hash);
 }
 
+bool storedPasswordsAgree(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const bool hashA = isPasswordHash(a), hashB = isPasswordHash(b);
+    if (hashA && hashB)
+        return false;   // two hashes agree only as the same text
+    if (hashA)
+        return !b.isEmpty() && passwordMatches(b, a);
+    if (hashB)
+        return !a.isEmpty() && passwordMatches(a, b);
+    return false;
+}
+
 QString passwordHashOf(const QString &stored)
 {
     if (stored.isEmpty() || isPasswordHash(stored))

@@ -20,6 +20,9 @@ QString hashPassword(const QString &password);
 bool passwordMatches(const QString &password, const QString &stored);
 // True when the text has the form of a stored hash.
 bool isPasswordHash(const QString &stored);
+// True when two stored values stand for the same password: equal texts,
+// or a plain password of an older file that matches the other's hash.
+bool storedPasswordsAgree(const QString &a, const QString &b);
 // A stored value as a hash: a hash stays as it is, a plain password of an
 // older file is hashed.
 QString passwordHashOf(const QString &stored);

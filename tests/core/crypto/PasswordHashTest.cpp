@@ -30,3 +30,24 @@ TEST(PasswordHash, EmptyAndForeignStoredValues)
     EXPECT_TRUE(passwordMatches(QStringLiteral("Geheim"), upgraded));
     EXPECT_EQ(passwordHashOf(upgraded), upgraded);
 }
+
+TEST(PasswordHash, StoredValuesAgreeAcrossOldAndNewFiles)
+{
+    const QString h = hashPassword(QStringLiteral("Geheim"));
+    struct Case {
+        QString a, b;
+        bool agree;
+    };
+    const Case cases[] = {
+        {h, h, true},
+        {h, hashPassword(QStringLiteral("Geheim")), false},   // copied, never hashed again
+        {h, QStringLiteral("Geheim"), true},
+        {QStringLiteral("Geheim"), h, true},
+        {h, QStringLiteral("Anders"), false},
+        {h, QString(), false},
+        {QString(), QString(), true},
+        {QStringLiteral("a"), QStringLiteral("b"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(storedPasswordsAgree(c.a, c.b), c.agree) << qPrintable(c.a) << " / " << qPrintable(c.b);
+}

@@ -70,17 +70,15 @@ TEST_F(Cipher, WrongKeyOrDamagedInputIsRefused)
 {
     const QByteArray plain(40, 'a');
     const auto cipher = cryptAll(plain, true, dataFileKey(), dataFileIv(), CRYPT_DES);
+    ASSERT_TRUE(cipher);
     QByteArray otherKey = dataFileKey();
     otherKey[0] = char(otherKey[0] ^ 0x55);
     test::TestPrompter p;
-    p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
-    p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
-    // A wrong key either breaks the padding or gives other bytes.
-    const auto wrong = cryptAll(*cipher, false, otherKey, dataFileIv(), CRYPT_DES);
-    if (wrong)
-        EXPECT_NE(*wrong, plain);
-    else
+    for (int i = 0; i < 3; ++i)
         p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+    // With this key the padding check fails; any other wrong key may also
+    // give wrong bytes, which the callers' MD5 or archive check refuses.
+    EXPECT_FALSE(cryptAll(*cipher, false, otherKey, dataFileIv(), CRYPT_DES));
     EXPECT_FALSE(cryptAll(cipher->left(cipher->size() - 1), false, dataFileKey(), dataFileIv(), CRYPT_DES));
     EXPECT_FALSE(cryptAll(QByteArray(), false, dataFileKey(), dataFileIv(), CRYPT_DES));
 }

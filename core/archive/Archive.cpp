@@ -1,6 +1,8 @@
 #include "core/archive/Archive.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/Boxes.h"
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
@@ -471,6 +473,16 @@ std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
     return Decoder(bytes).run(error, bytes.size());
 }
 
-qint64 archivedLength(const Value &root) { return encodeArchive(root).size(); }
+qint64 archivedLength(const Value &root)
+{
+    // A value that cannot be archived (too deep, or holding itself) is
+    // reported instead of being walked without end.
+    const QString problem = archiveProblem(root);
+    if (!problem.isEmpty()) {
+        errorBox(problem);
+        return -1;
+    }
+    return encodeArchive(root).size();
+}
 
 } // namespace orv

@@ -16,7 +16,8 @@ namespace orv {
 QByteArray encodeArchive(const Value &root);
 std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error = nullptr);
 
-// Byte length of the archive of a value.
+// Byte length of the archive of a value; -1 after the error box when the
+// value cannot be archived (see archive() in KeyedArchive.h).
 qint64 archivedLength(const Value &root);
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveFormat.h"
+#include "core/archive/KeyedArchive.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QCborStreamWriter>
 #include <gtest/gtest.h>
@@ -153,4 +155,30 @@ TEST(Archive, DeepNestingIsRefusedWithoutOverflow)
         v = Value(a);
     }
     EXPECT_TRUE(decodeArchive(encodeArchive(v)));
+}
+
+TEST(Archive, ValuesThatCannotBeReadBackAreRefused)
+{
+    Dict self = Dict::make();
+    self.insert(QStringLiteral("Ich"), Value(self));
+    Dict deep = Dict::make();
+    Dict inner = deep;
+    for (int i = 0; i < 200; ++i) {
+        Dict next = Dict::make();
+        inner.insert(QStringLiteral("Tief"), Value(next));
+        inner = next;
+    }
+    for (const Dict &d : {self, deep}) {
+        orv::test::TestPrompter p;
+        p.expect(QStringLiteral("verschachtelt"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("verschachtelt"), QStringLiteral("OK"));
+        EXPECT_FALSE(archive(Value(d), true));
+        EXPECT_EQ(archivedLength(Value(d)), -1);
+    }
+    self.remove(QStringLiteral("Ich"));   // lets the dictionary go
+    orv::test::TestPrompter p;
+    p.expect(QStringLiteral("archive: NSArchiver"), QStringLiteral("OK"));
+    const std::optional<QByteArray> sequential = archive(Value(self), false);
+    ASSERT_TRUE(sequential);
+    EXPECT_TRUE(unarchive(*sequential, false));
 }

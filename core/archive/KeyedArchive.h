@@ -1,0 +1,25 @@
+#pragma once
+// The archive entry points of the program with the keyed flag that the
+// data files and the preferences carry. There is one archive encoding
+// (Archive.h); the flag only says which kind a caller asked for. The
+// non-keyed ("sequential") kind is reported when asked for and written in
+// the one encoding all the same; when reading, both kinds are decoded by
+// the one strict decoder, so a foreign sequential archive is refused.
+
+#include "core/record/Value.h"
+
+#include <QByteArray>
+#include <optional>
+
+namespace orv {
+
+// The archive bytes, or nothing when the value cannot be archived so that
+// it reads back (nested deeper than the reader accepts, or holding itself):
+// the reason is shown in the error box.
+std::optional<QByteArray> archive(const Value &root, bool keyed);
+// The value, or nothing for damaged or foreign bytes (reason in the protocol).
+std::optional<Value> unarchive(const QByteArray &data, bool keyed);
+// Why a value cannot be archived, or the empty text.
+QString archiveProblem(const Value &root);
+
+} // namespace orv

@@ -1,0 +1,119 @@
+#include "core/crypto/Cipher.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/time/TimeBase.h"
+
+#include <nettle/aes.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
+#include <nettle/des.h>
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+QByteArray padded(const QByteArray &bytes, int n)
+{
+    QByteArray out = bytes.left(n);
+    if (out.size() < n)
+        out.append(QByteArray(n - out.size(), '\0'));
+    return out;
+}
+
+const auto *u8(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
+auto *u8(QByteArray &b) { return reinterpret_cast<uint8_t *>(b.data()); }
+
+// Runs one CBC pass; PKCS7 is added before enciphering and checked after
+// deciphering. Returns nothing when the input cannot be deciphered.
+template <typename Ctx>
+std::optional<QByteArray> runCbc(Ctx &ctx, nettle_cipher_func *fn, int block, const QByteArray &ivIn,
+                                 const QByteArray &data, bool encrypt)
+{
+    QByteArray iv = ivIn;
+    if (encrypt) {
+        const int pad = block - int(data.size() % block);
+        QByteArray in = data;
+        in.append(QByteArray(pad, char(pad)));
+        QByteArray out(in.size(), '\0');
+        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(in.size()), u8(out), u8(in));
+        return out;
+    }
+    if (data.isEmpty() || data.size() % block != 0)
+        return std::nullopt;
+    QByteArray out(data.size(), '\0');
+    cbc_decrypt(&ctx, fn, size_t(block), u8(iv), size_t(data.size()), u8(out), u8(data));
+    const int pad = quint8(out.back());
+    if (pad < 1 || pad > block)
+        return std::nullopt;
+    for (qsizetype i = out.size() - pad; i < out.size(); ++i)
+        if (quint8(out[i]) != pad)
+            return std::nullopt;
+    out.chop(pad);
+    return out;
+}
+
+// Adapters with the exact signature nettle's CBC mode calls.
+#define ORV_CIPHER_FN(name, ctxType, fn) \
+    void name(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src) \
+    { \
+        fn(static_cast<const ctxType *>(ctx), length, dst, src); \
+    }
+ORV_CIPHER_FN(desEncrypt, des_ctx, des_encrypt)
+ORV_CIPHER_FN(desDecrypt, des_ctx, des_decrypt)
+ORV_CIPHER_FN(blowfishEncrypt, blowfish_ctx, blowfish_encrypt)
+ORV_CIPHER_FN(blowfishDecrypt, blowfish_ctx, blowfish_decrypt)
+ORV_CIPHER_FN(aesEncrypt, aes128_ctx, aes128_encrypt)
+ORV_CIPHER_FN(aesDecrypt, aes128_ctx, aes128_decrypt)
+#undef ORV_CIPHER_FN
+
+} // namespace
+
+int cryptBlockSize(int cryptType)
+{
+    return (cryptType == CRYPT_DES || cryptType == CRYPT_BLOWFISH) ? 8 : 16;
+}
+
+std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
+                                   int cryptType)
+{
+    const quint64 start = msTimer();
+    if (cryptType == CRYPT_NO)
+        errorBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
+    else if (cryptType != CRYPT_DES && cryptType != CRYPT_BLOWFISH && cryptType != CRYPT_AES128)
+        errorBox(QStringLiteral("Wrong crypt_type"));
+
+    std::optional<QByteArray> out;
+    if (cryptType == CRYPT_DES) {
+        des_ctx ctx;
+        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE)));   // weak keys are used as they are
+        out = runCbc(ctx, encrypt ? desEncrypt : desDecrypt,
+                     DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, encrypt);
+    } else if (cryptType == CRYPT_BLOWFISH) {
+        blowfish_ctx ctx;
+        const QByteArray k = padded(key, 8);
+        blowfish_set_key(&ctx, size_t(k.size()), u8(k));
+        out = runCbc(ctx,
+                     encrypt ? blowfishEncrypt : blowfishDecrypt,
+                     BLOWFISH_BLOCK_SIZE, padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
+    } else {
+        aes128_ctx ctx;
+        const QByteArray k = padded(key, AES128_KEY_SIZE);
+        if (encrypt)
+            aes128_set_encrypt_key(&ctx, u8(k));
+        else
+            aes128_set_decrypt_key(&ctx, u8(k));
+        out = runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt,
+                     AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
+    }
+    if (!out)
+        errorBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
+    if (g.debug)
+        protocolLog("%@: %ld %lld ms", encrypt ? "Encrypt" : "Decyrpt", qint64(data.size()), qint64(msTimer() - start));
+    return out;
+}
+
+} // namespace orv

@@ -1,0 +1,32 @@
+#include "core/crypto/Keychain.h"
+
+#include "core/log/Protocol.h"
+#include "platform/SecretStore.h"
+
+namespace orv {
+
+void setKeychainPassword(const QString &password, const QString &service, const QString &account)
+{
+    if (service.isEmpty() || account.isEmpty())
+        return;
+    platform::deleteSecret(service, account);   // a missing item is no failure here
+    if (password.isEmpty())
+        return;
+    const platform::SecretResult r = platform::writeSecret(service, account, password);
+    if (!r.ok)
+        protocolError("dial: Schlüsselbund Fehler: %ld (%@) kcRef=%ld", qint64(r.code), r.message, qint64(0));
+}
+
+QString getKeychainPassword(const QString &service, const QString &account)
+{
+    if (service.isEmpty() || account.isEmpty())
+        return QString();
+    const platform::SecretResult r = platform::readSecret(service, account);
+    if (!r.ok) {
+        protocolError("getKeychainPassword: Schlüsselbund Fehler: %ld (%@)", qint64(r.code), r.message);
+        return QString();
+    }
+    return r.password;
+}
+
+} // namespace orv

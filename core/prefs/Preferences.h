@@ -1,0 +1,27 @@
+#pragma once
+// The current firm's preferences (`prefs`) in its file "Preferences" and
+// the protected settings (`secData`) kept enciphered inside them under
+// "SecData"; writeArchive writes any value as an archive file.
+
+#include "core/record/Value.h"
+
+#include <QString>
+#include <optional>
+
+namespace orv {
+
+// Makes `prefs` and `secData` from the file at prefsPath of `g`. 0, or -1
+// when the preferences come from a newer program: the user is told, the
+// program is asked to quit and nothing may be saved (noSaveAtQuit).
+int loadPreferences();
+// Stores "SecData" and writes the file (keepOld: "<path>.old" first). 0 or -1.
+int savePreferences(bool keepOld);
+// Writes the archive of a value to path through an atomic replace. 0 or -1
+// after the message; on failure the previous file stays as it was.
+int writeArchive(const Value &object, const QString &path, bool keepOld);
+
+// The enciphered "SecData" form of the protected settings, and back.
+std::optional<QByteArray> encipherSecData(const Dict &sec);
+std::optional<Dict> decipherSecData(const QByteArray &data, bool keyed);
+
+} // namespace orv

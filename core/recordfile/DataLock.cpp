@@ -1,0 +1,64 @@
+#include "core/recordfile/DataLock.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace orv {
+
+namespace {
+int lockFd = -1;
+QString lockPath;
+} // namespace
+
+int dataLockFd() { return lockFd; }
+
+int lockDataFolder(const QString &folder)
+{
+    unlockDataFolder();
+    lockPath = folder + QString::fromUtf8(kDataLockFileName);
+    const QByteArray native = QFile::encodeName(lockPath);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        errorBox(QStringLiteral("Datei File in use konnte nicht erstellt werden"));
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        protocolLog("File is locked");
+        return -1;
+    }
+    lockFd = fd;
+    return fd;
+}
+
+void unlockDataFolder()
+{
+    if (lockFd < 0)
+        return;
+    ::close(lockFd);
+    lockFd = -1;
+    QFile::remove(lockPath);
+}
+
+bool checkDataInUse()
+{
+    if (lockFd >= 0 || g.dataReadOnly)
+        return false;
+    const int answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung "
+                                             "sind.||Programm mit `Ende ohne Sichern` verlassen"),
+                              QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
+    if (answer == 1) {
+        g.noSaveAtQuit = true;
+        QCoreApplication::exit(0);
+    }
+    return true;
+}
+
+} // namespace orv

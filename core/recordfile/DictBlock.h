@@ -1,0 +1,19 @@
+#pragma once
+// The shared descriptor of the dictionary block: the last block of every
+// data file holds the store's root dictionary as an enciphered archive.
+
+#include "core/recordfile/StoreDesc.h"
+#include "core/record/Value.h"
+
+namespace orv {
+
+// For saving (a root dictionary): sets "FileId" when absent and archives
+// the root; the descriptor refers to the archive bytes. An archive that
+// cannot be made is reported ("NSArchiver Error ...") and marks the
+// descriptor broken, so that the save of that file fails.
+// For loading (a null root): the descriptor receives the block's bytes;
+// take them with dictBlockBytes() afterwards.
+StoreDesc *archiveDictBlock(const Dict &root);
+const QByteArray &dictBlockBytes();
+
+} // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+// The word-level run-length packer of the data files' plain blocks.
+// Packed data: magic, signed stream length L, word sum, then L bytes of
+// 16-bit words (see docs/file-formats.md); data that begin with neither
+// magic are stored plain.
+
+#include <QByteArray>
+#include <QString>
+
+namespace orv {
+
+// Packs n bytes (compress). With a packed form that does not fit into twice
+// the input, or an input that is not a multiple of 4, the plain bytes are
+// returned and the user told. Never fails.
+QByteArray compress(const QByteArray &data);
+
+// A bounded view of a whole file being read, with the reader's rules for
+// short reads: "can't be read" unless the quiet flag of `g` is set.
+class ByteSource {
+public:
+    ByteSource(const QByteArray &bytes, const QString &path) : bytes_(bytes), path_(path) {}
+
+    qint64 left() const { return bytes_.size() - pos_; }
+    bool atEnd() const { return left() == 0; }
+    // Reads exactly n bytes; fewer left: the short-read message, false.
+    bool read(qint64 n, QByteArray *out);
+    bool skip(qint64 n);
+    const QString &path() const { return path_; }
+
+private:
+    const QByteArray &bytes_;
+    QString path_;
+    qint64 pos_ = 0;
+};
+
+// Unpacks one block of unk_size bytes (Expand). Gives false after the
+// message: a short read, a damaged stream (wrong length or word sum). No
+// buffer is sized by a claimed length before the file is known to hold it.
+bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out);
+
+// The most bytes a packed stream of L bytes can produce.
+qint64 maxExpandedSize(qint64 streamLength);
+
+} // namespace orv

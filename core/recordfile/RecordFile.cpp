@@ -1,0 +1,308 @@
+#include "core/recordfile/RecordFile.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/crypto/Cipher.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/Md5.h"
+#include "core/files/AtomicFile.h"
+#include "core/log/Protocol.h"
+#include "core/recordfile/BlockHeader.h"
+#include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/RecordFileFormat.h"
+#include "core/text/DisplayPath.h"
+#include "core/time/TimeBase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <cstring>
+
+namespace orv {
+
+namespace rf = recordformat;
+
+namespace {
+
+void damaged(const QString &path) { errorBox(fmt("\"%@\"||is a wrong or damaged file!", displayPath(path))); }
+void checksumError(const QString &path) { errorBox(fmt("\"%@\"||Checksum error", displayPath(path))); }
+
+// The 8 IV bytes as they lie in the block header.
+QByteArray ivBytes(quint64 iv)
+{
+    QByteArray b(8, '\0');
+    le::put64(b.data(), iv);
+    return b;
+}
+
+// One block read and checked, waiting to be put into its store.
+struct LoadedBlock {
+    StoreDesc *store = nullptr;
+    QByteArray data;            // exactly count × struct_size bytes
+    qint64 count = 0;
+    qint16 sortKey = 0;
+    bool setDescending = false;
+    bool sortDescending = false;
+};
+
+struct BlockReader {
+    ByteSource &in;
+    qint64 version;
+    bool strict;                // a current file must hold every block
+    bool ended = false;         // an older file ended before a block
+
+    int loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded);
+};
+
+int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded)
+{
+    if (!w)
+        return 0;
+    LoadedBlock b;
+    b.store = w;
+    if (ended) {
+        loaded->append(b);
+        return 0;
+    }
+    qint64 count = 0, structSize = 0;
+    qint16 sortKey = 0;
+    BlockHeader h;
+    if (version >= rf::kBlockHeaderVersion && legacy.struct_size == 0) {
+        if (in.left() < 8) {
+            if (strict) {
+                damaged(in.path());
+                return -1;
+            }
+            // An older file without this block: it and the following ones stay empty.
+            ended = true;
+            loaded->append(b);
+            return 0;
+        }
+        QByteArray raw;
+        if (!Expand(in, BlockHeader::kSize, &raw))
+            return -1;
+        h = BlockHeader::decode(raw);
+        count = h.count;
+        structSize = h.struct_size;
+        sortKey = qint16(h.sortKey & 0xFFFF);
+        b.setDescending = true;
+        b.sortDescending = h.sortDescending != 0;
+    } else {
+        count = legacy.count;
+        structSize = legacy.struct_size;
+        sortKey = legacy.sortKey;
+    }
+    if (count > 0 && structSize != w->struct_size) {
+        damaged(in.path());
+        return -1;
+    }
+    b.sortKey = sortKey;
+    if ((h.crypt_type != 0 || w->ciphered) && count == 0) {
+        if (h.crypt_type != 0 && !in.skip(h.cipherLength))
+            return -1;
+        loaded->append(b);
+        return 0;
+    }
+    const qint64 bytes = count * structSize;   // both below 2^32: no overflow
+    if (h.crypt_type != 0) {
+        QByteArray cipher;
+        if (!in.read(h.cipherLength, &cipher))
+            return -1;
+        const bool shortIv = h.crypt_type == CRYPT_DES || h.crypt_type == CRYPT_BLOWFISH;
+        const QByteArray iv = shortIv ? ivBytes(h.iv) : ivBytes(h.iv) + h.ivTail;
+        const std::optional<QByteArray> plain = cryptAll(cipher, false, dataFileKey(), iv, h.crypt_type);
+        if (!plain || plain->size() != bytes || md5OfData(*plain) != h.md5) {
+            checksumError(in.path());
+            return -1;
+        }
+        b.data = *plain;
+    } else if (bytes > 0) {
+        if (!Expand(in, bytes, &b.data))
+            return -1;
+    }
+    b.count = count;
+    loaded->append(b);
+    return 0;
+}
+
+// Puts every loaded block into its store, or none when memory runs out.
+int commit(const QList<LoadedBlock> &loaded)
+{
+    QList<QByteArray> arrays;
+    QList<qint64> capacities;
+    for (const LoadedBlock &b : loaded) {
+        StoreDesc t = *b.store;
+        QByteArray tmp = t.records ? *t.records : QByteArray();
+        t.records = b.store->records ? &tmp : nullptr;
+        t.count = 0;
+        if (growStore(&t, b.count) < 0) {
+            protocolError("Malloc Error");
+            return -1;
+        }
+        if (t.records && !b.data.isEmpty())
+            memcpy(tmp.data(), b.data.constData(), size_t(b.data.size()));
+        arrays.append(tmp);
+        capacities.append(t.capacity);
+    }
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        const LoadedBlock &b = loaded[i];
+        StoreDesc *w = b.store;
+        if (w->records) {
+            *w->records = arrays[i];
+            w->capacity = capacities[i];
+            w->count = b.count;
+        } else {
+            w->count = 0;   // a store without records keeps none
+        }
+        w->sortKey = b.sortKey;
+        if (b.setDescending)
+            w->sortDescending = b.sortDescending;
+    }
+    return 0;
+}
+
+struct QuietReadGuard {
+    ~QuietReadGuard() { g.quietRead = false; }
+};
+
+} // namespace
+
+int save_block(QByteArray &out, StoreDesc *w, qint64 count)
+{
+    if (!w)
+        return 0;
+    if (w->broken)
+        return -1;
+    if (w->struct_size % 4 != 0 && !w->ciphered)
+        errorBox(QStringLiteral("save_block: w->struct_size&3 != 0"));
+    const qint64 bytes = count * w->struct_size;
+    if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL
+        || (count > 0 && (!w->records || bytes > w->records->size()))) {
+        protocolError("save_block: Block %ld mit %ld Einträgen passt nicht zum Speicher", qint64(w->slot), count);
+        return -1;
+    }
+    BlockHeader h;
+    h.count = quint32(count);
+    h.struct_size = quint32(w->struct_size);
+    h.sortKey = w->sortKey;
+    h.sortDescending = w->sortDescending ? 1 : 0;
+    h.crypt_type = w->ciphered ? CRYPT_DES : 0;
+    const QByteArray plain = count > 0 ? w->records->left(bytes) : QByteArray();
+    if (w->ciphered) {
+        h.md5 = md5OfData(plain);
+        const quint64 first = usTimer();
+        const quint64 second = usTimer();
+        h.iv = (second << 32) + first;
+        const std::optional<QByteArray> cipher = cryptAll(plain, true, dataFileKey(), ivBytes(h.iv), CRYPT_DES);
+        if (!cipher || cipher->size() > 0xFFFFFFFFLL)
+            return -1;
+        h.cipherLength = quint32(cipher->size());
+        out += h.encode();
+        out += *cipher;
+        return 0;
+    }
+    out += compress(h.encode());
+    if (count > 0)
+        out += compress(plain);
+    return 0;
+}
+
+int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld)
+{
+    if (!w1)
+        return -1;
+    FileHeader header;
+    header.type = w1->type;
+    header.version = qint32(w1->version);
+    header.archiverKind = g.keyedArchiver ? 1 : 0;
+    QByteArray out = header.encode();
+    const std::pair<StoreDesc *, qint64> blocks[] = {{w1, count1},
+                                                      {w2, count2},
+                                                      {w3, w3 ? w3->count : 0},
+                                                      {w4, w4 ? w4->count : 0},
+                                                      {w5, w5 ? w5->count : 0},
+                                                      {w6, w6 ? w6->count : 0}};
+    for (const auto &[w, count] : blocks)
+        if (save_block(out, w, count) < 0)
+            return -1;   // nothing written: the previous file stays as it was
+
+    if (keepOld && QFileInfo(path).isFile()) {
+        QFile current(path);
+        QString error;
+        if (!current.open(QIODevice::ReadOnly)
+            || replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
+            protocolError("%@.old: %@", path, error.isEmpty() ? current.errorString() : error);
+    }
+    QString error;
+    if (replaceFileAtomically(path, out, &error) < 0) {
+        protocolError("saveRecordFile %@: %@", path, error);
+        errorBox(fmt("\"%@\"||can't be created (%ld)", displayPath(path), qint64(0)));
+        return -1;
+    }
+    return 0;
+}
+
+int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
+                   StoreDesc *w6, qint64 *version, bool *keyed)
+{
+    const QFileInfo info(path);
+    if (!w1 || !info.exists() || info.isDir())
+        return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorBox(fmt("\"%@\"||can't be opened", displayPath(path)));
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return loadRecordData(bytes, path, w1, w2, w3, w4, w5, w6, version, keyed);
+}
+
+int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, qint64 *version, bool *keyed)
+{
+    if (!w1)
+        return -1;
+    QuietReadGuard quietGuard;
+    ByteSource in(bytes, path);
+
+    QByteArray raw;
+    if (!in.read(FileHeader::kSize, &raw))
+        return -1;
+    const FileHeader header = FileHeader::decode(raw);
+    if (header.type != w1->type) {
+        damaged(path);
+        return -1;
+    }
+    if (header.version > g.progVersion) {
+        protocolLog("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX", qint64(header.version),
+                    g.progVersion, qint64(header.type), qint64(w1->type));
+        errorBox(fmt("\"%@\"||was build by a newer program-version", displayPath(path)));
+        return -1;
+    }
+    if (headerChecksum(raw.constData(), FileHeader::kChecksum) != header.checksum) {
+        checksumError(path);
+        return -1;
+    }
+    if (version)
+        *version = header.version;
+    if (keyed)
+        *keyed = header.archiverKind != 0;
+
+    BlockReader reader{in, header.version, header.version >= g.dataVersion};
+    QList<LoadedBlock> loaded;
+    const LegacyEntry none;
+    if (reader.loadBlock(w1, header.legacy[0], &loaded) < 0 || reader.loadBlock(w2, header.legacy[1], &loaded) < 0)
+        return -1;
+    g.quietRead = true;
+    if (reader.loadBlock(w3, header.legacy[2], &loaded) < 0 || reader.loadBlock(w4, header.legacy[3], &loaded) < 0)
+        return -1;
+    if (header.version >= rf::kBlockHeaderVersion && reader.loadBlock(w5, none, &loaded) < 0)
+        return -1;
+    if (reader.loadBlock(w6, none, &loaded) < 0)
+        return -1;
+    return commit(loaded);
+}
+
+} // namespace orv

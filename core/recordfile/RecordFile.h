@@ -1,0 +1,40 @@
+#pragma once
+// The data files of the stores: a 64-byte file header and up to six blocks,
+// each behind a block header; the last block holds the store's root
+// dictionary as an enciphered archive. docs/file-formats.md has every byte.
+//
+// Saving builds the whole file in memory and replaces the old one
+// atomically: a save that fails leaves the previous file as it was and
+// says so (-1). Loading checks every count and length against the bytes
+// the file holds before it allocates anything, and changes the stores
+// only when the whole file was read: a failed load leaves them as before.
+
+#include "core/recordfile/FileHeader.h"
+#include "core/recordfile/Packer.h"
+#include "core/recordfile/StoreDesc.h"
+
+#include <QString>
+
+namespace orv {
+
+// Writes store 1 with count1, store 2 with count2 (or null), stores 3 to 6
+// (each or null) with their own counts. The dictionary store is the last
+// one given. keepOld copies the current file to "<path>.old" first.
+int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld);
+
+// Reads the stores in the positions the writer used. 0, or -1 (a missing
+// file without a message; anything else after its message). version gets
+// the file's data version, keyed whether the dictionary block is a keyed
+// archive.
+int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
+                   StoreDesc *w6, qint64 *version, bool *keyed);
+
+// The same on the bytes of a file already read (path only for messages).
+int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, qint64 *version, bool *keyed);
+
+// Appends one block of the store to out; 0 or -1 (nothing appended).
+int save_block(QByteArray &out, StoreDesc *w, qint64 count);
+
+} // namespace orv

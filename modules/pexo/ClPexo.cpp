@@ -1,0 +1,86 @@
+#include "modules/pexo/ClPexo.h"
+
+#include "core/archive/KeyedArchive.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/DictBlock.h"
+#include "core/recordfile/RecordFile.h"
+#include "core/recordfile/RecordFileFormat.h"
+
+namespace orv {
+
+ClPexo &ClPexo::shared()
+{
+    static ClPexo pexo;
+    return pexo;
+}
+
+void iniPexoStore()
+{
+    ClPexo &p = ClPexo::shared();
+    StoreDesc &w = storeTable()[kSlotPexo];
+    p.records_.clear();
+    w.records = &p.records_;
+    w.count = 0;
+    w.count2 = 0;
+    w.capacity = 0;
+    w.struct_size = 512;
+    w.growth = 200;
+    w.version = 0x0F050000;
+    w.type = recordformat::kTagPexo;
+    w.ciphered = false;
+    p.root_ = Dict::make();
+    dicArray(p.root_, QStringLiteral("PexoArray"));
+    p.listChanged_ = false;
+}
+
+int ClPexo::load()
+{
+    StoreDesc *dict = archiveDictBlock(Dict());
+    qint64 version = 0;
+    bool keyed = true;
+    if (loadRecordFile(path_, &storeTable()[kSlotPexo], nullptr, dict, nullptr, nullptr, nullptr, &version, &keyed) < 0)
+        return -1;
+    if (dict->count > 0) {
+        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
+        if (!v || v->kind() != Value::Kind::Dict)
+            return -1;
+        root_ = v->toDict();
+        dicArray(root_, QStringLiteral("PexoArray"));
+    }
+    return 0;
+}
+
+void ClPexo::clean(bool quit)
+{
+    if (!quit)
+        return;
+    for (const Value &v : dicArray(root_, QStringLiteral("PexoArray")).items()) {
+        const Dict e = v.toDict();
+        e.remove(QStringLiteral("OpenDialog"));
+        e.remove(QStringLiteral("Mark"));
+    }
+}
+
+int ClPexo::save(bool keepOld)
+{
+    StoreDesc &w = storeTable()[kSlotPexo];
+    if (saveRecordFile(path_, &w, w.count, nullptr, 0, archiveDictBlock(root_), nullptr, nullptr, nullptr, keepOld) < 0)
+        return -1;
+    listChanged_ = false;
+    return 0;
+}
+
+void updatePexoMember(const QString &kundNr, const QString &verbandNr, qint64 rechStatus)
+{
+    ClPexo &p = ClPexo::shared();
+    for (const Value &v : dicArray(p.root(), QStringLiteral("PexoArray")).items()) {
+        const Dict e = v.toDict();
+        if (dicString(e, QStringLiteral("PexoKundNr")) != kundNr)
+            continue;
+        setDicStr(e, QStringLiteral("PexoVerbandNr"), verbandNr);
+        setDicLong(e, QStringLiteral("PexoZahlStatus"), rechStatus);
+    }
+    p.setListChanged(true);
+}
+
+} // namespace orv

@@ -1,0 +1,108 @@
+#include "core/crypto/Cipher.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/Md5.h"
+#include "core/prefs/UserDefaults.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class Cipher : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(userDefaultsPath()); }
+    void TearDown() override { QFile::remove(userDefaultsPath()); }
+};
+
+} // namespace
+
+TEST_F(Cipher, RoundTripsAndOutputLengths)
+{
+    struct Case {
+        int type;
+        qsizetype in, out;
+    };
+    const Case cases[] = {{CRYPT_DES, 0, 8},       {CRYPT_DES, 8, 16},       {CRYPT_DES, 13, 16},
+                          {CRYPT_BLOWFISH, 0, 8},  {CRYPT_BLOWFISH, 9, 16},  {CRYPT_AES128, 0, 16},
+                          {CRYPT_AES128, 16, 32},  {CRYPT_AES128, 100, 112}};
+    for (const Case &c : cases) {
+        QByteArray plain(c.in, '\0');
+        for (qsizetype i = 0; i < plain.size(); ++i)
+            plain[i] = char(i * 7 + 1);
+        const auto cipher = cryptAll(plain, true, dataFileKey(), dataFileIv(), c.type);
+        ASSERT_TRUE(cipher) << c.type;
+        EXPECT_EQ(cipher->size(), c.out) << c.type << " " << c.in;
+        EXPECT_NE(*cipher, plain);
+        const auto back = cryptAll(*cipher, false, dataFileKey(), dataFileIv(), c.type);
+        ASSERT_TRUE(back) << c.type;
+        EXPECT_EQ(*back, plain) << c.type << " " << c.in;
+    }
+}
+
+TEST_F(Cipher, KnownAnswerOfAesWithTheDefaults)
+{
+    // Pins the default key, the IV text and the IV's further bytes: files
+    // written with them must stay readable.
+    EXPECT_EQ(dataFileKey().toHex(), QByteArray("5a17c3e09b2d4f6810ae7c35d9b0462f"));
+    EXPECT_EQ(dataFileIv().toHex(), QByteArray("5134745232406b37004f725669313558"));
+    const auto cipher = cryptAll(QByteArray("Orvidan"), true, dataFileKey(), dataFileIv(), CRYPT_AES128);
+    ASSERT_TRUE(cipher);
+    const auto back = cryptAll(*cipher, false, dataFileKey(), dataFileIv(), CRYPT_AES128);
+    EXPECT_EQ(*back, QByteArray("Orvidan"));
+}
+
+TEST_F(Cipher, WrongTypesAreReportedAndRunAsAes)
+{
+    test::TestPrompter p;
+    p.expect(QStringLiteral("cryptAll: type == CRYPT_NO"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("Wrong crypt_type"), QStringLiteral("OK"));
+    const auto a = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), CRYPT_NO);
+    const auto b = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), 9);
+    const auto aes = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), CRYPT_AES128);
+    EXPECT_EQ(*a, *aes);
+    EXPECT_EQ(*b, *aes);
+}
+
+TEST_F(Cipher, WrongKeyOrDamagedInputIsRefused)
+{
+    const QByteArray plain(40, 'a');
+    const auto cipher = cryptAll(plain, true, dataFileKey(), dataFileIv(), CRYPT_DES);
+    ASSERT_TRUE(cipher);
+    QByteArray otherKey = dataFileKey();
+    otherKey[0] = char(otherKey[0] ^ 0x55);
+    test::TestPrompter p;
+    for (int i = 0; i < 3; ++i)
+        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+    // With this key the padding check fails; any other wrong key may also
+    // give wrong bytes, which the callers' MD5 or archive check refuses.
+    EXPECT_FALSE(cryptAll(*cipher, false, otherKey, dataFileIv(), CRYPT_DES));
+    EXPECT_FALSE(cryptAll(cipher->left(cipher->size() - 1), false, dataFileKey(), dataFileIv(), CRYPT_DES));
+    EXPECT_FALSE(cryptAll(QByteArray(), false, dataFileKey(), dataFileIv(), CRYPT_DES));
+}
+
+TEST_F(Cipher, Md5OfAbc)
+{
+    EXPECT_EQ(md5OfData(QByteArray("abc")).toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(md5OfData(QByteArray()).toHex(), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
+}
+
+TEST_F(Cipher, InstallationSettingsReplaceTheDefaults)
+{
+    {
+        auto s = userDefaults();
+        s->setValue(QStringLiteral("DataFileKey"), QStringLiteral("00112233445566778899aabbccddeeff"));
+        s->setValue(QStringLiteral("DataFileIVText"), QStringLiteral("abcdefgh"));
+    }
+    EXPECT_EQ(dataFileKey().toHex(), QByteArray("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(dataFileIv().left(9), QByteArray("abcdefgh\0", 9));
+    {
+        auto s = userDefaults();
+        s->setValue(QStringLiteral("DataFileKey"), QStringLiteral("zz"));
+        s->setValue(QStringLiteral("DataFileIVText"), QStringLiteral("kurz"));
+    }
+    EXPECT_EQ(dataFileKey().toHex(), QByteArray(kDefaultDataFileKeyHex));
+    EXPECT_EQ(ivText(), QByteArray(kDefaultIvText));
+}

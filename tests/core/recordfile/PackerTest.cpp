@@ -1,0 +1,139 @@
+#include "core/Globals.h"
+#include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/Packer.h"
+#include "core/recordfile/RecordFileFormat.h"
+#include "tests/support/TestPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+namespace rf = orv::recordformat;
+
+namespace {
+
+QByteArray words(std::initializer_list<quint16> ws)
+{
+    QByteArray b;
+    for (quint16 w : ws) {
+        char x[2];
+        le::put16(x, w);
+        b.append(x, 2);
+    }
+    return b;
+}
+
+QByteArray streamOf(const QByteArray &packed)
+{
+    EXPECT_EQ(le::u32(packed.constData()), rf::kMagicPacked);
+    const qint64 L = qint32(le::u32(packed.constData() + 4));
+    EXPECT_EQ(packed.size(), 12 + L);
+    return packed.mid(12);
+}
+
+QByteArray expand(const QByteArray &packed, qint64 size, bool *ok = nullptr)
+{
+    ByteSource in(packed, QStringLiteral("/tmp/x"));
+    QByteArray out;
+    const bool done = Expand(in, size, &out);
+    if (ok)
+        *ok = done;
+    return out;
+}
+
+constexpr quint16 M = rf::kPackMask;
+constexpr quint16 E = rf::kPackEscape;
+
+} // namespace
+
+TEST(Packer, WordStreams)
+{
+    struct Case {
+        const char *name;
+        QByteArray plain;
+        QByteArray stream;
+    };
+    const quint16 em = E ^ M;
+    // Short patterns are followed by 32 zero words, so that their packed
+    // form fits into twice their size.
+    const QByteArray zeros(64, '\0');
+    const QByteArray run = words({E, quint16(32 ^ M)});
+    const Case cases[] = {
+        {"96 zero bytes", QByteArray(96, '\0'), words({E, quint16(48 ^ M)})},
+        {"two zero words", words({0, 0, 7, 9}) + zeros, words({M, M, quint16(7 ^ M), quint16(9 ^ M)}) + run},
+        {"three zero words", words({0, 0, 0, 7}) + zeros, words({E, quint16(3 ^ M), quint16(7 ^ M)}) + run},
+        {"E xor M", words({em, 1}) + zeros, words({E, M, quint16(1 ^ M)}) + run},
+        {"70000 zero words", QByteArray(140000, '\0'), words({E, quint16(65535 ^ M), E, quint16(4465 ^ M)})},
+    };
+    for (const Case &c : cases) {
+        const QByteArray packed = compress(c.plain);
+        EXPECT_EQ(streamOf(packed), c.stream) << c.name;
+        EXPECT_EQ(expand(packed, c.plain.size()), c.plain) << c.name;
+    }
+}
+
+TEST(Packer, IncompressibleDataIsStoredPlainAndReadBack)
+{
+    QByteArray plain;
+    for (int i = 0; i < 64; ++i)
+        plain += words({quint16(E ^ M)});
+    test::TestPrompter p;
+    p.expect(QStringLiteral("Datei wird unkomprimiert"), QStringLiteral("OK"));
+    const QByteArray stored = compress(plain);
+    EXPECT_EQ(stored, plain);
+    EXPECT_EQ(expand(stored, plain.size()), plain);
+}
+
+TEST(Packer, DataThatLookLikePackedDataAreAlwaysPacked)
+{
+    QByteArray plain(8, '\0');
+    le::put32(plain.data(), rf::kMagicPacked);
+    plain += QByteArray(4, '\x11');
+    EXPECT_EQ(expand(compress(plain), plain.size()), plain);
+    const QByteArray small = words({1, 2});
+    EXPECT_EQ(expand(compress(small), small.size()), small);
+}
+
+TEST(Packer, DamagedStreamsAreRefused)
+{
+    const QByteArray plain = words({1, 2, 3, 4, 0, 0, 0, 5});
+    const QByteArray packed = compress(plain);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qint64 size;
+        const char *message;
+    };
+    QByteArray wrongSum = packed;
+    wrongSum[8] = char(wrongSum[8] ^ 1);
+    QByteArray negative = packed;
+    le::put32(negative.data() + 4, 0xFFFFFFF0);
+    QByteArray huge = packed;
+    le::put32(huge.data() + 4, 0x7FFFFFF0);
+    QByteArray danglingEscape = packed.left(12) + words({E});
+    le::put32(danglingEscape.data() + 4, 2);
+    const Case cases[] = {
+        {"word sum", wrongSum, plain.size(), "Checksum error"},
+        {"negative length", negative, plain.size(), "Checksum error"},
+        {"length beyond the file", huge, plain.size(), "can't be read"},
+        {"wrong size", packed, plain.size() + 4, "Checksum error"},
+        {"claimed size beyond any expansion", packed, qint64(1) << 40, "Checksum error"},
+        {"escape without count", danglingEscape, plain.size(), "Checksum error"},
+        {"short plain block", QByteArray(10, '\x01'), 16, "can't be read"},
+    };
+    for (const Case &c : cases) {
+        test::TestPrompter p;
+        p.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        bool ok = true;
+        expand(c.bytes, c.size, &ok);
+        EXPECT_FALSE(ok) << c.name;
+    }
+}
+
+TEST(Packer, QuietReadSilencesOnlyTheShortRead)
+{
+    g.quietRead = true;
+    bool ok = true;
+    expand(QByteArray(10, '\x01'), 16, &ok);
+    EXPECT_FALSE(ok);
+    g.quietRead = false;
+}

@@ -1,0 +1,459 @@
+#include "core/Globals.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/ScriptPrompter.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/BlockHeader.h"
+#include "core/recordfile/DictBlock.h"
+#include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/RecordFile.h"
+#include "core/recordfile/RecordFileFormat.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace orv;
+namespace rf = orv::recordformat;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// One store of fixed records with its bytes.
+struct Store {
+    QByteArray bytes;
+    StoreDesc d;
+
+    Store(qint64 size, quint32 type, quint32 version, qint64 growth, quint16 slot)
+    {
+        d.records = &bytes;
+        d.struct_size = size;
+        d.type = type;
+        d.version = version;
+        d.growth = growth;
+        d.slot = slot;
+    }
+    Store(const Store &) = delete;
+
+    void fill(qint64 n, int seed)
+    {
+        ASSERT_EQ(growStore(&d, n), 0);
+        for (qint64 i = 0; i < n * d.struct_size; i += 4)
+            le::put32(bytes.data() + i, quint32(seed * 1000003 + i / 7 * ((i / 4) % 3 == 0)));   // zeros and values
+        d.count = n;
+    }
+    QByteArray used() const { return bytes.left(d.count * d.struct_size); }
+};
+
+// The five stores of the bookings file.
+struct Buchungen {
+    Store buch{96, rf::kTagBuchungen, 0x0F050000, 100, 0};
+    Store regel{96, 0, 0, 100, 3};
+    Store konten{96, 0, 0, 10, 5};
+    Store gruppen{256, 0, 0, 10, 6};
+    Store afa{512, 0, 0, 20, 7};
+
+    void fill()
+    {
+        buch.fill(5, 1);
+        regel.fill(2, 2);
+        konten.fill(7, 3);
+        gruppen.fill(1, 4);
+        afa.fill(3, 5);
+        buch.d.sortKey = -3;
+        buch.d.sortDescending = true;
+        konten.d.sortKey = 4;
+    }
+};
+
+Dict rootDict()
+{
+    Dict root = Dict::make();
+    setDicStr(root, QStringLiteral("Name"), QStringLiteral("Bücher"));
+    Array a = dicArray(root, QStringLiteral("PexoArray"));
+    for (int i = 0; i < 3; ++i) {
+        Dict e = Dict::make();
+        setDicLong(e, QStringLiteral("Link"), i + 1);
+        a.append(Value(e));
+    }
+    return root;
+}
+
+class RecordFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.path() + u'/' + QString::fromUtf8(name); }
+
+    void SetUp() override
+    {
+        g.progVersion = kProgVersion;
+        g.dataVersion = kDataVersion;
+        g.keyedArchiver = true;
+    }
+
+    int saveBuchungen(const QString &p, Buchungen &b, const Dict &root, bool keepOld = false)
+    {
+        return saveRecordFile(p, &b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d, &b.gruppen.d,
+                              &b.afa.d, archiveDictBlock(root), keepOld);
+    }
+
+    int loadBuchungen(const QString &p, Buchungen &b, Dict *root, qint64 *version = nullptr)
+    {
+        bool keyed = false;
+        qint64 v = 0;
+        StoreDesc *dict = archiveDictBlock(Dict());
+        const int r = loadRecordFile(p, &b.buch.d, &b.regel.d, &b.konten.d, &b.gruppen.d, &b.afa.d, dict, &v, &keyed);
+        if (version)
+            *version = v;
+        if (r == 0 && root) {
+            const QByteArray bytes = dictBlockBytes().left(dict->count);
+            *root = bytes.isEmpty() ? Dict() : unarchive(bytes, keyed).value_or(Value()).toDict();
+        }
+        return r;
+    }
+
+    // A saved bookings file and where each of its blocks ends.
+    QByteArray buchungenBytes(quint32 version, QList<qint64> *blockEnds)
+    {
+        Buchungen b;
+        b.fill();
+        b.buch.d.version = version;
+        const QString p = path("B");
+        EXPECT_EQ(saveBuchungen(p, b, rootDict()), 0);
+        QByteArray sizes(64, '\0');
+        for (StoreDesc *w : {&b.buch.d, &b.regel.d, &b.konten.d, &b.gruppen.d, &b.afa.d}) {
+            save_block(sizes, w, w->count);
+            blockEnds->append(sizes.size());
+        }
+        return readAll(p);
+    }
+};
+
+} // namespace
+
+TEST_F(RecordFile, BookingsFileRoundTrips)
+{
+    Buchungen b;
+    b.fill();
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, rootDict()), 0);
+    const QByteArray raw = readAll(p);
+    EXPECT_EQ(raw.left(4), QByteArray("BleQ"));
+    EXPECT_EQ(raw.at(52), 1);
+
+    Buchungen r;
+    Dict root;
+    qint64 version = 0;
+    ASSERT_EQ(loadBuchungen(p, r, &root, &version), 0);
+    EXPECT_EQ(version, 0x0F050000);
+    for (auto [a, c] : {std::pair{&b.buch, &r.buch}, {&b.regel, &r.regel}, {&b.konten, &r.konten},
+                        {&b.gruppen, &r.gruppen}, {&b.afa, &r.afa}}) {
+        EXPECT_EQ(c->d.count, a->d.count) << a->d.slot;
+        EXPECT_EQ(c->used(), a->used()) << a->d.slot;
+        EXPECT_GE(c->d.capacity, c->d.count + 1);
+    }
+    EXPECT_EQ(r.buch.d.sortKey, -3);
+    EXPECT_TRUE(r.buch.d.sortDescending);
+    EXPECT_EQ(r.konten.d.sortKey, 4);
+    EXPECT_EQ(dicString(root, QStringLiteral("Name")), QStringLiteral("Bücher"));
+    EXPECT_NE(dicLong(root, QStringLiteral("FileId")), 0);
+    EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
+}
+
+TEST_F(RecordFile, GoldenPexoFile)
+{
+    // Written with fixed clock readings: any change of the format's
+    // constants or layout changes these bytes and fails here.
+    test::FakeClock clock;
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 9);
+    const QString p = path("Pexo Buchungen");
+    ASSERT_EQ(saveRecordFile(p, &pexo.d, pexo.d.count, nullptr, 0, archiveDictBlock(rootDict()), nullptr, nullptr,
+                             nullptr, false),
+              0);
+    const QString golden = QStringLiteral(ORV_GOLDEN_DIR "/Pexo Buchungen");
+    if (qEnvironmentVariableIsSet("ORV_WRITE_GOLDEN"))
+        writeAll(golden, readAll(p));
+    const QByteArray expected = readAll(golden);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(readAll(p), expected);
+
+    Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    StoreDesc *dict = archiveDictBlock(Dict());
+    qint64 version = 0;
+    bool keyed = false;
+    ASSERT_EQ(loadRecordFile(golden, &back.d, nullptr, dict, nullptr, nullptr, nullptr, &version, &keyed), 0);
+    EXPECT_EQ(back.used(), pexo.used());
+    EXPECT_TRUE(keyed);
+    const Dict root = unarchive(dictBlockBytes(), true)->toDict();
+    EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
+}
+
+TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
+{
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(3, 4);
+    // The older packed form: magic 0xD7B21F96, L, then the stream.
+    auto noSum = [](const QByteArray &packed) {
+        QByteArray out = packed.left(8);
+        le::put32(out.data(), rf::kMagicPackedNoSum);
+        return out + packed.mid(12);
+    };
+    BlockHeader h;
+    h.count = 3;
+    h.struct_size = 512;
+    FileHeader fh;
+    fh.type = rf::kTagPexo;
+    fh.version = 0x0F050000;
+    fh.archiverKind = 1;
+    QByteArray file = fh.encode() + noSum(compress(h.encode())) + noSum(compress(pexo.used()));
+    ASSERT_EQ(save_block(file, archiveDictBlock(rootDict()), dictBlockBytes().size()), 0);
+    writeAll(path("P"), file);
+
+    Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    ASSERT_EQ(loadRecordFile(path("P"), &back.d, nullptr, archiveDictBlock(Dict()), nullptr, nullptr, nullptr, nullptr,
+                             nullptr),
+              0);
+    EXPECT_EQ(back.used(), pexo.used());
+}
+
+TEST_F(RecordFile, FileEndingAfterTheFourthBlock)
+{
+    // An older file without the fixed-asset block loads with empty fixed
+    // assets and an empty dictionary; a current one is damaged.
+    for (quint32 version : {0x0F040000u, 0x0F050000u}) {
+        QList<qint64> ends;
+        const QByteArray bytes = buchungenBytes(version, &ends);
+        writeAll(path("Kurz"), bytes.left(ends[3]));
+        Buchungen r;
+        r.afa.fill(2, 7);
+        const QByteArray afaBefore = r.afa.used();
+        Dict root;
+        if (version < 0x0F050000) {
+            ASSERT_EQ(loadBuchungen(path("Kurz"), r, &root), 0);
+            EXPECT_EQ(r.gruppen.d.count, 1);
+            EXPECT_EQ(r.afa.d.count, 0);
+            EXPECT_TRUE(root.isNull());
+        } else {
+            test::TestPrompter p;
+            p.expect(QStringLiteral("is a wrong or damaged file!"), QStringLiteral("OK"));
+            EXPECT_EQ(loadBuchungen(path("Kurz"), r, &root), -1);
+            EXPECT_EQ(r.afa.used(), afaBefore);   // nothing half-loaded
+            EXPECT_EQ(r.buch.d.count, 0);
+        }
+    }
+}
+
+TEST_F(RecordFile, VersionAndHeaderChecks)
+{
+    struct Case {
+        const char *name;
+        quint32 version;
+        int changedByte;    // -1: none
+        const char *message;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"program version", quint32(kProgVersion), -1, nullptr},
+        {"newer version", quint32(kProgVersion + 1), -1, "was build by a newer program-version"},
+        {"changed reserved byte", 0x0F050000, 13, "Checksum error"},
+        {"changed legacy entry", 0x0F050000, 30, "Checksum error"},
+        {"changed kind tag", 0x0F050000, 0, "is a wrong or damaged file!"},
+    };
+    for (const Case &c : cases) {
+        QList<qint64> ends;
+        QByteArray bytes = buchungenBytes(c.version, &ends);
+        if (c.changedByte >= 0)
+            bytes[c.changedByte] = char(bytes[c.changedByte] ^ 0x20);
+        writeAll(path("V"), bytes);
+        Buchungen r;
+        test::TestPrompter p;
+        if (c.message)
+            p.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        EXPECT_EQ(loadBuchungen(path("V"), r, nullptr), c.message ? -1 : 0) << c.name;
+    }
+}
+
+TEST_F(RecordFile, MissingFileFailsWithoutMessage)
+{
+    Buchungen r;
+    test::TestPrompter p;
+    EXPECT_EQ(loadBuchungen(path("fehlt"), r, nullptr), -1);
+}
+
+TEST_F(RecordFile, QuietFlagIsClearedAfterAFailure)
+{
+    QList<qint64> ends;
+    const QByteArray bytes = buchungenBytes(0x0F050000, &ends);
+    // Cut inside the third block: its short read is quiet.
+    writeAll(path("Q"), bytes.left(ends[2] - 3));
+    Buchungen r;
+    {
+        test::TestPrompter p;
+        EXPECT_EQ(loadBuchungen(path("Q"), r, nullptr), -1);
+    }
+    EXPECT_FALSE(g.quietRead);
+    // A short read in the first block of another file is reported again.
+    writeAll(path("Q2"), bytes.left(ends[0] - 3));
+    test::TestPrompter p;
+    p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
+    EXPECT_EQ(loadBuchungen(path("Q2"), r, nullptr), -1);
+}
+
+TEST_F(RecordFile, ForgedCountsAreRefusedBeforeAllocating)
+{
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 3);
+    struct Case {
+        const char *name;
+        quint32 count;
+        quint32 structSize;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"huge count", 0xFFFFFFFF, 512, "Checksum error"},
+        {"count beyond the data", 3, 512, "Checksum error"},
+        {"other record size", 2, 256, "is a wrong or damaged file!"},
+    };
+    for (const Case &c : cases) {
+        BlockHeader h;
+        h.count = c.count;
+        h.struct_size = c.structSize;
+        FileHeader fh;
+        fh.type = rf::kTagPexo;
+        fh.version = 0x0F050000;
+        writeAll(path("F"), fh.encode() + compress(h.encode()) + compress(pexo.used()));
+        Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+        back.fill(1, 1);
+        const QByteArray before = back.used();
+        test::TestPrompter p;
+        p.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        EXPECT_EQ(loadRecordFile(path("F"), &back.d, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1)
+            << c.name;
+        EXPECT_EQ(back.used(), before) << c.name;
+    }
+}
+
+TEST_F(RecordFile, EveryChangedByteIsRefusedOrLoadedWithoutHarm)
+{
+    QList<qint64> ends;
+    const QByteArray bytes = buchungenBytes(0x0F050000, &ends);
+    ScriptPrompter silent;
+    setPrompter(&silent);
+    for (qsizetype i = 0; i < bytes.size(); i += 3) {
+        QByteArray bad = bytes;
+        bad[i] = char(bad[i] ^ 0xA5);
+        writeAll(path("X"), bad);
+        Buchungen r;
+        r.buch.fill(1, 1);
+        const QByteArray before = r.buch.used();
+        if (loadBuchungen(path("X"), r, nullptr) != 0) {
+            EXPECT_EQ(r.buch.used(), before) << i;
+        }
+    }
+    setPrompter(nullptr);
+}
+
+TEST_F(RecordFile, KeepOldLeavesThePreviousFile)
+{
+    Buchungen b;
+    b.fill();
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, rootDict()), 0);
+    const QByteArray first = readAll(p);
+    b.afa.fill(1, 8);
+    ASSERT_EQ(saveBuchungen(p, b, rootDict(), true), 0);
+    EXPECT_EQ(readAll(p + QStringLiteral(".old")), first);
+    EXPECT_NE(readAll(p), first);
+}
+
+TEST_F(RecordFile, FailingArchiveFailsTheSaveAndKeepsTheFile)
+{
+    Buchungen b;
+    b.fill();
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, rootDict()), 0);
+    const QByteArray before = readAll(p);
+
+    Dict root = rootDict();
+    Dict inner = root;
+    for (int i = 0; i < 200; ++i) {
+        Dict next = Dict::make();
+        inner.insert(QStringLiteral("Tief"), Value(next));
+        inner = next;
+    }
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("verschachtelt"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"), QStringLiteral("OK"));
+    EXPECT_EQ(saveBuchungen(p, b, root, true), -1);
+    EXPECT_EQ(readAll(p), before);
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral(".old")));
+}
+
+TEST_F(RecordFile, SaveStoppedHalfWayKeepsTheOldFile)
+{
+    Buchungen b;
+    b.fill();
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, rootDict()), 0);
+    const QByteArray before = readAll(p);
+
+    // Let the new file's write stop after 4 KiB, as on a full disk.
+    Store big(512, rf::kTagBuchungen, 0x0F050000, 20, 7);
+    big.fill(200, 77);
+    for (qsizetype i = 0; i < big.bytes.size(); ++i)
+        big.bytes[i] = char(i * 131 % 251 + 1);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = qMax<qint64>(before.size(), 4096) + 10;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = 0;
+    {
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("can't be created"), QStringLiteral("OK"));
+        result = saveRecordFile(p, &b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d,
+                                &b.gruppen.d, &big.d, archiveDictBlock(rootDict()), false);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(readAll(p), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Buchungen")});
+}
+
+TEST_F(RecordFile, GrowStoreKeepsRecordsAndZeroFills)
+{
+    Store s(8, 0, 0, 4, 0);
+    ASSERT_EQ(growStore(&s.d, 2), 0);
+    EXPECT_EQ(s.d.capacity, 6);
+    EXPECT_EQ(s.d.count, 0);
+    s.bytes.fill('\x7F');
+    s.d.count = 2;
+    ASSERT_EQ(growStore(&s.d, 1), 0);   // 2 + 1 + 1 < 6: no growth, record 2 zeroed
+    EXPECT_EQ(s.d.capacity, 6);
+    EXPECT_EQ(s.bytes.mid(16, 8), QByteArray(8, '\0'));
+    ASSERT_EQ(growStore(&s.d, 5), 0);
+    EXPECT_EQ(s.d.capacity, 11);
+    EXPECT_EQ(s.bytes.left(16), QByteArray(16, '\x7F'));
+    s.d.growth = qint64(1) << 62;
+    EXPECT_EQ(growStore(&s.d, 100), -2);
+    StoreDesc none;
+    EXPECT_EQ(growStore(&none, 5), 0);
+}

@@ -1,6 +1,8 @@
 #include "app/InterfaceFiles.h"
 
 #include "core/Globals.h"
+#include "core/controller/ClOrVi.h"
+#include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -31,7 +33,8 @@ QObjectList buildAll(ClApp &app)
     app.quitMenuItem = appMenu->addAction(QStringLiteral("%1 beenden").arg(g.displayName));
     app.quitMenuItem->setShortcut(QKeySequence::Quit);
     app.quitMenuItem->setMenuRole(QAction::QuitRole);
-    QObject::connect(app.quitMenuItem, &QAction::triggered, &app, &QApplication::closeAllWindows);
+    // Every quit goes through the main controller's one quit sequence.
+    QObject::connect(app.quitMenuItem, &QAction::triggered, &app, [] { requestQuit(); });
     app.netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app.netzwerkMenuTitle = app.netzwerkMenu->menuAction();
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
@@ -65,17 +68,37 @@ QObjectList buildAll(ClApp &app)
             app.EditDatum, app.EditDatumGrafik};
 }
 
+// The main controller and its window; the controller starts the firm.
 QObjectList buildMain(ClApp &app)
 {
+    auto *controller = new ClOrVi(&app);
     auto *window = new QMainWindow();
     window->setObjectName(QStringLiteral("mainWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(g.displayName);
-    if (app.menuBar)
+    if (app.menuBar) {
         window->setMenuBar(app.menuBar);
+        QMenu *fileMenu = nullptr;
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Ablage"))
+                fileMenu = a->menu();
+        if (fileMenu) {
+            fileMenu->addSeparator();
+            QAction *save = fileMenu->addAction(QStringLiteral("Sichern"));
+            save->setShortcut(QKeySequence::Save);
+            QObject::connect(save, &QAction::triggered, controller, &ClOrVi::saveAll);
+            QObject::connect(fileMenu->addAction(QStringLiteral("Alles sichern unter …")), &QAction::triggered,
+                             controller, &ClOrVi::saveAllAs);
+            QObject::connect(fileMenu->addAction(QStringLiteral("Ende ohne Sichern")), &QAction::triggered,
+                             controller, &ClOrVi::quitNoSave);
+            controller->setNewFileIDItem = fileMenu->addAction(QStringLiteral("Neue Datei-ID …"));
+            QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
+        }
+    }
     window->resize(800, 500);
+    controller->mainWindow = window;
     window->show();
-    return {window};
+    controller->awakeFromNib();
+    return {controller, window};
 }
 
 // A fresh editor window each time; the outlet follows the newest one.

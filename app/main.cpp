@@ -3,6 +3,7 @@
 
 #include "app/InterfaceFiles.h"
 #include "core/Globals.h"
+#include "core/controller/ClOrVi.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/log/Protocol.h"
@@ -12,6 +13,8 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "output/FormularInCalc.h"
 #include "platform/Beep.h"
+#include "platform/TerminationSignal.h"
+#include "core/system/QuitRequest.h"
 #include "bookkeeping/Konten.h"
 #include "sync/ClBonjour.h"
 
@@ -39,12 +42,20 @@ int main(int argc, char **argv)
     for (const char *name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
 
+    // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu.
+    platform::TerminationSignal termination;
+    QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) { requestQuit(); });
+
     QString detail;
     if (!app.registerForPower(&detail)) {
         protocolError("IORegisterForSystemPower failed");
         return 1;
     }
     const int code = app.exec();
+    if (ClOrVi *controller = ClOrVi::adr4c()) {
+        delete controller->mainWindow;
+        delete controller;
+    }
     protocolRollover();
     setDefaultPrompter(nullptr);
     return code;

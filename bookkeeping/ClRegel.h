@@ -1,7 +1,8 @@
 #pragma once
 // The list of recurring bookings. Until the bookkeeping windows exist it
 // holds only what the rest of the program calls: the one instance and the
-// recalculation of its rows for the current period.
+// recalculation of its rows for the current period, and its changed flag
+// (the records live in the bookings file).
 
 namespace orv
 {
@@ -17,8 +18,12 @@ public:
     int calcDispCount() const { return calcDispCount_; }
     void resetCounts() { calcDispCount_ = 0; }
 
+    bool listChanged() const { return listChanged_; }
+    void setListChanged(bool changed) { listChanged_ = changed; }
+
 private:
     int calcDispCount_ = 0;
+    bool listChanged_ = false;
 };
 
 } // namespace orv

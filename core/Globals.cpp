@@ -8,6 +8,7 @@
 namespace orv {
 
 Globals g;
+FirmState firm;
 Dict prefs;
 Dict secData;
 SyncEndpoint *syncServer = nullptr;
@@ -23,6 +24,7 @@ QString versionString(qint64 v, bool beta)
 void resetProcessState()
 {
     g = Globals{};
+    firm = FirmState{};
     prefs = Dict();
     secData = Dict();
     syncServer = nullptr;

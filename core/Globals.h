@@ -8,6 +8,7 @@
 #include "core/time/TimeBase.h"
 
 #include <QCalendar>
+#include <array>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -82,7 +83,20 @@ struct Globals {
     bool paperChosen = false;
 };
 
+// The state of the firm that is open, beside `g`: filled by the firm start,
+// the VAT table and the two money switches written back by the
+// preferences save.
+struct FirmState {
+    std::array<qint64, 7> vatTable{};   // VatRate of each slot (1900 = 19 %)
+    qint16 euroIsMain = 1;              // preference "Euro"
+    bool showGeldkonten = true;         // preference "ShowGeldkonten"
+    QString pdfFolder, anhangFolder, jobsFolder;
+    bool passwordGiven = false;         // the data password was entered (or there is none)
+    qint64 passwordTime_ms = 0;         // msTimer when it was entered
+};
+
 extern Globals g;
+extern FirmState firm;
 extern Dict prefs;
 extern Dict secData;
 extern SyncEndpoint *syncServer;

@@ -1,4 +1,5 @@
 #include "core/prefs/Preferences.h"
+#include "core/system/QuitRequest.h"
 
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
@@ -87,7 +88,7 @@ int loadPreferences()
     if (stored > g.dataVersion) {
         errorBox(fmt("Preferences was created with a newer program version (%@)", versionString(stored, false)));
         g.noSaveAtQuit = true;
-        QCoreApplication::exit(0);
+        requestQuit();
         return -1;
     }
     secData = Dict();
@@ -114,17 +115,19 @@ int loadPreferences()
     return 0;
 }
 
-int savePreferences(bool keepOld)
+int savePreferences(bool keepOld) { return savePreferencesTo(g.prefsPath, keepOld); }
+
+int savePreferencesTo(const QString &path, bool keepOld)
 {
     const std::optional<QByteArray> sec = encipherSecData(secData.isNull() ? newSecData() : secData);
     if (!sec) {
-        errorBox(fmt("\"%@\"||can't be created", displayPath(g.prefsPath)));
+        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
         return -1;
     }
     setPrefValue(kSecData, Value(*sec));
     setPrefBool(QStringLiteral("KeyedArchiver"), true);
     setPrefLong(QStringLiteral("ProgVersion"), g.dataVersion);
-    return writeArchive(Value(prefs), g.prefsPath, keepOld);
+    return writeArchive(Value(prefs), path, keepOld);
 }
 
 int writeArchive(const Value &object, const QString &path, bool keepOld)

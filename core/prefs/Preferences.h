@@ -16,6 +16,8 @@ namespace orv {
 int loadPreferences();
 // Stores "SecData" and writes the file (keepOld: "<path>.old" first). 0 or -1.
 int savePreferences(bool keepOld);
+// The same into another file (a copy of all data in a chosen folder).
+int savePreferencesTo(const QString &path, bool keepOld);
 // Writes the archive of a value to path through an atomic replace. 0 or -1
 // after the message; on failure the previous file stays as it was.
 int writeArchive(const Value &object, const QString &path, bool keepOld);

@@ -13,6 +13,8 @@
 #include "core/text/DisplayPath.h"
 #include "core/time/TimeBase.h"
 
+#include "core/system/QuitRequest.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ qint64 megabytes(qint64 bytes) { return bytes >= 2000000 ? bytes / 1000000 : 1; 
 void quitWithoutSaving()
 {
     g.noSaveAtQuit = true;
-    QCoreApplication::exit(0);
+    requestQuit();
 }
 
 } // namespace

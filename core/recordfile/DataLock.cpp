@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/system/QuitRequest.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +15,6 @@ namespace orv {
 
 namespace {
 int lockFd = -1;
-QString lockPath;
 } // namespace
 
 int dataLockFd() { return lockFd; }
@@ -22,17 +22,17 @@ int dataLockFd() { return lockFd; }
 int lockDataFolder(const QString &folder)
 {
     unlockDataFolder();
-    lockPath = folder + QString::fromUtf8(kDataLockFileName);
+    const QString lockPath = folder + QString::fromUtf8(kDataLockFileName);
     const QByteArray native = QFile::encodeName(lockPath);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         errorBox(QStringLiteral("Datei File in use konnte nicht erstellt werden"));
-        return -1;
+        return kLockNotCreated;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         protocolLog("File is locked");
-        return -1;
+        return kLockHeldElsewhere;
     }
     lockFd = fd;
     return fd;
@@ -44,7 +44,6 @@ void unlockDataFolder()
         return;
     ::close(lockFd);
     lockFd = -1;
-    QFile::remove(lockPath);
 }
 
 bool checkDataInUse()
@@ -56,7 +55,7 @@ bool checkDataInUse()
                               QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
     if (answer == 1) {
         g.noSaveAtQuit = true;
-        QCoreApplication::exit(0);
+        requestQuit();
     }
     return true;
 }

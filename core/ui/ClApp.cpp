@@ -5,6 +5,7 @@
 #include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/ui/ClEditDatum.h"
@@ -18,6 +19,8 @@
 #include "core/ui/MakerAddresses.h"
 #include "core/net/SyncInterfaces.h"
 #include "core/power/PowerCallback.h"
+#include "core/prefs/ClientSettings.h"
+#include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "platform/Appearance.h"
 #include "platform/LogindPower.h"
@@ -66,6 +69,7 @@ ClApp::~ClApp()
     delete EditNameBox;
     delete EditDatum;
     delete EditDatumGrafik;
+    delete headerContextMenu;
     if (theApp == this)
         theApp = nullptr;
 }
@@ -386,14 +390,67 @@ void ClApp::timer()
     ++ticks_;
     const platform::MaintenanceSwitches sw = platform::readMaintenanceSwitches();
     g.master = sw.master;
-    g.debug = sw.master && sw.debug;
+    g.debug = dicBool(prefs, QStringLiteral("Debug")) || (sw.master && sw.debug);
     g.showDeleted = sw.master && sw.showDeleted;
+    if (clearSyncMenuItem)
+        clearSyncMenuItem->setVisible(g.master);
     g.darkMode = platform::isDarkAppearance();
     updateSleepVeto();
     if (!g.running || g.busy)
         return;
+    const quint64 now = msTimer();
+    if (appTick_ms_ != 0 && now < appTick_ms_ + 250)
+        return;
+    ++tickCount_;
+    if (tickCount_ % 1200 == 0)
+        protocolLog("Timer Loop = %ld", tickCount_);
+    appTick_ms_ = now;
+
+    // The day follows the wall clock; a clock set back writes nothing.
+    g.date = todayDayNumber();
+    if (g.date > lastDayNumber_) {
+        protocolLog("g.date = %@", dayNumberText(g.date, 1));
+        if (lastDayNumber_ != 0)
+            protocolRollover();
+        lastDayNumber_ = g.date;
+    }
+
     if (controllerTimer_)
         controllerTimer_();
+
+    if (!welcomeShown_) {
+        welcomeShown_ = true;
+        showTimebar(QStringLiteral("Willkommen"), 1)->hideTimebar(QStringLiteral("Willkommen End"));
+    }
+
+    if (g.lastSaveTime != 0 && nowSeconds() > g.lastSaveTime + 86400) {
+        errList(QStringLiteral("Die Daten wurden seit 24 Stunden nicht gesichert! Sie sollten die automatische "
+                               "Sicherung einschalten oder manuell speichern."),
+                QColor(Qt::red));
+        g.lastSaveTime = nowSeconds();
+    }
+}
+
+bool ClApp::closeAllOwnWindows()
+{
+    const QWidgetList windows = topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (!w->isVisible() || w->isHidden())
+            continue;
+        // close() asks the window (closeEvent) and reports a refusal.
+        if (!w->close())
+            return true;
+    }
+    return false;
+}
+
+bool ClApp::applicationShouldTerminate()
+{
+    if (closeAllOwnWindows())
+        return false;
+    if (saveClientSettings() != 0)
+        errorBox(QStringLiteral("savePlist Error"));
+    return true;
 }
 
 } // namespace orv

@@ -5,6 +5,8 @@
 // keys of the last input event and the page setup. Every subsystem reaches
 // the shared windows through `theApp`.
 
+#include "core/time/TimeBase.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
@@ -84,6 +86,7 @@ public:
     // Interface files: builders registered by name, loaded with an owner.
     void registerNib(const QString &name, NibBuilder builder);
     QObjectList loadNib(const QString &name, QObject *owner);
+    bool hasNib(const QString &name) const { return nibs_.contains(name); }
 
     // How the discovery object is made (set by the entry point).
     void setDiscoveryFactory(DiscoveryFactory factory) { discoveryFactory_ = std::move(factory); }
@@ -156,6 +159,15 @@ public:
 
     QTimer *mainTimer() const { return mainTimer_; }
     qint64 ticks() const { return ticks_; }
+    // Working passes of the timer (running, not busy, 250 ms apart).
+    qint64 tickCount() const { return tickCount_; }
+
+    // The application's part of the quit sequence: closes the own windows
+    // (any refusal cancels) and writes the machine-wide settings. True when
+    // the program may end now.
+    bool applicationShouldTerminate();
+    // Closes every visible window that agrees; true when one refused.
+    bool closeAllOwnWindows();
 
 public Q_SLOTS:
     void timer();
@@ -173,6 +185,10 @@ private:
     platform::LogindPower *power_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     qint64 ticks_ = 0;
+    qint64 tickCount_ = 0;
+    quint64 appTick_ms_ = 0;
+    DayNumber lastDayNumber_ = 0;
+    bool welcomeShown_ = false;
     QString resourceFolder_;
     bool readMeShown_ = false;
 };

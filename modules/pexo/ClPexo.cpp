@@ -5,6 +5,7 @@
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/RecordFile.h"
 #include "core/recordfile/RecordFileFormat.h"
+#include "core/recordfile/StoreFile.h"
 
 namespace orv {
 
@@ -35,18 +36,11 @@ void iniPexoStore()
 
 int ClPexo::load()
 {
-    StoreDesc *dict = archiveDictBlock(Dict());
-    qint64 version = 0;
-    bool keyed = true;
-    if (loadRecordFile(path_, &storeTable()[kSlotPexo], nullptr, dict, nullptr, nullptr, nullptr, &version, &keyed) < 0)
+    Dict root = root_;
+    if (loadStoreFile(path_, {&storeTable()[kSlotPexo]}, &root) < 0)
         return -1;
-    if (dict->count > 0) {
-        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
-        if (!v || v->kind() != Value::Kind::Dict)
-            return -1;
-        root_ = v->toDict();
-        dicArray(root_, QStringLiteral("PexoArray"));
-    }
+    root_ = root;
+    dicArray(root_, QStringLiteral("PexoArray"));
     return 0;
 }
 

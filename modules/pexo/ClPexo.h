@@ -25,6 +25,7 @@ public:
     void clean(bool quit);
 
     Dict root() const { return root_; }
+    Dict baseDic() const { return root_; }
     QByteArray &records() { return records_; }
     bool listChanged() const { return listChanged_; }
     void setListChanged(bool changed) { listChanged_ = changed; }

@@ -21,7 +21,7 @@ TEST(DataLock, SecondHolderIsAskedAndMayGoOnOrQuit)
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
 
-    EXPECT_EQ(lockDataFolder(folder), -1);
+    EXPECT_EQ(lockDataFolder(folder), kLockHeldElsewhere);
     {
         test::TestPrompter p;
         p.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
@@ -40,5 +40,6 @@ TEST(DataLock, SecondHolderIsAskedAndMayGoOnOrQuit)
     EXPECT_FALSE(checkDataInUse());
     unlockDataFolder();
     EXPECT_EQ(dataLockFd(), -1);
-    EXPECT_FALSE(QFile::exists(folder + QString::fromUtf8(kDataLockFileName)));
+    // The file stays, closed: a lock dies with its descriptor, never by removing the file.
+    EXPECT_TRUE(QFile::exists(folder + QString::fromUtf8(kDataLockFileName)));
 }

@@ -1,0 +1,12 @@
+#include "bookkeeping/ClAfa.h"
+
+namespace orv
+{
+
+ClAfa *ClAfa::adr4c()
+{
+    static ClAfa instance;
+    return &instance;
+}
+
+} // namespace orv

@@ -1,0 +1,12 @@
+#include "bookkeeping/ClKonto.h"
+
+namespace orv
+{
+
+ClKonto *ClKonto::adr4c()
+{
+    static ClKonto instance;
+    return &instance;
+}
+
+} // namespace orv

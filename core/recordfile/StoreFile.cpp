@@ -1,0 +1,103 @@
+#include "core/recordfile/StoreFile.h"
+
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/recordfile/DictBlock.h"
+#include "core/recordfile/RecordFile.h"
+#include "core/text/DisplayPath.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace orv {
+
+namespace {
+
+// The writer and reader take up to six blocks by position.
+std::array<StoreDesc *, 6> positions(const QList<StoreDesc *> &stores, StoreDesc *dict)
+{
+    std::array<StoreDesc *, 6> w{};
+    qsizetype i = 0;
+    for (StoreDesc *s : stores)
+        if (i < 5)
+            w[size_t(i++)] = s;
+    w[size_t(i)] = dict;
+    return w;
+}
+
+} // namespace
+
+int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root)
+{
+    if (!QFileInfo(path).isFile())
+        return 0;
+    StoreDesc *dict = archiveDictBlock(Dict());
+    const std::array<StoreDesc *, 6> w = positions(stores, dict);
+    qint64 version = 0;
+    bool keyed = true;
+    if (loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed) < 0)
+        return -1;
+    if (dict->count > 0) {
+        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
+        if (!v || v->kind() != Value::Kind::Dict) {
+            protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
+            errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
+            return -1;
+        }
+        if (root)
+            *root = v->toDict();
+    }
+    return 0;
+}
+
+int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Dict &root, bool keepOld)
+{
+    return saveStoreBlocks(path, blocks, archiveDictBlock(root), keepOld);
+}
+
+int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld)
+{
+    QList<StoreDesc *> stores;
+    for (const StoreBlock &b : blocks)
+        stores.append(b.store);
+    const std::array<StoreDesc *, 6> w = positions(stores, dict);
+    const qint64 count1 = blocks.size() > 0 ? blocks[0].count : 0;
+    const qint64 count2 = blocks.size() > 1 ? blocks[1].count : 0;
+    return saveRecordFile(path, w[0], count1, w[1], count2, w[2], w[3], w[4], w[5], keepOld);
+}
+
+} // namespace orv
+
+namespace orv {
+
+void setUpStoreSlot(int slot, QByteArray *records, qint64 structSize, qint64 growth, quint32 version, quint32 type)
+{
+    StoreDesc &w = storeTable()[size_t(slot)];
+    if (records)
+        records->clear();
+    w.records = records;
+    w.count = 0;
+    w.count2 = 0;
+    w.capacity = 0;
+    w.struct_size = structSize;
+    w.growth = growth;
+    w.version = version;
+    w.type = type;
+    w.ciphered = false;
+    w.broken = false;
+}
+
+void cleanRecords(const Array &records, bool quit)
+{
+    for (const Value &v : records.items()) {
+        const Dict d = v.toDict();
+        d.remove(QStringLiteral("OpenDialog"));
+        if (quit) {
+            d.remove(QStringLiteral("Mark"));
+            d.remove(QStringLiteral("Changed"));
+        }
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+// Loading one data file into its stores and its root dictionary, the step
+// every record store's `load` shares. The stores are given in the order of
+// the file's blocks; the dictionary block follows them.
+
+#include "core/record/Value.h"
+#include "core/recordfile/StoreDesc.h"
+
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+// 0 when the file was read (root replaced when the file holds a dictionary),
+// 0 too when there is no file at all (stores and root stay as set up),
+// -1 after the reader's or the archive's message (nothing changed).
+int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root);
+
+// One block to write: the store and the record count written for it (the
+// writer takes the third and later blocks with their own counts).
+struct StoreBlock {
+    StoreDesc *store = nullptr;
+    qint64 count = 0;
+};
+
+// Writes the blocks and the root dictionary, keeping "<path>.old" when
+// asked. 0 or -1 (after the writer's message; the old file stays).
+int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Dict &root, bool keepOld);
+// The same with the dictionary block already made by archiveDictBlock.
+int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld);
+
+} // namespace orv
+
+namespace orv {
+
+// Sets up one slot of the store table for a firm start: no records in use,
+// the record bytes emptied.
+void setUpStoreSlot(int slot, QByteArray *records, qint64 structSize, qint64 growth, quint32 version, quint32 type);
+
+// Removes the working keys a run adds to records before they are written:
+// the open dialog always, the list mark and the changed flag at quit.
+void cleanRecords(const Array &records, bool quit);
+
+} // namespace orv

@@ -1,0 +1,114 @@
+// Writes the demo data files of a new firm ("Buchungen", "Personen",
+// "Artikel", "Fakturierung") from their readable JSON source with the
+// program's own stores and record-file writer. Runs at build time:
+//   orv_demo_writer <source.json> <output folder>
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClBuchung.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/recordfile/StoreFile.h"
+#include "documents/ClFaktur.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+using namespace orv;
+
+namespace {
+
+Value fromJson(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return Value(v.toBool());
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return Value(qint64(d));
+        return Value(d);
+    }
+    case QJsonValue::String:
+        return Value(v.toString());
+    case QJsonValue::Array: {
+        Array a = Array::make();
+        for (const QJsonValue &e : v.toArray())
+            a.append(fromJson(e));
+        return Value(a);
+    }
+    case QJsonValue::Object: {
+        Dict d = Dict::make();
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            d.insert(it.key(), fromJson(it.value()));
+        return Value(d);
+    }
+    default:
+        return Value();
+    }
+}
+
+void merge(const Dict &root, const QJsonObject &source)
+{
+    for (auto it = source.begin(); it != source.end(); ++it)
+        root.insert(it.key(), fromJson(it.value()));
+}
+
+StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: orv_demo_writer <source.json> <output folder>\n");
+        return 2;
+    }
+    initGlobals();
+    QFile source(QString::fromLocal8Bit(argv[1]));
+    if (!source.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(source.readAll(), &error);
+    if (!doc.isObject()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(error.errorString()));
+        return 1;
+    }
+    const QJsonObject all = doc.object();
+    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
+    QDir().mkpath(out);
+
+    resetStoreTable();
+    iniBuchungStore();
+    iniKontoStore();
+    iniKontengruppeStore();
+    iniAfaStore();
+    iniPersonStore();
+    iniArtikelStore();
+    iniFakturStore();
+    merge(ClBuchung::adr4c()->baseDic(), all.value(QStringLiteral("Buchungen")).toObject());
+    merge(ClPerson::adr4c()->baseDic(), all.value(QStringLiteral("Personen")).toObject());
+    merge(ClArtikel::adr4c()->baseDic(), all.value(QStringLiteral("Artikel")).toObject());
+    merge(ClFaktur::adr4c()->baseDic(), all.value(QStringLiteral("Fakturierung")).toObject());
+
+    const bool ok =
+        saveStoreFile(out + QStringLiteral("Buchungen"),
+                      {{slot(kSlotBuchungen), 0}, {slot(kSlotRegel), 0}, {slot(kSlotKonten), 0},
+                       {slot(kSlotKontengruppen), 0}, {slot(kSlotAfa), 0}},
+                      ClBuchung::adr4c()->baseDic(), false) == 0
+        && saveStoreFile(out + QStringLiteral("Personen"), {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}},
+                         ClPerson::adr4c()->baseDic(), false) == 0
+        && saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
+                         ClArtikel::adr4c()->baseDic(), false) == 0
+        && saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
+                         ClFaktur::adr4c()->baseDic(), false) == 0;
+    return ok ? 0 : 1;
+}

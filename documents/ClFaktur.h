@@ -1,0 +1,82 @@
+#pragma once
+// The document store of the current firm as far as the firm start, the main
+// timer and saving need it: store slots 4 (the 256-byte document records)
+// and 11, the root dictionary `FakturDic`, the data file "Fakturierung",
+// the changed flag and the few document operations the firm start uses
+// (due recurring invoices). The document list window builds on it.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orv {
+
+// Fields of one document record (256 bytes, little-endian) used here.
+namespace faktstruct {
+inline constexpr qsizetype kSize = 256;
+inline constexpr qsizetype kBit = 4;        // u16, bit 10: deleted
+inline constexpr qsizetype kLink = 8;       // i32 f_link
+inline constexpr qsizetype kDateOld = 16;   // 14 × u16 DayNumber by document kind
+inline constexpr qsizetype kDicIdx = 186;   // i32 fDicIdx
+inline constexpr int kKinds = 14;
+inline constexpr int kKindRechnung = 4;
+inline constexpr quint16 kDeletedBit = 1u << 10;
+static_assert(kDateOld + 2 * kKinds <= 44, "dateOld ends before fFakt_nr");
+static_assert(kDicIdx + 4 <= kSize, "fDicIdx inside the record");
+} // namespace faktstruct
+
+class ClFaktur {
+public:
+    static ClFaktur *adr4c();
+
+    void setFilepath(const QString &path) { path_ = path; }
+    const QString &filepath() const { return path_; }
+    // Reads "Fakturierung" into slots 4 and 11 and the root; 0 or -1 (after the message).
+    int load();
+    void clean(bool quit);
+
+    Dict baseDic() const { return root_; }
+    Array data() const;   // "FakturArray"
+    bool listChanged() const { return listChanged_; }
+    void setListChanged(bool changed) { listChanged_ = changed; }
+
+    // Documents in store order.
+    qint64 count() const;
+    Dict faktDic(qint64 index) const;
+    bool isDeleted(qint64 index) const;
+    DayNumber dateOld(qint64 index, int kind) const;
+    qint64 link(qint64 index) const;
+
+    // Appends a copy of a document (record and dictionary) with a new Link;
+    // "FaktInterval" stays, value date, down payments, attachments and
+    // "RemindTime" do not; "SourceLink" names the old one. Index of the new
+    // document, -1 when no room could be had.
+    qint64 duplicateFaktur(qint64 index, int lines);
+    // Marks a document changed: the list's flag, "Changed", "ChangeTime",
+    // the verbose entry and the sync mark.
+    void markFakturChanged(const Dict &faktDic);
+    void sortFaktur(qint64 column);
+    // Deferred re-sort of the main timer (nothing deferred yet).
+    void fakturSortTimer() {}
+
+    // Appends an empty document with the dictionary (tests and demo data).
+    qint64 appendDocument(const Dict &faktDic);
+    void setDateOld(qint64 index, int kind, DayNumber day);
+
+private:
+    friend void iniFakturStore();
+    char *record(qint64 index);
+    const char *record(qint64 index) const;
+    QString path_;
+    QByteArray records_;
+    Dict root_;
+    bool listChanged_ = false;
+};
+
+// Sets up slots 4 (256-byte records, growth 100, 'QelF') and 11 (no
+// records, 96 bytes, growth 1000) and a new `FakturDic`; at every firm start.
+void iniFakturStore();
+
+} // namespace orv

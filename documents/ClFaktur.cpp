@@ -130,13 +130,17 @@ qint64 ClFaktur::duplicateFaktur(qint64 index, int)
     const qint64 n = appendDocument(copy);
     if (n < 0)
         return -1;
-    // The record keeps its dates and fields; Link, dictionary index and display index are its own.
+    // The copy keeps the record's fields but is a new draft: its own Link,
+    // dictionary and display index, no dates, no document or invoice number.
     char *r = record(n);
     const quint32 newLink = le::u32(r + faktstruct::kLink), dicIdx = le::u32(r + faktstruct::kDicIdx);
     memcpy(r, oldRecord.constData(), faktstruct::kSize);
     le::put32(r + 0, quint32(n));
     le::put32(r + faktstruct::kLink, newLink);
     le::put32(r + faktstruct::kDicIdx, dicIdx);
+    memset(r + faktstruct::kDateOld, 0, 2 * faktstruct::kKinds);
+    le::put32(r + faktstruct::kFaktNr, 0);
+    le::put32(r + faktstruct::kRechNr, 0);
     markFakturChanged(copy);
     return n;
 }

@@ -19,12 +19,14 @@ inline constexpr qsizetype kSize = 256;
 inline constexpr qsizetype kBit = 4;        // u16, bit 10: deleted
 inline constexpr qsizetype kLink = 8;       // i32 f_link
 inline constexpr qsizetype kDateOld = 16;   // 14 × u16 DayNumber by document kind
+inline constexpr qsizetype kFaktNr = 44;    // i32 fFakt_nr, 0 while a draft
 inline constexpr qsizetype kDicIdx = 186;   // i32 fDicIdx
+inline constexpr qsizetype kRechNr = 230;   // i32 fRech_nr
 inline constexpr int kKinds = 14;
 inline constexpr int kKindRechnung = 4;
 inline constexpr quint16 kDeletedBit = 1u << 10;
 static_assert(kDateOld + 2 * kKinds <= 44, "dateOld ends before fFakt_nr");
-static_assert(kDicIdx + 4 <= kSize, "fDicIdx inside the record");
+static_assert(kDicIdx + 4 <= kSize && kRechNr + 4 <= kSize, "fields inside the record");
 } // namespace faktstruct
 
 class ClFaktur {
@@ -49,8 +51,8 @@ public:
     DayNumber dateOld(qint64 index, int kind) const;
     qint64 link(qint64 index) const;
 
-    // Appends a copy of a document (record and dictionary) with a new Link;
-    // "FaktInterval" stays, value date, down payments, attachments and
+    // Appends a copy of a document (record and dictionary) with a new Link,
+    // as a draft without dates and numbers; "FaktInterval" stays, value date, down payments, attachments and
     // "RemindTime" do not; "SourceLink" names the old one. Index of the new
     // document, -1 when no room could be had.
     qint64 duplicateFaktur(qint64 index, int lines);

@@ -375,10 +375,10 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
         const QString old = path + QStringLiteral(".old");
         if (QFileInfo(path).isFile() || !QFileInfo(old).isFile())
             continue;
-        const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner.||Es gibt eine ältere Kopie \"%@.old\" "
-                                      "vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne sie wird "
-                                      "Orvidan ohne Sichern beendet; die Kopie bleibt erhalten.",
-                                      displayPath(path), QString::fromUtf8(name)),
+        const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
+                                      "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
+                                      "sie wird Orvidan ohne Sichern beendet; die Kopie bleibt erhalten.",
+                                      QString::fromUtf8(name), displayPath(g.dataFolder), QString::fromUtf8(name)),
                                   QStringLiteral("Beenden"), QString(), QStringLiteral("Wiederherstellen"));
         if (answer != 2) {
             g.noSaveAtQuit = true;

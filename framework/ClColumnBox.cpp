@@ -86,18 +86,25 @@ void ClColumnBox::reload()
 
 void ClColumnBox::openListbox(const Array &settings)
 {
+    load(settings);
+    show();
+}
+
+void ClColumnBox::load(const Array &settings)
+{
     settings_ = settings;
     backup_.clear();
     for (const Value &v : settings.items())
         backup_ << deepCopyDictionary(v.toDict());
     reload();
-    show();
 }
 
 bool ClColumnBox::runModal(const Array &settings)
 {
     protocolLog(texts::kModalListStart, kModul);
-    openListbox(settings);
+    // Shown by exec() only, so that it is modal from the start.
+    hide();
+    load(settings);
     const bool accepted = exec() == QDialog::Accepted;
     protocolLog(texts::kModalListEnd, kModul);
     return accepted;

@@ -43,6 +43,7 @@ public Q_SLOTS:
     void cancel();
 
 private:
+    void load(const Array &settings);
     Dict rowEntry(qsizetype row) const;
     void reload();
 

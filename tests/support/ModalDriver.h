@@ -30,8 +30,14 @@ public:
         watchdog_.setSingleShot(true);
         QObject::connect(&watchdog_, &QTimer::timeout, [] {
             QWidget *w = QApplication::activeModalWidget();
-            if (!w)
+            if (!w) {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QDialog *>(top); d && d->isVisible()) {
+                        ADD_FAILURE() << "dialog left open: " << qPrintable(d->objectName());
+                        d->reject();
+                    }
                 return;
+            }
             ADD_FAILURE() << "modal window left open: " << qPrintable(w->objectName());
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->reject();

@@ -334,6 +334,9 @@ void ClBase::calcDisp(int mode)
     searchWords_ = searchWords(searchstring);
     groupFilter_ = std::make_unique<GroupFilter>(baseDic(), groupArray_,
                                                  [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+    allCount_ = -1;
+    markedRows_.clear();
+    passedCount_ = 0;
     fillDisp();
     groupFilter_.reset();
     model_->endRebuild();
@@ -344,7 +347,12 @@ void ClBase::calcDisp(int mode)
     if (g.debug)
         protocolLog(texts::kCalcDispLog, data().count(), modulName, qint64(msTimer()) - g.calcDispStart_ms);
     g.calcDispStart_ms = 0;
-    restoreMarks();
+    // The marks were collected on the way when every row came through
+    // calcCondition; otherwise they are read from the rows.
+    if (passedCount_ == disp_.count())
+        selectRows(markedRows_);
+    else
+        restoreMarks();
     showInfoline();
     if (mode == 2)
         scrollToButtom();
@@ -357,12 +365,19 @@ void ClBase::calcDisp(int mode)
 void ClBase::fillDisp()
 {
     const Dict base = baseDic();
-    for (const Value &v : data().items()) {
+    const Array records = data();
+    qint64 all = 0;
+    for (const Value &v : records.items()) {
         const Dict record = v.toDict();
-        if (dicBool(record, kDeleted) && !g.showDeleted)
-            continue;
+        if (record.contains(kDeleted) && dicBool(record, kDeleted)) {
+            if (!g.showDeleted)
+                continue;
+        } else {
+            ++all;
+        }
         calcCondition(record, base);
     }
+    allCount_ = all;
 }
 
 bool ClBase::calcCondition(const Dict &record, const Dict &base)
@@ -377,6 +392,9 @@ bool ClBase::calcCondition(const Dict &record, const Dict &base)
         if (!filter.passes(record))
             return false;
     }
+    if (record.contains(kMark) && dicBool(record, kMark))
+        markedRows_ << disp_.count();
+    ++passedCount_;
     disp_.append(record);
     return true;
 }
@@ -556,16 +574,21 @@ bool ClBase::setCellData(const QString &ident, qsizetype row, const QVariant &va
 
 void ClBase::showInfoline()
 {
-    qint64 all = 0;
     const Array records = data();
-    for (const Value &v : records.items())
-        if (!dicBool(v.toDict(), kDeleted))
-            ++all;
+    if (allCount_ < 0) {
+        qint64 all = 0;
+        for (const Value &v : records.items()) {
+            const Dict d = v.toDict();
+            if (!d.contains(kDeleted) || !dicBool(d, kDeleted))
+                ++all;
+        }
+        allCount_ = all;
+    }
     const qint64 marked = tableview->selectionModel()->selectedRows().size();
     if (g.debug)
-        markInfo->setText(fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), all, records.count() - all));
+        markInfo->setText(fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
     else
-        markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), all));
+        markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
 }
 
 void ClBase::redrawTable() { tableview->viewport()->update(); }
@@ -625,27 +648,39 @@ void ClBase::saveMarks()
 {
     if (NoSaveMarks)
         return;
-    for (const Value &v : data().items())
-        v.toDict().remove(kMark);
+    const Array records = data();
+    for (const Value &v : records.items()) {
+        const Dict d = v.toDict();
+        if (d.contains(kMark))
+            d.remove(kMark);
+    }
     for (const qsizetype row : selectedRows())
         setDicBool(rowRecord(row), kMark, true);
 }
 
 void ClBase::restoreMarks()
 {
+    QList<qsizetype> rows;
+    const qsizetype n = numberOfRows();
+    for (qsizetype row = 0; row < n; ++row) {
+        const Dict record = rowRecord(row);
+        if (record.contains(kMark) && dicBool(record, kMark))
+            rows << row;
+    }
+    selectRows(rows);
+}
+
+void ClBase::selectRows(const QList<qsizetype> &rows)
+{
     NoSaveMarks = true;
     QItemSelection selection;
-    const qsizetype n = numberOfRows();
     const int lastColumn = std::max(0, model_->columnCount() - 1);
-    qsizetype start = -1;
-    for (qsizetype row = 0; row <= n; ++row) {
-        const bool marked = row < n && dicBool(rowRecord(row), kMark);
-        if (marked && start < 0)
-            start = row;
-        if (!marked && start >= 0) {
-            selection.select(model_->index(int(start), 0), model_->index(int(row - 1), lastColumn));
-            start = -1;
-        }
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        selection.select(model_->index(int(rows.at(i)), 0), model_->index(int(rows.at(j)), lastColumn));
+        i = j + 1;
     }
     tableview->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     NoSaveMarks = false;

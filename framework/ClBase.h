@@ -207,11 +207,15 @@ protected:
     // passes calcCondition. Runs inside the model reset.
     virtual void fillDisp();
     void keyPressEvent(QKeyEvent *event) override;
+    // The number of records not flagged "Deleted", when a fillDisp counted
+    // them on its way (saves a pass over a big store); -1 = not counted.
+    qint64 allCount_ = -1;
 
 private:
     void buildWindow();
     void buildToolbar();
     void selectionDidChange();
+    void selectRows(const QList<qsizetype> &rows);
     QString tableAutosaveName() const;
     QString cellText(const Value &value) const;
 
@@ -222,6 +226,9 @@ private:
     QHash<QString, QColor> columnColors_;
     QStringList searchWords_;
     std::unique_ptr<GroupFilter> groupFilter_;
+    // Collected while disp is rebuilt: the rows whose record has "Mark".
+    QList<qsizetype> markedRows_;
+    qsizetype passedCount_ = 0;
     bool isEditor_ = false;
     bool awake_ = false;
 };

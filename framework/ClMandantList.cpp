@@ -42,10 +42,16 @@ bool ClMandantList::compareStringWithPart(const Dict &record, const QString &wor
 void ClMandantList::fillDisp()
 {
     const Dict base = baseDic();
-    for (const Value &v : data().items()) {
+    const Array firms = data();
+    qint64 all = 0;
+    for (const Value &v : firms.items()) {
         const Dict firm = v.toDict();
-        if (dicBool(firm, QStringLiteral("Deleted")) && !g.showDeleted)
-            continue;
+        if (dicBool(firm, QStringLiteral("Deleted"))) {
+            if (!g.showDeleted)
+                continue;
+        } else {
+            ++all;
+        }
         if (aktFilter == FolderMissing) {
             const QString path = dicString(firm, QStringLiteral("Path"));
             if (!path.isEmpty() && QFileInfo(path).isDir())
@@ -53,6 +59,7 @@ void ClMandantList::fillDisp()
         }
         calcCondition(firm, base);
     }
+    allCount_ = all;
 }
 
 } // namespace orv

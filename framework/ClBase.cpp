@@ -140,12 +140,6 @@ void ClBase::awakeFromNib()
     searchstring = searchField->text();
     funktionPopup->setMenu(contextMenu);
 
-    const QList<ColumnDef> columns = tableColumns();
-    model_->setColumns(columns);
-    for (int i = 0; i < columns.size(); ++i) {
-        tableview->setColumnWidth(i, columns.at(i).width);
-        tableview->setColumnHidden(i, !columns.at(i).visible);
-    }
     tableview->setAutosaveName(tableAutosaveName());
     tableview->contextMenu = contextMenu;
     if (!noMove && store_) {
@@ -155,15 +149,7 @@ void ClBase::awakeFromNib()
         tableview->setDefaultDropAction(Qt::MoveAction);
         tableview->setDropIndicatorShown(true);
     }
-
-    // Column settings; "Link" and "Debug" show only with the Debug switch.
-    const Array settings = fillColumnArray();
-    for (const char *ident : {"Link", "Debug"}) {
-        const Dict entry = columnEntry(settings, QString::fromLatin1(ident));
-        if (entry)
-            setDicBool(entry, QStringLiteral("Hide"), !g.debug);
-    }
-    setColumn(settings);
+    applyColumns();
     tableview->setFont();
 
     // The column-header menu; every Option gesture has its own entry here.
@@ -194,6 +180,24 @@ void ClBase::awakeFromNib()
     iniToolbar();
     buildToolbar();
     showInfoline();
+}
+
+void ClBase::applyColumns()
+{
+    const QList<ColumnDef> columns = tableColumns();
+    model_->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        tableview->setColumnWidth(i, columns.at(i).width);
+        tableview->setColumnHidden(i, !columns.at(i).visible);
+    }
+    // Column settings; "Link" and "Debug" show only with the Debug switch.
+    const Array settings = fillColumnArray();
+    for (const char *ident : {"Link", "Debug"}) {
+        const Dict entry = columnEntry(settings, QString::fromLatin1(ident));
+        if (entry)
+            setDicBool(entry, QStringLiteral("Hide"), !g.debug);
+    }
+    setColumn(settings);
 }
 
 void ClBase::buildToolbar()
@@ -753,6 +757,10 @@ void ClBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         cancelOperation();
+        return;
+    }
+    if (event->key() == Qt::Key_Help || event->key() == Qt::Key_Insert) {
+        newEntry(nullptr);
         return;
     }
     ClMyWindow::keyPressEvent(event);

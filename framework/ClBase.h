@@ -103,6 +103,8 @@ public:
 
     // Builds the window's parts, applies the column settings and the font.
     void awakeFromNib();
+    // Takes the columns of tableColumns() and applies the stored settings.
+    void applyColumns();
 
     // ---- recalculation ----
     // Mode 0 keeps the scroll position, 1 scrolls to the top, 2 to the end.

@@ -2,6 +2,7 @@
 
 #include "framework/ListFontPrefs.h"
 #include "framework/ListKeys.h"
+#include "framework/RichTextDelegate.h"
 #include "framework/TableController.h"
 
 #include <QContextMenuEvent>
@@ -23,6 +24,7 @@ ClTableView::ClTableView(QWidget *parent) : QTableView(parent), font_(QTableView
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new RichTextDelegate(this));
     connect(this, &QAbstractItemView::doubleClicked, this, [this] {
         if (myController)
             myController->doubleClick(this);

@@ -151,7 +151,11 @@ TEST_F(FirmListTest, SearchFieldAndTypeToSearch)
 TEST_F(FirmListTest, KeysReachTheRecordActions)
 {
     open();
+    EXPECT_FALSE(list->toolbarActions.value(QStringLiteral("Edit"))->isEnabled());
+    EXPECT_TRUE(list->toolbarActions.value(QStringLiteral("New"))->isEnabled());
     list->markRow(0, false);
+    EXPECT_TRUE(list->toolbarActions.value(QStringLiteral("Edit"))->isEnabled());
+    EXPECT_EQ(list->toolbarActions.value(QStringLiteral("Print"))->toolTip(), QStringLiteral("Liste drucken"));
     QTest::keyClick(list->tableview, Qt::Key_Return);
     QTest::keyClick(list->tableview, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(list->tableview, Qt::Key_N, Qt::ControlModifier);
@@ -414,4 +418,56 @@ TEST_F(FirmListTest, DragReordersAndRenumbers)
 
     list->noMove = true;
     EXPECT_EQ(list->rowsMimeData({0}), nullptr);
+}
+
+namespace {
+// A list with the check-box column "Activ", editable, and rich text in "Name".
+class ActivList : public RecordingList {
+public:
+    explicit ActivList(MandantStore *s) : RecordingList(s)
+    {
+        applyColumns();
+        calcDisp(0);
+    }
+    QList<ColumnDef> tableColumns() const override
+    {
+        return ClMandantList::tableColumns() + QList<ColumnDef>{{QStringLiteral("Activ"), QStringLiteral("Aktiv"), true, 40}};
+    }
+    bool shouldEditTableColumn(const QString &ident, qsizetype) const override { return ident == QStringLiteral("Activ"); }
+    bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override
+    {
+        setDicLong(rowRecord(row), ident, value.toLongLong());
+        return true;
+    }
+    QString cellRichText(const QString &ident, qsizetype row) const override
+    {
+        return ident == QStringLiteral("Name") ? QStringLiteral("<b>%1</b>").arg(dicString(rowRecord(row), ident)) : QString();
+    }
+};
+} // namespace
+
+TEST_F(FirmListTest, TriStateCheckColumnAndRichText)
+{
+    setDicLong(g.mandantList.at(0).toDict(), QStringLiteral("Activ"), 1);
+    setDicLong(g.mandantList.at(1).toDict(), QStringLiteral("Activ"), -1);
+    setDicBool(g.mandantList.at(2).toDict(), QStringLiteral("Combination"), true);
+    store = std::make_unique<MandantStore>();
+    ActivList activ(store.get());
+    QAbstractItemModelTester check(activ.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ListTableModel *m = activ.model();
+    const int c = m->columnOf(QStringLiteral("Activ"));
+    EXPECT_EQ(m->data(m->index(0, c), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->data(m->index(1, c), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+    EXPECT_EQ(m->data(m->index(3, c), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(m->data(m->index(0, c), Qt::DisplayRole).isValid());
+    EXPECT_TRUE(m->flags(m->index(0, c)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(m->flags(m->index(2, c)).testFlag(Qt::ItemIsEnabled));   // a combination entry
+    EXPECT_FALSE(m->flags(m->index(0, m->columnOf(QStringLiteral("Name")))).testFlag(Qt::ItemIsEditable));
+    ASSERT_TRUE(m->setData(m->index(3, c), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(dicLong(g.mandantList.at(3).toDict(), QStringLiteral("Activ")), 1);
+    EXPECT_EQ(m->data(m->index(1, m->columnOf(QStringLiteral("Name"))), RichTextRole).toString(),
+              QStringLiteral("<b>Berliner Bau</b>"));
+    activ.resize(600, 300);
+    activ.show();
+    QApplication::processEvents();   // draws the rich-text cells once
 }

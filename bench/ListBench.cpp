@@ -14,7 +14,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 constexpr int kRecords = 100000;
 
@@ -127,6 +128,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    theFixture.reset();   // the windows go before the application object
+    theFixture.reset(); // the windows go before the application object
     return 0;
 }

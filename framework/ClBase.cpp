@@ -3,11 +3,11 @@
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
-#include "core/ui/ClApp.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Fields.h"
 #include "core/ui/RecordMenus.h"
@@ -39,9 +39,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kMark = QStringLiteral("Mark");
 const QString kLink = QStringLiteral("Link");
@@ -55,10 +57,16 @@ QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-QString loc(const char *text) { return localizedStandIn(QString::fromUtf8(text)); }
+QString loc(const char *text)
+{
+    return localizedStandIn(QString::fromUtf8(text));
+}
 } // namespace
 
-ClBase::ClBase(QWidget *parent) : ClMyWindow(parent), disp_(Array::make()) { buildWindow(); }
+ClBase::ClBase(QWidget *parent) : ClMyWindow(parent), disp_(Array::make())
+{
+    buildWindow();
+}
 
 ClBase::~ClBase()
 {
@@ -127,10 +135,14 @@ void ClBase::buildWindow()
 
 QList<ColumnDef> ClBase::tableColumns() const
 {
-    return {{QStringLiteral("Pos"), QStringLiteral("Pos"), true, 50}, {QStringLiteral("Name"), QStringLiteral("Name"), true, 240}};
+    return {{QStringLiteral("Pos"), QStringLiteral("Pos"), true, 50},
+            {QStringLiteral("Name"), QStringLiteral("Name"), true, 240}};
 }
 
-QString ClBase::tableAutosaveName() const { return autosaveName.isEmpty() ? modulName : autosaveName; }
+QString ClBase::tableAutosaveName() const
+{
+    return autosaveName.isEmpty() ? modulName : autosaveName;
+}
 
 void ClBase::awakeFromNib()
 {
@@ -158,10 +170,12 @@ void ClBase::awakeFromNib()
         headerMenu->setObjectName(QStringLiteral("headerMenu"));
         headerMenu->addAction(QStringLiteral("Spalten einstellen …"), this, &ClBase::manageColumns)
             ->setObjectName(QStringLiteral("manageColumns"));
-        headerMenu->addAction(QStringLiteral("Spaltenfarben entfernen"), this, [this] { clearColumnColor(g.optionKey); })
+        headerMenu
+            ->addAction(QStringLiteral("Spaltenfarben entfernen"), this, [this] { clearColumnColor(g.optionKey); })
             ->setObjectName(QStringLiteral("clearColumnColor"));
-        headerMenu->addAction(QStringLiteral("Alle Spalten-Einstellungen löschen …"), this,
-                              [this] { clearColumnColor(true); })
+        headerMenu
+            ->addAction(QStringLiteral("Alle Spalten-Einstellungen löschen …"), this,
+                        [this] { clearColumnColor(true); })
             ->setObjectName(QStringLiteral("clearAllColumnSettings"));
         tableview->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tableview->horizontalHeader(), &QWidget::customContextMenuRequested, this,
@@ -239,8 +253,9 @@ void ClBase::buildToolbar()
 void ClBase::iniToolbar()
 {
     toolbarItems.clear();
-    toolbarItem(toolbarItems, QStringLiteral("New"), loc("New"), loc("New Entry (also with Help/Insert key or Ctrl + N"),
-                themeIcon("list-add", QStyle::SP_FileIcon), nullptr, [this] { newEntry(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("New"), loc("New"),
+                loc("New Entry (also with Help/Insert key or Ctrl + N"), themeIcon("list-add", QStyle::SP_FileIcon),
+                nullptr, [this] { newEntry(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("Edit"), loc("Edit"), loc("Edit marked Entry (also with Return key)"),
                 themeIcon("document-edit", QStyle::SP_FileDialogContentsView), nullptr, [this] { editEntry(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("Duplicate"), loc("Duplicate"), loc("Duplicate marked Entry"),
@@ -248,12 +263,12 @@ void ClBase::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("Delete"), loc("Delete"),
                 loc("Delete marked Entry (also with Delete key or ⌘⌫)"), themeIcon("edit-delete", QStyle::SP_TrashIcon),
                 nullptr, [this] { deleteEntry(nullptr); });
-    toolbarItem(toolbarItems, QStringLiteral("FilterPopup"), loc("Filter"), loc("Filter the list"), QIcon(), filterPopup,
-                nullptr);
-    toolbarItem(toolbarItems, QStringLiteral("ActionMenu"), loc("Action"), loc("More Functions"), QIcon(), funktionPopup,
-                nullptr);
-    toolbarItem(toolbarItems, QStringLiteral("Searchfield"), loc("Search"), loc("Filter the list"), QIcon(), searchField,
-                nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("FilterPopup"), loc("Filter"), loc("Filter the list"), QIcon(),
+                filterPopup, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("ActionMenu"), loc("Action"), loc("More Functions"), QIcon(),
+                funktionPopup, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("Searchfield"), loc("Search"), loc("Filter the list"), QIcon(),
+                searchField, nullptr);
     toolbarItem(toolbarItems, QStringLiteral("Color"), QStringLiteral("Farbe"), QStringLiteral("Farbe einstellen"),
                 themeIcon("color-management", QStyle::SP_DesktopIcon), nullptr, [this] { colorPanel(); });
     toolbarItem(toolbarItems, QStringLiteral("Font"), QStringLiteral("Schrift"), QStringLiteral("Schrift einstellen"),
@@ -264,9 +279,9 @@ void ClBase::iniToolbar()
 
 QStringList ClBase::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("New"),        QStringLiteral("Edit"),        QStringLiteral("Delete"),
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),       QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("ActionMenu"), QStringLiteral("Searchfield"),
-            QStringLiteral("Font"),        QStringLiteral("Color"),       QStringLiteral("Print")};
+            QStringLiteral("Font"),        QStringLiteral("Color"),      QStringLiteral("Print")};
 }
 
 QStringList ClBase::toolbarAllowedItemIdentifiers() const
@@ -293,11 +308,20 @@ void ClBase::setStore(RecordStore *store)
         store_->onResorted = [this] { calcDisp(0); };
 }
 
-Array ClBase::data() const { return store_ ? store_->data() : Array(); }
+Array ClBase::data() const
+{
+    return store_ ? store_->data() : Array();
+}
 
-Dict ClBase::baseDic() const { return store_ ? store_->baseDic() : Dict(); }
+Dict ClBase::baseDic() const
+{
+    return store_ ? store_->baseDic() : Dict();
+}
 
-bool ClBase::listChanged() const { return store_ && store_->listChanged(); }
+bool ClBase::listChanged() const
+{
+    return store_ && store_->listChanged();
+}
 
 void ClBase::setListChanged(bool flag)
 {
@@ -311,7 +335,10 @@ void ClBase::setChanged(const Dict &record)
         store_->setChanged(record);
 }
 
-Dict ClBase::addListEntry(const Dict &templ, bool reset) { return store_ ? store_->addListEntry(templ, reset) : Dict(); }
+Dict ClBase::addListEntry(const Dict &templ, bool reset)
+{
+    return store_ ? store_->addListEntry(templ, reset) : Dict();
+}
 
 Dict ClBase::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
 {
@@ -336,8 +363,8 @@ void ClBase::calcDisp(int mode)
         disp_ = Array::make();
     disp_.clear();
     searchWords_ = searchWords(searchstring);
-    groupFilter_ = std::make_unique<GroupFilter>(baseDic(), groupArray_,
-                                                 [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+    groupFilter_ = std::make_unique<GroupFilter>(
+        baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
     allCount_ = -1;
     markedRows_.clear();
     passedCount_ = 0;
@@ -392,7 +419,8 @@ bool ClBase::calcCondition(const Dict &record, const Dict &base)
         if (!groupFilter_->passes(record))
             return false;
     } else {
-        const GroupFilter filter(base, groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+        const GroupFilter filter(base, groupArray_,
+                                 [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
         if (!filter.passes(record))
             return false;
     }
@@ -418,13 +446,22 @@ bool ClBase::compareStringWithPart(const Dict &record, const QString &word) cons
     return containsText(word, dicString(record, QStringLiteral("Name")));
 }
 
-bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
+bool ClBase::checkCondition(const Dict &, const Dict &) const
+{
+    return false;
+}
 
 // ---------------------------------------------------------------- cells
 
-qsizetype ClBase::numberOfRows() const { return disp_.count(); }
+qsizetype ClBase::numberOfRows() const
+{
+    return disp_.count();
+}
 
-Dict ClBase::rowRecord(qsizetype row) const { return disp_.at(row).toDict(); }
+Dict ClBase::rowRecord(qsizetype row) const
+{
+    return disp_.at(row).toDict();
+}
 
 Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textColor) const
 {
@@ -448,18 +485,25 @@ Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textC
 QString ClBase::cellText(const Value &value) const
 {
     switch (value.kind()) {
-    case Value::Kind::Null: return {};
-    case Value::Kind::Date: return dateTextStandIn(value.toDate());
-    case Value::Kind::AttrString: return value.toAttrString().text;
-    case Value::Kind::Double: return decimalTextStandIn(value.toDouble());
-    case Value::Kind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Value::Kind::Null:
+        return {};
+    case Value::Kind::Date:
+        return dateTextStandIn(value.toDate());
+    case Value::Kind::AttrString:
+        return value.toAttrString().text;
+    case Value::Kind::Double:
+        return decimalTextStandIn(value.toDouble());
+    case Value::Kind::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case Value::Kind::Array:
     case Value::Kind::Dict:
     case Value::Kind::IndexSet:
     case Value::Kind::Object:
     case Value::Kind::Data:
-    case Value::Kind::Color: return {};
-    default: return value.toString();
+    case Value::Kind::Color:
+        return {};
+    default:
+        return value.toString();
     }
 }
 
@@ -503,13 +547,25 @@ QVariant ClBase::objectValue(const QString &ident, qsizetype row) const
     return tableviewLast(ident, row);
 }
 
-QVariant ClBase::cellDecoration(const QString &, qsizetype) const { return {}; }
+QVariant ClBase::cellDecoration(const QString &, qsizetype) const
+{
+    return {};
+}
 
-QString ClBase::cellRichText(const QString &, qsizetype) const { return {}; }
+QString ClBase::cellRichText(const QString &, qsizetype) const
+{
+    return {};
+}
 
-bool ClBase::shouldEditTableColumn(const QString &, qsizetype) const { return false; }
+bool ClBase::shouldEditTableColumn(const QString &, qsizetype) const
+{
+    return false;
+}
 
-bool ClBase::setObjectValue(const QString &, qsizetype, const QVariant &) { return false; }
+bool ClBase::setObjectValue(const QString &, qsizetype, const QVariant &)
+{
+    return false;
+}
 
 QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
 {
@@ -537,13 +593,16 @@ QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
         const qint64 state = dicLong(record, kActiv);
         return state == 1 ? Qt::Checked : (state == -1 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
-    case Qt::DecorationRole: return cellDecoration(ident, row);
+    case Qt::DecorationRole:
+        return cellDecoration(ident, row);
     case RichTextRole: {
         const QString html = cellRichText(ident, row);
         return html.isEmpty() ? QVariant() : QVariant(html);
     }
-    case LinkRole: return dicLong(tableviewFirst(ident, row), kLink);
-    default: return {};
+    case LinkRole:
+        return dicLong(tableviewFirst(ident, row), kLink);
+    default:
+        return {};
     }
 }
 
@@ -590,12 +649,16 @@ void ClBase::showInfoline()
     }
     const qint64 marked = tableview->selectionModel()->selectedRows().size();
     if (g.debug)
-        markInfo->setText(fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
+        markInfo->setText(
+            fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
     else
         markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
 }
 
-void ClBase::redrawTable() { tableview->viewport()->update(); }
+void ClBase::redrawTable()
+{
+    tableview->viewport()->update();
+}
 
 // ---------------------------------------------------------------- record actions
 
@@ -695,8 +758,9 @@ void ClBase::markRow(qsizetype row, bool extend)
     if (row < 0 || row >= numberOfRows())
         return;
     const QModelIndex index = model_->index(int(row), 0);
-    tableview->selectionModel()->select(index, (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect)
-                                                   | QItemSelectionModel::Rows);
+    tableview->selectionModel()->select(index,
+                                        (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                            QItemSelectionModel::Rows);
     tableview->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
@@ -736,7 +800,10 @@ void ClBase::setFilter(qint64 tag)
     changeFilter(tag);
 }
 
-void ClBase::filter_all(QObject *) { setFilter(0); }
+void ClBase::filter_all(QObject *)
+{
+    setFilter(0);
+}
 
 void ClBase::changeFilter(qint64 tag)
 {
@@ -847,15 +914,15 @@ void ClBase::clearColumnColor(bool allSettings)
     const Array settings = prefArray(columnArrayKey(modulName));
     if (allSettings) {
         if (askBox(QString::fromUtf8(texts::kClearColumns), QString(), QString::fromUtf8(texts::kCancel),
-                   QString::fromUtf8(texts::kDelete))
-            != 3)
+                   QString::fromUtf8(texts::kDelete)) != 3)
             return;
         settings.clear();
         // Back to the window's own columns, as a new list starts.
         const QList<ColumnDef> columns = tableColumns();
         for (int i = 0; i < columns.size(); ++i) {
             const ColumnDef &c = columns.at(i);
-            const bool hidden = !c.visible || ((c.ident == QLatin1String("Link") || c.ident == QLatin1String("Debug")) && !g.debug);
+            const bool hidden =
+                !c.visible || ((c.ident == QLatin1String("Link") || c.ident == QLatin1String("Debug")) && !g.debug);
             tableview->setColumnHidden(model_->columnOf(c.ident), hidden);
             model_->setColumnTitle(c.ident, c.title);
         }
@@ -876,7 +943,8 @@ void ClBase::colorPanel()
         resetColor();
         return;
     }
-    const QColor color = QColorDialog::getColor(Qt::black, this, QStringLiteral("Farbe"), QColorDialog::DontUseNativeDialog);
+    const QColor color =
+        QColorDialog::getColor(Qt::black, this, QStringLiteral("Farbe"), QColorDialog::DontUseNativeDialog);
     if (color.isValid())
         changeColor(color);
 }
@@ -884,8 +952,7 @@ void ClBase::colorPanel()
 void ClBase::resetColor()
 {
     if (askBox(QString::fromUtf8(texts::kClearColors), QString(), QString::fromUtf8(texts::kCancel),
-               QString::fromUtf8(texts::kDelete))
-        == 3)
+               QString::fromUtf8(texts::kDelete)) == 3)
         changeColor(std::nullopt);
 }
 
@@ -931,7 +998,10 @@ void ClBase::scrollToTop(qsizetype row)
         tableview->scrollTo(model_->index(int(row), 0));
 }
 
-void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }
+void ClBase::showProgressIndicator(bool on)
+{
+    progressIndicator->setVisible(on);
+}
 
 // ---------------------------------------------------------------- reordering by drag and drop
 
@@ -962,8 +1032,8 @@ bool ClBase::dropRows(const QMimeData *mime, qsizetype row)
     if (!decoded)
         return false;
     const Array records = data();
-    const qsizetype target = row >= 0 && row < numberOfRows() ? records.indexOfIdentical(Value(rowRecord(row)))
-                                                              : records.count();
+    const qsizetype target =
+        row >= 0 && row < numberOfRows() ? records.indexOfIdentical(Value(rowRecord(row))) : records.count();
     const QList<Value> links = decoded->toArray().items();
     for (qsizetype i = 0; i < links.size(); ++i) {
         const Dict record = dic4Link(records, links.at(i).toLongLong());

@@ -34,7 +34,8 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 
-namespace orv {
+namespace orv
+{
 
 class ClTableView;
 class ClOutlineView;
@@ -42,24 +43,25 @@ class GroupFilter;
 class ListTableModel;
 class RecordStore;
 
-class ClBase : public ClMyWindow, public TableController, public ListModelSource {
+class ClBase : public ClMyWindow, public TableController, public ListModelSource
+{
     Q_OBJECT
 public:
     explicit ClBase(QWidget *parent = nullptr);
     ~ClBase() override;
 
     // ---- set by the subclass before awakeFromNib ----
-    QString modulName;        // key prefix of the preferences, pasteboard type, log name
+    QString modulName; // key prefix of the preferences, pasteboard type, log name
     QString showNameKey;
     QString filepath;
-    QString autosaveName;     // the table's; modulName when empty
+    QString autosaveName; // the table's; modulName when empty
     bool syncOrder = false;
     bool noMove = false;
     bool noHeaderMenu = false;
     bool noSort = false;
     bool noFilterBox = false;
     qint64 minEntrys = 0;
-    qint64 groupMenuPos = 0;  // index of the first group item in the filter pop-up
+    qint64 groupMenuPos = 0; // index of the first group item in the filter pop-up
 
     // ---- state ----
     QString searchstring;
@@ -82,7 +84,7 @@ public:
     QMenu *headerMenu = nullptr;
     QToolBar *toolbar = nullptr;
     ToolbarItems toolbarItems;
-    QHash<QString, QAction *> toolbarActions;   // the toolbar's items by identifier
+    QHash<QString, QAction *> toolbarActions; // the toolbar's items by identifier
     ListTableModel *model() const { return model_; }
 
     // ---- the store ----

@@ -15,9 +15,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 const QString kActiv = QStringLiteral("Activ");
 const QString kName = QStringLiteral("Name");
 const QString kColor = QStringLiteral("Color");
@@ -49,7 +51,8 @@ ClColumnBox::ClColumnBox(QWidget *parent) : QDialog(parent)
     auto *color = new QPushButton(QStringLiteral("Farbe"), this);
     color->setObjectName(QStringLiteral("Color"));
     connect(color, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::white, this, QStringLiteral("Farbe"), QColorDialog::DontUseNativeDialog);
+        const QColor c =
+            QColorDialog::getColor(Qt::white, this, QStringLiteral("Farbe"), QColorDialog::DontUseNativeDialog);
         if (c.isValid())
             setColor(c);
     });
@@ -110,7 +113,10 @@ bool ClColumnBox::runModal(const Array &settings)
     return accepted;
 }
 
-void ClColumnBox::ok() { accept(); }
+void ClColumnBox::ok()
+{
+    accept();
+}
 
 void ClColumnBox::cancel()
 {
@@ -140,11 +146,20 @@ void ClColumnBox::setColor(const std::optional<QColor> &color)
     model_->refreshAll();
 }
 
-void ClColumnBox::selectRow(qsizetype row) { table_->selectRow(int(row)); }
+void ClColumnBox::selectRow(qsizetype row)
+{
+    table_->selectRow(int(row));
+}
 
-Dict ClColumnBox::rowEntry(qsizetype row) const { return row >= 0 && row < rows_.size() ? rows_.at(row) : Dict(); }
+Dict ClColumnBox::rowEntry(qsizetype row) const
+{
+    return row >= 0 && row < rows_.size() ? rows_.at(row) : Dict();
+}
 
-qsizetype ClColumnBox::numberOfRows() const { return rows_.size(); }
+qsizetype ClColumnBox::numberOfRows() const
+{
+    return rows_.size();
+}
 
 QVariant ClColumnBox::cellData(const QString &ident, qsizetype row, int role) const
 {

@@ -9,9 +9,13 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-namespace orv {
+namespace orv
+{
 
-ClDragDropView::ClDragDropView(QWidget *parent) : QWidget(parent) { setAcceptDrops(true); }
+ClDragDropView::ClDragDropView(QWidget *parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+}
 
 void ClDragDropView::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -20,7 +24,10 @@ void ClDragDropView::dragEnterEvent(QDragEnterEvent *event)
     event->acceptProposedAction();
 }
 
-void ClDragDropView::dragMoveEvent(QDragMoveEvent *event) { event->acceptProposedAction(); }
+void ClDragDropView::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->acceptProposedAction();
+}
 
 void ClDragDropView::dragLeaveEvent(QDragLeaveEvent *)
 {

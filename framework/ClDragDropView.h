@@ -11,9 +11,11 @@
 
 #include <QAbstractButton>
 
-namespace orv {
+namespace orv
+{
 
-class ClDragDropView : public QWidget {
+class ClDragDropView : public QWidget
+{
     Q_OBJECT
 public:
     // Takes the dropped files and answers the number of attachments now.

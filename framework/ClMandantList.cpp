@@ -8,7 +8,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-namespace orv {
+namespace orv
+{
 
 ClMandantList::ClMandantList(MandantStore *store, QWidget *parent) : ClBase(parent)
 {

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 QAction *makeItem(QMenu *menu, const char *title)
 {
     return new QAction(localizedStandIn(QString::fromUtf8(title)), menu);

@@ -6,7 +6,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-namespace orv {
+namespace orv
+{
 
 ClOutlineView::ClOutlineView(QWidget *parent) : QTreeView(parent)
 {

@@ -10,7 +10,8 @@
 #include <QHeaderView>
 #include <QMenu>
 
-namespace orv {
+namespace orv
+{
 
 ClTableView::ClTableView(QWidget *parent) : QTableView(parent), font_(QTableView::font())
 {

@@ -8,13 +8,14 @@
 #include <QList>
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // A column of a list window's layout.
 struct ColumnDef {
     QString ident;
     QString title;
-    bool visible = true;   // shown when no setting says otherwise
+    bool visible = true; // shown when no setting says otherwise
     int width = 120;
 };
 

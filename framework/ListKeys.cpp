@@ -6,7 +6,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
-namespace orv {
+namespace orv
+{
 
 bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEvent *event, bool handleLetters)
 {
@@ -14,9 +15,9 @@ bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEve
         return false;
     const int key = event->key();
     const QString text = event->text();
-    if (text.isEmpty() && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Insert
-        && key != Qt::Key_Help)
-        return false;   // a key without characters
+    if (text.isEmpty() && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Insert &&
+        key != Qt::Key_Help)
+        return false; // a key without characters
     const bool command = g.commandKey;
     switch (key) {
     case Qt::Key_Escape:

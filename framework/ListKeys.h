@@ -8,7 +8,8 @@
 class QAbstractItemView;
 class QKeyEvent;
 
-namespace orv {
+namespace orv
+{
 
 class TableController;
 

@@ -10,15 +10,17 @@
 
 class QMimeData;
 
-namespace orv {
+namespace orv
+{
 
 // Roles beyond Qt's own.
 enum ListRole {
-    RichTextRole = Qt::UserRole + 1,   // the cell as HTML, drawn by the rich-text delegate
-    LinkRole = Qt::UserRole + 2,       // the row record's Link
+    RichTextRole = Qt::UserRole + 1, // the cell as HTML, drawn by the rich-text delegate
+    LinkRole = Qt::UserRole + 2,     // the row record's Link
 };
 
-class ListModelSource {
+class ListModelSource
+{
 public:
     virtual ~ListModelSource() = default;
     virtual qsizetype numberOfRows() const = 0;

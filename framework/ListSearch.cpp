@@ -2,15 +2,17 @@
 
 #include "core/record/Accessors.h"
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 QList<qint64> groupLinks(const Dict &base, const QString &key)
 {
     QList<qint64> links;
     for (const quint64 i : dicObject(base, key).toIndexSet().indexes())
-        if (i > 0)   // index 0 is never a group
+        if (i > 0) // index 0 is never a group
             links << qint64(i);
     return links;
 }
@@ -42,8 +44,7 @@ bool compareAllWords(const QStringList &words, const std::function<bool(const QS
 GroupFilter::GroupFilter(const Dict &baseDic, const Array &groupArray, ConditionTest checkCondition)
     : mode_(dicLong(baseDic, QStringLiteral("GroupFiltMode"))),
       positive_(groupLinks(baseDic, QStringLiteral("GroupPosIdxSet"))),
-      negative_(groupLinks(baseDic, QStringLiteral("GroupNegIdxSet"))),
-      checkCondition_(std::move(checkCondition))
+      negative_(groupLinks(baseDic, QStringLiteral("GroupNegIdxSet"))), checkCondition_(std::move(checkCondition))
 {
     const QString link = QStringLiteral("Link");
     // The first entry of a Link wins, as a linear lookup would find it.

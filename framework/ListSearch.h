@@ -11,7 +11,8 @@
 #include <QStringList>
 #include <functional>
 
-namespace orv {
+namespace orv
+{
 
 // False for an empty text; true when part occurs in text, ignoring case.
 bool containsText(const QString &part, const QString &text);
@@ -25,7 +26,8 @@ bool compareAllWords(const QStringList &words, const std::function<bool(const QS
 // The group filter of a list, prepared once per recalculation from the
 // root's "GroupFiltMode", "GroupPosIdxSet" and "GroupNegIdxSet" and the
 // list's group entries.
-class GroupFilter {
+class GroupFilter
+{
 public:
     using ConditionTest = std::function<bool(const Dict &record, const Dict &group)>;
 

@@ -8,18 +8,20 @@
 
 #include <QAbstractTableModel>
 
-namespace orv {
+namespace orv
+{
 
 class ListModelSource;
 
-class ListTableModel : public QAbstractTableModel {
+class ListTableModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     ListTableModel(ListModelSource *source, QObject *parent = nullptr);
 
     void setColumns(const QList<ColumnDef> &columns);
     const QList<ColumnDef> &columns() const { return columns_; }
-    int columnOf(const QString &ident) const;   // -1 when absent
+    int columnOf(const QString &ident) const; // -1 when absent
     QString identOf(int column) const;
     void setColumnTitle(const QString &ident, const QString &title);
 

@@ -15,16 +15,21 @@
 #include <algorithm>
 #include <optional>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 const QString kLink = QStringLiteral("Link");
 const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
 const QString kSortKey = QStringLiteral("SortKey");
 const QString kSortReverse = QStringLiteral("SortReverse");
 } // namespace
 
-RecordStore::RecordStore(QString modulName) : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make()) {}
+RecordStore::RecordStore(QString modulName)
+    : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
+{
+}
 
 RecordStore::~RecordStore() = default;
 
@@ -34,7 +39,10 @@ void RecordStore::setData(const Array &data)
     sortLinkArray_.clear();
 }
 
-int RecordStore::cmpLinks(const Dict &a, const Dict &b) { return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1; }
+int RecordStore::cmpLinks(const Dict &a, const Dict &b)
+{
+    return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1;
+}
 
 Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
 {
@@ -50,7 +58,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
             sortLinkArray_.reserve(items.size());
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Dict d = items.at(i).toDict();
-                setDicLong(d, kOrgDataIdx, i);   // index 0 is stored as absent and reads 0
+                setDicLong(d, kOrgDataIdx, i); // index 0 is stored as absent and reads 0
                 sortLinkArray_.append(d);
             }
             std::stable_sort(sortLinkArray_.begin(), sortLinkArray_.end(),
@@ -171,8 +179,8 @@ void RecordStore::clearChangeOpen(const Dict &record)
 
 void RecordStore::cleanAllQuit(const Dict &record)
 {
-    for (const char *key :
-         {"Changed", "Mark", "OpenDialog", "GroupsBits", "InUse", "Aktiv", "OrgDataIdx", "LastPos", "StructIdx", "Debug"})
+    for (const char *key : {"Changed", "Mark", "OpenDialog", "GroupsBits", "InUse", "Aktiv", "OrgDataIdx", "LastPos",
+                            "StructIdx", "Debug"})
         record.remove(QString::fromLatin1(key));
     const QString syncArray = QStringLiteral("SyncArray");
     if (record.contains(syncArray) && dicObject(record, syncArray).toArray().count() == 0)
@@ -194,11 +202,20 @@ void RecordStore::cleanAllQuit(const Dict &record)
     }
 }
 
-Value RecordStore::sortValue(const Dict &record, const QString &key) const { return dicObject(record, key); }
+Value RecordStore::sortValue(const Dict &record, const QString &key) const
+{
+    return dicObject(record, key);
+}
 
-QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
+QString RecordStore::sortKey() const
+{
+    return dicString(baseDic_, kSortKey);
+}
 
-bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
+bool RecordStore::sortAscending() const
+{
+    return dicBool(baseDic_, kSortReverse);
+}
 
 void RecordStore::sortData(const QString &key, bool ascending)
 {
@@ -246,8 +263,10 @@ void RecordStore::sortData(const QString &key, bool ascending)
             const double x = a.v.toDate().secs, y = b.v.toDate().secs;
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        case 3: return a.text->compare(*b.text);
-        default: return 0;
+        case 3:
+            return a.text->compare(*b.text);
+        default:
+            return 0;
         }
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {

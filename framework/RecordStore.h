@@ -11,9 +11,11 @@
 #include <QString>
 #include <functional>
 
-namespace orv {
+namespace orv
+{
 
-class RecordStore {
+class RecordStore
+{
 public:
     explicit RecordStore(QString modulName);
     virtual ~RecordStore();

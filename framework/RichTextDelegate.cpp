@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
-namespace orv {
+namespace orv
+{
 
 void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -4,9 +4,11 @@
 
 #include <QStyledItemDelegate>
 
-namespace orv {
+namespace orv
+{
 
-class RichTextDelegate : public QStyledItemDelegate {
+class RichTextDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

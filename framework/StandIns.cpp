@@ -2,7 +2,8 @@
 
 #include "core/log/Protocol.h"
 
-namespace orv {
+namespace orv
+{
 
 void errListStandIn(const QString &text, const QColor &color)
 {
@@ -12,6 +13,9 @@ void errListStandIn(const QString &text, const QColor &color)
         protocolInfo("%@", text);
 }
 
-QString employeeNameStandIn(qint64) { return {}; }
+QString employeeNameStandIn(qint64)
+{
+    return {};
+}
 
 } // namespace orv

@@ -6,7 +6,8 @@
 #include <QColor>
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // A line of the message window in the given colour.
 void errListStandIn(const QString &text, const QColor &color);

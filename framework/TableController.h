@@ -7,9 +7,11 @@
 class QObject;
 class QMouseEvent;
 
-namespace orv {
+namespace orv
+{
 
-class TableController {
+class TableController
+{
 public:
     virtual ~TableController() = default;
     virtual void newEntry(QObject *sender) = 0;

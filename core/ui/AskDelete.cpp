@@ -5,7 +5,8 @@
 #include "core/text/Format.h"
 #include "core/ui/UiStandIns.h"
 
-namespace orv {
+namespace orv
+{
 
 bool askDelete(qint64 count)
 {
@@ -16,7 +17,8 @@ bool askDelete(qint64 count)
     const QString text = count == 1 ? localizedStandIn(QStringLiteral("Really delete this entry?"))
                                     : fmt(localizedStandIn(QStringLiteral("Really delete %ld entrys?")), count);
     // Two buttons: "Yes" first (default, result 2), "No" second (Escape, result 1).
-    return askBox(text, localizedStandIn(QStringLiteral("No")), QString(), localizedStandIn(QStringLiteral("Yes"))) == 2;
+    return askBox(text, localizedStandIn(QStringLiteral("No")), QString(), localizedStandIn(QStringLiteral("Yes"))) ==
+           2;
 }
 
 } // namespace orv

@@ -4,7 +4,8 @@
 
 #include <QtGlobal>
 
-namespace orv {
+namespace orv
+{
 
 // False for 0; true without asking when "AskDelete" (default on) is off;
 // otherwise asks and answers whether the user chose "Yes".

@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace orv {
+namespace orv
+{
 
 QColor toQColor(const Color &color)
 {

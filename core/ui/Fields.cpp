@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
-namespace orv {
+namespace orv
+{
 
 void selectTag(QComboBox *popup, qint64 tag)
 {
@@ -15,7 +16,10 @@ void selectTag(QComboBox *popup, qint64 tag)
         popup->setCurrentIndex(i);
 }
 
-qint64 selectedTag(const QComboBox *popup) { return popup->currentData().toLongLong(); }
+qint64 selectedTag(const QComboBox *popup)
+{
+    return popup->currentData().toLongLong();
+}
 
 void selectPopupIndex(QComboBox *popup, qint64 index)
 {
@@ -23,11 +27,20 @@ void selectPopupIndex(QComboBox *popup, qint64 index)
         popup->setCurrentIndex(int(index));
 }
 
-qint64 selectedPopupIndex(const QComboBox *popup) { return popup->currentIndex(); }
+qint64 selectedPopupIndex(const QComboBox *popup)
+{
+    return popup->currentIndex();
+}
 
-void setFieldString(QLineEdit *field, const QString &text) { field->setText(text); }
+void setFieldString(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+}
 
-QString fieldString(const QLineEdit *field) { return field->text(); }
+QString fieldString(const QLineEdit *field)
+{
+    return field->text();
+}
 
 void setFieldLong(QLineEdit *field, qint64 value)
 {
@@ -50,7 +63,10 @@ double germanDouble(const QString &text)
     return s.left(n).toDouble();
 }
 
-double fieldDouble(const QLineEdit *field) { return germanDouble(field->text()); }
+double fieldDouble(const QLineEdit *field)
+{
+    return germanDouble(field->text());
+}
 
 void setFieldDouble(QLineEdit *field, double value)
 {
@@ -60,12 +76,19 @@ void setFieldDouble(QLineEdit *field, double value)
 void setFieldEnabledColor(QLineEdit *field, bool enabled)
 {
     QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, field->palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    pal.setColor(QPalette::Text,
+                 field->palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     field->setPalette(pal);
 }
 
-void showView(QWidget *view, bool show) { view->setVisible(show); }
+void showView(QWidget *view, bool show)
+{
+    view->setVisible(show);
+}
 
-void enableView(QWidget *control, bool flag) { control->setEnabled(flag); }
+void enableView(QWidget *control, bool flag)
+{
+    control->setEnabled(flag);
+}
 
 } // namespace orv

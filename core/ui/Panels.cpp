@@ -10,9 +10,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 QStringList nameFilters(const QStringList &types)
 {
@@ -39,7 +41,10 @@ void startIn(QFileDialog &panel, const QString &folder)
 }
 
 // Confirmed panels do not count as time of the main timer.
-void confirmed() { g.lastTick_ms = qint64(msTimer()); }
+void confirmed()
+{
+    g.lastTick_ms = qint64(msTimer());
+}
 
 } // namespace
 

@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QPixmap>
 
-namespace orv {
+namespace orv
+{
 
-namespace {
+namespace
+{
 
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kLink = QStringLiteral("Link");
@@ -32,8 +34,9 @@ QIcon swatch(const QColor &color)
 
 } // namespace
 
-qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const Array &records, const QString &titleKey,
-                         const RecordMenuAction &action, bool byPosition, qint64 selectedLink, QObject *target)
+qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const Array &records,
+                         const QString &titleKey, const RecordMenuAction &action, bool byPosition, qint64 selectedLink,
+                         QObject *target)
 {
     while (menu->actions().size() > first + trailing)
         menu->removeAction(menu->actions().at(first));

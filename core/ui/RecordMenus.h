@@ -13,7 +13,8 @@ class QComboBox;
 class QMenu;
 class QObject;
 
-namespace orv {
+namespace orv
+{
 
 // The item data of every filled item is its tag.
 using RecordMenuAction = std::function<void(QAction *)>;
@@ -22,8 +23,9 @@ using RecordMenuAction = std::function<void(QAction *)>;
 // record not flagged "Deleted" between them. Tag: first + array position
 // (byPosition) or the record's "Link". The item of selectedLink is ticked;
 // the result is its menu index (0 when none).
-qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const Array &records, const QString &titleKey,
-                         const RecordMenuAction &action, bool byPosition, qint64 selectedLink, QObject *target = nullptr);
+qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const Array &records,
+                         const QString &titleKey, const RecordMenuAction &action, bool byPosition, qint64 selectedLink,
+                         QObject *target = nullptr);
 
 // The same for a pop-up button; the item of selectedLink is not selected
 // here (selectTag does that), its index is returned.

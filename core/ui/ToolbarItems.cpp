@@ -5,11 +5,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace orv {
+namespace orv
+{
 
-ToolbarItem &toolbarItem(ToolbarItems &items, const QString &identifier, const QString &label,
-                         const QString &toolTip, const QIcon &image, QWidget *view, std::function<void()> action,
-                         QMenu *submenu)
+ToolbarItem &toolbarItem(ToolbarItems &items, const QString &identifier, const QString &label, const QString &toolTip,
+                         const QIcon &image, QWidget *view, std::function<void()> action, QMenu *submenu)
 {
     ToolbarItem item;
     item.identifier = identifier;

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QLocale>
 
-namespace orv {
+namespace orv
+{
 
 QString localizedStandIn(const QString &text)
 {

@@ -9,7 +9,8 @@
 
 #include <QString>
 
-namespace orv {
+namespace orv
+{
 
 // The "Localizable" lookup of a text by itself; unknown texts stay as they are.
 QString localizedStandIn(const QString &text);

@@ -1,9 +1,9 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ColorConvert.h"
-#include "core/time/TimeBase.h"
 #include "framework/ClColumnBox.h"
 #include "framework/ClMandantList.h"
 #include "framework/ClTableView.h"
@@ -15,6 +15,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -22,17 +23,18 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 // The firm list window with its record actions written down.
-class RecordingList : public ClMandantList {
+class RecordingList : public ClMandantList
+{
 public:
     using ClMandantList::ClMandantList;
     QStringList calls;
@@ -42,7 +44,8 @@ public:
     void deleteEntry(QObject *) override { calls << QStringLiteral("delete"); }
 };
 
-class FirmListTest : public ::testing::Test {
+class FirmListTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -125,10 +128,10 @@ TEST_F(FirmListTest, SearchFieldAndTypeToSearch)
     open();
     list->searchField->setText(QStringLiteral("müller"));
     EXPECT_EQ(shown(), (QStringList{kAll[0], kAll[2]}));
-    EXPECT_EQ(list->tableview->selectionModel()->selectedRows().size(), 1);   // row 0 only
+    EXPECT_EQ(list->tableview->selectionModel()->selectedRows().size(), 1); // row 0 only
     list->searchField->setText(QStringLiteral("BAU  Müller"));
     EXPECT_EQ(shown(), QStringList{kAll[2]});
-    list->searchField->setText(QStringLiteral("/fehlt"));   // the folder is searched too
+    list->searchField->setText(QStringLiteral("/fehlt")); // the folder is searched too
     EXPECT_EQ(shown(), QStringList{kAll[2]});
 
     // Typing into the table searches; Backspace shortens; Escape shows all.
@@ -136,7 +139,7 @@ TEST_F(FirmListTest, SearchFieldAndTypeToSearch)
     QTest::keyClicks(list->tableview, QStringLiteral("ba"));
     EXPECT_EQ(list->searchstring, QStringLiteral("ba"));
     EXPECT_EQ(list->searchField->text(), QStringLiteral("ba"));
-    EXPECT_EQ(shown(), (QStringList{kAll[1], kAll[2]}));   // "Bä" is no "ba"
+    EXPECT_EQ(shown(), (QStringList{kAll[1], kAll[2]})); // "Bä" is no "ba"
     QTest::keyClick(list->tableview, Qt::Key_Backspace);
     EXPECT_EQ(list->searchstring, QStringLiteral("b"));
     QTest::keyClick(list->tableview, Qt::Key_Backspace);
@@ -189,7 +192,8 @@ TEST_F(FirmListTest, FontSizeKeysAndRowLines)
     small.setPointSizeF(6);
     list->tableview->changeFont(small);
     QTest::keyClick(list->tableview, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(dicDouble(prefObject(QStringLiteral("MandantBoxFont"), Value()).toDict(), QStringLiteral("Size")), 6.0);
+    EXPECT_DOUBLE_EQ(dicDouble(prefObject(QStringLiteral("MandantBoxFont"), Value()).toDict(), QStringLiteral("Size")),
+                     6.0);
 
     list->setRowLines(3);
     EXPECT_EQ(prefLong(QStringLiteral("MandantBoxRowLines"), 0), 3);
@@ -203,7 +207,7 @@ TEST_F(FirmListTest, FontSizeKeysAndRowLines)
 TEST_F(FirmListTest, FilterPopupWithGroupEntries)
 {
     open();
-    Q_EMIT list->filterPopup->activated(1);   // "Ordner fehlt" (tag 1)
+    Q_EMIT list->filterPopup->activated(1); // "Ordner fehlt" (tag 1)
     EXPECT_EQ(list->aktFilter, 1);
     EXPECT_EQ(shown(), (QStringList{kAll[2], kAll[3]}));
 
@@ -220,7 +224,7 @@ TEST_F(FirmListTest, FilterPopupWithGroupEntries)
     list->setFilterMenu(false);
     ASSERT_EQ(list->filterPopup->count(), 4);
     EXPECT_EQ(list->filterPopup->itemText(3), QStringLiteral("Bau"));
-    EXPECT_EQ(list->filterPopup->itemData(3).toLongLong(), 4);   // groupMenuPos 2 + index 2
+    EXPECT_EQ(list->filterPopup->itemData(3).toLongLong(), 4); // groupMenuPos 2 + index 2
     EXPECT_EQ(list->filterPopup->currentIndex(), 1);
 
     // The group filter of the root dictionary applies in every filter.
@@ -242,7 +246,7 @@ TEST_F(FirmListTest, FilterPopupWithGroupEntries)
 TEST_F(FirmListTest, HeaderClickSortsTheStoreAndKeepsMarks)
 {
     open();
-    list->markRow(1, false);   // Berliner Bau
+    list->markRow(1, false); // Berliner Bau
     ASSERT_TRUE(dicBool(g.mandantList.at(1).toDict(), QStringLiteral("Mark")));
     list->tableview->horizontalHeader()->setSortIndicator(column("Name"), Qt::DescendingOrder);
     EXPECT_EQ(shown(), (QStringList{kAll[3], kAll[2], kAll[1], kAll[0]}));
@@ -273,7 +277,8 @@ TEST_F(FirmListTest, HeaderClickSortsTheStoreAndKeepsMarks)
 
     // A new window shows the stored sort.
     RecordingList second(store.get());
-    EXPECT_EQ(second.tableview->horizontalHeader()->sortIndicatorSection(), second.model()->columnOf(QStringLiteral("Name")));
+    EXPECT_EQ(second.tableview->horizontalHeader()->sortIndicatorSection(),
+              second.model()->columnOf(QStringLiteral("Name")));
     EXPECT_EQ(second.tableview->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
@@ -385,7 +390,8 @@ TEST_F(FirmListTest, ColourOfMarkedRecordsAndItsRemoval)
     list->markRow(0, false);
     list->markRow(2, true);
     list->changeColor(QColor(Qt::green));
-    EXPECT_EQ(toQColor(dicColor(g.mandantList.at(2).toDict(), QStringLiteral("Color"))).name(), QColor(Qt::green).name());
+    EXPECT_EQ(toQColor(dicColor(g.mandantList.at(2).toDict(), QStringLiteral("Color"))).name(),
+              QColor(Qt::green).name());
     EXPECT_TRUE(store->listChanged());
     {
         test::TestPrompter prompter;
@@ -420,9 +426,11 @@ TEST_F(FirmListTest, DragReordersAndRenumbers)
     EXPECT_EQ(list->rowsMimeData({0}), nullptr);
 }
 
-namespace {
+namespace
+{
 // A list with the check-box column "Activ", editable, and rich text in "Name".
-class ActivList : public RecordingList {
+class ActivList : public RecordingList
+{
 public:
     explicit ActivList(MandantStore *s) : RecordingList(s)
     {
@@ -431,9 +439,13 @@ public:
     }
     QList<ColumnDef> tableColumns() const override
     {
-        return ClMandantList::tableColumns() + QList<ColumnDef>{{QStringLiteral("Activ"), QStringLiteral("Aktiv"), true, 40}};
+        return ClMandantList::tableColumns() +
+               QList<ColumnDef>{{QStringLiteral("Activ"), QStringLiteral("Aktiv"), true, 40}};
     }
-    bool shouldEditTableColumn(const QString &ident, qsizetype) const override { return ident == QStringLiteral("Activ"); }
+    bool shouldEditTableColumn(const QString &ident, qsizetype) const override
+    {
+        return ident == QStringLiteral("Activ");
+    }
     bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override
     {
         setDicLong(rowRecord(row), ident, value.toLongLong());
@@ -441,7 +453,8 @@ public:
     }
     QString cellRichText(const QString &ident, qsizetype row) const override
     {
-        return ident == QStringLiteral("Name") ? QStringLiteral("<b>%1</b>").arg(dicString(rowRecord(row), ident)) : QString();
+        return ident == QStringLiteral("Name") ? QStringLiteral("<b>%1</b>").arg(dicString(rowRecord(row), ident))
+                                               : QString();
     }
 };
 } // namespace
@@ -461,7 +474,7 @@ TEST_F(FirmListTest, TriStateCheckColumnAndRichText)
     EXPECT_EQ(m->data(m->index(3, c), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_FALSE(m->data(m->index(0, c), Qt::DisplayRole).isValid());
     EXPECT_TRUE(m->flags(m->index(0, c)).testFlag(Qt::ItemIsUserCheckable));
-    EXPECT_FALSE(m->flags(m->index(2, c)).testFlag(Qt::ItemIsEnabled));   // a combination entry
+    EXPECT_FALSE(m->flags(m->index(2, c)).testFlag(Qt::ItemIsEnabled)); // a combination entry
     EXPECT_FALSE(m->flags(m->index(0, m->columnOf(QStringLiteral("Name")))).testFlag(Qt::ItemIsEditable));
     ASSERT_TRUE(m->setData(m->index(3, c), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(dicLong(g.mandantList.at(3).toDict(), QStringLiteral("Activ")), 1);
@@ -469,5 +482,5 @@ TEST_F(FirmListTest, TriStateCheckColumnAndRichText)
               QStringLiteral("<b>Berliner Bau</b>"));
     activ.resize(600, 300);
     activ.show();
-    QApplication::processEvents();   // draws the rich-text cells once
+    QApplication::processEvents(); // draws the rich-text cells once
 }

@@ -1,15 +1,16 @@
+#include "framework/ListSearch.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListFunctions.h"
-#include "framework/ListSearch.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 IndexSet links(std::initializer_list<quint64> l)
 {
@@ -39,7 +40,8 @@ Array groups(std::initializer_list<qint64> l)
 
 bool nameSearch(const QString &search, const QString &name)
 {
-    return compareAllWords(searchWords(search), [&name](const QString &w) { return w.isEmpty() || containsText(w, name); });
+    return compareAllWords(searchWords(search),
+                           [&name](const QString &w) { return w.isEmpty() || containsText(w, name); });
 }
 
 } // namespace
@@ -49,7 +51,7 @@ TEST(ListSearch, WordsMatchInAnyOrderAndCase)
     const QString name = QStringLiteral("Müller Gartenbau GmbH");
     EXPECT_TRUE(nameSearch(QString(), name));
     EXPECT_TRUE(nameSearch(QStringLiteral("garten müller"), name));
-    EXPECT_TRUE(nameSearch(QStringLiteral("GMBH  mül"), name));   // two blanks: the empty word passes
+    EXPECT_TRUE(nameSearch(QStringLiteral("GMBH  mül"), name)); // two blanks: the empty word passes
     EXPECT_FALSE(nameSearch(QStringLiteral("müller bau2"), name));
     EXPECT_FALSE(containsText(QStringLiteral("a"), QString()));
 }
@@ -96,7 +98,7 @@ TEST(ListSearch, ConditionGroupAsksTheListNotTheMemberships)
     const Dict inBerlin = member({});
     setDicStr(inBerlin, QStringLiteral("Ort"), QStringLiteral("Berlin"));
     EXPECT_TRUE(filter.passes(inBerlin));
-    EXPECT_FALSE(filter.passes(member({4})));   // membership alone does not count
+    EXPECT_FALSE(filter.passes(member({4}))); // membership alone does not count
     EXPECT_EQ(asked, 2);
 }
 
@@ -131,8 +133,9 @@ TEST(ColumnSettings, MergeWithTheWindowsColumns)
 
     // A renamed title stays; a column that left the window is flagged, a new one appended.
     setDicStr(columnEntry(settings, QStringLiteral("Name")), QStringLiteral("Name"), QStringLiteral("Firma"));
-    const Array again = fillColumnArray(QStringLiteral("Liste"), {{QStringLiteral("Name"), QStringLiteral("Name"), true},
-                                                                  {QStringLiteral("PLZ"), QStringLiteral("PLZ"), true}});
+    const Array again =
+        fillColumnArray(QStringLiteral("Liste"), {{QStringLiteral("Name"), QStringLiteral("Name"), true},
+                                                  {QStringLiteral("PLZ"), QStringLiteral("PLZ"), true}});
     EXPECT_TRUE(again.same(settings));
     ASSERT_EQ(again.count(), 3);
     EXPECT_EQ(dicString(columnEntry(again, QStringLiteral("Name")), QStringLiteral("Name")), QStringLiteral("Firma"));

@@ -1,6 +1,6 @@
+#include "framework/RecordStore.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
-#include "framework/RecordStore.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestPrompter.h"
 
@@ -8,7 +8,8 @@
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 Dict record(qint64 link, const QString &name)
 {
@@ -47,7 +48,7 @@ TEST_F(StoreTest, LookupByLinkThroughTheSortedIndex)
     const Dict found = store.dic4sortLink(12, &dataIdx, &sortIdx);
     EXPECT_EQ(dicString(found, QStringLiteral("Name")), QStringLiteral("Beta"));
     EXPECT_EQ(dataIdx, 2);
-    EXPECT_EQ(sortIdx, 4);   // 3 5 7 9 12
+    EXPECT_EQ(sortIdx, 4); // 3 5 7 9 12
     EXPECT_EQ(store.linkIndexCount(), 5);
 
     // A record added since the index was built is found by the tail search.
@@ -86,7 +87,7 @@ TEST_F(StoreTest, DuplicateLinksAreReportedOnce)
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("1 doppelte Links (0x9) in Test-Daten"), QStringLiteral("OK"));
     EXPECT_TRUE(store.dic4sortLink(9));
-    EXPECT_TRUE(store.dic4sortLink(9));   // the index is built once
+    EXPECT_TRUE(store.dic4sortLink(9)); // the index is built once
 }
 
 TEST_F(StoreTest, NewRecordsGetLinkCreationAndChangeStamps)
@@ -137,10 +138,11 @@ TEST_F(StoreTest, SortingIsStableAndStoresTheChoice)
     store.useSortLink = true;
     ASSERT_TRUE(store.dic4sortLink(3));
     store.sortData(QStringLiteral("Name"), true);
-    EXPECT_EQ(names(store.data()), (QStringList{QStringLiteral("alpha"), QStringLiteral("Ärger"), QStringLiteral("Beta"),
-                                                QStringLiteral("Gamma"), QStringLiteral("Zeta")}));
+    EXPECT_EQ(names(store.data()),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Ärger"), QStringLiteral("Beta"),
+                           QStringLiteral("Gamma"), QStringLiteral("Zeta")}));
     EXPECT_EQ(dicString(store.baseDic(), QStringLiteral("SortKey")), QStringLiteral("Name"));
-    EXPECT_TRUE(dicBool(store.baseDic(), QStringLiteral("SortReverse")));   // YES means ascending
+    EXPECT_TRUE(dicBool(store.baseDic(), QStringLiteral("SortReverse"))); // YES means ascending
     EXPECT_EQ(store.linkIndexCount(), 0);
 
     store.sortData(QStringLiteral("Link"), false);

@@ -7,16 +7,17 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QMenu>
-#include <QTextCursor>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using namespace orv;
 
-namespace {
+namespace
+{
 
 struct Recorder : TableController {
     QStringList calls;
@@ -117,12 +118,12 @@ TEST(DragDropView, DroppedFilesBecomeAttachments)
     QList<QUrl> received;
     zone.setFileSink([&received](const QList<QUrl> &files) {
         received += files;
-        return received.size() + 1;   // one attachment was there before
+        return received.size() + 1; // one attachment was there before
     });
     EXPECT_FALSE(zone.performDrop({QUrl(QStringLiteral("https://example.org/a.pdf"))}));
     EXPECT_EQ(button.text(), QString());
-    EXPECT_TRUE(zone.performDrop({QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")),
-                                  QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf"))}));
+    EXPECT_TRUE(zone.performDrop(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.pdf"))}));
     EXPECT_EQ(received.size(), 2);
     EXPECT_EQ(button.text(), QStringLiteral("3 Anhänge"));
     EXPECT_FALSE(zone.highlighted());

@@ -11,9 +11,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace orv::test {
+namespace orv::test
+{
 
-class ModalDriver {
+class ModalDriver
+{
 public:
     explicit ModalDriver(std::function<void(QWidget *)> act, int watchdogMs = 5000) : act_(std::move(act))
     {

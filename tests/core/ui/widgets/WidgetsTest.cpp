@@ -50,13 +50,14 @@ TEST(Fields, PopupTagsAndIndexes)
     selectTag(&popup, 7);
     EXPECT_EQ(selectedTag(&popup), 7);
     EXPECT_EQ(selectedPopupIndex(&popup), 1);
-    selectTag(&popup, 99);   // unknown tag: unchanged
+    selectTag(&popup, 99); // unknown tag: unchanged
     EXPECT_EQ(selectedPopupIndex(&popup), 1);
     selectPopupIndex(&popup, 0);
     EXPECT_EQ(popup.currentText(), QStringLiteral("Alle"));
 }
 
-namespace {
+namespace
+{
 Array firms(int n)
 {
     const Array a = Array::make();
@@ -79,16 +80,17 @@ TEST(RecordMenus, FillsBetweenFixedItemsAndTicksTheSelected)
     setDicBool(records.at(1).toDict(), QStringLiteral("Deleted"), true);
     records.at(4).toDict().remove(QStringLiteral("Name"));
     qint64 chosen = -1;
-    const qsizetype index = fillRecordMenu(&menu, 1, 4, records, QStringLiteral("Name"),
-                                           [&chosen](QAction *a) { chosen = a->data().toLongLong(); }, true, 103);
+    const qsizetype index = fillRecordMenu(
+        &menu, 1, 4, records, QStringLiteral("Name"), [&chosen](QAction *a) { chosen = a->data().toLongLong(); }, true,
+        103);
     QStringList titles;
     for (QAction *a : menu.actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("fix0"), QStringLiteral("R0"), QStringLiteral("R2"), QStringLiteral("R3"),
-                                   QStringLiteral("Kein Name"), QStringLiteral("fix6"), QStringLiteral("fix7"),
-                                   QStringLiteral("fix8"), QStringLiteral("fix9")}));
-    EXPECT_EQ(index, 3);   // first + 2: the third visible record
-    EXPECT_EQ(menu.actions().at(2)->data().toLongLong(), 3);   // tags count the deleted record
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("fix0"), QStringLiteral("R0"), QStringLiteral("R2"),
+                                   QStringLiteral("R3"), QStringLiteral("Kein Name"), QStringLiteral("fix6"),
+                                   QStringLiteral("fix7"), QStringLiteral("fix8"), QStringLiteral("fix9")}));
+    EXPECT_EQ(index, 3);                                     // first + 2: the third visible record
+    EXPECT_EQ(menu.actions().at(2)->data().toLongLong(), 3); // tags count the deleted record
     int ticked = 0;
     for (QAction *a : menu.actions())
         ticked += a->isChecked() ? 1 : 0;
@@ -111,7 +113,7 @@ TEST(AskDelete, AsksUnlessSwitchedOff)
     EXPECT_FALSE(askDelete(0));
     prompter.expect(QStringLiteral("Diesen Eintrag wirklich löschen?"), QStringLiteral("Ja"));
     EXPECT_TRUE(askDelete(1));
-    EXPECT_TRUE(prefBool(QStringLiteral("AskDelete"), false));   // stored by the first reader
+    EXPECT_TRUE(prefBool(QStringLiteral("AskDelete"), false)); // stored by the first reader
     prompter.expect(QStringLiteral("3 Einträge wirklich löschen?"), QStringLiteral("Escape"));
     EXPECT_FALSE(askDelete(3));
     setPrefBool(QStringLiteral("AskDelete"), false);
@@ -141,7 +143,8 @@ TEST(Panels, FolderPanelRemembersItsFolder)
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, chosen + u'/');
     EXPECT_EQ(rememberedFolder(QStringLiteral("LastFolderDirectory")), chosen);
-    EXPECT_TRUE(prefObject(QStringLiteral("LastFolderDirectory"), Value()).toString().startsWith(QStringLiteral("file://")));
+    EXPECT_TRUE(
+        prefObject(QStringLiteral("LastFolderDirectory"), Value()).toString().startsWith(QStringLiteral("file://")));
     EXPECT_EQ(g.lastTick_ms, qint64(msTimer()));
 
     // The second panel of the same purpose opens where the first ended.
@@ -183,7 +186,8 @@ TEST(Panels, OpenPanelReturnsTheChosenFiles)
         panel->selectFile(file);
         QMetaObject::invokeMethod(panel, "accept");
     });
-    const std::optional<QStringList> paths = openPanel(QStringLiteral("ImportFolder"), QStringLiteral("Import"), {QStringLiteral("csv")});
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("ImportFolder"), QStringLiteral("Import"), {QStringLiteral("csv")});
     ASSERT_TRUE(paths);
     EXPECT_EQ(*paths, QStringList{file});
     EXPECT_EQ(rememberedFolder(QStringLiteral("ImportFolder")), root.path());

@@ -10,8 +10,10 @@
 #include "framework/ListModelSource.h"
 #include "framework/ListTableModel.h"
 #include "framework/MandantStore.h"
+#include "framework/RecordStore.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
@@ -483,4 +485,46 @@ TEST_F(FirmListTest, TriStateCheckColumnAndRichText)
     activ.resize(600, 300);
     activ.show();
     QApplication::processEvents(); // draws the rich-text cells once
+}
+
+TEST(ListBase, GenericColumnsLogsAndTheEmptyModuleName)
+{
+    prefs = Dict::make();
+    g.protocol = true;
+    test::FakeClock clock;
+    test::ProtocolCapture log;
+    RecordStore store(QStringLiteral("Texte"));
+    store.setDeleteFlag = true;
+    const Dict first = store.addListEntry(Dict(), true);
+    setDicStr(first, QStringLiteral("Name"), QStringLiteral("Gruß"));
+    const Dict gone = store.addListEntry(Dict(), true);
+    setDicBool(gone, QStringLiteral("Deleted"), true);
+
+    ClBase list; // the base alone, without a module name
+    list.setStore(&store);
+    list.awakeFromNib();
+    {
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("![modulName length]"), QStringLiteral("OK"));
+        list.calcDisp(0);
+    }
+    ASSERT_EQ(list.disp().count(), 1); // deleted records stay out
+    EXPECT_EQ(list.markInfo->text(), QStringLiteral("Markiert: 0    Angezeigt: 1    Alle: 1"));
+    EXPECT_EQ(list.objectValue(QStringLiteral("ChangeTime"), 0).toString(), QStringLiteral("*  02.03.26"));
+    g.debug = true;
+    EXPECT_EQ(list.objectValue(QStringLiteral("ChangeTime"), 0).toString(), QStringLiteral("* :02.03.26 10:00"));
+    EXPECT_EQ(list.objectValue(QStringLiteral("Link"), 0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(list.objectValue(QStringLiteral("Name"), 0).toString(), QStringLiteral("Gruß"));
+    EXPECT_EQ(list.objectValue(QStringLiteral("Unbekannt"), 0).toString(), QString());
+
+    list.modulName = QStringLiteral("Texte");
+    list.setChanged(first);
+    EXPECT_TRUE(log.contains(QStringLiteral("Texte-Record 0x1 changed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ClBase: Neuer Texte Datensatz")));
+    list.calcDisp(0);
+    EXPECT_EQ(log.entries(ProtocolKind::Verbose).filter(QStringLiteral("calcDisp 2 Texte = ")).size(), 1);
+    EXPECT_EQ(list.markInfo->text(), QStringLiteral("Markiert: 0    Angezeigt: 1    Alle: 1    Gel.: 1"));
+    list.cancelOperation();
+    EXPECT_TRUE(log.contains(QStringLiteral("ESC-Key pressed")));
+    list.setStore(nullptr);
 }

@@ -19,11 +19,62 @@ QList<qint64> groupLinks(const Dict &base, const QString &key)
 
 } // namespace
 
+namespace
+{
+
+inline char16_t fold(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The folded form of a search word; a search tests the same few words
+// against every record, so the last few are kept (main thread only).
+const QString &foldedWord(const QString &part)
+{
+    struct Slot {
+        QString part;
+        QString folded;
+    };
+    static Slot slots[4];
+    static int next = 0;
+    for (const Slot &slot : slots)
+        if (!slot.part.isNull() && slot.part == part)
+            return slot.folded;
+    Slot &slot = slots[next];
+    next = (next + 1) % 4;
+    slot.part = part;
+    slot.folded.resize(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i)
+        slot.folded[i] = QChar(fold(part.at(i).unicode()));
+    return slot.folded;
+}
+
+} // namespace
+
 bool containsText(const QString &part, const QString &text)
 {
     if (text.isNull())
         return false;
-    return text.contains(part, Qt::CaseInsensitive);
+    if (part.isEmpty())
+        return true;
+    // Character by character with case folding; as quick as it is because
+    // it runs for every record of a list at every key stroke.
+    const QString &word = foldedWord(part);
+    const char16_t *w = reinterpret_cast<const char16_t *>(word.constData());
+    const char16_t *h = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype m = word.size(), n = text.size();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (fold(h[i]) != w[0])
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold(h[i + k]) == w[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
 }
 
 QStringList searchWords(const QString &searchstring)

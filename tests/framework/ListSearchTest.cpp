@@ -54,6 +54,14 @@ TEST(ListSearch, WordsMatchInAnyOrderAndCase)
     EXPECT_TRUE(nameSearch(QStringLiteral("GMBH  mül"), name)); // two blanks: the empty word passes
     EXPECT_FALSE(nameSearch(QStringLiteral("müller bau2"), name));
     EXPECT_FALSE(containsText(QStringLiteral("a"), QString()));
+    struct Case {
+        const char *part, *text;
+        bool found;
+    };
+    for (const Case &c :
+         {Case{"ÄRGER", "Ärger-Mühle", true}, Case{"mÜhle", "Ärger-Mühle", true}, Case{"mühlen", "Ärger-Mühle", false},
+          Case{"", "abc", true}, Case{"x", "", false}, Case{"r-m", "Ärger-Mühle", true}, Case{"ÉCOLE", "école", true}})
+        EXPECT_EQ(containsText(QString::fromUtf8(c.part), QString::fromUtf8(c.text)), c.found) << c.part;
 }
 
 TEST(ListSearch, GroupFilterModes)

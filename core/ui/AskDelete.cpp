@@ -1,0 +1,24 @@
+#include "core/ui/AskDelete.h"
+
+#include "core/boxes/Boxes.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/ui/UiStandIns.h"
+
+namespace orv
+{
+
+bool askDelete(qint64 count)
+{
+    if (count == 0)
+        return false;
+    if (!prefBool(QStringLiteral("AskDelete"), true))
+        return true;
+    const QString text = count == 1 ? localizedStandIn(QStringLiteral("Really delete this entry?"))
+                                    : fmt(localizedStandIn(QStringLiteral("Really delete %ld entrys?")), count);
+    // Two buttons: "Yes" first (default, result 2), "No" second (Escape, result 1).
+    return askBox(text, localizedStandIn(QStringLiteral("No")), QString(), localizedStandIn(QStringLiteral("Yes"))) ==
+           2;
+}
+
+} // namespace orv

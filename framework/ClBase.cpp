@@ -11,7 +11,9 @@
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Fields.h"
 #include "core/ui/RecordMenus.h"
-#include "core/ui/UiStandIns.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 #include "framework/ClColumnBox.h"
 #include "framework/ClTableView.h"
 #include "framework/FrameworkTexts.h"
@@ -59,7 +61,7 @@ QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
 
 QString loc(const char *text)
 {
-    return localizedStandIn(QString::fromUtf8(text));
+    return localized(QString::fromUtf8(text));
 }
 } // namespace
 
@@ -488,11 +490,11 @@ QString ClBase::cellText(const Value &value) const
     case Value::Kind::Null:
         return {};
     case Value::Kind::Date:
-        return dateTextStandIn(value.toDate());
+        return dateText(value.toDate(), 1);
     case Value::Kind::AttrString:
         return value.toAttrString().text;
     case Value::Kind::Double:
-        return decimalTextStandIn(value.toDouble());
+        return decimalText(value.toDouble());
     case Value::Kind::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case Value::Kind::Array:
@@ -518,15 +520,15 @@ QVariant ClBase::tableviewLast(const QString &ident, qsizetype row) const
         const QString changed = dicBool(record, QStringLiteral("Changed")) ? QStringLiteral("* ") : QString();
         const bool has = dicHas(record, QStringLiteral("ChangeTime"));
         const Date when = dicDate(record, QStringLiteral("ChangeTime"));
-        const QString date = has ? dateTextStandIn(when) : QString();
+        const QString date = has ? dateText(when, 1) : QString();
         if (g.debug)
-            return fmt("%@%@:%@ %@", changed, syncInfoText(record), date, has ? timeTextStandIn(when) : QString());
+            return fmt("%@%@:%@ %@", changed, syncInfoText(record), date, has ? timeText(when, 1) : QString());
         return fmt("%@%@ %@", changed, syncInfoText(record), date);
     }
     if (ident == QLatin1String("CreateTime")) {
         const qint64 station = (dicLong(record, kLink) >> 24) & 0xFF;
         const QString date = dicHas(record, QStringLiteral("CreateTime"))
-                                 ? dateTextStandIn(dicDate(record, QStringLiteral("CreateTime")))
+                                 ? dateText(dicDate(record, QStringLiteral("CreateTime")), 1)
                                  : QString();
         return station != 0 ? fmt("%@/%ld", date, station) : date;
     }

@@ -2,7 +2,9 @@
 
 #include "core/boxes/Boxes.h"
 #include "core/time/TimeBase.h"
-#include "core/ui/UiStandIns.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/TableController.h"
 
@@ -21,7 +23,7 @@ namespace
 {
 QAction *makeItem(QMenu *menu, const char *title)
 {
-    return new QAction(localizedStandIn(QString::fromUtf8(title)), menu);
+    return new QAction(localized(QString::fromUtf8(title)), menu);
 }
 } // namespace
 
@@ -63,7 +65,7 @@ void ClMyTextView::contextMenuEvent(QContextMenuEvent *event)
 
 void ClMyTextView::insertDate()
 {
-    textCursor().insertText(dateTextStandIn(nowDate()) + QStringLiteral(": "));
+    textCursor().insertText(dateText(nowDate(), 1) + QStringLiteral(": "));
 }
 
 void ClMyTextView::deleteAttri()

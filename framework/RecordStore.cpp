@@ -8,7 +8,7 @@
 #include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ListFunctions.h"
-#include "framework/StandIns.h"
+#include "core/log/MessageList.h"
 #include "sync/SyncMarks.h"
 
 #include <QCollator>
@@ -71,7 +71,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
                 ++doubles;
                 lastDouble = l;
                 if (g.master) {
-                    errListStandIn(fmt(texts::kDoubleLinkLine, l, modulName_), QColor(Qt::red));
+                    errList(fmt(texts::kDoubleLinkLine, l, modulName_), MessageColor::Red);
                     setDicStr(sortLinkArray_.at(i - 1), QStringLiteral("Debug"), QStringLiteral("Link double 1"));
                     setDicStr(sortLinkArray_.at(i), QStringLiteral("Debug"), QStringLiteral("Link double 2"));
                 }
@@ -96,15 +96,13 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
                     *dataIdx = org;
                 return items.at(org).toDict();
             }
-            errListStandIn(fmt(texts::kStaleLink, modulName_, link, dicLong(items.at(org).toDict(), kLink)),
-                           QColor(Qt::red));
+            errList(fmt(texts::kStaleLink, modulName_, link, dicLong(items.at(org).toDict(), kLink)), MessageColor::Red);
             protocolLog(texts::kStaleCount, sortLinkArray_.size(), p);
             auto at = [this](qsizetype i) -> qint64 {
                 return i >= 0 && i < sortLinkArray_.size() ? dicLong(sortLinkArray_.at(i), kLink) : -1;
             };
-            errListStandIn(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1),
-                               p + 2, at(p + 2)),
-                           QColor(Qt::red));
+            errList(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1),
+                               p + 2, at(p + 2)), MessageColor::Red);
         } else {
             // Records appended since the index was built sit at the end.
             start = sortLinkArray_.size();

@@ -1,16 +1,11 @@
 #pragma once
-// Local versions of services that other parts of the program provide (the
-// coloured line of the message window). The list framework calls only these,
-// so the switch to the shared service is a change in one file.
+// Services of record subsystems that do not exist yet, as the list framework
+// needs them. Each is replaced by the owner's function when it comes.
 
-#include <QColor>
 #include <QString>
 
 namespace orv
 {
-
-// A line of the message window in the given colour.
-void errListStandIn(const QString &text, const QColor &color);
 
 // The display name of the employee contact with that Link (empty until
 // the contact store exists).

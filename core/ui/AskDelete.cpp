@@ -3,7 +3,9 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
-#include "core/ui/UiStandIns.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 
 namespace orv
 {
@@ -14,10 +16,10 @@ bool askDelete(qint64 count)
         return false;
     if (!prefBool(QStringLiteral("AskDelete"), true))
         return true;
-    const QString text = count == 1 ? localizedStandIn(QStringLiteral("Really delete this entry?"))
-                                    : fmt(localizedStandIn(QStringLiteral("Really delete %ld entrys?")), count);
+    const QString text = count == 1 ? localized(QStringLiteral("Really delete this entry?"))
+                                    : fmt(localized(QStringLiteral("Really delete %ld entrys?")), count);
     // Two buttons: "Yes" first (default, result 2), "No" second (Escape, result 1).
-    return askBox(text, localizedStandIn(QStringLiteral("No")), QString(), localizedStandIn(QStringLiteral("Yes"))) ==
+    return askBox(text, localized(QStringLiteral("No")), QString(), localized(QStringLiteral("Yes"))) ==
            2;
 }
 

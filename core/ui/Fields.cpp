@@ -1,6 +1,8 @@
 #include "core/ui/Fields.h"
 
-#include "core/ui/UiStandIns.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -70,7 +72,7 @@ double fieldDouble(const QLineEdit *field)
 
 void setFieldDouble(QLineEdit *field, double value)
 {
-    field->setText(value == 0.0 ? QString() : decimalTextStandIn(value));
+    field->setText(value == 0.0 ? QString() : decimalText(value));
 }
 
 void setFieldEnabledColor(QLineEdit *field, bool enabled)

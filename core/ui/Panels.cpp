@@ -4,7 +4,9 @@
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
-#include "core/ui/UiStandIns.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -134,7 +136,7 @@ std::optional<QString> folderPanel(const QString &key, const QString &title)
     prepare(panel, title, QStringLiteral("FolderPanel"));
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly, true);
-    panel.setLabelText(QFileDialog::Accept, localizedStandIn(QStringLiteral("Choose")));
+    panel.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Choose")));
     startIn(panel, rememberedFolder(key));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
@@ -155,7 +157,7 @@ std::optional<QList<QUrl>> folderPanelURL(const QString &key, const QString &tit
     prepare(panel, title, QStringLiteral("FolderPanelURL"));
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly, true);
-    panel.setLabelText(QFileDialog::Accept, localizedStandIn(QStringLiteral("Choose")));
+    panel.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Choose")));
     startIn(panel, rememberedFolder(key));
     if (panel.exec() != QDialog::Accepted)
         return std::nullopt;

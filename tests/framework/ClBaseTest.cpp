@@ -512,7 +512,7 @@ TEST(ListBase, GenericColumnsLogsAndTheEmptyModuleName)
     EXPECT_EQ(list.markInfo->text(), QStringLiteral("Markiert: 0    Angezeigt: 1    Alle: 1"));
     EXPECT_EQ(list.objectValue(QStringLiteral("ChangeTime"), 0).toString(), QStringLiteral("*  02.03.26"));
     g.debug = true;
-    EXPECT_EQ(list.objectValue(QStringLiteral("ChangeTime"), 0).toString(), QStringLiteral("* :02.03.26 10:00"));
+    EXPECT_EQ(list.objectValue(QStringLiteral("ChangeTime"), 0).toString(), QStringLiteral("* :02.03.26 10:00:00"));
     EXPECT_EQ(list.objectValue(QStringLiteral("Link"), 0).toString(), QStringLiteral("1"));
     EXPECT_EQ(list.objectValue(QStringLiteral("Name"), 0).toString(), QStringLiteral("Gruß"));
     EXPECT_EQ(list.objectValue(QStringLiteral("Unbekannt"), 0).toString(), QString());

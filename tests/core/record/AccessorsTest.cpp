@@ -178,3 +178,13 @@ TEST(Accessors, DeepCopyIsIndependent)
     EXPECT_EQ(dicLong(dicArray(rec, QStringLiteral("Lines")).at(0).toDict(), K), 0);
     EXPECT_TRUE(Value(deepCopyArray(dicArray(rec, QStringLiteral("Lines")))).deepEquals(Value(dicArray(rec, QStringLiteral("Lines")))));
 }
+
+TEST(Accessors, DeepCopyOfASelfContainingRecordIsRefused)
+{
+    test::ProtocolCapture log;
+    Dict rec = Dict::make();
+    dicArray(rec, QStringLiteral("Self")).append(Value(rec));
+    EXPECT_EQ(deepCopyDictionary(rec).count(), 0);
+    EXPECT_EQ(log.entries(ProtocolKind::Error).size(), 1);
+    dicArray(rec, QStringLiteral("Self")).clear();   // break the cycle for the shared pointers
+}

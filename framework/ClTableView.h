@@ -1,0 +1,51 @@
+#pragma once
+// The table of every list window: turns keys and clicks into calls on its
+// list window (`myController`), shows the context menu, and keeps the list
+// font and row height in the preferences under its autosave name.
+
+#include <QPointer>
+#include <QTableView>
+
+#include <QMenu>
+
+namespace orv
+{
+
+class TableController;
+
+class ClTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit ClTableView(QWidget *parent = nullptr);
+
+    TableController *myController = nullptr;
+    QPointer<QMenu> contextMenu;
+    QPointer<QMenu> altContextMenu;
+    bool handleLetters = false;
+    qint64 rowLines = 0;
+
+    void setAutosaveName(const QString &name) { autosaveName_ = name; }
+    const QString &autosaveName() const { return autosaveName_; }
+    void setAltContextMenu(QMenu *menu) { altContextMenu = menu; }
+
+    // Applies the stored font and row lines (or keeps the layout's font).
+    void setFont();
+    // A font chosen in the font panel: applied and stored.
+    void changeFont(const QFont &font);
+    QFont listFont() const { return font_; }
+    int rowHeight() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void applyFont(const QFont &font);
+
+    QString autosaveName_;
+    QFont font_;
+};
+
+} // namespace orv

@@ -1,0 +1,19 @@
+#pragma once
+// The per-table preferences: the list font under autosave name + "Font"
+// (a dictionary {"Name": family, "Size": points}) and the lines per row
+// under autosave name + "RowLines".
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+namespace orv
+{
+
+std::optional<QFont> listFont(const QString &autosaveName);
+void setListFont(const QString &autosaveName, const std::optional<QFont> &font);
+// 0 when absent; 0 counts as one line.
+qint64 listRowLines(const QString &autosaveName);
+void setListRowLines(const QString &autosaveName, qint64 lines);
+
+} // namespace orv

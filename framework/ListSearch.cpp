@@ -1,0 +1,141 @@
+#include "framework/ListSearch.h"
+
+#include "core/record/Accessors.h"
+
+namespace orv
+{
+
+namespace
+{
+
+QList<qint64> groupLinks(const Dict &base, const QString &key)
+{
+    QList<qint64> links;
+    for (const quint64 i : dicObject(base, key).toIndexSet().indexes())
+        if (i > 0) // index 0 is never a group
+            links << qint64(i);
+    return links;
+}
+
+} // namespace
+
+namespace
+{
+
+inline char16_t fold(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The folded form of a search word; a search tests the same few words
+// against every record, so the last few are kept (main thread only).
+const QString &foldedWord(const QString &part)
+{
+    struct Slot {
+        QString part;
+        QString folded;
+    };
+    static Slot slots[4];
+    static int next = 0;
+    for (const Slot &slot : slots)
+        if (!slot.part.isNull() && slot.part == part)
+            return slot.folded;
+    Slot &slot = slots[next];
+    next = (next + 1) % 4;
+    slot.part = part;
+    slot.folded.resize(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i)
+        slot.folded[i] = QChar(fold(part.at(i).unicode()));
+    return slot.folded;
+}
+
+} // namespace
+
+bool containsText(const QString &part, const QString &text)
+{
+    if (text.isNull())
+        return false;
+    if (part.isEmpty())
+        return true;
+    // Character by character with case folding; as quick as it is because
+    // it runs for every record of a list at every key stroke.
+    const QString &word = foldedWord(part);
+    const char16_t *w = reinterpret_cast<const char16_t *>(word.constData());
+    const char16_t *h = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype m = word.size(), n = text.size();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (fold(h[i]) != w[0])
+            continue;
+        qsizetype k = 1;
+        while (k < m && fold(h[i + k]) == w[k])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+QStringList searchWords(const QString &searchstring)
+{
+    if (searchstring.isEmpty())
+        return {};
+    return searchstring.split(u' ');
+}
+
+bool compareAllWords(const QStringList &words, const std::function<bool(const QString &)> &wordTest)
+{
+    for (const QString &w : words)
+        if (!wordTest(w))
+            return false;
+    return true;
+}
+
+GroupFilter::GroupFilter(const Dict &baseDic, const Array &groupArray, ConditionTest checkCondition)
+    : mode_(dicLong(baseDic, QStringLiteral("GroupFiltMode"))),
+      positive_(groupLinks(baseDic, QStringLiteral("GroupPosIdxSet"))),
+      negative_(groupLinks(baseDic, QStringLiteral("GroupNegIdxSet"))), checkCondition_(std::move(checkCondition))
+{
+    const QString link = QStringLiteral("Link");
+    // The first entry of a Link wins, as a linear lookup would find it.
+    for (const Value &v : groupArray.items()) {
+        const Dict group = v.toDict();
+        const qint64 l = dicLong(group, link);
+        if (!groups_.contains(l))
+            groups_.insert(l, group);
+    }
+}
+
+bool GroupFilter::holds(qint64 groupLink, const Dict &record, const IndexSet &memberships) const
+{
+    const Dict group = groups_.value(groupLink);
+    if (group && dicHas(group, QStringLiteral("GroupCondition")))
+        return checkCondition_ && checkCondition_(record, group);
+    return memberships.contains(quint64(groupLink));
+}
+
+bool GroupFilter::passes(const Dict &record) const
+{
+    if (mode_ == 0 && positive_.isEmpty() && negative_.isEmpty())
+        return true;
+    const IndexSet memberships = dicObject(record, QStringLiteral("GroupIdxSet")).toIndexSet();
+    if (mode_ == 0) {
+        for (const qint64 g : positive_)
+            if (!holds(g, record, memberships))
+                return false;
+        for (const qint64 g : negative_)
+            if (holds(g, record, memberships))
+                return false;
+        return true;
+    }
+    if (mode_ == 1) {
+        for (const qint64 g : positive_)
+            if (holds(g, record, memberships))
+                return true;
+        return false;
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,47 @@
+#pragma once
+// What a list shows: the search over the words of the search text and the
+// group filter over group memberships and condition groups. Plain
+// functions and one prepared filter object; no widgets.
+
+#include "core/record/Value.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orv
+{
+
+// False for an empty text; true when part occurs in text, ignoring case.
+bool containsText(const QString &part, const QString &text);
+
+// The search text split at every blank (two blanks give an empty word, which passes).
+QStringList searchWords(const QString &searchstring);
+
+// True when every word passes the test (stops at the first failure); no words pass all.
+bool compareAllWords(const QStringList &words, const std::function<bool(const QString &)> &wordTest);
+
+// The group filter of a list, prepared once per recalculation from the
+// root's "GroupFiltMode", "GroupPosIdxSet" and "GroupNegIdxSet" and the
+// list's group entries.
+class GroupFilter
+{
+public:
+    using ConditionTest = std::function<bool(const Dict &record, const Dict &group)>;
+
+    GroupFilter(const Dict &baseDic, const Array &groupArray, ConditionTest checkCondition);
+    bool passes(const Dict &record) const;
+
+private:
+    bool holds(qint64 groupLink, const Dict &record, const IndexSet &memberships) const;
+
+    qint64 mode_ = 0;
+    QList<qint64> positive_;
+    QList<qint64> negative_;
+    QHash<qint64, Dict> groups_;
+    ConditionTest checkCondition_;
+};
+
+} // namespace orv

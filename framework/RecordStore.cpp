@@ -1,0 +1,296 @@
+#include "framework/RecordStore.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/Utilities.h"
+#include "core/time/TimeBase.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/ListFunctions.h"
+#include "core/log/MessageList.h"
+#include "sync/SyncMarks.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <optional>
+
+namespace orv
+{
+
+namespace
+{
+const QString kLink = QStringLiteral("Link");
+const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
+const QString kSortKey = QStringLiteral("SortKey");
+const QString kSortReverse = QStringLiteral("SortReverse");
+} // namespace
+
+RecordStore::RecordStore(QString modulName)
+    : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
+{
+}
+
+RecordStore::~RecordStore() = default;
+
+void RecordStore::setData(const Array &data)
+{
+    data_ = data;
+    sortLinkArray_.clear();
+}
+
+int RecordStore::cmpLinks(const Dict &a, const Dict &b)
+{
+    return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1;
+}
+
+Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
+{
+    if (sortIdx)
+        *sortIdx = -1;
+    const QList<Value> &items = data_.items();
+    qsizetype start = 0;
+    bool usedIndex = false;
+    if (useSortLink) {
+        usedIndex = true;
+        if (sortLinkArray_.isEmpty() && !items.isEmpty()) {
+            const quint64 t0 = msTimer();
+            sortLinkArray_.reserve(items.size());
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const Dict d = items.at(i).toDict();
+                setDicLong(d, kOrgDataIdx, i); // index 0 is stored as absent and reads 0
+                sortLinkArray_.append(d);
+            }
+            std::stable_sort(sortLinkArray_.begin(), sortLinkArray_.end(),
+                             [](const Dict &a, const Dict &b) { return dicLong(a, kLink) < dicLong(b, kLink); });
+            qint64 doubles = 0, lastDouble = 0;
+            for (qsizetype i = 1; i < sortLinkArray_.size(); ++i) {
+                const qint64 l = dicLong(sortLinkArray_.at(i), kLink);
+                if (l != dicLong(sortLinkArray_.at(i - 1), kLink))
+                    continue;
+                ++doubles;
+                lastDouble = l;
+                if (g.master) {
+                    errList(fmt(texts::kDoubleLinkLine, l, modulName_), MessageColor::Red);
+                    setDicStr(sortLinkArray_.at(i - 1), QStringLiteral("Debug"), QStringLiteral("Link double 1"));
+                    setDicStr(sortLinkArray_.at(i), QStringLiteral("Debug"), QStringLiteral("Link double 2"));
+                }
+            }
+            if (doubles)
+                errorBox(fmt(texts::kDoubleLinkBox, doubles, lastDouble, modulName_));
+            if (g.protocol)
+                protocolLog(texts::kSortingLog, items.size(), modulName_, qint64(msTimer() - t0));
+        }
+        // Bisection over the index.
+        const auto it = std::lower_bound(sortLinkArray_.cbegin(), sortLinkArray_.cend(), link,
+                                         [](const Dict &d, qint64 l) { return dicLong(d, kLink) < l; });
+        if (it != sortLinkArray_.cend() && dicLong(*it, kLink) == link) {
+            const qsizetype p = it - sortLinkArray_.cbegin();
+            const qint64 org = dicLong(*it, kOrgDataIdx);
+            if (org >= items.size())
+                return {};
+            if (dicLong(items.at(org).toDict(), kLink) == link) {
+                if (sortIdx)
+                    *sortIdx = p;
+                if (dataIdx)
+                    *dataIdx = org;
+                return items.at(org).toDict();
+            }
+            errList(fmt(texts::kStaleLink, modulName_, link, dicLong(items.at(org).toDict(), kLink)), MessageColor::Red);
+            protocolLog(texts::kStaleCount, sortLinkArray_.size(), p);
+            auto at = [this](qsizetype i) -> qint64 {
+                return i >= 0 && i < sortLinkArray_.size() ? dicLong(sortLinkArray_.at(i), kLink) : -1;
+            };
+            errList(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1),
+                               p + 2, at(p + 2)), MessageColor::Red);
+        } else {
+            // Records appended since the index was built sit at the end.
+            start = sortLinkArray_.size();
+        }
+    }
+    if (usedIndex && items.size() > start + 1000) {
+        if (g.protocol)
+            protocolLog(texts::kTailSearch, items.size(), start + 1000);
+        sortLinkArray_.clear();
+    }
+    for (qsizetype i = start; i < items.size(); ++i) {
+        const Dict d = items.at(i).toDict();
+        if (dicLong(d, kLink) == link) {
+            if (dataIdx)
+                *dataIdx = i;
+            return d;
+        }
+    }
+    return {};
+}
+
+Dict RecordStore::addListEntry(const Dict &templ, bool reset)
+{
+    Dict record;
+    if (templ) {
+        record = deepCopyDictionary(templ);
+        clearSyncData(record);
+    } else {
+        record = Dict::make();
+    }
+    data_.append(record);
+    if (!reset)
+        return record;
+    listChanged_ = true;
+    setDicLong(record, kLink, calcNextListLink(data_, modulName_));
+    setDicDate(record, QStringLiteral("CreateTime"), nowDate());
+    if (setDeleteFlag) {
+        setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
+        setDicBool(record, QStringLiteral("Changed"), true);
+        protocolLog(texts::kNewRecord, modulName_);
+        markChanged(record, 0);
+    }
+    return record;
+}
+
+void RecordStore::setChanged(const Dict &record)
+{
+    if (setDeleteFlag) {
+        setDicBool(record, QStringLiteral("Changed"), true);
+        setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
+        markChanged(record, 0);
+    }
+    listChanged_ = true;
+    if (g.protocol)
+        protocolLog(texts::kRecordChanged, modulName_, dicLong(record, kLink));
+}
+
+bool RecordStore::removeRecord(const Dict &record)
+{
+    if (!data_.removeIdentical(Value(record)))
+        return false;
+    sortLinkArray_.clear();
+    listChanged_ = true;
+    return true;
+}
+
+void RecordStore::clearChangeOpen(const Dict &record)
+{
+    for (const char *key : {"Changed", "Mark", "OpenDialog", "GroupsBits"})
+        record.remove(QString::fromLatin1(key));
+}
+
+void RecordStore::cleanAllQuit(const Dict &record)
+{
+    for (const char *key : {"Changed", "Mark", "OpenDialog", "GroupsBits", "InUse", "Aktiv", "OrgDataIdx", "LastPos",
+                            "StructIdx", "Debug"})
+        record.remove(QString::fromLatin1(key));
+    const QString syncArray = QStringLiteral("SyncArray");
+    if (record.contains(syncArray) && dicObject(record, syncArray).toArray().count() == 0)
+        record.remove(syncArray);
+    const QString anhang = QStringLiteral("AnhangArray");
+    if (!record.contains(anhang))
+        return;
+    const Array attachments = dicArray(record, anhang);
+    if (attachments.count() == 0) {
+        record.remove(anhang);
+        return;
+    }
+    for (const Value &v : attachments.items()) {
+        const Dict a = v.toDict();
+        for (const char *key : {"ChangeTime", "Changed", "ChangeSet"})
+            a.remove(QString::fromLatin1(key));
+        if (a.contains(QStringLiteral("Name")) && dicString(a, QStringLiteral("Name")).isEmpty())
+            a.remove(QStringLiteral("Name"));
+    }
+}
+
+Value RecordStore::sortValue(const Dict &record, const QString &key) const
+{
+    return dicObject(record, key);
+}
+
+QString RecordStore::sortKey() const
+{
+    return dicString(baseDic_, kSortKey);
+}
+
+bool RecordStore::sortAscending() const
+{
+    return dicBool(baseDic_, kSortReverse);
+}
+
+void RecordStore::sortData(const QString &key, bool ascending)
+{
+    const quint64 t0 = msTimer();
+    setDicStr(baseDic_, kSortKey, key);
+    setDicBool(baseDic_, kSortReverse, ascending);
+    // Texts compare by the German collation, computed once per record.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    struct Entry {
+        Value record;
+        Value v;
+        std::optional<QCollatorSortKey> text;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(data_.count()));
+    for (const Value &r : data_.items()) {
+        Entry e{r, sortValue(r.toDict(), key), std::nullopt};
+        if (e.v.kind() == Value::Kind::String)
+            e.text = collator.sortKey(e.v.toString());
+        else if (e.v.kind() == Value::Kind::AttrString)
+            e.text = collator.sortKey(e.v.toAttrString().text);
+        entries.push_back(std::move(e));
+    }
+    auto rank = [](const Entry &e) {
+        if (e.v.isNull())
+            return 0;
+        if (e.text)
+            return 3;
+        if (e.v.kind() == Value::Kind::Date)
+            return 2;
+        return e.v.isNumber() ? 1 : 4;
+    };
+    auto cmp = [&rank](const Entry &a, const Entry &b) {
+        const int ra = rank(a), rb = rank(b);
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+        switch (ra) {
+        case 1: {
+            const double x = a.v.toDouble(), y = b.v.toDouble();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        case 2: {
+            const double x = a.v.toDate().secs, y = b.v.toDate().secs;
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        case 3:
+            return a.text->compare(*b.text);
+        default:
+            return 0;
+        }
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const int c = cmp(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+    data_.clear();
+    for (const Entry &e : entries)
+        data_.append(e.record);
+    sortLinkArray_.clear();
+    if (g.protocol)
+        protocolLog(texts::kSortLog, data_.count(), modulName_, key, qint64(msTimer() - t0));
+}
+
+void RecordStore::timer()
+{
+    if (sortTimer <= 0)
+        return;
+    const qint64 before = sortTimer;
+    sortTimer -= 250;
+    if (before <= 250) {
+        sortTimer = 0;
+        sortData(sortKey(), sortAscending());
+        if (onResorted)
+            onResorted();
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,11 @@
+#include "framework/StandIns.h"
+
+namespace orv
+{
+
+QString employeeNameStandIn(qint64)
+{
+    return {};
+}
+
+} // namespace orv

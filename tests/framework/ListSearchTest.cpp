@@ -1,0 +1,158 @@
+#include "framework/ListSearch.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "framework/ColumnSettings.h"
+#include "framework/ListFunctions.h"
+#include "tests/support/TestPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace
+{
+
+IndexSet links(std::initializer_list<quint64> l)
+{
+    const IndexSet s = IndexSet::make();
+    for (quint64 i : l)
+        s.add(i);
+    return s;
+}
+
+Dict member(std::initializer_list<quint64> groups)
+{
+    const Dict d = Dict::make();
+    setDicObject(d, QStringLiteral("GroupIdxSet"), Value(links(groups)));
+    return d;
+}
+
+Array groups(std::initializer_list<qint64> l)
+{
+    const Array a = Array::make();
+    for (qint64 link : l) {
+        const Dict g = Dict::make();
+        setDicLong(g, QStringLiteral("Link"), link);
+        a.append(g);
+    }
+    return a;
+}
+
+bool nameSearch(const QString &search, const QString &name)
+{
+    return compareAllWords(searchWords(search),
+                           [&name](const QString &w) { return w.isEmpty() || containsText(w, name); });
+}
+
+} // namespace
+
+TEST(ListSearch, WordsMatchInAnyOrderAndCase)
+{
+    const QString name = QStringLiteral("Müller Gartenbau GmbH");
+    EXPECT_TRUE(nameSearch(QString(), name));
+    EXPECT_TRUE(nameSearch(QStringLiteral("garten müller"), name));
+    EXPECT_TRUE(nameSearch(QStringLiteral("GMBH  mül"), name)); // two blanks: the empty word passes
+    EXPECT_FALSE(nameSearch(QStringLiteral("müller bau2"), name));
+    EXPECT_FALSE(containsText(QStringLiteral("a"), QString()));
+    struct Case {
+        const char *part, *text;
+        bool found;
+    };
+    for (const Case &c :
+         {Case{"ÄRGER", "Ärger-Mühle", true}, Case{"mÜhle", "Ärger-Mühle", true}, Case{"mühlen", "Ärger-Mühle", false},
+          Case{"", "abc", true}, Case{"x", "", false}, Case{"r-m", "Ärger-Mühle", true}, Case{"ÉCOLE", "école", true}})
+        EXPECT_EQ(containsText(QString::fromUtf8(c.part), QString::fromUtf8(c.text)), c.found) << c.part;
+}
+
+TEST(ListSearch, GroupFilterModes)
+{
+    const Dict base = Dict::make();
+    setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(links({0, 1, 2})));
+    setDicObject(base, QStringLiteral("GroupNegIdxSet"), Value(links({3})));
+    const GroupFilter mode0(base, groups({1, 2, 3}), nullptr);
+    struct Case {
+        std::initializer_list<quint64> memberOf;
+        bool shown;
+    };
+    for (const Case &c : {Case{{1, 2, 3}, false}, Case{{1, 2}, true}, Case{{1}, false}, Case{{}, false}})
+        EXPECT_EQ(mode0.passes(member(c.memberOf)), c.shown);
+
+    setDicLong(base, QStringLiteral("GroupFiltMode"), 1);
+    const GroupFilter mode1(base, groups({1, 2, 3}), nullptr);
+    EXPECT_TRUE(mode1.passes(member({2})));
+    EXPECT_FALSE(mode1.passes(member({3})));
+
+    base.remove(QStringLiteral("GroupPosIdxSet"));
+    EXPECT_FALSE(GroupFilter(base, groups({1, 2, 3}), nullptr).passes(member({1, 2})));
+
+    setDicLong(base, QStringLiteral("GroupFiltMode"), 2);
+    EXPECT_FALSE(GroupFilter(base, groups({1}), nullptr).passes(member({1})));
+
+    const Dict empty = Dict::make();
+    EXPECT_TRUE(GroupFilter(empty, groups({}), nullptr).passes(member({})));
+}
+
+TEST(ListSearch, ConditionGroupAsksTheListNotTheMemberships)
+{
+    const Dict base = Dict::make();
+    setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(links({4})));
+    const Array gs = groups({4});
+    setDicStr(gs.at(0).toDict(), QStringLiteral("GroupCondition"), QStringLiteral("Ort = Berlin"));
+    int asked = 0;
+    const GroupFilter filter(base, gs, [&asked](const Dict &r, const Dict &) {
+        ++asked;
+        return dicString(r, QStringLiteral("Ort")) == QStringLiteral("Berlin");
+    });
+    const Dict inBerlin = member({});
+    setDicStr(inBerlin, QStringLiteral("Ort"), QStringLiteral("Berlin"));
+    EXPECT_TRUE(filter.passes(inBerlin));
+    EXPECT_FALSE(filter.passes(member({4}))); // membership alone does not count
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(ListFunctions, NextLinkAndExhaustedCounter)
+{
+    prefs = Dict::make();
+    const Array a = groups({0x3000005, 2});
+    EXPECT_EQ(calcNextListLink(a, QStringLiteral("Test")), 6);
+    EXPECT_EQ(calcNextListLink(Array::make(), QStringLiteral("Test")), 1);
+    setDicLong(a.at(1).toDict(), QStringLiteral("Link"), 0xFF0001);
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("Listbox-Zähler am Anschlag"), QStringLiteral("OK"));
+    EXPECT_EQ(calcNextListLink(a, QStringLiteral("Test")), 0xFF0002);
+    qsizetype idx = 9;
+    EXPECT_TRUE(dic4Link(a, 0x3000005, &idx));
+    EXPECT_EQ(idx, 0);
+    EXPECT_FALSE(dic4Link(a, 77, &idx));
+    EXPECT_EQ(idx, -1);
+}
+
+TEST(ColumnSettings, MergeWithTheWindowsColumns)
+{
+    prefs = Dict::make();
+    const QList<ColumnDef> layout = {{QStringLiteral("Name"), QStringLiteral("Name"), true},
+                                     {QStringLiteral("Ort"), QStringLiteral("Ort"), false}};
+    const Array settings = fillColumnArray(QStringLiteral("Liste"), layout);
+    ASSERT_EQ(settings.count(), 2);
+    EXPECT_TRUE(settings.same(dicArray(prefs, QStringLiteral("ListeColumnArray"))));
+    EXPECT_EQ(dicLong(columnEntry(settings, QStringLiteral("Name")), QStringLiteral("Activ")), 1);
+    EXPECT_EQ(dicLong(columnEntry(settings, QStringLiteral("Ort")), QStringLiteral("Activ")), 0);
+    EXPECT_TRUE(dicBool(columnEntry(settings, QStringLiteral("Ort")), QStringLiteral("NoDelete")));
+
+    // A renamed title stays; a column that left the window is flagged, a new one appended.
+    setDicStr(columnEntry(settings, QStringLiteral("Name")), QStringLiteral("Name"), QStringLiteral("Firma"));
+    const Array again =
+        fillColumnArray(QStringLiteral("Liste"), {{QStringLiteral("Name"), QStringLiteral("Name"), true},
+                                                  {QStringLiteral("PLZ"), QStringLiteral("PLZ"), true}});
+    EXPECT_TRUE(again.same(settings));
+    ASSERT_EQ(again.count(), 3);
+    EXPECT_EQ(dicString(columnEntry(again, QStringLiteral("Name")), QStringLiteral("Name")), QStringLiteral("Firma"));
+    EXPECT_TRUE(dicBool(columnEntry(again, QStringLiteral("Ort")), QStringLiteral("Deleted")));
+    EXPECT_FALSE(dicHas(columnEntry(again, QStringLiteral("Name")), QStringLiteral("Deleted")));
+    EXPECT_EQ(dicString(again.at(2).toDict(), QStringLiteral("Ident")), QStringLiteral("PLZ"));
+
+    const Dict hidden = columnEntry(again, QStringLiteral("PLZ"));
+    EXPECT_TRUE(columnShown(hidden));
+    setDicBool(hidden, QStringLiteral("Hide"), true);
+    EXPECT_FALSE(columnShown(hidden));
+}

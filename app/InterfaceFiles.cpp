@@ -49,12 +49,15 @@ QObjectList buildAll(ClApp &app)
     QObject::connect(fileMenu->addAction(QStringLiteral("Neuer Text")), &QAction::triggered, &app, &ClApp::newText);
     QObject::connect(fileMenu->addAction(QStringLiteral("Text öffnen …")), &QAction::triggered, &app, &ClApp::openText);
     QMenu *windowMenu = bar->addMenu(QStringLiteral("Fenster"));
-    QObject::connect(windowMenu->addAction(QStringLiteral("Meldungen")), &QAction::triggered, &app, &ClApp::openMeldungen);
+    QObject::connect(windowMenu->addAction(QStringLiteral("Meldungen")), &QAction::triggered, &app,
+                     &ClApp::openMeldungen);
     QMenu *helpMenu = bar->addMenu(QStringLiteral("Hilfe"));
-    QObject::connect(helpMenu->addAction(QStringLiteral("Dokumentation")), &QAction::triggered, &app, &ClApp::documentation);
+    QObject::connect(helpMenu->addAction(QStringLiteral("Dokumentation")), &QAction::triggered, &app,
+                     &ClApp::documentation);
     QObject::connect(helpMenu->addAction(QStringLiteral("Änderungen")), &QAction::triggered, &app, &ClApp::changes);
     QObject::connect(helpMenu->addAction(QStringLiteral("Homepage")), &QAction::triggered, &app, &ClApp::homepage);
-    QObject::connect(helpMenu->addAction(QStringLiteral("E-Mail an den Support")), &QAction::triggered, &app, &ClApp::email);
+    QObject::connect(helpMenu->addAction(QStringLiteral("E-Mail an den Support")), &QAction::triggered, &app,
+                     &ClApp::email);
     // The shared windows and small dialogs; the application object owns them.
     app.ErrorWin = new ClErrorWindow();
     app.timebar = new ClTimebarWindow();
@@ -64,8 +67,9 @@ QObjectList buildAll(ClApp &app)
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
     app.fillAppMenu();
-    return {bar, app.headerContextMenu, app.ErrorWin, app.timebar, app.InfoWin, app.EditPassword, app.EditNameBox,
-            app.EditDatum, app.EditDatumGrafik};
+    return {
+        bar,           app.headerContextMenu, app.ErrorWin, app.timebar, app.InfoWin, app.EditPassword, app.EditNameBox,
+        app.EditDatum, app.EditDatumGrafik};
 }
 
 // The main controller and its window; the controller starts the firm.
@@ -88,8 +92,8 @@ QObjectList buildMain(ClApp &app)
             QObject::connect(save, &QAction::triggered, controller, &ClOrVi::saveAll);
             QObject::connect(fileMenu->addAction(QStringLiteral("Alles sichern unter …")), &QAction::triggered,
                              controller, &ClOrVi::saveAllAs);
-            QObject::connect(fileMenu->addAction(QStringLiteral("Ende ohne Sichern")), &QAction::triggered,
-                             controller, &ClOrVi::quitNoSave);
+            QObject::connect(fileMenu->addAction(QStringLiteral("Ende ohne Sichern")), &QAction::triggered, controller,
+                             &ClOrVi::quitNoSave);
             controller->setNewFileIDItem = fileMenu->addAction(QStringLiteral("Neue Datei-ID …"));
             QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
         }

@@ -2,20 +2,20 @@
 // files, the power notifications, then the event loop.
 
 #include "app/InterfaceFiles.h"
+#include "bookkeeping/Konten.h"
 #include "core/Globals.h"
-#include "core/controller/ClOrVi.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
-#include "core/log/Protocol.h"
-#include "core/ui/ClApp.h"
-#include "core/ui/QtPrompter.h"
+#include "core/controller/ClOrVi.h"
 #include "core/files/Bookmarks.h"
+#include "core/log/Protocol.h"
+#include "core/system/QuitRequest.h"
+#include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/QtPrompter.h"
 #include "output/FormularInCalc.h"
 #include "platform/Beep.h"
 #include "platform/TerminationSignal.h"
-#include "core/system/QuitRequest.h"
-#include "bookkeeping/Konten.h"
 #include "sync/ClBonjour.h"
 
 int main(int argc, char **argv)

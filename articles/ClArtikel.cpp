@@ -9,8 +9,10 @@ namespace orv {
 
 namespace {
 const QString kArrays[] = {QStringLiteral("ArtikelArray"), QStringLiteral("EinheitArray"),
- QStringLiteral("GroupArray")};
+                           QStringLiteral("GroupArray")};
 }
+
+ClArtikel::ClArtikel() : RecordStore(QStringLiteral("Artikel")) {}
 
 ClArtikel *ClArtikel::adr4c()
 {
@@ -23,25 +25,33 @@ void iniArtikelStore()
     ClArtikel &p = *ClArtikel::adr4c();
     setUpStoreSlot(kSlotArtikel, &p.records_, 320, 10000, quint32(kDataVersion), recordformat::kTagArtikel);
     setUpStoreSlot(kSlotArtikel2, nullptr, 96, 1000, 0, 0);
-    p.root_ = Dict::make();
+    const Dict root = Dict::make();
     for (const QString &key : kArrays)
-        dicArray(p.root_, key);
-    p.listChanged_ = false;
+        dicArray(root, key);
+    p.setBaseDic(root);
+    p.setData(dicArray(root, QStringLiteral("ArtikelArray")));
+    p.setListChanged(false);
 }
-
-Array ClArtikel::data() const { return dicArray(root_, QStringLiteral("ArtikelArray")); }
 
 int ClArtikel::load()
 {
-    Dict root = root_;
+    Dict root = baseDic();
     if (loadStoreFile(path_, {&storeTable()[kSlotArtikel], &storeTable()[kSlotArtikel2]}, &root) < 0)
         return -1;
-    root_ = root;
     for (const QString &key : kArrays)
-        dicArray(root_, key);
+        dicArray(root, key);
+    setBaseDic(root);
+    setData(dicArray(root, QStringLiteral("ArtikelArray")));
     return 0;
 }
 
-void ClArtikel::clean(bool quit) { cleanRecords(data(), quit); }
+void ClArtikel::clean(bool quit)
+{
+    // The working keys go at quit; within a run the list keeps its marks.
+    if (!quit)
+        return;
+    for (const Value &v : data().items())
+        cleanAllQuit(v.toDict());
+}
 
 } // namespace orv

@@ -4,15 +4,16 @@
 // "ArtikelArray", "EinheitArray" and "GroupArray", the data file "Artikel"
 // and the changed flag. The article list window builds on it.
 
-#include "core/record/Value.h"
+#include "framework/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace orv {
 
-class ClArtikel {
+class ClArtikel : public RecordStore {
 public:
+    ClArtikel();
     static ClArtikel *adr4c();
 
     void setFilepath(const QString &path) { path_ = path; }
@@ -21,20 +22,11 @@ public:
     int load();
     // Prepares the store for saving (working keys removed; more at quit).
     void clean(bool quit);
-    // Deferred work of the main timer (none yet).
-    void timer() {}
-
-    Dict baseDic() const { return root_; }
-    Array data() const;   // "ArtikelArray"
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
 
 private:
     friend void iniArtikelStore();
     QString path_;
     QByteArray records_;
-    Dict root_;
-    bool listChanged_ = false;
 };
 
 // Sets up slots 2 (320-byte legacy records, growth 10000, 'QelA') and 10 (no

@@ -1,7 +1,8 @@
 #include "bookkeeping/ClAfa.h"
 
-namespace orv
-{
+namespace orv {
+
+ClAfa::ClAfa() : RecordStore(QStringLiteral("AfA")) {}
 
 ClAfa *ClAfa::adr4c()
 {

@@ -7,17 +7,16 @@
 // "ProfitArray", and the list's changed flag; plus the recalculation of
 // its rows for the current period.
 
-#include "core/record/Value.h"
+#include "framework/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
-class ClBuchung
-{
+class ClBuchung : public RecordStore {
 public:
+    ClBuchung();
     static ClBuchung *adr4c();
 
     // With 1 the rows are recalculated for the current period and redrawn.
@@ -35,10 +34,6 @@ public:
     // Deferred re-sort of the main timer (nothing deferred yet).
     void buchungSortTimer() {}
 
-    Dict baseDic() const { return root_; }
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
-
 private:
     friend void iniBuchungStore();
     friend void iniKontoStore();
@@ -47,8 +42,6 @@ private:
     int calcDispCount_ = 0;
     QString path_;
     QByteArray buchungen_, regeln_, konten_, gruppen_, afa_;
-    Dict root_;
-    bool listChanged_ = false;
 };
 
 // The store set-ups of every firm start, in this order: bookings and

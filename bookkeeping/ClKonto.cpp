@@ -1,7 +1,8 @@
 #include "bookkeeping/ClKonto.h"
 
-namespace orv
-{
+namespace orv {
+
+ClKonto::ClKonto() : RecordStore(QStringLiteral("Konten")) {}
 
 ClKonto *ClKonto::adr4c()
 {

@@ -1,21 +1,16 @@
 #pragma once
 // The list of the accounts. Until the bookkeeping windows exist it holds
 // only what the firm start, the main timer and saving use: the one
-// instance and its changed flag (the records live in the bookings file).
+// instance, its records (an array of the bookings file) and its changed flag.
 
-namespace orv
-{
+#include "framework/RecordStore.h"
 
-class ClKonto
-{
+namespace orv {
+
+class ClKonto : public RecordStore {
 public:
+    ClKonto();
     static ClKonto *adr4c();
-
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
-
-private:
-    bool listChanged_ = false;
 };
 
 } // namespace orv

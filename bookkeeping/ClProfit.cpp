@@ -1,7 +1,8 @@
 #include "bookkeeping/ClProfit.h"
 
-namespace orv
-{
+namespace orv {
+
+ClProfit::ClProfit() : RecordStore(QStringLiteral("Profit")) {}
 
 ClProfit *ClProfit::adr4c()
 {

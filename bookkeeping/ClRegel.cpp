@@ -1,7 +1,8 @@
 #include "bookkeeping/ClRegel.h"
 
-namespace orv
-{
+namespace orv {
+
+ClRegel::ClRegel() : RecordStore(QStringLiteral("Regel")) {}
 
 ClRegel *ClRegel::adr4c()
 {

@@ -4,12 +4,13 @@
 // recalculation of its rows for the current period, and its changed flag
 // (the records live in the bookings file).
 
-namespace orv
-{
+#include "framework/RecordStore.h"
 
-class ClRegel
-{
+namespace orv {
+
+class ClRegel : public RecordStore {
 public:
+    ClRegel();
     static ClRegel *adr4c();
 
     // With 1 the rows are recalculated for the current period and redrawn.
@@ -18,12 +19,8 @@ public:
     int calcDispCount() const { return calcDispCount_; }
     void resetCounts() { calcDispCount_ = 0; }
 
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
-
 private:
     int calcDispCount_ = 0;
-    bool listChanged_ = false;
 };
 
 } // namespace orv

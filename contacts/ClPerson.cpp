@@ -8,9 +8,11 @@
 namespace orv {
 
 namespace {
-const QString kArrays[] = {QStringLiteral("PersonenArray"), QStringLiteral("AnredeArray"),
-                           QStringLiteral("GroupArray"), QStringLiteral("ZahlartArray")};
+const QString kArrays[] = {QStringLiteral("PersonenArray"), QStringLiteral("AnredeArray"), QStringLiteral("GroupArray"),
+                           QStringLiteral("ZahlartArray")};
 }
+
+ClPerson::ClPerson() : RecordStore(QStringLiteral("Personen")) {}
 
 ClPerson *ClPerson::adr4c()
 {
@@ -23,25 +25,33 @@ void iniPersonStore()
     ClPerson &p = *ClPerson::adr4c();
     setUpStoreSlot(kSlotPersonen, &p.records_, 1024, 100, quint32(kDataVersion), recordformat::kTagPersonen);
     setUpStoreSlot(kSlotPersonen2, nullptr, 96, 1000, 0, 0);
-    p.root_ = Dict::make();
+    const Dict root = Dict::make();
     for (const QString &key : kArrays)
-        dicArray(p.root_, key);
-    p.listChanged_ = false;
+        dicArray(root, key);
+    p.setBaseDic(root);
+    p.setData(dicArray(root, QStringLiteral("PersonenArray")));
+    p.setListChanged(false);
 }
-
-Array ClPerson::data() const { return dicArray(root_, QStringLiteral("PersonenArray")); }
 
 int ClPerson::load()
 {
-    Dict root = root_;
+    Dict root = baseDic();
     if (loadStoreFile(path_, {&storeTable()[kSlotPersonen], &storeTable()[kSlotPersonen2]}, &root) < 0)
         return -1;
-    root_ = root;
     for (const QString &key : kArrays)
-        dicArray(root_, key);
+        dicArray(root, key);
+    setBaseDic(root);
+    setData(dicArray(root, QStringLiteral("PersonenArray")));
     return 0;
 }
 
-void ClPerson::clean(bool quit) { cleanRecords(data(), quit); }
+void ClPerson::clean(bool quit)
+{
+    // The working keys go at quit; within a run the list keeps its marks.
+    if (!quit)
+        return;
+    for (const Value &v : data().items())
+        cleanAllQuit(v.toDict());
+}
 
 } // namespace orv

@@ -5,15 +5,16 @@
 // file "Personen" and the changed flag. The contact list window and its
 // small lists build on it.
 
-#include "core/record/Value.h"
+#include "framework/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace orv {
 
-class ClPerson {
+class ClPerson : public RecordStore {
 public:
+    ClPerson();
     static ClPerson *adr4c();
 
     void setFilepath(const QString &path) { path_ = path; }
@@ -22,20 +23,11 @@ public:
     int load();
     // Prepares the store for saving (working keys removed; more at quit).
     void clean(bool quit);
-    // Deferred work of the main timer (none yet).
-    void timer() {}
-
-    Dict baseDic() const { return root_; }
-    Array data() const;   // "PersonenArray"
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
 
 private:
     friend void iniPersonStore();
     QString path_;
     QByteArray records_;
-    Dict root_;
-    bool listChanged_ = false;
 };
 
 // Sets up slots 1 (1024-byte legacy records, growth 100, 'QelK') and 9 (no

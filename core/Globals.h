@@ -8,10 +8,10 @@
 #include "core/time/TimeBase.h"
 
 #include <QCalendar>
-#include <array>
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <array>
 
 namespace orv {
 
@@ -23,10 +23,10 @@ inline constexpr qint64 kDataVersion = 0x0F050000;
 inline constexpr auto kBuildDate = "2025-05-13";
 
 struct Globals {
-    QString dataFolder;           // current firm's data folder, ending in "/"
-    QString prefsPath;            // dataFolder + "Preferences"
+    QString dataFolder; // current firm's data folder, ending in "/"
+    QString prefsPath;  // dataFolder + "Preferences"
     bool germanTexts = false;
-    bool running = false;         // a firm is started; the main timer waits while false
+    bool running = false; // a firm is started; the main timer waits while false
     qint64 progVersion = 0;
     qint64 dataVersion = 0;
     QString displayName;
@@ -46,17 +46,17 @@ struct Globals {
     bool betaBuild = false;
     bool readOnly = false;
     qint64 lastTick_ms = 0;
-    Array connections;            // open sync connections
-    Array bonjourPeers;           // discovered sync peers
+    Array connections;  // open sync connections
+    Array bonjourPeers; // discovered sync peers
     qint64 nextSync_ms = 0;
     bool syncedSinceSave = false;
     bool syncNow = false;
     qint64 syncChunk = 0;
     qint64 instanceId = 0;
-    qint64 lastSyncActivity = 0;  // Seconds1904
+    qint64 lastSyncActivity = 0; // Seconds1904
     qint64 networkMenuRedraw_ms = 0;
     bool noSaveAtQuit = false;
-    qint64 lastSaveTime = 0;      // Seconds1904
+    qint64 lastSaveTime = 0; // Seconds1904
     Dict userDefDic;
     QString fieldSeparator;
     DayNumber date = 0;
@@ -87,12 +87,12 @@ struct Globals {
 // the VAT table and the two money switches written back by the
 // preferences save.
 struct FirmState {
-    std::array<qint64, 7> vatTable{};   // VatRate of each slot (1900 = 19 %)
-    qint16 euroIsMain = 1;              // preference "Euro"
-    bool showGeldkonten = true;         // preference "ShowGeldkonten"
+    std::array<qint64, 7> vatTable{}; // VatRate of each slot (1900 = 19 %)
+    qint16 euroIsMain = 1;            // preference "Euro"
+    bool showGeldkonten = true;       // preference "ShowGeldkonten"
     QString pdfFolder, anhangFolder, jobsFolder;
-    bool passwordGiven = false;         // the data password was entered (or there is none)
-    qint64 passwordTime_ms = 0;         // msTimer when it was entered
+    bool passwordGiven = false; // the data password was entered (or there is none)
+    qint64 passwordTime_ms = 0; // msTimer when it was entered
 };
 
 extern Globals g;

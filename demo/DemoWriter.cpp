@@ -25,16 +25,14 @@ namespace {
 Value fromJson(const QJsonValue &v)
 {
     switch (v.type()) {
-    case QJsonValue::Bool:
-        return Value(v.toBool());
+    case QJsonValue::Bool: return Value(v.toBool());
     case QJsonValue::Double: {
         const double d = v.toDouble();
         if (d == double(qint64(d)))
             return Value(qint64(d));
         return Value(d);
     }
-    case QJsonValue::String:
-        return Value(v.toString());
+    case QJsonValue::String: return Value(v.toString());
     case QJsonValue::Array: {
         Array a = Array::make();
         for (const QJsonValue &e : v.toArray())
@@ -48,8 +46,7 @@ Value fromJson(const QJsonValue &v)
             d.insert(it.key(), fromJson(it.value()));
         return Value(d);
     }
-    default:
-        return Value();
+    default: return Value();
     }
 }
 
@@ -101,14 +98,17 @@ int main(int argc, char **argv)
 
     const bool ok =
         saveStoreFile(out + QStringLiteral("Buchungen"),
-                      {{slot(kSlotBuchungen), 0}, {slot(kSlotRegel), 0}, {slot(kSlotKonten), 0},
-                       {slot(kSlotKontengruppen), 0}, {slot(kSlotAfa), 0}},
-                      ClBuchung::adr4c()->baseDic(), false) == 0
-        && saveStoreFile(out + QStringLiteral("Personen"), {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}},
-                         ClPerson::adr4c()->baseDic(), false) == 0
-        && saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
-                         ClArtikel::adr4c()->baseDic(), false) == 0
-        && saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
-                         ClFaktur::adr4c()->baseDic(), false) == 0;
+                      {{slot(kSlotBuchungen), 0},
+                       {slot(kSlotRegel), 0},
+                       {slot(kSlotKonten), 0},
+                       {slot(kSlotKontengruppen), 0},
+                       {slot(kSlotAfa), 0}},
+                      ClBuchung::adr4c()->baseDic(), false) == 0 &&
+        saveStoreFile(out + QStringLiteral("Personen"), {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}},
+                      ClPerson::adr4c()->baseDic(), false) == 0 &&
+        saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
+                      ClArtikel::adr4c()->baseDic(), false) == 0 &&
+        saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
+                      ClFaktur::adr4c()->baseDic(), false) == 0;
     return ok ? 0 : 1;
 }

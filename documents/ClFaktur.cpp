@@ -20,6 +20,8 @@ const QString kArrays[] = {QStringLiteral("FakturArray"),         QStringLiteral
 StoreDesc &slot() { return storeTable()[kSlotFaktur]; }
 } // namespace
 
+ClFaktur::ClFaktur() : RecordStore(QStringLiteral("Fakturierung")) {}
+
 ClFaktur *ClFaktur::adr4c()
 {
     static ClFaktur instance;
@@ -29,29 +31,36 @@ ClFaktur *ClFaktur::adr4c()
 void iniFakturStore()
 {
     ClFaktur &f = *ClFaktur::adr4c();
-    setUpStoreSlot(kSlotFaktur, &f.records_, faktstruct::kSize, 100, quint32(kDataVersion),
-                   recordformat::kTagFaktur);
+    setUpStoreSlot(kSlotFaktur, &f.records_, faktstruct::kSize, 100, quint32(kDataVersion), recordformat::kTagFaktur);
     setUpStoreSlot(kSlotFaktur2, nullptr, 96, 1000, 0, 0);
-    f.root_ = Dict::make();
+    const Dict root = Dict::make();
     for (const QString &key : kArrays)
-        dicArray(f.root_, key);
-    f.listChanged_ = false;
+        dicArray(root, key);
+    f.setBaseDic(root);
+    f.setData(dicArray(root, QStringLiteral("FakturArray")));
+    f.setListChanged(false);
 }
-
-Array ClFaktur::data() const { return dicArray(root_, QStringLiteral("FakturArray")); }
 
 int ClFaktur::load()
 {
-    Dict root = root_;
+    Dict root = baseDic();
     if (loadStoreFile(path_, {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root) < 0)
         return -1;
-    root_ = root;
     for (const QString &key : kArrays)
-        dicArray(root_, key);
+        dicArray(root, key);
+    setBaseDic(root);
+    setData(dicArray(root, QStringLiteral("FakturArray")));
     return 0;
 }
 
-void ClFaktur::clean(bool quit) { cleanRecords(data(), quit); }
+void ClFaktur::clean(bool quit)
+{
+    // The working keys go at quit; within a run the list keeps its marks.
+    if (!quit)
+        return;
+    for (const Value &v : data().items())
+        cleanAllQuit(v.toDict());
+}
 
 qint64 ClFaktur::count() const
 {
@@ -147,7 +156,7 @@ qint64 ClFaktur::duplicateFaktur(qint64 index, int)
 
 void ClFaktur::markFakturChanged(const Dict &dic)
 {
-    listChanged_ = true;
+    setListChanged(true);
     setDicLong(dic, QStringLiteral("Changed"), 1);
     protocolLog("Faktur %lX geändert", dicLong(dic, QStringLiteral("Link")));
     markChanged(dic, 0);

@@ -5,8 +5,8 @@
 // the changed flag and the few document operations the firm start uses
 // (due recurring invoices). The document list window builds on it.
 
-#include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "framework/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,12 +16,12 @@ namespace orv {
 // Fields of one document record (256 bytes, little-endian) used here.
 namespace faktstruct {
 inline constexpr qsizetype kSize = 256;
-inline constexpr qsizetype kBit = 4;        // u16, bit 10: deleted
-inline constexpr qsizetype kLink = 8;       // i32 f_link
-inline constexpr qsizetype kDateOld = 16;   // 14 × u16 DayNumber by document kind
-inline constexpr qsizetype kFaktNr = 44;    // i32 fFakt_nr, 0 while a draft
-inline constexpr qsizetype kDicIdx = 186;   // i32 fDicIdx
-inline constexpr qsizetype kRechNr = 230;   // i32 fRech_nr
+inline constexpr qsizetype kBit = 4;      // u16, bit 10: deleted
+inline constexpr qsizetype kLink = 8;     // i32 f_link
+inline constexpr qsizetype kDateOld = 16; // 14 × u16 DayNumber by document kind
+inline constexpr qsizetype kFaktNr = 44;  // i32 fFakt_nr, 0 while a draft
+inline constexpr qsizetype kDicIdx = 186; // i32 fDicIdx
+inline constexpr qsizetype kRechNr = 230; // i32 fRech_nr
 inline constexpr int kKinds = 14;
 inline constexpr int kKindRechnung = 4;
 inline constexpr quint16 kDeletedBit = 1u << 10;
@@ -29,8 +29,9 @@ static_assert(kDateOld + 2 * kKinds <= 44, "dateOld ends before fFakt_nr");
 static_assert(kDicIdx + 4 <= kSize && kRechNr + 4 <= kSize, "fields inside the record");
 } // namespace faktstruct
 
-class ClFaktur {
+class ClFaktur : public RecordStore {
 public:
+    ClFaktur();
     static ClFaktur *adr4c();
 
     void setFilepath(const QString &path) { path_ = path; }
@@ -38,11 +39,6 @@ public:
     // Reads "Fakturierung" into slots 4 and 11 and the root; 0 or -1 (after the message).
     int load();
     void clean(bool quit);
-
-    Dict baseDic() const { return root_; }
-    Array data() const;   // "FakturArray"
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
 
     // Documents in store order.
     qint64 count() const;
@@ -73,8 +69,6 @@ private:
     const char *record(qint64 index) const;
     QString path_;
     QByteArray records_;
-    Dict root_;
-    bool listChanged_ = false;
 };
 
 // Sets up slots 4 (256-byte records, growth 100, 'QelF') and 11 (no

@@ -136,7 +136,7 @@ private:
     qint64 lastAutosave_ms_ = 0;
     qint64 lastConnectTry_ms_ = 0;
     qint64 lastSyncPass_ms_ = 0;
-    qint64 lastSyncLog_ = 0;   // Seconds1904
+    qint64 lastSyncLog_ = 0; // Seconds1904
     qint64 lastCount_ms_ = 0;
 };
 

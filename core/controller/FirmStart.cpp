@@ -37,8 +37,8 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
-#include "platform/Clock.h"
 #include "modules/pexo/ClPexo.h"
+#include "platform/Clock.h"
 #include "sync/ClSyncServer.h"
 
 #include <QCoreApplication>
@@ -58,14 +58,23 @@ std::unique_ptr<ClSyncServer> ownSyncServer;
 const char *const kDataFiles[] = {"Buchungen", "Personen", "Artikel", "Fakturierung"};
 
 // The demo files in the order they are copied; the data files only into a new firm.
-const char *const kDemoFiles[] = {
-    "Buchungen", "Personen", "Artikel", "Fakturierung", "Firmen_Logo.pdf",
-    "Formate/Konten/Buchungen Gegenkonten.Form", "Formate/Konten/Buchungen Geldkonten.Form",
-    "Formate/Konten/Gegenkonten Übersicht.Form", "Formate/Konten/Geldkonten Übersicht.Form",
-    "Formate/Konten/Mehrwertsteuer Ausgaben.Form", "Formate/Konten/Mehrwertsteuer Einnahmen.Form",
-    "Formate/Gewinn/AfA-Tabelle.Form", "Formate/Gewinn/Bilanz.Form", "Formate/Gewinn/Einnahme-Überschuß.Form",
-    "Formate/Gewinn/Geldkonten.Form", "Formate/Gewinn/Geschäftsgegenkonten.Form",
-    "Formate/Gewinn/Privatgegenkonten.Form"};
+const char *const kDemoFiles[] = {"Buchungen",
+                                  "Personen",
+                                  "Artikel",
+                                  "Fakturierung",
+                                  "Firmen_Logo.pdf",
+                                  "Formate/Konten/Buchungen Gegenkonten.Form",
+                                  "Formate/Konten/Buchungen Geldkonten.Form",
+                                  "Formate/Konten/Gegenkonten Übersicht.Form",
+                                  "Formate/Konten/Geldkonten Übersicht.Form",
+                                  "Formate/Konten/Mehrwertsteuer Ausgaben.Form",
+                                  "Formate/Konten/Mehrwertsteuer Einnahmen.Form",
+                                  "Formate/Gewinn/AfA-Tabelle.Form",
+                                  "Formate/Gewinn/Bilanz.Form",
+                                  "Formate/Gewinn/Einnahme-Überschuß.Form",
+                                  "Formate/Gewinn/Geldkonten.Form",
+                                  "Formate/Gewinn/Geschäftsgegenkonten.Form",
+                                  "Formate/Gewinn/Privatgegenkonten.Form"};
 
 bool isDataFile(const QString &name)
 {
@@ -160,10 +169,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (n == -1 && theApp) {
         ClTimebarWindow *bar = theApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0);
         const std::pair<const char *, long> files[] = {
-            {"Orvidan", 80},   {"OrViPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320}, {"Person", 380},
-            {"Artikel", 460},  {"Regel", 540},     {"Faktur", 600},  {"Konto", 680},   {"Profit", 760},
-            {"AfA", 840},      {"Formular", 900},  {"Spezial1", 900}, {"Spezial2", 900}, {"Pramsel", 900},
-            {"Pexo", 1023}};
+            {"Orvidan", 80},   {"OrViPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320},
+            {"Person", 380},   {"Artikel", 460},   {"Regel", 540},   {"Faktur", 600},
+            {"Konto", 680},    {"Profit", 760},    {"AfA", 840},     {"Formular", 900},
+            {"Spezial1", 900}, {"Spezial2", 900},  {"Pramsel", 900}, {"Pexo", 1023}};
         for (const auto &[name, progress] : files) {
             const QString nib = QString::fromUtf8(name);
             if (theApp->hasNib(nib))
@@ -195,8 +204,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 15: checks on the running system (release hints; none applies on Linux).
     if (systemTooOld(g.osVersion)) {
         const Value last = dicObject(g.userDefDic, QStringLiteral("LastWarnOldOSDate"));
-        if (last.kind() != Value::Kind::Date
-            || last.toDate().secs + 2592000.0 < double(platform::clock().wallMs()) / 1000.0) {
+        if (last.kind() != Value::Kind::Date ||
+            last.toDate().secs + 2592000.0 < double(platform::clock().wallMs()) / 1000.0) {
             const int answer = askBox(QStringLiteral("Sie verwenden ein sehr altes, von Apple leider nicht mehr "
                                                      "unterstütztes, Betriebssystem!||Neue Funktionen in Orvidan "
                                                      "werden unter macOS < 10.15  nicht mehr getestet."),
@@ -239,8 +248,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 19-20: menus and the output engine's state.
     if (theApp)
         theApp->fillAppMenu();
-    for (QAction *item : {setNewFileIDItem, importStratoMenuItem, importAmazonMenuItem, tagesjournalMenuItem,
-                          pexoBuchungenMenuItem})
+    for (QAction *item :
+         {setNewFileIDItem, importStratoMenuItem, importAmazonMenuItem, tagesjournalMenuItem, pexoBuchungenMenuItem})
         if (item)
             item->setVisible(true);
     g.formZoom = prefDouble(QStringLiteral("FormZoomFaktor"), 0.0);
@@ -330,13 +339,14 @@ void ClOrVi::ini_data_folder_depend()
         for (const char *name : {"PDFs/", "Anhänge/"})
             QDir().mkpath(g.dataFolder + QString::fromUtf8(name));
     firm.jobsFolder = bookmarkPath(QStringLiteral("JobsPath"), QString(), QString());
-    firm.pdfFolder = bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
-    firm.anhangFolder =
-        bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"), QStringLiteral("Anhänge"));
+    firm.pdfFolder =
+        bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
+    firm.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
+                                     QStringLiteral("Anhänge"));
     if (locked) {
-        for (const QString &folder : {firm.pdfFolder, firm.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
-                                      g.dataFolder + QStringLiteral("Formate/Konten/"),
-                                      g.dataFolder + QStringLiteral("Formate/Gewinn/")})
+        for (const QString &folder :
+             {firm.pdfFolder, firm.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
+              g.dataFolder + QStringLiteral("Formate/Konten/"), g.dataFolder + QStringLiteral("Formate/Gewinn/")})
             if (!folder.isEmpty() && !QFileInfo(folder).isDir())
                 QDir().mkpath(folder);
     }
@@ -349,7 +359,8 @@ void ClOrVi::ini_data_folder_depend()
                       Value(QStringLiteral("Bestellung Nr. <FNR> Kunden-Nr. <KEIGNR>")));
     }
     if (prefLong(QStringLiteral("FaktAktJahr"), 0) == 0) {
-        setPrefLong(QStringLiteral("FaktAktJahr"), QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date().year());
+        setPrefLong(QStringLiteral("FaktAktJahr"),
+                    QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date().year());
         setPrefLong(QStringLiteral("FaktZeitraum"), 17);
         setPrefLong(QStringLiteral("FaktTimeStart"), 0);
         setPrefLong(QStringLiteral("FaktTimeEnd"), 65535);
@@ -410,8 +421,8 @@ void ClOrVi::copy_default_files()
     // Demo data only into a firm that has none of its data files yet.
     bool anyData = false;
     for (const char *name : kDataFiles)
-        anyData = anyData || QFileInfo(g.dataFolder + QString::fromUtf8(name)).exists()
-                  || QFileInfo(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")).exists();
+        anyData = anyData || QFileInfo(g.dataFolder + QString::fromUtf8(name)).exists() ||
+                  QFileInfo(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")).exists();
     const bool takeData = newFirm_ && !anyData;
     for (const char *file : kDemoFiles) {
         const QString name = QString::fromUtf8(file);
@@ -523,8 +534,8 @@ void ClOrVi::dueRecurringInvoices()
         const Dict d = Faktur->faktDic(i);
         const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
         const DayNumber invoiceDay = Faktur->dateOld(i, faktstruct::kKindRechnung);
-        if (d.isNull() || interval == 0 || Faktur->isDeleted(i) || dicBool(d, QStringLiteral("Deleted"))
-            || invoiceDay == 0)
+        if (d.isNull() || interval == 0 || Faktur->isDeleted(i) || dicBool(d, QStringLiteral("Deleted")) ||
+            invoiceDay == 0)
             continue;
         QDateTime next = dateOfDayNumber(invoiceDay).toDateTime();
         switch (dicLong(d, QStringLiteral("FaktIntervalUnit"))) {
@@ -532,7 +543,7 @@ void ClOrVi::dueRecurringInvoices()
         case 1: next = next.addDays(7 * interval); break;
         case 2: next = next.addMonths(int(interval)); break;
         case 3: next = next.addYears(int(interval)); break;
-        default: break;   // other units add nothing
+        default: break; // other units add nothing
         }
         if (platform::clock().wallMs() < next.toMSecsSinceEpoch())
             continue;

@@ -73,8 +73,7 @@ void ClOrVi::timer()
                 protocolLog("Tagessicherung Ende");
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -117,8 +116,8 @@ void ClOrVi::timer()
 
     // The data password lapses.
     const qint64 end = qint64(msTimer());
-    if (!dicString(secData, QStringLiteral("MasterPW")).isEmpty()
-        && end > firm.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs")))
+    if (!dicString(secData, QStringLiteral("MasterPW")).isEmpty() &&
+        end > firm.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs")))
         firm.passwordGiven = false;
 
     if (end - t0 > 1000000)

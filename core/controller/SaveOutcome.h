@@ -6,9 +6,9 @@
 namespace orv {
 
 enum class SaveOutcome {
-    Saved,        // written, or nothing needed writing
-    NotWritten,   // read-only mode: nothing was written and the user was told
-    Refused,      // data in use elsewhere, or a write failed: do not quit or switch
+    Saved,      // written, or nothing needed writing
+    NotWritten, // read-only mode: nothing was written and the user was told
+    Refused,    // data in use elsewhere, or a write failed: do not quit or switch
 };
 
 enum class TerminateReply { Now, Cancel };

@@ -76,12 +76,11 @@ StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
 
 const QStringList &ClOrVi::windowNames()
 {
-    static const QStringList names = {QStringLiteral("Buchungen"), QStringLiteral("Personen"),
-                                      QStringLiteral("Artikel"),   QStringLiteral("Regel"),
-                                      QStringLiteral("Fakturierung"), QStringLiteral("Konten"),
-                                      QStringLiteral("Profit"),    QStringLiteral("AfA"),
-                                      QStringLiteral("Pexo Buchungen"), QStringLiteral("Network"),
-                                      QStringLiteral("Bonjour")};
+    static const QStringList names = {
+        QStringLiteral("Buchungen"), QStringLiteral("Personen"),     QStringLiteral("Artikel"),
+        QStringLiteral("Regel"),     QStringLiteral("Fakturierung"), QStringLiteral("Konten"),
+        QStringLiteral("Profit"),    QStringLiteral("AfA"),          QStringLiteral("Pexo Buchungen"),
+        QStringLiteral("Network"),   QStringLiteral("Bonjour")};
     return names;
 }
 
@@ -89,9 +88,9 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window) { windows_.ins
 
 bool ClOrVi::hasUnsavedChanges() const
 {
-    return Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() || Profit->listChanged()
-           || Afa->listChanged() || Person->listChanged() || Artikel->listChanged() || Faktur->listChanged()
-           || Pexo->listChanged();
+    return Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() || Profit->listChanged() ||
+           Afa->listChanged() || Person->listChanged() || Artikel->listChanged() || Faktur->listChanged() ||
+           Pexo->listChanged();
 }
 
 int ClOrVi::writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy)
@@ -103,8 +102,11 @@ int ClOrVi::writeDataFile(int file, const QString &path, bool keepOld, bool quit
     case kFileBuchungen:
         Buchung->clean(quit);
         root = Buchung->baseDic();
-        blocks = {{slot(kSlotBuchungen), slot(kSlotBuchungen)->count}, {slot(kSlotRegel), slot(kSlotRegel)->count},
-                  {slot(kSlotKonten), 0}, {slot(kSlotKontengruppen), 0}, {slot(kSlotAfa), 0}};
+        blocks = {{slot(kSlotBuchungen), slot(kSlotBuchungen)->count},
+                  {slot(kSlotRegel), slot(kSlotRegel)->count},
+                  {slot(kSlotKonten), 0},
+                  {slot(kSlotKontengruppen), 0},
+                  {slot(kSlotAfa), 0}};
         break;
     case kFilePersonen:
         Person->clean(quit);
@@ -155,10 +157,10 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
 {
     if (saving_)
         return SaveOutcome::Refused;
-    const bool changed[kDataFileCount] = {
-        Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() || Profit->listChanged()
-            || Afa->listChanged(),
-        Person->listChanged(), Artikel->listChanged(), Faktur->listChanged(), Pexo->listChanged()};
+    const bool changed[kDataFileCount] = {Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() ||
+                                              Profit->listChanged() || Afa->listChanged(),
+                                          Person->listChanged(), Artikel->listChanged(), Faktur->listChanged(),
+                                          Pexo->listChanged()};
     const bool anyChanged = hasUnsavedChanges();
 
     // Nothing goes into the data folder without our lock.
@@ -187,18 +189,17 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
         return SaveOutcome::Refused;
     protocolLog("Preferences gesichert");
 
-    const Dict roots[kDataFileCount] = {Buchung->baseDic(), Person->baseDic(), Artikel->baseDic(),
-                                        Faktur->baseDic(), Pexo->baseDic()};
+    const Dict roots[kDataFileCount] = {Buchung->baseDic(), Person->baseDic(), Artikel->baseDic(), Faktur->baseDic(),
+                                        Pexo->baseDic()};
     const QString paths[kDataFileCount] = {Buchung->filepath(), Person->filepath(), Artikel->filepath(),
                                            Faktur->filepath(), Pexo->filepath()};
     for (int i = 0; i < kDataFileCount; ++i) {
         const bool noFileId = i != kFilePexo && !dicHas(roots[i], QStringLiteral("FileId"));
         if (!changed[i] && !noFileId && !g.newVersionStart)
             continue;
-        const QString path =
-            paths[i].isEmpty() ? g.dataFolder + QString::fromUtf8(kFiles[i].name) : paths[i];
+        const QString path = paths[i].isEmpty() ? g.dataFolder + QString::fromUtf8(kFiles[i].name) : paths[i];
         if (writeDataFile(i, path, true, quit, false) != 0)
-            return SaveOutcome::Refused;   // the files not yet written keep their changed flags
+            return SaveOutcome::Refused; // the files not yet written keep their changed flags
         switch (i) {
         case kFileBuchungen:
             Buchung->setListChanged(false);
@@ -243,8 +244,8 @@ int ClOrVi::saveAllFilesDest()
     if (g.readOnly && !holdsDataLock())
         return 0;
     const QString last = prefObject(QStringLiteral("LastBackupDirectory"), Value()).toString();
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Ziel-Ordner für Daten auswählen"),
-                                                             last);
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Ziel-Ordner für Daten auswählen"), last);
     if (folder.isEmpty())
         return -1;
     setPrefObject(QStringLiteral("LastBackupDirectory"), Value(folder));

@@ -16,7 +16,7 @@ bool systemTooOld(qint64 osVersion) { return osVersion < 0x0C000000; }
 QString systemUpdateHint(qint64 v)
 {
     struct Hint {
-        qint64 from, upTo;   // inclusive
+        qint64 from, upTo; // inclusive
         const char *text;
     };
     static const Hint hints[] = {

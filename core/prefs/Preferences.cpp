@@ -109,8 +109,8 @@ int loadPreferences()
     if (secData.isNull())
         secData = newSecData();
     hashStoredPasswords();
-    if (g.progVersion > dicLong(g.userDefDic, QStringLiteral("LastProgVersion"))
-        && prefLong(QStringLiteral("ClientServer"), 0) == 1)
+    if (g.progVersion > dicLong(g.userDefDic, QStringLiteral("LastProgVersion")) &&
+        prefLong(QStringLiteral("ClientServer"), 0) == 1)
         setPrefBool(QStringLiteral("DisableAppNap"), true);
     return 0;
 }
@@ -136,8 +136,8 @@ int writeArchive(const Value &object, const QString &path, bool keepOld)
     QString error;
     if (bytes && keepOld && QFileInfo(path).isFile()) {
         QFile current(path);
-        if (!current.open(QIODevice::ReadOnly)
-            || replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
+        if (!current.open(QIODevice::ReadOnly) ||
+            replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
             protocolError("%@.old: %@", path, error);
     }
     if (!bytes || replaceFileAtomically(path, *bytes, &error) < 0) {

@@ -63,8 +63,8 @@ int saveDataFile(const Dict &dic, const QString &path, quint32 kindTag)
     QString error;
     if (QFileInfo(path).isFile()) {
         QFile current(path);
-        if (!current.open(QIODevice::ReadOnly)
-            || replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
+        if (!current.open(QIODevice::ReadOnly) ||
+            replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
             protocolError("%@.old: %@", path, error);
     }
     if (replaceFileAtomically(path, out, &error) < 0) {

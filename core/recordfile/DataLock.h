@@ -13,8 +13,8 @@ namespace orv {
 inline constexpr auto kDataLockFileName = "OrVi Data in use";
 
 enum : int {
-    kLockHeldElsewhere = -1,   // another program holds the lock
-    kLockNotCreated = -2,      // the file could not be made or opened (reported)
+    kLockHeldElsewhere = -1, // another program holds the lock
+    kLockNotCreated = -2,    // the file could not be made or opened (reported)
 };
 
 // Creates the lock file in the folder when missing and locks it. The open

@@ -88,16 +88,4 @@ void setUpStoreSlot(int slot, QByteArray *records, qint64 structSize, qint64 gro
     w.broken = false;
 }
 
-void cleanRecords(const Array &records, bool quit)
-{
-    for (const Value &v : records.items()) {
-        const Dict d = v.toDict();
-        d.remove(QStringLiteral("OpenDialog"));
-        if (quit) {
-            d.remove(QStringLiteral("Mark"));
-            d.remove(QStringLiteral("Changed"));
-        }
-    }
-}
-
 } // namespace orv

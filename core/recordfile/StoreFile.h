@@ -37,8 +37,4 @@ namespace orv {
 // the record bytes emptied.
 void setUpStoreSlot(int slot, QByteArray *records, qint64 structSize, qint64 growth, quint32 version, quint32 type);
 
-// Removes the working keys a run adds to records before they are written:
-// the open dialog always, the list mark and the changed flag at quit.
-void cleanRecords(const Array &records, bool quit);
-
 } // namespace orv

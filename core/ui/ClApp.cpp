@@ -5,9 +5,14 @@
 #include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncInterfaces.h"
+#include "core/power/PowerCallback.h"
+#include "core/prefs/ClientSettings.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
+#include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
 #include "core/ui/ClEditName.h"
@@ -17,11 +22,6 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/MakerAddresses.h"
-#include "core/net/SyncInterfaces.h"
-#include "core/power/PowerCallback.h"
-#include "core/prefs/ClientSettings.h"
-#include "core/time/DateText.h"
-#include "core/time/TimeBase.h"
 #include "platform/Appearance.h"
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"
@@ -77,7 +77,7 @@ ClApp::~ClApp()
 void ClApp::errList(const QString &text, const QColor &color)
 {
     if (!ErrorWin)
-        ErrorWin = new ClErrorWindow();   // a line before the interface is loaded is kept too
+        ErrorWin = new ClErrorWindow(); // a line before the interface is loaded is kept too
     ErrorWin->setWindowTitle(fmt("%@ %@ / Information", g.displayName, versionString(g.progVersion, g.betaBuild)));
     ErrorWin->setText(text, color);
     ErrorWin->show();
@@ -98,7 +98,7 @@ void ClApp::openMeldungen()
 ClTimebarWindow *ClApp::showTimebar(const QString &text, int type)
 {
     if (!timebar)
-        timebar = new ClTimebarWindow();   // callers rely on getting one
+        timebar = new ClTimebarWindow(); // callers rely on getting one
     timebar->showTimebar(text, type);
     return timebar;
 }
@@ -151,7 +151,7 @@ void ClApp::openText()
     const QStringList paths = QFileDialog::getOpenFileNames(
         nullptr, localized("Open Text"), folder, QStringLiteral("Texte (*.txt *.TXT *.text *.TEXT *.rtf *.RTF)"));
     if (paths.isEmpty())
-        return;   // cancelled: nothing opens
+        return; // cancelled: nothing opens
     setPrefObject(key, Value(QFileInfo(paths.first()).absolutePath()));
     for (const QString &path : paths)
         openTextFile(path, false);
@@ -321,11 +321,8 @@ bool ClApp::notify(QObject *receiver, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        sendEvent(static_cast<QInputEvent *>(event)->modifiers());
-        break;
-    default:
-        break;
+    case QEvent::Wheel: sendEvent(static_cast<QInputEvent *>(event)->modifiers()); break;
+    default: break;
     }
     return QApplication::notify(receiver, event);
 }
@@ -355,14 +352,12 @@ bool ClApp::registerForPower(QString *detail)
 {
     power_ = new platform::LogindPower(this);
     switch (power_->registerForPower(detail)) {
-    case platform::LogindPower::Registration::Refused:
-        return false;
+    case platform::LogindPower::Registration::Refused: return false;
     case platform::LogindPower::Registration::Unavailable:
         protocolInfo("Keine Energieverwaltung erreichbar (%@): Ruhezustand wird nicht überwacht",
                      detail ? *detail : QString());
         return true;
-    case platform::LogindPower::Registration::Registered:
-        break;
+    case platform::LogindPower::Registration::Registered: break;
     }
     connect(power_, &platform::LogindPower::willSleep, this, [this] {
         powerCallback(PowerMessage::SystemWillSleep, bonjour.get());

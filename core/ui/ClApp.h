@@ -131,8 +131,7 @@ public:
     void openText();
     void newText();
     ClEditor *openTextFile(const QString &path, bool newCalc);
-    ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox,
-                                   int formatArt);
+    ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox, int formatArt);
 
     void about();
     void documentation();

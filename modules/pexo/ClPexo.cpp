@@ -9,6 +9,8 @@
 
 namespace orv {
 
+ClPexo::ClPexo() : RecordStore(QStringLiteral("Pexo Buchungen")) {}
+
 ClPexo &ClPexo::shared()
 {
     static ClPexo pexo;
@@ -29,18 +31,19 @@ void iniPexoStore()
     w.version = 0x0F050000;
     w.type = recordformat::kTagPexo;
     w.ciphered = false;
-    p.root_ = Dict::make();
-    dicArray(p.root_, QStringLiteral("PexoArray"));
-    p.listChanged_ = false;
+    const Dict root = Dict::make();
+    p.setBaseDic(root);
+    p.setData(dicArray(root, QStringLiteral("PexoArray")));
+    p.setListChanged(false);
 }
 
 int ClPexo::load()
 {
-    Dict root = root_;
+    Dict root = baseDic();
     if (loadStoreFile(path_, {&storeTable()[kSlotPexo]}, &root) < 0)
         return -1;
-    root_ = root;
-    dicArray(root_, QStringLiteral("PexoArray"));
+    setBaseDic(root);
+    setData(dicArray(root, QStringLiteral("PexoArray")));
     return 0;
 }
 
@@ -48,19 +51,17 @@ void ClPexo::clean(bool quit)
 {
     if (!quit)
         return;
-    for (const Value &v : dicArray(root_, QStringLiteral("PexoArray")).items()) {
-        const Dict e = v.toDict();
-        e.remove(QStringLiteral("OpenDialog"));
-        e.remove(QStringLiteral("Mark"));
-    }
+    for (const Value &v : data().items())
+        cleanAllQuit(v.toDict());
 }
 
 int ClPexo::save(bool keepOld)
 {
     StoreDesc &w = storeTable()[kSlotPexo];
-    if (saveRecordFile(path_, &w, w.count, nullptr, 0, archiveDictBlock(root_), nullptr, nullptr, nullptr, keepOld) < 0)
+    if (saveRecordFile(path_, &w, w.count, nullptr, 0, archiveDictBlock(baseDic()), nullptr, nullptr, nullptr,
+                       keepOld) < 0)
         return -1;
-    listChanged_ = false;
+    setListChanged(false);
     return 0;
 }
 

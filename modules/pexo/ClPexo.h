@@ -4,15 +4,16 @@
 // "PexoArray", its data file "Pexo Buchungen", and the member update that
 // the contact editor calls. The list window comes with the module.
 
-#include "core/record/Value.h"
+#include "framework/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace orv {
 
-class ClPexo {
+class ClPexo : public RecordStore {
 public:
+    ClPexo();
     static ClPexo &shared();
 
     void setFilepath(const QString &path) { path_ = path; }
@@ -24,21 +25,16 @@ public:
     // Prepares the store for saving: working keys are removed at quit.
     void clean(bool quit);
 
-    Dict root() const { return root_; }
-    Dict baseDic() const { return root_; }
+    Dict root() const { return baseDic(); }
     QByteArray &records() { return records_; }
-    bool listChanged() const { return listChanged_; }
-    void setListChanged(bool changed) { listChanged_ = changed; }
 
-    qint64 filter = 0;        // 1: the bookings of the member pexoSelKundNr
-    QString pexoSelKundNr;    // set by a click in the contact list
+    qint64 filter = 0;     // 1: the bookings of the member pexoSelKundNr
+    QString pexoSelKundNr; // set by a click in the contact list
 
 private:
     friend void iniPexoStore();
     QString path_;
     QByteArray records_;
-    Dict root_;
-    bool listChanged_ = false;
 };
 
 // Sets up store slot 8 (512-byte records, growth 200, 'Pexo') and a new

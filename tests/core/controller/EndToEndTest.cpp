@@ -30,7 +30,7 @@ TEST_F(ControllerTest, EmptyHomeStartChangeSaveQuitAndStartAgain)
     for (const char *name : {"Buchungen", "Personen", "Artikel", "Fakturierung", "PDFs", "Anhänge", "Formate/Konten"})
         EXPECT_TRUE(QFileInfo::exists(folder + QString::fromUtf8(name))) << name;
     EXPECT_EQ(prefLong(QStringLiteral("AutosaveMinuten"), 0), 15);
-    EXPECT_GE(ClPerson::adr4c()->data().count(), 6);   // the demo contacts
+    EXPECT_GE(ClPerson::adr4c()->data().count(), 6); // the demo contacts
     EXPECT_TRUE(holdsDataLock());
 
     addContact(QStringLiteral("4711"), QStringLiteral("Neumann<Eva"));
@@ -40,7 +40,7 @@ TEST_F(ControllerTest, EmptyHomeStartChangeSaveQuitAndStartAgain)
     ClPerson::adr4c()->setListChanged(true);
     quit();
     EXPECT_FALSE(holdsDataLock());
-    EXPECT_TRUE(QFileInfo::exists(folder + QString::fromUtf8(kDataLockFileName)));   // left in place, closed
+    EXPECT_TRUE(QFileInfo::exists(folder + QString::fromUtf8(kDataLockFileName))); // left in place, closed
 
     restart();
     ASSERT_TRUE(g.running);
@@ -68,7 +68,7 @@ TEST_F(ControllerTest, FirmSwitchSavesAndSwitchingBackFindsTheChange)
 
     controller->changeMandant(1);
     ASSERT_TRUE(g.running);
-    EXPECT_EQ(terminations, 0);   // a switch does not end the program
+    EXPECT_EQ(terminations, 0); // a switch does not end the program
     EXPECT_EQ(g.dataFolder, second);
     EXPECT_EQ(prefLong(QStringLiteral("ClientServer"), -1), 0);
     EXPECT_TRUE(contactWithNr(QStringLiteral("1001")).isNull());
@@ -78,7 +78,7 @@ TEST_F(ControllerTest, FirmSwitchSavesAndSwitchingBackFindsTheChange)
     ASSERT_EQ(g.dataFolder, first);
     EXPECT_FALSE(contactWithNr(QStringLiteral("1001")).isNull());
     EXPECT_TRUE(contactWithNr(QStringLiteral("2002")).isNull());
-    EXPECT_EQ(prefLong(QStringLiteral("ClientServer"), -1), 1);   // the first firm keeps its role
+    EXPECT_EQ(prefLong(QStringLiteral("ClientServer"), -1), 1); // the first firm keeps its role
 
     controller->changeMandant(1);
     EXPECT_FALSE(contactWithNr(QStringLiteral("2002")).isNull());

@@ -33,9 +33,15 @@ struct StartCase {
     std::function<void(const QString &folder, int terminations)> check;
 };
 
-void removeFile(const QString &path) { ASSERT_TRUE(!QFileInfo::exists(path) || QFile::remove(path)) << qPrintable(path); }
+void removeFile(const QString &path)
+{
+    ASSERT_TRUE(!QFileInfo::exists(path) || QFile::remove(path)) << qPrintable(path);
+}
 
-DayNumber day(int y, int m, int d) { return dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(12, 0)))); }
+DayNumber day(int y, int m, int d)
+{
+    return dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(12, 0))));
+}
 
 } // namespace
 
@@ -55,8 +61,8 @@ TEST_F(ControllerTest, FirmStartCases)
          [&](const QString &, int) {
              EXPECT_FALSE(prefHas(QStringLiteral("WeckerPW")));
              EXPECT_EQ(dicString(secData, QStringLiteral("MasterPW")), geheim);
-             EXPECT_TRUE(ClBuchung::adr4c()->listChanged() && ClPerson::adr4c()->listChanged()
-                         && ClArtikel::adr4c()->listChanged() && ClFaktur::adr4c()->listChanged());
+             EXPECT_TRUE(ClBuchung::adr4c()->listChanged() && ClPerson::adr4c()->listChanged() &&
+                         ClArtikel::adr4c()->listChanged() && ClFaktur::adr4c()->listChanged());
              EXPECT_FALSE(firm.passwordGiven);
              EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW")), geheim);
          }},
@@ -123,7 +129,7 @@ TEST_F(ControllerTest, FirmStartCases)
              EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("FaktInterval")), 2);
              EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("SourceLink")), f.link(0));
              EXPECT_NE(f.link(1), f.link(0));
-             EXPECT_EQ(f.dateOld(1, 4), 0);   // the copy is a draft until it is printed
+             EXPECT_EQ(f.dateOld(1, 4), 0); // the copy is a draft until it is printed
              EXPECT_TRUE(f.listChanged());
          }},
     };
@@ -173,7 +179,7 @@ TEST_F(ControllerTest, RecurringInvoiceDueFromNoonOfItsNextDate)
     quit();
 
     clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(11, 59)));
-    restart();   // not yet due: no box
+    restart(); // not yet due: no box
     g.noSaveAtQuit = true;
     quit();
     clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(12, 0)));
@@ -223,7 +229,7 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
         EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Refused);
         boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
         controller->requestQuit();
-        EXPECT_EQ(terminations, 0);   // nothing was saved, so the program stays
+        EXPECT_EQ(terminations, 0); // nothing was saved, so the program stays
         boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Beenden"));
         controller->requestQuit();
         EXPECT_EQ(terminations, 1);

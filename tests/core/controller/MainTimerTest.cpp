@@ -26,7 +26,7 @@ protected:
         setFirms({firmFolder(QStringLiteral("Uhr"))}, 0);
         start();
         ASSERT_TRUE(g.running);
-        g.protocol = true;   // the autosave entries are verbose
+        g.protocol = true; // the autosave entries are verbose
     }
     void TearDown() override
     {
@@ -52,7 +52,7 @@ TEST_F(MainTimerTest, IntervalAutosaveSavesChangesOnlyAfterTheInterval)
     setPrefLong(QStringLiteral("AutosaveAktiv"), 1);
     setPrefLong(QStringLiteral("AutosaveMinuten"), 15);
     ProtocolCapture log;
-    passAfter(0);   // the first pass starts the interval
+    passAfter(0); // the first pass starts the interval
     change();
     passAfter(14 * 60000);
     EXPECT_FALSE(saved());
@@ -83,16 +83,16 @@ TEST_F(MainTimerTest, MasterModeNeverSavesByInterval)
 TEST_F(MainTimerTest, DailyAutosaveOnceAfterItsTime)
 {
     setPrefLong(QStringLiteral("AutosaveAktiv"), 2);
-    setPrefLong(QStringLiteral("AutosaveClock"), 64800);   // 18:00
+    setPrefLong(QStringLiteral("AutosaveClock"), 64800); // 18:00
     clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(17, 0)));
     change();
     passAfter(0);
-    passAfter(59 * 60000);   // 17:59
+    passAfter(59 * 60000); // 17:59
     EXPECT_FALSE(saved());
-    passAfter(90000);        // 18:00:30
+    passAfter(90000); // 18:00:30
     EXPECT_TRUE(saved());
     change();
-    passAfter(60 * 60000);   // 19:00:30, the same day
+    passAfter(60 * 60000); // 19:00:30, the same day
     EXPECT_FALSE(saved());
     clock.setWall(QDateTime(QDate(2026, 3, 3), QTime(18, 1)));
     passAfter(0);
@@ -121,9 +121,9 @@ TEST_F(MainTimerTest, SyncPassIsPacedByTheStandIn)
     passAfter(g.nextSync_ms + 1);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(g.nextSync_ms, 7500);
-    passAfter(7000);   // still within the pause
+    passAfter(7000); // still within the pause
     EXPECT_EQ(passes, 1);
-    g.syncNow = true;   // a document output asks for a pass at once
+    g.syncNow = true; // a document output asks for a pass at once
     sent = 4;
     passAfter(10);
     EXPECT_EQ(passes, 2);
@@ -147,7 +147,7 @@ TEST_F(MainTimerTest, TwentyFourHourWarningOnlyWhileDataStayUnsaved)
     clock.advanceSeconds(1);
     theApp->timer();
     EXPECT_TRUE(log.contains(warning));
-    EXPECT_EQ(g.lastSaveTime, nowSeconds());   // the next warning comes 24 hours later
+    EXPECT_EQ(g.lastSaveTime, nowSeconds()); // the next warning comes 24 hours later
 }
 
 TEST_F(MainTimerTest, DataPasswordLapses)

@@ -56,7 +56,7 @@ TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
     EXPECT_EQ(controller->saveAllFilesInto(copy), 0);
     for (const char *name : {"Preferences", "Buchungen", "Personen", "Artikel", "Fakturierung", "Pexo Buchungen"})
         EXPECT_TRUE(QFileInfo::exists(copy + QString::fromUtf8(name))) << name;
-    EXPECT_TRUE(ClPerson::adr4c()->listChanged());   // a copy is no save
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged()); // a copy is no save
 
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Abbrechen"));
@@ -128,7 +128,7 @@ TEST_F(SavingTest, WhichFilesAreWritten)
     };
     const QList<QByteArray> start = snapshot();
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
-    EXPECT_EQ(snapshot(), start);   // nothing changed, every file has its id
+    EXPECT_EQ(snapshot(), start); // nothing changed, every file has its id
 
     ClBuchung::adr4c()->baseDic().remove(QStringLiteral("FileId"));
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
@@ -152,8 +152,8 @@ TEST_F(SavingTest, WhichFilesAreWritten)
         boxes.expect(QStringLiteral("neue Datei-ID erstellen"), QStringLiteral("Neue Datei-ID"));
         controller->newFileID();
     }
-    EXPECT_TRUE(ClPerson::adr4c()->listChanged() && ClArtikel::adr4c()->listChanged()
-                && ClFaktur::adr4c()->listChanged() && ClBuchung::adr4c()->listChanged());
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged() && ClArtikel::adr4c()->listChanged() &&
+                ClFaktur::adr4c()->listChanged() && ClBuchung::adr4c()->listChanged());
     clock.advanceMs(5000);
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
     EXPECT_NE(dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId")), oldId);
@@ -173,7 +173,7 @@ TEST_F(SavingTest, OpenWindowsAreRememberedUnlessPositionsAreFixed)
     restart();
     controller->registerWindow(QStringLiteral("Personen"), &personen);
     personen.show();
-    controller->saveWindowPositions(1);   // back to remembering
+    controller->saveWindowPositions(1); // back to remembering
     controller->requestQuit();
     restart();
     EXPECT_TRUE(prefBool(QStringLiteral("PersonenOpen"), false));

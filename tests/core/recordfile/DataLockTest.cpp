@@ -1,12 +1,12 @@
-#include "core/Globals.h"
 #include "core/recordfile/DataLock.h"
+#include "core/Globals.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -16,8 +16,8 @@ TEST(DataLock, SecondHolderIsAskedAndMayGoOnOrQuit)
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
     // Another program holds the lock.
-    const int other = ::open(QFile::encodeName(folder + QString::fromUtf8(kDataLockFileName)).constData(),
-                             O_RDWR | O_CREAT, 0644);
+    const int other =
+        ::open(QFile::encodeName(folder + QString::fromUtf8(kDataLockFileName)).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
 
@@ -32,7 +32,7 @@ TEST(DataLock, SecondHolderIsAskedAndMayGoOnOrQuit)
         EXPECT_TRUE(g.noSaveAtQuit);
     }
     g.dataReadOnly = true;
-    EXPECT_FALSE(checkDataInUse());   // read-only: nothing to ask
+    EXPECT_FALSE(checkDataInUse()); // read-only: nothing to ask
     g.dataReadOnly = false;
 
     ::close(other);

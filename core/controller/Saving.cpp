@@ -31,6 +31,7 @@
 #include "sync/SyncPass.h"
 
 #include <QFileDialog>
+#include <QTimer>
 #include <QWidget>
 
 namespace orv {
@@ -323,6 +324,12 @@ void ClOrVi::requestQuit()
         return;
     if (starting_) {
         quitPending_ = true;
+        return;
+    }
+    // A request that arrives inside a save or a progress window's spin (a
+    // signal, the session) waits until that work has ended.
+    if (saving_ || g.busy) {
+        QTimer::singleShot(250, this, &ClOrVi::requestQuit);
         return;
     }
     if (applicationShouldTerminate() == TerminateReply::Now)

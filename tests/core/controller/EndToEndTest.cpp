@@ -7,9 +7,12 @@
 #include "core/recordfile/DataLock.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWidget>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::test;
@@ -83,4 +86,34 @@ TEST_F(ControllerTest, FirmSwitchSavesAndSwitchingBackFindsTheChange)
     controller->changeMandant(1);
     EXPECT_FALSE(contactWithNr(QStringLiteral("2002")).isNull());
     quit();
+}
+
+// Closing the last window is a quit request like any other: it runs the
+// quit sequence, which saves, instead of ending the event loop at once.
+TEST_F(ControllerTest, ClosingTheLastWindowRunsTheQuitSequence)
+{
+    const QString folder = firmFolder(QStringLiteral("Fenster"));
+    setFirms({folder}, 0);
+    start();
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    QWidget window;
+    controller->mainWindow = &window;
+    window.show();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &window)
+            w->hide();
+    addContact(QStringLiteral("3003"), QStringLiteral("Beim Schließen gesichert"));
+    // The last window counts only while the program's event loop runs.
+    controller->setTerminateAction([this] {
+        ++terminations;
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QTimer watchdog;
+    watchdog.callOnTimeout([] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged());
+    controller->mainWindow = nullptr;
 }

@@ -31,6 +31,7 @@
 #include "sync/SyncPass.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -242,8 +243,7 @@ void ClOrVi::saveAllAs() { saveAllFilesDest(); }
 
 int ClOrVi::saveAllFilesDest()
 {
-    if (g.readOnly && !holdsDataLock())
-        return 0;
+    // Also in read-only mode: the copy goes into another folder.
     const QString last = prefObject(QStringLiteral("LastBackupDirectory"), Value()).toString();
     const QString folder =
         QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Ziel-Ordner für Daten auswählen"), last);
@@ -256,6 +256,13 @@ int ClOrVi::saveAllFilesDest()
 int ClOrVi::saveAllFilesInto(const QString &chosen)
 {
     const QString folder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    // The data folder itself is written only under our lock.
+    if (!holdsDataLock() && QFileInfo(folder).canonicalFilePath() == QFileInfo(g.dataFolder).canonicalFilePath()) {
+        errorBox(fmt("Die Daten können nicht in den Daten-Ordner||\"%@\"||gesichert werden, weil er von einem "
+                     "anderen Programm bearbeitet wird.",
+                     displayPath(g.dataFolder)));
+        return -1;
+    }
     if (saveOrViPreferences(folder + QStringLiteral("Preferences"), false) != 0)
         return -1;
     for (int i = 0; i < kDataFileCount; ++i)

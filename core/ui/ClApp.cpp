@@ -394,7 +394,8 @@ void ClApp::timer()
     if (!g.running || g.busy)
         return;
     const quint64 now = msTimer();
-    if (appTick_ms_ != 0 && now < appTick_ms_ + 250)
+    // (A counter below the last tick is a new clock, as tests install one.)
+    if (appTick_ms_ != 0 && now >= appTick_ms_ && now < appTick_ms_ + 250)
         return;
     ++tickCount_;
     if (tickCount_ % 1200 == 0)

@@ -40,6 +40,7 @@
 #include "modules/pexo/ClPexo.h"
 #include "platform/Clock.h"
 #include "sync/ClSyncServer.h"
+#include "sync/SyncPass.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,6 +154,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (startStopped())
         return;
 
+    // 7: the stations that receive changes.
+    updateActiveClients();
+
     // 8-9: the stores.
     for (int slot = 0; slot <= kSlotPexo; ++slot)
         storeTable()[size_t(slot)].count = 0;
@@ -248,6 +252,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 19-20: menus and the output engine's state.
     if (theApp)
         theApp->fillAppMenu();
+    updateActiveClients();
+    checkAnzChanged(false);
+    setNetworkMenu(true, false);
     for (QAction *item :
          {setNewFileIDItem, importStratoMenuItem, importAmazonMenuItem, tagesjournalMenuItem, pexoBuchungenMenuItem})
         if (item)

@@ -139,7 +139,6 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     resetProtocolFile();
     if (loadPreferences() < 0 || startStopped())
         return;
-    logBanner(fmt("Mandant %@", g.dataFolder));
 
     // 3: the sync port.
     const qint64 port = prefLong(QStringLiteral("TcpPort"), 46411);
@@ -149,10 +148,11 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (n > 0 && !(g.master && prefLong(QStringLiteral("ClientServer"), 0) > 0))
         setPrefLong(QStringLiteral("ClientServer"), 0);
 
-    // 5: the data folder.
+    // 5: the data folder (its lock first).
     ini_data_folder_depend();
     if (startStopped())
         return;
+    logBanner(fmt("Mandant %@", g.dataFolder));
 
     // 7: the stations that receive changes.
     updateActiveClients();

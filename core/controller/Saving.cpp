@@ -313,14 +313,15 @@ TerminateReply ClOrVi::applicationShouldTerminate()
             return TerminateReply::Cancel;
         }
     }
-    // The lock ends with its descriptor; the file stays.
-    unlockDataFolder();
     if (syncServer)
         syncServer->stopConnection();
     if (theApp && theApp->bonjour)
         theApp->bonjour->stopBonjourServer();
     protocolLog("Programm Quit");
     protocolRollover();
+    // The lock ends with its descriptor; the file stays. Last, so that the
+    // protocol's cut-back above still happens under it.
+    unlockDataFolder();
     g.running = false;
     return TerminateReply::Now;
 }

@@ -5,6 +5,7 @@
 #include "core/files/AtomicFile.h"
 #include "core/log/SecretMask.h"
 #include "core/log/SystemInfoLine.h"
+#include "core/recordfile/DataLock.h"
 #include "core/text/DisplayPath.h"
 #include "platform/Clock.h"
 #include "platform/SystemLog.h"
@@ -30,8 +31,8 @@ ProtocolObserver &observer()
 // the file code, a log line inside it) reaches the console only.
 struct ProtocolFile {
     std::unique_ptr<QFile> file;
-    QString folder;        // the data folder the open file belongs to
-    QString failedFolder;  // opening failed here: no further attempts
+    QString folder;       // the data folder the open file belongs to
+    QString failedFolder; // opening failed here: no further attempts
     bool writing = false;
 };
 
@@ -69,7 +70,8 @@ bool openFile()
     const bool existed = file->exists();
     if (!file->open(existed ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly)) {
         s.failedFolder = g.dataFolder;
-        errorBox(fmt("||Die Protokolldatei \"%@\" kann nicht geöffnet werden.|%@", displayPath(path), file->errorString()));
+        errorBox(
+            fmt("||Die Protokolldatei \"%@\" kann nicht geöffnet werden.|%@", displayPath(path), file->errorString()));
         return false;
     }
     if (!existed)
@@ -84,10 +86,11 @@ bool openFile()
 void writeToFile(const QString &line)
 {
     ProtocolFile &s = state();
-    if (g.dataFolder.isEmpty() || s.writing)
+    // Another program holds the data folder: its protocol file is not ours to write.
+    if (g.dataFolder.isEmpty() || s.writing || dataFolderLockedElsewhere())
         return;
     if (s.file && s.folder != g.dataFolder)
-        closeFile();  // another firm: its own folder's file from now on
+        closeFile(); // another firm: its own folder's file from now on
     if (!s.file && s.failedFolder == g.dataFolder)
         return;
     s.writing = true;
@@ -116,10 +119,10 @@ void writeProtocolEntry(ProtocolKind kind, const QString &rawText)
     if (kind == ProtocolKind::Verbose && !protocolVerboseEnabled())
         return;
     const QString text = maskSecrets(rawText);
-    const QString stamp = QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs())
-                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     const char *tag = kind == ProtocolKind::Error ? " Error: " : (kind == ProtocolKind::Info ? " Info: " : " ");
-    const platform::SystemLogLevel level = kind == ProtocolKind::Error ? platform::SystemLogLevel::Error
+    const platform::SystemLogLevel level = kind == ProtocolKind::Error  ? platform::SystemLogLevel::Error
                                            : kind == ProtocolKind::Info ? platform::SystemLogLevel::Info
                                                                         : platform::SystemLogLevel::Debug;
     platform::writeSystemLog(level, text, stamp + QLatin1String(tag) + text);
@@ -137,7 +140,7 @@ QString protocolTail(const QString &text, qsizetype keep)
     if (lf >= 0)
         return tail.mid(lf + 1);
     if (!tail.isEmpty() && tail.at(0).isLowSurrogate())
-        tail.remove(0, 1);  // never start with half a character
+        tail.remove(0, 1); // never start with half a character
     return tail;
 }
 

@@ -15,9 +15,12 @@ namespace orv {
 
 namespace {
 int lockFd = -1;
+bool lockedElsewhere = false;
 } // namespace
 
 int dataLockFd() { return lockFd; }
+
+bool dataFolderLockedElsewhere() { return lockedElsewhere; }
 
 int lockDataFolder(const QString &folder)
 {
@@ -32,6 +35,7 @@ int lockDataFolder(const QString &folder)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         protocolLog("File is locked");
+        lockedElsewhere = true;
         return kLockHeldElsewhere;
     }
     lockFd = fd;
@@ -40,6 +44,7 @@ int lockDataFolder(const QString &folder)
 
 void unlockDataFolder()
 {
+    lockedElsewhere = false;
     if (lockFd < 0)
         return;
     ::close(lockFd);

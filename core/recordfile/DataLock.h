@@ -23,6 +23,10 @@ int lockDataFolder(const QString &folder);
 // Closes the descriptor, which ends the lock; the file stays (quit, firm switch).
 void unlockDataFolder();
 int dataLockFd();
+// True after the last lock attempt found the folder held by another
+// program (until unlockDataFolder): the protocol then writes to the
+// console only.
+bool dataFolderLockedElsewhere();
 // True while this program holds the lock of the current data folder.
 inline bool holdsDataLock() { return dataLockFd() >= 0; }
 

@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QWidget>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWidget>
 
 using namespace orv;
 using namespace orv::test;

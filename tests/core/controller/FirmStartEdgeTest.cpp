@@ -214,10 +214,12 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
     const int other = ::open(lockName.constData(), O_RDWR);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    const QByteArray before = [&] {
-        QFile f(folder + QStringLiteral("Personen"));
+    auto contents = [&](const char *name) {
+        QFile f(folder + QString::fromUtf8(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    };
+    const QByteArray before = contents("Personen"), protocolBefore = contents("Protokoll.txt");
+    g.protocol = true;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
@@ -234,8 +236,7 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
         controller->requestQuit();
         EXPECT_EQ(terminations, 1);
     }
-    QFile f(folder + QStringLiteral("Personen"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(contents("Personen"), before);
+    EXPECT_EQ(contents("Protokoll.txt"), protocolBefore); // its protocol went to the console only
     ::close(other);
 }

@@ -8,11 +8,15 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/DataLock.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClEditPassword.h"
 #include "documents/ClFaktur.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -239,4 +243,50 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
     EXPECT_EQ(contents("Personen"), before);
     EXPECT_EQ(contents("Protokoll.txt"), protocolBefore); // its protocol went to the console only
     ::close(other);
+}
+
+// A firm that starts only with its data password: the right one starts it,
+// a wrong one stops the start without saving.
+TEST_F(ControllerTest, StartOnlyWithPassword)
+{
+    setFirms({firmFolder(QStringLiteral("Passwort"))}, 0);
+    restart();
+    const QString hash = hashPassword(QStringLiteral("geheim"));
+    setDicStr(secData, QStringLiteral("MasterPW"), hash);
+    setDicBool(secData, QStringLiteral("StartOnlyWithPW"), true);
+    for (const Dict &root : {ClBuchung::adr4c()->baseDic(), ClPerson::adr4c()->baseDic(), ClArtikel::adr4c()->baseDic(),
+                             ClFaktur::adr4c()->baseDic()})
+        setDicStr(root, QStringLiteral("MasterPW"), hash);
+    ClPerson::adr4c()->setListChanged(true);
+    g.newVersionStart = true; // every file carries the password after this save
+    quit();
+
+    ClEditPassword dialog;
+    theApp->EditPassword = &dialog;
+    auto typing = [](const QString &text) {
+        return [text](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(text);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        };
+    };
+    {
+        ModalDriver driver(typing(QStringLiteral("geheim")));
+        terminations = 0;
+        restart();
+    }
+    EXPECT_TRUE(g.running);
+    EXPECT_EQ(terminations, 0);
+    g.noSaveAtQuit = true;
+    quit();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Das Passwort war falsch"), QStringLiteral("OK"));
+        ModalDriver driver(typing(QStringLiteral("falsch")));
+        terminations = 0;
+        restart();
+    }
+    EXPECT_FALSE(g.running);
+    EXPECT_TRUE(g.noSaveAtQuit);
+    EXPECT_EQ(terminations, 1);
+    theApp->EditPassword = nullptr;
 }

@@ -8,7 +8,7 @@
 namespace orv {
 
 Globals g;
-FirmState firm;
+FirmState firmState;
 Dict prefs;
 Dict secData;
 SyncEndpoint *syncServer = nullptr;
@@ -24,7 +24,7 @@ QString versionString(qint64 v, bool beta)
 void resetProcessState()
 {
     g = Globals{};
-    firm = FirmState{};
+    firmState = FirmState{};
     prefs = Dict();
     secData = Dict();
     syncServer = nullptr;

@@ -96,7 +96,7 @@ struct FirmState {
 };
 
 extern Globals g;
-extern FirmState firm;
+extern FirmState firmState;
 extern Dict prefs;
 extern Dict secData;
 extern SyncEndpoint *syncServer;

@@ -246,8 +246,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     }
 
     // 18: the password in force.
-    firm.passwordGiven = dicString(secData, QStringLiteral("MasterPW")).isEmpty();
-    firm.passwordTime_ms = 0;
+    firmState.passwordGiven = dicString(secData, QStringLiteral("MasterPW")).isEmpty();
+    firmState.passwordTime_ms = 0;
 
     // 19-20: menus and the output engine's state.
     if (theApp)
@@ -330,14 +330,14 @@ void ClOrVi::ini_data_folder_depend()
     prefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
     prefObject(QStringLiteral("SymbolCHF"), Value(QStringLiteral("CHF")));
     prefDouble(QStringLiteral("FormZoomFaktor"), 1.0);
-    firm.showGeldkonten = prefBool(QStringLiteral("ShowGeldkonten"), true);
-    firm.euroIsMain = prefBool(QStringLiteral("Euro"), true) ? 1 : 0;
+    firmState.showGeldkonten = prefBool(QStringLiteral("ShowGeldkonten"), true);
+    firmState.euroIsMain = prefBool(QStringLiteral("Euro"), true) ? 1 : 0;
 
     // 4: the VAT table (missing slots of a short table read as 0).
     static const qint64 defaults[7] = {0, 700, 1900, 240, 760, 1000, 2000};
     const Array umst = dicObject(prefs, QStringLiteral("UmstArray")).toArray();
     for (int i = 0; i < 7; ++i)
-        firm.vatTable[size_t(i)] =
+        firmState.vatTable[size_t(i)] =
             umst.isNull() ? defaults[i] : dicLong(umst.at(i).toDict(), QStringLiteral("UmstProz"));
 
     // 5: folders.
@@ -345,14 +345,14 @@ void ClOrVi::ini_data_folder_depend()
     if (locked)
         for (const char *name : {"PDFs/", "Anhänge/"})
             QDir().mkpath(g.dataFolder + QString::fromUtf8(name));
-    firm.jobsFolder = bookmarkPath(QStringLiteral("JobsPath"), QString(), QString());
-    firm.pdfFolder =
+    firmState.jobsFolder = bookmarkPath(QStringLiteral("JobsPath"), QString(), QString());
+    firmState.pdfFolder =
         bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
-    firm.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
+    firmState.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
                                      QStringLiteral("Anhänge"));
     if (locked) {
         for (const QString &folder :
-             {firm.pdfFolder, firm.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
+             {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
               g.dataFolder + QStringLiteral("Formate/Konten/"), g.dataFolder + QStringLiteral("Formate/Gewinn/")})
             if (!folder.isEmpty() && !QFileInfo(folder).isDir())
                 QDir().mkpath(folder);
@@ -448,7 +448,7 @@ void ClOrVi::copy_default_files()
 
 bool ClOrVi::checkPassword(bool force)
 {
-    if (firm.passwordGiven && !force)
+    if (firmState.passwordGiven && !force)
         return true;
     const QString stored = dicString(secData, QStringLiteral("MasterPW"));
     if (stored.isEmpty())
@@ -459,8 +459,8 @@ bool ClOrVi::checkPassword(bool force)
     if (!entered)
         return false;
     if (passwordMatches(*entered, stored)) {
-        firm.passwordGiven = true;
-        firm.passwordTime_ms = qint64(msTimer());
+        firmState.passwordGiven = true;
+        firmState.passwordTime_ms = qint64(msTimer());
         return true;
     }
     errorBox(QStringLiteral("Das Passwort war falsch"));

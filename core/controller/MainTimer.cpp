@@ -117,8 +117,8 @@ void ClOrVi::timer()
     // The data password lapses.
     const qint64 end = qint64(msTimer());
     if (!dicString(secData, QStringLiteral("MasterPW")).isEmpty() &&
-        end > firm.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs")))
-        firm.passwordGiven = false;
+        end > firmState.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs")))
+        firmState.passwordGiven = false;
 
     if (end - t0 > 1000000)
         protocolLog("Cl_orvi:timer: %lld ms", end - t0);

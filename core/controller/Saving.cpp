@@ -227,10 +227,10 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
 
 int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
 {
-    setPrefBool(QStringLiteral("ShowGeldkonten"), firm.showGeldkonten);
-    setPrefBool(QStringLiteral("Euro"), firm.euroIsMain != 0);
+    setPrefBool(QStringLiteral("ShowGeldkonten"), firmState.showGeldkonten);
+    setPrefBool(QStringLiteral("Euro"), firmState.euroIsMain != 0);
     Array umst = Array::make();
-    for (qint64 rate : firm.vatTable) {
+    for (qint64 rate : firmState.vatTable) {
         Dict entry = Dict::make();
         setDicLong(entry, QStringLiteral("UmstProz"), rate);
         umst.append(Value(entry));

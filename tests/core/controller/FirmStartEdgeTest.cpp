@@ -67,7 +67,7 @@ TEST_F(ControllerTest, FirmStartCases)
              EXPECT_EQ(dicString(secData, QStringLiteral("MasterPW")), geheim);
              EXPECT_TRUE(ClBuchung::adr4c()->listChanged() && ClPerson::adr4c()->listChanged() &&
                          ClArtikel::adr4c()->listChanged() && ClFaktur::adr4c()->listChanged());
-             EXPECT_FALSE(firm.passwordGiven);
+             EXPECT_FALSE(firmState.passwordGiven);
              EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW")), geheim);
          }},
         {"files with different passwords stop the start without saving",
@@ -77,8 +77,8 @@ TEST_F(ControllerTest, FirmStartCases)
          },
          {},
          {{QStringLiteral("nicht alle Dateien mit dem gleichen Passwort"), QStringLiteral("OK")}},
-         [](const QString &, int terminations) {
-             EXPECT_EQ(terminations, 1);
+         [](const QString &, int ended) {
+             EXPECT_EQ(ended, 1);
              EXPECT_TRUE(g.noSaveAtQuit);
              EXPECT_FALSE(g.running);
          }},
@@ -95,8 +95,8 @@ TEST_F(ControllerTest, FirmStartCases)
          [] { ClArtikel::adr4c()->setListChanged(true); },
          [](const QString &folder) { removeFile(folder + QStringLiteral("Artikel")); },
          {{QStringLiteral("\"Artikel\" fehlt"), QStringLiteral("Beenden")}},
-         [](const QString &folder, int terminations) {
-             EXPECT_EQ(terminations, 1);
+         [](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
              EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Artikel")));
              EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Artikel.old")));
          }},

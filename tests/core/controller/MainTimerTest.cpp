@@ -154,19 +154,19 @@ TEST_F(MainTimerTest, DataPasswordLapses)
 {
     setDicStr(secData, QStringLiteral("MasterPW"), hashPassword(QStringLiteral("geheim")));
     setDicLong(secData, QStringLiteral("CheckPasswordMs"), 60000);
-    firm.passwordGiven = true;
-    firm.passwordTime_ms = qint64(msTimer());
+    firmState.passwordGiven = true;
+    firmState.passwordTime_ms = qint64(msTimer());
     passAfter(30000);
-    EXPECT_TRUE(firm.passwordGiven);
+    EXPECT_TRUE(firmState.passwordGiven);
     passAfter(31000);
-    EXPECT_FALSE(firm.passwordGiven);
+    EXPECT_FALSE(firmState.passwordGiven);
 
     // Without "CheckPasswordMs" it lapses at the next pass.
     secData.remove(QStringLiteral("CheckPasswordMs"));
-    firm.passwordGiven = true;
-    firm.passwordTime_ms = qint64(msTimer());
+    firmState.passwordGiven = true;
+    firmState.passwordTime_ms = qint64(msTimer());
     passAfter(1);
-    EXPECT_FALSE(firm.passwordGiven);
+    EXPECT_FALSE(firmState.passwordGiven);
 }
 
 TEST(StartChecks, NoReleaseHintOnLinux)

@@ -6,4 +6,4 @@
 namespace orv {
 class ClApp;
 void registerInterfaceFiles(ClApp &app);
-}
+} // namespace orv

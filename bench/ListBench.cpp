@@ -14,8 +14,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 constexpr int kRecords = 100000;
 

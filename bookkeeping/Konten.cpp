@@ -4,26 +4,15 @@
 #include "bookkeeping/ClRegel.h"
 #include "core/time/Period.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 int recalcCount = 0;
 }
 
-void recalcKonten(bool)
-{
-    ++recalcCount;
-}
-int recalcKontenCount()
-{
-    return recalcCount;
-}
-void resetRecalcKontenCount()
-{
-    recalcCount = 0;
-}
+void recalcKonten(bool) { ++recalcCount; }
+int recalcKontenCount() { return recalcCount; }
+void resetRecalcKontenCount() { recalcCount = 0; }
 
 void installPeriodRefresh()
 {

@@ -3,8 +3,7 @@
 // calls; installPeriodRefresh connects the period choice of the core to the
 // bookkeeping lists and balances (called once at program start).
 
-namespace orv
-{
+namespace orv {
 
 // Recomputes the balances up to the period end "TimeEnd"; with force also
 // the profit and VAT figures.

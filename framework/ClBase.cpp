@@ -3,17 +3,17 @@
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Fields.h"
 #include "core/ui/RecordMenus.h"
-#include "core/locale/Localizable.h"
-#include "core/text/DecimalText.h"
-#include "core/time/DateText.h"
 #include "framework/ClColumnBox.h"
 #include "framework/ClTableView.h"
 #include "framework/FrameworkTexts.h"
@@ -41,11 +41,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kMark = QStringLiteral("Mark");
 const QString kLink = QStringLiteral("Link");
@@ -59,16 +57,10 @@ QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-QString loc(const char *text)
-{
-    return localized(QString::fromUtf8(text));
-}
+QString loc(const char *text) { return localized(QString::fromUtf8(text)); }
 } // namespace
 
-ClBase::ClBase(QWidget *parent) : ClMyWindow(parent), disp_(Array::make())
-{
-    buildWindow();
-}
+ClBase::ClBase(QWidget *parent) : ClMyWindow(parent), disp_(Array::make()) { buildWindow(); }
 
 ClBase::~ClBase()
 {
@@ -141,10 +133,7 @@ QList<ColumnDef> ClBase::tableColumns() const
             {QStringLiteral("Name"), QStringLiteral("Name"), true, 240}};
 }
 
-QString ClBase::tableAutosaveName() const
-{
-    return autosaveName.isEmpty() ? modulName : autosaveName;
-}
+QString ClBase::tableAutosaveName() const { return autosaveName.isEmpty() ? modulName : autosaveName; }
 
 void ClBase::awakeFromNib()
 {
@@ -310,20 +299,11 @@ void ClBase::setStore(RecordStore *store)
         store_->onResorted = [this] { calcDisp(0); };
 }
 
-Array ClBase::data() const
-{
-    return store_ ? store_->data() : Array();
-}
+Array ClBase::data() const { return store_ ? store_->data() : Array(); }
 
-Dict ClBase::baseDic() const
-{
-    return store_ ? store_->baseDic() : Dict();
-}
+Dict ClBase::baseDic() const { return store_ ? store_->baseDic() : Dict(); }
 
-bool ClBase::listChanged() const
-{
-    return store_ && store_->listChanged();
-}
+bool ClBase::listChanged() const { return store_ && store_->listChanged(); }
 
 void ClBase::setListChanged(bool flag)
 {
@@ -448,22 +428,13 @@ bool ClBase::compareStringWithPart(const Dict &record, const QString &word) cons
     return containsText(word, dicString(record, QStringLiteral("Name")));
 }
 
-bool ClBase::checkCondition(const Dict &, const Dict &) const
-{
-    return false;
-}
+bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
 
 // ---------------------------------------------------------------- cells
 
-qsizetype ClBase::numberOfRows() const
-{
-    return disp_.count();
-}
+qsizetype ClBase::numberOfRows() const { return disp_.count(); }
 
-Dict ClBase::rowRecord(qsizetype row) const
-{
-    return disp_.at(row).toDict();
-}
+Dict ClBase::rowRecord(qsizetype row) const { return disp_.at(row).toDict(); }
 
 Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textColor) const
 {
@@ -487,25 +458,18 @@ Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textC
 QString ClBase::cellText(const Value &value) const
 {
     switch (value.kind()) {
-    case Value::Kind::Null:
-        return {};
-    case Value::Kind::Date:
-        return dateText(value.toDate(), 1);
-    case Value::Kind::AttrString:
-        return value.toAttrString().text;
-    case Value::Kind::Double:
-        return decimalText(value.toDouble());
-    case Value::Kind::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Value::Kind::Null: return {};
+    case Value::Kind::Date: return dateText(value.toDate(), 1);
+    case Value::Kind::AttrString: return value.toAttrString().text;
+    case Value::Kind::Double: return decimalText(value.toDouble());
+    case Value::Kind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case Value::Kind::Array:
     case Value::Kind::Dict:
     case Value::Kind::IndexSet:
     case Value::Kind::Object:
     case Value::Kind::Data:
-    case Value::Kind::Color:
-        return {};
-    default:
-        return value.toString();
+    case Value::Kind::Color: return {};
+    default: return value.toString();
     }
 }
 
@@ -549,25 +513,13 @@ QVariant ClBase::objectValue(const QString &ident, qsizetype row) const
     return tableviewLast(ident, row);
 }
 
-QVariant ClBase::cellDecoration(const QString &, qsizetype) const
-{
-    return {};
-}
+QVariant ClBase::cellDecoration(const QString &, qsizetype) const { return {}; }
 
-QString ClBase::cellRichText(const QString &, qsizetype) const
-{
-    return {};
-}
+QString ClBase::cellRichText(const QString &, qsizetype) const { return {}; }
 
-bool ClBase::shouldEditTableColumn(const QString &, qsizetype) const
-{
-    return false;
-}
+bool ClBase::shouldEditTableColumn(const QString &, qsizetype) const { return false; }
 
-bool ClBase::setObjectValue(const QString &, qsizetype, const QVariant &)
-{
-    return false;
-}
+bool ClBase::setObjectValue(const QString &, qsizetype, const QVariant &) { return false; }
 
 QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
 {
@@ -595,16 +547,13 @@ QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
         const qint64 state = dicLong(record, kActiv);
         return state == 1 ? Qt::Checked : (state == -1 ? Qt::PartiallyChecked : Qt::Unchecked);
     }
-    case Qt::DecorationRole:
-        return cellDecoration(ident, row);
+    case Qt::DecorationRole: return cellDecoration(ident, row);
     case RichTextRole: {
         const QString html = cellRichText(ident, row);
         return html.isEmpty() ? QVariant() : QVariant(html);
     }
-    case LinkRole:
-        return dicLong(tableviewFirst(ident, row), kLink);
-    default:
-        return {};
+    case LinkRole: return dicLong(tableviewFirst(ident, row), kLink);
+    default: return {};
     }
 }
 
@@ -657,10 +606,7 @@ void ClBase::showInfoline()
         markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
 }
 
-void ClBase::redrawTable()
-{
-    tableview->viewport()->update();
-}
+void ClBase::redrawTable() { tableview->viewport()->update(); }
 
 // ---------------------------------------------------------------- record actions
 
@@ -802,10 +748,7 @@ void ClBase::setFilter(qint64 tag)
     changeFilter(tag);
 }
 
-void ClBase::filter_all(QObject *)
-{
-    setFilter(0);
-}
+void ClBase::filter_all(QObject *) { setFilter(0); }
 
 void ClBase::changeFilter(qint64 tag)
 {
@@ -1000,10 +943,7 @@ void ClBase::scrollToTop(qsizetype row)
         tableview->scrollTo(model_->index(int(row), 0));
 }
 
-void ClBase::showProgressIndicator(bool on)
-{
-    progressIndicator->setVisible(on);
-}
+void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }
 
 // ---------------------------------------------------------------- reordering by drag and drop
 

@@ -34,8 +34,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 
-namespace orv
-{
+namespace orv {
 
 class ClTableView;
 class ClOutlineView;
@@ -43,8 +42,7 @@ class GroupFilter;
 class ListTableModel;
 class RecordStore;
 
-class ClBase : public ClMyWindow, public TableController, public ListModelSource
-{
+class ClBase : public ClMyWindow, public TableController, public ListModelSource {
     Q_OBJECT
 public:
     explicit ClBase(QWidget *parent = nullptr);

@@ -15,11 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 const QString kActiv = QStringLiteral("Activ");
 const QString kName = QStringLiteral("Name");
 const QString kColor = QStringLiteral("Color");
@@ -113,10 +111,7 @@ bool ClColumnBox::runModal(const Array &settings)
     return accepted;
 }
 
-void ClColumnBox::ok()
-{
-    accept();
-}
+void ClColumnBox::ok() { accept(); }
 
 void ClColumnBox::cancel()
 {
@@ -146,20 +141,11 @@ void ClColumnBox::setColor(const std::optional<QColor> &color)
     model_->refreshAll();
 }
 
-void ClColumnBox::selectRow(qsizetype row)
-{
-    table_->selectRow(int(row));
-}
+void ClColumnBox::selectRow(qsizetype row) { table_->selectRow(int(row)); }
 
-Dict ClColumnBox::rowEntry(qsizetype row) const
-{
-    return row >= 0 && row < rows_.size() ? rows_.at(row) : Dict();
-}
+Dict ClColumnBox::rowEntry(qsizetype row) const { return row >= 0 && row < rows_.size() ? rows_.at(row) : Dict(); }
 
-qsizetype ClColumnBox::numberOfRows() const
-{
-    return rows_.size();
-}
+qsizetype ClColumnBox::numberOfRows() const { return rows_.size(); }
 
 QVariant ClColumnBox::cellData(const QString &ident, qsizetype row, int role) const
 {

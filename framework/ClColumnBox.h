@@ -11,13 +11,11 @@
 
 class QTableView;
 
-namespace orv
-{
+namespace orv {
 
 class ListTableModel;
 
-class ClColumnBox : public QDialog, public ListModelSource
-{
+class ClColumnBox : public QDialog, public ListModelSource {
     Q_OBJECT
 public:
     explicit ClColumnBox(QWidget *parent = nullptr);

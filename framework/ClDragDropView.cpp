@@ -9,13 +9,9 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-namespace orv
-{
+namespace orv {
 
-ClDragDropView::ClDragDropView(QWidget *parent) : QWidget(parent)
-{
-    setAcceptDrops(true);
-}
+ClDragDropView::ClDragDropView(QWidget *parent) : QWidget(parent) { setAcceptDrops(true); }
 
 void ClDragDropView::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -24,10 +20,7 @@ void ClDragDropView::dragEnterEvent(QDragEnterEvent *event)
     event->acceptProposedAction();
 }
 
-void ClDragDropView::dragMoveEvent(QDragMoveEvent *event)
-{
-    event->acceptProposedAction();
-}
+void ClDragDropView::dragMoveEvent(QDragMoveEvent *event) { event->acceptProposedAction(); }
 
 void ClDragDropView::dragLeaveEvent(QDragLeaveEvent *)
 {

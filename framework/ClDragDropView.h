@@ -11,11 +11,9 @@
 
 #include <QAbstractButton>
 
-namespace orv
-{
+namespace orv {
 
-class ClDragDropView : public QWidget
-{
+class ClDragDropView : public QWidget {
     Q_OBJECT
 public:
     // Takes the dropped files and answers the number of attachments now.

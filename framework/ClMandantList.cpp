@@ -8,8 +8,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-namespace orv
-{
+namespace orv {
 
 ClMandantList::ClMandantList(MandantStore *store, QWidget *parent) : ClBase(parent)
 {

@@ -5,13 +5,11 @@
 
 #include "framework/ClBase.h"
 
-namespace orv
-{
+namespace orv {
 
 class MandantStore;
 
-class ClMandantList : public ClBase
-{
+class ClMandantList : public ClBase {
     Q_OBJECT
 public:
     enum Filter { AllFirms = 0, FolderMissing = 1 };

@@ -1,10 +1,10 @@
 #include "framework/ClMyTextView.h"
 
 #include "core/boxes/Boxes.h"
-#include "core/time/TimeBase.h"
 #include "core/locale/Localizable.h"
 #include "core/text/DecimalText.h"
 #include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/TableController.h"
 
@@ -16,21 +16,13 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
-QAction *makeItem(QMenu *menu, const char *title)
-{
-    return new QAction(localized(QString::fromUtf8(title)), menu);
-}
+namespace {
+QAction *makeItem(QMenu *menu, const char *title) { return new QAction(localized(QString::fromUtf8(title)), menu); }
 } // namespace
 
-ClMyTextView::ClMyTextView(QWidget *parent) : QTextEdit(parent)
-{
-    setTabChangesFocus(true);
-}
+ClMyTextView::ClMyTextView(QWidget *parent) : QTextEdit(parent) { setTabChangesFocus(true); }
 
 QMenu *ClMyTextView::menuForEvent()
 {
@@ -63,10 +55,7 @@ void ClMyTextView::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-void ClMyTextView::insertDate()
-{
-    textCursor().insertText(dateText(nowDate(), 1) + QStringLiteral(": "));
-}
+void ClMyTextView::insertDate() { textCursor().insertText(dateText(nowDate(), 1) + QStringLiteral(": ")); }
 
 void ClMyTextView::deleteAttri()
 {

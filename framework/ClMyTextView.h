@@ -8,13 +8,11 @@
 
 class QMenu;
 
-namespace orv
-{
+namespace orv {
 
 class TableController;
 
-class ClMyTextView : public QTextEdit
-{
+class ClMyTextView : public QTextEdit {
     Q_OBJECT
 public:
     explicit ClMyTextView(QWidget *parent = nullptr);

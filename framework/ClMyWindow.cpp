@@ -2,15 +2,11 @@
 
 #include <QCloseEvent>
 
-namespace orv
-{
+namespace orv {
 
 ClMyWindow::ClMyWindow(QWidget *parent) : QMainWindow(parent) {}
 
-bool ClMyWindow::windowShouldClose()
-{
-    return true;
-}
+bool ClMyWindow::windowShouldClose() { return true; }
 
 void ClMyWindow::closeEvent(QCloseEvent *event)
 {

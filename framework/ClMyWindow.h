@@ -5,11 +5,9 @@
 
 #include <QMainWindow>
 
-namespace orv
-{
+namespace orv {
 
-class ClMyWindow : public QMainWindow
-{
+class ClMyWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit ClMyWindow(QWidget *parent = nullptr);

@@ -6,8 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-namespace orv
-{
+namespace orv {
 
 ClOutlineView::ClOutlineView(QWidget *parent) : QTreeView(parent)
 {

@@ -8,13 +8,11 @@
 
 #include <QMenu>
 
-namespace orv
-{
+namespace orv {
 
 class TableController;
 
-class ClOutlineView : public QTreeView
-{
+class ClOutlineView : public QTreeView {
     Q_OBJECT
 public:
     explicit ClOutlineView(QWidget *parent = nullptr);

@@ -4,11 +4,9 @@
 
 #include <QScrollArea>
 
-namespace orv
-{
+namespace orv {
 
-class ClScrollView : public QScrollArea
-{
+class ClScrollView : public QScrollArea {
     Q_OBJECT
 public:
     explicit ClScrollView(QWidget *parent = nullptr);

@@ -10,8 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 
-namespace orv
-{
+namespace orv {
 
 ClTableView::ClTableView(QWidget *parent) : QTableView(parent), font_(QTableView::font())
 {

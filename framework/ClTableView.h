@@ -8,13 +8,11 @@
 
 #include <QMenu>
 
-namespace orv
-{
+namespace orv {
 
 class TableController;
 
-class ClTableView : public QTableView
-{
+class ClTableView : public QTableView {
     Q_OBJECT
 public:
     explicit ClTableView(QWidget *parent = nullptr);

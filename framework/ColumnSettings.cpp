@@ -4,19 +4,14 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 const QString kIdent = QStringLiteral("Ident");
 const QString kDeleted = QStringLiteral("Deleted");
 } // namespace
 
-QString columnArrayKey(const QString &modulName)
-{
-    return fmt("%@ColumnArray", modulName);
-}
+QString columnArrayKey(const QString &modulName) { return fmt("%@ColumnArray", modulName); }
 
 Array fillColumnArray(const QString &modulName, const QList<ColumnDef> &columns)
 {

@@ -8,8 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // A column of a list window's layout.
 struct ColumnDef {

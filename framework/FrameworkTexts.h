@@ -4,8 +4,7 @@
 // them by these words). Texts that go through the "Localizable" table are
 // its keys.
 
-namespace orv::texts
-{
+namespace orv::texts {
 
 inline constexpr auto kModulNameEmpty = "![modulName length]";
 inline constexpr auto kCalcDispLog = "calcDisp %ld %@ = %lld ms";

@@ -4,19 +4,11 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
-QString fontKey(const QString &name)
-{
-    return name + QStringLiteral("Font");
-}
-QString linesKey(const QString &name)
-{
-    return name + QStringLiteral("RowLines");
-}
+namespace {
+QString fontKey(const QString &name) { return name + QStringLiteral("Font"); }
+QString linesKey(const QString &name) { return name + QStringLiteral("RowLines"); }
 } // namespace
 
 std::optional<QFont> listFont(const QString &autosaveName)

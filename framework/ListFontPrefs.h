@@ -7,8 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 std::optional<QFont> listFont(const QString &autosaveName);
 void setListFont(const QString &autosaveName, const std::optional<QFont> &font);

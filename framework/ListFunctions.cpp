@@ -8,8 +8,7 @@
 #include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 
-namespace orv
-{
+namespace orv {
 
 qint64 calcNextListLink(const Array &array, const QString &name)
 {

@@ -6,8 +6,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // The next Link for a new entry of the array: one more than the highest
 // count in use, with this station's number ("ClientServer") in the top bits.

@@ -6,8 +6,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
-namespace orv
-{
+namespace orv {
 
 bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEvent *event, bool handleLetters)
 {
@@ -20,9 +19,7 @@ bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEve
         return false; // a key without characters
     const bool command = g.commandKey;
     switch (key) {
-    case Qt::Key_Escape:
-        controller->filter_all(view);
-        return true;
+    case Qt::Key_Escape: controller->filter_all(view); return true;
     case Qt::Key_Return:
         if (handleLetters)
             return false;
@@ -34,18 +31,10 @@ bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEve
         controller->takeEntry(view);
         return true;
     case Qt::Key_Insert:
-    case Qt::Key_Help:
-        controller->newEntry(view);
-        return true;
-    case Qt::Key_Delete:
-        controller->deleteEntry(view);
-        return true;
-    case Qt::Key_End:
-        view->scrollToBottom();
-        return true;
-    case Qt::Key_Home:
-        view->scrollToTop();
-        return true;
+    case Qt::Key_Help: controller->newEntry(view); return true;
+    case Qt::Key_Delete: controller->deleteEntry(view); return true;
+    case Qt::Key_End: view->scrollToBottom(); return true;
+    case Qt::Key_Home: view->scrollToTop(); return true;
     case Qt::Key_Backspace:
         if (command) {
             controller->deleteEntry(view);
@@ -54,8 +43,7 @@ bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEve
         if (handleLetters)
             return false;
         return controller->characterKey(QChar(8));
-    default:
-        break;
+    default: break;
     }
     if (key == Qt::Key_N && (command || g.controlKey)) {
         controller->newEntry(view);

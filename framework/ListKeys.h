@@ -8,8 +8,7 @@
 class QAbstractItemView;
 class QKeyEvent;
 
-namespace orv
-{
+namespace orv {
 
 class TableController;
 

@@ -10,8 +10,7 @@
 
 class QMimeData;
 
-namespace orv
-{
+namespace orv {
 
 // Roles beyond Qt's own.
 enum ListRole {
@@ -19,8 +18,7 @@ enum ListRole {
     LinkRole = Qt::UserRole + 2,     // the row record's Link
 };
 
-class ListModelSource
-{
+class ListModelSource {
 public:
     virtual ~ListModelSource() = default;
     virtual qsizetype numberOfRows() const = 0;

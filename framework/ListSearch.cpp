@@ -2,11 +2,9 @@
 
 #include "core/record/Accessors.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 QList<qint64> groupLinks(const Dict &base, const QString &key)
 {
@@ -19,8 +17,7 @@ QList<qint64> groupLinks(const Dict &base, const QString &key)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 inline char16_t fold(char16_t c)
 {

@@ -11,8 +11,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace orv
-{
+namespace orv {
 
 // False for an empty text; true when part occurs in text, ignoring case.
 bool containsText(const QString &part, const QString &text);
@@ -26,8 +25,7 @@ bool compareAllWords(const QStringList &words, const std::function<bool(const QS
 // The group filter of a list, prepared once per recalculation from the
 // root's "GroupFiltMode", "GroupPosIdxSet" and "GroupNegIdxSet" and the
 // list's group entries.
-class GroupFilter
-{
+class GroupFilter {
 public:
     using ConditionTest = std::function<bool(const Dict &record, const Dict &group)>;
 

@@ -5,12 +5,10 @@
 #include <QMimeData>
 #include <algorithm>
 
-namespace orv
-{
+namespace orv {
 
 ListTableModel::ListTableModel(ListModelSource *source, QObject *parent) : QAbstractTableModel(parent), source_(source)
-{
-}
+{}
 
 void ListTableModel::setColumns(const QList<ColumnDef> &columns)
 {
@@ -54,10 +52,7 @@ int ListTableModel::rowCount(const QModelIndex &parent) const
     return int(std::min<qsizetype>(source_->numberOfRows(), std::numeric_limits<int>::max()));
 }
 
-int ListTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int ListTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant ListTableModel::data(const QModelIndex &index, int role) const
 {
@@ -97,10 +92,7 @@ Qt::ItemFlags ListTableModel::flags(const QModelIndex &index) const
     return f;
 }
 
-QStringList ListTableModel::mimeTypes() const
-{
-    return source_->rowMimeTypes();
-}
+QStringList ListTableModel::mimeTypes() const { return source_->rowMimeTypes(); }
 
 QMimeData *ListTableModel::mimeData(const QModelIndexList &indexes) const
 {

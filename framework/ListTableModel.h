@@ -8,13 +8,11 @@
 
 #include <QAbstractTableModel>
 
-namespace orv
-{
+namespace orv {
 
 class ListModelSource;
 
-class ListTableModel : public QAbstractTableModel
-{
+class ListTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     ListTableModel(ListModelSource *source, QObject *parent = nullptr);

@@ -2,13 +2,9 @@
 
 #include "core/Globals.h"
 
-namespace orv
-{
+namespace orv {
 
-MandantStore::MandantStore() : RecordStore(QStringLiteral("MandantBox"))
-{
-    reload();
-}
+MandantStore::MandantStore() : RecordStore(QStringLiteral("MandantBox")) { reload(); }
 
 void MandantStore::reload()
 {

@@ -5,11 +5,9 @@
 
 #include "framework/RecordStore.h"
 
-namespace orv
-{
+namespace orv {
 
-class MandantStore : public RecordStore
-{
+class MandantStore : public RecordStore {
 public:
     MandantStore();
     // Adopts `g.mandantList` again (after a firm start rebuilt it).

@@ -2,24 +2,22 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ListFunctions.h"
-#include "core/log/MessageList.h"
 #include "sync/SyncMarks.h"
 
 #include <QCollator>
 #include <algorithm>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 const QString kLink = QStringLiteral("Link");
 const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
 const QString kSortKey = QStringLiteral("SortKey");
@@ -28,8 +26,7 @@ const QString kSortReverse = QStringLiteral("SortReverse");
 
 RecordStore::RecordStore(QString modulName)
     : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
-{
-}
+{}
 
 RecordStore::~RecordStore() = default;
 
@@ -39,10 +36,7 @@ void RecordStore::setData(const Array &data)
     sortLinkArray_.clear();
 }
 
-int RecordStore::cmpLinks(const Dict &a, const Dict &b)
-{
-    return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1;
-}
+int RecordStore::cmpLinks(const Dict &a, const Dict &b) { return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1; }
 
 Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
 {
@@ -96,13 +90,15 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
                     *dataIdx = org;
                 return items.at(org).toDict();
             }
-            errList(fmt(texts::kStaleLink, modulName_, link, dicLong(items.at(org).toDict(), kLink)), MessageColor::Red);
+            errList(fmt(texts::kStaleLink, modulName_, link, dicLong(items.at(org).toDict(), kLink)),
+                    MessageColor::Red);
             protocolLog(texts::kStaleCount, sortLinkArray_.size(), p);
             auto at = [this](qsizetype i) -> qint64 {
                 return i >= 0 && i < sortLinkArray_.size() ? dicLong(sortLinkArray_.at(i), kLink) : -1;
             };
-            errList(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1),
-                               p + 2, at(p + 2)), MessageColor::Red);
+            errList(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1), p + 2,
+                        at(p + 2)),
+                    MessageColor::Red);
         } else {
             // Records appended since the index was built sit at the end.
             start = sortLinkArray_.size();
@@ -200,20 +196,11 @@ void RecordStore::cleanAllQuit(const Dict &record)
     }
 }
 
-Value RecordStore::sortValue(const Dict &record, const QString &key) const
-{
-    return dicObject(record, key);
-}
+Value RecordStore::sortValue(const Dict &record, const QString &key) const { return dicObject(record, key); }
 
-QString RecordStore::sortKey() const
-{
-    return dicString(baseDic_, kSortKey);
-}
+QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
 
-bool RecordStore::sortAscending() const
-{
-    return dicBool(baseDic_, kSortReverse);
-}
+bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
 
 void RecordStore::sortData(const QString &key, bool ascending)
 {
@@ -261,10 +248,8 @@ void RecordStore::sortData(const QString &key, bool ascending)
             const double x = a.v.toDate().secs, y = b.v.toDate().secs;
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        case 3:
-            return a.text->compare(*b.text);
-        default:
-            return 0;
+        case 3: return a.text->compare(*b.text);
+        default: return 0;
         }
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {

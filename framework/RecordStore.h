@@ -11,11 +11,9 @@
 #include <QString>
 #include <functional>
 
-namespace orv
-{
+namespace orv {
 
-class RecordStore
-{
+class RecordStore {
 public:
     explicit RecordStore(QString modulName);
     virtual ~RecordStore();

@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QTextDocument>
 
-namespace orv
-{
+namespace orv {
 
 void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

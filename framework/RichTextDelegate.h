@@ -4,11 +4,9 @@
 
 #include <QStyledItemDelegate>
 
-namespace orv
-{
+namespace orv {
 
-class RichTextDelegate : public QStyledItemDelegate
-{
+class RichTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,11 +1,7 @@
 #include "framework/StandIns.h"
 
-namespace orv
-{
+namespace orv {
 
-QString employeeNameStandIn(qint64)
-{
-    return {};
-}
+QString employeeNameStandIn(qint64) { return {}; }
 
 } // namespace orv

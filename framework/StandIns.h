@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // The display name of the employee contact with that Link (empty until
 // the contact store exists).

@@ -7,11 +7,9 @@
 class QObject;
 class QMouseEvent;
 
-namespace orv
-{
+namespace orv {
 
-class TableController
-{
+class TableController {
 public:
     virtual ~TableController() = default;
     virtual void newEntry(QObject *sender) = 0;

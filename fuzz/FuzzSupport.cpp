@@ -32,7 +32,7 @@ void setUpOnce()
     g.progVersion = kProgVersion;
     g.dataVersion = kDataVersion;
     g.keyedArchiver = true;
-    g.master = true;   // the extra size checks and their boxes run too
+    g.master = true; // the extra size checks and their boxes run too
 }
 
 } // namespace orv::fuzz

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const std::optional<QByteArray> again = archive(*v, true);
     if (!again)
-        abort();   // what was read must be writable
+        abort(); // what was read must be writable
     const std::optional<Value> back = decodeArchive(*again);
     if (!back || encodeArchive(*back) != *again)
         abort();

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool keyed = false;
     const int r = pexo ? loadRecordData(bytes, QStringLiteral("/fuzz"), &stores[0], nullptr, dict, nullptr, nullptr,
                                         nullptr, &version, &keyed)
-                       : loadRecordData(bytes, QStringLiteral("/fuzz"), &stores[0], &stores[1], &stores[2],
-                                        &stores[3], &stores[4], dict, &version, &keyed);
+                       : loadRecordData(bytes, QStringLiteral("/fuzz"), &stores[0], &stores[1], &stores[2], &stores[3],
+                                        &stores[4], dict, &version, &keyed);
     if (r == 0 && dict->count > 0)
         (void)unarchive(dictBlockBytes().left(dict->count), keyed);
     return 0;

@@ -5,14 +5,11 @@
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
-namespace
-{
+namespace {
 
-class LogindIdleInhibitor final : public ActivityInhibitor
-{
+class LogindIdleInhibitor final : public ActivityInhibitor {
 public:
     bool begin(const QString &reason) override
     {
@@ -43,14 +40,8 @@ ActivityInhibitor *current = &logind;
 
 } // namespace
 
-ActivityInhibitor &activityInhibitor()
-{
-    return *current;
-}
+ActivityInhibitor &activityInhibitor() { return *current; }
 
-void setActivityInhibitor(ActivityInhibitor *inhibitor)
-{
-    current = inhibitor ? inhibitor : &logind;
-}
+void setActivityInhibitor(ActivityInhibitor *inhibitor) { current = inhibitor ? inhibitor : &logind; }
 
 } // namespace orv::platform

@@ -6,11 +6,9 @@
 
 #include <QString>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
-class ActivityInhibitor
-{
+class ActivityInhibitor {
 public:
     virtual ~ActivityInhibitor() = default;
     // Takes the inhibitor; false when the system has none to give.

@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
-namespace
-{
+namespace {
 
 std::function<void()> &beeper()
 {
@@ -29,9 +27,6 @@ void beep()
     }
 }
 
-void setBeeper(std::function<void()> b)
-{
-    beeper() = std::move(b);
-}
+void setBeeper(std::function<void()> b) { beeper() = std::move(b); }
 
 } // namespace orv::platform

@@ -4,8 +4,7 @@
 
 #include <functional>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
 void beep();
 // nullptr goes back to the terminal bell.

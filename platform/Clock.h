@@ -10,9 +10,9 @@ namespace orv::platform {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual qint64 wallMs() const = 0;       // milliseconds since 1970-01-01 00:00 UTC
-    virtual qint64 monotonicUs() const = 0;  // microseconds since an arbitrary start
-    virtual void sleepMs(qint64 ms) const = 0;  // blocks the main thread
+    virtual qint64 wallMs() const = 0;         // milliseconds since 1970-01-01 00:00 UTC
+    virtual qint64 monotonicUs() const = 0;    // microseconds since an arbitrary start
+    virtual void sleepMs(qint64 ms) const = 0; // blocks the main thread
 };
 
 const Clock &clock();

@@ -3,8 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
 QImage scaleImage(const QImage &image, double size)
 {

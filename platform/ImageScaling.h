@@ -3,8 +3,7 @@
 
 #include <QImage>
 
-namespace orv::platform
-{
+namespace orv::platform {
 
 // A square picture of size x size points with the image centred in it, its
 // longer side spanning the square, over a transparent background. An image

@@ -9,8 +9,8 @@ namespace orv::platform {
 
 QString maintenanceSwitchesPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/orvidan/maintenance.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/orvidan/maintenance.ini");
 }
 
 MaintenanceSwitches readMaintenanceSwitches()

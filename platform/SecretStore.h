@@ -10,9 +10,9 @@ namespace orv::platform {
 struct SecretResult {
     bool ok = false;
     bool notFound = false;
-    int code = 0;          // the store's error code (0: none)
-    QString message;       // the store's description of the error
-    QString password;      // read: the password
+    int code = 0;     // the store's error code (0: none)
+    QString message;  // the store's description of the error
+    QString password; // read: the password
 };
 
 SecretResult readSecret(const QString &service, const QString &account);

@@ -4,7 +4,8 @@
 
 namespace orv {
 
-ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort) : port_(preferredPort) {}
+ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort) : port_(preferredPort)
+{}
 
 void ClSyncServer::startConnection()
 {

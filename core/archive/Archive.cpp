@@ -26,7 +26,7 @@ void writeDict(QCborStreamWriter &w, const Dict &d)
     w.startMap(quint64(n));
     for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it) {
         if (it.value().kind() == Value::Kind::Object)
-            continue;   // live objects belong to this run only
+            continue; // live objects belong to this run only
         w.append(it.key());
         writeValue(w, it.value());
     }
@@ -37,25 +37,15 @@ void writeValue(QCborStreamWriter &w, const Value &v)
 {
     switch (v.kind()) {
     case Value::Kind::Null:
-    case Value::Kind::Object:
-        w.appendNull();
-        break;
-    case Value::Kind::Bool:
-        w.append(v.toBool());
-        break;
+    case Value::Kind::Object: w.appendNull(); break;
+    case Value::Kind::Bool: w.append(v.toBool()); break;
     case Value::Kind::Int32:
         w.append(QCborTag(fmt::kInt32));
         w.append(v.toLongLong());
         break;
-    case Value::Kind::Int64:
-        w.append(v.toLongLong());
-        break;
-    case Value::Kind::Double:
-        w.append(v.toDouble());
-        break;
-    case Value::Kind::String:
-        w.append(v.toString());
-        break;
+    case Value::Kind::Int64: w.append(v.toLongLong()); break;
+    case Value::Kind::Double: w.append(v.toDouble()); break;
+    case Value::Kind::String: w.append(v.toString()); break;
     case Value::Kind::Date:
         w.append(QCborTag(fmt::kEpochDate));
         w.append(v.toDate().secs);
@@ -88,9 +78,7 @@ void writeValue(QCborStreamWriter &w, const Value &v)
         w.endArray();
         break;
     }
-    case Value::Kind::Data:
-        w.appendByteString(v.toData().constData(), v.toData().size());
-        break;
+    case Value::Kind::Data: w.appendByteString(v.toData().constData(), v.toData().size()); break;
     case Value::Kind::Array: {
         const Array a = v.toArray();
         w.startArray(quint64(a.count()));
@@ -99,9 +87,7 @@ void writeValue(QCborStreamWriter &w, const Value &v)
         w.endArray();
         break;
     }
-    case Value::Kind::Dict:
-        writeDict(w, v.toDict());
-        break;
+    case Value::Kind::Dict: writeDict(w, v.toDict()); break;
     case Value::Kind::IndexSet: {
         const IndexSet s = v.toIndexSet();
         w.append(QCborTag(fmt::kIndexSet));
@@ -195,7 +181,7 @@ private:
             return qint64(u);
         }
         if (r_.isNegativeInteger()) {
-            const quint64 n = quint64(r_.toNegativeInteger());   // the value is -n
+            const quint64 n = quint64(r_.toNegativeInteger()); // the value is -n
             r_.next();
             if (n > quint64(std::numeric_limits<qint64>::max()) + 1) {
                 fail(QStringLiteral("Zahl zu groß"));
@@ -380,9 +366,7 @@ private:
             }
             return leave() ? Value(s) : Value();
         }
-        default:
-            fail(QStringLiteral("Unbekannte Markierung %1 im Archiv").arg(tag));
-            return Value();
+        default: fail(QStringLiteral("Unbekannte Markierung %1 im Archiv").arg(tag)); return Value();
         }
     }
 
@@ -418,8 +402,7 @@ private:
             Dict d = readDict(depth);
             return ok() ? Value(d) : Value();
         }
-        case QCborStreamReader::Tag:
-            return readTagged(depth);
+        case QCborStreamReader::Tag: return readTagged(depth);
         case QCborStreamReader::SimpleType:
             if (r_.isTrue() || r_.isFalse()) {
                 const bool b = r_.isTrue();
@@ -439,11 +422,10 @@ private:
             return d ? Value(*d) : Value();
         }
         case QCborStreamReader::Invalid:
-            fail(r_.lastError() == QCborError::NoError ? QStringLiteral("Archiv unvollständig") : r_.lastError().toString());
+            fail(r_.lastError() == QCborError::NoError ? QStringLiteral("Archiv unvollständig")
+                                                       : r_.lastError().toString());
             return Value();
-        default:
-            fail(QStringLiteral("Unbekannter Wert im Archiv"));
-            return Value();
+        default: fail(QStringLiteral("Unbekannter Wert im Archiv")); return Value();
         }
     }
 };

@@ -43,8 +43,7 @@ bool depthOk(const Value &v, int depth, QSet<const void *> &path)
             if (!run.attributes.isNull() && !walk(&run.attributes.entries(), run.attributes.entries(), 2))
                 return false;
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

@@ -12,10 +12,10 @@ namespace orv {
 struct BoxRequest {
     enum class Kind { Error, Ask };
     Kind kind = Kind::Error;
-    QString title;        // the window title
-    QString text;         // after the line rule
-    QString rawText;      // as the caller gave it
-    QStringList buttons;  // in the order shown: first (Return), second (Escape), third
+    QString title;       // the window title
+    QString text;        // after the line rule
+    QString rawText;     // as the caller gave it
+    QStringList buttons; // in the order shown: first (Return), second (Escape), third
 };
 
 class Prompter {

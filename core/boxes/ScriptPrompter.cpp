@@ -39,7 +39,8 @@ int ScriptPrompter::show(const BoxRequest &request)
 {
     shown_.append(request);
     if (echo_) {
-        const QString tag = request.kind == BoxRequest::Kind::Error ? QStringLiteral("Err-Box: ") : QStringLiteral("Ask-Box: ");
+        const QString tag =
+            request.kind == BoxRequest::Kind::Error ? QStringLiteral("Err-Box: ") : QStringLiteral("Ask-Box: ");
         const QByteArray line = (tag + maskSecrets(request.rawText) + u'\n').toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }

@@ -349,7 +349,7 @@ void ClOrVi::ini_data_folder_depend()
     firmState.pdfFolder =
         bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
     firmState.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
-                                     QStringLiteral("Anhänge"));
+                                          QStringLiteral("Anhänge"));
     if (locked) {
         for (const QString &folder :
              {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),

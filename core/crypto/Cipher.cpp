@@ -57,10 +57,10 @@ std::optional<QByteArray> runCbc(Ctx &ctx, nettle_cipher_func *fn, int block, co
 }
 
 // Adapters with the exact signature nettle's CBC mode calls.
-#define ORV_CIPHER_FN(name, ctxType, fn) \
-    void name(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src) \
-    { \
-        fn(static_cast<const ctxType *>(ctx), length, dst, src); \
+#define ORV_CIPHER_FN(name, ctxType, fn)                                                                               \
+    void name(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src)                                        \
+    {                                                                                                                  \
+        fn(static_cast<const ctxType *>(ctx), length, dst, src);                                                       \
     }
 ORV_CIPHER_FN(desEncrypt, des_ctx, des_encrypt)
 ORV_CIPHER_FN(desDecrypt, des_ctx, des_decrypt)
@@ -72,10 +72,7 @@ ORV_CIPHER_FN(aesDecrypt, aes128_ctx, aes128_decrypt)
 
 } // namespace
 
-int cryptBlockSize(int cryptType)
-{
-    return (cryptType == CRYPT_DES || cryptType == CRYPT_BLOWFISH) ? 8 : 16;
-}
+int cryptBlockSize(int cryptType) { return (cryptType == CRYPT_DES || cryptType == CRYPT_BLOWFISH) ? 8 : 16; }
 
 std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
                                    int cryptType)
@@ -89,16 +86,14 @@ std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const Q
     std::optional<QByteArray> out;
     if (cryptType == CRYPT_DES) {
         des_ctx ctx;
-        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE)));   // weak keys are used as they are
-        out = runCbc(ctx, encrypt ? desEncrypt : desDecrypt,
-                     DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, encrypt);
+        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
+        out = runCbc(ctx, encrypt ? desEncrypt : desDecrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, encrypt);
     } else if (cryptType == CRYPT_BLOWFISH) {
         blowfish_ctx ctx;
         const QByteArray k = padded(key, 8);
         blowfish_set_key(&ctx, size_t(k.size()), u8(k));
-        out = runCbc(ctx,
-                     encrypt ? blowfishEncrypt : blowfishDecrypt,
-                     BLOWFISH_BLOCK_SIZE, padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
+        out = runCbc(ctx, encrypt ? blowfishEncrypt : blowfishDecrypt, BLOWFISH_BLOCK_SIZE,
+                     padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
     } else {
         aes128_ctx ctx;
         const QByteArray k = padded(key, AES128_KEY_SIZE);
@@ -106,8 +101,7 @@ std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const Q
             aes128_set_encrypt_key(&ctx, u8(k));
         else
             aes128_set_decrypt_key(&ctx, u8(k));
-        out = runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt,
-                     AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
+        out = runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt, AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
     }
     if (!out)
         errorBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));

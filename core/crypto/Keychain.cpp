@@ -9,7 +9,7 @@ void setKeychainPassword(const QString &password, const QString &service, const 
 {
     if (service.isEmpty() || account.isEmpty())
         return;
-    platform::deleteSecret(service, account);   // a missing item is no failure here
+    platform::deleteSecret(service, account); // a missing item is no failure here
     if (password.isEmpty())
         return;
     const platform::SecretResult r = platform::writeSecret(service, account, password);

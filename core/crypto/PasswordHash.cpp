@@ -94,7 +94,7 @@ bool storedPasswordsAgree(const QString &a, const QString &b)
         return true;
     const bool hashA = isPasswordHash(a), hashB = isPasswordHash(b);
     if (hashA && hashB)
-        return false;   // two hashes agree only as the same text
+        return false; // two hashes agree only as the same text
     if (hashA)
         return !b.isEmpty() && passwordMatches(b, a);
     if (hashB)

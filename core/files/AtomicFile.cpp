@@ -10,11 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 std::function<bool(const QString &)> &interruptHook()
 {
@@ -22,10 +20,7 @@ std::function<bool(const QString &)> &interruptHook()
     return hook;
 }
 
-QString systemError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 bool fail(QString *error, const QString &text)
 {
@@ -48,8 +43,7 @@ QString targetOf(const QString &path)
 
 mode_t newFileMode(const QByteArray &target)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (::stat(target.constData(), &st) == 0)
         return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
@@ -84,13 +78,9 @@ void keepOldCopy(const QString &target)
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &options)
     : path_(targetOf(path)), options_(options)
-{
-}
+{}
 
-AtomicFileWriter::~AtomicFileWriter()
-{
-    cancel();
-}
+AtomicFileWriter::~AtomicFileWriter() { cancel(); }
 
 int AtomicFileWriter::open(QString *error)
 {
@@ -193,9 +183,6 @@ int replaceFileAtomically(const QString &path, const QByteArray &data, const Rep
     return writer.commit(error);
 }
 
-void setReplaceInterruptHook(std::function<bool(const QString &)> hook)
-{
-    interruptHook() = std::move(hook);
-}
+void setReplaceInterruptHook(std::function<bool(const QString &)> hook) { interruptHook() = std::move(hook); }
 
 } // namespace orv

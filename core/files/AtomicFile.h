@@ -9,8 +9,7 @@
 #include <QString>
 #include <functional>
 
-namespace orv
-{
+namespace orv {
 
 struct ReplaceOptions {
     // Keep the replaced content as "<path>.old" (an older ".old" goes).
@@ -22,8 +21,7 @@ struct ReplaceOptions {
 
 // A replace in progress. Nothing at the path changes before commit();
 // a writer that is destroyed uncommitted removes its temporary file.
-class AtomicFileWriter
-{
+class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString &path, const ReplaceOptions &options = {});
     ~AtomicFileWriter();

@@ -20,11 +20,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 // Layout (little-endian): "OrvBM" (5 bytes), version 1 (1 byte), device
 // (8 bytes), inode (8 bytes), birth time seconds (8 bytes) and nanoseconds
@@ -50,8 +48,7 @@ struct Bookmark {
 // The identity of a folder on disk; nothing when it is no folder.
 std::optional<Bookmark> identityOf(const QString &path, int *err = nullptr)
 {
-    struct statx sx {
-    };
+    struct statx sx {};
     if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         if (err)
             *err = errno;
@@ -194,12 +191,13 @@ std::optional<QString> resolveBookmark(const QByteArray &data)
     QSet<QString> seen;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QString parent = QFileInfo(b->path).absolutePath();
-    QStringList roots;
+    // The Trash first: it is small, and a large tree near the old place
+    // must not use up the search before the Trash is looked at.
+    QStringList roots{dataHome + QStringLiteral("/Trash/files")};
     for (int up = 0; up < 3 && parent.size() > 1; ++up) {
         roots.append(parent);
         parent = QFileInfo(parent).absolutePath();
     }
-    roots.append(dataHome + QStringLiteral("/Trash/files"));
     roots.append(QDir::homePath());
     for (const QString &root : std::as_const(roots))
         if (const auto found = searchBelow(root, *b, budget, seen))

@@ -10,8 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 // The bookmark data of an existing folder; nothing (and *error) otherwise.
 std::optional<QByteArray> bookmarkData(const QString &folderPath, QString *error = nullptr);

@@ -3,9 +3,9 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TypeCodes.h"
+#include "core/locale/Localizable.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
-#include "core/locale/Localizable.h"
 #include "core/time/TimeBase.h"
 
 #include <QDir>
@@ -18,8 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace orv
-{
+namespace orv {
 
 QString resolvedPath(const QString &path, bool trailingSlash)
 {
@@ -44,10 +43,7 @@ QString subFolder(const QString &base, const QString &name, bool create)
     return path;
 }
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    return resolvedPath(fmt("%@%@", folder, name), false);
-}
+QString joinPath(const QString &folder, const QString &name) { return resolvedPath(fmt("%@%@", folder, name), false); }
 
 std::optional<QString> joinOutsideName(const QString &folder, const QString &name)
 {
@@ -79,15 +75,11 @@ std::optional<QString> nonTrashPath(const QString &folderPath)
     return path;
 }
 
-int makeDir(const QString &path)
-{
-    return QDir().mkpath(path) ? 0 : -1;
-}
+int makeDir(const QString &path) { return QDir().mkpath(path) ? 0 : -1; }
 
 qint64 fileSize(const QString &path, bool report)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (report)
             errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be opened (%@)")), displayPath(path),
@@ -100,8 +92,7 @@ qint64 fileSize(const QString &path, bool report)
 int fileInfo(const QString &path, FileInfo &info)
 {
     const QByteArray p = QFile::encodeName(path);
-    struct statx sx {
-    };
+    struct statx sx {};
     if (::statx(AT_FDCWD, p.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return -3;
     const qint64 offset = localOffsetSeconds();

@@ -8,8 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 // base + name + "/", resolved; with create the folder (and its parents) is
 // made when absent. The path is returned whether that worked or not.

@@ -3,17 +3,15 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/FileOps.h"
+#include "core/locale/Localizable.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
-#include "core/locale/Localizable.h"
 
 #include <QFileInfo>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 void reportWriteError(const QString &path, const QString &why)
 {

@@ -13,11 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
-class FileRef
-{
+class FileRef {
 public:
     FileRef() = default;
     ~FileRef();
@@ -49,10 +47,7 @@ int fileCreate(FileRef &ref, const QString &path, bool keepOld, quint32 creator,
 int fileOpen(FileRef &ref, const QString &path, bool append);
 // Appends all bytes; -1 (after its message) when they could not be written.
 int fileWrite(FileRef &ref, const char *bytes, qint64 length);
-inline int fileWrite(FileRef &ref, const QByteArray &bytes)
-{
-    return fileWrite(ref, bytes.constData(), bytes.size());
-}
+inline int fileWrite(FileRef &ref, const QByteArray &bytes) { return fileWrite(ref, bytes.constData(), bytes.size()); }
 // Reads exactly n bytes; fewer is a failure that closes the ref.
 int fileRead(FileRef &ref, char *buffer, qint64 n);
 // Closes; a new file takes its place here. -1 when that failed (the old

@@ -16,11 +16,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 const QString kImage = QStringLiteral("Image");
 const QString kPicOnDisk = QStringLiteral("PicOnDisk");

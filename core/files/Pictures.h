@@ -11,8 +11,7 @@
 #include <QString>
 #include <functional>
 
-namespace orv
-{
+namespace orv {
 
 inline constexpr int kPersonPicture = 1; // any other kind: article
 

@@ -7,11 +7,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 QString detectAndDecode(const QByteArray &bytes)
 {
@@ -52,23 +50,12 @@ int writeText(const QString &text, const QString &path, int encodingIndex)
 {
     QByteArray bytes;
     switch (encodingIndex) {
-    case 0:
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        break;
-    case 1:
-        bytes = text.toUtf8();
-        break;
-    case 2:
-        bytes = encodeText(text, TextEncoding::Latin1);
-        break;
-    case 3:
-        bytes = encodeText(text, TextEncoding::Windows1252);
-        break;
-    case 4:
-        bytes = encodeText(text, TextEncoding::MacRoman);
-        break;
-    default:
-        break;
+    case 0: bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
+    case 1: bytes = text.toUtf8(); break;
+    case 2: bytes = encodeText(text, TextEncoding::Latin1); break;
+    case 3: bytes = encodeText(text, TextEncoding::Windows1252); break;
+    case 4: bytes = encodeText(text, TextEncoding::MacRoman); break;
+    default: break;
     }
     FileRef ref;
     const int created = fileCreate(ref, path, false, fourCharCode("ttxt"), fourCharCode("TEXT"));

@@ -6,8 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 // Without an encoding: a byte-order mark decides, else UTF-8 when the bytes
 // are valid UTF-8, else Mac Roman. A null text (after the error box) when

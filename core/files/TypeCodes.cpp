@@ -3,11 +3,9 @@
 #include <QFile>
 #include <sys/xattr.h>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 constexpr const char *kTypeAttribute = "user.orvidan.type";
 constexpr const char *kCreatorAttribute = "user.orvidan.creator";
@@ -47,13 +45,7 @@ void setTypeCodes(const QString &path, quint32 type, quint32 creator)
         ::setxattr(p.constData(), kCreatorAttribute, codeBytes(creator).constData(), 4, 0);
 }
 
-quint32 fileTypeCode(const QString &path)
-{
-    return readCode(path, kTypeAttribute);
-}
-quint32 fileCreatorCode(const QString &path)
-{
-    return readCode(path, kCreatorAttribute);
-}
+quint32 fileTypeCode(const QString &path) { return readCode(path, kTypeAttribute); }
+quint32 fileCreatorCode(const QString &path) { return readCode(path, kCreatorAttribute); }
 
 } // namespace orv

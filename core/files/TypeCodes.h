@@ -7,8 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace orv
-{
+namespace orv {
 
 constexpr quint32 fourCharCode(const char (&c)[5])
 {

@@ -5,12 +5,11 @@
 #include "core/files/FileOps.h"
 #include "core/files/FileRef.h"
 #include "core/files/TypeCodes.h"
+#include "core/locale/Localizable.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
-#include "core/locale/Localizable.h"
 
-namespace orv
-{
+namespace orv {
 
 void writeTest()
 {

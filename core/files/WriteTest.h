@@ -2,8 +2,7 @@
 // Whether the data folder can be written: sets `dataReadOnly` of `g` and
 // tells the user when it cannot. Run at every firm start.
 
-namespace orv
-{
+namespace orv {
 
 void writeTest();
 

@@ -17,7 +17,7 @@ void setMessageSink(MessageSink s) { sink() = std::move(s); }
 void errList(const QString &text, MessageColor color)
 {
     if (sink())
-        sink()(text, color);   // the window logs the line itself
+        sink()(text, color); // the window logs the line itself
     else
         protocolLog("%@", text);
 }

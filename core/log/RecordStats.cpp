@@ -20,10 +20,7 @@ RecordStats statsOf(RecordStatsStore store)
     return source ? source() : RecordStats{};
 }
 
-double megabytes(const QString &path)
-{
-    return path.isEmpty() ? 0.0 : double(QFileInfo(path).size()) / 1000000.0;
-}
+double megabytes(const QString &path) { return path.isEmpty() ? 0.0 : double(QFileInfo(path).size()) / 1000000.0; }
 } // namespace
 
 void setRecordStatsSource(RecordStatsStore store, RecordStatsSource source)

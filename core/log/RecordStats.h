@@ -12,8 +12,8 @@ namespace orv {
 enum class RecordStatsStore { Personen, Artikel, Fakturierung, Buchungen };
 
 struct RecordStats {
-    qint64 count = 0;     // entries in the store's record array
-    QString filePath;     // its data file ("" when not yet known)
+    qint64 count = 0; // entries in the store's record array
+    QString filePath; // its data file ("" when not yet known)
 };
 
 using RecordStatsSource = std::function<RecordStats()>;

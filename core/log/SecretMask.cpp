@@ -21,7 +21,8 @@ void registerSecret(const QString &secret)
         return;
     secrets().append(secret);
     // Longest first, so that a secret containing another is masked whole.
-    std::sort(secrets().begin(), secrets().end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(secrets().begin(), secrets().end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
 }
 
 void forgetSecret(const QString &secret) { secrets().removeAll(secret); }

@@ -6,8 +6,8 @@ namespace orv {
 
 QString userDefaultsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/orvidan/orvidan.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/orvidan/orvidan.ini");
 }
 
 std::unique_ptr<QSettings> userDefaults()

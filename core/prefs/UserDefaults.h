@@ -9,7 +9,7 @@
 
 namespace orv {
 
-QString userDefaultsPath();   // $XDG_CONFIG_HOME/orvidan/orvidan.ini
+QString userDefaultsPath(); // $XDG_CONFIG_HOME/orvidan/orvidan.ini
 std::unique_ptr<QSettings> userDefaults();
 
 } // namespace orv

@@ -105,7 +105,7 @@ void setDicLong(const Dict &dic, const QString &key, qint64 value)
 
 void setDicDouble(const Dict &dic, const QString &key, double value)
 {
-    if (value == 0.0)   // also -0.0
+    if (value == 0.0) // also -0.0
         removeKey(dic, key);
     else
         dic.insert(key, Value(value));

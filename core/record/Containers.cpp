@@ -20,7 +20,7 @@ const QList<Value> &emptyList()
 } // namespace
 
 struct IndexSetData {
-    QList<IndexSet::Range> ranges;   // sorted, neither overlapping nor touching
+    QList<IndexSet::Range> ranges; // sorted, neither overlapping nor touching
 };
 
 // ---- Dict ----
@@ -152,7 +152,7 @@ void IndexSet::addRange(quint64 first, quint64 length) const
 {
     if (!d_ || length == 0)
         return;
-    quint64 last = first + length;     // one past
+    quint64 last = first + length; // one past
     if (last < first)
         last = std::numeric_limits<quint64>::max();
     QList<Range> out;

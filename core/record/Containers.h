@@ -23,15 +23,15 @@ struct IndexSetData;
 // reaches the shared, mutable content.
 class Dict {
 public:
-    Dict() = default;                  // the null dictionary
-    static Dict make();                // a new empty mutable dictionary
+    Dict() = default;   // the null dictionary
+    static Dict make(); // a new empty mutable dictionary
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }
     bool same(const Dict &other) const { return d_ == other.d_; }
 
     bool contains(const QString &key) const;
-    Value value(const QString &key) const;     // null Value when absent
+    Value value(const QString &key) const; // null Value when absent
     void insert(const QString &key, const Value &value) const;
     void remove(const QString &key) const;
     qsizetype count() const;
@@ -44,7 +44,7 @@ private:
 
 class Array {
 public:
-    Array() = default;                 // the null array
+    Array() = default; // the null array
     static Array make();
 
     bool isNull() const { return !d_; }
@@ -52,7 +52,7 @@ public:
     bool same(const Array &other) const { return d_ == other.d_; }
 
     qsizetype count() const;
-    Value at(qsizetype i) const;       // null Value outside the range
+    Value at(qsizetype i) const; // null Value outside the range
     void append(const Value &value) const;
     void insert(qsizetype i, const Value &value) const;
     void replace(qsizetype i, const Value &value) const;

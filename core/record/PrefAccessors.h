@@ -27,8 +27,8 @@ void setPrefLong(const QString &key, qint64 value);
 void setPrefLongLong(const QString &key, qint64 value);
 void setPrefBool(const QString &key, bool flag);
 void setPrefDouble(const QString &key, double value);
-void setPrefObject(const QString &key, const Value &object);        // null keeps the old value
-void setPrefValue(const QString &key, const Value &object);         // object must not be null
+void setPrefObject(const QString &key, const Value &object);         // null keeps the old value
+void setPrefValue(const QString &key, const Value &object);          // object must not be null
 void setPrefObjectOrRemove(const QString &key, const Value &object); // null removes
 void setPrefValueOrRemove(const QString &key, const Value &object);  // null removes
 bool togglePrefBool(const QString &key, bool def);

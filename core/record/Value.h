@@ -14,7 +14,22 @@ namespace orv {
 
 class Value {
 public:
-    enum class Kind { Null, Bool, Int32, Int64, Double, String, Date, Color, AttrString, Data, Array, Dict, IndexSet, Object };
+    enum class Kind {
+        Null,
+        Bool,
+        Int32,
+        Int64,
+        Double,
+        String,
+        Date,
+        Color,
+        AttrString,
+        Data,
+        Array,
+        Dict,
+        IndexSet,
+        Object
+    };
 
     Value() = default;
     Value(bool b) : v_(b) {}
@@ -22,7 +37,7 @@ public:
     Value(qint64 i) : v_(i) {}
     Value(double d) : v_(d) {}
     Value(const QString &s) : v_(s) {}
-    Value(const char *) = delete;     // say QStringLiteral or u""_s
+    Value(const char *) = delete; // say QStringLiteral or u""_s
     Value(const Date &d) : v_(d) {}
     Value(const Color &c) : v_(c) {}
     Value(const AttrString &a) : v_(a) {}
@@ -37,13 +52,13 @@ public:
 
     Kind kind() const { return Kind(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
-    bool isNumber() const;             // boolean, integer or double
+    bool isNumber() const; // boolean, integer or double
 
     // Typed views; a value of another kind gives the empty value of the type.
-    bool toBool() const;               // numbers and texts both answer
-    qint64 toLongLong() const;         // numbers, and the leading integer of a text
-    double toDouble() const;           // numbers, and the leading number of a text
-    QString toString() const;          // texts, and the decimal form of numbers
+    bool toBool() const;       // numbers and texts both answer
+    qint64 toLongLong() const; // numbers, and the leading integer of a text
+    double toDouble() const;   // numbers, and the leading number of a text
+    QString toString() const;  // texts, and the decimal form of numbers
     Date toDate() const;
     Color toColor() const;
     AttrString toAttrString() const;

@@ -25,7 +25,7 @@ struct Date {
 // A colour: either a named system colour that follows the desktop's
 // appearance (light or dark), or fixed RGBA components in 0..1.
 struct Color {
-    QString name;                 // symbolic when not empty
+    QString name; // symbolic when not empty
     double r = 0, g = 0, b = 0, a = 1;
 
     static Color named(const QString &systemName) { return Color{systemName}; }

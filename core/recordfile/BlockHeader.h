@@ -14,18 +14,18 @@ struct BlockHeader {
     static_assert(kCipherLength == kReserved15 + 1 && kMd5 == kCipherLength + 4 && kIv == kMd5 + 16);
     static_assert(kReserved == kIv + 8 && kSize - kReserved == 980);
 
-    quint32 count = 0;         // records; for the dictionary block the archive's byte length
+    quint32 count = 0; // records; for the dictionary block the archive's byte length
     quint32 struct_size = 0;
-    qint32 sortKey = 0;        // sign-extended; read back as its low 16 bits
+    qint32 sortKey = 0; // sign-extended; read back as its low 16 bits
     quint16 sortDescending = 0;
-    quint8 crypt_type = 0;     // 0 packed records; 2 DES (3 and 4 are read too)
+    quint8 crypt_type = 0; // 0 packed records; 2 DES (3 and 4 are read too)
     quint32 cipherLength = 0;
-    QByteArray md5;            // 16 bytes
+    QByteArray md5; // 16 bytes
     quint64 iv = 0;
-    QByteArray ivTail;         // the 8 bytes after the IV (zero when written); AES uses IV + these
+    QByteArray ivTail; // the 8 bytes after the IV (zero when written); AES uses IV + these
 
     QByteArray encode() const;
-    static BlockHeader decode(const QByteArray &bytes);   // exactly kSize bytes
+    static BlockHeader decode(const QByteArray &bytes); // exactly kSize bytes
 };
 
 } // namespace orv

@@ -2,8 +2,8 @@
 // The shared descriptor of the dictionary block: the last block of every
 // data file holds the store's root dictionary as an enciphered archive.
 
-#include "core/recordfile/StoreDesc.h"
 #include "core/record/Value.h"
+#include "core/recordfile/StoreDesc.h"
 
 namespace orv {
 

@@ -23,8 +23,8 @@ struct FileHeader {
     quint32 type = 0;
     qint32 version = 0;
     std::array<LegacyEntry, 4> legacy{};
-    quint8 archiverKind = 0;   // 1: keyed archive in the dictionary block
-    quint32 checksum = 0;      // as read; encode() computes it
+    quint8 archiverKind = 0; // 1: keyed archive in the dictionary block
+    quint32 checksum = 0;    // as read; encode() computes it
 
     QByteArray encode() const;
     // Reads the fields of exactly kSize bytes.

@@ -210,7 +210,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out)
             if (k == kM)
                 le::put16(dst + 2 * o++, kE ^ kM);
             else
-                o += quint16(k ^ kM);   // zeros: the buffer is zero-filled
+                o += quint16(k ^ kM); // zeros: the buffer is zero-filled
         } else {
             le::put16(dst + 2 * o++, w ^ kM);
         }

@@ -38,7 +38,7 @@ QByteArray ivBytes(quint64 iv)
 // One block read and checked, waiting to be put into its store.
 struct LoadedBlock {
     StoreDesc *store = nullptr;
-    QByteArray data;            // exactly count × struct_size bytes
+    QByteArray data; // exactly count × struct_size bytes
     qint64 count = 0;
     qint16 sortKey = 0;
     bool setDescending = false;
@@ -48,8 +48,8 @@ struct LoadedBlock {
 struct BlockReader {
     ByteSource &in;
     qint64 version;
-    bool strict;                // a current file must hold every block
-    bool ended = false;         // an older file ended before a block
+    bool strict;        // a current file must hold every block
+    bool ended = false; // an older file ended before a block
 
     int loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded);
 };
@@ -103,7 +103,7 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
         loaded->append(b);
         return 0;
     }
-    const qint64 bytes = count * structSize;   // both below 2^32: no overflow
+    const qint64 bytes = count * structSize; // both below 2^32: no overflow
     if (h.crypt_type != 0) {
         QByteArray cipher;
         if (!in.read(h.cipherLength, &cipher))
@@ -152,7 +152,7 @@ int commit(const QList<LoadedBlock> &loaded)
             w->capacity = capacities[i];
             w->count = b.count;
         } else {
-            w->count = 0;   // a store without records keeps none
+            w->count = 0; // a store without records keeps none
         }
         w->sortKey = b.sortKey;
         if (b.setDescending)
@@ -176,8 +176,8 @@ int save_block(QByteArray &out, StoreDesc *w, qint64 count)
     if (w->struct_size % 4 != 0 && !w->ciphered)
         errorBox(QStringLiteral("save_block: w->struct_size&3 != 0"));
     const qint64 bytes = count * w->struct_size;
-    if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL
-        || (count > 0 && (!w->records || bytes > w->records->size()))) {
+    if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL ||
+        (count > 0 && (!w->records || bytes > w->records->size()))) {
         protocolError("save_block: Block %ld mit %ld Einträgen passt nicht zum Speicher", qint64(w->slot), count);
         return -1;
     }
@@ -218,20 +218,20 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
     header.archiverKind = g.keyedArchiver ? 1 : 0;
     QByteArray out = header.encode();
     const std::pair<StoreDesc *, qint64> blocks[] = {{w1, count1},
-                                                      {w2, count2},
-                                                      {w3, w3 ? w3->count : 0},
-                                                      {w4, w4 ? w4->count : 0},
-                                                      {w5, w5 ? w5->count : 0},
-                                                      {w6, w6 ? w6->count : 0}};
+                                                     {w2, count2},
+                                                     {w3, w3 ? w3->count : 0},
+                                                     {w4, w4 ? w4->count : 0},
+                                                     {w5, w5 ? w5->count : 0},
+                                                     {w6, w6 ? w6->count : 0}};
     for (const auto &[w, count] : blocks)
         if (save_block(out, w, count) < 0)
-            return -1;   // nothing written: the previous file stays as it was
+            return -1; // nothing written: the previous file stays as it was
 
     if (keepOld && QFileInfo(path).isFile()) {
         QFile current(path);
         QString error;
-        if (!current.open(QIODevice::ReadOnly)
-            || replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
+        if (!current.open(QIODevice::ReadOnly) ||
+            replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
             protocolError("%@.old: %@", path, error.isEmpty() ? current.errorString() : error);
     }
     QString error;

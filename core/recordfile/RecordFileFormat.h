@@ -12,7 +12,8 @@ namespace orv::recordformat {
 // the bytes B, l, e, Q.
 constexpr quint32 kindTag(const char (&s)[5])
 {
-    return quint32(quint8(s[0])) << 24 | quint32(quint8(s[1])) << 16 | quint32(quint8(s[2])) << 8 | quint32(quint8(s[3]));
+    return quint32(quint8(s[0])) << 24 | quint32(quint8(s[1])) << 16 | quint32(quint8(s[2])) << 8 |
+           quint32(quint8(s[3]));
 }
 
 inline constexpr quint32 kTagBuchungen = kindTag("QelB");
@@ -31,8 +32,8 @@ inline constexpr quint16 kPackMask = 0x5A3C;
 inline constexpr quint16 kPackEscape = 0x9E71;
 static_assert((kPackMask ^ kPackEscape) != 0);
 
-inline constexpr quint32 kMagicPacked = 0xE4D29D43;       // packed, with word sum
-inline constexpr quint32 kMagicPackedNoSum = 0xD7B21F96;  // packed, without word sum (read only)
+inline constexpr quint32 kMagicPacked = 0xE4D29D43;      // packed, with word sum
+inline constexpr quint32 kMagicPackedNoSum = 0xD7B21F96; // packed, without word sum (read only)
 inline constexpr int kPackedHeadSize = 12;
 inline constexpr int kMaxRun = 65535;
 

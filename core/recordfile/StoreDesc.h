@@ -15,15 +15,15 @@ struct StoreDesc {
     // struct_size); growStore replaces its content. Null for a store
     // without fixed records.
     QByteArray *records = nullptr;
-    qint64 count = 0;          // records in use
-    qint64 struct_size = 0;    // bytes per record, a multiple of 4
-    bool ciphered = false;     // the block is enciphered instead of packed
-    quint32 version = 0;       // data version, written as the file's version
-    quint32 type = 0;          // kind tag, written as the file's kind
+    qint64 count = 0;       // records in use
+    qint64 struct_size = 0; // bytes per record, a multiple of 4
+    bool ciphered = false;  // the block is enciphered instead of packed
+    quint32 version = 0;    // data version, written as the file's version
+    quint32 type = 0;       // kind tag, written as the file's kind
     qint16 sortKey = 0;
     bool sortDescending = false;
-    qint64 capacity = 0;       // records the array can hold
-    qint64 growth = 0;         // records added beyond the need when growing
+    qint64 capacity = 0; // records the array can hold
+    qint64 growth = 0;   // records added beyond the need when growing
     qint64 count2 = 0;
     quint16 slot = 0;
     // Set by archiveDictBlock when the archive could not be made: every

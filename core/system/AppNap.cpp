@@ -3,11 +3,9 @@
 #include "core/log/Protocol.h"
 #include "platform/ActivityInhibitor.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 bool held = false;
 }
 
@@ -28,9 +26,6 @@ void setAppNapDisabled(bool disabled)
     }
 }
 
-bool appNapDisabled()
-{
-    return held;
-}
+bool appNapDisabled() { return held; }
 
 } // namespace orv

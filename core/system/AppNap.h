@@ -3,8 +3,7 @@
 // program: one activity is held exactly while the flag is on (preference
 // "DisableAppNap", set at firm start and at OK of the preferences).
 
-namespace orv
-{
+namespace orv {
 
 void setAppNapDisabled(bool disabled);
 bool appNapDisabled();

@@ -3,8 +3,7 @@
 #include "core/Globals.h"
 #include "core/text/Format.h"
 
-namespace orv
-{
+namespace orv {
 
 QString absoluteDataPath(const QString &path)
 {

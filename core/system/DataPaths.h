@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // "" for "", an absolute path unchanged, anything else inside the data folder.
 QString absoluteDataPath(const QString &path);

@@ -2,8 +2,7 @@
 
 #include "core/crypto/Md5.h"
 
-namespace orv
-{
+namespace orv {
 
 QByteArray md5OfBytes(const void *bytes, qsizetype length)
 {

@@ -4,8 +4,7 @@
 
 #include <QByteArray>
 
-namespace orv
-{
+namespace orv {
 
 QByteArray md5OfBytes(const void *bytes, qsizetype length); // 16 bytes
 // True when the bytes' digest differs from the stored 16-byte digest.

@@ -1,7 +1,6 @@
 #include "core/system/Rgb16Color.h"
 
-namespace orv
-{
+namespace orv {
 
 Color colorOfRGB16(const quint16 rgb[3])
 {

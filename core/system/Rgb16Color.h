@@ -3,8 +3,7 @@
 
 #include "core/record/ValueKinds.h"
 
-namespace orv
-{
+namespace orv {
 
 // Red, green, blue each / 65535 (single precision), alpha 1.
 Color colorOfRGB16(const quint16 rgb[3]);

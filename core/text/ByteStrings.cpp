@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-namespace orv
-{
+namespace orv {
 
 QString stringFromMacRoman(const QByteArray &bytes)
 {

@@ -5,8 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // The text of a zero-terminated Mac Roman byte string (up to its first 0).
 QString stringFromMacRoman(const QByteArray &bytes);

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 bool needsTextColour(const Dict &attributes)
 {

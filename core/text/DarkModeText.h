@@ -4,8 +4,7 @@
 
 #include "core/record/ValueKinds.h"
 
-namespace orv
-{
+namespace orv {
 
 AttrString darkModeText(const AttrString &text);
 

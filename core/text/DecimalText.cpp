@@ -6,11 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 // Reads the leading number the way a plain decimal reader does: leading
 // white space skipped, optional sign, digits with at most one point, an

@@ -6,8 +6,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // The leading number of the text; 0 for no text or no number.
 double parseDecimal(const QString &text);

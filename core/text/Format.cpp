@@ -137,7 +137,7 @@ QString formatDouble(const FmtArg &a, const Spec &s)
     char buf[512];
     const int n = std::snprintf(buf, sizeof buf, f.constData(), v);
     QString out = QString::fromLatin1(buf, qBound(0, n, int(sizeof buf) - 1));
-    out.replace(u',', u'.');   // in case a locale did slip in
+    out.replace(u',', u'.'); // in case a locale did slip in
     return out;
 }
 
@@ -202,23 +202,18 @@ QString formatList(const QString &format, std::initializer_list<FmtArg> args)
         const FmtArg &a = next != args.end() ? *next++ : missing;
         switch (s.conv.unicode()) {
         case u'@':
-        case u's':
-            out += formatText(a, s);
-            break;
+        case u's': out += formatText(a, s); break;
         case u'c':
-            out += pad(a.kind() == FmtArg::Kind::Text ? a.toText().left(1) : QString(QChar(char16_t(a.toInt()))), s, false);
+            out += pad(a.kind() == FmtArg::Kind::Text ? a.toText().left(1) : QString(QChar(char16_t(a.toInt()))), s,
+                       false);
             break;
         case u'd':
         case u'i':
         case u'u':
         case u'x':
         case u'X':
-        case u'o':
-            out += formatInt(a, s);
-            break;
-        default:
-            out += formatDouble(a, s);
-            break;
+        case u'o': out += formatInt(a, s); break;
+        default: out += formatDouble(a, s); break;
         }
         i = j;
     }

@@ -17,10 +17,14 @@ class FmtArg {
 public:
     enum class Kind { Int, UInt, Double, Text };
 
-    template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    FmtArg(T v) : kind_(Kind::Int), i_(qint64(v)) {}
-    template <typename T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    FmtArg(T v) : kind_(Kind::UInt), u_(quint64(v)) {}
+    template <typename T,
+              std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    FmtArg(T v) : kind_(Kind::Int), i_(qint64(v))
+    {}
+    template <typename T,
+              std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    FmtArg(T v) : kind_(Kind::UInt), u_(quint64(v))
+    {}
     FmtArg(bool b) : kind_(Kind::Int), i_(b ? 1 : 0) {}
     FmtArg(double d) : kind_(Kind::Double), d_(d) {}
     FmtArg(float f) : kind_(Kind::Double), d_(double(f)) {}

@@ -6,8 +6,7 @@
 
 #include <QUrl>
 
-namespace orv
-{
+namespace orv {
 
 void openWebsite(const QString &address)
 {

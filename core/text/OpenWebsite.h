@@ -4,8 +4,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 void openWebsite(const QString &address);
 

@@ -2,11 +2,9 @@
 
 #include <array>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 using HighHalf = std::array<char16_t, 128>;
 
@@ -55,14 +53,10 @@ constexpr HighHalf kCp850 = {
 const HighHalf *tableOf(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::MacRoman:
-        return &kMacRoman;
-    case TextEncoding::Windows1252:
-        return &kWindows1252;
-    case TextEncoding::Cp850:
-        return &kCp850;
-    default:
-        return nullptr;
+    case TextEncoding::MacRoman: return &kMacRoman;
+    case TextEncoding::Windows1252: return &kWindows1252;
+    case TextEncoding::Cp850: return &kCp850;
+    default: return nullptr;
     }
 }
 

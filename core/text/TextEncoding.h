@@ -9,8 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 enum class TextEncoding { Utf8, Latin1, Windows1252, MacRoman, Cp850 };
 

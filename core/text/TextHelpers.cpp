@@ -1,20 +1,12 @@
 #include "core/text/TextHelpers.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
-bool isTrimmed(QChar c)
-{
-    return c == u' ' || c == QChar(0x202F) || c == u'\t' || c == u'\r' || c == u'\n';
-}
+bool isTrimmed(QChar c) { return c == u' ' || c == QChar(0x202F) || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == u'\f' || c == QChar(0x2028) || c == QChar(0x2029);
-}
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n' || c == u'\f' || c == QChar(0x2028) || c == QChar(0x2029); }
 
 } // namespace
 
@@ -74,22 +66,13 @@ QString foldUmlautsUpper(const QString &text)
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'Ä':
-        case u'ä':
-            key += QLatin1String("AE");
-            continue;
+        case u'ä': key += QLatin1String("AE"); continue;
         case u'Ö':
-        case u'ö':
-            key += QLatin1String("OE");
-            continue;
+        case u'ö': key += QLatin1String("OE"); continue;
         case u'Ü':
-        case u'ü':
-            key += QLatin1String("UE");
-            continue;
-        case u'ß':
-            key += QLatin1String("SS");
-            continue;
-        default:
-            break;
+        case u'ü': key += QLatin1String("UE"); continue;
+        case u'ß': key += QLatin1String("SS"); continue;
+        default: break;
         }
         if (dropped.contains(c))
             continue;

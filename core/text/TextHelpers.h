@@ -5,8 +5,7 @@
 
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
 // A range of characters in a text (location and length).
 struct TextRange {

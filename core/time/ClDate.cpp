@@ -4,56 +4,22 @@
 
 #include <QLocale>
 
-namespace orv
-{
+namespace orv {
 
 ClDate::ClDate(const Date &date) : local_(date.toDateTime().toLocalTime()) {}
 
-int ClDate::year() const
-{
-    return local_.date().year(g.calendar);
-}
-int ClDate::month() const
-{
-    return local_.date().month(g.calendar);
-}
-int ClDate::day() const
-{
-    return local_.date().day(g.calendar);
-}
-int ClDate::hour() const
-{
-    return local_.time().hour();
-}
-int ClDate::minute() const
-{
-    return local_.time().minute();
-}
-int ClDate::second() const
-{
-    return local_.time().second();
-}
-int ClDate::weekday() const
-{
-    return local_.date().dayOfWeek(g.calendar) - 1;
-}
-int ClDate::weekOfYear() const
-{
-    return local_.date().weekNumber();
-}
+int ClDate::year() const { return local_.date().year(g.calendar); }
+int ClDate::month() const { return local_.date().month(g.calendar); }
+int ClDate::day() const { return local_.date().day(g.calendar); }
+int ClDate::hour() const { return local_.time().hour(); }
+int ClDate::minute() const { return local_.time().minute(); }
+int ClDate::second() const { return local_.time().second(); }
+int ClDate::weekday() const { return local_.date().dayOfWeek(g.calendar) - 1; }
+int ClDate::weekOfYear() const { return local_.date().weekNumber(); }
 
-QString ClDate::weekdayShort() const
-{
-    return QLocale().toString(local_.date(), u"ddd", g.calendar);
-}
-QString ClDate::weekdayLong() const
-{
-    return QLocale().toString(local_.date(), u"dddd", g.calendar);
-}
-QString ClDate::monthText() const
-{
-    return QLocale().toString(local_.date(), u"MMMM", g.calendar);
-}
+QString ClDate::weekdayShort() const { return QLocale().toString(local_.date(), u"ddd", g.calendar); }
+QString ClDate::weekdayLong() const { return QLocale().toString(local_.date(), u"dddd", g.calendar); }
+QString ClDate::monthText() const { return QLocale().toString(local_.date(), u"MMMM", g.calendar); }
 
 Date ClDate::dateByAddingYears(int years, int months, int days, int hours, int minutes, int seconds) const
 {

@@ -8,11 +8,9 @@
 #include <QDateTime>
 #include <QString>
 
-namespace orv
-{
+namespace orv {
 
-class ClDate
-{
+class ClDate {
 public:
     explicit ClDate(const Date &date);
 

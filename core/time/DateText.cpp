@@ -7,11 +7,9 @@
 #include <QLocale>
 #include <cmath>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 bool isDayZero(const Date &date)
 {
@@ -25,17 +23,10 @@ QString englishOrdinal(int day)
     const char *suffix = "th";
     if (tens != 1) {
         switch (day % 10) {
-        case 1:
-            suffix = "st";
-            break;
-        case 2:
-            suffix = "nd";
-            break;
-        case 3:
-            suffix = "rd";
-            break;
-        default:
-            break;
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
         }
     }
     return fmt("%dJx%@", day, suffix);
@@ -47,8 +38,7 @@ QString englishOrdinal(int day)
 QString datePattern(const QLocale &locale, int style)
 {
     switch (style) {
-    case 1:
-        return locale.dateFormat(QLocale::ShortFormat);
+    case 1: return locale.dateFormat(QLocale::ShortFormat);
     case 2: {
         QString f = locale.dateFormat(QLocale::ShortFormat);
         if (!f.contains(QLatin1String("yyyy")))
@@ -62,28 +52,23 @@ QString datePattern(const QLocale &locale, int style)
         f.remove(QLatin1String("dddd "));
         return f.trimmed();
     }
-    case 4:
-        return locale.dateFormat(QLocale::LongFormat);
-    default:
-        return QString();
+    case 4: return locale.dateFormat(QLocale::LongFormat);
+    default: return QString();
     }
 }
 
 QString timePattern(const QLocale &locale, int style)
 {
     switch (style) {
-    case 0:
-        return locale.timeFormat(QLocale::ShortFormat);
+    case 0: return locale.timeFormat(QLocale::ShortFormat);
     case 1: {
         QString f = locale.timeFormat(QLocale::LongFormat);
         f.remove(QLatin1String(" t"));
         return f.trimmed();
     }
     case 2:
-    case 3:
-        return locale.timeFormat(QLocale::LongFormat);
-    default:
-        return QString();
+    case 3: return locale.timeFormat(QLocale::LongFormat);
+    default: return QString();
     }
 }
 
@@ -119,17 +104,8 @@ QString timeText(const std::optional<Date> &date, int style)
     return locale.toString(ClDate(*date).local(), pattern);
 }
 
-QString dayNumberText(DayNumber n, int style)
-{
-    return dateText(dateOfDayNumber(n), style);
-}
-QString secondsDateText(Seconds1904 s, int style)
-{
-    return dateText(dateOfSeconds(s), style);
-}
-QString secondsTimeText(Seconds1904 s, int style)
-{
-    return timeText(dateOfSeconds(s), style);
-}
+QString dayNumberText(DayNumber n, int style) { return dateText(dateOfDayNumber(n), style); }
+QString secondsDateText(Seconds1904 s, int style) { return dateText(dateOfSeconds(s), style); }
+QString secondsTimeText(Seconds1904 s, int style) { return timeText(dateOfSeconds(s), style); }
 
 } // namespace orv

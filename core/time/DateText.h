@@ -11,8 +11,7 @@
 #include <QString>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 // The empty text for no date and for 1 January 1904 (day 0).
 QString dateText(const std::optional<Date> &date, int style);

@@ -5,11 +5,9 @@
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 PeriodDialog *installedDialog = nullptr;
 
@@ -30,10 +28,7 @@ const QString kTimeEnd = QStringLiteral("TimeEnd");
 const QString kZeitraum = QStringLiteral("Zeitraum");
 const QString kAktJahr = QStringLiteral("AktJahr");
 
-qint64 readValue(const qint64 *ref, const QString &pref)
-{
-    return ref ? *ref : prefLong(pref, 0);
-}
+qint64 readValue(const qint64 *ref, const QString &pref) { return ref ? *ref : prefLong(pref, 0); }
 
 void writeValue(qint64 *ref, const QString &pref, qint64 value)
 {
@@ -70,19 +65,10 @@ QString periodText(qint64 start, qint64 end, qint64 kind, qint64 year)
     return fmt(" %@ %d ", periodKindName(int(kind)), year);
 }
 
-void setPeriodDialog(PeriodDialog *dialog)
-{
-    installedDialog = dialog;
-}
-PeriodDialog *periodDialog()
-{
-    return installedDialog;
-}
+void setPeriodDialog(PeriodDialog *dialog) { installedDialog = dialog; }
+PeriodDialog *periodDialog() { return installedDialog; }
 
-void setPeriodRefresh(std::function<void()> refresh)
-{
-    periodRefresh() = std::move(refresh);
-}
+void setPeriodRefresh(std::function<void()> refresh) { periodRefresh() = std::move(refresh); }
 
 bool choosePeriod(qint64 *start, qint64 *end, qint64 *kind, qint64 *year, bool hideMonat, bool gewinnPopup)
 {

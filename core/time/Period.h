@@ -14,8 +14,7 @@
 
 class QObject;
 
-namespace orv
-{
+namespace orv {
 
 inline constexpr int kPeriodDefined = 17;
 
@@ -27,8 +26,7 @@ QString periodText(qint64 start, qint64 end, qint64 kind, qint64 year);
 
 // The period dialog: edits the four values in place and answers 0 when the
 // user confirmed.
-class PeriodDialog
-{
+class PeriodDialog {
 public:
     virtual ~PeriodDialog() = default;
     virtual int openZeitraum(qint64 &start, qint64 &end, qint64 &zeitraum, qint64 &jahr, bool hideMonat,

@@ -8,22 +8,12 @@
 #include <QTimeZone>
 #include <cmath>
 
-namespace orv
-{
+namespace orv {
 
-quint64 msTimer()
-{
-    return quint64(platform::clock().monotonicUs() / 1000);
-}
-quint64 usTimer()
-{
-    return quint64(platform::clock().monotonicUs());
-}
+quint64 msTimer() { return quint64(platform::clock().monotonicUs() / 1000); }
+quint64 usTimer() { return quint64(platform::clock().monotonicUs()); }
 
-void sleepMs(qint64 ms)
-{
-    platform::clock().sleepMs(ms);
-}
+void sleepMs(qint64 ms) { platform::clock().sleepMs(ms); }
 
 qint64 localOffsetSeconds()
 {
@@ -31,25 +21,16 @@ qint64 localOffsetSeconds()
     return now.offsetFromUtc();
 }
 
-Date nowDate()
-{
-    return Date{double(platform::clock().wallMs()) / 1000.0};
-}
+Date nowDate() { return Date{double(platform::clock().wallMs()) / 1000.0}; }
 
-Seconds1904 nowSeconds()
-{
-    return secondsOfDate(nowDate());
-}
+Seconds1904 nowSeconds() { return secondsOfDate(nowDate()); }
 
 Seconds1904 secondsOfDate(const Date &date)
 {
     return localOffsetSeconds() + qint64(std::trunc(date.secs)) + kSeconds1904To1970;
 }
 
-Date dateOfSeconds(Seconds1904 s)
-{
-    return Date{double(s - localOffsetSeconds() - kSeconds1904To1970)};
-}
+Date dateOfSeconds(Seconds1904 s) { return Date{double(s - localOffsetSeconds() - kSeconds1904To1970)}; }
 
 DayNumber dayNumberOfDate(const Date &date)
 {
@@ -57,20 +38,11 @@ DayNumber dayNumberOfDate(const Date &date)
     return DayNumber(quint64(qint64(std::trunc(days))) & 0xFFFF);
 }
 
-Date dateOfDayNumber(DayNumber n)
-{
-    return Date{double(qint64(n) * 86400 - localOffsetSeconds() - 2082801600)};
-}
+Date dateOfDayNumber(DayNumber n) { return Date{double(qint64(n) * 86400 - localOffsetSeconds() - 2082801600)}; }
 
-DayNumber dayNumberOfDate(const std::optional<Date> &date)
-{
-    return date ? dayNumberOfDate(*date) : DayNumber(0);
-}
+DayNumber dayNumberOfDate(const std::optional<Date> &date) { return date ? dayNumberOfDate(*date) : DayNumber(0); }
 
-DayNumber todayDayNumber()
-{
-    return dayNumberOfDate(nowDate());
-}
+DayNumber todayDayNumber() { return dayNumberOfDate(nowDate()); }
 
 std::optional<Date> dateOfComponents(int year, int month, int day, int hour, int minute, int second)
 {
@@ -96,8 +68,7 @@ Date dateOfDayMonthYear(int day, int month, int year)
     return Date::fromDateTime(QDateTime(QDate(year, month, day, g.calendar), QTime(12, 0)));
 }
 
-namespace
-{
+namespace {
 
 // Translates a Unicode date pattern into Qt's letters. Quoted literals keep
 // their quotes (Qt uses the same rule); letters Qt reads the same way pass.
@@ -129,20 +100,11 @@ QString qtDateFormat(const QString &pattern, bool *twoDigitYear)
                 out += QStringLiteral("yyyy");
             }
             break;
-        case u'E':
-            out += n >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
-            break;
-        case u'a':
-            out += QStringLiteral("AP");
-            break;
-        case u'S':
-            out += QString(qMin<qsizetype>(n, 3), u'z');
-            break;
-        case u'k':
-            out += QString(n, u'H');
-            break;
-        default:
-            out += run;
+        case u'E': out += n >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd"); break;
+        case u'a': out += QStringLiteral("AP"); break;
+        case u'S': out += QString(qMin<qsizetype>(n, 3), u'z'); break;
+        case u'k': out += QString(n, u'H'); break;
+        default: out += run;
         }
         i += n;
     }
@@ -174,17 +136,8 @@ std::optional<Date> dateFromText(const QString &text, const QString &format, boo
     return date;
 }
 
-int yearOfDayNumber(DayNumber n)
-{
-    return ClDate(dateOfDayNumber(n)).year();
-}
-int monthOfDayNumber(DayNumber n)
-{
-    return ClDate(dateOfDayNumber(n)).month();
-}
-int dayOfDayNumber(DayNumber n)
-{
-    return ClDate(dateOfDayNumber(n)).day();
-}
+int yearOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).year(); }
+int monthOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).month(); }
+int dayOfDayNumber(DayNumber n) { return ClDate(dateOfDayNumber(n)).day(); }
 
 } // namespace orv

@@ -11,8 +11,7 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 using DayNumber = quint16;
 using Seconds1904 = qint64;

@@ -4,8 +4,7 @@
 
 #include <QtGlobal>
 
-namespace orv
-{
+namespace orv {
 
 // False for 0; true without asking when "AskDelete" (default on) is off;
 // otherwise asks and answers whether the user chose "Yes".

@@ -15,13 +15,14 @@ ClEditDatumGrafik::ClEditDatumGrafik() : ClSmallDialog(QStringLiteral("EditDatum
     datumField->setFirstDayOfWeek(Qt::Monday);
     datumField->setGridVisible(true);
     fields()->addWidget(datumField);
-    connect(datumField, &QCalendarWidget::activated, window(), &QDialog::accept);   // double click picks
+    connect(datumField, &QCalendarWidget::activated, window(), &QDialog::accept); // double click picks
 }
 
 std::optional<QDate> ClEditDatumGrafik::open(const QDate &date, const QString &title)
 {
     window()->setWindowTitle(title);
-    datumField->setSelectedDate(date.isValid() ? date : QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date());
+    datumField->setSelectedDate(date.isValid() ? date
+                                               : QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date());
     if (!runModal())
         return std::nullopt;
     return datumField->selectedDate();

@@ -27,7 +27,7 @@ std::optional<QString> ClEditPassword::open()
     passwordField->clear();
     if (!ok)
         return std::nullopt;
-    registerSecret(text);   // should it ever reach a log line, it is masked there
+    registerSecret(text); // should it ever reach a log line, it is masked there
     return text;
 }
 

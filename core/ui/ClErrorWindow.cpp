@@ -39,9 +39,9 @@ void ClErrorWindow::setText(const QString &text, const QColor &color)
 {
     const QLocale locale;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs());
-    const QString prefix = QStringLiteral("\n%1 %2: ")
-                               .arg(locale.toString(now.date(), QLocale::ShortFormat),
-                                    now.time().toString(QStringLiteral("HH:mm:ss")));
+    const QString prefix =
+        QStringLiteral("\n%1 %2: ")
+            .arg(locale.toString(now.date(), QLocale::ShortFormat), now.time().toString(QStringLiteral("HH:mm:ss")));
     const QColor textColor = textView->palette().color(QPalette::Text);
     QTextCharFormat prefixFormat;
     prefixFormat.setForeground(textColor);

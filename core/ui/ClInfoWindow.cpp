@@ -58,10 +58,7 @@ void ClInfoWindow::open()
     activateWindow();
 }
 
-void ClInfoWindow::sendEmail()
-{
-    platform::workspace().openUrl(QUrl(fmt("mailto:%@", kMakerSupportEmail)));
-}
+void ClInfoWindow::sendEmail() { platform::workspace().openUrl(QUrl(fmt("mailto:%@", kMakerSupportEmail))); }
 
 void ClInfoWindow::callKelvardtB() { platform::workspace().openUrl(QUrl(QString::fromUtf8(kMakerWebsite))); }
 

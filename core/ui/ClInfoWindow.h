@@ -21,7 +21,7 @@ public:
 
     void open();
     void sendEmail();
-    void callKelvardtB();   // the maker's web site
+    void callKelvardtB(); // the maker's web site
     void callFacebook();
     void ok();
 };

@@ -36,7 +36,7 @@ ClTimebarWindow::ClTimebarWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(textline1);
     layout->addWidget(barScale);
-    layout->addWidget(barWave);   // both bars take the same place: one is hidden
+    layout->addWidget(barWave); // both bars take the same place: one is hidden
     layout->addWidget(textline2);
     layout->addWidget(stoptext);
     setFixedWidth(420);
@@ -68,7 +68,7 @@ void ClTimebarWindow::showTimebar(const QString &text, int timebarType)
     barScale->setVisible(!type);
     barWave->setVisible(type);
     if (type)
-        barWave->setRange(0, 0);   // a busy indicator animates by itself
+        barWave->setRange(0, 0); // a busy indicator animates by itself
     else
         barScale->setValue(0);
     starttime = platform::clock().wallMs();
@@ -91,9 +91,9 @@ void ClTimebarWindow::doTimebar(long progress, const QString &text2)
         textline2->clear();
     textline2->repaint();
     if (type)
-        return;   // the animated bar needs no pass of the loop
+        return; // the animated bar needs no pass of the loop
     if (progress < 0)
-        barScale->reset();   // drawn empty
+        barScale->reset(); // drawn empty
     else
         barScale->setValue(int(std::min(progress, kWhole)));
     repaint();

@@ -23,11 +23,11 @@ public:
     QLabel *textline1 = nullptr;
     QLabel *textline2 = nullptr;
     QLabel *stoptext = nullptr;
-    QProgressBar *barScale = nullptr;   // determinate, 0..1024
-    QProgressBar *barWave = nullptr;    // animated
-    qint64 starttime = 0;               // wall milliseconds at showing
-    bool type = false;                  // false: barScale, true: barWave
-    qint64 t_start = 0;                 // msTimer at showing
+    QProgressBar *barScale = nullptr; // determinate, 0..1024
+    QProgressBar *barWave = nullptr;  // animated
+    qint64 starttime = 0;             // wall milliseconds at showing
+    bool type = false;                // false: barScale, true: barWave
+    qint64 t_start = 0;               // msTimer at showing
 
     // Type 0: a determinate bar; any other: an animated bar.
     void showTimebar(const QString &text, int timebarType);

@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace orv
-{
+namespace orv {
 
 QColor toQColor(const Color &color)
 {

@@ -7,8 +7,7 @@
 
 #include <QColor>
 
-namespace orv
-{
+namespace orv {
 
 QColor toQColor(const Color &color);
 Color fromQColor(const QColor &color);

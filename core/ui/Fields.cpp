@@ -8,8 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
-namespace orv
-{
+namespace orv {
 
 void selectTag(QComboBox *popup, qint64 tag)
 {
@@ -18,10 +17,7 @@ void selectTag(QComboBox *popup, qint64 tag)
         popup->setCurrentIndex(i);
 }
 
-qint64 selectedTag(const QComboBox *popup)
-{
-    return popup->currentData().toLongLong();
-}
+qint64 selectedTag(const QComboBox *popup) { return popup->currentData().toLongLong(); }
 
 void selectPopupIndex(QComboBox *popup, qint64 index)
 {
@@ -29,25 +25,13 @@ void selectPopupIndex(QComboBox *popup, qint64 index)
         popup->setCurrentIndex(int(index));
 }
 
-qint64 selectedPopupIndex(const QComboBox *popup)
-{
-    return popup->currentIndex();
-}
+qint64 selectedPopupIndex(const QComboBox *popup) { return popup->currentIndex(); }
 
-void setFieldString(QLineEdit *field, const QString &text)
-{
-    field->setText(text);
-}
+void setFieldString(QLineEdit *field, const QString &text) { field->setText(text); }
 
-QString fieldString(const QLineEdit *field)
-{
-    return field->text();
-}
+QString fieldString(const QLineEdit *field) { return field->text(); }
 
-void setFieldLong(QLineEdit *field, qint64 value)
-{
-    field->setText(value == 0 ? QString() : QString::number(value));
-}
+void setFieldLong(QLineEdit *field, qint64 value) { field->setText(value == 0 ? QString() : QString::number(value)); }
 
 double germanDouble(const QString &text)
 {
@@ -65,15 +49,9 @@ double germanDouble(const QString &text)
     return s.left(n).toDouble();
 }
 
-double fieldDouble(const QLineEdit *field)
-{
-    return germanDouble(field->text());
-}
+double fieldDouble(const QLineEdit *field) { return germanDouble(field->text()); }
 
-void setFieldDouble(QLineEdit *field, double value)
-{
-    field->setText(value == 0.0 ? QString() : decimalText(value));
-}
+void setFieldDouble(QLineEdit *field, double value) { field->setText(value == 0.0 ? QString() : decimalText(value)); }
 
 void setFieldEnabledColor(QLineEdit *field, bool enabled)
 {
@@ -83,14 +61,8 @@ void setFieldEnabledColor(QLineEdit *field, bool enabled)
     field->setPalette(pal);
 }
 
-void showView(QWidget *view, bool show)
-{
-    view->setVisible(show);
-}
+void showView(QWidget *view, bool show) { view->setVisible(show); }
 
-void enableView(QWidget *control, bool flag)
-{
-    control->setEnabled(flag);
-}
+void enableView(QWidget *control, bool flag) { control->setEnabled(flag); }
 
 } // namespace orv

@@ -8,8 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-namespace orv
-{
+namespace orv {
 
 void selectTag(QComboBox *popup, qint64 tag);
 qint64 selectedTag(const QComboBox *popup);

@@ -1,22 +1,20 @@
 #include "core/ui/Panels.h"
 
 #include "core/Globals.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
-#include "core/time/TimeBase.h"
-#include "core/locale/Localizable.h"
 #include "core/text/DecimalText.h"
 #include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 QStringList nameFilters(const QStringList &types)
 {
@@ -43,10 +41,7 @@ void startIn(QFileDialog &panel, const QString &folder)
 }
 
 // Confirmed panels do not count as time of the main timer.
-void confirmed()
-{
-    g.lastTick_ms = qint64(msTimer());
-}
+void confirmed() { g.lastTick_ms = qint64(msTimer()); }
 
 } // namespace
 

@@ -12,8 +12,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace orv
-{
+namespace orv {
 
 // The folder remembered under key (a file URL text, or a plain path), or empty.
 QString rememberedFolder(const QString &key);

@@ -8,11 +8,9 @@
 #include <QMenu>
 #include <QPixmap>
 
-namespace orv
-{
+namespace orv {
 
-namespace
-{
+namespace {
 
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kLink = QStringLiteral("Link");

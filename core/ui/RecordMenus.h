@@ -13,8 +13,7 @@ class QComboBox;
 class QMenu;
 class QObject;
 
-namespace orv
-{
+namespace orv {
 
 // The item data of every filled item is its tag.
 using RecordMenuAction = std::function<void(QAction *)>;

@@ -5,8 +5,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace orv
-{
+namespace orv {
 
 ToolbarItem &toolbarItem(ToolbarItems &items, const QString &identifier, const QString &label, const QString &toolTip,
                          const QIcon &image, QWidget *view, std::function<void()> action, QMenu *submenu)

@@ -13,8 +13,7 @@ class QMenu;
 class QToolBar;
 class QWidget;
 
-namespace orv
-{
+namespace orv {
 
 struct ToolbarItem {
     QString identifier;

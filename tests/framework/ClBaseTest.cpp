@@ -31,12 +31,10 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 // The firm list window with its record actions written down.
-class RecordingList : public ClMandantList
-{
+class RecordingList : public ClMandantList {
 public:
     using ClMandantList::ClMandantList;
     QStringList calls;
@@ -46,8 +44,7 @@ public:
     void deleteEntry(QObject *) override { calls << QStringLiteral("delete"); }
 };
 
-class FirmListTest : public ::testing::Test
-{
+class FirmListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -428,11 +425,9 @@ TEST_F(FirmListTest, DragReordersAndRenumbers)
     EXPECT_EQ(list->rowsMimeData({0}), nullptr);
 }
 
-namespace
-{
+namespace {
 // A list with the check-box column "Activ", editable, and rich text in "Name".
-class ActivList : public RecordingList
-{
+class ActivList : public RecordingList {
 public:
     explicit ActivList(MandantStore *s) : RecordingList(s)
     {

@@ -9,8 +9,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 IndexSet links(std::initializer_list<quint64> l)
 {

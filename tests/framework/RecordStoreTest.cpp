@@ -8,8 +8,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 Dict record(qint64 link, const QString &name)
 {

@@ -16,8 +16,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 struct Recorder : TableController {
     QStringList calls;

@@ -1,5 +1,5 @@
-#include "core/boxes/Boxes.h"
 #include "output/FormularInCalc.h"
+#include "core/boxes/Boxes.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>

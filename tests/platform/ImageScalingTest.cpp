@@ -4,8 +4,7 @@
 
 using namespace orv::platform;
 
-namespace
-{
+namespace {
 
 QImage filled(int w, int h)
 {
@@ -14,14 +13,8 @@ QImage filled(int w, int h)
     return image;
 }
 
-bool opaque(const QImage &image, int x, int y)
-{
-    return qAlpha(image.pixel(x, y)) == 255;
-}
-bool clear(const QImage &image, int x, int y)
-{
-    return qAlpha(image.pixel(x, y)) == 0;
-}
+bool opaque(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)) == 255; }
+bool clear(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)) == 0; }
 
 } // namespace
 

@@ -20,10 +20,7 @@ ModalDriver::ModalDriver(Action action, int watchdogMs) : action_(std::move(acti
     watchdog_.start();
 }
 
-ModalDriver::~ModalDriver()
-{
-    EXPECT_TRUE(acted_) << "no modal window came up";
-}
+ModalDriver::~ModalDriver() { EXPECT_TRUE(acted_) << "no modal window came up"; }
 
 void ModalDriver::poll()
 {

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace orv::test {
 

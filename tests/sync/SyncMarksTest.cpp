@@ -1,6 +1,6 @@
+#include "sync/SyncMarks.h"
 #include "core/record/Accessors.h"
 #include "core/time/TimeBase.h"
-#include "sync/SyncMarks.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -35,7 +35,7 @@ Dict everyKind()
     Array a = Array::make();
     a.append(Value(qint64(1)));
     a.append(Value(Dict::make()));
-    a.append(Value());   // an empty slot stays a slot
+    a.append(Value()); // an empty slot stays a slot
     d.insert(QStringLiteral("Array"), Value(a));
     return d;
 }
@@ -88,7 +88,8 @@ TEST(Archive, GoldenBytes)
     Dict d = Dict::make();
     d.insert(QStringLiteral("A"), Value(qint32(1)));
     d.insert(QStringLiteral("B"), Value(qint64(2)));
-    EXPECT_EQ(encodeArchive(Value(d)).toHex(), QByteArray("d9d9f7da4f5600008201a26141da4f560001016142""02"));
+    EXPECT_EQ(encodeArchive(Value(d)).toHex(), QByteArray("d9d9f7da4f5600008201a26141da4f560001016142"
+                                                          "02"));
 }
 
 TEST(Archive, EveryTruncationIsRefused)
@@ -108,25 +109,51 @@ TEST(Archive, ForgedInputIsRefused)
         {"trailing bytes", encodeArchive(Value(qint64(1))) + "x"},
         {"huge array count", cbor([](QCborStreamWriter &w) { w.startArray(quint64(1) << 60); })},
         {"huge map count", cbor([](QCborStreamWriter &w) { w.startMap(quint64(1) << 60); })},
-        {"huge text length", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("7b00ffffffffffffff") + "ab"},
-        {"unknown tag", cbor([](QCborStreamWriter &w) { w.append(QCborTag(99999)); w.append(1); })},
-        {"int32 out of range", cbor([](QCborStreamWriter &w) { w.append(QCborTag(archiveformat::kInt32)); w.append(qint64(1) << 40); })},
+        {"huge text length",
+         QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("7b00ffffffffffffff") + "ab"},
+        {"unknown tag", cbor([](QCborStreamWriter &w) {
+             w.append(QCborTag(99999));
+             w.append(1);
+         })},
+        {"int32 out of range", cbor([](QCborStreamWriter &w) {
+             w.append(QCborTag(archiveformat::kInt32));
+             w.append(qint64(1) << 40);
+         })},
         {"integer beyond 64 bits", cbor([](QCborStreamWriter &w) { w.append(quint64(-1)); })},
-        {"non-text key", cbor([](QCborStreamWriter &w) { w.startMap(1); w.append(1); w.append(2); w.endMap(); })},
+        {"non-text key", cbor([](QCborStreamWriter &w) {
+             w.startMap(1);
+             w.append(1);
+             w.append(2);
+             w.endMap();
+         })},
         {"undefined", cbor([](QCborStreamWriter &w) { w.append(QCborSimpleType::Undefined); })},
         {"attribute run outside text", cbor([](QCborStreamWriter &w) {
              w.append(QCborTag(archiveformat::kAttrString));
-             w.startArray(4); w.append(QStringLiteral("ab")); w.append(1); w.append(5); w.startMap(0); w.endMap(); w.endArray();
+             w.startArray(4);
+             w.append(QStringLiteral("ab"));
+             w.append(1);
+             w.append(5);
+             w.startMap(0);
+             w.endMap();
+             w.endArray();
          })},
         {"empty index range", cbor([](QCborStreamWriter &w) {
-             w.append(QCborTag(archiveformat::kIndexSet)); w.startArray(2); w.append(1); w.append(0); w.endArray();
+             w.append(QCborTag(archiveformat::kIndexSet));
+             w.startArray(2);
+             w.append(1);
+             w.append(0);
+             w.endArray();
          })},
-        {"wrong version", [] {
+        {"wrong version",
+         [] {
              QByteArray out;
              QCborStreamWriter w(&out);
              w.append(QCborTag(archiveformat::kSelfDescribed));
              w.append(QCborTag(archiveformat::kEnvelope));
-             w.startArray(2); w.append(2); w.append(1); w.endArray();
+             w.startArray(2);
+             w.append(2);
+             w.append(1);
+             w.endArray();
              return out;
          }()},
         {"empty", QByteArray()},
@@ -142,7 +169,7 @@ TEST(Archive, DeepNestingIsRefusedWithoutOverflow)
 {
     QByteArray body;
     for (int i = 0; i < 100000; ++i)
-        body += char(0x81);   // array of one element, nested
+        body += char(0x81); // array of one element, nested
     body += char(0x01);
     QString error;
     EXPECT_FALSE(decodeArchive(QByteArray::fromHex("d9d9f7da4f5600008201") + body, &error));
@@ -175,7 +202,7 @@ TEST(Archive, ValuesThatCannotBeReadBackAreRefused)
         EXPECT_FALSE(archive(Value(d), true));
         EXPECT_EQ(archivedLength(Value(d)), -1);
     }
-    self.remove(QStringLiteral("Ich"));   // lets the dictionary go
+    self.remove(QStringLiteral("Ich")); // lets the dictionary go
     orv::test::TestPrompter p;
     p.expect(QStringLiteral("archive: NSArchiver"), QStringLiteral("OK"));
     const std::optional<QByteArray> sequential = archive(Value(self), false);

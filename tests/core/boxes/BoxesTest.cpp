@@ -1,5 +1,5 @@
-#include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/log/SecretMask.h"
 #include "tests/support/ProtocolCapture.h"
@@ -38,7 +38,8 @@ TEST(Boxes, AskBoxResultsAndButtonOrder)
     EXPECT_EQ(askBox(QStringLiteral("drei"), QString(), QStringLiteral("Abbrechen"), QStringLiteral("Löschen")), 1);
     EXPECT_EQ(askBox(QStringLiteral("drei"), QString(), QStringLiteral("Abbrechen"), QStringLiteral("Löschen")), 2);
     EXPECT_EQ(askBox(QStringLiteral("|leer"), QString(), QString(), QStringLiteral("OK")), 1);
-    EXPECT_EQ(p.shown().at(2).buttons, (QStringList{QStringLiteral("Löschen"), QString(), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(p.shown().at(2).buttons,
+              (QStringList{QStringLiteral("Löschen"), QString(), QStringLiteral("Abbrechen")}));
     EXPECT_EQ(p.shown().last().text, QStringLiteral("leer"));
     EXPECT_EQ(p.shown().last().title, QStringLiteral("Orvidan X"));
     EXPECT_EQ(p.beeps(), 0);
@@ -95,7 +96,7 @@ TEST(Boxes, LogEntriesCarryTheUnconvertedTextWithSecretsMasked)
     errorBox(QString());
     askBox(QStringLiteral("||Kennwort Router!pw|falsch"), QStringLiteral("Nein"), QString(), QStringLiteral("Ja"));
     EXPECT_EQ(p.shown().at(0).text, QString());
-    EXPECT_EQ(p.shown().at(1).text, QStringLiteral("\nKennwort Router!pw\nfalsch"));   // the user sees it
+    EXPECT_EQ(p.shown().at(1).text, QStringLiteral("\nKennwort Router!pw\nfalsch")); // the user sees it
     EXPECT_EQ(log.entries(ProtocolKind::Verbose),
               (QStringList{QStringLiteral("Err-Box: "), QStringLiteral("Ask-Box: ||Kennwort ********|falsch")}));
 }
@@ -108,5 +109,6 @@ TEST(Boxes, UnexpectedBoxIsRecordedAndAnsweredWithEscape)
     setPrompter(nullptr);
     EXPECT_EQ(p.unexpected(), QStringList{QStringLiteral("Frage")});
     EXPECT_EQ(ScriptPrompter::parse(QStringLiteral("# Kommentar\nDaten, Weiter\nText, mit Komma, Escape\n")).size(), 2);
-    EXPECT_EQ(ScriptPrompter::parse(QStringLiteral("Text, mit Komma, Escape")).at(0).fragment, QStringLiteral("Text, mit Komma"));
+    EXPECT_EQ(ScriptPrompter::parse(QStringLiteral("Text, mit Komma, Escape")).at(0).fragment,
+              QStringLiteral("Text, mit Komma"));
 }

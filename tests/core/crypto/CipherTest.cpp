@@ -25,9 +25,9 @@ TEST_F(Cipher, RoundTripsAndOutputLengths)
         int type;
         qsizetype in, out;
     };
-    const Case cases[] = {{CRYPT_DES, 0, 8},       {CRYPT_DES, 8, 16},       {CRYPT_DES, 13, 16},
-                          {CRYPT_BLOWFISH, 0, 8},  {CRYPT_BLOWFISH, 9, 16},  {CRYPT_AES128, 0, 16},
-                          {CRYPT_AES128, 16, 32},  {CRYPT_AES128, 100, 112}};
+    const Case cases[] = {{CRYPT_DES, 0, 8},      {CRYPT_DES, 8, 16},      {CRYPT_DES, 13, 16},
+                          {CRYPT_BLOWFISH, 0, 8}, {CRYPT_BLOWFISH, 9, 16}, {CRYPT_AES128, 0, 16},
+                          {CRYPT_AES128, 16, 32}, {CRYPT_AES128, 100, 112}};
     for (const Case &c : cases) {
         QByteArray plain(c.in, '\0');
         for (qsizetype i = 0; i < plain.size(); ++i)

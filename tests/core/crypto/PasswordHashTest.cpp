@@ -10,7 +10,7 @@ TEST(PasswordHash, SaltedHashMatchesOnlyItsPassword)
     const QString h2 = hashPassword(QStringLiteral("Geheim"));
     EXPECT_TRUE(isPasswordHash(h1));
     EXPECT_FALSE(h1.contains(QStringLiteral("Geheim")));
-    EXPECT_NE(h1, h2);   // salted
+    EXPECT_NE(h1, h2); // salted
     EXPECT_TRUE(passwordMatches(QStringLiteral("Geheim"), h1));
     EXPECT_TRUE(passwordMatches(QStringLiteral("Geheim"), h2));
     EXPECT_FALSE(passwordMatches(QStringLiteral("geheim"), h1));
@@ -40,7 +40,7 @@ TEST(PasswordHash, StoredValuesAgreeAcrossOldAndNewFiles)
     };
     const Case cases[] = {
         {h, h, true},
-        {h, hashPassword(QStringLiteral("Geheim")), false},   // copied, never hashed again
+        {h, hashPassword(QStringLiteral("Geheim")), false}, // copied, never hashed again
         {h, QStringLiteral("Geheim"), true},
         {QStringLiteral("Geheim"), h, true},
         {h, QStringLiteral("Anders"), false},

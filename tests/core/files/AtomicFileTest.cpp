@@ -10,8 +10,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 QByteArray contents(const QString &path)
 {

@@ -10,11 +10,9 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
-class Bookmarks : public ::testing::Test
-{
+class Bookmarks : public ::testing::Test {
 protected:
     void SetUp() override
     {

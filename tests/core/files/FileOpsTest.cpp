@@ -12,8 +12,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 QByteArray contents(const QString &path)
 {

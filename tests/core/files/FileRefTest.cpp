@@ -11,8 +11,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 QByteArray contents(const QString &path)
 {

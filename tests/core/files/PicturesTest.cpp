@@ -1,6 +1,6 @@
-#include "core/log/MessageList.h"
 #include "core/files/Pictures.h"
 #include "core/Globals.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 
@@ -12,11 +12,9 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
-class Pictures : public ::testing::Test
-{
+class Pictures : public ::testing::Test {
 protected:
     void SetUp() override
     {

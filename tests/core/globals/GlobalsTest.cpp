@@ -55,7 +55,7 @@ TEST(Globals, MaintenanceSwitchesNeedMaster)
     EXPECT_FALSE(g.master);
     EXPECT_FALSE(g.debug);
     EXPECT_FALSE(g.showDeleted);
-    QThread::msleep(20);   // a later modification time for the cache
+    QThread::msleep(20); // a later modification time for the cache
     write("[General]\nMaster=true\nDebug=true\nShowDeleted=false\n");
     EXPECT_TRUE(g.master);
     EXPECT_TRUE(g.debug);

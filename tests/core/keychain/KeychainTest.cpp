@@ -12,8 +12,8 @@ namespace {
 bool secretServiceRunning()
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-           && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
 }
 
 class Keychain : public ::testing::Test {
@@ -41,7 +41,7 @@ TEST_F(Keychain, StoreReadReplaceAndDelete)
     EXPECT_EQ(getKeychainPassword(service, QStringLiteral("router")), QStringLiteral("Geheim 2"));
 
     test::ProtocolCapture log;
-    setKeychainPassword(QString(), service, QStringLiteral("router"));   // deletes, adds none
+    setKeychainPassword(QString(), service, QStringLiteral("router")); // deletes, adds none
     EXPECT_EQ(getKeychainPassword(service, QStringLiteral("router")), QString());
     EXPECT_EQ(log.entries(ProtocolKind::Error).size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("getKeychainPassword: Schlüsselbund Fehler:")));

@@ -1,5 +1,5 @@
-#include "core/Globals.h"
 #include "core/log/Protocol.h"
+#include "core/Globals.h"
 #include "core/log/SecretMask.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
@@ -154,7 +154,7 @@ TEST_F(ProtocolFolder, SecretsNeverReachTheLog)
     g.protocol = true;
     test::ProtocolCapture log;
     registerSecret(QStringLiteral("Geheim123"));
-    registerSecret(QStringLiteral("ab"));   // too short to mask
+    registerSecret(QStringLiteral("ab")); // too short to mask
     protocolLog("Passwort Geheim123 gesetzt, ab jetzt");
     EXPECT_EQ(log.all().value(0), QStringLiteral("Passwort ******** gesetzt, ab jetzt"));
     EXPECT_FALSE(readAll(path).contains("Geheim123"));

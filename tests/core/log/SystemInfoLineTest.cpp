@@ -1,6 +1,6 @@
+#include "core/log/SystemInfoLine.h"
 #include "core/Globals.h"
 #include "core/log/RecordStats.h"
-#include "core/log/SystemInfoLine.h"
 #include "core/record/PrefAccessors.h"
 
 #include <QRegularExpression>
@@ -16,7 +16,8 @@ TEST(SystemInfoLine, SoloAndNetworkEndings)
     const QString solo = systemInfoLine();
     EXPECT_TRUE(solo.startsWith(QStringLiteral("Orvidan X 15.5.0.1   2025-05-13 / ")));
     EXPECT_TRUE(solo.endsWith(QStringLiteral(" / Solo\n")));
-    EXPECT_TRUE(solo.contains(QRegularExpression(QStringLiteral(" / OS \\d+\\.\\d+\\.\\d+ / \\d+ MB / 0\\*0 0/0 / Solo"))))
+    EXPECT_TRUE(
+        solo.contains(QRegularExpression(QStringLiteral(" / OS \\d+\\.\\d+\\.\\d+ / \\d+ MB / 0\\*0 0/0 / Solo"))))
         << qPrintable(solo);
     EXPECT_FALSE(machineModel().isEmpty());
     EXPECT_FALSE(cpuName().isEmpty());
@@ -40,6 +41,7 @@ TEST(RecordStats, StoresThatRegisteredAndThoseThatDidNot)
     f.write(QByteArray(2500000, 'x'));
     f.close();
     setRecordStatsSource(RecordStatsStore::Personen, [file] { return RecordStats{42, file}; });
-    EXPECT_EQ(recordStatsText(), QStringLiteral("Pers=42 (2.5 MB), Artkl=0 (0.0 MB), Fakt=0 (0.0 MB), Buch=0 (0.0 MB)"));
+    EXPECT_EQ(recordStatsText(),
+              QStringLiteral("Pers=42 (2.5 MB), Artkl=0 (0.0 MB), Fakt=0 (0.0 MB), Buch=0 (0.0 MB)"));
     setRecordStatsSource(RecordStatsStore::Personen, {});
 }

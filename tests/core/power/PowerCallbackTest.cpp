@@ -1,6 +1,6 @@
+#include "core/power/PowerCallback.h"
 #include "core/Globals.h"
 #include "core/net/SyncInterfaces.h"
-#include "core/power/PowerCallback.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
@@ -13,8 +13,16 @@ struct Recorder : SyncEndpoint, DiscoveryService {
     QStringList calls;
     void startConnection() override { calls << QStringLiteral("startConnection"); }
     void stopConnection() override { calls << QStringLiteral("stopConnection"); }
-    bool startBonjourServer() override { calls << QStringLiteral("startBonjour"); return true; }
-    bool stopBonjourServer() override { calls << QStringLiteral("stopBonjour"); return true; }
+    bool startBonjourServer() override
+    {
+        calls << QStringLiteral("startBonjour");
+        return true;
+    }
+    bool stopBonjourServer() override
+    {
+        calls << QStringLiteral("stopBonjour");
+        return true;
+    }
     void reconnect() override {}
 };
 } // namespace
@@ -24,8 +32,13 @@ TEST(Power, SleepIsRefusedWithin300SecondsOfSync)
     test::FakeClock clock;
     g.protocol = true;
     test::ProtocolCapture log;
-    const struct { qint64 ago; PowerAnswer answer; } cases[] = {
-        {299, PowerAnswer::Deny}, {300, PowerAnswer::Deny}, {301, PowerAnswer::Allow},
+    const struct {
+        qint64 ago;
+        PowerAnswer answer;
+    } cases[] = {
+        {299, PowerAnswer::Deny},
+        {300, PowerAnswer::Deny},
+        {301, PowerAnswer::Allow},
     };
     for (const auto &c : cases) {
         g.lastSyncActivity = nowSeconds() - c.ago;
@@ -46,7 +59,7 @@ TEST(Power, SleepAndWakeStopAndStartTheNetwork)
     const quint64 before = msTimer();
     powerCallback(PowerMessage::SystemWillSleep, &r);
     EXPECT_TRUE(g.sleeping);
-    EXPECT_EQ(msTimer() - before, 2000u);   // the pause before sleep
+    EXPECT_EQ(msTimer() - before, 2000u); // the pause before sleep
     powerCallback(PowerMessage::SystemHasPoweredOn, &r);
     EXPECT_FALSE(g.sleeping);
     EXPECT_EQ(r.calls, (QStringList{QStringLiteral("stopConnection"), QStringLiteral("stopBonjour"),

@@ -1,12 +1,11 @@
-#include "core/Globals.h"
 #include "core/prefs/ClientSettings.h"
+#include "core/Globals.h"
 #include "core/prefs/FolderBookmark.h"
 #include "core/prefs/UserDefaults.h"
 #include "core/record/Accessors.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -158,7 +157,7 @@ TEST_F(ClientSettings, NewerProgramClearsTheVersionCheckKeys)
     setDicLong(g.userDefDic, QStringLiteral("LastVersionCheck"), 5);
     setDicLong(g.userDefDic, QStringLiteral("Eigenes"), 7);
     g.mandantList = Array::make();
-    saveClientSettings();   // LastProgVersion = progVersion
+    saveClientSettings(); // LastProgVersion = progVersion
     loadClientSettings(-1);
     EXPECT_FALSE(g.newVersionStart);
     EXPECT_EQ(dicLong(g.userDefDic, QStringLiteral("LastVersionCheck")), 5);
@@ -180,5 +179,6 @@ TEST(FolderBookmark, RoundTripAndRefusals)
     EXPECT_FALSE(folderBookmarkData(QString(), &why));
     EXPECT_FALSE(folderBookmarkData(QStringLiteral("relativ"), &why));
     EXPECT_FALSE(resolveFolderBookmark(QByteArray("Unsinn"), &why));
-    EXPECT_TRUE(isInTrash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/D/")));
+    EXPECT_TRUE(isInTrash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/Trash/files/D/")));
 }

@@ -1,8 +1,8 @@
+#include "core/prefs/Preferences.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/log/MessageList.h"
-#include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/support/ProtocolCapture.h"
@@ -77,28 +77,39 @@ TEST_F(Preferences, EdgeCases)
         const char *name;
         std::function<void()> before;        // prepares prefs/secData before saving
         std::function<void(QString &)> edit; // changes the written file's prefs
-        QStringList messages;                 // expected boxes
+        QStringList messages;                // expected boxes
         int result;
         std::function<void()> check;
-        const char *redLine = nullptr;       // expected line in the message window
+        const char *redLine = nullptr; // expected line in the message window
     };
     const Case cases[] = {
-        {"newer preferences", [] {}, [](QString &) { setPrefLong(QStringLiteral("ProgVersion"), 0x0F050001); },
-         {QStringLiteral("Preferences was created with a newer program version (15.5.0.1)")}, -1,
+        {"newer preferences",
+         [] {},
+         [](QString &) { setPrefLong(QStringLiteral("ProgVersion"), 0x0F050001); },
+         {QStringLiteral("Preferences was created with a newer program version (15.5.0.1)")},
+         -1,
          [] { EXPECT_TRUE(g.noSaveAtQuit); }},
-        {"undecipherable SecData", [] {},
+        {"undecipherable SecData",
+         [] {},
          [](QString &) { setPrefValue(QStringLiteral("SecData"), Value(QByteArray(32, 'x'))); },
-         {QStringLiteral("cryptAll: cryptStatus")}, 0,
-         [] { EXPECT_TRUE(dicBool(secData, QStringLiteral("BuchOnlyWithPW"))); }, "geschützten Einstellungen"},
+         {QStringLiteral("cryptAll: cryptStatus")},
+         0,
+         [] { EXPECT_TRUE(dicBool(secData, QStringLiteral("BuchOnlyWithPW"))); },
+         "geschützten Einstellungen"},
         {"plain password of an older file",
          [] { setDicStr(secData, QStringLiteral("MasterPW"), QStringLiteral("Alt")); },
-         [](QString &) { setPrefValue(QStringLiteral("WeckerPW"), Value(QStringLiteral("Neu"))); }, {}, 0,
+         [](QString &) { setPrefValue(QStringLiteral("WeckerPW"), Value(QStringLiteral("Neu"))); },
+         {},
+         0,
          [] {
              EXPECT_TRUE(passwordMatches(QStringLiteral("Alt"), dicString(secData, QStringLiteral("MasterPW"))));
              EXPECT_TRUE(passwordMatches(QStringLiteral("Neu"), dicString(prefs, QStringLiteral("WeckerPW"))));
          }},
-        {"network server after an update", [] {},
-         [](QString &) { setPrefLong(QStringLiteral("ClientServer"), 1); }, {}, 0,
+        {"network server after an update",
+         [] {},
+         [](QString &) { setPrefLong(QStringLiteral("ClientServer"), 1); },
+         {},
+         0,
          [] { EXPECT_FALSE(dicBool(prefs, QStringLiteral("DisableAppNap"))); }},
     };
     for (const Case &c : cases) {

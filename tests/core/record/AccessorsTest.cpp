@@ -69,7 +69,7 @@ TEST(Accessors, ReadersOfAbsentKeysAndNullDictionary)
     Array b = dicArray(none, K);
     b.append(Value(qint64(7)));
     EXPECT_EQ(dicArray(none, K).count(), 0);
-    setDicLong(none, K, 4);   // a setter on a null dictionary does nothing
+    setDicLong(none, K, 4); // a setter on a null dictionary does nothing
     EXPECT_EQ(dicLong(none, K), 0);
 }
 
@@ -80,17 +80,23 @@ TEST(Accessors, DicLongOnTextLogsAndGivesZero)
     EXPECT_EQ(dicLong(d, K), 0);
     EXPECT_EQ(log.entries(ProtocolKind::Error),
               QStringList{QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]")});
-    EXPECT_EQ(d.value(K).toString(), QStringLiteral("12"));   // unchanged
-    EXPECT_EQ(dicLongLong(d, K), 12);                          // no type test there
+    EXPECT_EQ(d.value(K).toString(), QStringLiteral("12")); // unchanged
+    EXPECT_EQ(dicLongLong(d, K), 12);                       // no type test there
 }
 
 TEST(Accessors, BoolReadsNumbersAndTexts)
 {
     const std::vector<std::pair<Value, bool>> cases = {
-        {Value(true), true}, {Value(qint64(0)), false}, {Value(qint64(2)), true}, {Value(0.5), true},
-        {Value(QStringLiteral("YES")), true}, {Value(QStringLiteral("true")), true},
-        {Value(QStringLiteral(" 007")), true}, {Value(QStringLiteral("0")), false},
-        {Value(QStringLiteral("NO")), false}, {Value(QStringLiteral("")), false},
+        {Value(true), true},
+        {Value(qint64(0)), false},
+        {Value(qint64(2)), true},
+        {Value(0.5), true},
+        {Value(QStringLiteral("YES")), true},
+        {Value(QStringLiteral("true")), true},
+        {Value(QStringLiteral(" 007")), true},
+        {Value(QStringLiteral("0")), false},
+        {Value(QStringLiteral("NO")), false},
+        {Value(QStringLiteral("")), false},
     };
     for (const auto &[v, expected] : cases)
         EXPECT_EQ(dicBool(withK(v), K), expected) << qPrintable(v.toString());
@@ -107,7 +113,7 @@ TEST(Accessors, OneLineText)
     for (const auto &[in, out] : cases) {
         Dict d = Dict::make();
         setDicText(d, K, in, true);
-        ASSERT_TRUE(d.contains(K)) << qPrintable(in);   // stored even when it came out empty
+        ASSERT_TRUE(d.contains(K)) << qPrintable(in); // stored even when it came out empty
         EXPECT_EQ(dicString(d, K), out);
     }
     Dict d = Dict::make();
@@ -141,7 +147,7 @@ TEST(Accessors, SetDicDateChangeThreshold)
     const Date base = nowDate();
     EXPECT_TRUE(setDicDate(d, K, base));
     EXPECT_FALSE(setDicDate(d, K, Date{base.secs + 7200}));
-    EXPECT_EQ(dicDate(d, K), (Date{base.secs + 7200}));   // stored even without a change
+    EXPECT_EQ(dicDate(d, K), (Date{base.secs + 7200})); // stored even without a change
     EXPECT_TRUE(setDicDate(d, K, Date{base.secs + 7200 + 7201}));
     EXPECT_TRUE(setDicDate(d, K, std::nullopt));
     EXPECT_FALSE(d.contains(K));
@@ -176,7 +182,8 @@ TEST(Accessors, DeepCopyIsIndependent)
     setDicLong(dicArray(copy, QStringLiteral("Lines")).at(0).toDict(), K, 1);
     EXPECT_EQ(groups.indexes(), (QList<quint64>{3}));
     EXPECT_EQ(dicLong(dicArray(rec, QStringLiteral("Lines")).at(0).toDict(), K), 0);
-    EXPECT_TRUE(Value(deepCopyArray(dicArray(rec, QStringLiteral("Lines")))).deepEquals(Value(dicArray(rec, QStringLiteral("Lines")))));
+    EXPECT_TRUE(Value(deepCopyArray(dicArray(rec, QStringLiteral("Lines"))))
+                    .deepEquals(Value(dicArray(rec, QStringLiteral("Lines")))));
 }
 
 TEST(Accessors, DeepCopyOfASelfContainingRecordIsRefused)
@@ -186,5 +193,5 @@ TEST(Accessors, DeepCopyOfASelfContainingRecordIsRefused)
     dicArray(rec, QStringLiteral("Self")).append(Value(rec));
     EXPECT_EQ(deepCopyDictionary(rec).count(), 0);
     EXPECT_EQ(log.entries(ProtocolKind::Error).size(), 1);
-    dicArray(rec, QStringLiteral("Self")).clear();   // break the cycle for the shared pointers
+    dicArray(rec, QStringLiteral("Self")).clear(); // break the cycle for the shared pointers
 }

@@ -23,7 +23,7 @@ TEST(Containers, ReferenceSemanticsThroughNesting)
 TEST(Containers, RemovalByIdentityNotEquality)
 {
     Array list = Array::make();
-    Dict a = Dict::make(), b = Dict::make();   // equal content, different records
+    Dict a = Dict::make(), b = Dict::make(); // equal content, different records
     list.append(Value(a));
     list.append(Value(b));
     EXPECT_TRUE(list.removeIdentical(Value(b)));
@@ -44,7 +44,7 @@ TEST(Containers, IndexSetRanges)
     EXPECT_FALSE(s.contains(4));
     EXPECT_TRUE(s.contains(7));
     EXPECT_EQ(s.count(), 6u);
-    s.addRange(std::numeric_limits<quint64>::max() - 1, 5);   // clamps at the top
+    s.addRange(std::numeric_limits<quint64>::max() - 1, 5); // clamps at the top
     EXPECT_TRUE(s.contains(std::numeric_limits<quint64>::max() - 1));
 }
 

@@ -1,5 +1,5 @@
-#include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
+#include "core/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST_F(Prefs, FirstReadersDefaultWins)
     EXPECT_EQ(prefLong(K, 5), 5);
     EXPECT_EQ(prefLong(K, 9), 5);
     EXPECT_FALSE(prefBool(QStringLiteral("B"), false));
-    EXPECT_TRUE(prefHas(QStringLiteral("B")));        // NO is stored too
+    EXPECT_TRUE(prefHas(QStringLiteral("B"))); // NO is stored too
     EXPECT_EQ(prefDouble(QStringLiteral("D"), 0.0), 0.0);
     EXPECT_TRUE(prefHas(QStringLiteral("D")));
 }
@@ -39,16 +39,14 @@ TEST_F(Prefs, ObjectSettersAndRemoval)
     setPrefObjectOrRemove(K, Value());
     EXPECT_FALSE(prefHas(K));
     setPrefLong(K, 0);
-    EXPECT_TRUE(prefHas(K));   // zero is a stored setting
+    EXPECT_TRUE(prefHas(K)); // zero is a stored setting
 }
 
 TEST_F(Prefs, LongLongKeepsNumberWidth)
 {
     const std::vector<std::pair<qint64, Value::Kind>> cases = {
-        {3000000000, Value::Kind::Int64},
-        {-2147483648LL, Value::Kind::Int64},
-        {2147483647, Value::Kind::Int32},
-        {-2147483647, Value::Kind::Int32},
+        {3000000000, Value::Kind::Int64}, {-2147483648LL, Value::Kind::Int64},
+        {2147483647, Value::Kind::Int32}, {-2147483647, Value::Kind::Int32},
         {0, Value::Kind::Int32},
     };
     for (const auto &[v, kind] : cases) {

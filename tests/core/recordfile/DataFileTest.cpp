@@ -1,6 +1,6 @@
+#include "core/recordfile/DataFile.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
-#include "core/recordfile/DataFile.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "tests/support/TestPrompter.h"
 

@@ -1,6 +1,6 @@
+#include "core/recordfile/Packer.h"
 #include "core/Globals.h"
 #include "core/recordfile/LittleEndian.h"
-#include "core/recordfile/Packer.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "tests/support/TestPrompter.h"
 

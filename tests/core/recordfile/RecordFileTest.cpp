@@ -1,3 +1,4 @@
+#include "core/recordfile/RecordFile.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/ScriptPrompter.h"
@@ -5,7 +6,6 @@
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/LittleEndian.h"
-#include "core/recordfile/RecordFile.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestPrompter.h"
@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 using namespace orv;
@@ -55,7 +55,7 @@ struct Store {
     {
         ASSERT_EQ(growStore(&d, n), 0);
         for (qint64 i = 0; i < n * d.struct_size; i += 4)
-            le::put32(bytes.data() + i, quint32(seed * 1000003 + i / 7 * ((i / 4) % 3 == 0)));   // zeros and values
+            le::put32(bytes.data() + i, quint32(seed * 1000003 + i / 7 * ((i / 4) % 3 == 0))); // zeros and values
         d.count = n;
     }
     QByteArray used() const { return bytes.left(d.count * d.struct_size); }
@@ -162,8 +162,11 @@ TEST_F(RecordFile, BookingsFileRoundTrips)
     qint64 version = 0;
     ASSERT_EQ(loadBuchungen(p, r, &root, &version), 0);
     EXPECT_EQ(version, 0x0F050000);
-    for (auto [a, c] : {std::pair{&b.buch, &r.buch}, {&b.regel, &r.regel}, {&b.konten, &r.konten},
-                        {&b.gruppen, &r.gruppen}, {&b.afa, &r.afa}}) {
+    for (auto [a, c] : {std::pair{&b.buch, &r.buch},
+                        {&b.regel, &r.regel},
+                        {&b.konten, &r.konten},
+                        {&b.gruppen, &r.gruppen},
+                        {&b.afa, &r.afa}}) {
         EXPECT_EQ(c->d.count, a->d.count) << a->d.slot;
         EXPECT_EQ(c->used(), a->used()) << a->d.slot;
         EXPECT_GE(c->d.capacity, c->d.count + 1);
@@ -254,7 +257,7 @@ TEST_F(RecordFile, FileEndingAfterTheFourthBlock)
             test::TestPrompter p;
             p.expect(QStringLiteral("is a wrong or damaged file!"), QStringLiteral("OK"));
             EXPECT_EQ(loadBuchungen(path("Kurz"), r, &root), -1);
-            EXPECT_EQ(r.afa.used(), afaBefore);   // nothing half-loaded
+            EXPECT_EQ(r.afa.used(), afaBefore); // nothing half-loaded
             EXPECT_EQ(r.buch.d.count, 0);
         }
     }
@@ -265,8 +268,8 @@ TEST_F(RecordFile, VersionAndHeaderChecks)
     struct Case {
         const char *name;
         quint32 version;
-        int changedByte;    // -1: none
-        const char *message;  // nullptr: loads
+        int changedByte;     // -1: none
+        const char *message; // nullptr: loads
     };
     const Case cases[] = {
         {"program version", quint32(kProgVersion), -1, nullptr},
@@ -428,8 +431,8 @@ TEST_F(RecordFile, SaveStoppedHalfWayKeepsTheOldFile)
     {
         test::TestPrompter prompter;
         prompter.expect(QStringLiteral("can't be created"), QStringLiteral("OK"));
-        result = saveRecordFile(p, &b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d,
-                                &b.gruppen.d, &big.d, archiveDictBlock(rootDict()), false);
+        result = saveRecordFile(p, &b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d, &b.gruppen.d,
+                                &big.d, archiveDictBlock(rootDict()), false);
     }
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
@@ -446,7 +449,7 @@ TEST_F(RecordFile, GrowStoreKeepsRecordsAndZeroFills)
     EXPECT_EQ(s.d.count, 0);
     s.bytes.fill('\x7F');
     s.d.count = 2;
-    ASSERT_EQ(growStore(&s.d, 1), 0);   // 2 + 1 + 1 < 6: no growth, record 2 zeroed
+    ASSERT_EQ(growStore(&s.d, 1), 0); // 2 + 1 + 1 < 6: no growth, record 2 zeroed
     EXPECT_EQ(s.d.capacity, 6);
     EXPECT_EQ(s.bytes.mid(16, 8), QByteArray(8, '\0'));
     ASSERT_EQ(growStore(&s.d, 5), 0);

@@ -11,11 +11,9 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
-class CountingInhibitor : public platform::ActivityInhibitor
-{
+class CountingInhibitor : public platform::ActivityInhibitor {
 public:
     CountingInhibitor() { platform::setActivityInhibitor(this); }
     ~CountingInhibitor() override { platform::setActivityInhibitor(nullptr); }

@@ -9,11 +9,9 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
-class RecordingWorkspace : public platform::Workspace
-{
+class RecordingWorkspace : public platform::Workspace {
 public:
     RecordingWorkspace() { platform::setWorkspace(this); }
     ~RecordingWorkspace() override { platform::setWorkspace(nullptr); }

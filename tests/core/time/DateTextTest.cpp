@@ -7,8 +7,7 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 Date localDate(int y, int m, int d, int h, int min = 0, int s = 0)
 {
     return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s)));

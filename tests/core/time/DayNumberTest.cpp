@@ -9,28 +9,19 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
-QDateTime utc(int y, int m, int d, int h = 12)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc());
-}
+QDateTime utc(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); }
 
 Date localDate(int y, int m, int d, int h, int min = 0)
 {
     return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min)));
 }
 
-int daysSince1904(const QDate &d)
-{
-    return int(QDate(1904, 1, 1).daysTo(d));
-}
+int daysSince1904(const QDate &d) { return int(QDate(1904, 1, 1).daysTo(d)); }
 
 // Every zone the date tests run in: the test default and one west of GMT.
-class TimeZones : public ::testing::TestWithParam<const char *>
-{
-};
+class TimeZones : public ::testing::TestWithParam<const char *> {};
 
 } // namespace
 

@@ -7,12 +7,10 @@
 
 using namespace orv;
 
-namespace
-{
+namespace {
 
 // A period dialog that answers as told and changes the year.
-class FakePeriodDialog : public PeriodDialog
-{
+class FakePeriodDialog : public PeriodDialog {
 public:
     int answer = 0;
     int calls = 0;
@@ -34,8 +32,7 @@ public:
     }
 };
 
-class Period : public ::testing::Test
-{
+class Period : public ::testing::Test {
 protected:
     void SetUp() override
     {

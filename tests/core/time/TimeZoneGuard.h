@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace orv::test
-{
+namespace orv::test {
 
-class TimeZoneGuard
-{
+class TimeZoneGuard {
 public:
     explicit TimeZoneGuard(const char *zone) : old_(qgetenv("TZ"))
     {

@@ -21,8 +21,16 @@ namespace {
 
 struct RecordingWorkspace : platform::Workspace {
     QStringList opened;
-    bool openUrl(const QUrl &url) override { opened.append(url.toString()); return true; }
-    bool openFile(const QString &path) override { opened.append(path); return true; }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url.toString());
+        return true;
+    }
+    bool openFile(const QString &path) override
+    {
+        opened.append(path);
+        return true;
+    }
     bool launch(const QString &, const QStringList &) override { return false; }
 };
 
@@ -73,17 +81,18 @@ TEST_F(AppServices, ReadMeOncePerRunUnlessAsked)
     writeFile(resources.filePath(QStringLiteral("Unbedingt lesen!.rtf")), "{\\rtf1 Hallo}");
     theApp->changes();
     theApp->changes();
-    theApp->readMe(false);   // after an update: already shown in this run
-    EXPECT_EQ(editorFiles, (QStringList{QStringLiteral("Unbedingt lesen!.rtf"), QStringLiteral("Unbedingt lesen!.rtf")}));
+    theApp->readMe(false); // after an update: already shown in this run
+    EXPECT_EQ(editorFiles,
+              (QStringList{QStringLiteral("Unbedingt lesen!.rtf"), QStringLiteral("Unbedingt lesen!.rtf")}));
 }
 
 TEST_F(AppServices, MissingReadMeAndDocumentation)
 {
-    writeFile(resources.filePath(QStringLiteral("ReadMe.rtf")), QByteArray());   // empty counts as missing
+    writeFile(resources.filePath(QStringLiteral("ReadMe.rtf")), QByteArray()); // empty counts as missing
     test::TestPrompter p;
     p.expect(QStringLiteral("ReadMe.rtf"), QStringLiteral("OK"));
     p.expect(QStringLiteral("Dokumentation"), QStringLiteral("OK"));
-    theApp->readMe(false);   // unforced: nothing at all
+    theApp->readMe(false); // unforced: nothing at all
     theApp->changes();
     theApp->documentation();
     EXPECT_EQ(p.shown().at(0).text, QStringLiteral("\nDie Datei „ReadMe.rtf“ wurde nicht gefunden."));
@@ -97,7 +106,7 @@ TEST_F(AppServices, MissingReadMeAndDocumentation)
 TEST_F(AppServices, TopDialogIsAVisibleWindowOfThatClass)
 {
     ClTimebarWindow bar;
-    EXPECT_EQ(theApp->getTopDialog<ClTimebarWindow>(), nullptr);   // only a hidden one
+    EXPECT_EQ(theApp->getTopDialog<ClTimebarWindow>(), nullptr); // only a hidden one
     bar.show();
     EXPECT_EQ(theApp->getTopDialog<ClTimebarWindow>(), &bar);
     EXPECT_EQ(theApp->getTopDialog<ClInfoWindow>(), nullptr);
@@ -134,10 +143,11 @@ TEST_F(AppServices, HeaderMenuIsAimedAtOneListAtATime)
     theApp->headerContextMenu = &menu;
     QStringList calls;
     QObject first, second;
-    theApp->headerContextMenuFor(&first, [&] { calls << QStringLiteral("first manage"); },
-                                 [&] { calls << QStringLiteral("first clear"); });
-    EXPECT_EQ(theApp->headerContextMenuFor(&second, [&] { calls << QStringLiteral("second manage"); },
-                                           [&] { calls << QStringLiteral("second clear"); }),
+    theApp->headerContextMenuFor(
+        &first, [&] { calls << QStringLiteral("first manage"); }, [&] { calls << QStringLiteral("first clear"); });
+    EXPECT_EQ(theApp->headerContextMenuFor(
+                  &second, [&] { calls << QStringLiteral("second manage"); },
+                  [&] { calls << QStringLiteral("second clear"); }),
               &menu);
     menu.actions().at(0)->trigger();
     menu.actions().at(1)->trigger();

@@ -1,6 +1,6 @@
+#include "core/ui/ClApp.h"
 #include "core/Globals.h"
 #include "core/net/SyncInterfaces.h"
-#include "core/ui/ClApp.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <QRegularExpression>
@@ -30,8 +30,14 @@ TEST(ClAppStart, InterfaceFilesStartOneTimer)
         return std::make_unique<NullDiscovery>();
     });
     int built = 0;
-    theApp->registerNib(QStringLiteral("All"), [&built](QObject *) { ++built; return QObjectList{}; });
-    theApp->registerNib(QStringLiteral("Main"), [&built](QObject *) { ++built; return QObjectList{}; });
+    theApp->registerNib(QStringLiteral("All"), [&built](QObject *) {
+        ++built;
+        return QObjectList{};
+    });
+    theApp->registerNib(QStringLiteral("Main"), [&built](QObject *) {
+        ++built;
+        return QObjectList{};
+    });
     theApp->loadNib(QStringLiteral("All"), theApp);
     QTimer *first = theApp->mainTimer();
     theApp->loadNib(QStringLiteral("Main"), theApp);
@@ -42,7 +48,10 @@ TEST(ClAppStart, InterfaceFilesStartOneTimer)
     EXPECT_EQ(first->interval(), 250);
     EXPECT_EQ(made, 1);
     EXPECT_EQ(log.entries(ProtocolKind::Verbose).filter(QStringLiteral("ClApp awakeFromNib")).size(), 1);
-    EXPECT_EQ(log.entries(ProtocolKind::Verbose).filter(QRegularExpression(QStringLiteral("^Load Nib: (All|Main) \\d+ ms$"))).size(), 2);
+    EXPECT_EQ(log.entries(ProtocolKind::Verbose)
+                  .filter(QRegularExpression(QStringLiteral("^Load Nib: (All|Main) \\d+ ms$")))
+                  .size(),
+              2);
     EXPECT_TRUE(theApp->loadNib(QStringLiteral("Fehlt"), theApp).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("Load Nib: Fehlt nicht vorhanden")));
 

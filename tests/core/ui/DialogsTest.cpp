@@ -31,7 +31,7 @@ TEST(SmallDialogs, PasswordGivesTheTextOnOkAndNothingOnCancel)
         });
         EXPECT_EQ(dialog.open(), std::optional<QString>(QStringLiteral("Geheim")));
     }
-    EXPECT_TRUE(dialog.passwordField->text().isEmpty());   // no copy stays in the field
+    EXPECT_TRUE(dialog.passwordField->text().isEmpty()); // no copy stays in the field
     EXPECT_EQ(maskSecrets(QStringLiteral("mit Geheim")), QStringLiteral("mit ********"));
     EXPECT_EQ(g.lastExitButton, 0);
     {

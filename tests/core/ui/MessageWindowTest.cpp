@@ -25,7 +25,7 @@ struct Entry {
 QColor colourAt(const ClErrorWindow &w, int position)
 {
     QTextCursor c(w.textView->document());
-    c.setPosition(position + 1);   // the format of the character before the cursor
+    c.setPosition(position + 1); // the format of the character before the cursor
     return c.charFormat().foreground().color();
 }
 
@@ -73,7 +73,8 @@ TEST_F(MessageWindow, EachLineBeginsWithDateAndTimeInTheTextColour)
     EXPECT_EQ(e.at(0).textColor, textColor());
     EXPECT_EQ(e.at(1).prefixColor, textColor());
     EXPECT_EQ(e.at(1).textColor, QColor(Qt::red));
-    EXPECT_EQ(window->textView->toPlainText(), QStringLiteral("\n02.03.26 10:00:00: Hinweis\n02.03.26 10:01:01: Warnung"));
+    EXPECT_EQ(window->textView->toPlainText(),
+              QStringLiteral("\n02.03.26 10:00:00: Hinweis\n02.03.26 10:01:01: Warnung"));
 }
 
 TEST_F(MessageWindow, ASelectionOfTheUserIsNotOverwritten)

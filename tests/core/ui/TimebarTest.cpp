@@ -33,7 +33,7 @@ TEST_F(Timebar, BusyIsSetExactlyForItsOwnPassOfTheLoop)
     bool busyInside = false;
     QTimer::singleShot(0, theApp, [&] {
         busyInside = g.busy;
-        theApp->timer();   // the main timer firing inside the pass
+        theApp->timer(); // the main timer firing inside the pass
     });
     ClTimebarWindow *shown = theApp->showTimebar(QStringLiteral("Laden"), 0);
     EXPECT_EQ(shown, bar);
@@ -70,7 +70,7 @@ TEST_F(Timebar, SecondLineAndBar)
     EXPECT_EQ(bar->barScale->value(), 512);
     bar->doTimebar(-1);
     EXPECT_TRUE(bar->textline2->text().isEmpty());
-    EXPECT_LT(bar->barScale->value(), 0);   // drawn empty
+    EXPECT_LT(bar->barScale->value(), 0); // drawn empty
     bar->doTimebar(700, QStringLiteral("Personen"));
     EXPECT_EQ(bar->textline2->text(), QStringLiteral("Personen"));
 
@@ -90,7 +90,7 @@ TEST(TimebarEstimate, RemainingSeconds)
     };
     const std::vector<Case> cases = {
         {10, 512, QStringLiteral("Noch etwa 10 Sekunden")},
-        {1, 0, QStringLiteral("Noch etwa 10239 Sekunden")},    // no division by zero
+        {1, 0, QStringLiteral("Noch etwa 10239 Sekunden")}, // no division by zero
         {30, 1024, QStringLiteral("Noch etwa 0 Sekunden")},
         {0, 10, QStringLiteral("Noch etwa 0 Sekunden")},
     };

@@ -1,7 +1,7 @@
+#include "modules/pexo/ClPexo.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
-#include "modules/pexo/ClPexo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

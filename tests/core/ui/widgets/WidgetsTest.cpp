@@ -30,7 +30,7 @@ TEST(Fields, GermanNumbersInTextFields)
     for (const Case &c : {Case{"1.234,5", 1234.5}, Case{"1.5", 15.0}, Case{"2,25", 2.25}, Case{"-3,5", -3.5},
                           Case{"", 0.0}, Case{"abc", 0.0}, Case{"12 Stück", 12.0}})
         EXPECT_DOUBLE_EQ(germanDouble(QString::fromUtf8(c.text)), c.value) << c.text;
-    g.decimalSeparator = QStringLiteral(",");   // as initGlobals sets it in German
+    g.decimalSeparator = QStringLiteral(","); // as initGlobals sets it in German
     QLineEdit field;
     setFieldLong(&field, 0);
     EXPECT_EQ(field.text(), QString());
@@ -57,8 +57,7 @@ TEST(Fields, PopupTagsAndIndexes)
     EXPECT_EQ(popup.currentText(), QStringLiteral("Alle"));
 }
 
-namespace
-{
+namespace {
 Array firms(int n)
 {
     const Array a = Array::make();

@@ -28,15 +28,14 @@ QString kernelRelease() { return QSysInfo::kernelVersion(); }
 QString cpuName()
 {
     static const QString name = [] {
+        // /proc files report a size of 0: read them whole, never by atEnd().
         QFile f(QStringLiteral("/proc/cpuinfo"));
         if (!f.open(QIODevice::ReadOnly))
             return QString();
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine());
-            if (line.startsWith(QLatin1String("model name"))) {
-                const qsizetype colon = line.indexOf(u':');
-                return line.mid(colon + 1).trimmed();
-            }
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("model name")))
+                return line.mid(line.indexOf(u':') + 1).trimmed();
         }
         return QString();
     }();

@@ -1,5 +1,7 @@
 #include "core/record/Value.h"
 
+#include "core/text/LeadingNumber.h"
+
 #include <QtGlobal>
 #include <cmath>
 
@@ -27,31 +29,6 @@ qint64 leadingInteger(const QString &s)
         value = next;
     }
     return negative ? -qint64(value) : qint64(value);
-}
-
-double leadingDouble(const QString &s)
-{
-    const QString t = s.trimmed();
-    qsizetype end = 0;
-    bool digits = false, dot = false, exp = false;
-    for (; end < t.size(); ++end) {
-        const QChar c = t.at(end);
-        if (c.isDigit())
-            digits = true;
-        else if ((c == u'-' || c == u'+') && (end == 0 || t.at(end - 1) == u'e' || t.at(end - 1) == u'E'))
-            continue;
-        else if (c == u'.' && !dot && !exp)
-            dot = true;
-        else if ((c == u'e' || c == u'E') && digits && !exp)
-            exp = true;
-        else
-            break;
-    }
-    bool ok = false;
-    double d = t.left(end).toDouble(&ok);
-    while (!ok && end > 0)
-        d = t.left(--end).toDouble(&ok);
-    return ok ? d : 0.0;
 }
 
 bool textBool(const QString &s)
@@ -115,7 +92,7 @@ double Value::toDouble() const
     if (auto d = get<double>())
         return *d;
     if (auto s = get<QString>())
-        return leadingDouble(*s);
+        return textDoubleValue(*s);
     if (isNumber())
         return double(toLongLong());
     return 0.0;

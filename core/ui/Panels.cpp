@@ -43,6 +43,15 @@ void startIn(QFileDialog &panel, const QString &folder)
 // Confirmed panels do not count as time of the main timer.
 void confirmed() { g.lastTick_ms = qint64(msTimer()); }
 
+// The set-up both folder panels share.
+void prepareFolderChoice(QFileDialog &panel, const QString &key)
+{
+    panel.setFileMode(QFileDialog::Directory);
+    panel.setOption(QFileDialog::ShowDirsOnly, true);
+    panel.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Choose")));
+    startIn(panel, rememberedFolder(key));
+}
+
 } // namespace
 
 QString rememberedFolder(const QString &key)
@@ -129,10 +138,7 @@ std::optional<QString> folderPanel(const QString &key, const QString &title)
     protocolLog("Open FolderPanel");
     QFileDialog panel;
     prepare(panel, title, QStringLiteral("FolderPanel"));
-    panel.setFileMode(QFileDialog::Directory);
-    panel.setOption(QFileDialog::ShowDirsOnly, true);
-    panel.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Choose")));
-    startIn(panel, rememberedFolder(key));
+    prepareFolderChoice(panel, key);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     QString folder = QDir::cleanPath(panel.selectedFiles().constFirst());
@@ -150,10 +156,7 @@ std::optional<QList<QUrl>> folderPanelURL(const QString &key, const QString &tit
     protocolLog("Open FolderPanelURL");
     QFileDialog panel;
     prepare(panel, title, QStringLiteral("FolderPanelURL"));
-    panel.setFileMode(QFileDialog::Directory);
-    panel.setOption(QFileDialog::ShowDirsOnly, true);
-    panel.setLabelText(QFileDialog::Accept, localized(QStringLiteral("Choose")));
-    startIn(panel, rememberedFolder(key));
+    prepareFolderChoice(panel, key);
     if (panel.exec() != QDialog::Accepted)
         return std::nullopt;
     const QList<QUrl> urls = panel.selectedUrls();

@@ -1,13 +1,11 @@
 #include "bookkeeping/ClAfa.h"
 
+#include "framework/FirmStores.h"
+
 namespace orv {
 
 ClAfa::ClAfa() : RecordStore(QStringLiteral("AfA")) {}
 
-ClAfa *ClAfa::adr4c()
-{
-    static ClAfa instance;
-    return &instance;
-}
+ClAfa *ClAfa::adr4c() { return firmStore<ClAfa>(); }
 
 } // namespace orv

@@ -1,13 +1,11 @@
 #include "bookkeeping/ClKonto.h"
 
+#include "framework/FirmStores.h"
+
 namespace orv {
 
 ClKonto::ClKonto() : RecordStore(QStringLiteral("Konten")) {}
 
-ClKonto *ClKonto::adr4c()
-{
-    static ClKonto instance;
-    return &instance;
-}
+ClKonto *ClKonto::adr4c() { return firmStore<ClKonto>(); }
 
 } // namespace orv

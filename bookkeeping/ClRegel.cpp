@@ -1,14 +1,12 @@
 #include "bookkeeping/ClRegel.h"
 
+#include "framework/FirmStores.h"
+
 namespace orv {
 
 ClRegel::ClRegel() : RecordStore(QStringLiteral("Regel")) {}
 
-ClRegel *ClRegel::adr4c()
-{
-    static ClRegel instance;
-    return &instance;
-}
+ClRegel *ClRegel::adr4c() { return firmStore<ClRegel>(); }
 
 void ClRegel::calcDisp(int full)
 {

@@ -9,7 +9,6 @@
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
-#include "core/recordfile/StoreDesc.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
@@ -25,10 +24,7 @@ namespace {
 ClOrVi *mainController = nullptr;
 }
 
-ClOrVi::ClOrVi(QObject *parent)
-    : ClAppBase(parent), Buchung(ClBuchung::adr4c()), Person(ClPerson::adr4c()), Artikel(ClArtikel::adr4c()),
-      Faktur(ClFaktur::adr4c()), Konto(ClKonto::adr4c()), Profit(ClProfit::adr4c()), Afa(ClAfa::adr4c()),
-      Regel(ClRegel::adr4c()), Pexo(&ClPexo::shared())
+ClOrVi::ClOrVi(QObject *parent) : ClAppBase(parent)
 {
     // The event loop ends after the current event, also when the quit came
     // before the loop ran (a refused start).
@@ -47,6 +43,16 @@ ClOrVi::~ClOrVi()
 
 ClOrVi *ClOrVi::adr4c() { return mainController; }
 
+ClBuchung *ClOrVi::Buchung() { return ClBuchung::adr4c(); }
+ClPerson *ClOrVi::Person() { return ClPerson::adr4c(); }
+ClArtikel *ClOrVi::Artikel() { return ClArtikel::adr4c(); }
+ClFaktur *ClOrVi::Faktur() { return ClFaktur::adr4c(); }
+ClKonto *ClOrVi::Konto() { return ClKonto::adr4c(); }
+ClProfit *ClOrVi::Profit() { return ClProfit::adr4c(); }
+ClAfa *ClOrVi::Afa() { return ClAfa::adr4c(); }
+ClRegel *ClOrVi::Regel() { return ClRegel::adr4c(); }
+ClPexo *ClOrVi::Pexo() { return ClPexo::adr4c(); }
+
 void ClOrVi::awakeFromNib()
 {
     if (awoken_)
@@ -61,7 +67,6 @@ void ClOrVi::awakeFromNib()
         connect(theApp, &QGuiApplication::lastWindowClosed, this, &ClOrVi::lastWindowClosed);
         connect(theApp, &QGuiApplication::commitDataRequest, this, &ClOrVi::commitData);
     }
-    resetStoreTable();
     iniOrViForMandant(-1);
 }
 

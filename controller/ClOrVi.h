@@ -31,6 +31,7 @@ class ClPerson;
 class ClPexo;
 class ClProfit;
 class ClRegel;
+struct DataFile;
 
 class ClOrVi : public ClAppBase {
     Q_OBJECT
@@ -41,16 +42,16 @@ public:
     // The one main controller (null before the interface file "Main" made it).
     static ClOrVi *adr4c();
 
-    // The stores and lists the controller drives (one object each for the whole run).
-    ClBuchung *Buchung;
-    ClPerson *Person;
-    ClArtikel *Artikel;
-    ClFaktur *Faktur;
-    ClKonto *Konto;
-    ClProfit *Profit;
-    ClAfa *Afa;
-    ClRegel *Regel;
-    ClPexo *Pexo;
+    // The stores and lists the controller drives (those of the open firm).
+    static ClBuchung *Buchung();
+    static ClPerson *Person();
+    static ClArtikel *Artikel();
+    static ClFaktur *Faktur();
+    static ClKonto *Konto();
+    static ClProfit *Profit();
+    static ClAfa *Afa();
+    static ClRegel *Regel();
+    static ClPexo *Pexo();
 
     // Menu outlets (filled by the interface file, each may be null).
     QWidget *mainWindow = nullptr;
@@ -119,7 +120,7 @@ private:
     void lastWindowClosed();
     bool startStopped() const { return quitPending_; }
     bool restoreMissingFiles(bool newFirm);
-    int writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy);
+    int writeDataFile(const DataFile &file, const QString &path, bool keepOld, bool quit, bool forCopy);
 
     bool awoken_ = false;
     bool newFirm_ = false;

@@ -3,14 +3,11 @@
 // network roles and the windows.
 
 #include "controller/ClOrVi.h"
+#include "controller/DataFiles.h"
 #include "controller/TimerRules.h"
 
 #include "articles/ClArtikel.h"
-#include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClKonto.h"
-#include "bookkeeping/ClProfit.h"
-#include "bookkeeping/ClRegel.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -37,7 +34,7 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
-#include "modules/pexo/ClPexo.h"
+#include "framework/FirmStores.h"
 #include "platform/Clock.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncPass.h"
@@ -56,14 +53,8 @@ namespace {
 QString demoFolderOverride;
 std::unique_ptr<ClSyncServer> ownSyncServer;
 
-const char *const kDataFiles[] = {"Buchungen", "Personen", "Artikel", "Fakturierung"};
-
-// The demo files in the order they are copied; the data files only into a new firm.
-const char *const kDemoFiles[] = {"Buchungen",
-                                  "Personen",
-                                  "Artikel",
-                                  "Fakturierung",
-                                  "Firmen_Logo.pdf",
+// The demo files beside the data files, in the order they are copied.
+const char *const kDemoFiles[] = {"Firmen_Logo.pdf",
                                   "Formate/Konten/Buchungen Gegenkonten.Form",
                                   "Formate/Konten/Buchungen Geldkonten.Form",
                                   "Formate/Konten/Gegenkonten Übersicht.Form",
@@ -77,12 +68,16 @@ const char *const kDemoFiles[] = {"Buchungen",
                                   "Formate/Gewinn/Geschäftsgegenkonten.Form",
                                   "Formate/Gewinn/Privatgegenkonten.Form"};
 
-bool isDataFile(const QString &name)
+// The demo data files first (only into a new firm), then the other files.
+QStringList demoFiles()
 {
-    for (const char *f : kDataFiles)
-        if (name == QString::fromUtf8(f))
-            return true;
-    return false;
+    QStringList names;
+    for (const DataFile &f : dataFiles())
+        if (f.demo)
+            names.append(f.fileName());
+    for (const char *file : kDemoFiles)
+        names.append(QString::fromUtf8(file));
+    return names;
 }
 
 // A record is reminding when it is not deleted and its "RemindTime" lies before now.
@@ -157,17 +152,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 7: the stations that receive changes.
     updateActiveClients();
 
-    // 8-9: the stores.
-    for (int slot = 0; slot <= kSlotPexo; ++slot)
-        storeTable()[size_t(slot)].count = 0;
-    iniBuchungStore();
-    iniKontoStore();
-    iniKontengruppeStore();
-    iniAfaStore();
-    iniPersonStore();
-    iniArtikelStore();
-    iniFakturStore();
-    iniPexoStore();
+    // 8-9: the stores, new for this firm.
+    replaceFirmStores();
+    setUpFirmStores();
 
     // 10: the interface files, once per run.
     if (n == -1 && theApp) {
@@ -183,9 +170,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
                 theApp->loadNib(nib, this);
             bar->doTimebar(progress);
         }
-        Person->setListChanged(false);
-        Artikel->setListChanged(false);
-        Faktur->setListChanged(false);
+        Person()->setListChanged(false);
+        Artikel()->setListChanged(false);
+        Faktur()->setListChanged(false);
         bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
     }
 
@@ -197,8 +184,6 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     }
 
     // 13-14: the data files.
-    for (int slot : {kSlotBuchungen, kSlotRegel, kSlotKonten, kSlotKontengruppen})
-        storeTable()[size_t(slot)].count = 0;
     if (load_fm_data() == -1) {
         g.noSaveAtQuit = true;
         requestQuit();
@@ -223,8 +208,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 
     // 16: every data file carries the same data password.
     const QString master = dicString(secData, QStringLiteral("MasterPW"));
-    for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()}) {
-        if (!storedPasswordsAgree(master, dicString(root, QStringLiteral("MasterPW")))) {
+    for (const DataFile &f : dataFiles()) {
+        if (f.firmKeys && !storedPasswordsAgree(master, dicString(f.store()->baseDic(), QStringLiteral("MasterPW")))) {
             errorBox(QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!"));
             g.noSaveAtQuit = true;
             requestQuit();
@@ -236,12 +221,12 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     const QString wecker = prefObject(QStringLiteral("WeckerPW"), Value()).toString();
     if (!wecker.isEmpty()) {
         setDicStr(secData, QStringLiteral("MasterPW"), wecker);
-        for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()})
-            setDicStr(root, QStringLiteral("MasterPW"), wecker);
-        Buchung->setListChanged(true);
-        Artikel->setListChanged(true);
-        Person->setListChanged(true);
-        Faktur->setListChanged(true);
+        for (const DataFile &f : dataFiles()) {
+            if (!f.firmKeys)
+                continue;
+            setDicStr(f.store()->baseDic(), QStringLiteral("MasterPW"), wecker);
+            f.store()->setListChanged(true);
+        }
         prefs.remove(QStringLiteral("WeckerPW"));
     }
 
@@ -388,15 +373,18 @@ void ClOrVi::ini_data_folder_depend()
 // is told and may restore the ".old" copy. False when the start must stop.
 bool ClOrVi::restoreMissingFiles(bool newFirm)
 {
-    for (const char *name : kDataFiles) {
-        const QString path = g.dataFolder + QString::fromUtf8(name);
+    for (const DataFile &f : dataFiles()) {
+        if (!f.demo)
+            continue;
+        const QString name = f.fileName();
+        const QString path = g.dataFolder + name;
         const QString old = path + QStringLiteral(".old");
         if (QFileInfo(path).isFile() || !QFileInfo(old).isFile())
             continue;
         const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
                                       "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
                                       "sie wird Orvidan ohne Sichern beendet; die Kopie bleibt erhalten.",
-                                      QString::fromUtf8(name), displayPath(g.dataFolder), QString::fromUtf8(name)),
+                                      name, displayPath(g.dataFolder), name),
                                   QStringLiteral("Beenden"), QString(), QStringLiteral("Wiederherstellen"));
         if (answer != 2) {
             g.noSaveAtQuit = true;
@@ -412,7 +400,7 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
             requestQuit();
             return false;
         }
-        protocolInfo("%@ aus %@.old wiederhergestellt", path, QString::fromUtf8(name));
+        protocolInfo("%@ aus %@.old wiederhergestellt", path, name);
     }
     Q_UNUSED(newFirm);
     return true;
@@ -427,13 +415,13 @@ void ClOrVi::copy_default_files()
     }
     // Demo data only into a firm that has none of its data files yet.
     bool anyData = false;
-    for (const char *name : kDataFiles)
-        anyData = anyData || QFileInfo(g.dataFolder + QString::fromUtf8(name)).exists() ||
-                  QFileInfo(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")).exists();
+    for (const DataFile &f : dataFiles())
+        if (f.demo)
+            anyData = anyData || QFileInfo(g.dataFolder + f.fileName()).exists() ||
+                      QFileInfo(g.dataFolder + f.fileName() + QStringLiteral(".old")).exists();
     const bool takeData = newFirm_ && !anyData;
-    for (const char *file : kDemoFiles) {
-        const QString name = QString::fromUtf8(file);
-        if (isDataFile(name) && !takeData)
+    for (const QString &name : demoFiles()) {
+        if (isDemoDataFile(name) && !takeData)
             continue;
         const QString target = g.dataFolder + name;
         const QString from = QDir(source).filePath(name);
@@ -469,23 +457,14 @@ bool ClOrVi::checkPassword(bool force)
 
 int ClOrVi::load_fm_data()
 {
-    const QString folder = g.dataFolder;
-    Buchung->setFilepath(folder + QStringLiteral("Buchungen"));
-    if (Buchung->load() != 0)
-        return -1;
-    Person->setFilepath(folder + QStringLiteral("Personen"));
-    if (Person->load() != 0)
-        return -1;
-    Artikel->setFilepath(folder + QStringLiteral("Artikel"));
-    if (Artikel->load() != 0)
-        return -1;
-    Faktur->setFilepath(folder + QStringLiteral("Fakturierung"));
-    if (Faktur->load() != 0)
-        return -1;
-    Pexo->setFilepath(folder + QStringLiteral("Pexo Buchungen"));
-    Pexo->load();
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        store->setFilepath(g.dataFolder + f.fileName());
+        if (store->load() != 0 && f.required)
+            return -1;
+    }
     // The address-book question needs an address book; there is none without one.
-    if (Person->data().count() < 6 && g.addressBook) {
+    if (Person()->data().count() < 6 && g.addressBook) {
         const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
         if (answer == 3)
@@ -507,19 +486,19 @@ void ClOrVi::openWindows()
     if (mainWindow)
         mainWindow->show();
     if (!prefBool(QStringLiteral("NoFristVorbeiFilter"), false)) {
-        if (anyReminding(Person->data(), true))
+        if (anyReminding(Person()->data(), true))
             show(QStringLiteral("Personen"));
-        if (anyReminding(Artikel->data(), true))
+        if (anyReminding(Artikel()->data(), true))
             show(QStringLiteral("Artikel"));
-        for (qint64 i = 0; i < Faktur->count(); ++i) {
-            const Dict d = Faktur->faktDic(i);
-            if (!Faktur->isDeleted(i) && reminding(d)) {
+        for (qint64 i = 0; i < Faktur()->count(); ++i) {
+            const Dict d = Faktur()->faktDic(i);
+            if (!Faktur()->isDeleted(i) && reminding(d)) {
                 show(QStringLiteral("Fakturierung"));
                 break;
             }
         }
     }
-    if (anyReminding(dicArray(Buchung->baseDic(), QStringLiteral("BuchArray")), true))
+    if (anyReminding(dicArray(Buchung()->baseDic(), QStringLiteral("BuchArray")), true))
         show(QStringLiteral("Buchungen"));
     for (const QString &name : windowNames())
         if (prefBool(name + QStringLiteral("Open"), false))
@@ -537,11 +516,11 @@ void ClOrVi::openWindows()
 void ClOrVi::dueRecurringInvoices()
 {
     bool created = false;
-    for (qint64 i = 0; i < Faktur->count(); ++i) {
-        const Dict d = Faktur->faktDic(i);
+    for (qint64 i = 0; i < Faktur()->count(); ++i) {
+        const Dict d = Faktur()->faktDic(i);
         const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
-        const DayNumber invoiceDay = Faktur->dateOld(i, faktstruct::kKindRechnung);
-        if (d.isNull() || interval == 0 || Faktur->isDeleted(i) || dicBool(d, QStringLiteral("Deleted")) ||
+        const DayNumber invoiceDay = Faktur()->dateOld(i, faktstruct::kKindRechnung);
+        if (d.isNull() || interval == 0 || Faktur()->isDeleted(i) || dicBool(d, QStringLiteral("Deleted")) ||
             invoiceDay == 0)
             continue;
         QDateTime next = dateOfDayNumber(invoiceDay).toDateTime();
@@ -558,17 +537,17 @@ void ClOrVi::dueRecurringInvoices()
                                   QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
         if (answer == 2) {
             d.remove(QStringLiteral("FaktInterval"));
-            Faktur->markFakturChanged(d);
+            Faktur()->markFakturChanged(d);
         } else if (answer == 3) {
-            if (Faktur->duplicateFaktur(i, 0) >= 0) {
+            if (Faktur()->duplicateFaktur(i, 0) >= 0) {
                 d.remove(QStringLiteral("FaktInterval"));
-                Faktur->markFakturChanged(d);
+                Faktur()->markFakturChanged(d);
                 created = true;
             }
         }
     }
     if (created)
-        Faktur->sortFaktur(storeTable()[kSlotFaktur].sortKey);
+        Faktur()->sortFaktur(storeTable()[kSlotFaktur].sortKey);
 }
 
 } // namespace orv

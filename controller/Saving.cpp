@@ -2,14 +2,8 @@
 // without saving, the firm switch, window positions and new file ids.
 
 #include "controller/ClOrVi.h"
+#include "controller/DataFiles.h"
 
-#include "articles/ClArtikel.h"
-#include "bookkeeping/ClAfa.h"
-#include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClKonto.h"
-#include "bookkeeping/ClProfit.h"
-#include "bookkeeping/ClRegel.h"
-#include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
@@ -26,8 +20,6 @@
 #include "core/text/DisplayPath.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "documents/ClFaktur.h"
-#include "modules/pexo/ClPexo.h"
 #include "sync/SyncPass.h"
 
 #include <QFileDialog>
@@ -38,26 +30,6 @@
 namespace orv {
 
 namespace {
-
-enum DataFileIndex { kFileBuchungen, kFilePersonen, kFileArtikel, kFileFaktur, kFilePexo, kDataFileCount };
-
-struct DataFileTexts {
-    const char *name, *pack, *packLog, *packed, *save, *saved;
-};
-
-// In save order; the Pexo file shows no packed and no saving step.
-const DataFileTexts kFiles[kDataFileCount] = {
-    {"Buchungen", "Buchungen packen", "Buchungen packen", "Buchungen sind gepackt", "Buchungen speichern (%ld MB)",
-     "Buchungen sind gesichert"},
-    {"Personen", "Personen packen", "Personen packen", "Personen sind gepackt", "Personen speichern (%ld MB)",
-     "Personen sind gespeichert"},
-    {"Artikel", "Artikel packen", "Artikel packen", "Artikel sind gepackt", "Artikel speichern (%ld MB)",
-     "Artikel sind gesichert"},
-    {"Fakturierung", "Fakturierung packen", "Fakturierung packen", "Fakturierung ist gepackt",
-     "Fakturierung speichern (%ld MB)", "Faktur ist gesichert"},
-    {"Pexo Buchungen", "Pexo Buchungen speichern", "Pexo Buchungen packen", nullptr, nullptr,
-     "Pexo-Buchungen sind gesichert"},
-};
 
 // The progress window while one step runs (nothing without the application object).
 void showBar(const QString &text)
@@ -71,8 +43,6 @@ void hideBar(const QString &text)
     if (theApp && theApp->timebar)
         theApp->timebar->hideTimebar(text);
 }
-
-StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
 
 } // namespace
 
@@ -88,70 +58,34 @@ const QStringList &ClOrVi::windowNames()
 
 void ClOrVi::registerWindow(const QString &name, QWidget *window) { windows_.insert(name, window); }
 
-bool ClOrVi::hasUnsavedChanges() const
-{
-    return Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() || Profit->listChanged() ||
-           Afa->listChanged() || Person->listChanged() || Artikel->listChanged() || Faktur->listChanged() ||
-           Pexo->listChanged();
-}
+bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }
 
-int ClOrVi::writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy)
+int ClOrVi::writeDataFile(const DataFile &t, const QString &path, bool keepOld, bool quit, bool forCopy)
 {
-    const DataFileTexts &t = kFiles[file];
-    Dict root;
-    QList<StoreBlock> blocks;
-    switch (file) {
-    case kFileBuchungen:
-        Buchung->clean(quit);
-        root = Buchung->baseDic();
-        blocks = {{slot(kSlotBuchungen), slot(kSlotBuchungen)->count},
-                  {slot(kSlotRegel), slot(kSlotRegel)->count},
-                  {slot(kSlotKonten), 0},
-                  {slot(kSlotKontengruppen), 0},
-                  {slot(kSlotAfa), 0}};
-        break;
-    case kFilePersonen:
-        Person->clean(quit);
-        root = Person->baseDic();
-        blocks = {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}};
-        break;
-    case kFileArtikel:
-        Artikel->clean(quit);
-        root = Artikel->baseDic();
-        blocks = {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}};
-        break;
-    case kFileFaktur:
-        Faktur->clean(quit);
-        root = Faktur->baseDic();
-        blocks = {{slot(kSlotFaktur), slot(kSlotFaktur)->count},
-                  {slot(kSlotFaktur2), forCopy ? 0 : slot(kSlotFaktur2)->count}};
-        break;
-    default:
-        Pexo->clean(quit);
-        root = Pexo->baseDic();
-        blocks = {{slot(kSlotPexo), slot(kSlotPexo)->count}};
-        break;
-    }
+    RecordStore *store = t.store();
+    store->clean(quit);
+    const Dict root = store->baseDic();
+    const QList<StoreBlock> blocks = store->saveBlocks(forCopy);
     if (!forCopy) {
-        showBar(QString::fromUtf8(t.pack));
+        showBar(QString::fromUtf8(t.packText));
         protocolLog("%@", QString::fromUtf8(t.packLog));
-        if (file == kFileFaktur && theApp && theApp->timebar)
+        if (t.fileName() == QStringLiteral("Fakturierung") && theApp && theApp->timebar)
             theApp->timebar->doTimebar(0, QString());
     }
     setDicLong(root, QStringLiteral("ProgVersion"), g.progVersion);
     StoreDesc *dict = archiveDictBlock(root);
     if (!forCopy) {
-        if (t.packed)
-            hideBar(QString::fromUtf8(t.packed));
-        if (t.save) {
-            const QString text = fmt(t.save, dict->count / 1000000);
+        if (t.packedText)
+            hideBar(QString::fromUtf8(t.packedText));
+        if (t.saveText) {
+            const QString text = fmt(t.saveText, dict->count / 1000000);
             protocolLog("%@", text);
             showBar(text);
         }
     }
     const int result = saveStoreBlocks(path, blocks, dict, keepOld);
     if (!forCopy)
-        hideBar(QString::fromUtf8(t.saved));
+        hideBar(QString::fromUtf8(t.savedText));
     return result;
 }
 
@@ -159,10 +93,6 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
 {
     if (saving_)
         return SaveOutcome::Refused;
-    const bool changed[kDataFileCount] = {Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() ||
-                                              Profit->listChanged() || Afa->listChanged(),
-                                          Person->listChanged(), Artikel->listChanged(), Faktur->listChanged(),
-                                          Pexo->listChanged()};
     const bool anyChanged = hasUnsavedChanges();
 
     // Nothing goes into the data folder without our lock.
@@ -191,30 +121,15 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
         return SaveOutcome::Refused;
     protocolLog("Preferences gesichert");
 
-    const Dict roots[kDataFileCount] = {Buchung->baseDic(), Person->baseDic(), Artikel->baseDic(), Faktur->baseDic(),
-                                        Pexo->baseDic()};
-    const QString paths[kDataFileCount] = {Buchung->filepath(), Person->filepath(), Artikel->filepath(),
-                                           Faktur->filepath(), Pexo->filepath()};
-    for (int i = 0; i < kDataFileCount; ++i) {
-        const bool noFileId = i != kFilePexo && !dicHas(roots[i], QStringLiteral("FileId"));
-        if (!changed[i] && !noFileId && !g.newVersionStart)
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        const bool noFileId = f.firmKeys && !dicHas(store->baseDic(), QStringLiteral("FileId"));
+        if (!store->fileChanged() && !noFileId && !g.newVersionStart)
             continue;
-        const QString path = paths[i].isEmpty() ? g.dataFolder + QString::fromUtf8(kFiles[i].name) : paths[i];
-        if (writeDataFile(i, path, true, quit, false) != 0)
+        const QString path = store->filepath().isEmpty() ? g.dataFolder + f.fileName() : store->filepath();
+        if (writeDataFile(f, path, true, quit, false) != 0)
             return SaveOutcome::Refused; // the files not yet written keep their changed flags
-        switch (i) {
-        case kFileBuchungen:
-            Buchung->setListChanged(false);
-            Regel->setListChanged(false);
-            Konto->setListChanged(false);
-            Profit->setListChanged(false);
-            Afa->setListChanged(false);
-            break;
-        case kFilePersonen: Person->setListChanged(false); break;
-        case kFileArtikel: Artikel->setListChanged(false); break;
-        case kFileFaktur: Faktur->setListChanged(false); break;
-        default: Pexo->setListChanged(false); break;
-        }
+        store->setFileChanged(false);
     }
 
     if (saveClientSettings() != 0)
@@ -265,8 +180,8 @@ int ClOrVi::saveAllFilesInto(const QString &chosen)
     }
     if (saveOrViPreferences(folder + QStringLiteral("Preferences"), false) != 0)
         return -1;
-    for (int i = 0; i < kDataFileCount; ++i)
-        if (writeDataFile(i, folder + QString::fromUtf8(kFiles[i].name), false, false, true) != 0)
+    for (const DataFile &f : dataFiles())
+        if (writeDataFile(f, folder + f.fileName(), false, false, true) != 0)
             return -1;
     g.lastSaveTime = nowSeconds();
     return 0;
@@ -362,14 +277,8 @@ void ClOrVi::quitNoSave()
             askBox(QStringLiteral("|Wirklich ohne Sichern beenden?"), localized("No"), QString(), localized("Yes"));
         if (answer != 2)
             return;
-        Buchung->setListChanged(false);
-        Regel->setListChanged(false);
-        Konto->setListChanged(false);
-        Profit->setListChanged(false);
-        Afa->setListChanged(false);
-        Person->setListChanged(false);
-        Faktur->setListChanged(false);
-        Artikel->setListChanged(false);
+        for (const DataFile &f : dataFiles())
+            f.store()->setFileChanged(false);
     }
     g.noSaveAtQuit = true;
     requestQuit();
@@ -448,12 +357,12 @@ void ClOrVi::newFileID()
                               QStringLiteral("Neue Datei-ID"), QString(), localized("Abbrechen"));
     if (answer != 1)
         return;
-    for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()})
-        root.remove(QStringLiteral("FileId"));
-    Buchung->setListChanged(true);
-    Artikel->setListChanged(true);
-    Person->setListChanged(true);
-    Faktur->setListChanged(true);
+    for (const DataFile &f : dataFiles()) {
+        if (!f.firmKeys)
+            continue;
+        f.store()->baseDic().remove(QStringLiteral("FileId"));
+        f.store()->setListChanged(true);
+    }
 }
 
 } // namespace orv

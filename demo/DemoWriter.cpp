@@ -1,14 +1,12 @@
-// Writes the demo data files of a new firm ("Buchungen", "Personen",
-// "Artikel", "Fakturierung") from their readable JSON source with the
-// program's own stores and record-file writer. Runs at build time:
+// Writes the demo data files of a new firm (those the data-file table
+// marks for it) from their readable JSON source with the program's own
+// stores and record-file writer. Runs at build time:
 //   orv_demo_writer <source.json> <output folder>
 
-#include "articles/ClArtikel.h"
-#include "bookkeeping/ClBuchung.h"
-#include "contacts/ClPerson.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/recordfile/StoreFile.h"
-#include "documents/ClFaktur.h"
+#include "framework/FirmStores.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,8 +54,6 @@ void merge(const Dict &root, const QJsonObject &source)
         root.insert(it.key(), fromJson(it.value()));
 }
 
-StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,32 +79,15 @@ int main(int argc, char **argv)
     const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
     QDir().mkpath(out);
 
-    resetStoreTable();
-    iniBuchungStore();
-    iniKontoStore();
-    iniKontengruppeStore();
-    iniAfaStore();
-    iniPersonStore();
-    iniArtikelStore();
-    iniFakturStore();
-    merge(ClBuchung::adr4c()->baseDic(), all.value(QStringLiteral("Buchungen")).toObject());
-    merge(ClPerson::adr4c()->baseDic(), all.value(QStringLiteral("Personen")).toObject());
-    merge(ClArtikel::adr4c()->baseDic(), all.value(QStringLiteral("Artikel")).toObject());
-    merge(ClFaktur::adr4c()->baseDic(), all.value(QStringLiteral("Fakturierung")).toObject());
-
-    const bool ok =
-        saveStoreFile(out + QStringLiteral("Buchungen"),
-                      {{slot(kSlotBuchungen), 0},
-                       {slot(kSlotRegel), 0},
-                       {slot(kSlotKonten), 0},
-                       {slot(kSlotKontengruppen), 0},
-                       {slot(kSlotAfa), 0}},
-                      ClBuchung::adr4c()->baseDic(), false) == 0 &&
-        saveStoreFile(out + QStringLiteral("Personen"), {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}},
-                      ClPerson::adr4c()->baseDic(), false) == 0 &&
-        saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
-                      ClArtikel::adr4c()->baseDic(), false) == 0 &&
-        saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
-                      ClFaktur::adr4c()->baseDic(), false) == 0;
+    replaceFirmStores();
+    setUpFirmStores();
+    bool ok = true;
+    for (const DataFile &f : dataFiles()) {
+        if (!f.demo)
+            continue;
+        RecordStore *store = f.store();
+        merge(store->baseDic(), all.value(f.fileName()).toObject());
+        ok = ok && saveStoreFile(out + f.fileName(), store->saveBlocks(true), store->baseDic(), false) == 0;
+    }
     return ok ? 0 : 1;
 }

@@ -9,67 +9,37 @@
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
+#include "framework/FirmStores.h"
 
 namespace orv {
 
 namespace {
-const QString kArrays[] = {QStringLiteral("FakturArray"),         QStringLiteral("FormArtArray"),
-                           QStringLiteral("FormularFormatArray"), QStringLiteral("SubStatusArray"),
-                           QStringLiteral("ZusatztextArray"),     QStringLiteral("LieferzeitArray")};
-
 StoreDesc &slot() { return storeTable()[kSlotFaktur]; }
 } // namespace
 
-ClFaktur::ClFaktur() : RecordStore(QStringLiteral("Fakturierung")) {}
+ClFaktur::ClFaktur()
+    : RecordStore(
+          QStringLiteral("Fakturierung"),
+          {QStringLiteral("Fakturierung"),
+           recordformat::kTagFaktur,
+           quint32(kDataVersion),
+           {{kSlotFaktur, faktstruct::kSize, 100, true, SavedCount::Count},
+            {kSlotFaktur2, 96, 1000, false, SavedCount::CountUnlessCopy}},
+           {QStringLiteral("FakturArray"), QStringLiteral("FormArtArray"), QStringLiteral("FormularFormatArray"),
+            QStringLiteral("SubStatusArray"), QStringLiteral("ZusatztextArray"), QStringLiteral("LieferzeitArray")},
+           QStringLiteral("FakturArray")})
+{}
 
-ClFaktur *ClFaktur::adr4c()
-{
-    static ClFaktur instance;
-    return &instance;
-}
-
-void iniFakturStore()
-{
-    ClFaktur &f = *ClFaktur::adr4c();
-    setUpStoreSlot(kSlotFaktur, &f.records_, faktstruct::kSize, 100, quint32(kDataVersion), recordformat::kTagFaktur);
-    setUpStoreSlot(kSlotFaktur2, nullptr, 96, 1000, 0, 0);
-    const Dict root = Dict::make();
-    for (const QString &key : kArrays)
-        dicArray(root, key);
-    f.setBaseDic(root);
-    f.setData(dicArray(root, QStringLiteral("FakturArray")));
-    f.setListChanged(false);
-}
-
-int ClFaktur::load()
-{
-    Dict root = baseDic();
-    if (loadStoreFile(path_, {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root) < 0)
-        return -1;
-    for (const QString &key : kArrays)
-        dicArray(root, key);
-    setBaseDic(root);
-    setData(dicArray(root, QStringLiteral("FakturArray")));
-    return 0;
-}
-
-void ClFaktur::clean(bool quit)
-{
-    // The working keys go at quit; within a run the list keeps its marks.
-    if (!quit)
-        return;
-    for (const Value &v : data().items())
-        cleanAllQuit(v.toDict());
-}
+ClFaktur *ClFaktur::adr4c() { return firmStore<ClFaktur>(); }
 
 qint64 ClFaktur::count() const
 {
     // Only records that lie wholly inside the bytes count.
-    return qMin(slot().count, qint64(records_.size() / faktstruct::kSize));
+    return qMin(slot().count, qint64(slotRecords(0).size() / faktstruct::kSize));
 }
 
-const char *ClFaktur::record(qint64 index) const { return records_.constData() + index * faktstruct::kSize; }
-char *ClFaktur::record(qint64 index) { return records_.data() + index * faktstruct::kSize; }
+const char *ClFaktur::record(qint64 index) const { return slotRecords(0).constData() + index * faktstruct::kSize; }
+char *ClFaktur::record(qint64 index) { return slotRecords(0).data() + index * faktstruct::kSize; }
 
 Dict ClFaktur::faktDic(qint64 index) const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The document store of the current firm as far as the firm start, the main
-// timer and saving need it: store slots 4 (the 256-byte document records)
-// and 11, the root dictionary `FakturDic`, the data file "Fakturierung",
+// timer and saving need it: the data file "Fakturierung" with store slots 4
+// (the 256-byte document records, growth 100) and 11 (no records, 96
+// bytes, growth 1000), the root dictionary `FakturDic`,
 // the changed flag and the few document operations the firm start uses
 // (due recurring invoices). The document list window builds on it.
 
@@ -34,12 +35,6 @@ public:
     ClFaktur();
     static ClFaktur *adr4c();
 
-    void setFilepath(const QString &path) { path_ = path; }
-    const QString &filepath() const { return path_; }
-    // Reads "Fakturierung" into slots 4 and 11 and the root; 0 or -1 (after the message).
-    int load();
-    void clean(bool quit);
-
     // Documents in store order.
     qint64 count() const;
     Dict faktDic(qint64 index) const;
@@ -64,15 +59,8 @@ public:
     void setDateOld(qint64 index, int kind, DayNumber day);
 
 private:
-    friend void iniFakturStore();
     char *record(qint64 index);
     const char *record(qint64 index) const;
-    QString path_;
-    QByteArray records_;
 };
-
-// Sets up slots 4 (256-byte records, growth 100, 'QelF') and 11 (no
-// records, 96 bytes, growth 1000) and a new `FakturDic`; at every firm start.
-void iniFakturStore();
 
 } // namespace orv

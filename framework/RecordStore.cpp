@@ -28,6 +28,12 @@ RecordStore::RecordStore(QString modulName)
     : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
 {}
 
+RecordStore::RecordStore(QString modulName, DataFileSpec file)
+    : file_(std::move(file)), modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
+{
+    Q_ASSERT(file_->slots.size() <= qsizetype(records_.size()));
+}
+
 RecordStore::~RecordStore() = default;
 
 void RecordStore::setData(const Array &data)

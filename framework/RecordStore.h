@@ -1,21 +1,51 @@
 #pragma once
-// The base of every record store: it owns the store's root dictionary
-// (`baseDic`), the array of all records (`data`, deleted ones included) and
-// the index of the records by Link. Other subsystems call it as plain
-// functions (lookup by Link, new records, change marking, sorting); the
-// list window (a ClBase) only views it. No widgets here.
+// The base of every record store. No widgets here; the list window (a
+// ClBase) only views a store, and other subsystems call it as plain
+// functions. What a store gets from it:
+//
+// - The root dictionary (`baseDic`) and the array of all records it lists
+//   (`data`, deleted ones included; an array of the root).
+// - Lookup by Link (`dic4sortLink`, a bisection over a lazily built index
+//   plus a tail search; `clearLinkIndex` after any change of order), new
+//   records with a fresh Link (`addListEntry`), change marking
+//   (`setChanged`, `listChanged`), removal by identity, sorting
+//   (`sortData`, with `sortValue` as the comparator hook: the value a
+//   record sorts by under a column key).
+// - The data file, for a store that owns one: the constructor passes a
+//   `DataFileSpec` (file name, kind tag, slots, root arrays). The base then
+//   owns the record bytes of each slot (`slotRecords`, `slotDesc`), sets the
+//   store up for a firm start (`setUp`), loads the file (`load`), prepares
+//   it for saving (`clean`) and gives the blocks to write (`saveBlocks`).
+//   Hooks: `afterSetUp` and `afterLoad` (fill or check what the root holds),
+//   `clean` (the working keys removed at quit; the default cleans the
+//   records of `data` and of the attached lists).
+// - Other lists over arrays of the same file (the accounts beside the
+//   bookings) are attached to the owner (`attachList`): they are set up and
+//   loaded with it, and `fileChanged` covers them all.
+//
+// A store is reached through its class's adr4c(), which asks the firm's
+// owner (`FirmStores`); every firm start replaces all stores, so nothing
+// keeps a store pointer beyond the firm that is open. The data files of
+// the firm and their order are the controller's table (controller/DataFiles.h).
 
 #include "core/record/Value.h"
+#include "core/recordfile/StoreDesc.h"
+#include "core/recordfile/StoreFile.h"
+#include "framework/DataFileSpec.h"
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace orv {
 
 class RecordStore {
 public:
     explicit RecordStore(QString modulName);
+    // A store that owns a data file.
+    RecordStore(QString modulName, DataFileSpec file);
     virtual ~RecordStore();
     RecordStore(const RecordStore &) = delete;
     RecordStore &operator=(const RecordStore &) = delete;
@@ -67,11 +97,48 @@ public:
     // Called after a deferred re-sort (the list window recalculates).
     std::function<void()> onResorted;
 
+    // ---- The data file (stores that own one)
+    const DataFileSpec *fileSpec() const { return file_ ? &*file_ : nullptr; }
+    void setFilepath(const QString &path) { path_ = path; }
+    const QString &filepath() const { return path_; }
+    // The record bytes and the descriptor of the i-th slot of the spec.
+    QByteArray &slotRecords(int i) { return records_[size_t(i)]; }
+    const QByteArray &slotRecords(int i) const { return records_[size_t(i)]; }
+    StoreDesc &slotDesc(int i) const;
+    // Another list over an array of this store's root (empty key: a list
+    // whose records are only fixed records).
+    void attachList(RecordStore *list, const QString &arrayKey);
+    // A firm start: every slot set up empty, a new root with the arrays,
+    // nothing changed.
+    void setUp();
+    // Reads the file at filepath() into the slots and the root; a missing
+    // file leaves the set-up state. 0, or -1 after the message.
+    int load();
+    // Prepares the records for saving; at quit the working keys go.
+    virtual void clean(bool quit);
+    // The blocks to write, in file order.
+    QList<StoreBlock> saveBlocks(bool forCopy) const;
+    // True when this list or an attached one has unsaved changes.
+    bool fileChanged() const;
+    void setFileChanged(bool flag);
+
 protected:
     // The value a record sorts by under the column key.
     virtual Value sortValue(const Dict &record, const QString &key) const;
+    virtual void afterSetUp() {}
+    virtual void afterLoad() {}
 
 private:
+    void adoptRoot(const Dict &root);
+
+    struct Attached {
+        RecordStore *list;
+        QString arrayKey;
+    };
+    std::optional<DataFileSpec> file_;
+    QString path_;
+    std::array<QByteArray, 5> records_;
+    QList<Attached> attached_;
     QString modulName_;
     Dict baseDic_;
     Array data_;

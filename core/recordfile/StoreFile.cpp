@@ -63,7 +63,9 @@ int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreD
         stores.append(b.store);
     const std::array<StoreDesc *, 6> w = positions(stores, dict);
     const qint64 count1 = blocks.size() > 0 ? blocks[0].count : 0;
-    const qint64 count2 = blocks.size() > 1 ? blocks[1].count : 0;
+    // With a single store the dictionary takes the second place, and the
+    // dictionary block is always written whole.
+    const qint64 count2 = blocks.size() > 1 ? blocks[1].count : (dict ? dict->count : 0);
     return saveRecordFile(path, w[0], count1, w[1], count2, w[2], w[3], w[4], w[5], keepOld);
 }
 

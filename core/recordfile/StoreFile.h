@@ -17,7 +17,8 @@ namespace orv {
 int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root);
 
 // One block to write: the store and the record count written for it (the
-// writer takes the third and later blocks with their own counts).
+// writer takes the third and later blocks, and the dictionary block
+// wherever it stands, with their own counts).
 struct StoreBlock {
     StoreDesc *store = nullptr;
     qint64 count = 0;

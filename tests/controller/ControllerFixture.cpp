@@ -7,7 +7,7 @@
 #include "core/prefs/UserDefaults.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/DataLock.h"
-#include "core/recordfile/StoreDesc.h"
+#include "framework/FirmStores.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ void ControllerTest::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());
     initGlobals();
-    resetStoreTable();
+    replaceFirmStores();
     ClOrVi::setDemoFolder(QString::fromUtf8(ORV_DEMO_DATA_DIR));
     QFile::remove(userDefaultsPath());
 }
@@ -66,7 +66,7 @@ void ControllerTest::restart()
     resetProtocolFile();
     resetProcessState();
     initGlobals();
-    resetStoreTable();
+    replaceFirmStores();
     start();
 }
 

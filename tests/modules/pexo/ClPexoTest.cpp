@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
+#include "framework/FirmStores.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,14 +14,14 @@ TEST(ClPexo, StoreSetUpSaveLoadAndMemberUpdate)
     g.progVersion = kProgVersion;
     g.dataVersion = kDataVersion;
     g.keyedArchiver = true;
-    resetStoreTable();
-    iniPexoStore();
+    replaceFirmStores();
+    ClPexo &p = *ClPexo::adr4c();
+    p.setUp();
     const StoreDesc &w = storeTable()[kSlotPexo];
     EXPECT_EQ(w.struct_size, 512);
     EXPECT_EQ(w.growth, 200);
     EXPECT_EQ(w.slot, kSlotPexo);
 
-    ClPexo &p = ClPexo::shared();
     for (const char *nr : {"100", "200", "100"}) {
         Dict e = Dict::make();
         setDicStr(e, QStringLiteral("PexoKundNr"), QString::fromUtf8(nr));
@@ -33,7 +34,9 @@ TEST(ClPexo, StoreSetUpSaveLoadAndMemberUpdate)
     p.setFilepath(dir.path() + QStringLiteral("/Pexo Buchungen"));
     ASSERT_EQ(p.save(false), 0);
     EXPECT_FALSE(p.listChanged());
-    iniPexoStore();
+    // A file of one block: the dictionary follows it in the second place and
+    // keeps its own length.
+    p.setUp();
     ASSERT_EQ(p.load(), 0);
     const Array a = dicArray(p.root(), QStringLiteral("PexoArray"));
     ASSERT_EQ(a.count(), 3);

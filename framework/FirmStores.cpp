@@ -1,0 +1,43 @@
+#include "framework/FirmStores.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace orv {
+
+namespace {
+struct Owner {
+    std::unordered_map<std::type_index, RecordStore *> byType;
+    // In the order they were made, destroyed in reverse.
+    std::vector<std::unique_ptr<RecordStore>> stores;
+};
+
+Owner &owner()
+{
+    static Owner o;
+    return o;
+}
+} // namespace
+
+RecordStore *firmstores::find(std::type_index type)
+{
+    const auto it = owner().byType.find(type);
+    return it == owner().byType.end() ? nullptr : it->second;
+}
+
+void firmstores::adopt(std::type_index type, std::unique_ptr<RecordStore> store)
+{
+    owner().byType[type] = store.get();
+    owner().stores.push_back(std::move(store));
+}
+
+void replaceFirmStores()
+{
+    Owner &o = owner();
+    o.byType.clear();
+    while (!o.stores.empty())
+        o.stores.pop_back();
+    resetStoreTable();
+}
+
+} // namespace orv

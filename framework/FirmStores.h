@@ -1,0 +1,35 @@
+#pragma once
+// The owner of the open firm's record stores. Each store class reaches its
+// one object through its adr4c(), which asks here; the object is made on
+// first use. A firm start and a test's reset replace them all at once
+// (`replaceFirmStores`), so no store outlives its firm and no store needs
+// a reset function of its own. Whoever keeps a store pointer keeps it
+// only while that firm is open.
+
+#include "framework/RecordStore.h"
+
+#include <memory>
+#include <typeindex>
+
+namespace orv {
+
+namespace firmstores {
+RecordStore *find(std::type_index type);
+void adopt(std::type_index type, std::unique_ptr<RecordStore> store);
+} // namespace firmstores
+
+template <class Store> Store *firmStore()
+{
+    if (RecordStore *s = firmstores::find(typeid(Store)))
+        return static_cast<Store *>(s);
+    auto made = std::make_unique<Store>();
+    Store *store = made.get();
+    firmstores::adopt(typeid(Store), std::move(made));
+    return store;
+}
+
+// Destroys every store of the firm and empties the store table; the next
+// adr4c() makes each anew.
+void replaceFirmStores();
+
+} // namespace orv

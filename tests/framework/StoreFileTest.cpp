@@ -1,0 +1,77 @@
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "framework/FirmStores.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+struct Lines : RecordStore {
+    Lines() : RecordStore(QStringLiteral("Lines")) {}
+    static Lines *adr4c() { return firmStore<Lines>(); }
+};
+
+// A store of two slots (one with records, counted; one without) and an
+// attached list over a second array of its root.
+struct Heads : RecordStore {
+    Heads()
+        : RecordStore(QStringLiteral("Heads"), {QStringLiteral("Heads"),
+                                                0x51656C48,
+                                                quint32(kDataVersion),
+                                                {{kSlotFaktur, 64, 10, true, SavedCount::Count},
+                                                 {kSlotFaktur2, 96, 1000, false, SavedCount::CountUnlessCopy}},
+                                                {QStringLiteral("HeadArray"), QStringLiteral("NoteArray")},
+                                                QStringLiteral("HeadArray")})
+    {
+        attachList(Lines::adr4c(), QStringLiteral("LineArray"));
+    }
+    static Heads *adr4c() { return firmStore<Heads>(); }
+};
+
+} // namespace
+
+TEST(StoreFile, SetUpLoadSaveAndTheAttachedList)
+{
+    g.progVersion = kProgVersion;
+    g.dataVersion = kDataVersion;
+    g.keyedArchiver = true;
+    replaceFirmStores();
+    Heads &h = *Heads::adr4c();
+    h.setUp();
+    EXPECT_EQ(h.slotDesc(0).struct_size, 64);
+    EXPECT_EQ(h.slotDesc(0).records, &h.slotRecords(0));
+    EXPECT_EQ(h.slotDesc(1).records, nullptr);
+    EXPECT_EQ(h.slotDesc(1).type, 0u);
+    for (const char *key : {"HeadArray", "NoteArray", "LineArray"})
+        EXPECT_TRUE(dicHas(h.baseDic(), QString::fromUtf8(key))) << key;
+    EXPECT_FALSE(h.fileChanged());
+
+    Lines::adr4c()->data().append(Value(Dict::make()));
+    Lines::adr4c()->setListChanged(true);
+    EXPECT_TRUE(h.fileChanged()) << "a change of an attached list is a change of the file";
+    h.data().append(Value(Dict::make()));
+    h.slotDesc(0).count = 0;
+
+    const QList<StoreBlock> blocks = h.saveBlocks(false);
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0].store, &h.slotDesc(0));
+
+    QTemporaryDir dir;
+    h.setFilepath(dir.path() + QStringLiteral("/Heads"));
+    ASSERT_EQ(saveStoreFile(h.filepath(), blocks, h.baseDic(), false), 0);
+    h.setFileChanged(false);
+    EXPECT_FALSE(Lines::adr4c()->listChanged());
+
+    // A new firm's stores are new objects; loading fills them and the attached list.
+    replaceFirmStores();
+    Heads &again = *Heads::adr4c();
+    again.setUp();
+    again.setFilepath(dir.path() + QStringLiteral("/Heads"));
+    ASSERT_EQ(again.load(), 0);
+    EXPECT_EQ(again.data().count(), 1);
+    EXPECT_EQ(Lines::adr4c()->data().count(), 1);
+    EXPECT_TRUE(dicHas(again.baseDic(), QStringLiteral("NoteArray")));
+}

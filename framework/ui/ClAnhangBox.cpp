@@ -9,9 +9,9 @@
 #include "core/ui/AskDelete.h"
 #include "core/ui/Panels.h"
 #include "framework/AttachmentFiles.h"
-#include "framework/ClDragDropView.h"
-#include "framework/ClTableView.h"
-#include "framework/ListTableModel.h"
+#include "framework/ui/ClDragDropView.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
 #include "framework/RecordStore.h"
 #include "platform/Workspace.h"
 

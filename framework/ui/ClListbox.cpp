@@ -10,11 +10,11 @@
 #include "core/time/TimeBase.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/Fields.h"
-#include "framework/ClTableView.h"
+#include "framework/ui/ClTableView.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListFunctions.h"
-#include "framework/ListTableModel.h"
+#include "framework/ui/ListTableModel.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEditCondition.h"
 

@@ -12,7 +12,7 @@
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
 // condition dialog).
 
-#include "framework/ClBase.h"
+#include "framework/ui/ClBase.h"
 
 class QEventLoop;
 class QPushButton;

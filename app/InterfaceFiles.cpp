@@ -11,7 +11,7 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "output/PlainTextEditor.h"
+#include "output/ui/PlainTextEditor.h"
 
 #include <QAction>
 #include <QMainWindow>

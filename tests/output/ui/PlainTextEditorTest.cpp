@@ -1,4 +1,4 @@
-#include "output/PlainTextEditor.h"
+#include "output/ui/PlainTextEditor.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>

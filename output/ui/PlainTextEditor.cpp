@@ -1,4 +1,4 @@
-#include "output/PlainTextEditor.h"
+#include "output/ui/PlainTextEditor.h"
 
 #include "core/boxes/Boxes.h"
 #include "core/text/DisplayPath.h"

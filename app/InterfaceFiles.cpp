@@ -1,7 +1,7 @@
 #include "app/InterfaceFiles.h"
 
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
-#include "core/controller/ClOrVi.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"

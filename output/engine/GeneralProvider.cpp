@@ -1,5 +1,6 @@
 // The general provider: values that need no record.
 #include "core/Globals.h"
+#include "core/money/Currency.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/Period.h"
 #include "output/engine/Providers.h"
@@ -14,12 +15,6 @@ QString prefText(const char *key) { return prefObject(QString::fromLatin1(key), 
 qint64 prefNumber(const char *key) { return prefObject(QString::fromLatin1(key), Value()).toLongLong(); }
 
 QString ownerName() { return prefText("OwnerVorname") + QLatin1Char(' ') + prefText("OwnerNachname"); }
-
-QString currencySymbol(bool euro)
-{
-    const QString key = euro ? QStringLiteral("SymbolEuro") : QStringLiteral("SymbolCHF");
-    return prefHas(key) ? prefObject(key, Value()).toString() : (euro ? QStringLiteral("€") : QStringLiteral("CHF"));
-}
 
 qint64 vatRate(qint64 slot) { return slot >= 0 && slot < 7 ? firmState.vatTable[std::size_t(slot)] : 0; }
 

@@ -2,9 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
-#include "core/record/PrefAccessors.h"
 #include "core/text/DecimalText.h"
 #include "core/time/DateText.h"
 #include "output/engine/Barcode128.h"
@@ -116,13 +117,6 @@ int putDoubleVar(OutputState &o, Placeholder &ph, qsizetype pos, qint64 hundredt
     return ph.column;
 }
 
-QString moneyText(double units)
-{
-    QLocale locale = g.numberFormatter;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(units, 'f', 2);
-}
-
 int putMoneyVar(OutputState &o, Placeholder &ph, qsizetype pos, qint64 amount, bool isEuro, bool suppress)
 {
     const VarOptions opt = finish(o, ph, pos);
@@ -144,13 +138,12 @@ int putMoneyVar(OutputState &o, Placeholder &ph, qsizetype pos, qint64 amount, b
         target = 2;
     else if (known && code == 3)
         target = o.euroMode ? 2 : 1;
-    const double factor = prefDouble(QStringLiteral("EuroFaktor"), 0.0);
-    double value = double(amount);
-    if (target == 1 && !isEuro && factor > 0)
-        value = std::round(value / factor);
+    Amount value = amount;
+    if (target == 1 && !isEuro)
+        value = secondToEuro(amount);
     else if (target == 2 && isEuro)
-        value = std::round(value * factor);
-    ph.value += moneyText(value / 100.0);
+        value = euroToSecond(amount);
+    ph.value += amountText(value, QString(), true);
     return ph.column;
 }
 
@@ -164,17 +157,7 @@ int putNumberVar(OutputState &o, Placeholder &ph, qsizetype pos, double value, b
     const VarOptions opt = finish(o, ph, pos);
     if (suppress)
         return ph.column;
-    QLocale locale = g.numberFormatter;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', 3);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    ph.value += cut(text, opt.second);
+    ph.value += cut(numberTextGrouped(value), opt.second);
     return ph.column;
 }
 

@@ -45,7 +45,5 @@ int putBarcode128(OutputState &o, Placeholder &ph, qsizetype pos, const QString 
 QString numberInWords(qint64 number);
 // The last blank-separated word of a street when it begins with a digit.
 QString houseNumber(const QString &street);
-// A grouped amount with two decimals in the user's form ("1.234,56").
-QString moneyText(double units);
 
 } // namespace orv

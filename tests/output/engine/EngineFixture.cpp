@@ -17,6 +17,8 @@ void EngineTest::SetUp()
     setPrefLong(QStringLiteral("BorderTop"), 5);
     setPrefDouble(QStringLiteral("LinesZoll"), 6.0);
     setPrefDouble(QStringLiteral("SpaltenZoll"), 12.0);
+    setPrefValue(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
+    setPrefValue(QStringLiteral("SymbolCHF"), Value(QStringLiteral("CHF")));
     o.textBuffer = &buffer;
 }
 

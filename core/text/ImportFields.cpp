@@ -107,8 +107,9 @@ qint64 nextFieldInt(const QString &text, TextRange &range, const Dict &dic, cons
     const QString field = fieldText(text, range, kTemp);
     const double leading = std::trunc(textDoubleValue(field.section(u'.', 0, 0)));
     const bool inRange = leading >= std::numeric_limits<qint32>::min() && leading <= std::numeric_limits<qint32>::max();
-    const qint64 value = inRange ? qint64(leading) : (leading < 0 ? std::numeric_limits<qint32>::min()
-                                                                  : std::numeric_limits<qint32>::max());
+    const qint64 value = inRange
+                             ? qint64(leading)
+                             : (leading < 0 ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint32>::max());
     setReadable(readable, field.trimmed().isEmpty() || (inRange && matches(QStringLiteral("[+-]?\\d+"), field)));
     if (dic)
         setDicLong(dic, key, value);
@@ -126,16 +127,16 @@ double nextFieldDouble(const QString &text, TextRange &range, const Dict &dic, c
     return value;
 }
 
-qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &dic, const QString &key,
-                           bool *readable)
+qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &dic, const QString &key, bool *readable)
 {
     const QString field = fieldText(text, range, QStringLiteral("ImportTemp"));
     const double scaled = parseDecimal(field) * 100.0;
     const bool fits = std::abs(scaled) < 9.0e18;
     const qint64 value = fits ? qint64(scaled >= 0 ? scaled + 0.5 : scaled - 0.5) : 0;
-    setReadable(readable, field.trimmed().isEmpty() ||
-                              (fits && matches(QStringLiteral("[+-]?(\\d{1,3}(\\.\\d{3})+,\\d*|\\d+([.,]\\d*)?|[.,]\\d+)"),
-                                               field)));
+    setReadable(
+        readable,
+        field.trimmed().isEmpty() ||
+            (fits && matches(QStringLiteral("[+-]?(\\d{1,3}(\\.\\d{3})+,\\d*|\\d+([.,]\\d*)?|[.,]\\d+)"), field)));
     if (dic)
         setDicLong(dic, key, value);
     return value;

@@ -1,6 +1,6 @@
+#include "core/text/ImportFields.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
-#include "core/text/ImportFields.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,9 @@ TEST(ImportFields, QuotesAndSeparatorSets)
         const char *line;
         QStringList fields;
     } cases[] = {
-        {";", "\"Meier\"xy;b", {"Meier", "b"}},            // text after the quote is skipped
+        {";", "\"Meier\"xy;b", {"Meier", "b"}},                // text after the quote is skipped
         {";", "\"offen;bis zum Ende", {"offen;bis zum Ende"}}, // no closing quote
-        {",;", "a,b;c", {"a", "b", "c"}},                   // every character separates
+        {",;", "a,b;c", {"a", "b", "c"}},                      // every character separates
         {",", "\"Müller, Hans\",Köln", {"Müller, Hans", "Köln"}},
         {"\t", "a\t\tc", {"a", "", "c"}},
     };

@@ -102,6 +102,26 @@ int nextField(const QString &text, TextRange &range, const Dict &dic, const QStr
     return 0;
 }
 
+bool nextImportLine(const QString &text, TextRange &range, TextRange *line)
+{
+    const qsizetype end = range.location + range.length;
+    qsizetype pos = range.location;
+    while (pos < end && isLineEnd(text.at(pos)))
+        ++pos;
+    if (pos >= end) {
+        range = {end, 0};
+        return false;
+    }
+    qsizetype lineEnd = pos;
+    while (lineEnd < end && !isLineEnd(text.at(lineEnd)))
+        ++lineEnd;
+    *line = {pos, lineEnd - pos};
+    while (lineEnd < end && isLineEnd(text.at(lineEnd)))
+        ++lineEnd;
+    range = {lineEnd, end - lineEnd};
+    return true;
+}
+
 qint64 nextFieldInt(const QString &text, TextRange &range, const Dict &dic, const QString &key, bool *readable)
 {
     const QString field = fieldText(text, range, kTemp);

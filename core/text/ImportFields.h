@@ -19,6 +19,12 @@ namespace orv {
 // range was already empty (the key is then removed).
 int nextField(const QString &text, TextRange &range, const Dict &dic, const QString &key);
 
+// The next line of an import text: *line gets the characters up to the
+// next CR, LF or form feed (or up to the end of the range, so a last line
+// without a line end is read too), and the range moves past the line ends
+// that follow (empty lines vanish). False when the range is used up.
+bool nextImportLine(const QString &text, TextRange &range, TextRange *line);
+
 // The typed readers store their value under the key when a dictionary is
 // given (sparse: 0 removes it). *readable (when given) turns false when the
 // field holds text that is not a value of the kind; an empty field reads

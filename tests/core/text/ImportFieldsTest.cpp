@@ -57,6 +57,29 @@ TEST(ImportFields, QuotesAndSeparatorSets)
     }
 }
 
+TEST(ImportFields, ImportLines)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"eins\r\nzwei\r\n\r\ndrei", {"eins", "zwei", "drei"}}, // the last line has no line end
+        {"\n\feins\r", {"eins"}},
+        {"\r\n", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        TextRange r = whole(text);
+        TextRange line;
+        QStringList got;
+        while (nextImportLine(text, r, &line))
+            got << text.mid(line.location, line.length);
+        EXPECT_EQ(got, c.lines) << c.text;
+        EXPECT_EQ(r.length, 0);
+    }
+}
+
 TEST(ImportFields, TypedReaders)
 {
     g.fieldSeparator = QStringLiteral(";");

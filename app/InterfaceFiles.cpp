@@ -1,7 +1,7 @@
 #include "app/InterfaceFiles.h"
 
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
-#include "core/controller/ClOrVi.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
@@ -11,7 +11,7 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "output/PlainTextEditor.h"
+#include "output/ui/PlainTextEditor.h"
 
 #include <QAction>
 #include <QMainWindow>

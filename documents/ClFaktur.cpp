@@ -5,12 +5,12 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturMoney.h"
-#include "sync/SyncMarks.h"
 
 namespace orv {
 

@@ -5,13 +5,13 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
-#include "sync/SyncMarks.h"
 
 #include <cstring>
 

@@ -511,9 +511,9 @@ void ClOrVi::openWindows()
             show(QStringLiteral("Personen"));
         if (anyReminding(Artikel->data(), true))
             show(QStringLiteral("Artikel"));
+        // A document that needs action: a due invoice or reminder, an expired quote, a past reminder date.
         for (qint64 i = 0; i < Faktur->count(); ++i) {
-            const Dict d = Faktur->faktDic(i);
-            if (!Faktur->isDeleted(i) && reminding(d)) {
+            if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
                 show(QStringLiteral("Fakturierung"));
                 break;
             }

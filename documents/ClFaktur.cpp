@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
@@ -10,7 +11,6 @@
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "documents/FakturKinds.h"
-#include "documents/FakturMoney.h"
 
 namespace orv {
 
@@ -194,7 +194,7 @@ DayNumber ClFaktur::earliestFormArtDate(const FaktStruct &record)
 qint64 ClFaktur::fakturBrutto(qint64 index, bool wantEuro) const
 {
     const FaktStruct &r = fakt(index);
-    return faktmoney::convertCurrency(r.fSum_brutto(), r.flag(kEuro), wantEuro);
+    return convertCurrency(r.fSum_brutto(), r.flag(kEuro), wantEuro);
 }
 
 qint64 ClFaktur::getMwstBrutto(const Dict &dic, int slot)

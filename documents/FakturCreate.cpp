@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
@@ -59,7 +60,7 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
             clearSyncData(d);
         }
     } else {
-        r.setFlag(kEuro, prefBool(QStringLiteral("Euro"), true));
+        r.setFlag(kEuro, firmIsEuro());
         r.setFlag(kNetto, prefBool(QStringLiteral("DefaultNetto"), false));
         r.setFlag(kGewicht, prefBool(QStringLiteral("DefaultGewicht"), false));
         r.setFlag(kNoChilds, !prefBool(QStringLiteral("DefaultChilds"), false));

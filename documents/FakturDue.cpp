@@ -4,13 +4,14 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
-#include "documents/FakturMoney.h"
 
 #include <QDateTime>
 
@@ -80,14 +81,14 @@ bool ClFaktur::isFakturDue(qint64 index) const
 qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
 {
     FaktStruct &rec = fakt(index);
-    const bool mainIsEuro = prefBool(QStringLiteral("Euro"), true);
-    const qint64 a = faktmoney::convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
+    const bool mainIsEuro = firmIsEuro();
+    const qint64 a = convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
     const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
     const qint64 s = qint16(dicLong(zahlart, QStringLiteral("SkontoProz")));
     rec.setFlag2(kSubSkonto, false);
-    const qint64 discounted = faktmoney::amountTimesQuantity(a, 10000 - s);
+    const qint64 discounted = amountTimesQuantity(a, 10000 - s);
     if (rec.flag(kSkonto) && s != 0) {
-        const QString amount = faktmoney::amountText(discounted, mainIsEuro);
+        const QString amount = amountText(discounted, currencySymbol(mainIsEuro), true);
         const QString text = person ? fmt("%g %% Skonto (= %@) bei||%@||abziehen?", double(s) / 100.0, amount,
                                           faktcontacts::getPersName1(person, 0))
                                     : fmt("||%g %% Skonto (= %@) abziehen?", double(s) / 100.0, amount);

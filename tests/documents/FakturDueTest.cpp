@@ -102,17 +102,18 @@ TEST_F(DocumentsTest, AmountPayableAsksForTheCashDiscount)
     r.setFZahlartLink(1);
     r.setFlag(kEuro, true);
     r.setFSum_brutto(11900);
+    setPrefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
     EXPECT_EQ(store().faktZahlbetrag(i, person), 11900); // no cash discount granted: no question
     r.setFlag(kSkonto, true);
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("2 % Skonto (= 116,62 €) bei||Hans Müller||abziehen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("2 % Skonto (= € 116,62) bei||Hans Müller||abziehen?"), QStringLiteral("Ja"));
         EXPECT_EQ(store().faktZahlbetrag(i, person), 11662);
     }
     EXPECT_TRUE(r.flag2(kSubSkonto));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("||2 % Skonto (= 116,62 €) abziehen?"), QStringLiteral("Nein"));
+        boxes.expect(QStringLiteral("||2 % Skonto (= € 116,62) abziehen?"), QStringLiteral("Nein"));
         EXPECT_EQ(store().faktZahlbetrag(i, Dict()), 11900);
     }
     EXPECT_FALSE(r.flag2(kSubSkonto));

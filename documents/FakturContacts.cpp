@@ -59,11 +59,6 @@ QString getPersIhrZeichen(const Dict &person, int entry)
     return dicString(persAdrEntry(person, entry), QStringLiteral("IhrZeichen"));
 }
 
-bool isGroupMember(const Dict &record, qint64 groupLink)
-{
-    return groupLink >= 0 && dicObject(record, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(groupLink));
-}
-
 Array personGroupArray() { return personRoot("GroupArray"); }
 
 } // namespace orv::faktcontacts

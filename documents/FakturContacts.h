@@ -22,7 +22,6 @@ Dict persAdrEntry(const Dict &person, int entry);
 // Display name of an address entry: "Müller<Hans" reads "Hans Müller".
 QString getPersName1(const Dict &person, int entry);
 QString getPersIhrZeichen(const Dict &person, int entry);
-bool isGroupMember(const Dict &record, qint64 groupLink);
 // The contact groups shared by contacts and documents.
 Array personGroupArray();
 

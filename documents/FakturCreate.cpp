@@ -13,6 +13,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "framework/GroupFunctions.h"
 
 #include <cstring>
 
@@ -151,8 +152,8 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
     const bool kindFree = !serialLetterActive && !r.flag2(kArtChanged);
     if (kindFree)
         r.setFStatus(qint16(kind >= 0 ? kind : prefLong(QStringLiteral("StartStatus"), 0)));
-    const bool pureSupplier = faktcontacts::isGroupMember(person, faktcontacts::kGroupLieferant) &&
-                              !faktcontacts::isGroupMember(person, faktcontacts::kGroupKunde);
+    const bool pureSupplier =
+        isGroupMember(person, faktcontacts::kGroupLieferant) && !isGroupMember(person, faktcontacts::kGroupKunde);
     if (kind < 0 && pureSupplier && kindFree) {
         r.setFStatus(kBestellung);
         liefFilterLink = dicLong(person, kLink);

@@ -12,23 +12,12 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
+#include "framework/ListEntries.h"
 
 namespace orv {
 
 namespace {
 inline constexpr qint64 kOldestReadable = 0x0C000000; // 12.0
-
-// After loading a small list: no entry is changed any more, and deleted
-// entries go unless they still have to reach another station.
-void cleanListArray(const Array &list, bool network)
-{
-    for (qsizetype i = list.count() - 1; i >= 0; --i) {
-        const Dict e = list.at(i).toDict();
-        e.remove(QStringLiteral("Changed"));
-        if (dicBool(e, QStringLiteral("Deleted")) && !(network && hasSyncData(e)))
-            list.removeAt(i);
-    }
-}
 
 bool marked(const Dict &root, const char *marker) { return dicBool(root, QString::fromLatin1(marker)); }
 void setMarker(const Dict &root, const char *marker) { setDicBool(root, QString::fromLatin1(marker), true); }
@@ -185,8 +174,8 @@ int ClFaktur::loadConversions()
     }
 
     for (const char *key : {"FormularFormatArray", "ZusatztextArray", "SubStatusArray"})
-        cleanListArray(dicArray(root, QString::fromLatin1(key)), network);
-    cleanListArray(dicArray(dicDic(root, QStringLiteral("FormateDic")), QStringLiteral("Formate")), network);
+        cleanListArray(dicArray(root, QString::fromLatin1(key)));
+    cleanListArray(dicArray(dicDic(root, QStringLiteral("FormateDic")), QStringLiteral("Formate")));
 
     const int key = sortKeyForColumn(dicString(root, QStringLiteral("SortKey")));
     if (key >= 0) {

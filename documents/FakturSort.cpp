@@ -11,6 +11,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "framework/GroupFunctions.h"
 
 #include <QHash>
 #include <algorithm>
@@ -50,20 +51,6 @@ qint64 dateMs(const Dict &d, const char *key)
 }
 
 QString folded(const Dict &d, const char *key) { return dicString(d, QString::fromLatin1(key)).toCaseFolded(); }
-
-// The 64-bit group key: one bit per group of the list, the first group in
-// the top bit.
-quint64 calcGroupSortWords(const Array &groups, const IndexSet &set)
-{
-    quint64 words = 0;
-    const qsizetype n = qMin<qsizetype>(groups.count(), 64);
-    for (qsizetype p = 0; p < n; ++p) {
-        const qint64 link = dicLong(groups.at(p).toDict(), QStringLiteral("Link"));
-        if (link >= 0 && set.contains(quint64(link)))
-            words |= quint64(1) << (63 - p);
-    }
-    return words;
-}
 
 qint64 sumAnzahlung(const Dict &d)
 {
@@ -158,10 +145,9 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
         const QString cache = QStringLiteral("GroupSortWords");
         if (!dicHas(d, cache))
             setDicLong(d, cache,
-                       qint64(calcGroupSortWords(faktcontacts::personGroupArray(),
-                                                 dicObject(d, QStringLiteral("GroupIdxSet")).toIndexSet())));
-        // Unsigned order in a signed number.
-        n[0] = qint64(quint64(dicLongLong(d, cache)) ^ (quint64(1) << 63));
+                       calcGroupSortWords(faktcontacts::personGroupArray(),
+                                          dicObject(d, QStringLiteral("GroupIdxSet")).toIndexSet()));
+        n[0] = dicLongLong(d, cache);
         break;
     }
     case kSortRemindTime: n[0] = dateMs(d, "RemindTime"); break;

@@ -5,7 +5,10 @@
 
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
+#include "demo/DemoDocuments.h"
+#include "documents/ClFaktur.h"
 #include "framework/FirmStores.h"
 
 #include <QCoreApplication>
@@ -18,7 +21,7 @@
 
 using namespace orv;
 
-namespace {
+namespace orv {
 
 Value fromJson(const QJsonValue &v)
 {
@@ -47,6 +50,10 @@ Value fromJson(const QJsonValue &v)
     default: return Value();
     }
 }
+
+} // namespace orv
+
+namespace {
 
 void merge(const Dict &root, const QJsonObject &source)
 {
@@ -81,12 +88,25 @@ int main(int argc, char **argv)
 
     replaceFirmStores();
     setUpFirmStores();
+    // The documents' records are made from their list "Belege".
+    QJsonObject documents = all.value(QStringLiteral("Fakturierung")).toObject();
+    const QJsonArray demoDocuments = documents.take(QStringLiteral("Belege")).toArray();
+    for (const DataFile &f : dataFiles())
+        if (f.demo && f.fileName() != QStringLiteral("Fakturierung"))
+            merge(f.store()->baseDic(), all.value(f.fileName()).toObject());
+    merge(ClFaktur::adr4c()->baseDic(), documents);
+    ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
+    if (!addDemoDocuments(demoDocuments)) {
+        std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
+        return 1;
+    }
+    ClFaktur::adr4c()->clean(true);
+
     bool ok = true;
     for (const DataFile &f : dataFiles()) {
         if (!f.demo)
             continue;
         RecordStore *store = f.store();
-        merge(store->baseDic(), all.value(f.fileName()).toObject());
         ok = ok && saveStoreFile(out + f.fileName(), store->saveBlocks(true), store->baseDic(), false) == 0;
     }
     return ok ? 0 : 1;

@@ -112,8 +112,12 @@ public:
     // nothing changed.
     void setUp();
     // Reads the file at filepath() into the slots and the root; a missing
-    // file leaves the set-up state. 0, or -1 after the message.
-    int load();
+    // file leaves the set-up state. 0, or -1 after the message. A store
+    // that converts or checks more overrides it (and calls loadFile).
+    virtual int load();
+    // The reading step of load: slots and root from the file; version gets
+    // the file's data version when asked.
+    int loadFile(qint64 *version = nullptr);
     // Prepares the records for saving; at quit the working keys go.
     virtual void clean(bool quit);
     // The blocks to write, in file order.

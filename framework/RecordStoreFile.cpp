@@ -35,15 +35,22 @@ void RecordStore::setUp()
     afterSetUp();
 }
 
-int RecordStore::load()
+int RecordStore::loadFile(qint64 *version)
 {
     QList<StoreDesc *> stores;
     for (int i = 0; i < file_->slots.size(); ++i)
         stores.append(&slotDesc(i));
     Dict root = baseDic();
-    if (loadStoreFile(path_, stores, &root) < 0)
+    if (loadStoreFile(path_, stores, &root, version) < 0)
         return -1;
     adoptRoot(root);
+    return 0;
+}
+
+int RecordStore::load()
+{
+    if (loadFile() < 0)
+        return -1;
     afterLoad();
     return 0;
 }

@@ -147,6 +147,7 @@ TEST_F(EngineTest, GeometryOfANewFirmOnA4)
     EXPECT_NEAR(o.textWidth, 595 / 2.8346457 - 32, 1e-9);
     EXPECT_NEAR(o.pageHeight, 771.13, 0.005);
     EXPECT_EQ(o.footerReserve, 0.0) << "no footer rows";
+    EXPECT_EQ(paperPageSize(o).size(QPageSize::Point), QSizeF(595, 842));
 }
 
 TEST_F(EngineTest, FormatFilesMissingEmptyOrReplaced)

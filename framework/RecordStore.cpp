@@ -122,6 +122,10 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
 
 Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 {
+    // A list whose counter is used up gets no further record.
+    const qint64 link = reset ? calcNextListLink(data_, modulName_, baseDic_) : 0;
+    if (reset && link == 0)
+        return {};
     Dict record;
     if (templ) {
         record = deepCopyDictionary(templ);
@@ -133,7 +137,7 @@ Dict RecordStore::addListEntry(const Dict &templ, bool reset)
     if (!reset)
         return record;
     listChanged_ = true;
-    setDicLong(record, kLink, calcNextListLink(data_, modulName_));
+    setDicLong(record, kLink, link);
     setDicDate(record, QStringLiteral("CreateTime"), nowDate());
     if (setDeleteFlag) {
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());

@@ -44,7 +44,8 @@ public:
     qsizetype linkIndexCount() const { return sortLinkArray_.size(); }
 
     // A copy of the template (or an empty record) appended to `data`; with
-    // reset it gets a new Link and its creation time.
+    // reset it gets a new Link and its creation time. Nothing (and no
+    // record) when the list's Link counter is used up.
     Dict addListEntry(const Dict &templ, bool reset);
     // One record changed by the user or a dialog.
     void setChanged(const Dict &record);

@@ -174,3 +174,17 @@ TEST_F(StoreTest, DeferredResortRunsOnceAfterTheCountdown)
     store.timer();
     EXPECT_EQ(resorted, 1);
 }
+
+TEST(RecordStore, NoRecordWhenTheLinkCounterIsUsedUp)
+{
+    prefs = Dict::make();
+    RecordStore store(QStringLiteral("Einheiten"));
+    store.setData(Array::make());
+    store.setBaseDic(Dict::make());
+    const Dict top = store.addListEntry(Dict(), true);
+    setDicLong(top, QStringLiteral("Link"), 0xFFFFFF);
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("Listbox-Zähler am Anschlag"), QStringLiteral("OK"));
+    EXPECT_FALSE(store.addListEntry(Dict(), true));
+    EXPECT_EQ(store.data().count(), 1);
+}

@@ -202,6 +202,11 @@ void RecordStore::cleanAllQuit(const Dict &record)
 
 Value RecordStore::sortValue(const Dict &record, const QString &key) const { return dicObject(record, key); }
 
+std::optional<int> RecordStore::compareRecords(const Dict &, const Dict &, const QString &) const
+{
+    return std::nullopt;
+}
+
 QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
 
 bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
@@ -257,7 +262,8 @@ void RecordStore::sortData(const QString &key, bool ascending)
         }
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        const int c = cmp(a, b);
+        const std::optional<int> own = compareRecords(a.record.toDict(), b.record.toDict(), key);
+        const int c = own ? *own : cmp(a, b);
         return ascending ? c < 0 : c > 0;
     });
     data_.clear();

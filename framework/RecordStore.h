@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace orv {
 
@@ -71,6 +72,10 @@ public:
 protected:
     // The value a record sorts by under the column key.
     virtual Value sortValue(const Dict &record, const QString &key) const;
+    // A rule over pairs of records for a key that no single value per
+    // record can express (the contacts' number rule): negative, 0 or
+    // positive for ascending order, or nothing to sort by sortValue.
+    virtual std::optional<int> compareRecords(const Dict &a, const Dict &b, const QString &key) const;
 
 private:
     QString modulName_;

@@ -30,6 +30,8 @@ public:
     virtual Dict viewedFaktDic() const = 0;
     virtual void setF_pos(qint64 index) = 0;
     virtual void closeView() = 0;
+    // Shows the document's lines again after they changed.
+    virtual void redrawView() {}
 };
 
 // The sort keys of the document list (the value each compares).
@@ -168,6 +170,25 @@ public:
     void repointFakturDialogs();
     void addView(FakturView *view);
     void removeView(FakturView *view);
+
+    // ---- lines (FakturLines.cpp) ----
+    // Inserts an empty line at index (negative: at the end) and marks the
+    // list changed; the index used.
+    qint64 insertEmptyLine(const Array &lines, qint64 index);
+    void removeLine(qint64 fPos, qint64 index);
+    // Moves the line so it stands before the old entry `to` (negative: at
+    // the end) and redraws the document's open window.
+    void moveLine(qint64 fPos, qint64 from, qint64 to);
+    // The first line whose article has the article number; -1 when none.
+    qint64 findLineByArtklNr(qint64 fPos, const QString &number) const;
+    // "FaktBeginDate" and "FaktEndeDate" from the earliest begin and the
+    // latest end of the dated lines; both removed when no line is dated.
+    static void calcFakturPeriod(const Dict &faktDic);
+    // Redraws the open windows of the document.
+    void redrawFaktur(const Dict &faktDic);
+    // The article with the Link, or a null dictionary; installed by the
+    // program start once the article store is there.
+    std::function<Dict(qint64 link)> articleForLink;
 
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);

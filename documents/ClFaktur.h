@@ -8,9 +8,11 @@
 // deletes documents. Used by the firm start, saving, the main timer, the
 // document windows and every part that reads documents. No widgets here.
 
+#include "core/money/Money.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
 #include "documents/FaktStruct.h"
+#include "documents/FakturArticles.h"
 #include "framework/RecordStore.h"
 
 #include <QByteArray>
@@ -186,9 +188,22 @@ public:
     static void calcFakturPeriod(const Dict &faktDic);
     // Redraws the open windows of the document.
     void redrawFaktur(const Dict &faktDic);
-    // The article with the Link, or a null dictionary; installed by the
-    // program start once the article store is there.
-    std::function<Dict(qint64 link)> articleForLink;
+    // The article store as the documents see it.
+    FakturArticles articles;
+
+    // ---- stock (LineStock.cpp) ----
+    // Applies one stock mode (StockMode) to the line's article and to the
+    // members of its bundle; the mode's result plus the members' results.
+    qint64 updateLineStock(qint64 fPos, const Dict &line, Quantity factor, int mode, int depth);
+    qint64 updateLinesStock(qint64 fPos, const Array &lines, Quantity factor, int mode, int depth);
+    // Moves the goods of a delivery note or invoice out of stock, asking
+    // first when a stock article is among the lines.
+    void askSubtractStock(qint64 fPos, const Array &lines);
+    // Moves the goods of a purchase order or credit note into stock.
+    void askAddStock(qint64 fPos, const Array &lines);
+    // "Auftrag" and "Bestellt" of every article from the open orders; true
+    // when report is set and an order can be completed from stock.
+    bool recalcOrderedQuantities(bool report);
 
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);

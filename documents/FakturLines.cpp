@@ -49,14 +49,9 @@ void ClFaktur::moveLine(qint64 fPos, qint64 from, qint64 to)
 
 qint64 ClFaktur::findLineByArtklNr(qint64 fPos, const QString &number) const
 {
-    if (!articleForLink)
-        return -1;
     const Array lines = dicArray(faktDic(fPos), line::kLines);
     for (qint64 i = 0; i < lines.count(); ++i) {
-        const qint64 link = dicLong(lines.at(i).toDict(), line::kArtklLink);
-        if (link == 0)
-            continue;
-        const Dict article = articleForLink(link);
+        const Dict article = articles.article(dicLong(lines.at(i).toDict(), line::kArtklLink));
         if (!article.isNull() && dicString(article, QStringLiteral("ArtklNr")) == number)
             return i;
     }

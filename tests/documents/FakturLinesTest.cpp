@@ -105,7 +105,7 @@ TEST_F(DocumentsTest, FindLineByArticleNumber)
     for (qint64 k = 0; k < links.count(); ++k)
         setDicLong(lines.at(k).toDict(), line::kArtklLink, links[k]);
     EXPECT_EQ(store().findLineByArtklNr(i, QStringLiteral("A-1")), -1); // no article store yet
-    store().articleForLink = [](qint64 link) {
+    store().articles.articleForLink = [](qint64 link) {
         if (link != 11 && link != 12)
             return Dict();
         const Dict a = Dict::make();
@@ -115,7 +115,7 @@ TEST_F(DocumentsTest, FindLineByArticleNumber)
     EXPECT_EQ(store().findLineByArtklNr(i, QStringLiteral("A-1")), 2);
     EXPECT_EQ(store().findLineByArtklNr(i, QStringLiteral("A-2")), 3);
     EXPECT_EQ(store().findLineByArtklNr(i, QStringLiteral("B")), -1);
-    store().articleForLink = nullptr;
+    store().articles.articleForLink = nullptr;
 }
 
 // The document's period spans the dated lines; with none both keys go.

@@ -1,5 +1,6 @@
 #include "app/InterfaceFiles.h"
 
+#include "articles/ui/ClArtikelWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
@@ -98,11 +99,24 @@ QObjectList buildMain(ClApp &app)
             QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
         }
     }
+    // The list windows view their stores; a firm start fills the stores.
+    auto *artikel = new ClArtikelWindow(controller->Artikel);
+    controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    if (app.menuBar)
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Artikel"));
+                QObject::connect(item, &QAction::triggered, artikel, [artikel] {
+                    artikel->show();
+                    artikel->raise();
+                    artikel->activateWindow();
+                });
+            }
     window->resize(800, 500);
     controller->mainWindow = window;
     window->show();
     controller->awakeFromNib();
-    return {controller, window};
+    return {controller, window, artikel};
 }
 
 // A fresh editor window each time; the outlet follows the newest one.

@@ -17,7 +17,6 @@
 #include "core/time/TimeBase.h"
 #include "framework/ListFunctions.h"
 
-#include <QMetaObject>
 #include <QSet>
 #include <algorithm>
 
@@ -53,6 +52,9 @@ Dict blankArticle()
 Dict newArtikelDic(const Dict &templ, bool isNew, bool withLink)
 {
     ClArtikel &store = *ClArtikel::adr4c();
+    // A client not connected may hand out numbers another station has given too.
+    if (isNew && withLink && store.hooks.warnNotConnected)
+        store.hooks.warnNotConnected(QStringLiteral("Artikelnummern"));
     const Array articles = store.data();
     Dict article = blankArticle();
     articles.append(Value(article));
@@ -96,8 +98,8 @@ Dict newArtikelDic(const Dict &templ, bool isNew, bool withLink)
 void removeArtikel(const Dict &article, bool soft, bool clearSync, bool keepLinkIndex)
 {
     ClArtikel &store = *ClArtikel::adr4c();
-    if (QObject *dialog = dicObject(article, QStringLiteral("OpenDialog")).toObject())
-        QMetaObject::invokeMethod(dialog, "close");
+    if (store.hooks.closeEditor && article.contains(QStringLiteral("OpenDialog")))
+        store.hooks.closeEditor(article);
     article.remove(QStringLiteral("OpenDialog"));
     article.remove(QStringLiteral("Mark"));
     if (soft && !dicBool(article, artkey::kDeleted)) {

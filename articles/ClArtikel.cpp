@@ -46,6 +46,9 @@ void iniArtikelStore()
     const Dict root = Dict::make();
     for (const QString &key : {kArtikelArray, kEinheitArray, kGroupArray})
         dicArray(root, key);
+    // New data needs none of the conversions of older files.
+    setDicBool(root, QStringLiteral("Conv11_5"), true);
+    setDicBool(root, QStringLiteral("Conv11_7_6_7"), true);
     p.setBaseDic(root);
     p.setData(dicArray(root, kArtikelArray));
     p.setListChanged(false);

@@ -43,6 +43,15 @@ struct ArtikelFileTest : ::testing::Test {
         store.setFilepath(dir.filePath(QStringLiteral("Artikel")));
     }
 
+    // The root as files of older versions have it: no conversion done yet.
+    Dict oldRoot()
+    {
+        const Dict root = store.baseDic();
+        root.remove(QStringLiteral("Conv11_5"));
+        root.remove(QStringLiteral("Conv11_7_6_7"));
+        return root;
+    }
+
     QTemporaryDir dir;
     test::FakeClock clock;
     ClArtikel &store = *ClArtikel::adr4c();
@@ -72,6 +81,7 @@ TEST_F(ArtikelFileTest, SaveAndLoadKeepEveryArticle)
 
     EXPECT_EQ(store.data().count(), 0);
     ASSERT_EQ(store.load(), 0);
+    EXPECT_FALSE(store.listChanged()); // a file of this version needs no conversion
     ASSERT_EQ(store.data().count(), 2);
     const Dict a2 = artklDicForLink(linkA);
     EXPECT_EQ(dicString(a2, artkey::kBezeich), QStringLiteral("Schraube M4"));
@@ -84,7 +94,7 @@ TEST_F(ArtikelFileTest, SaveAndLoadKeepEveryArticle)
                            QStringLiteral("t"), QStringLiteral("l"), QStringLiteral("Std")}));
     EXPECT_TRUE(dicBool(store.baseDic(), QStringLiteral("Conv11_5")));
 
-    // A second load runs no conversion: nothing to save afterwards.
+    // Loading again runs no conversion: nothing to save afterwards.
     saveAndRestart();
     store.setListChanged(false);
     ASSERT_EQ(store.load(), 0);
@@ -111,7 +121,7 @@ TEST_F(ArtikelFileTest, UnitsAreFilledOnlyWhenEmpty)
 
 TEST_F(ArtikelFileTest, OldKeysAreConvertedOnce)
 {
-    const Dict root = store.baseDic();
+    const Dict root = oldRoot();
     const Array oldGroups = Array::make();
     oldGroups.append(Value(test::article({{"Link", Value(qint64(3))}, {"Name", Value(QStringLiteral("Alt"))}})));
     root.insert(QStringLiteral("ArtklGroupArray"), Value(oldGroups));
@@ -164,6 +174,7 @@ TEST_F(ArtikelFileTest, OldKeysAreConvertedOnce)
 TEST_F(ArtikelFileTest, LegacyRecordsGiveTheirFlagsToTheDictionaries)
 {
     namespace la = legacyartikel;
+    oldRoot();
     test::stored(test::article({{"ArtklImage", Value(QByteArray("png"))}}));
     test::stored(Dict::make());
     StoreDesc &slot = storeTable()[kSlotArtikel];

@@ -40,7 +40,11 @@ TEST_F(ArtikelStoreTest, NewBlankArticle)
     setPrefBool(QStringLiteral("DefaultNetto"), true);
     setDicLong(secData, QStringLiteral("MitarbeiterLink"), 9);
 
+    QStringList warned;
+    store.hooks.warnNotConnected = [&warned](const QString &what) { warned << what; };
     const Dict a = newArtikelDic(Dict(), true, true);
+    store.hooks.warnNotConnected = nullptr;
+    EXPECT_EQ(warned, QStringList{QStringLiteral("Artikelnummern")});
     EXPECT_EQ(store.data().count(), 1);
     EXPECT_TRUE(store.data().at(0).toDict().same(a));
     EXPECT_EQ(dicLong(a, artkey::kMwstIdx), 2);

@@ -1,9 +1,11 @@
 #include "articles/ArtikelCompare.h"
 
 #include "articles/ArtikelRecord.h"
+#include "articles/ClArtikel.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "framework/GroupFunctions.h"
 
 #include <QSet>
 
@@ -71,8 +73,14 @@ ArtikelSortValue artikelSortValue(const Dict &article, const QString &key)
         return text(dicString(currentLiefRow(article), artkey::kLiefName));
     if (key == QLatin1String("BestellNr"))
         return text(dicString(currentLiefRow(article), artkey::kBestellNr));
-    if (key == QLatin1String("Gruppe"))
-        return number(double(dicLongLong(article, QStringLiteral("GroupSortWords"))));
+    if (key == QLatin1String("Gruppe")) {
+        const QString cacheKey = QStringLiteral("GroupSortWords");
+        if (!article.contains(cacheKey))
+            setDicLong(article, cacheKey,
+                       calcGroupSortWords(ClArtikel::adr4c()->groupArray(),
+                                          dicObject(article, QStringLiteral("GroupIdxSet")).toIndexSet()));
+        return number(double(dicLongLong(article, cacheKey)));
+    }
     if (key == QLatin1String("EK"))
         return number(double(getEkPreis(article, dicLong(article, artkey::kAktLiefPos), 0)));
     for (int i = 2; i <= 5; ++i)

@@ -14,6 +14,8 @@
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ListEntries.h"
 
 #include <QFileInfo>
 
@@ -269,26 +271,10 @@ void ClArtikel::cleanGroups()
         }
         ++i;
     }
-    // Members of each group, for the group list.
-    for (const Value &gv : groups.items()) {
-        const Dict group = gv.toDict();
-        const qint64 link = dicLong(group, artkey::kLink);
-        qint64 members = 0;
-        for (const Value &v : data().items()) {
-            const Dict article = v.toDict();
-            if (!dicBool(article, artkey::kDeleted) &&
-                dicObject(article, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(link)))
-                ++members;
-        }
-        setDicLong(group, QStringLiteral("Member"), members);
-    }
+    calcGroupMemberAnz(data(), groups, QStringLiteral("GroupIdxSet"), QStringLiteral("Artikel"));
     const Dict formate = dicObject(baseDic(), QStringLiteral("FormateDic")).toDict();
-    if (formate) {
-        const Array formats = dicObject(formate, QStringLiteral("Formate")).toArray();
-        for (qsizetype i = formats.count() - 1; i >= 0; --i)
-            if (dicBool(formats.at(i).toDict(), artkey::kDeleted))
-                formats.removeAt(i);
-    }
+    if (formate)
+        cleanListArray(dicObject(formate, QStringLiteral("Formate")).toArray());
 }
 
 } // namespace orv

@@ -5,6 +5,8 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
 #include "articles/ContactLookup.h"
+#include "articles/ui/ClArtikelGroupBox.h"
+#include "articles/ui/ClArtikelSmallLists.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -13,8 +15,11 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
+#include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "framework/GroupConditions.h"
+#include "framework/GroupFunctions.h"
 #include "framework/ui/ClTableView.h"
 
 #include <QCheckBox>
@@ -22,6 +27,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 
 namespace orv {
 
@@ -51,17 +57,6 @@ QString articleAmount(const Dict &article, Amount amount)
 }
 
 QColor netColor() { return g.darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); }
-
-bool conditionHolds(double conditionValue, qint64 op, double value)
-{
-    switch (op) {
-    case 0: return value == conditionValue;
-    case 1: return value != conditionValue;
-    case 2: return value < conditionValue;
-    case 3: return value >= conditionValue;
-    default: return false;
-    }
-}
 
 } // namespace
 
@@ -106,6 +101,85 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
     setColumnSort(store->baseDic());
     calcDisp(1);
     store_->onResorted = [this] { calcDisp(0); };
+
+    contextMenu->addSeparator();
+    contextMenu->addAction(QStringLiteral("Artikelgruppen …"), this, [this] {
+        artklGroupBox()->setWindowTitle(QStringLiteral("Artikelgruppen"));
+        if (artklGroupBox()->openArtklGroupBox(store_->groupArray(), false) == 0)
+            calcDisp(0);
+    });
+    contextMenu->addAction(QStringLiteral("Einheiten …"), this,
+                           [this] { einheitListbox()->openListbox(store_->einheitArray()); });
+    contextMenu->addAction(QStringLiteral("Websites des Artikels …"), this, [this] {
+        editMarkedArticle(
+            [this](const Dict &a) { websiteBox()->openWebsiteBox(dicArray(a, QStringLiteral("WebsiteArray"))); });
+    });
+    contextMenu->addAction(QStringLiteral("Infotexte des Artikels …"), this, [this] {
+        editMarkedArticle(
+            [this](const Dict &a) { artklTextBox()->openArtklTextBox(dicArray(a, artkey::kTextArray), false); });
+    });
+}
+
+ClArtikelGroupBox *ClArtikelWindow::artklGroupBox()
+{
+    if (!groupBox_) {
+        groupBox_ = new ClArtikelGroupBox(store_, this);
+        groupBox_->onGroupsChanged = [this] {
+            setGroupArray(store_->groupArray());
+            setFilterMenu(false);
+        };
+    }
+    return groupBox_;
+}
+
+ClArtikelEinheit *ClArtikelWindow::einheitListbox()
+{
+    if (!einheitBox_)
+        einheitBox_ = new ClArtikelEinheit(store_, this);
+    return einheitBox_;
+}
+
+ClWebsites *ClArtikelWindow::websiteBox()
+{
+    if (!websiteBox_)
+        websiteBox_ = new ClWebsites(store_, this);
+    return websiteBox_;
+}
+
+ClArtklTextListbox *ClArtikelWindow::artklTextBox()
+{
+    if (!textBox_)
+        textBox_ = new ClArtklTextListbox(this);
+    return textBox_;
+}
+
+void ClArtikelWindow::editMarkedArticle(const std::function<void(const Dict &article)> &edit)
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const Dict article = rowRecord(rows.constFirst());
+    const Value before(deepCopyDictionary(article));
+    edit(article);
+    if (!before.deepEquals(Value(article)))
+        store_->setChanged(article);
+}
+
+bool ClArtikelWindow::chooseGroupCombination()
+{
+    ClArtikelGroupBox *box = artklGroupBox();
+    const Dict base = baseDic();
+    box->setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
+    box->useMixedState(true);
+    box->clearAllActive(store_->groupArray());
+    box->setAllMixed();
+    box->setIndexSet(dicObject(base, QStringLiteral("GroupPosIdxSet")).toIndexSet(), false);
+    box->setIndexSet(dicObject(base, QStringLiteral("GroupNegIdxSet")).toIndexSet(), true);
+    if (box->openArtklGroupBox(store_->groupArray(), false) != 0)
+        return false;
+    setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(box->getIndexSet(false)));
+    setDicObject(base, QStringLiteral("GroupNegIdxSet"), Value(box->getIndexSet(true)));
+    return true;
 }
 
 ClArtikelWindow::~ClArtikelWindow() { store_->onResorted = nullptr; }
@@ -205,6 +279,9 @@ QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
         return dicString(currentLiefRow(a), artkey::kBestellNr);
     if (ident == artkey::kUmsatz || ident == artkey::kGewinn)
         return articleAmount(a, dicLongLong(a, ident));
+    if (ident == QLatin1String("Gruppe"))
+        return groupNamesText(store_->groupArray(), dicObject(a, QStringLiteral("GroupIdxSet")).toIndexSet(), 20, 0)
+            .text;
     if (ident == QLatin1String("DataSize"))
         return fmt("%ld ", dicLong(a, ident));
     return ClBase::objectValue(ident, row);
@@ -252,7 +329,7 @@ bool ClArtikelWindow::checkCondition(const Dict &record, const Dict &group) cons
     }
     const double wanted = field == 7 ? double(dayNumberOfDate(dicDate(group, QStringLiteral("ConditionDate"))))
                                      : dicObject(group, QStringLiteral("ConditionValue")).toDouble();
-    return conditionHolds(wanted, dicLong(group, QStringLiteral("ConditionOperator")), value);
+    return compareConditionDouble(wanted, dicLong(group, QStringLiteral("ConditionOperator")), value);
 }
 
 void ClArtikelWindow::fillDisp()
@@ -327,9 +404,7 @@ void ClArtikelWindow::fillDisp()
                     pass = articleShown(a) && isActiv(a) &&
                            (dicBool(group, QStringLiteral("GroupCondition"))
                                 ? checkCondition(a, group)
-                                : dicObject(a, QStringLiteral("GroupIdxSet"))
-                                      .toIndexSet()
-                                      .contains(quint64(dicLong(group, artkey::kLink))));
+                                : isGroupMember(a, dicLong(group, artkey::kLink)));
                 break;
             }
             if (pass)
@@ -346,6 +421,10 @@ void ClArtikelWindow::fillDisp()
 
 void ClArtikelWindow::changeFilter(qint64 tag)
 {
+    if (tag == GroupCombination && !chooseGroupCombination()) {
+        ClBase::changeFilter(aktFilter); // cancelled: the previous filter again
+        return;
+    }
     filterInvers = tag == SoldToContact && g.optionKey;
     if (tag >= FirstGroup) {
         const Dict group = groupArray().at(tag - FirstGroup).toDict();

@@ -8,11 +8,17 @@
 
 #include "framework/ui/ClBase.h"
 
+#include <functional>
+
 class QCheckBox;
 
 namespace orv {
 
 class ClArtikel;
+class ClArtikelEinheit;
+class ClArtikelGroupBox;
+class ClArtklTextListbox;
+class ClWebsites;
 
 class ClArtikelWindow : public ClBase {
     Q_OBJECT
@@ -60,6 +66,12 @@ public:
     void showInaktive(bool on);
     void searchOnlyBezeich(bool on);
 
+    // The article small lists, made on first use.
+    ClArtikelGroupBox *artklGroupBox();
+    ClArtikelEinheit *einheitListbox();
+    ClWebsites *websiteBox();
+    ClArtklTextListbox *artklTextBox();
+
     QCheckBox *showInaktiveBut = nullptr;
     QCheckBox *searchOnlyBezeichBut = nullptr;
 
@@ -77,8 +89,17 @@ private:
     // The window's title: changed mark, program, supplier filter.
     void updateTitle();
 
+    // Filter 12: the group combination chosen in the group list; false when cancelled.
+    bool chooseGroupCombination();
+    // Runs a small list of the marked article (websites, info texts).
+    void editMarkedArticle(const std::function<void(const Dict &article)> &edit);
+
     ClArtikel *store_;
     Dict noGroupFilter_;
+    ClArtikelGroupBox *groupBox_ = nullptr;
+    ClArtikelEinheit *einheitBox_ = nullptr;
+    ClWebsites *websiteBox_ = nullptr;
+    ClArtklTextListbox *textBox_ = nullptr;
 };
 
 } // namespace orv

@@ -5,6 +5,7 @@
 #include "framework/ui/ListTableModel.h"
 #include "tests/articles/ArticleFixtures.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
@@ -168,7 +169,18 @@ TEST_F(ArtikelWindowTest, GroupFilters)
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
     window->changeFilter(ClArtikelWindow::FirstGroup + 1); // stock of at least 10 pieces
     EXPECT_EQ(shownNumbers(), QStringList({"100"}));
-    window->changeFilter(ClArtikelWindow::GroupCombination);
+    // Filter 12 asks for the combination, preset from the stored one.
+    {
+        test::ModalDriver cancel([](QWidget *w) { test::ModalDriver::clickButton(w, QStringLiteral("cancelButton")); });
+        window->changeFilter(ClArtikelWindow::GroupCombination);
+    }
+    EXPECT_EQ(window->filter(), ClArtikelWindow::FirstGroup + 1); // cancelled: as before
+    EXPECT_EQ(shownNumbers(), QStringList({"100"}));
+    {
+        test::ModalDriver confirm([](QWidget *w) { test::ModalDriver::clickButton(w, QStringLiteral("okButton")); });
+        window->changeFilter(ClArtikelWindow::GroupCombination);
+    }
+    EXPECT_EQ(window->filter(), ClArtikelWindow::GroupCombination);
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
 }
 

@@ -1,5 +1,6 @@
 #include "app/InterfaceFiles.h"
 
+#include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -17,6 +18,7 @@
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
+#include "sync/SyncPass.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -120,6 +122,13 @@ QObjectList buildMain(ClApp &app)
         }
     }
     // The list windows view their stores; a firm start fills the stores.
+    controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
+        if (show)
+            app.showTimebar(text, 1);
+        else if (app.timebar)
+            app.timebar->hideTimebar(text);
+    };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
     if (app.menuBar)

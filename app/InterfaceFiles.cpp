@@ -1,5 +1,7 @@
 #include "app/InterfaceFiles.h"
 
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
@@ -16,6 +18,7 @@
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
+#include "sync/SyncPass.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -118,11 +121,31 @@ QObjectList buildMain(ClApp &app)
             QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
         }
     }
+    // The list windows view their stores; a firm start fills the stores.
+    controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
+        if (show)
+            app.showTimebar(text, 1);
+        else if (app.timebar)
+            app.timebar->hideTimebar(text);
+    };
+    auto *artikel = new ClArtikelWindow(controller->Artikel);
+    controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    if (app.menuBar)
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Artikel"));
+                QObject::connect(item, &QAction::triggered, artikel, [artikel] {
+                    artikel->show();
+                    artikel->raise();
+                    artikel->activateWindow();
+                });
+            }
     window->resize(800, 500);
     controller->mainWindow = window;
     window->show();
     controller->awakeFromNib();
-    return {controller, window};
+    return {controller, window, artikel};
 }
 
 // A fresh editor window each time; the outlet follows the newest one.

@@ -1,9 +1,15 @@
 #pragma once
-// The article store of the current firm as far as the firm start, the main
-// timer and saving need it: store slots 2 and 10, the root dictionary with
-// "ArtikelArray", "EinheitArray" and "GroupArray", the data file "Artikel"
-// and the changed flag. The article list window builds on it.
+// The article store of the current firm: the root dictionary `ArtikelDic`
+// of the data file "Artikel" with "ArtikelArray" (every article, deleted
+// ones until they are dropped), "EinheitArray" (the units) and
+// "GroupArray" (the article groups), the Link index, the legacy fixed
+// records of old files (slot 2) and slot 10. It loads and cleans the file,
+// prepares and finishes articles that travel through the network, sorts
+// with the article comparator and runs the deferred re-sort on the main
+// timer. The article list window views it; every other subsystem uses the
+// plain functions of ArtikelStore.h and PriceLookup.h.
 
+#include "articles/ArtikelHooks.h"
 #include "framework/RecordStore.h"
 
 #include <QByteArray>
@@ -18,15 +24,46 @@ public:
 
     void setFilepath(const QString &path) { path_ = path; }
     const QString &filepath() const { return path_; }
-    // Reads "Artikel" into slots 2 and 10 and the root; 0 or -1 (after the message).
+
+    Array einheitArray() const;
+    Array groupArray() const;
+
+    // Reads "Artikel" with its defaults, conversions and clean-up; 0, the
+    // reader's code, or -1 for data older than version 12.
     int load();
-    // Prepares the store for saving (working keys removed; more at quit).
+    // Before every save: pictures kept as files leave the records; at quit
+    // the working keys go too.
     void clean(bool quit);
+    // Drops a kind 0 from bundle members, recursively, and an empty member list.
+    static void cleanBundle(const Dict &article);
+    // Before an article is sent: a picture kept as a file travels inside it.
+    void preTrans(const Dict &article);
+    // After a received article was merged: picture file, duplicate number
+    // check, deferred re-sort.
+    void postTrans(const Dict &article);
+
+    // Sorts by a column of the article list; ties keep their order. Sorting
+    // by "Pos" is always ascending and renumbers the positions.
+    void sortData(const QString &key, bool ascending) override;
+
+    // Module state of the current firm, reset at every firm start.
+    qint64 liefFilterLink = 0;     // the supplier whose articles the list shows
+    bool artklSortedByNr = false;  // the array is sorted by number (an import runs)
+    bool artklQuickSearch = false; // the search looks at number and designation only
+    bool artklNotFoundSilenced = false;
+
+    ArtikelHooks hooks;
 
 private:
     friend void iniArtikelStore();
+    void convertLegacyRecords();
+    void convertKeys11_7();
+    void checkConsistency();
+    void finishRecords();
+    void cleanGroups();
+
     QString path_;
-    QByteArray records_;
+    QByteArray records_; // legacy 320-byte records of old files
 };
 
 // Sets up slots 2 (320-byte legacy records, growth 10000, 'QelA') and 10 (no

@@ -56,7 +56,7 @@ public:
 
     // Sorts `data` in place, stably, and stores the choice in the root as
     // "SortKey" and "SortReverse" (which holds the ascending flag).
-    void sortData(const QString &key, bool ascending);
+    virtual void sortData(const QString &key, bool ascending);
     QString sortKey() const;
     bool sortAscending() const;
 

@@ -1,7 +1,9 @@
 #include "app/InterfaceFiles.h"
 
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonWindow.h"
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
-#include "core/controller/ClOrVi.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
@@ -11,7 +13,7 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "output/PlainTextEditor.h"
+#include "output/ui/PlainTextEditor.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -97,6 +99,22 @@ QObjectList buildMain(ClApp &app)
             controller->setNewFileIDItem = fileMenu->addAction(QStringLiteral("Neue Datei-ID …"));
             QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
         }
+    }
+    // The contact list, opened from the window menu and at the firm start.
+    ClPersonList *personen = makePersonWindow(app);
+    controller->registerWindow(QStringLiteral("Personen"), personen);
+    if (app.menuBar) {
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Personen/Firmen"));
+                item->setObjectName(QStringLiteral("openPersonen"));
+                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+                QObject::connect(item, &QAction::triggered, personen, [personen] {
+                    personen->show();
+                    personen->raise();
+                    personen->activateWindow();
+                });
+            }
     }
     window->resize(800, 500);
     controller->mainWindow = window;

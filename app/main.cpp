@@ -3,10 +3,10 @@
 
 #include "app/InterfaceFiles.h"
 #include "bookkeeping/Konten.h"
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
-#include "core/controller/ClOrVi.h"
 #include "core/files/Bookmarks.h"
 #include "core/log/Protocol.h"
 #include "core/system/QuitRequest.h"

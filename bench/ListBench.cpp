@@ -4,8 +4,8 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
-#include "framework/ClMandantList.h"
 #include "framework/MandantStore.h"
+#include "framework/ui/ClMandantList.h"
 
 #include <QLineEdit>
 #include <benchmark/benchmark.h>

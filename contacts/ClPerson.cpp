@@ -12,12 +12,13 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
-#include "sync/SyncMarks.h"
+#include "framework/StandIns.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -58,6 +59,8 @@ ClPerson::ClPerson() : RecordStore(QStringLiteral("Personen"))
 {
     setDeleteFlag = true;
     useSortLink = true;
+    // The lists' "Mitarbeiter" column names the employee contact.
+    setEmployeeNameLookup([](qint64 link) { return getPersName1(persDicForLink(link), 0); });
 }
 
 ClPerson *ClPerson::adr4c()
@@ -112,9 +115,15 @@ int ClPerson::load()
     setBaseDic(root);
     setData(dicArray(root, kPersonenArray));
     applyDefaults();
-    convertBirthdays();
-    convertLegacyFlags();
-    convertEntryLinks();
+    if (version != 0) {
+        convertBirthdays();
+        convertLegacyFlags();
+        convertEntryLinks();
+    } else {
+        // A firm without the file yet: nothing old to convert, nothing to save.
+        for (const char *marker : {"Conv11_0_1", "Conv11_5", "Conv11_7_6_7"})
+            setDicBool(baseDic(), QString::fromLatin1(marker), true);
+    }
     if (g.master && storeTable()[kSlotPersonen].count > 0)
         checkConsistency();
     finishRecords();

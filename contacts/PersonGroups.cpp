@@ -2,7 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
-#include "sync/SyncMarks.h"
+#include "core/record/SyncMarks.h"
 
 namespace orv {
 

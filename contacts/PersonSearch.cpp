@@ -9,20 +9,26 @@
 #include "core/time/TimeBase.h"
 #include "framework/ListSearch.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace orv {
 
 namespace {
 
-bool isSearchedEntryKey(const QString &key)
+// The searched keys of an address entry, in the order of the entries' own
+// keys (a dictionary keeps its keys sorted), so one merged walk finds them.
+const QStringList &searchedEntryKeys()
 {
-    static const QSet<QString> keys{
-        QStringLiteral("Name1"),      QStringLiteral("Name2"),     QStringLiteral("Strasse"), QStringLiteral("PLZ"),
-        QStringLiteral("Ort"),        QStringLiteral("Land"),      QStringLiteral("Titel"),   QStringLiteral("Telefon"),
-        QStringLiteral("Fax"),        QStringLiteral("Mobil"),     QStringLiteral("Privat"),  QStringLiteral("E-Mail"),
-        QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")};
-    return keys.contains(key);
+    static const QStringList keys = [] {
+        QStringList k{QStringLiteral("Name1"),      QStringLiteral("Name2"),     QStringLiteral("Strasse"),
+                      QStringLiteral("PLZ"),        QStringLiteral("Ort"),       QStringLiteral("Land"),
+                      QStringLiteral("Titel"),      QStringLiteral("Telefon"),   QStringLiteral("Fax"),
+                      QStringLiteral("Mobil"),      QStringLiteral("Privat"),    QStringLiteral("E-Mail"),
+                      QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")};
+        std::sort(k.begin(), k.end());
+        return k;
+    }();
+    return keys;
 }
 
 bool valueContains(const QString &word, const Value &v)
@@ -48,9 +54,14 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
         if (!entry)
             continue;
         const QMap<QString, Value> &map = entry.entries();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (isSearchedEntryKey(it.key()) && valueContains(word, it.value()))
+        const QStringList &keys = searchedEntryKeys();
+        qsizetype k = 0;
+        for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
+            while (k < keys.size() && keys.at(k) < it.key())
+                ++k;
+            if (k < keys.size() && keys.at(k) == it.key() && valueContains(word, it.value()))
                 return true;
+        }
     }
     for (const char *key : {"Url", "Bemerk1", "Bemerk2", "Nr", "Info"})
         if (valueContains(word, person.value(QString::fromLatin1(key))))

@@ -10,13 +10,13 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
 #include "framework/ListFunctions.h"
-#include "sync/SyncMarks.h"
 
 #include <QFile>
 
@@ -184,6 +184,27 @@ Dict getZahlartForLink(qint64 link)
         if (!dicBool(v.toDict(), kDeleted))
             return v.toDict();
     return {};
+}
+
+QList<Dict> staffMembers()
+{
+    QList<Dict> out;
+    qint64 groupLink = -1;
+    for (const Value &v : store().groupArray().items())
+        if (dicString(v.toDict(), QStringLiteral("Name")).compare(QStringLiteral("Mitarbeiter"), Qt::CaseInsensitive) ==
+            0) {
+            groupLink = dicLong(v.toDict(), kLink);
+            break;
+        }
+    if (groupLink < 0)
+        return out;
+    for (const Value &v : store().data().items()) {
+        const Dict p = v.toDict();
+        const Value groups = p.value(QStringLiteral("GroupIdxSet"));
+        if (groups.kind() == Value::Kind::IndexSet && groups.toIndexSet().contains(quint64(groupLink)))
+            out << p;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- removing

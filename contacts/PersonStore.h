@@ -6,6 +6,7 @@
 
 #include "core/record/Value.h"
 
+#include <QList>
 #include <QString>
 
 namespace orv {
@@ -33,6 +34,9 @@ Dict findPersForImport(const QString &name, const QString &street, const QString
 // The payment method with the Link (deleted ones too), else the first one
 // not deleted, else none.
 Dict getZahlartForLink(qint64 link);
+
+// The contacts of the group named "Mitarbeiter" (any case), in store order.
+QList<Dict> staffMembers();
 
 // Soft: flags the contact deleted (it is sent and purged later). Otherwise
 // removes it for good with its attachment and picture files.

@@ -11,7 +11,7 @@ QString fontKey(const QString &name) { return name + QStringLiteral("Font"); }
 QString linesKey(const QString &name) { return name + QStringLiteral("RowLines"); }
 } // namespace
 
-std::optional<QFont> listFont(const QString &autosaveName)
+std::optional<ListFont> listFont(const QString &autosaveName)
 {
     if (!prefHas(fontKey(autosaveName)))
         return std::nullopt;
@@ -19,20 +19,18 @@ std::optional<QFont> listFont(const QString &autosaveName)
     const double size = dicDouble(d, QStringLiteral("Size"));
     if (!d || size <= 0)
         return std::nullopt;
-    QFont f(dicString(d, QStringLiteral("Name")));
-    f.setPointSizeF(size);
-    return f;
+    return ListFont{dicString(d, QStringLiteral("Name")), size};
 }
 
-void setListFont(const QString &autosaveName, const std::optional<QFont> &font)
+void setListFont(const QString &autosaveName, const std::optional<ListFont> &font)
 {
     if (!font) {
         prefs.remove(fontKey(autosaveName));
         return;
     }
     const Dict d = Dict::make();
-    setDicStr(d, QStringLiteral("Name"), font->family());
-    setDicDouble(d, QStringLiteral("Size"), font->pointSizeF());
+    setDicStr(d, QStringLiteral("Name"), font->family);
+    setDicDouble(d, QStringLiteral("Size"), font->pointSize);
     setPrefObject(fontKey(autosaveName), Value(d));
 }
 

@@ -5,11 +5,11 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ListFunctions.h"
-#include "sync/SyncMarks.h"
 
 #include <QCollator>
 #include <algorithm>

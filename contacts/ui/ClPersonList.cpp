@@ -10,12 +10,12 @@
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ColorConvert.h"
-#include "framework/ClTableView.h"
-#include "sync/SyncMarks.h"
+#include "framework/ui/ClTableView.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 // (articles, documents, the editor) it reaches through the hooks below,
 // which the main controller sets.
 
-#include "framework/ClBase.h"
+#include "framework/ui/ClBase.h"
 
 #include <functional>
 

@@ -2,11 +2,12 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
-#include "framework/ClTableView.h"
-#include "framework/ListTableModel.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
 #include "tests/contacts/PersonFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -203,4 +204,29 @@ TEST_F(PersonListTest, InfoLineCountsMarkedTurnover)
     EXPECT_TRUE(list->markInfo->text().startsWith(QStringLiteral("Umsatz: € 100,00  Gewinn: € 0,00  Markiert: 1")))
         << list->markInfo->text().toStdString();
     EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Angezeigt: 2    Alle: 3")));
+}
+
+TEST_F(PersonListTest, StaffMenuAndColumn)
+{
+    person(9, QStringLiteral("90"), QStringLiteral("Kraus<Lena"), {{"GroupIdxSet", groups({5})}});
+    setDicStr(ClPerson::adr4c()->groupArray().at(2).toDict(), QStringLiteral("Name"), QStringLiteral("MITARBEITER"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Niemand"));
+    menu.addAction(QStringLiteral("Alt"));
+    qint64 chosen = 0;
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 9, [&chosen](qint64 link) { chosen = link; }), 1);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("Lena Kraus"));
+    EXPECT_FALSE(menu.actions().at(0)->isChecked());
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(chosen, 9);
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 0, {}), 0);
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 77, {}), -1);
+
+    g.running = true; // the column names the employee only while a firm runs
+    setDicLong(persDicForLink(1), QStringLiteral("Mitarbeiter"), 9);
+    filterBy(ClPersonList::AllActive);
+    const int row = int(shown().indexOf(QStringLiteral("10")));
+    EXPECT_EQ(cell(row, "Mitarbeiter").toString(), QStringLiteral("Lena Kraus"));
+    g.running = false;
 }

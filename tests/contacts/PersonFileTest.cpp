@@ -67,6 +67,7 @@ TEST_F(PersonFileTest, NoFileGivesTheDefaultLists)
     EXPECT_EQ(dicString(groups.at(4).toDict(), QStringLiteral("Name")), QStringLiteral("Mitarbeiter"));
     for (const char *marker : {"Conv11_0_1", "Conv11_5", "Conv11_7_6_7"})
         EXPECT_TRUE(dicBool(root(), QString::fromLatin1(marker))) << marker;
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged()); // nothing to save before the user changes something
 }
 
 TEST_F(PersonFileTest, LegacyRecordsAreConvertedOnce)

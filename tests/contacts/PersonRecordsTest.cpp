@@ -7,8 +7,8 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/time/TimeBase.h"
-#include "sync/SyncMarks.h"
 #include "tests/contacts/PersonFixture.h"
 
 using namespace orv;

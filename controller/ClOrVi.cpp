@@ -1,0 +1,86 @@
+#include "controller/ClOrVi.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
+#include "core/recordfile/StoreDesc.h"
+#include "core/system/QuitRequest.h"
+#include "core/ui/ClApp.h"
+#include "documents/ClFaktur.h"
+#include "modules/pexo/ClPexo.h"
+
+#include <QCoreApplication>
+#include <QSessionManager>
+#include <QTimer>
+
+namespace orv {
+
+namespace {
+ClOrVi *mainController = nullptr;
+}
+
+ClOrVi::ClOrVi(QObject *parent)
+    : ClAppBase(parent), Buchung(ClBuchung::adr4c()), Person(ClPerson::adr4c()), Artikel(ClArtikel::adr4c()),
+      Faktur(ClFaktur::adr4c()), Konto(ClKonto::adr4c()), Profit(ClProfit::adr4c()), Afa(ClAfa::adr4c()),
+      Regel(ClRegel::adr4c()), Pexo(&ClPexo::shared())
+{
+    // The event loop ends after the current event, also when the quit came
+    // before the loop ran (a refused start).
+    terminateAction_ = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };
+}
+
+ClOrVi::~ClOrVi()
+{
+    if (mainController != this)
+        return;
+    mainController = nullptr;
+    setQuitHandler({});
+    if (theApp)
+        theApp->setControllerTimer({});
+}
+
+ClOrVi *ClOrVi::adr4c() { return mainController; }
+
+void ClOrVi::awakeFromNib()
+{
+    if (awoken_)
+        return;
+    awoken_ = true;
+    mainController = this;
+    setQuitHandler([this] { requestQuit(); });
+    if (theApp) {
+        theApp->setControllerTimer([this] { timer(); });
+        // Closing the last window asks the one quit sequence instead of ending the loop.
+        theApp->setQuitOnLastWindowClosed(false);
+        connect(theApp, &QGuiApplication::lastWindowClosed, this, &ClOrVi::lastWindowClosed);
+        connect(theApp, &QGuiApplication::commitDataRequest, this, &ClOrVi::commitData);
+    }
+    resetStoreTable();
+    iniOrViForMandant(-1);
+}
+
+void ClOrVi::lastWindowClosed()
+{
+    if (!switching_ && !inQuit_ && !starting_ && g.running)
+        requestQuit();
+}
+
+// The session ends (logout, shutdown): the same quit sequence; a refusal
+// (saving failed, a window would not close) asks the session to wait.
+void ClOrVi::commitData(QSessionManager &manager)
+{
+    if (inQuit_)
+        return;
+    if (applicationShouldTerminate() == TerminateReply::Now)
+        finishQuit();
+    else
+        manager.cancel();
+}
+
+} // namespace orv

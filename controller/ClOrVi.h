@@ -1,0 +1,143 @@
+#pragma once
+// The main controller: the one object that starts a firm (its data folder,
+// stores, password, data files, checks and windows), runs the controller's
+// part of the main timer (autosave, sync pacing, store timers, password
+// lapse), saves the preferences and data files, and owns the one quit
+// sequence that the quit menu, the last window closing, the session's
+// logout, SIGTERM and the firm switch all go through. Every subsystem
+// reaches it through adr4c().
+
+#include "controller/SaveOutcome.h"
+#include "core/ui/ClAppBase.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QSessionManager;
+class QWidget;
+
+namespace orv {
+
+class ClAfa;
+class ClArtikel;
+class ClBuchung;
+class ClFaktur;
+class ClKonto;
+class ClPerson;
+class ClPexo;
+class ClProfit;
+class ClRegel;
+
+class ClOrVi : public ClAppBase {
+    Q_OBJECT
+public:
+    explicit ClOrVi(QObject *parent = nullptr);
+    ~ClOrVi() override;
+
+    // The one main controller (null before the interface file "Main" made it).
+    static ClOrVi *adr4c();
+
+    // The stores and lists the controller drives (one object each for the whole run).
+    ClBuchung *Buchung;
+    ClPerson *Person;
+    ClArtikel *Artikel;
+    ClFaktur *Faktur;
+    ClKonto *Konto;
+    ClProfit *Profit;
+    ClAfa *Afa;
+    ClRegel *Regel;
+    ClPexo *Pexo;
+
+    // Menu outlets (filled by the interface file, each may be null).
+    QWidget *mainWindow = nullptr;
+    QMenu *functionMenu = nullptr;
+    QAction *setNewFileIDItem = nullptr;
+    QAction *importStratoMenuItem = nullptr;
+    QAction *importAmazonMenuItem = nullptr;
+    QAction *tagesjournalMenuItem = nullptr;
+    QAction *pexoBuchungenMenuItem = nullptr;
+
+    // Windows whose open state and frame are remembered, by their stored
+    // name ("Buchungen", "Personen" ...); list windows register here.
+    void registerWindow(const QString &name, QWidget *window);
+    static const QStringList &windowNames();
+
+    // ---- Firm start
+    // Once per object: becomes the main controller and starts the firm the
+    // firm list chooses.
+    void awakeFromNib();
+    // n = -1 at program start, otherwise the firm's position in the list.
+    void iniOrViForMandant(qint64 n);
+    void ini_data_folder_depend();
+    void copy_default_files();
+    int load_fm_data();
+    bool checkPassword(bool force);
+    void openWindows();
+    void dueRecurringInvoices();
+    // Where the demo files are read from (default: "Data" beside the program).
+    static QString demoFolder();
+    static void setDemoFolder(const QString &folder);
+
+    // ---- Main timer (the controller's part; called by the application's timer)
+    void timer();
+
+    // ---- Saving
+    SaveOutcome saveAllFiles(bool quit);
+    void saveAll() { saveAllFiles(false); }
+    void saveAllAs();
+    // Writes every file into the folder (no chooser); 0 or -1.
+    int saveAllFilesInto(const QString &folder);
+    int saveAllFilesDest();
+    int saveOrViPreferences(const QString &path, bool backup);
+    // True while one of the lists has unsaved changes.
+    bool hasUnsavedChanges() const;
+
+    // ---- Quitting and firm switch
+    // The quit sequence; Now when the program (or the firm) may end.
+    TerminateReply applicationShouldTerminate();
+    // The one way to quit: runs the quit sequence and, when it agrees,
+    // ends the event loop. Ignored while a quit sequence runs; during a
+    // firm start it runs when the start has returned.
+    void requestQuit();
+    void quitNoSave();
+    void changeMandant(qint64 position);
+    void setMandant(qint64 position);
+    void saveWindowPositions(int tag);
+    void newFileID();
+
+    // What ends the event loop once the quit sequence agreed (tests replace it).
+    void setTerminateAction(std::function<void()> action) { terminateAction_ = std::move(action); }
+    bool quitPending() const { return quitPending_; }
+
+private:
+    void commitData(QSessionManager &manager);
+    void finishQuit();
+    void lastWindowClosed();
+    bool startStopped() const { return quitPending_; }
+    bool restoreMissingFiles(bool newFirm);
+    int writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy);
+
+    bool awoken_ = false;
+    bool newFirm_ = false;
+    bool starting_ = false;
+    bool inQuit_ = false;
+    bool switching_ = false;
+    bool quitPending_ = false;
+    bool saving_ = false;
+    std::function<void()> terminateAction_;
+    QMap<QString, QPointer<QWidget>> windows_;
+
+    // Timer state (msTimer milliseconds unless said otherwise).
+    qint64 timerNow_ms_ = 0;
+    qint64 lastAutosave_ms_ = 0;
+    qint64 lastConnectTry_ms_ = 0;
+    qint64 lastSyncPass_ms_ = 0;
+    qint64 lastSyncLog_ = 0; // Seconds1904
+    qint64 lastCount_ms_ = 0;
+};
+
+} // namespace orv

@@ -1,0 +1,574 @@
+// The start of a firm: firm list and preferences, the data folder with its
+// lock, the stores, the data password, the data files, the checks, the
+// network roles and the windows.
+
+#include "controller/ClOrVi.h"
+#include "controller/TimerRules.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/crypto/PasswordHash.h"
+#include "core/files/AtomicFile.h"
+#include "core/files/Bookmarks.h"
+#include "core/files/FileOps.h"
+#include "core/files/WriteTest.h"
+#include "core/locale/Localizable.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/log/RecordStats.h"
+#include "core/net/SyncInterfaces.h"
+#include "core/prefs/ClientSettings.h"
+#include "core/prefs/Preferences.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/DataLock.h"
+#include "core/recordfile/StoreDesc.h"
+#include "core/system/AppNap.h"
+#include "core/text/DisplayPath.h"
+#include "core/time/DateText.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClEditPassword.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "documents/ClFaktur.h"
+#include "modules/pexo/ClPexo.h"
+#include "platform/Clock.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncPass.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+
+QString demoFolderOverride;
+std::unique_ptr<ClSyncServer> ownSyncServer;
+
+const char *const kDataFiles[] = {"Buchungen", "Personen", "Artikel", "Fakturierung"};
+
+// The demo files in the order they are copied; the data files only into a new firm.
+const char *const kDemoFiles[] = {"Buchungen",
+                                  "Personen",
+                                  "Artikel",
+                                  "Fakturierung",
+                                  "Firmen_Logo.pdf",
+                                  "Formate/Konten/Buchungen Gegenkonten.Form",
+                                  "Formate/Konten/Buchungen Geldkonten.Form",
+                                  "Formate/Konten/Gegenkonten Übersicht.Form",
+                                  "Formate/Konten/Geldkonten Übersicht.Form",
+                                  "Formate/Konten/Mehrwertsteuer Ausgaben.Form",
+                                  "Formate/Konten/Mehrwertsteuer Einnahmen.Form",
+                                  "Formate/Gewinn/AfA-Tabelle.Form",
+                                  "Formate/Gewinn/Bilanz.Form",
+                                  "Formate/Gewinn/Einnahme-Überschuß.Form",
+                                  "Formate/Gewinn/Geldkonten.Form",
+                                  "Formate/Gewinn/Geschäftsgegenkonten.Form",
+                                  "Formate/Gewinn/Privatgegenkonten.Form"};
+
+bool isDataFile(const QString &name)
+{
+    for (const char *f : kDataFiles)
+        if (name == QString::fromUtf8(f))
+            return true;
+    return false;
+}
+
+// A record is reminding when it is not deleted and its "RemindTime" lies before now.
+bool reminding(const Dict &d)
+{
+    if (d.isNull() || dicBool(d, QStringLiteral("Deleted")) || !dicHas(d, QStringLiteral("RemindTime")))
+        return false;
+    return dicObject(d, QStringLiteral("RemindTime")).toDate().secs * 1000.0 < double(platform::clock().wallMs());
+}
+
+bool anyReminding(const Array &records, bool fromLast)
+{
+    const qsizetype n = records.count();
+    for (qsizetype k = 0; k < n; ++k)
+        if (reminding(records.at(fromLast ? n - 1 - k : k).toDict()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ClOrVi::demoFolder()
+{
+    if (!demoFolderOverride.isEmpty())
+        return demoFolderOverride;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"));
+    if (QFileInfo(beside).isDir() || !theApp)
+        return beside;
+    return QDir(theApp->resourceFolder()).filePath(QStringLiteral("Data"));
+}
+
+void ClOrVi::setDemoFolder(const QString &folder) { demoFolderOverride = folder; }
+
+void ClOrVi::iniOrViForMandant(qint64 n)
+{
+    starting_ = true;
+    quitPending_ = false;
+    struct StartEnd {
+        ClOrVi *self;
+        ~StartEnd()
+        {
+            self->starting_ = false;
+            // A quit asked for during the start (a refused password, data in
+            // use and "Beenden") runs now, through the one quit sequence.
+            if (self->quitPending_) {
+                self->quitPending_ = false;
+                self->requestQuit();
+            }
+        }
+    } startEnd{this};
+
+    // 1-2: firm list and preferences.
+    loadClientSettings(n);
+    resetProtocolFile();
+    if (loadPreferences() < 0 || startStopped())
+        return;
+
+    // 3: the sync port.
+    const qint64 port = prefLong(QStringLiteral("TcpPort"), 46411);
+    if (port == 0 || port == 46)
+        setPrefLong(QStringLiteral("TcpPort"), 46411);
+    // 4: only the first firm of the list synchronises.
+    if (n > 0 && !(g.master && prefLong(QStringLiteral("ClientServer"), 0) > 0))
+        setPrefLong(QStringLiteral("ClientServer"), 0);
+
+    // 5: the data folder (its lock first).
+    ini_data_folder_depend();
+    if (startStopped())
+        return;
+    logBanner(fmt("Mandant %@", g.dataFolder));
+
+    // 7: the stations that receive changes.
+    updateActiveClients();
+
+    // 8-9: the stores.
+    for (int slot = 0; slot <= kSlotPexo; ++slot)
+        storeTable()[size_t(slot)].count = 0;
+    iniBuchungStore();
+    iniKontoStore();
+    iniKontengruppeStore();
+    iniAfaStore();
+    iniPersonStore();
+    iniArtikelStore();
+    iniFakturStore();
+    iniPexoStore();
+
+    // 10: the interface files, once per run.
+    if (n == -1 && theApp) {
+        ClTimebarWindow *bar = theApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0);
+        const std::pair<const char *, long> files[] = {
+            {"Orvidan", 80},   {"OrViPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320},
+            {"Person", 380},   {"Artikel", 460},   {"Regel", 540},   {"Faktur", 600},
+            {"Konto", 680},    {"Profit", 760},    {"AfA", 840},     {"Formular", 900},
+            {"Spezial1", 900}, {"Spezial2", 900},  {"Pramsel", 900}, {"Pexo", 1023}};
+        for (const auto &[name, progress] : files) {
+            const QString nib = QString::fromUtf8(name);
+            if (theApp->hasNib(nib))
+                theApp->loadNib(nib, this);
+            bar->doTimebar(progress);
+        }
+        Person->setListChanged(false);
+        Artikel->setListChanged(false);
+        Faktur->setListChanged(false);
+        bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
+    }
+
+    // 12: a firm that starts only with its password.
+    if (dicBool(secData, QStringLiteral("StartOnlyWithPW")) && !checkPassword(false)) {
+        g.noSaveAtQuit = true;
+        requestQuit();
+        return;
+    }
+
+    // 13-14: the data files.
+    for (int slot : {kSlotBuchungen, kSlotRegel, kSlotKonten, kSlotKontengruppen})
+        storeTable()[size_t(slot)].count = 0;
+    if (load_fm_data() == -1) {
+        g.noSaveAtQuit = true;
+        requestQuit();
+        return;
+    }
+
+    // 15: checks on the running system (release hints; none applies on Linux).
+    if (systemTooOld(g.osVersion)) {
+        const Value last = dicObject(g.userDefDic, QStringLiteral("LastWarnOldOSDate"));
+        if (last.kind() != Value::Kind::Date ||
+            last.toDate().secs + 2592000.0 < double(platform::clock().wallMs()) / 1000.0) {
+            const int answer = askBox(QStringLiteral("Sie verwenden ein sehr altes, von Apple leider nicht mehr "
+                                                     "unterstütztes, Betriebssystem!||Neue Funktionen in Orvidan "
+                                                     "werden unter macOS < 10.15  nicht mehr getestet."),
+                                      localized("Don´t show anymore"), QString(), QStringLiteral("OK"));
+            if (answer == 1)
+                setDicObject(g.userDefDic, QStringLiteral("LastWarnOldOSDate"), Value(nowDate()));
+        }
+    } else if (const QString hint = systemUpdateHint(g.osVersion); !hint.isEmpty()) {
+        errList(hint);
+    }
+
+    // 16: every data file carries the same data password.
+    const QString master = dicString(secData, QStringLiteral("MasterPW"));
+    for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()}) {
+        if (!storedPasswordsAgree(master, dicString(root, QStringLiteral("MasterPW")))) {
+            errorBox(QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!"));
+            g.noSaveAtQuit = true;
+            requestQuit();
+            return;
+        }
+    }
+
+    // 17: a pending password change.
+    const QString wecker = prefObject(QStringLiteral("WeckerPW"), Value()).toString();
+    if (!wecker.isEmpty()) {
+        setDicStr(secData, QStringLiteral("MasterPW"), wecker);
+        for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()})
+            setDicStr(root, QStringLiteral("MasterPW"), wecker);
+        Buchung->setListChanged(true);
+        Artikel->setListChanged(true);
+        Person->setListChanged(true);
+        Faktur->setListChanged(true);
+        prefs.remove(QStringLiteral("WeckerPW"));
+    }
+
+    // 18: the password in force.
+    firmState.passwordGiven = dicString(secData, QStringLiteral("MasterPW")).isEmpty();
+    firmState.passwordTime_ms = 0;
+
+    // 19-20: menus and the output engine's state.
+    if (theApp)
+        theApp->fillAppMenu();
+    updateActiveClients();
+    checkAnzChanged(false);
+    setNetworkMenu(true, false);
+    for (QAction *item :
+         {setNewFileIDItem, importStratoMenuItem, importAmazonMenuItem, tagesjournalMenuItem, pexoBuchungenMenuItem})
+        if (item)
+            item->setVisible(true);
+    g.formZoom = prefDouble(QStringLiteral("FormZoomFaktor"), 0.0);
+
+    // 21-22: network roles and discovery.
+    ownSyncServer.reset();
+    syncServer = nullptr;
+    if (prefLong(QStringLiteral("ClientServer"), 0) > 0) {
+        setAppNapDisabled(prefBool(QStringLiteral("DisableAppNap"), false));
+        qint64 tcp = prefLong(QStringLiteral("TcpPort"), 46411);
+        if (tcp >= 65536)
+            tcp = 46411;
+        ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
+        syncServer = ownSyncServer.get();
+        syncServer->startConnection();
+    }
+    if (theApp && theApp->bonjour)
+        theApp->bonjour->startBonjourServer();
+
+    // 23-26: windows and what has fallen due.
+    openWindows();
+    dueRecurringInvoices();
+
+    // 28
+    g.running = true;
+    protocolLog("End iniOrViForMandant");
+}
+
+void ClOrVi::ini_data_folder_depend()
+{
+    // The lock comes first: nothing is written into the folder without it.
+    const int lock = lockDataFolder(g.dataFolder);
+    g.dataReadOnly = (lock == kLockNotCreated);
+    if (lock == kLockHeldElsewhere) {
+        checkDataInUse();
+        if (startStopped())
+            return;
+    }
+    const bool locked = holdsDataLock();
+
+    // 1-3: preferences with their defaults; a new firm gets its first settings.
+    if (!prefHas(QStringLiteral("DefGrafik1Path")))
+        setPrefObject(QStringLiteral("DefGrafik1Path"), Value(g.dataFolder + QStringLiteral("Firmen_Logo.pdf")));
+    const bool newFirm = dicObject(prefs, QStringLiteral("FaktColorArray")).toArray().count() == 0;
+    if (newFirm) {
+        Array colors = Array::make();
+        for (int i = 0; i < 16; ++i)
+            colors.append(Value(Color::named(QStringLiteral("controlTextColor"))));
+        setPrefValue(QStringLiteral("FaktColorArray"), Value(colors));
+        const int year = QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date().year();
+        setPrefBool(QStringLiteral("ShowKontoBrutto"), true);
+        setPrefBool(QStringLiteral("UseGrafik1"), true);
+        setPrefLong(QStringLiteral("AktJahr"), year);
+        setPrefLong(QStringLiteral("Zeitraum"), 17);
+        setPrefLong(QStringLiteral("TimeStart"), 0);
+        setPrefLong(QStringLiteral("TimeEnd"), 65535);
+        setPrefLong(QStringLiteral("AutosaveMinuten"), 15);
+        setPrefDouble(QStringLiteral("EuroFaktor"), 1.08);
+        setPrefLong(QStringLiteral("VerzugsZins"), 750);
+        setPrefLong(QStringLiteral("DefaultChilds"), 1);
+        setPrefLong(QStringLiteral("BorderLeft"), 16);
+        setPrefLong(QStringLiteral("BorderRight"), 16);
+        setPrefLong(QStringLiteral("BorderTop"), 5);
+        setPrefDouble(QStringLiteral("LinesZoll"), 6.0);
+        setPrefDouble(QStringLiteral("SpaltenZoll"), 12.0);
+        setPrefLong(QStringLiteral("SofortBuchen"), 1);
+        setPrefLong(QStringLiteral("Rabatt1Proz"), 300);
+        setPrefLong(QStringLiteral("Rabatt2Proz"), 500);
+        setPrefLong(QStringLiteral("FristAngebot"), 14);
+    }
+    prefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
+    prefObject(QStringLiteral("SymbolCHF"), Value(QStringLiteral("CHF")));
+    prefDouble(QStringLiteral("FormZoomFaktor"), 1.0);
+    firmState.showGeldkonten = prefBool(QStringLiteral("ShowGeldkonten"), true);
+    firmState.euroIsMain = prefBool(QStringLiteral("Euro"), true) ? 1 : 0;
+
+    // 4: the VAT table (missing slots of a short table read as 0).
+    static const qint64 defaults[7] = {0, 700, 1900, 240, 760, 1000, 2000};
+    const Array umst = dicObject(prefs, QStringLiteral("UmstArray")).toArray();
+    for (int i = 0; i < 7; ++i)
+        firmState.vatTable[size_t(i)] =
+            umst.isNull() ? defaults[i] : dicLong(umst.at(i).toDict(), QStringLiteral("UmstProz"));
+
+    // 5: folders.
+    // The default folders exist before their bookmarks are resolved.
+    if (locked)
+        for (const char *name : {"PDFs/", "Anhänge/"})
+            QDir().mkpath(g.dataFolder + QString::fromUtf8(name));
+    firmState.jobsFolder = bookmarkPath(QStringLiteral("JobsPath"), QString(), QString());
+    firmState.pdfFolder =
+        bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
+    firmState.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
+                                          QStringLiteral("Anhänge"));
+    if (locked) {
+        for (const QString &folder :
+             {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
+              g.dataFolder + QStringLiteral("Formate/Konten/"), g.dataFolder + QStringLiteral("Formate/Gewinn/")})
+            if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+                QDir().mkpath(folder);
+    }
+
+    // 6: payment purpose texts and the document period.
+    if (!prefHas(QStringLiteral("BankXZweckGut"))) {
+        setPrefObject(QStringLiteral("BankXZweck"), Value(QStringLiteral("Rechnung Nr. <FRECHNR> vom <FRECHDATUM>")));
+        setPrefObject(QStringLiteral("BankXZweckGut"), Value(QStringLiteral("Gutschrift Nr. <FNR> vom <FDATUM>")));
+        setPrefObject(QStringLiteral("BankXZweckEinkauf"),
+                      Value(QStringLiteral("Bestellung Nr. <FNR> Kunden-Nr. <KEIGNR>")));
+    }
+    if (prefLong(QStringLiteral("FaktAktJahr"), 0) == 0) {
+        setPrefLong(QStringLiteral("FaktAktJahr"),
+                    QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs()).date().year());
+        setPrefLong(QStringLiteral("FaktZeitraum"), 17);
+        setPrefLong(QStringLiteral("FaktTimeStart"), 0);
+        setPrefLong(QStringLiteral("FaktTimeEnd"), 65535);
+    }
+
+    // 7-8: missing files and the write test, only under our lock.
+    if (!locked)
+        return;
+    if (!restoreMissingFiles(newFirm))
+        return;
+    newFirm_ = newFirm;
+    copy_default_files();
+    writeTest();
+}
+
+// A data file of an existing firm that went missing is never replaced by
+// demo data (the next save would push the good ".old" copy out): the user
+// is told and may restore the ".old" copy. False when the start must stop.
+bool ClOrVi::restoreMissingFiles(bool newFirm)
+{
+    for (const char *name : kDataFiles) {
+        const QString path = g.dataFolder + QString::fromUtf8(name);
+        const QString old = path + QStringLiteral(".old");
+        if (QFileInfo(path).isFile() || !QFileInfo(old).isFile())
+            continue;
+        const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
+                                      "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
+                                      "sie wird Orvidan ohne Sichern beendet; die Kopie bleibt erhalten.",
+                                      QString::fromUtf8(name), displayPath(g.dataFolder), QString::fromUtf8(name)),
+                                  QStringLiteral("Beenden"), QString(), QStringLiteral("Wiederherstellen"));
+        if (answer != 2) {
+            g.noSaveAtQuit = true;
+            requestQuit();
+            return false;
+        }
+        QFile in(old);
+        QString error;
+        if (!in.open(QIODevice::ReadOnly) || replaceFileAtomically(path, in.readAll(), &error) < 0) {
+            protocolError("Wiederherstellen %@: %@", path, error);
+            errorBox(fmt("\"%@\"||konnte nicht wiederhergestellt werden.", displayPath(path)));
+            g.noSaveAtQuit = true;
+            requestQuit();
+            return false;
+        }
+        protocolInfo("%@ aus %@.old wiederhergestellt", path, QString::fromUtf8(name));
+    }
+    Q_UNUSED(newFirm);
+    return true;
+}
+
+void ClOrVi::copy_default_files()
+{
+    const QString source = demoFolder();
+    if (!QFileInfo(source).isDir()) {
+        errorBox(QStringLiteral("This program package does not contain demo files"));
+        return;
+    }
+    // Demo data only into a firm that has none of its data files yet.
+    bool anyData = false;
+    for (const char *name : kDataFiles)
+        anyData = anyData || QFileInfo(g.dataFolder + QString::fromUtf8(name)).exists() ||
+                  QFileInfo(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")).exists();
+    const bool takeData = newFirm_ && !anyData;
+    for (const char *file : kDemoFiles) {
+        const QString name = QString::fromUtf8(file);
+        if (isDataFile(name) && !takeData)
+            continue;
+        const QString target = g.dataFolder + name;
+        const QString from = QDir(source).filePath(name);
+        if (QFileInfo(target).exists() || !QFileInfo(from).isFile())
+            continue;
+        QFile in(from);
+        // A copy that fails is passed over.
+        if (in.open(QIODevice::ReadOnly))
+            replaceFileAtomically(target, in.readAll());
+    }
+}
+
+bool ClOrVi::checkPassword(bool force)
+{
+    if (firmState.passwordGiven && !force)
+        return true;
+    const QString stored = dicString(secData, QStringLiteral("MasterPW"));
+    if (stored.isEmpty())
+        return true;
+    if (!theApp || !theApp->getPasswortBox())
+        return false;
+    const std::optional<QString> entered = theApp->getPasswortBox()->open();
+    if (!entered)
+        return false;
+    if (passwordMatches(*entered, stored)) {
+        firmState.passwordGiven = true;
+        firmState.passwordTime_ms = qint64(msTimer());
+        return true;
+    }
+    errorBox(QStringLiteral("Das Passwort war falsch"));
+    return false;
+}
+
+int ClOrVi::load_fm_data()
+{
+    const QString folder = g.dataFolder;
+    Buchung->setFilepath(folder + QStringLiteral("Buchungen"));
+    if (Buchung->load() != 0)
+        return -1;
+    Person->setFilepath(folder + QStringLiteral("Personen"));
+    if (Person->load() != 0)
+        return -1;
+    Artikel->setFilepath(folder + QStringLiteral("Artikel"));
+    if (Artikel->load() != 0)
+        return -1;
+    Faktur->setFilepath(folder + QStringLiteral("Fakturierung"));
+    if (Faktur->load() != 0)
+        return -1;
+    Pexo->setFilepath(folder + QStringLiteral("Pexo Buchungen"));
+    Pexo->load();
+    // The address-book question needs an address book; there is none without one.
+    if (Person->data().count() < 6 && g.addressBook) {
+        const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
+                                  QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
+        if (answer == 3)
+            protocolLog("Adressbuch geladen");
+    }
+    protocolLog("%@", recordStatsText());
+    g.lastSaveTime = nowSeconds();
+    return 0;
+}
+
+void ClOrVi::openWindows()
+{
+    auto show = [this](const QString &name) {
+        if (QWidget *w = windows_.value(name)) {
+            w->show();
+            w->raise();
+        }
+    };
+    if (mainWindow)
+        mainWindow->show();
+    if (!prefBool(QStringLiteral("NoFristVorbeiFilter"), false)) {
+        if (anyReminding(Person->data(), true))
+            show(QStringLiteral("Personen"));
+        if (anyReminding(Artikel->data(), true))
+            show(QStringLiteral("Artikel"));
+        for (qint64 i = 0; i < Faktur->count(); ++i) {
+            const Dict d = Faktur->faktDic(i);
+            if (!Faktur->isDeleted(i) && reminding(d)) {
+                show(QStringLiteral("Fakturierung"));
+                break;
+            }
+        }
+    }
+    if (anyReminding(dicArray(Buchung->baseDic(), QStringLiteral("BuchArray")), true))
+        show(QStringLiteral("Buchungen"));
+    for (const QString &name : windowNames())
+        if (prefBool(name + QStringLiteral("Open"), false))
+            show(name);
+
+    const QDate today = dateOfDayNumber(g.date).toDateTime().date();
+    const qint64 due = dueRegelCount(today.month(), today.year());
+    if (due > 0)
+        errList(fmt("%ld regelmäßige Buchungen sind fällig", due));
+
+    if (theApp && g.progVersion > dicLong(g.userDefDic, QStringLiteral("LastProgVersion")))
+        theApp->readMe(false);
+}
+
+void ClOrVi::dueRecurringInvoices()
+{
+    bool created = false;
+    for (qint64 i = 0; i < Faktur->count(); ++i) {
+        const Dict d = Faktur->faktDic(i);
+        const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
+        const DayNumber invoiceDay = Faktur->dateOld(i, faktstruct::kKindRechnung);
+        if (d.isNull() || interval == 0 || Faktur->isDeleted(i) || dicBool(d, QStringLiteral("Deleted")) ||
+            invoiceDay == 0)
+            continue;
+        QDateTime next = dateOfDayNumber(invoiceDay).toDateTime();
+        switch (dicLong(d, QStringLiteral("FaktIntervalUnit"))) {
+        case 0: next = next.addDays(interval); break;
+        case 1: next = next.addDays(7 * interval); break;
+        case 2: next = next.addMonths(int(interval)); break;
+        case 3: next = next.addYears(int(interval)); break;
+        default: break; // other units add nothing
+        }
+        if (platform::clock().wallMs() < next.toMSecsSinceEpoch())
+            continue;
+        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, QStringLiteral("Name"))),
+                                  QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
+        if (answer == 2) {
+            d.remove(QStringLiteral("FaktInterval"));
+            Faktur->markFakturChanged(d);
+        } else if (answer == 3) {
+            if (Faktur->duplicateFaktur(i, 0) >= 0) {
+                d.remove(QStringLiteral("FaktInterval"));
+                Faktur->markFakturChanged(d);
+                created = true;
+            }
+        }
+    }
+    if (created)
+        Faktur->sortFaktur(storeTable()[kSlotFaktur].sortKey);
+}
+
+} // namespace orv

@@ -1,0 +1,459 @@
+// Saving the preferences and data files, the quit sequence, quitting
+// without saving, the firm switch, window positions and new file ids.
+
+#include "controller/ClOrVi.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/net/SyncInterfaces.h"
+#include "core/prefs/ClientSettings.h"
+#include "core/prefs/Preferences.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/DataLock.h"
+#include "core/recordfile/DictBlock.h"
+#include "core/recordfile/StoreFile.h"
+#include "core/text/DisplayPath.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "documents/ClFaktur.h"
+#include "modules/pexo/ClPexo.h"
+#include "sync/SyncPass.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+
+enum DataFileIndex { kFileBuchungen, kFilePersonen, kFileArtikel, kFileFaktur, kFilePexo, kDataFileCount };
+
+struct DataFileTexts {
+    const char *name, *pack, *packLog, *packed, *save, *saved;
+};
+
+// In save order; the Pexo file shows no packed and no saving step.
+const DataFileTexts kFiles[kDataFileCount] = {
+    {"Buchungen", "Buchungen packen", "Buchungen packen", "Buchungen sind gepackt", "Buchungen speichern (%ld MB)",
+     "Buchungen sind gesichert"},
+    {"Personen", "Personen packen", "Personen packen", "Personen sind gepackt", "Personen speichern (%ld MB)",
+     "Personen sind gespeichert"},
+    {"Artikel", "Artikel packen", "Artikel packen", "Artikel sind gepackt", "Artikel speichern (%ld MB)",
+     "Artikel sind gesichert"},
+    {"Fakturierung", "Fakturierung packen", "Fakturierung packen", "Fakturierung ist gepackt",
+     "Fakturierung speichern (%ld MB)", "Faktur ist gesichert"},
+    {"Pexo Buchungen", "Pexo Buchungen speichern", "Pexo Buchungen packen", nullptr, nullptr,
+     "Pexo-Buchungen sind gesichert"},
+};
+
+// The progress window while one step runs (nothing without the application object).
+void showBar(const QString &text)
+{
+    if (theApp)
+        theApp->showTimebar(text, 1);
+}
+
+void hideBar(const QString &text)
+{
+    if (theApp && theApp->timebar)
+        theApp->timebar->hideTimebar(text);
+}
+
+StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
+
+} // namespace
+
+const QStringList &ClOrVi::windowNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Buchungen"), QStringLiteral("Personen"),     QStringLiteral("Artikel"),
+        QStringLiteral("Regel"),     QStringLiteral("Fakturierung"), QStringLiteral("Konten"),
+        QStringLiteral("Profit"),    QStringLiteral("AfA"),          QStringLiteral("Pexo Buchungen"),
+        QStringLiteral("Network"),   QStringLiteral("Bonjour")};
+    return names;
+}
+
+void ClOrVi::registerWindow(const QString &name, QWidget *window) { windows_.insert(name, window); }
+
+bool ClOrVi::hasUnsavedChanges() const
+{
+    return Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() || Profit->listChanged() ||
+           Afa->listChanged() || Person->listChanged() || Artikel->listChanged() || Faktur->listChanged() ||
+           Pexo->listChanged();
+}
+
+int ClOrVi::writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy)
+{
+    const DataFileTexts &t = kFiles[file];
+    Dict root;
+    QList<StoreBlock> blocks;
+    switch (file) {
+    case kFileBuchungen:
+        Buchung->clean(quit);
+        root = Buchung->baseDic();
+        blocks = {{slot(kSlotBuchungen), slot(kSlotBuchungen)->count},
+                  {slot(kSlotRegel), slot(kSlotRegel)->count},
+                  {slot(kSlotKonten), 0},
+                  {slot(kSlotKontengruppen), 0},
+                  {slot(kSlotAfa), 0}};
+        break;
+    case kFilePersonen:
+        Person->clean(quit);
+        root = Person->baseDic();
+        blocks = {{slot(kSlotPersonen), 0}, {slot(kSlotPersonen2), 0}};
+        break;
+    case kFileArtikel:
+        Artikel->clean(quit);
+        root = Artikel->baseDic();
+        blocks = {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}};
+        break;
+    case kFileFaktur:
+        Faktur->clean(quit);
+        root = Faktur->baseDic();
+        blocks = {{slot(kSlotFaktur), slot(kSlotFaktur)->count},
+                  {slot(kSlotFaktur2), forCopy ? 0 : slot(kSlotFaktur2)->count}};
+        break;
+    default:
+        Pexo->clean(quit);
+        root = Pexo->baseDic();
+        blocks = {{slot(kSlotPexo), slot(kSlotPexo)->count}};
+        break;
+    }
+    if (!forCopy) {
+        showBar(QString::fromUtf8(t.pack));
+        protocolLog("%@", QString::fromUtf8(t.packLog));
+        if (file == kFileFaktur && theApp && theApp->timebar)
+            theApp->timebar->doTimebar(0, QString());
+    }
+    setDicLong(root, QStringLiteral("ProgVersion"), g.progVersion);
+    StoreDesc *dict = archiveDictBlock(root);
+    if (!forCopy) {
+        if (t.packed)
+            hideBar(QString::fromUtf8(t.packed));
+        if (t.save) {
+            const QString text = fmt(t.save, dict->count / 1000000);
+            protocolLog("%@", text);
+            showBar(text);
+        }
+    }
+    const int result = saveStoreBlocks(path, blocks, dict, keepOld);
+    if (!forCopy)
+        hideBar(QString::fromUtf8(t.saved));
+    return result;
+}
+
+SaveOutcome ClOrVi::saveAllFiles(bool quit)
+{
+    if (saving_)
+        return SaveOutcome::Refused;
+    const bool changed[kDataFileCount] = {Buchung->listChanged() || Regel->listChanged() || Konto->listChanged() ||
+                                              Profit->listChanged() || Afa->listChanged(),
+                                          Person->listChanged(), Artikel->listChanged(), Faktur->listChanged(),
+                                          Pexo->listChanged()};
+    const bool anyChanged = hasUnsavedChanges();
+
+    // Nothing goes into the data folder without our lock.
+    if (!holdsDataLock()) {
+        if (!anyChanged)
+            return SaveOutcome::NotWritten;
+        if (!checkDataInUse())
+            errorBox(fmt("Die Daten können nicht gesichert werden, weil der Daten-Ordner||\"%@\"||nicht beschrieben "
+                         "werden kann.",
+                         displayPath(g.dataFolder)));
+        return SaveOutcome::Refused;
+    }
+    // Read-only mode never counts as saved: the lists keep their changes.
+    if (g.readOnly) {
+        errList(QStringLiteral("Nur-Lesen-Modus: Es wurde nichts gesichert."), MessageColor::Red);
+        return SaveOutcome::NotWritten;
+    }
+
+    saving_ = true;
+    struct Guard {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{saving_};
+
+    if (saveOrViPreferences(g.prefsPath, true) != 0)
+        return SaveOutcome::Refused;
+    protocolLog("Preferences gesichert");
+
+    const Dict roots[kDataFileCount] = {Buchung->baseDic(), Person->baseDic(), Artikel->baseDic(), Faktur->baseDic(),
+                                        Pexo->baseDic()};
+    const QString paths[kDataFileCount] = {Buchung->filepath(), Person->filepath(), Artikel->filepath(),
+                                           Faktur->filepath(), Pexo->filepath()};
+    for (int i = 0; i < kDataFileCount; ++i) {
+        const bool noFileId = i != kFilePexo && !dicHas(roots[i], QStringLiteral("FileId"));
+        if (!changed[i] && !noFileId && !g.newVersionStart)
+            continue;
+        const QString path = paths[i].isEmpty() ? g.dataFolder + QString::fromUtf8(kFiles[i].name) : paths[i];
+        if (writeDataFile(i, path, true, quit, false) != 0)
+            return SaveOutcome::Refused; // the files not yet written keep their changed flags
+        switch (i) {
+        case kFileBuchungen:
+            Buchung->setListChanged(false);
+            Regel->setListChanged(false);
+            Konto->setListChanged(false);
+            Profit->setListChanged(false);
+            Afa->setListChanged(false);
+            break;
+        case kFilePersonen: Person->setListChanged(false); break;
+        case kFileArtikel: Artikel->setListChanged(false); break;
+        case kFileFaktur: Faktur->setListChanged(false); break;
+        default: Pexo->setListChanged(false); break;
+        }
+    }
+
+    if (saveClientSettings() != 0)
+        errorBox(QStringLiteral("savePlist Error"));
+    protocolRollover();
+    g.syncedSinceSave = false;
+    g.lastSaveTime = nowSeconds();
+    return SaveOutcome::Saved;
+}
+
+int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
+{
+    setPrefBool(QStringLiteral("ShowGeldkonten"), firmState.showGeldkonten);
+    setPrefBool(QStringLiteral("Euro"), firmState.euroIsMain != 0);
+    Array umst = Array::make();
+    for (qint64 rate : firmState.vatTable) {
+        Dict entry = Dict::make();
+        setDicLong(entry, QStringLiteral("UmstProz"), rate);
+        umst.append(Value(entry));
+    }
+    setPrefValue(QStringLiteral("UmstArray"), Value(umst));
+    return savePreferencesTo(path, backup);
+}
+
+void ClOrVi::saveAllAs() { saveAllFilesDest(); }
+
+int ClOrVi::saveAllFilesDest()
+{
+    // Also in read-only mode: the copy goes into another folder.
+    const QString last = prefObject(QStringLiteral("LastBackupDirectory"), Value()).toString();
+    const QString folder =
+        QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Ziel-Ordner für Daten auswählen"), last);
+    if (folder.isEmpty())
+        return -1;
+    setPrefObject(QStringLiteral("LastBackupDirectory"), Value(folder));
+    return saveAllFilesInto(folder);
+}
+
+int ClOrVi::saveAllFilesInto(const QString &chosen)
+{
+    const QString folder = chosen.endsWith(u'/') ? chosen : chosen + u'/';
+    // The data folder itself is written only under our lock.
+    if (!holdsDataLock() && QFileInfo(folder).canonicalFilePath() == QFileInfo(g.dataFolder).canonicalFilePath()) {
+        errorBox(fmt("Die Daten können nicht in den Daten-Ordner||\"%@\"||gesichert werden, weil er von einem "
+                     "anderen Programm bearbeitet wird.",
+                     displayPath(g.dataFolder)));
+        return -1;
+    }
+    if (saveOrViPreferences(folder + QStringLiteral("Preferences"), false) != 0)
+        return -1;
+    for (int i = 0; i < kDataFileCount; ++i)
+        if (writeDataFile(i, folder + QString::fromUtf8(kFiles[i].name), false, false, true) != 0)
+            return -1;
+    g.lastSaveTime = nowSeconds();
+    return 0;
+}
+
+TerminateReply ClOrVi::applicationShouldTerminate()
+{
+    inQuit_ = true;
+    struct Guard {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{inQuit_};
+
+    if (!g.noSaveAtQuit) {
+        if (!prefBool(QStringLiteral("OpenDefaultPos"), false))
+            for (const QString &name : windowNames()) {
+                const QWidget *w = windows_.value(name);
+                setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
+            }
+        // Read-only mode writes nothing: the user decides before anything closes.
+        if (g.readOnly && hasUnsavedChanges()) {
+            const int answer = askBox(QStringLiteral("Orvidan läuft im Nur-Lesen-Modus: die Änderungen können nicht "
+                                                     "gesichert werden.||Trotzdem beenden?"),
+                                      QStringLiteral("Abbrechen"), QString(), QStringLiteral("Beenden"));
+            if (answer != 2)
+                return TerminateReply::Cancel;
+        }
+        if (theApp && !switching_ && !theApp->applicationShouldTerminate()) {
+            if (mainWindow)
+                mainWindow->show();
+            return TerminateReply::Cancel;
+        }
+        sendSyncAll();
+        for (const Value &v : prefArray(QStringLiteral("ClientsArray")).items())
+            v.toDict().remove(QStringLiteral("Online"));
+        const SaveOutcome saved = g.readOnly ? SaveOutcome::NotWritten : saveAllFiles(true);
+        // "Beenden" in the in-use question: quit without saving.
+        if (saved == SaveOutcome::Refused && !g.noSaveAtQuit) {
+            errList(switching_ ? QStringLiteral("Die Daten wurden nicht gesichert; der Mandant wird nicht gewechselt.")
+                               : QStringLiteral("Die Daten wurden nicht gesichert; Orvidan wird nicht beendet."),
+                    MessageColor::Red);
+            if (mainWindow)
+                mainWindow->show();
+            return TerminateReply::Cancel;
+        }
+    }
+    if (syncServer)
+        syncServer->stopConnection();
+    if (theApp && theApp->bonjour)
+        theApp->bonjour->stopBonjourServer();
+    protocolLog("Programm Quit");
+    protocolRollover();
+    // The lock ends with its descriptor; the file stays. Last, so that the
+    // protocol's cut-back above still happens under it.
+    unlockDataFolder();
+    g.running = false;
+    return TerminateReply::Now;
+}
+
+void ClOrVi::requestQuit()
+{
+    if (inQuit_)
+        return;
+    if (starting_) {
+        quitPending_ = true;
+        return;
+    }
+    // A request that arrives inside a save or a progress window's spin (a
+    // signal, the session) waits until that work has ended.
+    if (saving_ || g.busy) {
+        QTimer::singleShot(250, this, &ClOrVi::requestQuit);
+        return;
+    }
+    if (applicationShouldTerminate() == TerminateReply::Now)
+        finishQuit();
+}
+
+void ClOrVi::finishQuit()
+{
+    if (terminateAction_)
+        terminateAction_();
+}
+
+void ClOrVi::quitNoSave()
+{
+    if (g.syncedSinceSave) {
+        errorBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
+                                "anderen Macs synchronisiert wurden"));
+        return;
+    }
+    if (hasUnsavedChanges()) {
+        const int answer =
+            askBox(QStringLiteral("|Wirklich ohne Sichern beenden?"), localized("No"), QString(), localized("Yes"));
+        if (answer != 2)
+            return;
+        Buchung->setListChanged(false);
+        Regel->setListChanged(false);
+        Konto->setListChanged(false);
+        Profit->setListChanged(false);
+        Afa->setListChanged(false);
+        Person->setListChanged(false);
+        Faktur->setListChanged(false);
+        Artikel->setListChanged(false);
+    }
+    g.noSaveAtQuit = true;
+    requestQuit();
+    // Still here: the quit was refused (a window would not close).
+    g.noSaveAtQuit = false;
+}
+
+void ClOrVi::changeMandant(qint64 position)
+{
+    if (g.master) {
+        const int answer = askBox(QStringLiteral("Daten des aktuellen Mandanten sichern?"), QStringLiteral("Sichern"),
+                                  QString(), localized("Nicht sichern"));
+        if (answer == 2)
+            g.noSaveAtQuit = true;
+    }
+    if (inQuit_ || starting_) {
+        g.noSaveAtQuit = false;
+        return;
+    }
+    // The switch runs the quit sequence; its windows close here, not in the
+    // application's part, and closing the last one is no quit.
+    switching_ = true;
+    if (theApp && theApp->closeAllOwnWindows()) {
+        switching_ = false;
+        g.noSaveAtQuit = false;
+        return;
+    }
+    const TerminateReply reply = applicationShouldTerminate();
+    switching_ = false;
+    if (reply == TerminateReply::Now) {
+        protocolLog("--------------------------------- Change Mandant ----------------------------");
+        g.noSaveAtQuit = false;
+        setMandant(position);
+    } else if (mainWindow) {
+        mainWindow->show();
+    }
+    g.noSaveAtQuit = false;
+}
+
+void ClOrVi::setMandant(qint64 position)
+{
+    g.running = false;
+    if (theApp) {
+        switching_ = true;
+        theApp->closeAllOwnWindows();
+        switching_ = false;
+    }
+    const Dict entry = g.mandantList.at(position).toDict();
+    g.mandantLink = dicLong(entry, QStringLiteral("Link"));
+    g.dataReadOnly = false;
+    iniOrViForMandant(position);
+}
+
+void ClOrVi::saveWindowPositions(int tag)
+{
+    if (tag == 1) {
+        setPrefBool(QStringLiteral("OpenDefaultPos"), false);
+        return;
+    }
+    setPrefBool(QStringLiteral("OpenDefaultPos"), true);
+    for (const QString &name : windowNames()) {
+        const QWidget *w = windows_.value(name);
+        const bool visible = w && w->isVisible();
+        setPrefBool(name + QStringLiteral("Open"), visible);
+        if (visible)
+            setPrefObject(name + QStringLiteral("Frame"), Value(QString::fromLatin1(w->saveGeometry().toBase64())));
+    }
+    if (const QWidget *form = windows_.value(QStringLiteral("Formular")); form && form->isVisible())
+        setPrefObject(QStringLiteral("FormularFrame"), Value(QString::fromLatin1(form->saveGeometry().toBase64())));
+}
+
+void ClOrVi::newFileID()
+{
+    const int answer = askBox(QStringLiteral("Sie wollen wirklich eine neue Datei-ID erstellen?||Es kann nur mit "
+                                             "Kopien dieser Dateien synchronisiert werden"),
+                              QStringLiteral("Neue Datei-ID"), QString(), localized("Abbrechen"));
+    if (answer != 1)
+        return;
+    for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()})
+        root.remove(QStringLiteral("FileId"));
+    Buchung->setListChanged(true);
+    Artikel->setListChanged(true);
+    Person->setListChanged(true);
+    Faktur->setListChanged(true);
+}
+
+} // namespace orv

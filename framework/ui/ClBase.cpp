@@ -1,0 +1,1031 @@
+#include "framework/ui/ClBase.h"
+
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/DecimalText.h"
+#include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ColorConvert.h"
+#include "core/ui/Fields.h"
+#include "core/ui/RecordMenus.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/ListFontPrefs.h"
+#include "framework/ListFunctions.h"
+#include "framework/ListSearch.h"
+#include "framework/RecordStore.h"
+#include "framework/StandIns.h"
+#include "framework/ui/ClColumnBox.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+const QString kDeleted = QStringLiteral("Deleted");
+const QString kMark = QStringLiteral("Mark");
+const QString kLink = QStringLiteral("Link");
+const QString kActiv = QStringLiteral("Activ");
+const QString kInaktiv = QStringLiteral("Inaktiv");
+const QString kColor = QStringLiteral("Color");
+const QString kOpenDialog = QStringLiteral("OpenDialog");
+
+QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+QString loc(const char *text) { return localized(QString::fromUtf8(text)); }
+} // namespace
+
+ClBase::ClBase(QWidget *parent) : ClMyWindow(parent), disp_(Array::make()) { buildWindow(); }
+
+ClBase::~ClBase()
+{
+    if (store_)
+        store_->onResorted = nullptr;
+    // A window still shown hides its views only after this object is gone;
+    // they must not ask the model for rows of a source that no longer exists.
+    hide();
+}
+
+// ---------------------------------------------------------------- window
+
+void ClBase::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    tableview = new ClTableView(central);
+    tableview->setObjectName(QStringLiteral("tableview"));
+    tableview->myController = this;
+    model_ = new ListTableModel(this, this);
+    tableview->setModel(model_);
+    markInfo = new QLabel(central);
+    markInfo->setObjectName(QStringLiteral("markInfo"));
+    layout->addWidget(tableview);
+    layout->addWidget(markInfo);
+    setCentralWidget(central);
+
+    searchField = new QLineEdit(this);
+    searchField->setObjectName(QStringLiteral("searchField"));
+    searchField->setClearButtonEnabled(true);
+    searchField->setPlaceholderText(loc("Search"));
+    searchField->setMinimumWidth(160);
+    connect(searchField, &QLineEdit::textChanged, this, [this] {
+        if (searchField->text() != searchstring)
+            searchFilter();
+    });
+
+    filterPopup = new QComboBox(this);
+    filterPopup->setObjectName(QStringLiteral("filterPopup"));
+    filterPopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(filterPopup, &QComboBox::activated, this,
+            [this](int index) { setFilter(filterPopup->itemData(index).toLongLong()); });
+
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    funktionPopup = new QToolButton(this);
+    funktionPopup->setObjectName(QStringLiteral("funktionPopup"));
+    funktionPopup->setPopupMode(QToolButton::InstantPopup);
+    funktionPopup->setIcon(themeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+
+    progressIndicator = new QProgressBar(this);
+    progressIndicator->setObjectName(QStringLiteral("progressIndicator"));
+    progressIndicator->setRange(0, 0);
+    progressIndicator->setMaximumWidth(60);
+    progressIndicator->hide();
+
+    QHeaderView *header = tableview->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        const QString key = model_->identOf(column);
+        if (!key.isEmpty())
+            tableViewSortDescriptorsDidChange(key, order == Qt::AscendingOrder);
+    });
+    connect(tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClBase::selectionDidChange);
+}
+
+QList<ColumnDef> ClBase::tableColumns() const
+{
+    return {{QStringLiteral("Pos"), QStringLiteral("Pos"), true, 50},
+            {QStringLiteral("Name"), QStringLiteral("Name"), true, 240}};
+}
+
+QString ClBase::tableAutosaveName() const { return autosaveName.isEmpty() ? modulName : autosaveName; }
+
+void ClBase::awakeFromNib()
+{
+    awake_ = true;
+    setObjectName(modulName);
+    disp_.clear();
+    searchstring = searchField->text();
+    funktionPopup->setMenu(contextMenu);
+
+    tableview->setAutosaveName(tableAutosaveName());
+    tableview->contextMenu = contextMenu;
+    if (!noMove && store_) {
+        tableview->setDragEnabled(true);
+        tableview->setAcceptDrops(true);
+        tableview->setDragDropMode(QAbstractItemView::InternalMove);
+        tableview->setDefaultDropAction(Qt::MoveAction);
+        tableview->setDropIndicatorShown(true);
+    }
+    applyColumns();
+    tableview->setFont();
+
+    // The column-header menu; every Option gesture has its own entry here.
+    if (!noHeaderMenu) {
+        headerMenu = new QMenu(this);
+        headerMenu->setObjectName(QStringLiteral("headerMenu"));
+        headerMenu->addAction(QStringLiteral("Spalten einstellen …"), this, &ClBase::manageColumns)
+            ->setObjectName(QStringLiteral("manageColumns"));
+        headerMenu
+            ->addAction(QStringLiteral("Spaltenfarben entfernen"), this, [this] { clearColumnColor(g.optionKey); })
+            ->setObjectName(QStringLiteral("clearColumnColor"));
+        headerMenu
+            ->addAction(QStringLiteral("Alle Spalten-Einstellungen löschen …"), this,
+                        [this] { clearColumnColor(true); })
+            ->setObjectName(QStringLiteral("clearAllColumnSettings"));
+        tableview->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tableview->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &p) { headerMenu->popup(tableview->horizontalHeader()->mapToGlobal(p)); });
+    }
+    // Row height and the colour removal in the action menu.
+    if (!contextMenu->isEmpty())
+        contextMenu->addSeparator();
+    QMenu *lines = contextMenu->addMenu(QStringLiteral("Zeilen pro Eintrag"));
+    lines->setObjectName(QStringLiteral("rowLinesMenu"));
+    for (int n = 1; n <= 4; ++n)
+        lines->addAction(QString::number(n), this, [this, n] { setRowLines(n == 1 ? 0 : n); });
+    contextMenu->addAction(QStringLiteral("Farbe der markierten Einträge entfernen …"), this, &ClBase::resetColor)
+        ->setObjectName(QStringLiteral("resetColor"));
+
+    iniToolbar();
+    buildToolbar();
+    showInfoline();
+}
+
+void ClBase::applyColumns()
+{
+    const QList<ColumnDef> columns = tableColumns();
+    model_->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        tableview->setColumnWidth(i, columns.at(i).width);
+        tableview->setColumnHidden(i, !columns.at(i).visible);
+    }
+    // Column settings; "Link" and "Debug" show only with the Debug switch.
+    const Array settings = fillColumnArray();
+    for (const char *ident : {"Link", "Debug"}) {
+        const Dict entry = columnEntry(settings, QString::fromLatin1(ident));
+        if (entry)
+            setDicBool(entry, QStringLiteral("Hide"), !g.debug);
+    }
+    setColumn(settings);
+}
+
+void ClBase::buildToolbar()
+{
+    toolbar = new QToolBar(modulName, this);
+    toolbar->setObjectName(modulName.isEmpty() ? QStringLiteral("toolbar") : modulName);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setMovable(false);
+    const QStringList allowed = toolbarAllowedItemIdentifiers();
+    for (const QString &id : toolbarDefaultItemIdentifiers()) {
+        if (!allowed.contains(id))
+            continue;
+        if (id == QLatin1String("FlexibleSpace")) {
+            auto *spacer = new QWidget(toolbar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            toolbar->addWidget(spacer);
+            continue;
+        }
+        if (id == QLatin1String("Space")) {
+            toolbar->addSeparator();
+            continue;
+        }
+        if (!toolbarItems.contains(id))
+            continue;
+        ToolbarItem item = toolbarItems.value(id);
+        if (id == QLatin1String("Print"))
+            item.toolTip = QString::fromUtf8(texts::kPrintList);
+        toolbarActions.insert(id, addToolbarItem(toolbar, item));
+    }
+    // Views not in the toolbar stay out of sight.
+    for (QWidget *w : {static_cast<QWidget *>(searchField), static_cast<QWidget *>(filterPopup),
+                       static_cast<QWidget *>(funktionPopup)})
+        if (w->parent() == this)
+            w->hide();
+    addToolBar(toolbar);
+    validateToolbarItems();
+}
+
+void ClBase::iniToolbar()
+{
+    toolbarItems.clear();
+    toolbarItem(toolbarItems, QStringLiteral("New"), loc("New"),
+                loc("New Entry (also with Help/Insert key or Ctrl + N"), themeIcon("list-add", QStyle::SP_FileIcon),
+                nullptr, [this] { newEntry(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("Edit"), loc("Edit"), loc("Edit marked Entry (also with Return key)"),
+                themeIcon("document-edit", QStyle::SP_FileDialogContentsView), nullptr, [this] { editEntry(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("Duplicate"), loc("Duplicate"), loc("Duplicate marked Entry"),
+                themeIcon("edit-copy", QStyle::SP_FileLinkIcon), nullptr, [this] { duplizieren(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("Delete"), loc("Delete"),
+                loc("Delete marked Entry (also with Delete key or ⌘⌫)"), themeIcon("edit-delete", QStyle::SP_TrashIcon),
+                nullptr, [this] { deleteEntry(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("FilterPopup"), loc("Filter"), loc("Filter the list"), QIcon(),
+                filterPopup, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("ActionMenu"), loc("Action"), loc("More Functions"), QIcon(),
+                funktionPopup, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("Searchfield"), loc("Search"), loc("Filter the list"), QIcon(),
+                searchField, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("Color"), QStringLiteral("Farbe"), QStringLiteral("Farbe einstellen"),
+                themeIcon("color-management", QStyle::SP_DesktopIcon), nullptr, [this] { colorPanel(); });
+    toolbarItem(toolbarItems, QStringLiteral("Font"), QStringLiteral("Schrift"), QStringLiteral("Schrift einstellen"),
+                themeIcon("preferences-desktop-font", QStyle::SP_FileDialogListView), nullptr, [this] { fontPanel(); });
+    toolbarItem(toolbarItems, QStringLiteral("Print"), QStringLiteral("Drucken"), QStringLiteral("Drucken"),
+                themeIcon("document-print", QStyle::SP_DialogSaveButton), nullptr, [this] { print(nullptr); });
+}
+
+QStringList ClBase::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),       QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("ActionMenu"), QStringLiteral("Searchfield"),
+            QStringLiteral("Font"),        QStringLiteral("Color"),      QStringLiteral("Print")};
+}
+
+QStringList ClBase::toolbarAllowedItemIdentifiers() const
+{
+    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+}
+
+void ClBase::validateToolbarItems()
+{
+    const bool any = tableview->selectionModel()->hasSelection();
+    for (const char *id : {"Edit", "Delete", "Duplicate"})
+        if (QAction *a = toolbarActions.value(QString::fromLatin1(id)))
+            a->setEnabled(any);
+}
+
+// ---------------------------------------------------------------- store
+
+void ClBase::setStore(RecordStore *store)
+{
+    if (store_)
+        store_->onResorted = nullptr;
+    store_ = store;
+    if (store_)
+        store_->onResorted = [this] { calcDisp(0); };
+}
+
+Array ClBase::data() const { return store_ ? store_->data() : Array(); }
+
+Dict ClBase::baseDic() const { return store_ ? store_->baseDic() : Dict(); }
+
+bool ClBase::listChanged() const { return store_ && store_->listChanged(); }
+
+void ClBase::setListChanged(bool flag)
+{
+    if (store_)
+        store_->setListChanged(flag);
+}
+
+void ClBase::setChanged(const Dict &record)
+{
+    if (store_)
+        store_->setChanged(record);
+}
+
+Dict ClBase::addListEntry(const Dict &templ, bool reset)
+{
+    return store_ ? store_->addListEntry(templ, reset) : Dict();
+}
+
+Dict ClBase::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
+{
+    if (!store_) {
+        if (sortIdx)
+            *sortIdx = -1;
+        return {};
+    }
+    return store_->dic4sortLink(link, dataIdx, sortIdx);
+}
+
+// ---------------------------------------------------------------- recalculation
+
+void ClBase::calcDisp(int mode)
+{
+    if (g.calcDispStart_ms == 0)
+        g.calcDispStart_ms = qint64(msTimer());
+    // Qt clears the selection in a reset; that is no marking by the user.
+    NoSaveMarks = true;
+    model_->beginRebuild();
+    if (disp_.isNull())
+        disp_ = Array::make();
+    disp_.clear();
+    searchWords_ = searchWords(searchstring);
+    groupFilter_ = std::make_unique<GroupFilter>(
+        baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+    allCount_ = -1;
+    markedRows_.clear();
+    passedCount_ = 0;
+    fillDisp();
+    groupFilter_.reset();
+    model_->endRebuild();
+    NoSaveMarks = false;
+
+    if (modulName.isEmpty())
+        errorBox(QString::fromUtf8(texts::kModulNameEmpty));
+    if (g.debug)
+        protocolLog(texts::kCalcDispLog, data().count(), modulName, qint64(msTimer()) - g.calcDispStart_ms);
+    g.calcDispStart_ms = 0;
+    // The marks were collected on the way when every row came through
+    // calcCondition; otherwise they are read from the rows.
+    if (passedCount_ == disp_.count())
+        selectRows(markedRows_);
+    else
+        restoreMarks();
+    showInfoline();
+    if (mode == 2)
+        scrollToButtom();
+    else if (mode == 1)
+        scrollToTop(0);
+    redrawTable();
+    Q_EMIT displayChanged();
+}
+
+void ClBase::fillDisp()
+{
+    const Dict base = baseDic();
+    const Array records = data();
+    qint64 all = 0;
+    for (const Value &v : records.items()) {
+        const Dict record = v.toDict();
+        if (record.contains(kDeleted) && dicBool(record, kDeleted)) {
+            if (!g.showDeleted)
+                continue;
+        } else {
+            ++all;
+        }
+        calcCondition(record, base);
+    }
+    allCount_ = all;
+}
+
+bool ClBase::calcCondition(const Dict &record, const Dict &base)
+{
+    if (!compareAllStrings(record))
+        return false;
+    if (groupFilter_ && base.same(baseDic())) {
+        if (!groupFilter_->passes(record))
+            return false;
+    } else {
+        const GroupFilter filter(base, groupArray_,
+                                 [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+        if (!filter.passes(record))
+            return false;
+    }
+    return addIfSearched(record, false);
+}
+
+bool ClBase::addIfSearched(const Dict &record) { return addIfSearched(record, true); }
+
+bool ClBase::addIfSearched(const Dict &record, bool search)
+{
+    if (search && !compareAllStrings(record))
+        return false;
+    if (record.contains(kMark) && dicBool(record, kMark))
+        markedRows_ << disp_.count();
+    ++passedCount_;
+    disp_.append(record);
+    return true;
+}
+
+bool ClBase::compareAllStrings(const Dict &record) const
+{
+    if (searchstring.isEmpty())
+        return true;
+    const QStringList words = groupFilter_ ? searchWords_ : searchWords(searchstring);
+    return compareAllWords(words, [this, &record](const QString &w) { return compareStringWithPart(record, w); });
+}
+
+bool ClBase::compareStringWithPart(const Dict &record, const QString &word) const
+{
+    if (word.isEmpty())
+        return true;
+    return containsSearchWord(word, dicString(record, QStringLiteral("Name")));
+}
+
+bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
+
+// ---------------------------------------------------------------- cells
+
+qsizetype ClBase::numberOfRows() const { return disp_.count(); }
+
+Dict ClBase::rowRecord(qsizetype row) const { return disp_.at(row).toDict(); }
+
+Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textColor) const
+{
+    if (row < 0 || row >= numberOfRows()) {
+        if (g.debug)
+            protocolLog(texts::kRowOutOfRange, modulName, ident, row, numberOfRows());
+        return {};
+    }
+    const Dict record = rowRecord(row);
+    if (textColor) {
+        if (dicBool(record, kInaktiv))
+            *textColor = QColor(Qt::gray);
+        else if (dicHas(record, kColor))
+            *textColor = toQColor(dicColor(record, kColor));
+        else
+            *textColor = QVariant();
+    }
+    return record;
+}
+
+QString ClBase::cellText(const Value &value) const
+{
+    switch (value.kind()) {
+    case Value::Kind::Null: return {};
+    case Value::Kind::Date: return dateText(value.toDate(), 1);
+    case Value::Kind::AttrString: return value.toAttrString().text;
+    case Value::Kind::Double: return decimalText(value.toDouble());
+    case Value::Kind::Bool: return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Value::Kind::Array:
+    case Value::Kind::Dict:
+    case Value::Kind::IndexSet:
+    case Value::Kind::Object:
+    case Value::Kind::Data:
+    case Value::Kind::Color: return {};
+    default: return value.toString();
+    }
+}
+
+QVariant ClBase::tableviewLast(const QString &ident, qsizetype row) const
+{
+    const Dict record = rowRecord(row);
+    if (ident == QLatin1String("Pos"))
+        return fmt("%ld", row + 1);
+    if (ident == QLatin1String("Link"))
+        return fmt("%lX", dicLong(record, kLink));
+    if (ident == QLatin1String("ChangeTime")) {
+        const QString changed = dicBool(record, QStringLiteral("Changed")) ? QStringLiteral("* ") : QString();
+        const bool has = dicHas(record, QStringLiteral("ChangeTime"));
+        const Date when = dicDate(record, QStringLiteral("ChangeTime"));
+        const QString date = has ? dateText(when, 1) : QString();
+        if (g.debug)
+            return fmt("%@%@:%@ %@", changed, syncInfoText(record), date, has ? timeText(when, 1) : QString());
+        return fmt("%@%@ %@", changed, syncInfoText(record), date);
+    }
+    if (ident == QLatin1String("CreateTime")) {
+        const qint64 station = (dicLong(record, kLink) >> 24) & 0xFF;
+        const QString date = dicHas(record, QStringLiteral("CreateTime"))
+                                 ? dateText(dicDate(record, QStringLiteral("CreateTime")), 1)
+                                 : QString();
+        return station != 0 ? fmt("%@/%ld", date, station) : date;
+    }
+    if (ident == kActiv)
+        return dicLong(record, kActiv);
+    if (ident == QLatin1String("Mitarbeiter")) {
+        if (!dicHas(record, QStringLiteral("Mitarbeiter")) || !g.running)
+            return QString();
+        return employeeNameStandIn(dicLong(record, QStringLiteral("Mitarbeiter")));
+    }
+    return cellText(dicObject(record, ident));
+}
+
+QVariant ClBase::objectValue(const QString &ident, qsizetype row) const
+{
+    if (!tableviewFirst(ident, row))
+        return QString::fromUtf8(texts::kRowOutOfRangeCell);
+    return tableviewLast(ident, row);
+}
+
+QVariant ClBase::cellDecoration(const QString &, qsizetype) const { return {}; }
+
+QString ClBase::cellRichText(const QString &, qsizetype) const { return {}; }
+
+bool ClBase::shouldEditTableColumn(const QString &, qsizetype) const { return false; }
+
+bool ClBase::setObjectValue(const QString &, qsizetype, const QVariant &) { return false; }
+
+QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (ident == kActiv)
+            return {};
+        return objectValue(ident, row);
+    case Qt::ForegroundRole: {
+        QVariant color;
+        const Dict record = tableviewFirst(ident, row, &color);
+        if (ident == QLatin1String("Pos") && dicHas(record, kOpenDialog))
+            return QColor(Qt::red);
+        return color;
+    }
+    case Qt::BackgroundRole: {
+        const auto it = columnColors_.constFind(ident);
+        return it == columnColors_.cend() ? QVariant() : QVariant(it.value());
+    }
+    case Qt::CheckStateRole: {
+        if (ident != kActiv)
+            return {};
+        const Dict record = tableviewFirst(ident, row);
+        const qint64 state = dicLong(record, kActiv);
+        return state == 1 ? Qt::Checked : (state == -1 ? Qt::PartiallyChecked : Qt::Unchecked);
+    }
+    case Qt::DecorationRole: return cellDecoration(ident, row);
+    case RichTextRole: {
+        const QString html = cellRichText(ident, row);
+        return html.isEmpty() ? QVariant() : QVariant(html);
+    }
+    case LinkRole: return dicLong(tableviewFirst(ident, row), kLink);
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ClBase::cellFlags(const QString &ident, qsizetype row) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Dict record = tableviewFirst(ident, row);
+    const bool editable = record && shouldEditTableColumn(ident, row);
+    if (ident == kActiv) {
+        if (dicBool(record, QStringLiteral("Combination")))
+            f &= ~Qt::ItemIsEnabled;
+        if (editable)
+            f |= Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate;
+    } else if (editable) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool ClBase::setCellData(const QString &ident, qsizetype row, const QVariant &value, int role)
+{
+    if (!tableviewFirst(ident, row) || !shouldEditTableColumn(ident, row))
+        return false;
+    if (role == Qt::CheckStateRole && ident == kActiv) {
+        const auto state = Qt::CheckState(value.toInt());
+        return setObjectValue(ident, row, state == Qt::Checked ? 1 : (state == Qt::PartiallyChecked ? -1 : 0));
+    }
+    if (role == Qt::EditRole)
+        return setObjectValue(ident, row, value);
+    return false;
+}
+
+void ClBase::showInfoline()
+{
+    const Array records = data();
+    if (allCount_ < 0) {
+        qint64 all = 0;
+        for (const Value &v : records.items()) {
+            const Dict d = v.toDict();
+            if (!d.contains(kDeleted) || !dicBool(d, kDeleted))
+                ++all;
+        }
+        allCount_ = all;
+    }
+    const qint64 marked = tableview->selectionModel()->selectedRows().size();
+    if (g.debug)
+        markInfo->setText(
+            fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
+    else
+        markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
+}
+
+void ClBase::redrawTable() { tableview->viewport()->update(); }
+
+// ---------------------------------------------------------------- record actions
+
+void ClBase::newEntry(QObject *) {}
+void ClBase::editEntry(QObject *) {}
+void ClBase::takeEntry(QObject *) {}
+void ClBase::deleteEntry(QObject *) {}
+void ClBase::duplizieren(QObject *) {}
+void ClBase::print(QObject *) {}
+void ClBase::singleClick(QMouseEvent *) {}
+
+void ClBase::doubleClick(QObject *sender)
+{
+    if (tableview->currentIndex().row() >= 0)
+        editEntry(sender);
+}
+
+// ---------------------------------------------------------------- sorting
+
+void ClBase::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    if (!store_ || data().count() == 0)
+        return;
+    saveMarks();
+    store_->sortData(key, ascending);
+    store_->setListChanged(true);
+    calcDisp(1);
+}
+
+void ClBase::setColumnSort(const Dict &sortDic)
+{
+    if (!sortDic)
+        return;
+    const int column = model_->columnOf(dicString(sortDic, QStringLiteral("SortKey")));
+    if (column < 0)
+        return;
+    const QSignalBlocker block(tableview->horizontalHeader());
+    tableview->horizontalHeader()->setSortIndicator(
+        column, dicBool(sortDic, QStringLiteral("SortReverse")) ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+// ---------------------------------------------------------------- marks
+
+QList<qsizetype> ClBase::selectedRows() const
+{
+    QList<qsizetype> rows;
+    for (const QModelIndex &i : tableview->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ClBase::saveMarks()
+{
+    if (NoSaveMarks)
+        return;
+    const Array records = data();
+    for (const Value &v : records.items()) {
+        const Dict d = v.toDict();
+        if (d.contains(kMark))
+            d.remove(kMark);
+    }
+    for (const qsizetype row : selectedRows())
+        setDicBool(rowRecord(row), kMark, true);
+}
+
+void ClBase::restoreMarks()
+{
+    QList<qsizetype> rows;
+    const qsizetype n = numberOfRows();
+    for (qsizetype row = 0; row < n; ++row) {
+        const Dict record = rowRecord(row);
+        if (record.contains(kMark) && dicBool(record, kMark))
+            rows << row;
+    }
+    selectRows(rows);
+}
+
+void ClBase::selectRows(const QList<qsizetype> &rows)
+{
+    NoSaveMarks = true;
+    QItemSelection selection;
+    const int lastColumn = std::max(0, model_->columnCount() - 1);
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        selection.select(model_->index(int(rows.at(i)), 0), model_->index(int(rows.at(j)), lastColumn));
+        i = j + 1;
+    }
+    tableview->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    NoSaveMarks = false;
+}
+
+void ClBase::markRow(qsizetype row, bool extend)
+{
+    if (row < 0 || row >= numberOfRows())
+        return;
+    const QModelIndex index = model_->index(int(row), 0);
+    tableview->selectionModel()->select(index,
+                                        (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                            QItemSelectionModel::Rows);
+    tableview->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void ClBase::unmarkRow(qsizetype row)
+{
+    if (row < 0 || row >= numberOfRows())
+        return;
+    tableview->selectionModel()->select(model_->index(int(row), 0),
+                                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void ClBase::selectionDidChange()
+{
+    if (!NoSaveMarks)
+        saveMarks();
+    showInfoline();
+    validateToolbarItems();
+}
+
+// ---------------------------------------------------------------- filters and search
+
+void ClBase::setFilterMenu(bool apply)
+{
+    fillRecordCombo(filterPopup, groupMenuPos, 0, groupArray_, QStringLiteral("Name"), true, 0);
+    selectTag(filterPopup, aktFilter);
+    if (apply)
+        changeFilter(aktFilter);
+}
+
+void ClBase::setFilter(qint64 tag)
+{
+    {
+        const QSignalBlocker block(searchField);
+        searchField->clear();
+    }
+    searchstring.clear();
+    changeFilter(tag);
+}
+
+void ClBase::filter_all(QObject *) { setFilter(0); }
+
+void ClBase::changeFilter(qint64 tag)
+{
+    aktFilter = tag;
+    selectTag(filterPopup, tag);
+    calcDisp(1);
+    scrollToTop(0);
+}
+
+void ClBase::cancelOperation()
+{
+    protocolLog(texts::kEscPressed);
+    if (!noFilterBox)
+        changeFilter(0);
+}
+
+void ClBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelOperation();
+        return;
+    }
+    if (event->key() == Qt::Key_Help || event->key() == Qt::Key_Insert) {
+        newEntry(nullptr);
+        return;
+    }
+    ClMyWindow::keyPressEvent(event);
+}
+
+void ClBase::searchFilter()
+{
+    searchstring = searchField->text();
+    calcDisp(1);
+    markRow(0, false);
+}
+
+bool ClBase::characterKey(QChar c)
+{
+    enum { FontSize, Shorten, Append } step = Append;
+    if (g.commandKey && (c == u'+' || c == u'-'))
+        step = FontSize;
+    else if (c.unicode() == 8 || c.unicode() == 127)
+        step = Shorten;
+    const QString text = searchField->text();
+    if (step == FontSize) {
+        const QString name = tableAutosaveName();
+        ListFont font = listFont(name).value_or(ListFont{QApplication::font().family(), 13});
+        const double size = font.pointSize + (c == u'+' ? 1.0 : -1.0);
+        if (size >= 6.0) {
+            font.pointSize = size;
+            setListFont(name, font);
+            tableview->setFont();
+        }
+    } else if (step == Shorten) {
+        searchstring = text.size() < 2 ? QString() : text.chopped(1);
+    } else {
+        searchstring = text + c;
+    }
+    {
+        const QSignalBlocker block(searchField);
+        searchField->setText(searchstring);
+    }
+    calcDisp(1);
+    markRow(0, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- columns
+
+Array ClBase::fillColumnArray()
+{
+    QList<ColumnDef> columns = model_->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        columns[i].visible = !tableview->isColumnHidden(i);
+    return orv::fillColumnArray(modulName, columns);
+}
+
+void ClBase::setColumn(const Array &settings)
+{
+    columnColors_.clear();
+    for (const Value &v : settings.items()) {
+        const Dict entry = v.toDict();
+        if (dicBool(entry, kDeleted))
+            continue;
+        const QString ident = dicString(entry, QStringLiteral("Ident"));
+        const int column = model_->columnOf(ident);
+        if (column < 0)
+            continue;
+        tableview->setColumnHidden(column, !columnShown(entry));
+        model_->setColumnTitle(ident, dicString(entry, QStringLiteral("Name")));
+        if (dicHas(entry, kColor) && !columnColors_.contains(ident))
+            columnColors_.insert(ident, toQColor(dicColor(entry, kColor)));
+    }
+    model_->refreshAll();
+}
+
+void ClBase::manageColumns()
+{
+    const Array settings = fillColumnArray();
+    if (!theApp->ColumnBox)
+        theApp->ColumnBox = new ClColumnBox();
+    theApp->ColumnBox->runModal(settings);
+    setColumn(settings);
+}
+
+void ClBase::clearColumnColor(bool allSettings)
+{
+    const Array settings = prefArray(columnArrayKey(modulName));
+    if (allSettings) {
+        if (askBox(QString::fromUtf8(texts::kClearColumns), QString(), QString::fromUtf8(texts::kCancel),
+                   QString::fromUtf8(texts::kDelete)) != 3)
+            return;
+        settings.clear();
+        // Back to the window's own columns, as a new list starts.
+        const QList<ColumnDef> columns = tableColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            const ColumnDef &c = columns.at(i);
+            const bool hidden =
+                !c.visible || ((c.ident == QLatin1String("Link") || c.ident == QLatin1String("Debug")) && !g.debug);
+            tableview->setColumnHidden(model_->columnOf(c.ident), hidden);
+            model_->setColumnTitle(c.ident, c.title);
+        }
+        setColumn(settings);
+    } else {
+        for (const Value &v : settings.items())
+            v.toDict().remove(kColor);
+        setColumn(settings);
+    }
+    redrawTable();
+}
+
+// ---------------------------------------------------------------- colours, fonts, rows
+
+void ClBase::colorPanel()
+{
+    if (g.optionKey) {
+        resetColor();
+        return;
+    }
+    const QColor color =
+        QColorDialog::getColor(Qt::black, this, QStringLiteral("Farbe"), QColorDialog::DontUseNativeDialog);
+    if (color.isValid())
+        changeColor(color);
+}
+
+void ClBase::resetColor()
+{
+    if (askBox(QString::fromUtf8(texts::kClearColors), QString(), QString::fromUtf8(texts::kCancel),
+               QString::fromUtf8(texts::kDelete)) == 3)
+        changeColor(std::nullopt);
+}
+
+void ClBase::changeColor(const std::optional<QColor> &color)
+{
+    for (const qsizetype row : selectedRows()) {
+        const Dict record = rowRecord(row);
+        if (color && color->isValid())
+            setDicObject(record, kColor, Value(fromQColor(*color)));
+        else
+            record.remove(kColor);
+        setChanged(record);
+    }
+    model_->refreshAll();
+    redrawTable();
+}
+
+void ClBase::fontPanel()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, tableview->listFont(), this, QStringLiteral("Schrift"),
+                                            QFontDialog::DontUseNativeDialog);
+    if (ok)
+        tableview->changeFont(font);
+}
+
+void ClBase::setRowLines(qint64 lines)
+{
+    setListRowLines(tableAutosaveName(), lines);
+    tableview->setFont();
+    calcDisp(1);
+}
+
+void ClBase::scrollToButtom()
+{
+    if (numberOfRows() > 0)
+        tableview->scrollTo(model_->index(int(numberOfRows() - 1), 0));
+}
+
+void ClBase::scrollToTop(qsizetype row)
+{
+    if (row >= 0 && row < numberOfRows())
+        tableview->scrollTo(model_->index(int(row), 0));
+}
+
+void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }
+
+// ---------------------------------------------------------------- reordering by drag and drop
+
+QStringList ClBase::rowMimeTypes() const
+{
+    if (noMove || !store_)
+        return {};
+    return {QStringLiteral("application/x-orvidan-") + modulName};
+}
+
+QMimeData *ClBase::rowsMimeData(const QList<qsizetype> &rows) const
+{
+    if (noMove || !store_)
+        return nullptr;
+    const Array links = Array::make();
+    for (const qsizetype row : rows)
+        links.append(Value(dicLong(rowRecord(row), kLink)));
+    auto *mime = new QMimeData();
+    mime->setData(rowMimeTypes().constFirst(), encodeArchive(Value(links)));
+    return mime;
+}
+
+bool ClBase::dropRows(const QMimeData *mime, qsizetype row)
+{
+    if (noMove || !store_)
+        return false;
+    const std::optional<Value> decoded = decodeArchive(mime->data(rowMimeTypes().constFirst()));
+    if (!decoded)
+        return false;
+    const Array records = data();
+    const qsizetype target =
+        row >= 0 && row < numberOfRows() ? records.indexOfIdentical(Value(rowRecord(row))) : records.count();
+    const QList<Value> links = decoded->toArray().items();
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const Dict record = dic4Link(records, links.at(i).toLongLong());
+        const qsizetype s = record ? records.indexOfIdentical(Value(record)) : -1;
+        if (s < 0) {
+            errorBox(QString::fromUtf8(texts::kDropNotFound));
+            continue;
+        }
+        if (target < 0 || target > records.count())
+            continue;
+        records.removeAt(s);
+        records.insert(s < target ? target - 1 : target + i, Value(record));
+    }
+    qint64 pos = 0;
+    for (const Value &v : records.items())
+        if (!dicBool(v.toDict(), kDeleted))
+            setDicLong(v.toDict(), QStringLiteral("Pos"), ++pos);
+    store_->setListChanged(true);
+    store_->clearLinkIndex();
+    calcDisp(0);
+    if (syncOrder && prefLong(QStringLiteral("ClientServer"), 0) >= 1) {
+        Dict order;
+        for (const Value &v : records.items())
+            if (dicHas(v.toDict(), QStringLiteral("Order"))) {
+                order = v.toDict();
+                break;
+            }
+        if (!order)
+            order = store_->addListEntry(Dict(), true);
+        setDicBool(order, kDeleted, true);
+        setDicStr(order, QStringLiteral("Name"), QString::fromUtf8(texts::kOrderTab));
+        const Array links2 = Array::make();
+        for (const Value &v : records.items())
+            links2.append(Value(dicLong(v.toDict(), kLink)));
+        setDicObject(order, QStringLiteral("Order"), Value(links2));
+        setChanged(order);
+    }
+    return true;
+}
+
+} // namespace orv

@@ -1,0 +1,242 @@
+#pragma once
+// The list window of every record type. It views one store (a
+// RecordStore: all records in `data`, the root `baseDic`, the Link index)
+// and shows the records that pass the filter, the search and the group
+// filter (`disp`, rebuilt by calcDisp inside a model reset) in a ClTableView
+// over a ListTableModel. It keeps the marks in the records ("Mark"), the
+// column settings, the list font and row lines in the preferences, sorts
+// the store itself, and offers the toolbar with the filter pop-up, the
+// action menu and the search field.
+//
+// A subclass sets `modulName` and its flags, gives its columns
+// (tableColumns) and filter items, sets the store and calls awakeFromNib();
+// it overrides fillDisp for its own filters, objectValue for its own
+// columns and the record actions.
+
+#include "core/record/Value.h"
+#include "core/ui/ToolbarItems.h"
+#include "framework/ColumnSettings.h"
+#include "framework/ListModelSource.h"
+#include "framework/ui/ClMyWindow.h"
+#include "framework/ui/TableController.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace orv {
+
+class ClTableView;
+class ClOutlineView;
+class GroupFilter;
+class ListTableModel;
+class RecordStore;
+
+class ClBase : public ClMyWindow, public TableController, public ListModelSource {
+    Q_OBJECT
+public:
+    explicit ClBase(QWidget *parent = nullptr);
+    ~ClBase() override;
+
+    // ---- set by the subclass before awakeFromNib ----
+    QString modulName; // key prefix of the preferences, pasteboard type, log name
+    QString showNameKey;
+    QString filepath;
+    QString autosaveName; // the table's; modulName when empty
+    bool syncOrder = false;
+    bool noMove = false;
+    bool noHeaderMenu = false;
+    bool noSort = false;
+    bool noFilterBox = false;
+    qint64 minEntrys = 0;
+    qint64 groupMenuPos = 0; // index of the first group item in the filter pop-up
+
+    // ---- state ----
+    QString searchstring;
+    qint64 searchNumber = 0;
+    qint64 aktFilter = 0;
+    bool NoSaveMarks = false;
+    bool listboxIsOpen = false;
+    bool dialogIsOpen = false;
+    bool noModal() const { return false; }
+
+    // ---- outlets (made by the base) ----
+    ClTableView *tableview = nullptr;
+    ClOutlineView *outlineView = nullptr;
+    QLineEdit *searchField = nullptr;
+    QComboBox *filterPopup = nullptr;
+    QProgressBar *progressIndicator = nullptr;
+    QLabel *markInfo = nullptr;
+    QToolButton *funktionPopup = nullptr;
+    QMenu *contextMenu = nullptr;
+    QMenu *headerMenu = nullptr;
+    QToolBar *toolbar = nullptr;
+    ToolbarItems toolbarItems;
+    QHash<QString, QAction *> toolbarActions; // the toolbar's items by identifier
+    ListTableModel *model() const { return model_; }
+
+    // ---- the store ----
+    void setStore(RecordStore *store);
+    RecordStore *store() const { return store_; }
+    Array data() const;
+    Dict baseDic() const;
+    Array disp() const { return disp_; }
+    Array groupArray() const { return groupArray_; }
+    void setGroupArray(const Array &groups) { groupArray_ = groups; }
+    bool listChanged() const;
+    void setListChanged(bool flag);
+    bool isEditor() const override { return isEditor_; }
+    void setIsEditor(bool flag) { isEditor_ = flag; }
+
+    // The columns of the window layout, in order.
+    virtual QList<ColumnDef> tableColumns() const;
+
+    // Builds the window's parts, applies the column settings and the font.
+    void awakeFromNib();
+    // Takes the columns of tableColumns() and applies the stored settings.
+    void applyColumns();
+
+    // ---- recalculation ----
+    // Mode 0 keeps the scroll position, 1 scrolls to the top, 2 to the end.
+    void calcDisp(int mode);
+    // Applies the search and the group filter; appends a passing record to disp.
+    bool calcCondition(const Dict &record, const Dict &base);
+    // Applies the search only (for filters that choose their records
+    // themselves); appends a passing record to disp.
+    bool addIfSearched(const Dict &record);
+    // The search test of one record.
+    bool compareAllStrings(const Dict &record) const;
+    virtual bool compareStringWithPart(const Dict &record, const QString &word) const;
+    virtual bool checkCondition(const Dict &record, const Dict &group) const;
+
+    // ---- cells ----
+    qsizetype numberOfRows() const override;
+    virtual Dict rowRecord(qsizetype row) const;
+    // The row's record (null outside the rows) and its text colour.
+    Dict tableviewFirst(const QString &ident, qsizetype row, QVariant *textColor = nullptr) const;
+    // The generic column values.
+    QVariant tableviewLast(const QString &ident, qsizetype row) const;
+    // The shown value of a cell; subclasses answer their own columns first.
+    virtual QVariant objectValue(const QString &ident, qsizetype row) const;
+    virtual QVariant cellDecoration(const QString &ident, qsizetype row) const;
+    virtual QString cellRichText(const QString &ident, qsizetype row) const;
+    virtual bool shouldEditTableColumn(const QString &ident, qsizetype row) const;
+    virtual bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value);
+    QVariant cellData(const QString &ident, qsizetype row, int role) const override;
+    Qt::ItemFlags cellFlags(const QString &ident, qsizetype row) const override;
+    bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
+    QStringList rowMimeTypes() const override;
+    QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
+    bool dropRows(const QMimeData *data, qsizetype row) override;
+
+    virtual void showInfoline();
+    void redrawTable();
+
+    // ---- record actions (the base does nothing) ----
+    void newEntry(QObject *sender) override;
+    void editEntry(QObject *sender) override;
+    void takeEntry(QObject *sender) override;
+    void deleteEntry(QObject *sender) override;
+    virtual void duplizieren(QObject *sender);
+    void print(QObject *sender) override;
+    void singleClick(QMouseEvent *event) override;
+    void doubleClick(QObject *sender) override;
+
+    // ---- changes and lookup ----
+    void setChanged(const Dict &record);
+    Dict addListEntry(const Dict &templ, bool reset);
+    Dict dic4sortLink(qint64 link, qsizetype *dataIdx = nullptr, qsizetype *sortIdx = nullptr);
+
+    // ---- sorting ----
+    // A click on a column header: sorts the store and shows the result.
+    virtual void tableViewSortDescriptorsDidChange(const QString &key, bool ascending);
+    // Shows a stored sort ({"SortKey", "SortReverse"}) in the header.
+    void setColumnSort(const Dict &sortDic);
+
+    // ---- marks ----
+    QList<qsizetype> selectedRows() const;
+    virtual void saveMarks();
+    virtual void restoreMarks();
+    void markRow(qsizetype row, bool extend);
+    void unmarkRow(qsizetype row);
+
+    // ---- toolbar, filters, search ----
+    virtual void iniToolbar();
+    virtual QStringList toolbarDefaultItemIdentifiers() const;
+    virtual QStringList toolbarAllowedItemIdentifiers() const;
+    void validateToolbarItems();
+    void setFilterMenu(bool apply);
+    void setFilter(qint64 tag);
+    void filter_all(QObject *sender) override;
+    virtual void changeFilter(qint64 tag);
+    qint64 filter() const { return aktFilter; }
+    void setAktFilter(qint64 tag) { aktFilter = tag; }
+    void cancelOperation();
+    void searchFilter();
+    bool characterKey(QChar c) override;
+
+    // ---- columns ----
+    Array fillColumnArray();
+    void setColumn(const Array &settings);
+    void manageColumns();
+    // allSettings: empties the whole column settings after asking (the
+    // Option gesture, also in the header menu); otherwise removes the colours.
+    void clearColumnColor(bool allSettings);
+
+    // ---- colours, fonts, rows ----
+    void colorPanel();
+    void resetColor();
+    void changeColor(const std::optional<QColor> &color);
+    void fontPanel();
+    void setRowLines(qint64 lines);
+    void scrollToButtom();
+    void scrollToTop(qsizetype row);
+    void showProgressIndicator(bool on);
+
+Q_SIGNALS:
+    // After every recalculation (the main controller and tests listen).
+    void displayChanged();
+
+protected:
+    // Rebuilds disp; the base takes every record not flagged "Deleted" that
+    // passes calcCondition. Runs inside the model reset.
+    virtual void fillDisp();
+    void keyPressEvent(QKeyEvent *event) override;
+    // The number of records not flagged "Deleted", when a fillDisp counted
+    // them on its way (saves a pass over a big store); -1 = not counted.
+    qint64 allCount_ = -1;
+
+private:
+    bool addIfSearched(const Dict &record, bool search);
+    void buildWindow();
+    void buildToolbar();
+    void selectionDidChange();
+    void selectRows(const QList<qsizetype> &rows);
+    QString tableAutosaveName() const;
+    QString cellText(const Value &value) const;
+
+    RecordStore *store_ = nullptr;
+    Array disp_;
+    Array groupArray_;
+    ListTableModel *model_ = nullptr;
+    QHash<QString, QColor> columnColors_;
+    QStringList searchWords_;
+    std::unique_ptr<GroupFilter> groupFilter_;
+    // Collected while disp is rebuilt: the rows whose record has "Mark".
+    QList<qsizetype> markedRows_;
+    qsizetype passedCount_ = 0;
+    bool isEditor_ = false;
+    bool awake_ = false;
+};
+
+} // namespace orv

@@ -1,0 +1,292 @@
+#include "tests/controller/ControllerFixture.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClBuchung.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/crypto/PasswordHash.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/DataLock.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClEditPassword.h"
+#include "documents/ClFaktur.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// One firm-start case: what the first run leaves behind (before its quit),
+// what happens to the folder between the runs, the boxes of the second
+// start and what must hold afterwards.
+struct StartCase {
+    const char *name;
+    std::function<void()> firstRun;
+    std::function<void(const QString &folder)> between;
+    QList<ScriptPrompter::Step> boxes;
+    std::function<void(const QString &folder, int terminations)> check;
+};
+
+void removeFile(const QString &path)
+{
+    ASSERT_TRUE(!QFileInfo::exists(path) || QFile::remove(path)) << qPrintable(path);
+}
+
+DayNumber day(int y, int m, int d)
+{
+    return dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(12, 0))));
+}
+
+} // namespace
+
+TEST_F(ControllerTest, FirmStartCases)
+{
+    const QString geheim = hashPassword(QStringLiteral("geheim"));
+    const StartCase cases[] = {
+        {"a stored sync port of 46 reads 46411",
+         [] { setPrefLong(QStringLiteral("TcpPort"), 46); },
+         {},
+         {},
+         [](const QString &, int) { EXPECT_EQ(prefLong(QStringLiteral("TcpPort"), 0), 46411); }},
+        {"a pending password change reaches every file",
+         [&] { setPrefObject(QStringLiteral("WeckerPW"), Value(geheim)); },
+         {},
+         {},
+         [&](const QString &, int) {
+             EXPECT_FALSE(prefHas(QStringLiteral("WeckerPW")));
+             EXPECT_EQ(dicString(secData, QStringLiteral("MasterPW")), geheim);
+             EXPECT_TRUE(ClBuchung::adr4c()->listChanged() && ClPerson::adr4c()->listChanged() &&
+                         ClArtikel::adr4c()->listChanged() && ClFaktur::adr4c()->listChanged());
+             EXPECT_FALSE(firmState.passwordGiven);
+             EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW")), geheim);
+         }},
+        {"files with different passwords stop the start without saving",
+         [&] {
+             setDicStr(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW"), geheim);
+             ClPerson::adr4c()->setListChanged(true);
+         },
+         {},
+         {{QStringLiteral("nicht alle Dateien mit dem gleichen Passwort"), QStringLiteral("OK")}},
+         [](const QString &, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_TRUE(g.noSaveAtQuit);
+             EXPECT_FALSE(g.running);
+         }},
+        {"a missing data file is restored from its old copy",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         [](const QString &folder) { removeFile(folder + QStringLiteral("Artikel")); },
+         {{QStringLiteral("\"Artikel\" fehlt"), QStringLiteral("Wiederherstellen")}},
+         [](const QString &folder, int) {
+             EXPECT_TRUE(g.running);
+             EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Artikel")));
+             EXPECT_GT(ClArtikel::adr4c()->data().count(), 0);
+         }},
+        {"a missing data file without restoring quits and keeps the old copy",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         [](const QString &folder) { removeFile(folder + QStringLiteral("Artikel")); },
+         {{QStringLiteral("\"Artikel\" fehlt"), QStringLiteral("Beenden")}},
+         [](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Artikel")));
+             EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Artikel.old")));
+         }},
+        {"an existing firm that lost all its files gets no demo data",
+         {},
+         [](const QString &folder) {
+             for (const char *name : {"Buchungen", "Personen", "Artikel", "Fakturierung"}) {
+                 removeFile(folder + QString::fromUtf8(name));
+                 removeFile(folder + QString::fromUtf8(name) + QStringLiteral(".old"));
+             }
+         },
+         {},
+         [](const QString &folder, int) {
+             EXPECT_TRUE(g.running);
+             EXPECT_EQ(ClPerson::adr4c()->data().count(), 0);
+             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Personen")));
+         }},
+        {"a recurring invoice is offered when due and carried on by the copy",
+         [] {
+             Dict doc = Dict::make();
+             setDicStr(doc, QStringLiteral("Name"), QStringLiteral("Bäckerei Krüger"));
+             setDicLong(doc, QStringLiteral("FaktInterval"), 2);
+             setDicLong(doc, QStringLiteral("FaktIntervalUnit"), 1);
+             const qint64 i = ClFaktur::adr4c()->appendDocument(doc);
+             ClFaktur::adr4c()->setDateOld(i, 4, day(2026, 3, 1));
+             ClFaktur::adr4c()->setListChanged(true);
+         },
+         {},
+         {{QStringLiteral("Neue Rechnung an Bäckerei Krüger ist fällig"), QStringLiteral("Erstellen")}},
+         [](const QString &, int) {
+             ClFaktur &f = *ClFaktur::adr4c();
+             ASSERT_EQ(f.count(), 2);
+             EXPECT_EQ(dicLong(f.faktDic(0), QStringLiteral("FaktInterval")), 0);
+             EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("FaktInterval")), 2);
+             EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("SourceLink")), f.link(0));
+             EXPECT_NE(f.link(1), f.link(0));
+             EXPECT_EQ(f.dateOld(1, 4), 0); // the copy is a draft until it is printed
+             EXPECT_TRUE(f.listChanged());
+         }},
+    };
+    int n = 0;
+    for (const StartCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(12, 0)));
+        const QString folder = firmFolder(QStringLiteral("Fall%1").arg(++n));
+        setFirms({folder}, 0);
+        terminations = 0;
+        restart();
+        ASSERT_TRUE(g.running);
+        if (c.firstRun)
+            c.firstRun();
+        quit();
+        if (c.between)
+            c.between(folder);
+        terminations = 0;
+        {
+            TestPrompter boxes;
+            for (const ScriptPrompter::Step &s : c.boxes)
+                boxes.expect(s.fragment, s.answer);
+            restart();
+            c.check(folder, terminations);
+        }
+        if (g.running) {
+            g.noSaveAtQuit = true;
+            quit();
+        }
+    }
+}
+
+// A recurring invoice is due from 12:00 of its next date on (two weeks
+// after 1 March: 15 March); a unit the program does not know adds nothing.
+TEST_F(ControllerTest, RecurringInvoiceDueFromNoonOfItsNextDate)
+{
+    setFirms({firmFolder(QStringLiteral("Serie"))}, 0);
+    clock.setWall(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    restart();
+    Dict doc = Dict::make();
+    setDicStr(doc, QStringLiteral("Name"), QStringLiteral("Hoffmann"));
+    setDicLong(doc, QStringLiteral("FaktInterval"), 2);
+    setDicLong(doc, QStringLiteral("FaktIntervalUnit"), 1);
+    const qint64 i = ClFaktur::adr4c()->appendDocument(doc);
+    ClFaktur::adr4c()->setDateOld(i, 4, day(2026, 3, 1));
+    ClFaktur::adr4c()->setListChanged(true);
+    quit();
+
+    clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(11, 59)));
+    restart(); // not yet due: no box
+    g.noSaveAtQuit = true;
+    quit();
+    clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(12, 0)));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Neue Rechnung an Hoffmann"), QStringLiteral("Später"));
+        restart();
+    }
+    setDicLong(ClFaktur::adr4c()->faktDic(0), QStringLiteral("FaktIntervalUnit"), 5);
+    clock.setWall(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Neue Rechnung an Hoffmann"), QStringLiteral("Nicht mehr"));
+        controller->dueRecurringInvoices();
+    }
+    EXPECT_EQ(dicLong(ClFaktur::adr4c()->faktDic(0), QStringLiteral("FaktInterval")), 0);
+    EXPECT_EQ(ClFaktur::adr4c()->count(), 1);
+    quit();
+}
+
+// A second program on the same firm: the in-use question; going on
+// ("Weiter") writes nothing, neither a save nor the quit, until the user
+// ends without saving.
+TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
+{
+    const QString folder = firmFolder(QStringLiteral("Geteilt"));
+    setFirms({folder}, 0);
+    restart();
+    quit();
+    terminations = 0;
+    const QByteArray lockName = QFile::encodeName(folder + QString::fromUtf8(kDataLockFileName));
+    const int other = ::open(lockName.constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    auto contents = [&](const char *name) {
+        QFile f(folder + QString::fromUtf8(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents("Personen"), protocolBefore = contents("Protokoll.txt");
+    g.protocol = true;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
+        restart();
+        ASSERT_TRUE(g.running);
+        EXPECT_FALSE(holdsDataLock());
+        addContact(QStringLiteral("5555"), QStringLiteral("Zweitplatz"));
+        boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
+        EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Refused);
+        boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));
+        controller->requestQuit();
+        EXPECT_EQ(terminations, 0); // nothing was saved, so the program stays
+        boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Beenden"));
+        controller->requestQuit();
+        EXPECT_EQ(terminations, 1);
+    }
+    EXPECT_EQ(contents("Personen"), before);
+    EXPECT_EQ(contents("Protokoll.txt"), protocolBefore); // its protocol went to the console only
+    ::close(other);
+}
+
+// A firm that starts only with its data password: the right one starts it,
+// a wrong one stops the start without saving.
+TEST_F(ControllerTest, StartOnlyWithPassword)
+{
+    setFirms({firmFolder(QStringLiteral("Passwort"))}, 0);
+    restart();
+    const QString hash = hashPassword(QStringLiteral("geheim"));
+    setDicStr(secData, QStringLiteral("MasterPW"), hash);
+    setDicBool(secData, QStringLiteral("StartOnlyWithPW"), true);
+    for (const Dict &root : {ClBuchung::adr4c()->baseDic(), ClPerson::adr4c()->baseDic(), ClArtikel::adr4c()->baseDic(),
+                             ClFaktur::adr4c()->baseDic()})
+        setDicStr(root, QStringLiteral("MasterPW"), hash);
+    ClPerson::adr4c()->setListChanged(true);
+    g.newVersionStart = true; // every file carries the password after this save
+    quit();
+
+    ClEditPassword dialog;
+    theApp->EditPassword = &dialog;
+    auto typing = [](const QString &text) {
+        return [text](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(text);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        };
+    };
+    {
+        ModalDriver driver(typing(QStringLiteral("geheim")));
+        terminations = 0;
+        restart();
+    }
+    EXPECT_TRUE(g.running);
+    EXPECT_EQ(terminations, 0);
+    g.noSaveAtQuit = true;
+    quit();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Das Passwort war falsch"), QStringLiteral("OK"));
+        ModalDriver driver(typing(QStringLiteral("falsch")));
+        terminations = 0;
+        restart();
+    }
+    EXPECT_FALSE(g.running);
+    EXPECT_TRUE(g.noSaveAtQuit);
+    EXPECT_EQ(terminations, 1);
+    theApp->EditPassword = nullptr;
+}

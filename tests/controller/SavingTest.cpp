@@ -1,0 +1,180 @@
+#include "tests/controller/ControllerFixture.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClBuchung.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SavingTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        first = firmFolder(QStringLiteral("Erste"));
+        second = firmFolder(QStringLiteral("Zweite"));
+        setFirms({first, second}, 0);
+        start();
+        ASSERT_TRUE(g.running);
+    }
+    QString first, second;
+};
+
+} // namespace
+
+// Read-only mode never counts as saved: the save says so and keeps the
+// changes, the quit asks first, and the copy into a folder still works.
+TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
+{
+    g.readOnly = true;
+    addContact(QStringLiteral("777"), QStringLiteral("Nur Lesen"));
+    const QByteArray before = contents(first + QStringLiteral("Personen"));
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+    EXPECT_EQ(contents(first + QStringLiteral("Personen")), before);
+
+    const QString copy = firmFolder(QStringLiteral("Kopie"));
+    EXPECT_EQ(controller->saveAllFilesInto(copy), 0);
+    for (const char *name : {"Preferences", "Buchungen", "Personen", "Artikel", "Fakturierung", "Pexo Buchungen"})
+        EXPECT_TRUE(QFileInfo::exists(copy + QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged()); // a copy is no save
+
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Abbrechen"));
+    controller->requestQuit();
+    EXPECT_EQ(terminations, 0);
+    boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Beenden"));
+    controller->requestQuit();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(contents(first + QStringLiteral("Personen")), before);
+}
+
+// A firm switch whose save fails leaves the old firm open and running,
+// with its changes.
+TEST_F(SavingTest, FailedSaveKeepsTheOldFirmOpen)
+{
+    addContact(QStringLiteral("888"), QStringLiteral("Bleibt"));
+    // The data file's place is taken by a folder: the replace cannot succeed.
+    ASSERT_TRUE(QFile::remove(first + QStringLiteral("Personen")));
+    ASSERT_TRUE(QDir().mkpath(first + QStringLiteral("Personen/")));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Personen"), QStringLiteral("OK"));
+        controller->changeMandant(1);
+    }
+    EXPECT_TRUE(g.running);
+    EXPECT_EQ(g.dataFolder, first);
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+    EXPECT_FALSE(contactWithNr(QStringLiteral("888")).isNull());
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(SavingTest, QuitWithoutSaving)
+{
+    // Nothing changed: no question.
+    controller->quitNoSave();
+    EXPECT_EQ(terminations, 1);
+
+    restart();
+    addContact(QStringLiteral("999"), QStringLiteral("Verworfen"));
+    g.syncedSinceSave = true;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Ende ohne Sichern ist nicht möglich"), QStringLiteral("OK"));
+        controller->quitNoSave();
+    }
+    EXPECT_EQ(terminations, 1);
+    g.syncedSinceSave = false;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich ohne Sichern beenden?"), QStringLiteral("Return"));
+        controller->quitNoSave();
+    }
+    EXPECT_EQ(terminations, 2);
+    restart();
+    EXPECT_TRUE(contactWithNr(QStringLiteral("999")).isNull());
+}
+
+// Files are written when changed, when they have no file id yet, and all
+// of them at the first run of a newer program version.
+TEST_F(SavingTest, WhichFilesAreWritten)
+{
+    const QStringList files = {QStringLiteral("Buchungen"), QStringLiteral("Personen"), QStringLiteral("Artikel"),
+                               QStringLiteral("Fakturierung")};
+    auto snapshot = [&] {
+        QList<QByteArray> s;
+        for (const QString &f : files)
+            s.append(contents(first + f));
+        return s;
+    };
+    const QList<QByteArray> start = snapshot();
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    EXPECT_EQ(snapshot(), start); // nothing changed, every file has its id
+
+    ClBuchung::adr4c()->baseDic().remove(QStringLiteral("FileId"));
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    QList<QByteArray> now = snapshot();
+    EXPECT_NE(now[0], start[0]);
+    EXPECT_EQ(now.mid(1), start.mid(1));
+    EXPECT_TRUE(dicHas(ClBuchung::adr4c()->baseDic(), QStringLiteral("FileId")));
+
+    g.newVersionStart = true;
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    const QList<QByteArray> all = snapshot();
+    for (int i = 1; i < files.size(); ++i)
+        EXPECT_NE(all[i], now[i]) << qPrintable(files[i]);
+    EXPECT_TRUE(QFileInfo::exists(first + QStringLiteral("Pexo Buchungen")));
+    g.newVersionStart = false;
+
+    // A new file id: every data file loses its id and is written with a new one.
+    const qint64 oldId = dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("neue Datei-ID erstellen"), QStringLiteral("Neue Datei-ID"));
+        controller->newFileID();
+    }
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged() && ClArtikel::adr4c()->listChanged() &&
+                ClFaktur::adr4c()->listChanged() && ClBuchung::adr4c()->listChanged());
+    clock.advanceMs(5000);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    EXPECT_NE(dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId")), oldId);
+}
+
+// The open windows are remembered at quit unless the saved positions rule.
+TEST_F(SavingTest, OpenWindowsAreRememberedUnlessPositionsAreFixed)
+{
+    QWidget personen;
+    controller->registerWindow(QStringLiteral("Personen"), &personen);
+    personen.show();
+    setPrefBool(QStringLiteral("OpenDefaultPos"), true);
+    setPrefBool(QStringLiteral("PersonenOpen"), false);
+    controller->requestQuit();
+    EXPECT_FALSE(prefBool(QStringLiteral("PersonenOpen"), true));
+
+    restart();
+    controller->registerWindow(QStringLiteral("Personen"), &personen);
+    personen.show();
+    controller->saveWindowPositions(1); // back to remembering
+    controller->requestQuit();
+    restart();
+    EXPECT_TRUE(prefBool(QStringLiteral("PersonenOpen"), false));
+}

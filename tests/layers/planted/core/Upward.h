@@ -1,0 +1,3 @@
+#pragma once
+// An upward include the layer check must refuse.
+#include "contacts/ClPerson.h"

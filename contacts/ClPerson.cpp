@@ -3,7 +3,6 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonCompare.h"
 #include "contacts/PersonDefaults.h"
-#include "contacts/PersonGroups.h"
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -18,6 +17,8 @@
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ListEntries.h"
 #include "framework/StandIns.h"
 
 #include <QFileInfo>
@@ -128,7 +129,7 @@ int ClPerson::load()
         checkConsistency();
     finishRecords();
     cleanSmallLists();
-    calcGroupMemberAnz(data(), groupArray(), QStringLiteral("GroupIdxSet"));
+    calcGroupMemberAnz(data(), groupArray(), QStringLiteral("GroupIdxSet"), modulName());
     return 0;
 }
 

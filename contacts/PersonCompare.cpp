@@ -1,11 +1,11 @@
 #include "contacts/PersonCompare.h"
 
 #include "contacts/PersonAccessors.h"
-#include "contacts/PersonGroups.h"
 #include "contacts/PersonNumbers.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/time/TimeBase.h"
+#include "framework/GroupFunctions.h"
 
 #include <QHash>
 #include <limits>

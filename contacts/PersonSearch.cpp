@@ -7,6 +7,7 @@
 #include "core/text/LeadingNumber.h"
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
+#include "framework/GroupConditions.h"
 #include "framework/ListSearch.h"
 
 #include <algorithm>
@@ -67,17 +68,6 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
         if (valueContains(word, person.value(QString::fromLatin1(key))))
             return true;
     return false;
-}
-
-bool compareConditionDouble(double c, qint64 op, double r)
-{
-    switch (op) {
-    case 0: return c == r;
-    case 1: return c != r;
-    case 2: return r < c;
-    case 3: return r >= c;
-    default: return false;
-    }
 }
 
 bool checkPersCondition(const Dict &person, const Dict &group)

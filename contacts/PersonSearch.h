@@ -21,8 +21,4 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
 // and fails.
 bool checkPersCondition(const Dict &person, const Dict &group);
 
-// The comparison every condition ends with: 0 equal, 1 unequal, 2 the
-// record's value smaller, 3 greater or equal; any other never matches.
-bool compareConditionDouble(double conditionValue, qint64 op, double recordValue);
-
 } // namespace orv

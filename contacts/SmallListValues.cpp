@@ -3,30 +3,9 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
-#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
-#include "core/text/LeadingNumber.h"
-
-#include <cmath>
 
 namespace orv {
-
-qint64 parseSkontoProz(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    const double v = textDoubleValue(t) * 100.0;
-    if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
-        return 0;
-    // Typed decimals such as 0.285 land just below the half: nudge by far
-    // less than one hundredth before rounding.
-    return std::llround(v + (v < 0 ? -1e-7 : 1e-7));
-}
-
-QString skontoProzText(qint64 hundredths)
-{
-    return localizeDecimalPoint(QString::number(double(hundredths) / 100.0, 'g', 12));
-}
 
 QString zahlartMenuTitle(const Dict &z)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The values the contact small lists show and take: payment-method
-// columns and menu titles, the delete guard of payment methods, and the
-// name of a contact person.
+// The values the contact small lists show: payment-method menu titles,
+// the delete guard of payment methods, and the name of a contact person.
 
 #include "core/record/Value.h"
 
@@ -10,13 +9,6 @@
 #include <optional>
 
 namespace orv {
-
-// Hundredths of a percent from a typed decimal ("2,5" or "2.5" give 250),
-// rounded half away from zero.
-qint64 parseSkontoProz(const QString &text);
-// Hundredths shown as a decimal (up to 12 significant digits) with the
-// user's decimal separator.
-QString skontoProzText(qint64 hundredths);
 
 // "Name/N or B/Zahlfrist/Skontofrist/Skonto%" of the payment-method menus.
 QString zahlartMenuTitle(const Dict &zahlart);

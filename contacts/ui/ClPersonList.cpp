@@ -3,11 +3,12 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
-#include "contacts/PersonGroups.h"
 #include "contacts/PersonSearch.h"
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/files/Pictures.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
@@ -15,13 +16,13 @@
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ColorConvert.h"
+#include "framework/GroupFunctions.h"
 #include "framework/ui/ClTableView.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -34,14 +35,6 @@ namespace {
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kMark = QStringLiteral("Mark");
 const QString kLink = QStringLiteral("Link");
-
-// Amounts in hundredths as grouped German money text.
-QString moneyText(qint64 hundredths)
-{
-    return QLocale(QLocale::German, QLocale::Germany).toString(double(hundredths) / 100.0, 'f', 2);
-}
-
-QString currencySymbol() { return firmState.euroIsMain ? QStringLiteral("€") : QStringLiteral("DM"); }
 
 QString statusText(qint64 status)
 {
@@ -319,13 +312,8 @@ QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
         return getPersName2(p, 0);
     if (ident == QLatin1String("Status"))
         return statusText(dicLong(p, QStringLiteral("RechStatus")));
-    if (ident == QLatin1String("Gruppe")) {
-        QStringList names;
-        for (const GroupName &n :
-             groupNames(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200))
-            names << n.name;
-        return names.join(QStringLiteral(", "));
-    }
+    if (ident == QLatin1String("Gruppe"))
+        return groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200).text;
     if (ident == QLatin1String("Bemerk1") || ident == QLatin1String("Bemerk2") || ident == QLatin1String("Nr"))
         return dicString(p, ident);
     if (ident == QLatin1String("R-Datum")) {
@@ -334,7 +322,7 @@ QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
     }
     if (ident == QLatin1String("Umsatz") || ident == QLatin1String("Gewinn")) {
         const qint64 amount = dicLongLong(p, ident);
-        return amount ? moneyText(amount) : QString();
+        return amount ? amountText(amount, QString(), true) : QString();
     }
     if (ident == QLatin1String("PLZ")) {
         const QString plz = getPersPLZ(p, 0);
@@ -395,17 +383,22 @@ QString ClPersonList::cellRichText(const QString &ident, qsizetype row) const
     if (ident != QLatin1String("Gruppe"))
         return {};
     const Dict p = tableviewFirst(ident, row);
-    const QList<GroupName> names =
-        groupNames(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200);
-    QStringList parts;
-    for (const GroupName &n : names) {
-        const QString text = n.name.toHtmlEscaped();
-        parts << (dicHas(n.group, QStringLiteral("Color"))
-                      ? QStringLiteral("<span style=\"color:%1\">%2</span>")
-                            .arg(toQColor(dicColor(n.group, QStringLiteral("Color"))).name(), text)
-                      : text);
+    const AttrString names =
+        groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200);
+    // Each name in its group's colour; the separators plain.
+    QString html;
+    qsizetype at = 0;
+    for (const AttrRun &run : names.runs) {
+        html += names.text.mid(at, run.start - at).toHtmlEscaped();
+        const QString name = names.text.mid(run.start, run.length).toHtmlEscaped();
+        const Value colour = run.attributes.value(QStringLiteral("Color"));
+        html += colour.kind() == Value::Kind::Color
+                    ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(toQColor(colour.toColor()).name(), name)
+                    : name;
+        at = run.start + run.length;
     }
-    return parts.join(QStringLiteral(", "));
+    html += names.text.mid(at).toHtmlEscaped();
+    return html;
 }
 
 // ---------------------------------------------------------------- info line, sort, clicks
@@ -429,7 +422,8 @@ void ClPersonList::showInfoline()
     const QString extra =
         g.debug ? fmt(" Del: %ld  Sort: %ld  %ld kB", deleted, persons_->linkIndexCount(), size / 1000) : QString();
     markInfo->setText(fmt("Umsatz: %@ %@  Gewinn: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@",
-                          currencySymbol(), moneyText(umsatz), currencySymbol(), moneyText(gewinn),
+                          currencySymbol(firmIsEuro()), amountText(umsatz, QString(), true),
+                          currencySymbol(firmIsEuro()), amountText(gewinn, QString(), true),
                           qint64(selectedRows().size()), numberOfRows(), all, extra));
 }
 

@@ -198,6 +198,7 @@ TEST_F(PersonListTest, ClicksAndTheOptionMenuWay)
 
 TEST_F(PersonListTest, InfoLineCountsMarkedTurnover)
 {
+    setPrefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
     setDicLong(ClPerson::adr4c()->data().at(0).toDict(), QStringLiteral("Umsatz"), 10000);
     list->markRow(0, false);
     list->showInfoline();

@@ -351,16 +351,8 @@ TEST_F(RecordTest, PaymentMethodInUseStays)
                              "verwendet wird."));
 }
 
-TEST(SmallListValues, SkontoAndMenuTitles)
+TEST(SmallListValues, MenuTitlesAndContactPersonNames)
 {
-    const struct {
-        const char *typed;
-        qint64 stored;
-    } cases[] = {{"2,5", 250}, {"2.5", 250}, {"3", 300}, {"0,285", 29}, {"", 0}, {"abc", 0}, {"-1,005", -101}};
-    for (const auto &c : cases)
-        EXPECT_EQ(parseSkontoProz(QString::fromUtf8(c.typed)), c.stored) << c.typed;
-    g.decimalSeparator = QStringLiteral(",");
-    EXPECT_EQ(skontoProzText(250), QStringLiteral("2,5"));
     const Dict z = Dict::make();
     setDicStr(z, QStringLiteral("Name"), QStringLiteral("14 Tage"));
     setDicLong(z, QStringLiteral("Zahlfrist"), 14);

@@ -7,7 +7,9 @@
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
+#include "demo/DemoDocuments.h"
 #include "documents/ClFaktur.h"
 
 #include <QCoreApplication>
@@ -23,7 +25,7 @@ using namespace orv;
 namespace {
 
 // A JSON array under a key ending in "IdxSet" is an index set (group Links).
-Value fromJson(const QString &key, const QJsonValue &v)
+Value jsonValue(const QString &key, const QJsonValue &v)
 {
     if (key.endsWith(QLatin1String("IdxSet")) && v.isArray()) {
         const IndexSet set = IndexSet::make();
@@ -43,24 +45,34 @@ Value fromJson(const QString &key, const QJsonValue &v)
     case QJsonValue::Array: {
         Array a = Array::make();
         for (const QJsonValue &e : v.toArray())
-            a.append(fromJson(QString(), e));
+            a.append(jsonValue(QString(), e));
         return Value(a);
     }
     case QJsonValue::Object: {
         Dict d = Dict::make();
         const QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            d.insert(it.key(), fromJson(it.key(), it.value()));
+            d.insert(it.key(), jsonValue(it.key(), it.value()));
         return Value(d);
     }
     default: return Value();
     }
 }
 
+} // namespace
+
+namespace orv {
+
+Value fromJson(const QJsonValue &v) { return jsonValue(QString(), v); }
+
+} // namespace orv
+
+namespace {
+
 void merge(const Dict &root, const QJsonObject &source)
 {
     for (auto it = source.begin(); it != source.end(); ++it)
-        root.insert(it.key(), fromJson(it.key(), it.value()));
+        root.insert(it.key(), jsonValue(it.key(), it.value()));
 }
 
 StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
@@ -101,7 +113,15 @@ int main(int argc, char **argv)
     merge(ClBuchung::adr4c()->baseDic(), all.value(QStringLiteral("Buchungen")).toObject());
     merge(ClPerson::adr4c()->baseDic(), all.value(QStringLiteral("Personen")).toObject());
     merge(ClArtikel::adr4c()->baseDic(), all.value(QStringLiteral("Artikel")).toObject());
-    merge(ClFaktur::adr4c()->baseDic(), all.value(QStringLiteral("Fakturierung")).toObject());
+    QJsonObject documents = all.value(QStringLiteral("Fakturierung")).toObject();
+    const QJsonArray demoDocuments = documents.take(QStringLiteral("Belege")).toArray();
+    merge(ClFaktur::adr4c()->baseDic(), documents);
+    ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
+    if (!addDemoDocuments(demoDocuments)) {
+        std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
+        return 1;
+    }
+    ClFaktur::adr4c()->clean(true);
 
     const bool ok =
         saveStoreFile(out + QStringLiteral("Buchungen"),
@@ -115,7 +135,8 @@ int main(int argc, char **argv)
                       ClPerson::adr4c()->baseDic(), false) == 0 &&
         saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
                       ClArtikel::adr4c()->baseDic(), false) == 0 &&
-        saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
+        saveStoreFile(out + QStringLiteral("Fakturierung"),
+                      {{slot(kSlotFaktur), slot(kSlotFaktur)->count}, {slot(kSlotFaktur2), 0}},
                       ClFaktur::adr4c()->baseDic(), false) == 0;
     return ok ? 0 : 1;
 }

@@ -13,8 +13,8 @@ namespace orv {
 
 // 0 when the file was read (root replaced when the file holds a dictionary),
 // 0 too when there is no file at all (stores and root stay as set up),
-// -1 after the reader's or the archive's message (nothing changed). The
-// file's data version goes to *version when asked (0 without a file).
+// -1 after the reader's or the archive's message (nothing changed). version,
+// when given, gets the file's data version (0 without a file).
 int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *version = nullptr);
 
 // One block to write: the store and the record count written for it (the

@@ -2,6 +2,8 @@
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
@@ -141,6 +143,22 @@ QObjectList buildMain(ClApp &app)
                     artikel->activateWindow();
                 });
             }
+    // The contact list, opened from the window menu and at the firm start.
+    ClPersonList *personen = makePersonWindow(app);
+    controller->registerWindow(QStringLiteral("Personen"), personen);
+    if (app.menuBar) {
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Personen/Firmen"));
+                item->setObjectName(QStringLiteral("openPersonen"));
+                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+                QObject::connect(item, &QAction::triggered, personen, [personen] {
+                    personen->show();
+                    personen->raise();
+                    personen->activateWindow();
+                });
+            }
+    }
     window->resize(800, 500);
     controller->mainWindow = window;
     window->show();

@@ -14,6 +14,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/QtPrompter.h"
 #include "output/FormularInCalc.h"
+#include "output/ui/FormatFilePanel.h"
 #include "platform/Beep.h"
 #include "platform/TerminationSignal.h"
 #include "sync/ClBonjour.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     setDefaultPrompter(&screenPrompter);
     installPrompterFromEnvironment();
     setErrorBoxRedrawHook(&redrawFormularInCalc);
+    installFormatFilePanel();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();
     setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },

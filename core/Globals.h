@@ -90,6 +90,7 @@ struct FirmState {
     std::array<qint64, 7> vatTable{}; // VatRate of each slot (1900 = 19 %)
     qint16 euroIsMain = 1;            // preference "Euro"
     bool showGeldkonten = true;       // preference "ShowGeldkonten"
+    bool rappenRundenActive = false;  // VAT in multiples of 5 while document totals compute
     QString pdfFolder, anhangFolder, jobsFolder;
     bool passwordGiven = false; // the data password was entered (or there is none)
     qint64 passwordTime_ms = 0; // msTimer when it was entered

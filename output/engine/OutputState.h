@@ -1,0 +1,106 @@
+#pragma once
+// The state of the one output being built: the page geometry, the loaded
+// format, the current page and height, the continuation of multi-line
+// values and the records the value providers read. An output creates one
+// OutputState and hands it to every engine function; there is one output
+// in progress at a time, so nothing else keeps engine state.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+#include "output/engine/PrintData.h"
+
+#include <QString>
+#include <optional>
+
+namespace orv {
+
+inline constexpr double kPointsPerMm = 2.8346457;
+
+struct ProviderName;
+
+// The records the value providers read; set by the output before it
+// places the rows of a record, reset at every opening.
+struct FormContext {
+    Dict person;
+    qint64 billingAddressLink = -1;
+    qint64 deliveryAddressLink = -1;
+    Dict person2;
+    Dict person3;
+    Dict employee;
+    Dict article;
+    Dict line;
+    qint64 documentIndex = -1;
+    qint64 booking = -1;
+    qint64 bookingRule = -1;
+    qint64 account = -1;
+    qint64 accountGroup = -1;
+    qint64 vatSlot = -1;
+    qint64 asset = -1;
+    qint64 moduleRecord = -1;
+};
+
+// The bicycle-trade statement being printed, set by that module.
+struct StatementValues {
+    qint64 settlementNumber = 0;
+    DayNumber printDate = 0;
+    DayNumber valueDate = 0;
+    qint64 grossSum = 0;      // Amount
+    qint64 discountedSum = 0; // Amount
+};
+
+struct OutputState {
+    // page geometry (millimetres unless said otherwise)
+    double borderLeft = 0.0, borderRight = 0.0, borderTop = 0.0, borderBottom = 20.0;
+    double ainfoWidth = 150.0;
+    double textLeft = 0.0;
+    double textWidth = 0.0;
+    double pageHeight = 0.0; // points
+    double linesPerInch = 0.0;
+    double paperWidth = 595.0, paperHeight = 842.0; // points
+    double formZoom = 1.0;
+    bool sameLineDistance = false; // preference "sameLinedistance"
+    double posX = -1.0, posY = -1.0;
+
+    // the loaded format
+    AttrString attriLayout;
+    bool formatLoaded = false;
+    QString formatPath;
+    QString *textBuffer = nullptr; // when set, the plain text of every placed row
+
+    // output state
+    qint64 posCounter = 0;
+    std::optional<AttrString> valueOverride;
+    std::optional<AttrString> pendingText;
+    bool continueRow = false;
+    bool euroMode = true;
+    bool mailTextOnly = false;
+    bool measuring = false;
+    qint64 carrySum = 0;
+    qint64 listSum = 0, listSumNeg = 0;
+    qint64 listPos = 0;
+    bool placeRowOff = false;
+    bool rowMissingReported = false;
+    bool centreColumn = false;
+    qsizetype placeholderAt = 0; // position of the "<" being expanded in attriLayout
+    qint64 pageCount = 0;        // 0 not counted, -1 asked for by the format
+    qint64 page = 0;
+    double usedHeight = 0.0; // points
+    double footerReserve = 0.0;
+    qint64 contentRowsOnPage = 0; // rows other than page rows on the current page
+    qint64 longWidth = 0;
+    qint64 runningSum = 0;
+    double lineHeight = 0.0;
+    qint64 textIndentColumns = 0;
+    PrintData printData;
+    FormContext context;
+    StatementValues statement;
+    // Names an output brings for its own rows, asked after the providers.
+    QList<const QList<ProviderName> *> outputNames;
+
+    // Recomputes the usable page height from the paper and the top and bottom margins.
+    void updatePageHeight() { pageHeight = paperHeight - (borderTop + borderBottom) * kPointsPerMm; }
+};
+
+void clearFormContext(OutputState &o);
+
+} // namespace orv

@@ -1,0 +1,33 @@
+#pragma once
+// The options of a placeholder (see docs/print-formats.md): the column or
+// absolute position, and the second option (a code letter or a number).
+
+#include "output/engine/OutputState.h"
+
+#include <QStringView>
+#include <optional>
+
+namespace orv {
+
+// Second-option letter codes.
+inline constexpr double kOptionD = 2, kOptionE = 1, kOptionI = 3, kOptionL = -2, kOptionW = 4;
+
+struct VarOptions {
+    int column = kNoColumn;
+    std::optional<double> second;
+    qsizetype length = 0; // characters of the options, up to the closing character
+};
+
+// Whether the text at the "<" begins with the name (letters a to z compared
+// without case).
+bool nameMatches(QStringView text, QStringView name);
+
+// Reads the options at pos; sets posX, posY and centreColumn of the state.
+// A right-aligned column comes back negated.
+VarOptions parseVarOptions(OutputState &o, QStringView text, qsizetype pos);
+
+// The decimal number at pos (inline settings) and the length up to and
+// including the first ">" after it.
+double parseNumberOption(QStringView text, qsizetype pos, qsizetype *lengthToClose);
+
+} // namespace orv

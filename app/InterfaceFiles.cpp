@@ -3,6 +3,7 @@
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
+#include "core/time/Period.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -11,6 +12,8 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
 
 #include <QAction>
@@ -66,10 +69,22 @@ QObjectList buildAll(ClApp &app)
     app.EditNameBox = new ClEditName();
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
+    // The shared attachment list and the period dialog behind choosePeriod.
+    app.AnhangBox = new ClAnhangBox();
+    auto *period = new ClZeitraum();
+    setPeriodDialog(period);
     app.fillAppMenu();
-    return {
-        bar,           app.headerContextMenu, app.ErrorWin, app.timebar, app.InfoWin, app.EditPassword, app.EditNameBox,
-        app.EditDatum, app.EditDatumGrafik};
+    return {bar,
+            app.headerContextMenu,
+            app.ErrorWin,
+            app.timebar,
+            app.InfoWin,
+            app.EditPassword,
+            app.EditNameBox,
+            app.EditDatum,
+            app.EditDatumGrafik,
+            app.AnhangBox,
+            period};
 }
 
 // The main controller and its window; the controller starts the firm.

@@ -511,9 +511,9 @@ void ClOrVi::openWindows()
             show(QStringLiteral("Personen"));
         if (anyReminding(Artikel->data(), true))
             show(QStringLiteral("Artikel"));
+        // A document that needs action: a due invoice or reminder, an expired quote, a past reminder date.
         for (qint64 i = 0; i < Faktur->count(); ++i) {
-            const Dict d = Faktur->faktDic(i);
-            if (!Faktur->isDeleted(i) && reminding(d)) {
+            if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
                 show(QStringLiteral("Fakturierung"));
                 break;
             }
@@ -534,41 +534,6 @@ void ClOrVi::openWindows()
         theApp->readMe(false);
 }
 
-void ClOrVi::dueRecurringInvoices()
-{
-    bool created = false;
-    for (qint64 i = 0; i < Faktur->count(); ++i) {
-        const Dict d = Faktur->faktDic(i);
-        const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
-        const DayNumber invoiceDay = Faktur->dateOld(i, faktstruct::kKindRechnung);
-        if (d.isNull() || interval == 0 || Faktur->isDeleted(i) || dicBool(d, QStringLiteral("Deleted")) ||
-            invoiceDay == 0)
-            continue;
-        QDateTime next = dateOfDayNumber(invoiceDay).toDateTime();
-        switch (dicLong(d, QStringLiteral("FaktIntervalUnit"))) {
-        case 0: next = next.addDays(interval); break;
-        case 1: next = next.addDays(7 * interval); break;
-        case 2: next = next.addMonths(int(interval)); break;
-        case 3: next = next.addYears(int(interval)); break;
-        default: break; // other units add nothing
-        }
-        if (platform::clock().wallMs() < next.toMSecsSinceEpoch())
-            continue;
-        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, QStringLiteral("Name"))),
-                                  QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
-        if (answer == 2) {
-            d.remove(QStringLiteral("FaktInterval"));
-            Faktur->markFakturChanged(d);
-        } else if (answer == 3) {
-            if (Faktur->duplicateFaktur(i, 0) >= 0) {
-                d.remove(QStringLiteral("FaktInterval"));
-                Faktur->markFakturChanged(d);
-                created = true;
-            }
-        }
-    }
-    if (created)
-        Faktur->sortFaktur(storeTable()[kSlotFaktur].sortKey);
-}
+void ClOrVi::dueRecurringInvoices() { Faktur->checkRecurringInvoices(); }
 
 } // namespace orv

@@ -7,7 +7,9 @@
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
+#include "demo/DemoDocuments.h"
 #include "documents/ClFaktur.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@
 
 using namespace orv;
 
-namespace {
+namespace orv {
 
 Value fromJson(const QJsonValue &v)
 {
@@ -49,6 +51,10 @@ Value fromJson(const QJsonValue &v)
     default: return Value();
     }
 }
+
+} // namespace orv
+
+namespace {
 
 void merge(const Dict &root, const QJsonObject &source)
 {
@@ -94,7 +100,15 @@ int main(int argc, char **argv)
     merge(ClBuchung::adr4c()->baseDic(), all.value(QStringLiteral("Buchungen")).toObject());
     merge(ClPerson::adr4c()->baseDic(), all.value(QStringLiteral("Personen")).toObject());
     merge(ClArtikel::adr4c()->baseDic(), all.value(QStringLiteral("Artikel")).toObject());
-    merge(ClFaktur::adr4c()->baseDic(), all.value(QStringLiteral("Fakturierung")).toObject());
+    QJsonObject documents = all.value(QStringLiteral("Fakturierung")).toObject();
+    const QJsonArray demoDocuments = documents.take(QStringLiteral("Belege")).toArray();
+    merge(ClFaktur::adr4c()->baseDic(), documents);
+    ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
+    if (!addDemoDocuments(demoDocuments)) {
+        std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
+        return 1;
+    }
+    ClFaktur::adr4c()->clean(true);
 
     const bool ok =
         saveStoreFile(out + QStringLiteral("Buchungen"),
@@ -108,7 +122,8 @@ int main(int argc, char **argv)
                       ClPerson::adr4c()->baseDic(), false) == 0 &&
         saveStoreFile(out + QStringLiteral("Artikel"), {{slot(kSlotArtikel), 0}, {slot(kSlotArtikel2), 0}},
                       ClArtikel::adr4c()->baseDic(), false) == 0 &&
-        saveStoreFile(out + QStringLiteral("Fakturierung"), {{slot(kSlotFaktur), 0}, {slot(kSlotFaktur2), 0}},
+        saveStoreFile(out + QStringLiteral("Fakturierung"),
+                      {{slot(kSlotFaktur), slot(kSlotFaktur)->count}, {slot(kSlotFaktur2), 0}},
                       ClFaktur::adr4c()->baseDic(), false) == 0;
     return ok ? 0 : 1;
 }

@@ -1,23 +1,28 @@
 #include "documents/ClFaktur.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
-#include "core/record/Utilities.h"
-#include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
+#include "core/text/Format.h"
+#include "documents/FakturKinds.h"
 
 namespace orv {
 
 namespace {
-const QString kArrays[] = {QStringLiteral("FakturArray"),         QStringLiteral("FormArtArray"),
-                           QStringLiteral("FormularFormatArray"), QStringLiteral("SubStatusArray"),
-                           QStringLiteral("ZusatztextArray"),     QStringLiteral("LieferzeitArray")};
+const QString kLink = QStringLiteral("Link");
+const QString kMwstArray = QStringLiteral("MwstArray");
+inline constexpr qint64 kLinkCountMask = 0xFFFFFF;
+inline constexpr qint64 kLinkCountWarn = 0xFF0000;
 
 StoreDesc &slot() { return storeTable()[kSlotFaktur]; }
+
+int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : yearOfDayNumber(day); }
 } // namespace
 
 ClFaktur::ClFaktur() : RecordStore(QStringLiteral("Fakturierung")) {}
@@ -31,137 +36,231 @@ ClFaktur *ClFaktur::adr4c()
 void iniFakturStore()
 {
     ClFaktur &f = *ClFaktur::adr4c();
-    setUpStoreSlot(kSlotFaktur, &f.records_, faktstruct::kSize, 100, quint32(kDataVersion), recordformat::kTagFaktur);
+    setUpStoreSlot(kSlotFaktur, &f.records_, faktfield::kSize, 100, quint32(kDataVersion), recordformat::kTagFaktur);
     setUpStoreSlot(kSlotFaktur2, nullptr, 96, 1000, 0, 0);
     const Dict root = Dict::make();
-    for (const QString &key : kArrays)
-        dicArray(root, key);
+    for (const char *key : {"FakturArray", "FormArtArray", "FormularFormatArray", "PramselDruckerArray",
+                            "SubStatusArray", "ZusatztextArray", "LieferzeitArray"})
+        dicArray(root, QString::fromLatin1(key));
+    // A store made now needs none of the conversions of older data.
+    for (const char *marker : {"Conv11_6", "Conv11_7_6_7", "Conv15_4_0_1"})
+        setDicBool(root, QString::fromLatin1(marker), true);
     f.setBaseDic(root);
     f.setData(dicArray(root, QStringLiteral("FakturArray")));
     f.setListChanged(false);
-}
-
-int ClFaktur::load()
-{
-    Dict root = baseDic();
-    if (loadStoreFile(path_, {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root) < 0)
-        return -1;
-    for (const QString &key : kArrays)
-        dicArray(root, key);
-    setBaseDic(root);
-    setData(dicArray(root, QStringLiteral("FakturArray")));
-    return 0;
-}
-
-void ClFaktur::clean(bool quit)
-{
-    // The working keys go at quit; within a run the list keeps its marks.
-    if (!quit)
-        return;
-    for (const Value &v : data().items())
-        cleanAllQuit(v.toDict());
+    f.sortDelay = 0;
+    f.dialogIsOpen = false;
+    f.liefFilterLink = 0;
+    f.views_.clear();
+    f.serialLetterActive = false;
+    f.sortKey_ = kSortDatum;
+    f.ascending_ = false;
+    f.periodStart = DayNumber(prefLong(QStringLiteral("FaktTimeStart"), 0));
+    f.periodEnd = DayNumber(prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay));
 }
 
 qint64 ClFaktur::count() const
 {
     // Only records that lie wholly inside the bytes count.
-    return qMin(slot().count, qint64(records_.size() / faktstruct::kSize));
+    return qMin(slot().count, qint64(records_.size() / faktfield::kSize));
 }
 
-const char *ClFaktur::record(qint64 index) const { return records_.constData() + index * faktstruct::kSize; }
-char *ClFaktur::record(qint64 index) { return records_.data() + index * faktstruct::kSize; }
+FaktStruct &ClFaktur::fakt(qint64 index)
+{
+    Q_ASSERT(index >= 0 && index < count());
+    return *reinterpret_cast<FaktStruct *>(records_.data() + index * faktfield::kSize);
+}
+
+const FaktStruct &ClFaktur::fakt(qint64 index) const
+{
+    Q_ASSERT(index >= 0 && index < count());
+    return *reinterpret_cast<const FaktStruct *>(records_.constData() + index * faktfield::kSize);
+}
 
 Dict ClFaktur::faktDic(qint64 index) const
 {
     if (index < 0 || index >= count())
-        return Dict();
-    const qint32 idx = qint32(le::u32(record(index) + faktstruct::kDicIdx));
-    return data().at(idx).toDict();
+        return {};
+    return data().at(fakt(index).fDicIdx()).toDict();
 }
 
-bool ClFaktur::isDeleted(qint64 index) const
-{
-    return index >= 0 && index < count() && (le::u16(record(index) + faktstruct::kBit) & faktstruct::kDeletedBit);
-}
+bool ClFaktur::isDeleted(qint64 index) const { return index >= 0 && index < count() && fakt(index).deleted(); }
 
 DayNumber ClFaktur::dateOld(qint64 index, int kind) const
 {
-    if (index < 0 || index >= count() || kind < 0 || kind >= faktstruct::kKinds)
-        return 0;
-    return le::u16(record(index) + faktstruct::kDateOld + 2 * kind);
-}
-
-qint64 ClFaktur::link(qint64 index) const
-{
-    return index >= 0 && index < count() ? qint32(le::u32(record(index) + faktstruct::kLink)) : 0;
+    return index >= 0 && index < count() ? fakt(index).dateOld(kind) : 0;
 }
 
 void ClFaktur::setDateOld(qint64 index, int kind, DayNumber day)
 {
-    if (index >= 0 && index < count() && kind >= 0 && kind < faktstruct::kKinds)
-        le::put16(record(index) + faktstruct::kDateOld + 2 * kind, day);
+    if (index >= 0 && index < count())
+        fakt(index).setDateOld(kind, day);
 }
 
-qint64 ClFaktur::appendDocument(const Dict &dic)
+qint64 ClFaktur::link(qint64 index) const { return index >= 0 && index < count() ? fakt(index).f_link() : 0; }
+
+qint64 ClFaktur::calc_next_f_link()
 {
-    StoreDesc &w = slot();
-    if (growStore(&w, 1) < 0)
+    const quint64 t0 = msTimer();
+    qint64 c = 0;
+    for (qint64 i = 0; i < count(); ++i)
+        c = qMax(c, qint64(quint32(fakt(i).f_link())) & kLinkCountMask);
+    if (c >= kLinkCountMask) {
+        // One more would carry into the station byte and repeat another
+        // station's Links.
+        errorBox(QStringLiteral("Faktur-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
         return -1;
-    const qint64 index = w.count;
-    char *r = record(index);
-    memset(r, 0, faktstruct::kSize);
-    qint64 highest = 0;
-    for (qint64 i = 0; i < index; ++i)
-        highest = qMax(highest, link(i) & 0xFFFFFF);
+    }
+    if (c >= kLinkCountWarn)
+        errorBox(QStringLiteral("Faktur-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
     const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
-    const qint64 newLink = (station << 24) | (highest + 1);
-    le::put32(r + faktstruct::kLink, quint32(newLink));
-    le::put32(r + 0, quint32(index));
-    setDicLong(dic, QStringLiteral("Link"), newLink);
-    const Array docs = data();
-    le::put32(r + faktstruct::kDicIdx, quint32(docs.count()));
-    docs.append(Value(dic));
-    w.count = index + 1;
-    return index;
-}
-
-qint64 ClFaktur::duplicateFaktur(qint64 index, int)
-{
-    const Dict old = faktDic(index);
-    if (old.isNull())
-        return -1;
-    const Dict copy = deepCopyDictionary(old);
-    for (const char *key : {"ValutaDate", "AnzahlungArray", "AnhangArray", "RemindTime", "OpenDialog", "Mark"})
-        copy.remove(QString::fromUtf8(key));
-    clearSyncData(copy);
-    setDicLong(copy, QStringLiteral("SourceLink"), link(index));
-    const QByteArray oldRecord(record(index), faktstruct::kSize);
-    const qint64 n = appendDocument(copy);
-    if (n < 0)
-        return -1;
-    // The copy keeps the record's fields but is a new draft: its own Link,
-    // dictionary and display index, no dates, no document or invoice number.
-    char *r = record(n);
-    const quint32 newLink = le::u32(r + faktstruct::kLink), dicIdx = le::u32(r + faktstruct::kDicIdx);
-    memcpy(r, oldRecord.constData(), faktstruct::kSize);
-    le::put32(r + 0, quint32(n));
-    le::put32(r + faktstruct::kLink, newLink);
-    le::put32(r + faktstruct::kDicIdx, dicIdx);
-    memset(r + faktstruct::kDateOld, 0, 2 * faktstruct::kKinds);
-    le::put32(r + faktstruct::kFaktNr, 0);
-    le::put32(r + faktstruct::kRechNr, 0);
-    markFakturChanged(copy);
-    return n;
+    if (g.debug)
+        protocolLog("calc_next_f_link: %ld = %lld ms", count(), qint64(msTimer() - t0));
+    return qint64(qint32(quint32((station << 24) + c + 1)));
 }
 
 void ClFaktur::markFakturChanged(const Dict &dic)
 {
     setListChanged(true);
-    setDicLong(dic, QStringLiteral("Changed"), 1);
-    protocolLog("Faktur %lX geändert", dicLong(dic, QStringLiteral("Link")));
+    setDicBool(dic, QStringLiteral("Changed"), true);
+    setDicDate(dic, QStringLiteral("ChangeTime"), nowDate());
+    if (g.protocol)
+        protocolLog("Faktur %lX geändert", dicLong(dic, kLink));
     markChanged(dic, 0);
 }
 
-void ClFaktur::sortFaktur(qint64) {}
+qint64 ClFaktur::faktIdxForLink(qint64 link)
+{
+    for (qint64 i = 0; i < count(); ++i)
+        if (fakt(i).f_link() == link)
+            return i;
+    if (g.master || g.debug)
+        errorBox(QStringLiteral("Faktur-Link nicht gefunden"));
+    return 0;
+}
+
+qint64 ClFaktur::searchFaktNr(qint64 number, bool showError, qint64 skipIndex, int year)
+{
+    const quint64 t0 = msTimer();
+    qint64 found = -1;
+    for (qint64 i = count() - 1; i >= 0; --i) {
+        const FaktStruct &r = fakt(i);
+        if (i == skipIndex || r.deleted() || r.fFakt_nr() != number)
+            continue;
+        if (year != 0 && yearOf(earliestFormArtDate(r)) != year)
+            continue;
+        found = i;
+        break;
+    }
+    if (g.debug)
+        protocolLog("searchFaktNr: %lld ms", qint64(msTimer() - t0));
+    if (found < 0 && showError)
+        errorBox(year ? fmt("Faktur Nr. %ld aus dem Jahr %ld ist nicht in der Liste", number, qint64(year))
+                      : fmt("Faktur Nr. %ld|ist nicht in der Liste", number));
+    return found;
+}
+
+qint64 ClFaktur::checkRechNr(qint64 number, qint64 skipIndex, int year)
+{
+    const quint64 t0 = msTimer();
+    qint64 found = -1;
+    for (qint64 i = count() - 1; i >= 0; --i) {
+        const FaktStruct &r = fakt(i);
+        if (i == skipIndex || r.deleted() || r.fRech_nr() != number)
+            continue;
+        if (yearOf(r.dateOld(kRechnung)) == year || yearOf(r.dateOld(kGutschrift)) == year) {
+            found = i;
+            break;
+        }
+    }
+    if (g.debug)
+        protocolLog("checkRechNr: %lld ms", qint64(msTimer() - t0));
+    return found;
+}
+
+bool ClFaktur::isFakturDraft(qint64 index) const { return fakt(index).fFakt_nr() == 0; }
+
+DayNumber ClFaktur::earliestFormArtDate(const FaktStruct &record)
+{
+    DayNumber earliest = kOpenEndDay;
+    for (int k = 0; k <= kFormArt13; ++k) {
+        const DayNumber d = record.dateOld(k);
+        if (d != 0 && d < earliest)
+            earliest = d;
+    }
+    return earliest;
+}
+
+qint64 ClFaktur::fakturBrutto(qint64 index, bool wantEuro) const
+{
+    const FaktStruct &r = fakt(index);
+    return convertCurrency(r.fSum_brutto(), r.flag(kEuro), wantEuro);
+}
+
+qint64 ClFaktur::getMwstBrutto(const Dict &dic, int slot)
+{
+    return dicLongLong(dicObject(dic, kMwstArray).toArray().at(slot).toDict(), QStringLiteral("MwstBrutto"));
+}
+
+void ClFaktur::setMwstBrutto(const Dict &dic, int slot, qint64 amount)
+{
+    if (slot < 0 || slot > 6)
+        return;
+    const Array a = dicArray(dic, kMwstArray);
+    while (a.count() < 7)
+        a.append(Value(Dict::make()));
+    const Dict entry = a.at(slot).toDict();
+    if (amount == 0)
+        entry.remove(QStringLiteral("MwstBrutto"));
+    else
+        entry.insert(QStringLiteral("MwstBrutto"), Value(amount));
+}
+
+Array ClFaktur::formArtArray() const { return dicArray(baseDic(), QStringLiteral("FormArtArray")); }
+
+void ClFaktur::clean(bool quit)
+{
+    // Within a run the list keeps its working keys; at quit they go.
+    if (!quit)
+        return;
+    const quint64 t0 = msTimer();
+    for (const Value &v : data().items())
+        cleanAllQuit(v.toDict());
+    if (g.debug)
+        protocolLog("Faktur.clean: %lld ms", qint64(msTimer() - t0));
+}
+
+void ClFaktur::addView(FakturView *view)
+{
+    if (view && !views_.contains(view))
+        views_.append(view);
+}
+
+void ClFaktur::removeView(FakturView *view) { views_.removeAll(view); }
+
+void ClFaktur::repointFakturDialogs()
+{
+    if (views_.isEmpty())
+        return;
+    for (qint64 i = 0; i < count(); ++i) {
+        const Dict d = faktDic(i);
+        for (FakturView *v : views_)
+            if (v->viewedFaktDic().same(d))
+                v->setF_pos(i);
+    }
+}
+
+qint64 ClFaktur::appendDocument(const Dict &dic)
+{
+    const qint64 i = newFaktur(nullptr, Dict(), true);
+    if (i < 0)
+        return -1;
+    const Dict created = faktDic(i);
+    for (auto it = created.entries().cbegin(); it != created.entries().cend(); ++it)
+        if (!dic.contains(it.key()))
+            dic.insert(it.key(), it.value());
+    data().replace(fakt(i).fDicIdx(), Value(dic));
+    return i;
+}
 
 } // namespace orv

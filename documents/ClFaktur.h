@@ -1,33 +1,67 @@
 #pragma once
-// The document store of the current firm as far as the firm start, the main
-// timer and saving need it: store slots 4 (the 256-byte document records)
-// and 11, the root dictionary `FakturDic`, the data file "Fakturierung",
-// the changed flag and the few document operations the firm start uses
-// (due recurring invoices). The document list window builds on it.
+// The document store of the open firm: the 256-byte records `fakt` (store
+// slot 4, block 1 of "Fakturierung"), their dictionaries in "FakturArray",
+// the empty second block (slot 11) and the root dictionary `FakturDic` with
+// the kind table, print formats and small lists. It gives out document
+// Links and numbers, answers the lookups by Link and number, knows when a
+// document is due, sorts its records in place and creates, copies and
+// deletes documents. Used by the firm start, saving, the main timer, the
+// document windows and every part that reads documents. No widgets here.
 
+#include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "documents/FaktStruct.h"
 #include "framework/RecordStore.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace orv {
 
-// Fields of one document record (256 bytes, little-endian) used here.
-namespace faktstruct {
-inline constexpr qsizetype kSize = 256;
-inline constexpr qsizetype kBit = 4;      // u16, bit 10: deleted
-inline constexpr qsizetype kLink = 8;     // i32 f_link
-inline constexpr qsizetype kDateOld = 16; // 14 × u16 DayNumber by document kind
-inline constexpr qsizetype kFaktNr = 44;  // i32 fFakt_nr, 0 while a draft
-inline constexpr qsizetype kDicIdx = 186; // i32 fDicIdx
-inline constexpr qsizetype kRechNr = 230; // i32 fRech_nr
-inline constexpr int kKinds = 14;
-inline constexpr int kKindRechnung = 4;
-inline constexpr quint16 kDeletedBit = 1u << 10;
-static_assert(kDateOld + 2 * kKinds <= 44, "dateOld ends before fFakt_nr");
-static_assert(kDicIdx + 4 <= kSize && kRechNr + 4 <= kSize, "fields inside the record");
-} // namespace faktstruct
+// A window or dialog that shows one document and holds its record index:
+// it is told the new index after a sort or a deletion and is closed when
+// its document is deleted. It registers itself with the store while open.
+class FakturView {
+public:
+    virtual ~FakturView() = default;
+    virtual Dict viewedFaktDic() const = 0;
+    virtual void setF_pos(qint64 index) = 0;
+    virtual void closeView() = 0;
+};
+
+// The sort keys of the document list (the value each compares).
+enum FakturSortKey : int {
+    kSortDatum = 0,
+    kSortChangeTime,
+    kSortLink,
+    kSortDebug,
+    kSortErledigt,
+    kSortStatus,
+    kSortFakturNr,
+    kSortRechNr,
+    kSortNetto,
+    kSortGewinn,
+    kSortZahlart,
+    kSortKundenNr,
+    kSortName,
+    kSortRemark,
+    kSortBegin,
+    kSortEnde,
+    kSortFaellig,
+    kSortProjekt,
+    kSortRemindTime,
+    kSortOffen,
+    kSortDataSize,
+    kSortCreateTime,
+    kSortMitarbeiter,
+    kSortNumberOnly,
+    kSortMwst,
+    kSortRabProz,
+    kSortKeyCount,
+};
 
 class ClFaktur : public RecordStore {
 public:
@@ -36,43 +70,132 @@ public:
 
     void setFilepath(const QString &path) { path_ = path; }
     const QString &filepath() const { return path_; }
-    // Reads "Fakturierung" into slots 4 and 11 and the root; 0 or -1 (after the message).
-    int load();
-    void clean(bool quit);
 
-    // Documents in store order.
+    // ---- store (ClFaktur.cpp, FakturLoad.cpp) ----
+    // Reads "Fakturierung": 0, the reader's negative result, or -1 for data
+    // too old or records that do not fit their dictionaries.
+    int load();
+    // Before a save: with quit the working keys of documents and lines go.
+    void clean(bool quit);
+    // Reports (Master) a record count that differs from the dictionaries,
+    // indexes out of range or used twice and dictionaries nobody uses.
+    void consistencyCheck();
+
     qint64 count() const;
+    FaktStruct &fakt(qint64 index);
+    const FaktStruct &fakt(qint64 index) const;
     Dict faktDic(qint64 index) const;
     bool isDeleted(qint64 index) const;
     DayNumber dateOld(qint64 index, int kind) const;
+    void setDateOld(qint64 index, int kind, DayNumber day);
     qint64 link(qint64 index) const;
 
-    // Appends a copy of a document (record and dictionary) with a new Link,
-    // as a draft without dates and numbers; "FaktInterval" stays, value date, down payments, attachments and
-    // "RemindTime" do not; "SourceLink" names the old one. Index of the new
-    // document, -1 when no room could be had.
-    qint64 duplicateFaktur(qint64 index, int lines);
-    // Marks a document changed: the list's flag, "Changed", "ChangeTime",
-    // the verbose entry and the sync mark.
+    // The next document Link: this station in the top byte, one more than
+    // the highest count of any station below. From 0xFF0000 on the user is
+    // warned; at 0xFFFFFF no Link is left: -1 after the error box.
+    qint64 calc_next_f_link();
+    // "Changed", "ChangeTime", the list's unsaved flag, the verbose entry
+    // and the sync mark for the other stations.
     void markFakturChanged(const Dict &faktDic);
-    void sortFaktur(qint64 column);
-    // Deferred re-sort of the main timer (nothing deferred yet).
-    void fakturSortTimer() {}
+    // Index of the record with the Link; 0 when there is none (with the
+    // error box under Master or Debug).
+    qint64 faktIdxForLink(qint64 link);
+    // The last live document (not skipIndex) with the number, in the year
+    // of its first date unless year is 0; -1 when none.
+    qint64 searchFaktNr(qint64 number, bool showError, qint64 skipIndex, int year);
+    // The last live document (not skipIndex) with the invoice number whose
+    // invoice or credit-note date lies in the year; -1 when none.
+    qint64 checkRechNr(qint64 number, qint64 skipIndex, int year);
+    bool isFakturDraft(qint64 index) const;
+    // The first day the document was made any kind; 65535 when undated.
+    static DayNumber earliestFormArtDate(const FaktStruct &record);
+    qint64 fakturBrutto(qint64 index, bool wantEuro) const;
+    static qint64 getMwstBrutto(const Dict &faktDic, int slot);
+    static void setMwstBrutto(const Dict &faktDic, int slot, qint64 amount);
 
-    // Appends an empty document with the dictionary (tests and demo data).
+    // ---- kinds, numbering, due states (FakturNumbers.cpp, FakturDue.cpp) ----
+    Array formArtArray() const;
+    // Document and invoice number of a document that has none yet.
+    void assignFakturNumbers(qint64 index);
+    // "12/26", "12", "Entwurf"; the invoice number shows nothing while 0.
+    QString faktNrText(qint64 index) const;
+    QString rechNrText(qint64 index) const;
+    std::optional<Date> fakturDueDate(const Dict &faktDic, const FaktStruct &record, bool useCashDiscountTerm) const;
+    // True when the document needs action (due invoice, expired quote,
+    // past reminder).
+    bool isFakturDue(qint64 index) const;
+    // The amount payable in the main currency; asks whether to deduct the
+    // cash discount when the document grants one.
+    qint64 faktZahlbetrag(qint64 index, const Dict &person);
+    // Warns about a blocked contact (true) or a late payer (false).
+    bool warnPersonStatus(const Dict &person) const;
+    // Offers the recurring invoices that are due (firm start).
+    void checkRecurringInvoices();
+
+    // ---- sorting (FakturSort.cpp) ----
+    // Negative, 0 or positive for a before, equal to or after b under the
+    // current key and direction; 0 only for the same document.
+    int compareFaktur(const FaktStruct &a, const FaktStruct &b) const;
+    void sortFaktur(int key);
+    // The list's column click: remembers the column and direction, sorts.
+    // An unknown column leaves the order as it is.
+    void sortByColumn(const QString &column, bool ascending);
+    static int sortKeyForColumn(const QString &column);
+    // Main timer step (every 250 ms): the deferred re-sort counts down while
+    // no document dialog is open.
+    void fakturSortTimer();
+    qint64 sortDelay = 0;
+    bool dialogIsOpen = false;
+
+    // ---- creating, copying, deleting (FakturCreate.cpp) ----
+    // A new record (copied from the templates when given), its dictionary
+    // and, with newLink, a new Link and the state of a new draft. Index of
+    // the record; -1 when the store cannot grow or no Link is left.
+    qint64 newFaktur(const FaktStruct *templ, const Dict &templDic, bool newLink);
+    // Takes the contact's addresses, terms, discount and texts; kind -1
+    // lets the rules choose (a pure supplier gets a purchase order).
+    void fillFakturFromPerson(qint64 index, const Dict &person, int kind, bool keepDiscount);
+    // A draft copy; -1 when the user cancels.
+    qint64 duplicateFaktur(qint64 index, bool askUndeliverable);
+    // Marks the document deleted, or removes it for good when it is marked
+    // already or markOnly is false. A document that holds an invoice number
+    // or a booking is never removed: false after the error box.
+    bool deleteFaktur(qint64 index, bool markOnly);
+    // Tells every open document view its record's index.
+    void repointFakturDialogs();
+    void addView(FakturView *view);
+    void removeView(FakturView *view);
+
+    // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);
-    void setDateOld(qint64 index, int kind, DayNumber day);
+
+    // Computes a document's "Gewinn" from its lines (index, credit note);
+    // set by the sales figures.
+    std::function<void(qint64, bool)> profitCalculator;
+    // Supplier filter of the article list set by taking a contact in.
+    qint64 liefFilterLink = 0;
+    // Period of the list's date filter.
+    DayNumber periodStart = 0, periodEnd = kOpenEndDay;
+    // True while the contact list makes serial letters from a draft.
+    bool serialLetterActive = false;
 
 private:
     friend void iniFakturStore();
-    char *record(qint64 index);
-    const char *record(qint64 index) const;
+    int sortKey_ = kSortDatum;
+    bool ascending_ = false;
+    // Removes record and dictionary for good.
+    void removeFaktur(qint64 index);
+    // An issued invoice or a booked document stays: its number is taken.
+    bool removable(qint64 index) const;
+    int loadConversions();
     QString path_;
     QByteArray records_;
+    QList<FakturView *> views_;
 };
 
 // Sets up slots 4 (256-byte records, growth 100, 'QelF') and 11 (no
-// records, 96 bytes, growth 1000) and a new `FakturDic`; at every firm start.
+// records, 96 bytes, growth 1000) and a new root with empty lists; at every
+// firm start.
 void iniFakturStore();
 
 } // namespace orv

@@ -1,17 +1,21 @@
 #include "sync/SyncPass.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
 
 namespace orv {
 
-bool syncCountsChanged = false;
 bool serverAddressFound = false;
 
 namespace {
 SyncPassStandIn standIn;
-}
+quint64 lastNotConnectedWarning = 0;
+bool warnedNotConnected = false;
+} // namespace
 
 void setSyncPassStandIn(SyncPassStandIn s) { standIn = std::move(s); }
 
@@ -44,6 +48,22 @@ void updateActiveClients()
     }
     if (role > 0)
         setPrefValue(QStringLiteral("ActiveClientsSet"), Value(set));
+}
+
+bool warnNotConnected(const QString &what)
+{
+    if (prefLong(QStringLiteral("ClientServer"), 0) < 2 || !prefBool(QStringLiteral("WarnNotConnected"), true) ||
+        connectedCount() > 0)
+        return true;
+    const quint64 now = msTimer();
+    if (!what.isEmpty() && (!warnedNotConnected || now - lastNotConnectedWarning > 10000)) {
+        warnedNotConnected = true;
+        lastNotConnectedWarning = now;
+        errorBox(fmt("Achtung!||Dieser Rechner ist zurzeit nicht mit dem Server verbunden.||%@ könnten doppelt "
+                     "vergeben werden!",
+                     what));
+    }
+    return false;
 }
 
 } // namespace orv

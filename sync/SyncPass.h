@@ -6,14 +6,14 @@
 // and a pass sends nothing. Tests put their own connection count and pass
 // in place through setSyncPassStandIn.
 
+#include "core/record/SyncMarks.h"
+
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
 namespace orv {
 
-// Set by the sync layer when counters or connection states changed; the
-// main timer clears it and rebuilds the network menu.
-extern bool syncCountsChanged;
 // Set when discovery learnt the server's address; a client without a
 // connection connects at the next timer pass.
 extern bool serverAddressFound;
@@ -29,6 +29,10 @@ void checkAnzChanged(bool timeouts);
 void setNetworkMenu(bool rebuild, bool redraw);
 // Recomputes "ActiveClientsSet" from the network role.
 void updateActiveClients();
+// True when numbers may be handed out: not on a client that is cut off
+// from its server (preference "WarnNotConnected"); then, with a text, the
+// user is warned at most every 10 seconds.
+bool warnNotConnected(const QString &what);
 
 struct SyncPassStandIn {
     std::function<qint64()> connectedCount;

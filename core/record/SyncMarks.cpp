@@ -1,22 +1,77 @@
 #include "core/record/SyncMarks.h"
 
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace orv {
+
+bool syncCountsChanged = false;
 
 namespace {
 const QString kChangeSet = QStringLiteral("ChangeSet");
 const QString kSyncArray = QStringLiteral("SyncArray");
+const QString kUnsync = QStringLiteral("Unsync");
+const QString kClientNo = QStringLiteral("ClientNo");
+
+qint64 role() { return prefLong(QStringLiteral("ClientServer"), 0); }
+Array clients() { return prefArray(QStringLiteral("ClientsArray")); }
 } // namespace
 
 void markChanged(const Dict &record, qint64 leaveOutStation)
 {
     if (leaveOutStation == 0)
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
+    if (role() == 0 || !record)
+        return;
+    const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
+    const Array partners = clients();
+    for (qsizetype i = partners.count() - 1; i >= 0; --i) {
+        const Dict c = partners.at(i).toDict();
+        const qint64 no = dicLong(c, kClientNo);
+        if (no == leaveOutStation)
+            continue;
+        const QString name = dicString(c, QStringLiteral("ClientName"));
+        if (no >= 0 && pending.contains(quint64(no))) {
+            if (g.debug)
+                protocolLog("AnzChanged: Nr: %ld %@ Anz = %ld already changed", no, name, dicLong(c, kUnsync));
+            continue;
+        }
+        addDicLong(c, kUnsync, 1);
+        if (g.debug)
+            protocolLog("AnzChanged: Nr: %ld %@ Anz = %ld", no, name, dicLong(c, kUnsync));
+    }
+    syncCountsChanged = true;
+    const IndexSet set = IndexSet::make();
+    for (const quint64 no : prefIndexSet(QStringLiteral("ActiveClientsSet")).indexes())
+        if (leaveOutStation < 1 || no != quint64(leaveOutStation))
+            set.add(no);
+    if (set.count() == 0)
+        record.remove(kChangeSet);
+    else
+        record.insert(kChangeSet, Value(set));
 }
 
-void clearChanged(const Dict &record) { record.remove(kChangeSet); }
+void clearChanged(const Dict &record)
+{
+    if (role() == 0 || !dicHas(record, kChangeSet))
+        return;
+    const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
+    for (const Value &v : clients().items()) {
+        const Dict c = v.toDict();
+        const qint64 no = dicLong(c, kClientNo);
+        if (no >= 0 && pending.contains(quint64(no)))
+            setDicLong(c, kUnsync, qMax<qint64>(0, dicLong(c, kUnsync) - 1));
+    }
+    record.remove(kChangeSet);
+    syncCountsChanged = true;
+}
 
 void clearSyncData(const Dict &record)
 {
@@ -26,14 +81,27 @@ void clearSyncData(const Dict &record)
 
 bool hasSyncData(const Dict &record) { return dicHas(record, kChangeSet) || dicHas(record, kSyncArray); }
 
+void setLastSyncTime(qint64 clientNo)
+{
+    for (const Value &v : clients().items())
+        if (dicLong(v.toDict(), kClientNo) == clientNo)
+            setDicDate(v.toDict(), QStringLiteral("LastSyncTime"), nowDate());
+    g.lastSyncActivity = nowSeconds();
+}
+
 QString syncInfoText(const Dict &record)
 {
-    QString text;
-    for (const quint64 station : dicObject(record, kChangeSet).toIndexSet().indexes())
-        text += QString::number(station) + u' ';
-    for (const Value &send : dicObject(record, kSyncArray).toArray().items())
-        text += u'[' + send.toString() + u']';
-    return text.trimmed();
+    QStringList stations;
+    if (role() != 0)
+        for (const quint64 no : dicObject(record, kChangeSet).toIndexSet().indexes())
+            stations.append(QString::number(no));
+    QString text = stations.join(u',');
+    for (const Value &v : dicObject(record, kSyncArray).toArray().items()) {
+        const Dict send = v.toDict();
+        const qint64 no = dicLong(send, QStringLiteral("SyncClientID"));
+        text += g.debug ? fmt("[%ld:%lX]", no, dicLongLong(send, QStringLiteral("SyncTime"))) : fmt("[%ld]", no);
+    }
+    return text;
 }
 
 } // namespace orv

@@ -1,8 +1,8 @@
 #pragma once
 // The per-record bookkeeping of synchronisation: which stations still have
-// to receive a changed record ("ChangeSet") and which sends wait for an
-// answer ("SyncArray"). A firm that works alone only stamps "ChangeTime";
-// the network part fills in the rest.
+// to receive a changed record ("ChangeSet"), which sends wait for an
+// answer ("SyncArray"), and the per-partner counters of "ClientsArray".
+// A firm that works alone (role 0) only stamps "ChangeTime".
 
 #include "core/record/Value.h"
 
@@ -10,16 +10,23 @@
 
 namespace orv {
 
-// Marks a record changed for the other stations; with station 0 it also
-// stamps "ChangeTime" with now.
+// Set when the partners' counters changed; the main timer clears it and
+// rebuilds the network menu.
+extern bool syncCountsChanged;
+
+// Marks a record changed for the other stations, all but leaveOutStation
+// (0 = a local change, which also stamps "ChangeTime" with now).
 void markChanged(const Dict &record, qint64 leaveOutStation);
-// Withdraws a pending change.
+// Withdraws a pending change; the partners' "Unsync" never drop below 0.
 void clearChanged(const Dict &record);
 // Removes the sync keys (on copies and new records).
 void clearSyncData(const Dict &record);
 // True while the record has a change to send or a send not yet answered.
 bool hasSyncData(const Dict &record);
-// Short text of the record's sync state for the lists' "ChangeTime" column.
+// Stamps "LastSyncTime" of the partner and the last sync activity.
+void setLastSyncTime(qint64 clientNo);
+// "2,3[4]": the stations still to receive the record, then one "[n]" per
+// send not yet answered (with its send time in Debug mode).
 QString syncInfoText(const Dict &record);
 
 } // namespace orv

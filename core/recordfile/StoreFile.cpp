@@ -29,8 +29,10 @@ std::array<StoreDesc *, 6> positions(const QList<StoreDesc *> &stores, StoreDesc
 
 } // namespace
 
-int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root)
+int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *fileVersion)
 {
+    if (fileVersion)
+        *fileVersion = 0;
     // Only a missing file means a new store; a folder, a device or a dangling
     // link in its place is refused by the reader.
     if (fileKindAt(path) == FileKind::Missing)
@@ -41,6 +43,8 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     bool keyed = true;
     if (loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed) < 0)
         return -1;
+    if (fileVersion)
+        *fileVersion = version;
     if (dict->count > 0) {
         const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
         if (!v || v->kind() != Value::Kind::Dict) {

@@ -128,12 +128,16 @@ TEST_F(ControllerTest, FirmStartCases)
          {{QStringLiteral("Neue Rechnung an Bäckerei Krüger ist fällig"), QStringLiteral("Erstellen")}},
          [](const QString &, int) {
              ClFaktur &f = *ClFaktur::adr4c();
-             ASSERT_EQ(f.count(), 2);
-             EXPECT_EQ(dicLong(f.faktDic(0), QStringLiteral("FaktInterval")), 0);
-             EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("FaktInterval")), 2);
-             EXPECT_EQ(dicLong(f.faktDic(1), QStringLiteral("SourceLink")), f.link(0));
-             EXPECT_NE(f.link(1), f.link(0));
-             EXPECT_EQ(f.dateOld(1, 4), 0); // the copy is a draft until it is printed
+             qint64 copy = -1; // beside the demo documents
+             for (qint64 i = 0; i < f.count(); ++i)
+                 if (dicLong(f.faktDic(i), QStringLiteral("SourceLink")) != 0)
+                     copy = i;
+             ASSERT_GE(copy, 0);
+             const qint64 source = f.faktIdxForLink(dicLong(f.faktDic(copy), QStringLiteral("SourceLink")));
+             EXPECT_EQ(dicLong(f.faktDic(source), QStringLiteral("FaktInterval")), 0);
+             EXPECT_EQ(dicLong(f.faktDic(copy), QStringLiteral("FaktInterval")), 2);
+             EXPECT_NE(f.link(copy), f.link(source));
+             EXPECT_EQ(f.dateOld(copy, 4), 0); // the copy is a draft until it is printed
              EXPECT_TRUE(f.listChanged());
          }},
     };
@@ -180,6 +184,8 @@ TEST_F(ControllerTest, RecurringInvoiceDueFromNoonOfItsNextDate)
     const qint64 i = ClFaktur::adr4c()->appendDocument(doc);
     ClFaktur::adr4c()->setDateOld(i, 4, day(2026, 3, 1));
     ClFaktur::adr4c()->setListChanged(true);
+    const qint64 link = ClFaktur::adr4c()->link(i);
+    const qint64 documents = ClFaktur::adr4c()->count();
     quit();
 
     clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(11, 59)));
@@ -192,15 +198,16 @@ TEST_F(ControllerTest, RecurringInvoiceDueFromNoonOfItsNextDate)
         boxes.expect(QStringLiteral("Neue Rechnung an Hoffmann"), QStringLiteral("Später"));
         restart();
     }
-    setDicLong(ClFaktur::adr4c()->faktDic(0), QStringLiteral("FaktIntervalUnit"), 5);
+    const Dict recurring = ClFaktur::adr4c()->faktDic(ClFaktur::adr4c()->faktIdxForLink(link));
+    setDicLong(recurring, QStringLiteral("FaktIntervalUnit"), 5);
     clock.setWall(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Neue Rechnung an Hoffmann"), QStringLiteral("Nicht mehr"));
         controller->dueRecurringInvoices();
     }
-    EXPECT_EQ(dicLong(ClFaktur::adr4c()->faktDic(0), QStringLiteral("FaktInterval")), 0);
-    EXPECT_EQ(ClFaktur::adr4c()->count(), 1);
+    EXPECT_EQ(dicLong(recurring, QStringLiteral("FaktInterval")), 0);
+    EXPECT_EQ(ClFaktur::adr4c()->count(), documents);
     quit();
 }
 

@@ -1,0 +1,157 @@
+// The document store with 200,000 documents: saving and loading
+// "Fakturierung", sorting by date, by name and by invoice number, and the
+// lookups by document number and by Link.
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/StoreDesc.h"
+#include "core/recordfile/StoreFile.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kDocuments = 200000;
+
+struct Fixture {
+    Fixture()
+    {
+        prefs = Dict::make();
+        secData = Dict::make();
+        resetStoreTable();
+        iniFakturStore();
+        ClFaktur &f = *ClFaktur::adr4c();
+        const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
+                                   QStringLiteral("Hoffmann, Anna"), QStringLiteral("Schulz, Peter"),
+                                   QStringLiteral("Bürobedarf Schneider")};
+        growStore(&storeTable()[kSlotFaktur], kDocuments); // room for all at once
+        for (int i = 0; i < kDocuments; ++i) {
+            const qint64 n = f.newFaktur(nullptr, Dict(), false);
+            FaktStruct &r = f.fakt(n);
+            r.setF_link(i + 1);
+            const int kind = i % 3 == 0 ? kAngebot : kRechnung;
+            r.setFStatus(qint16(kind));
+            r.setDateOld(kind, DayNumber(43000 + i % 3000)); // about eight years
+            r.setFFakt_nr(i + 1);
+            r.setFRech_nr(kind == kRechnung ? i + 1 : 0);
+            r.setFSum_netto(1000 + (i * 7919) % 500000);
+            r.setFSum_brutto(r.fSum_netto() * 119 / 100);
+            const Dict d = f.faktDic(n);
+            setDicLong(d, QStringLiteral("Link"), i + 1);
+            setDicStr(d, QStringLiteral("Name"), names.at(i % 5) + QString::number(i % 977));
+            setDicStr(d, QStringLiteral("FaktKundenNr"), QString::number(10000 + i % 977));
+            const Array lines = dicArray(d, QStringLiteral("FormArtklArray"));
+            for (int l = 0; l < 3; ++l) {
+                const Dict line = Dict::make();
+                setDicLong(line, QStringLiteral("ArtklLink"), l + 1);
+                setDicStr(line, QStringLiteral("ArtklBezeich"), QStringLiteral("Kopierpapier A4, 500 Blatt"));
+                setDicLong(line, QStringLiteral("ArtklAnzahl"), 100 * (l + 1));
+                setDicLong(line, QStringLiteral("FormArtklBrutto"), 595);
+                lines.append(Value(line));
+            }
+        }
+        path = dir.filePath(QStringLiteral("Fakturierung"));
+    }
+    int save()
+    {
+        StoreDesc *w = &storeTable()[kSlotFaktur];
+        return saveStoreFile(path, {{w, w->count}, {&storeTable()[kSlotFaktur2], 0}}, ClFaktur::adr4c()->baseDic(),
+                             false);
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+std::unique_ptr<Fixture> theFixture;
+
+Fixture &fixture()
+{
+    if (!theFixture)
+        theFixture = std::make_unique<Fixture>();
+    return *theFixture;
+}
+
+void SaveFakturierung(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        if (f.save() != 0)
+            state.SkipWithError("save failed");
+}
+
+void LoadFakturierung(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.save() != 0)
+        state.SkipWithError("save failed");
+    for (auto _ : state) {
+        iniFakturStore();
+        ClFaktur::adr4c()->setFilepath(f.path);
+        if (ClFaktur::adr4c()->load() != 0)
+            state.SkipWithError("load failed");
+    }
+    state.counters["documents"] = double(ClFaktur::adr4c()->count());
+}
+
+void Sort(benchmark::State &state, const QString &column)
+{
+    fixture();
+    bool ascending = true;
+    for (auto _ : state) {
+        ClFaktur::adr4c()->sortByColumn(column, ascending);
+        ascending = !ascending;
+    }
+}
+
+void SortByDate(benchmark::State &state) { Sort(state, QStringLiteral("Datum")); }
+void SortByName(benchmark::State &state) { Sort(state, QStringLiteral("Name")); }
+void SortByInvoiceNumber(benchmark::State &state) { Sort(state, QStringLiteral("Rech-Nr")); }
+
+void SearchByDocumentNumber(benchmark::State &state)
+{
+    fixture();
+    ClFaktur &f = *ClFaktur::adr4c();
+    qint64 number = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.searchFaktNr(number, false, -1, 0));
+        number = number * 7 % kDocuments + 1;
+    }
+}
+
+void LookupByLink(benchmark::State &state)
+{
+    fixture();
+    ClFaktur &f = *ClFaktur::adr4c();
+    qint64 link = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.faktIdxForLink(link));
+        link = link * 7 % kDocuments + 1;
+    }
+}
+
+BENCHMARK(SaveFakturierung)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(LoadFakturierung)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SortByDate)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(SortByName)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(SortByInvoiceNumber)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(SearchByDocumentNumber)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookupByLink)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    initGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theFixture.reset();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Reading contacts from a text file with one contact per line and 23
+// separated fields (name, address, numbers, remarks, group, customer
+// number, bank data, birthday). The separator is `g.fieldSeparator`.
+
+#include "core/record/Value.h"
+#include "core/text/TextHelpers.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// Reads the next line into the contact (its billing entry and its own
+// keys); the group field is matched by name, ignoring case, against the
+// groups (deleted ones too) and never makes a group. 0, or -1 when no line
+// is left; the range then stands at the next line. A field that holds no
+// readable value is left out and described in *unreadable.
+int importPersLine(const QString &text, TextRange &range, const Dict &person, const Array &groups,
+                   QStringList *unreadable);
+
+} // namespace orv

@@ -1,0 +1,62 @@
+#pragma once
+// The readers every text import uses: one field of a separated line (double
+// quotes may enclose separators), typed variants that convert the field,
+// and the finder of "keyword value" lines in a mail or text. Each reader
+// takes the range still to be read and moves it past what it consumed; an
+// empty range means the line or text is used up. The separator characters
+// are those of `g.fieldSeparator`.
+
+#include "core/record/Value.h"
+#include "core/text/TextHelpers.h"
+#include "core/time/TimeBase.h"
+
+#include <QString>
+
+namespace orv {
+
+// One field into dic[key]: 0 when a field was read (an empty unquoted field
+// removes the key, an empty quoted one leaves it as it was), -1 when the
+// range was already empty (the key is then removed).
+int nextField(const QString &text, TextRange &range, const Dict &dic, const QString &key);
+
+// The next line of an import text: *line gets the characters up to the
+// next CR, LF or form feed (or up to the end of the range, so a last line
+// without a line end is read too), and the range moves past the line ends
+// that follow (empty lines vanish). False when the range is used up.
+bool nextImportLine(const QString &text, TextRange &range, TextRange *line);
+
+// The typed readers store their value under the key when a dictionary is
+// given (sparse: 0 removes it). *readable (when given) turns false when the
+// field holds text that is not a value of the kind; an empty field reads
+// as 0 and counts as readable.
+// The leading whole number, cut to 32 bits.
+qint64 nextFieldInt(const QString &text, TextRange &range, const Dict &dic, const QString &key,
+                    bool *readable = nullptr);
+// The leading number with a point as decimal separator.
+double nextFieldDouble(const QString &text, TextRange &range, const Dict &dic, const QString &key,
+                       bool *readable = nullptr);
+// A decimal number ("," or "." as separator) in hundredths, rounded half
+// away from zero.
+qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &dic, const QString &key,
+                           bool *readable = nullptr);
+// The day of a date in the given format, else "d.M.yyyy", else
+// "yyyy-MM-dd"; 0 when the field is no date. The date itself (12:00 of
+// the day) is stored only when it is one.
+DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, const QString &key,
+                       const QString &format = QString(), bool *readable = nullptr);
+
+// Stores a non-zero long, removes the key for 0.
+void storeDicLong(const Dict &dic, const QString &key, qint64 value);
+
+// Finds the next line that begins with keyword1 or keyword2 (ignoring case
+// and leading blanks) and stores the rest of that line, trimmed, under the
+// key when it is not empty. 0 with the range at the following line; -1
+// with the range unchanged, after a message when mustExist is set.
+int findKeyLine(const QString &text, TextRange &range, const QString &keyword1, const QString &keyword2,
+                const Dict &dic, const QString &key, bool mustExist);
+// The same test for one line: 0 when it begins with a keyword (or
+// keyword1 is empty, and the whole line is the value), -1 otherwise.
+int keyLineValue(const QString &text, qsizetype location, qsizetype length, const QString &keyword1,
+                 const QString &keyword2, const Dict &dic, const QString &key);
+
+} // namespace orv

@@ -1,0 +1,64 @@
+#include "documents/FakturContacts.h"
+
+#include "contacts/ClPerson.h"
+#include "core/record/Accessors.h"
+
+namespace orv::faktcontacts {
+
+namespace {
+Array personRoot(const char *key) { return dicArray(ClPerson::adr4c()->baseDic(), QString::fromLatin1(key)); }
+} // namespace
+
+Dict persDicForLink(qint64 link)
+{
+    if (link == 0)
+        return {};
+    for (const Value &v : personRoot("PersonenArray").items())
+        if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+            return v.toDict();
+    return {};
+}
+
+Dict getZahlartForLink(qint64 link)
+{
+    Dict first;
+    for (const Value &v : personRoot("ZahlartArray").items()) {
+        const Dict z = v.toDict();
+        if (dicBool(z, QStringLiteral("Deleted")))
+            continue;
+        if (dicLong(z, QStringLiteral("Link")) == link)
+            return z;
+        if (first.isNull())
+            first = z;
+    }
+    return first;
+}
+
+Dict persAdrEntry(const Dict &person, int entry)
+{
+    return dicObject(person, QStringLiteral("PersAdrArray")).toArray().at(entry).toDict();
+}
+
+QString getPersName1(const Dict &person, int entry)
+{
+    // An entry without a name of its own shows the contact's.
+    const Dict adr = persAdrEntry(person, entry);
+    QString raw = dicString(adr, QStringLiteral("Name1"));
+    if (raw.isEmpty())
+        raw = dicString(adr, QStringLiteral("Name"));
+    if (raw.isEmpty() && entry == 0)
+        raw = dicString(person, QStringLiteral("Name"));
+    const qsizetype split = raw.indexOf(u'<');
+    if (split < 0)
+        return raw;
+    return (raw.mid(split + 1) + u' ' + raw.left(split)).trimmed();
+}
+
+QString getPersIhrZeichen(const Dict &person, int entry)
+{
+    return dicString(persAdrEntry(person, entry), QStringLiteral("IhrZeichen"));
+}
+
+Array personGroupArray() { return personRoot("GroupArray"); }
+
+} // namespace orv::faktcontacts

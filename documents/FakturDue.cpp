@@ -1,0 +1,143 @@
+// When a document is due or needs action, the amount payable with a cash
+// discount, the warning about blocked and late-paying contacts and the
+// recurring invoices offered at firm start.
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+
+#include <QDateTime>
+
+namespace orv {
+
+namespace {
+const QString kValutaDate = QStringLiteral("ValutaDate");
+const QString kRemindTime = QStringLiteral("RemindTime");
+
+// A term of the payment method in days.
+qint64 term(const Dict &zahlart, const char *key) { return dicLong(zahlart, QString::fromLatin1(key)); }
+
+// The day a term from `day` on ends is over: day + days lies before today.
+bool termOver(DayNumber day, qint64 days) { return days != 0 && day != 0 && qint64(day) + days < qint64(g.date); }
+
+// The next date of a recurring invoice; an unknown unit adds nothing.
+QDateTime nextRecurrence(DayNumber invoiceDay, qint64 interval, qint64 unit)
+{
+    const QDateTime from = dateOfDayNumber(invoiceDay).toDateTime();
+    switch (unit) {
+    case 0: return from.addDays(interval);
+    case 1: return from.addDays(7 * interval);
+    case 2: return from.addMonths(int(interval));
+    case 3: return from.addYears(int(interval));
+    default: return from;
+    }
+}
+} // namespace
+
+std::optional<Date> ClFaktur::fakturDueDate(const Dict &dic, const FaktStruct &rec, bool useCashDiscountTerm) const
+{
+    if (dicHas(dic, kValutaDate))
+        return dicDate(dic, kValutaDate);
+    const int kind = rec.fStatus();
+    if (kind < kRechnung || kind > kGutschrift)
+        return std::nullopt;
+    const int slot = kind == kBestellung || kind == kGutschrift ? kind : kRechnung;
+    const DayNumber base = rec.dateOld(slot) != 0 ? rec.dateOld(slot) : g.date;
+    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
+    const qint64 skontoDays = term(zahlart, "Skontofrist");
+    const qint64 days = useCashDiscountTerm && skontoDays != 0 ? skontoDays : term(zahlart, "Zahlfrist");
+    return dateOfDayNumber(DayNumber(qBound<qint64>(0, base + days, kOpenEndDay)));
+}
+
+bool ClFaktur::isFakturDue(qint64 index) const
+{
+    const FaktStruct &rec = fakt(index);
+    const Dict dic = faktDic(index);
+    const bool reminder = dicHas(dic, kRemindTime);
+    if (!rec.flag(kErledigt) && rec.fFakt_nr() != 0 && !reminder) {
+        const int kind = rec.fStatus();
+        const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
+        if (kind == kAngebot && termOver(rec.dateOld(kAngebot), prefLong(QStringLiteral("FristAngebot"), 0)))
+            return true;
+        if (kind == kRechnung) {
+            if (dicHas(dic, kValutaDate) && dayNumberOfDate(dicDate(dic, kValutaDate)) < g.date)
+                return true;
+            if (termOver(rec.dateOld(kRechnung), term(zahlart, "Zahlfrist")))
+                return true;
+        }
+        if (kind >= kErinnerung && kind <= kLetzteMahnung && termOver(rec.dateOld(kind), term(zahlart, "Mahnfrist")))
+            return true;
+    }
+    return reminder && secondsOfDate(dicDate(dic, kRemindTime)) < nowSeconds();
+}
+
+qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
+{
+    FaktStruct &rec = fakt(index);
+    const bool mainIsEuro = firmIsEuro();
+    const qint64 a = convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
+    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
+    const qint64 s = qint16(dicLong(zahlart, QStringLiteral("SkontoProz")));
+    rec.setFlag2(kSubSkonto, false);
+    const qint64 discounted = amountTimesQuantity(a, 10000 - s);
+    if (rec.flag(kSkonto) && s != 0) {
+        const QString amount = amountText(discounted, currencySymbol(mainIsEuro), true);
+        const QString text = person ? fmt("%g %% Skonto (= %@) bei||%@||abziehen?", double(s) / 100.0, amount,
+                                          faktcontacts::getPersName1(person, 0))
+                                    : fmt("||%g %% Skonto (= %@) abziehen?", double(s) / 100.0, amount);
+        if (askBox(text, QStringLiteral("Nein"), QString(), QStringLiteral("Ja")) == 2)
+            rec.setFlag2(kSubSkonto, true);
+    }
+    return rec.flag2(kSubSkonto) ? discounted : a;
+}
+
+bool ClFaktur::warnPersonStatus(const Dict &person) const
+{
+    const qint64 status = dicLong(person, QStringLiteral("RechStatus"));
+    const QString name = faktcontacts::getPersName1(person, 0);
+    if (status == 8) {
+        errorBox(fmt("|%@||ist gesperrt!", name));
+        return true;
+    }
+    const qint64 w = prefLong(QStringLiteral("WarnMahnung"), 3);
+    if (w != 0 && w + 4 <= status && status <= 8)
+        errorBox(fmt("|%@||ist ein säumiger Zahler mit Status: %@", name, kindName(formArtArray(), int(status))));
+    return false;
+}
+
+void ClFaktur::checkRecurringInvoices()
+{
+    bool created = false;
+    // Copies appended during the pass are visited too; they are undated.
+    for (qint64 i = 0; i < count(); ++i) {
+        const Dict d = faktDic(i);
+        const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
+        const DayNumber invoiceDay = fakt(i).dateOld(kRechnung);
+        if (d.isNull() || interval == 0 || fakt(i).deleted() || invoiceDay == 0)
+            continue;
+        const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, QStringLiteral("FaktIntervalUnit")));
+        if (nowSeconds() < secondsOfDate(Date::fromDateTime(next)))
+            continue;
+        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, QStringLiteral("Name"))),
+                                  QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
+        if (answer == 2) {
+            d.remove(QStringLiteral("FaktInterval"));
+            markFakturChanged(d);
+        } else if (answer == 3 && duplicateFaktur(i, false) >= 0) {
+            d.remove(QStringLiteral("FaktInterval"));
+            markFakturChanged(d);
+            created = true;
+        }
+    }
+    if (created)
+        sortFaktur(sortKey_);
+}
+
+} // namespace orv

@@ -1,0 +1,113 @@
+// Document and invoice numbers: given out per year (or as one sequence),
+// from a lowest number the user may set, and shown with their year.
+
+#include "core/Globals.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+
+#include <QSet>
+
+namespace orv {
+
+namespace {
+int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : yearOfDayNumber(day); }
+int thisYear() { return yearOfDayNumber(g.date); }
+bool perYear() { return prefBool(QStringLiteral("FaktNr1NewYear"), true); }
+
+// The lowest free number from `lowest` on, or one more than the highest
+// taken number when `lowest` is 0.
+qint64 nextNumber(const QSet<qint64> &taken, qint64 lowest)
+{
+    if (lowest != 0) {
+        qint64 n = lowest;
+        while (taken.contains(n))
+            ++n;
+        return n;
+    }
+    qint64 highest = 0;
+    for (const qint64 n : taken)
+        highest = qMax(highest, n);
+    return highest + 1;
+}
+
+bool takesInvoiceNumber(int kind, bool creditNotes)
+{
+    return isInvoiceOrReminder(kind) || kind == kVorabrechnung || (creditNotes && kind == kGutschrift);
+}
+} // namespace
+
+void ClFaktur::assignFakturNumbers(qint64 index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const bool f = perYear();
+    const Dict dic = faktDic(index);
+    FaktStruct &rec = fakt(index);
+    if (rec.fFakt_nr() == 0) {
+        const int y = earliestFormArtDate(rec) == kOpenEndDay ? thisYear() : yearOf(earliestFormArtDate(rec));
+        QSet<qint64> taken;
+        for (qint64 i = 0; i < count(); ++i) {
+            const FaktStruct &r = fakt(i);
+            if (!r.deleted() && r.fFakt_nr() != 0 && (!f || yearOf(earliestFormArtDate(r)) == y))
+                taken.insert(r.fFakt_nr());
+        }
+        rec.setFFakt_nr(qint32(nextNumber(taken, prefLong(QStringLiteral("NextFaktNr"), 0))));
+        markFakturChanged(dic);
+    }
+    const bool creditNotes = prefBool(QStringLiteral("GutschriftRechNr"), false);
+    if (rec.fRech_nr() != 0 || !takesInvoiceNumber(rec.fStatus(), creditNotes))
+        return;
+    const QList<int> dateKinds =
+        creditNotes ? QList<int>{kVorabrechnung, kRechnung, kGutschrift} : QList<int>{kRechnung, kVorabrechnung};
+    int y = thisYear();
+    if (creditNotes) {
+        for (const int k : dateKinds)
+            if (rec.dateOld(k) != 0) {
+                y = yearOf(rec.dateOld(k));
+                break;
+            }
+    } else if (rec.dateOld(kRechnung) != 0) {
+        y = yearOf(rec.dateOld(kRechnung));
+    }
+    // Invoice numbers of deleted documents stay taken: an issued invoice
+    // number is never given out twice.
+    QSet<qint64> taken;
+    for (qint64 i = 0; i < count(); ++i) {
+        const FaktStruct &r = fakt(i);
+        if (r.fRech_nr() == 0)
+            continue;
+        bool inYear = !f;
+        for (const int k : dateKinds)
+            inYear = inYear || (r.dateOld(k) != 0 && yearOf(r.dateOld(k)) == y);
+        if (inYear)
+            taken.insert(r.fRech_nr());
+    }
+    rec.setFRech_nr(qint32(nextNumber(taken, prefLong(QStringLiteral("NextRechNr"), 0))));
+    markFakturChanged(dic);
+}
+
+QString ClFaktur::faktNrText(qint64 index) const
+{
+    const FaktStruct &r = fakt(index);
+    if (r.fFakt_nr() == 0)
+        return QStringLiteral("Entwurf");
+    const DayNumber day = earliestFormArtDate(r);
+    if (!perYear() || day == kOpenEndDay)
+        return fmt("%ld", qint64(r.fFakt_nr()));
+    return fmt("%ld/%02ld", qint64(r.fFakt_nr()), qint64(yearOf(day) % 100));
+}
+
+QString ClFaktur::rechNrText(qint64 index) const
+{
+    const FaktStruct &r = fakt(index);
+    if (r.fRech_nr() == 0)
+        return {};
+    const DayNumber day = r.dateOld(r.fStatus() == kGutschrift ? kGutschrift : kRechnung);
+    if (!perYear() || day == 0)
+        return fmt("%ld", qint64(r.fRech_nr()));
+    return fmt("%ld/%02ld", qint64(r.fRech_nr()), qint64(yearOf(day) % 100));
+}
+
+} // namespace orv

@@ -1,0 +1,109 @@
+#include "framework/GroupFunctions.h"
+
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/time/TimeBase.h"
+
+#include <QList>
+
+namespace orv {
+
+namespace {
+
+const QString kLink = QStringLiteral("Link");
+const QString kDeleted = QStringLiteral("Deleted");
+const QString kMember = QStringLiteral("Member");
+
+} // namespace
+
+bool isGroupMember(const Dict &record, qint64 link)
+{
+    const Value v = dicObject(record, QStringLiteral("GroupIdxSet"));
+    return link >= 0 && v.toIndexSet().contains(quint64(link));
+}
+
+bool idxSetsIntersect(const IndexSet &a, const IndexSet &b)
+{
+    for (const IndexSet::Range &r : a.ranges())
+        for (quint64 i = r.first; i < r.first + r.length; ++i)
+            if (i > 0 && b.contains(i))
+                return true;
+    return false;
+}
+
+void calcGroupMemberAnz(const Array &records, const Array &groups, const QString &key, const QString &name)
+{
+    const quint64 start = msTimer();
+    for (const Value &gv : groups.items())
+        gv.toDict().remove(kMember);
+    for (const Value &rv : records.items()) {
+        const Dict record = rv.toDict();
+        if (dicBool(record, kDeleted))
+            continue;
+        const IndexSet set = dicObject(record, key).toIndexSet();
+        if (set.count() == 0)
+            continue;
+        for (const Value &gv : groups.items()) {
+            const qint64 link = dicLong(gv.toDict(), kLink);
+            if (link >= 0 && set.contains(quint64(link)))
+                addDicLong(gv.toDict(), kMember, 1);
+        }
+    }
+    const qint64 ms = qint64(msTimer() - start);
+    if (g.debug && ms >= 11)
+        protocolLog("calcGroupMemberAnz: %ld %@-Records = %lld ms", records.count(), name, ms);
+}
+
+qint64 calcGroupSortWords(const Array &groups, const IndexSet &set)
+{
+    const quint64 k = set.count();
+    if (k == 0 || groups.count() == 0)
+        return 0;
+    // The positions, in list order, of the groups the set names.
+    QList<qint64> positions;
+    const QList<Value> &items = groups.items();
+    for (qsizetype i = 0; i < items.size() && quint64(positions.size()) < qMin<quint64>(k, 6); ++i) {
+        const qint64 link = dicLong(items.at(i).toDict(), kLink);
+        if (link >= 0 && set.contains(quint64(link)))
+            positions << i;
+    }
+    if (positions.isEmpty())
+        return 0;
+    qint64 key = ((positions.at(0) + 1) & 0x3FFF) << 50;
+    for (qsizetype f = 1; f < positions.size(); ++f)
+        key |= (positions.at(f) & 0x3FF) << (50 - 10 * f);
+    return key;
+}
+
+AttrString groupNamesText(const Array &groups, const IndexSet &set, qint64 limit, qint64 width)
+{
+    AttrString text;
+    const qint64 n = width != 0 ? (set.count() ? width / qint64(set.count()) - 2 : -1) : limit;
+    bool first = true;
+    for (const Value &gv : groups.items()) {
+        const Dict group = gv.toDict();
+        const qint64 link = dicLong(group, kLink);
+        if (link < 0 || !set.contains(quint64(link)) || dicBool(group, kDeleted) ||
+            dicBool(group, QStringLiteral("NoSync")))
+            continue;
+        const QString name = dicString(group, QStringLiteral("Name"));
+        if (name.isEmpty())
+            continue;
+        if (!first)
+            text.text += QStringLiteral(", ");
+        first = false;
+        if (n <= 0)
+            continue;
+        const QString cut = name.left(n);
+        const Dict attributes = Dict::make();
+        const Value colour = dicObject(group, QStringLiteral("Color"));
+        attributes.insert(QStringLiteral("Color"),
+                          colour.kind() == Value::Kind::Color ? colour : Value(Color::controlText()));
+        text.runs.append(AttrRun{text.text.size(), cut.size(), attributes});
+        text.text += cut;
+    }
+    return text;
+}
+
+} // namespace orv

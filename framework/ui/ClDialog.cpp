@@ -1,0 +1,172 @@
+#include "framework/ui/ClDialog.h"
+
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "core/time/TimeBase.h"
+#include "framework/ui/EditorRegistry.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+const QString kOpenDialog = QStringLiteral("OpenDialog");
+
+QPushButton *makeButton(const QString &title, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(title, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ClDialog::ClDialog(const QString &name, QWidget *parent) : QDialog(parent), modulName(name)
+{
+    setObjectName(name);
+    okButton = makeButton(QStringLiteral("OK"), QStringLiteral("okButton"), this);
+    cancelButton = makeButton(QStringLiteral("Abbrechen"), QStringLiteral("cancelButton"), this);
+    nextButton = makeButton(QStringLiteral("Nächster"), QStringLiteral("nextButton"), this);
+    previousButton = makeButton(QStringLiteral("Vorheriger"), QStringLiteral("previousButton"), this);
+    nextButton->hide();
+    previousButton->hide();
+    fields_ = new QVBoxLayout;
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(previousButton);
+    buttons->addWidget(nextButton);
+    buttons->addStretch();
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields_);
+    layout->addLayout(buttons);
+    connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { next(); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { previous(); });
+}
+
+ClDialog::~ClDialog() { EditorRegistry::remove(this); }
+
+void ClDialog::bindRecord(const Dict &record, qint64 dispPos, bool isNew, bool showNext)
+{
+    aktDic = record;
+    disp_pos = dispPos;
+    newEntry = isNew;
+    showNextButton = showNext;
+    setDicObject(record, kOpenDialog, Value(ObjectRef{this}));
+    EditorRegistry::add(this);
+}
+
+int ClDialog::openDialog(bool runModal)
+{
+    modal = runModal;
+    orgDic = aktDic ? deepCopyDictionary(aktDic) : Dict();
+    dialogIsOpen = true;
+    closing_ = false;
+    chooseDefaultButton(exitButton);
+    exitButton = ExitOk;
+    // The window system may not allow transparency; Qt then ignores it.
+    setWindowOpacity(prefDouble(QStringLiteral("Transparenz"), 1.0));
+    if (!modal && aktDic)
+        move(EditorRegistry::cascadeFrom(pos()));
+    setModal(modal);
+    show();
+    raise();
+    activateWindow();
+    if (!modal)
+        return 0;
+    protocolLog("Modaler Dialog %@ Start", QString::fromLatin1(metaObject()->className()));
+    if (dialogIsOpen)
+        exec();
+    return exitButton;
+}
+
+void ClDialog::chooseDefaultButton(qint8 previousExit)
+{
+    okButton->setDefault(previousExit < ExitNext);
+    nextButton->setVisible(showNextButton);
+    nextButton->setDefault(showNextButton && previousExit == ExitNext);
+    previousButton->setVisible(disp_pos > 0);
+    previousButton->setDefault(disp_pos > 0 && previousExit == ExitPrevious);
+}
+
+bool ClDialog::recordChanged() const
+{
+    if (!aktDic || !orgDic)
+        return false;
+    // The live reference to this editor is no edit.
+    const Dict now = deepCopyDictionary(aktDic);
+    now.remove(kOpenDialog);
+    return !Value(now).deepEquals(Value(orgDic));
+}
+
+void ClDialog::finish(qint8 code)
+{
+    exitButton = code;
+    g.lastExitButton = code;
+    closeWin();
+}
+
+void ClDialog::ok() { finish(ExitOk); }
+void ClDialog::cancel() { finish(ExitCancel); }
+void ClDialog::next() { finish(ExitNext); }
+void ClDialog::previous() { finish(ExitPrevious); }
+
+void ClDialog::closeWin()
+{
+    if (!dialogIsOpen || closing_)
+        return;
+    closing_ = true;
+    orgDic = Dict();
+    if (aktDic) {
+        aktDic.remove(kOpenDialog);
+        aktDic.remove(QStringLiteral("WasRemind"));
+        const QString anhang = QStringLiteral("AnhangArray");
+        if (aktDic.contains(anhang) && dicObject(aktDic, anhang).toArray().count() == 0)
+            aktDic.remove(anhang);
+    }
+    EditorRegistry::remove(this);
+    dialogIsOpen = false;
+    done(exitButton);
+    if (modal) {
+        protocolLog("Modaler Dialog %@ Ende", QString::fromLatin1(metaObject()->className()));
+        g.lastTick_ms = qint64(msTimer());
+    }
+    closing_ = false;
+}
+
+bool ClDialog::windowShouldClose() { return true; }
+
+void ClDialog::reject()
+{
+    // Escape.
+    if (dialogIsOpen)
+        cancel();
+    else
+        QDialog::reject();
+}
+
+void ClDialog::closeEvent(QCloseEvent *event)
+{
+    if (!dialogIsOpen) {
+        event->accept();
+        return;
+    }
+    if (!windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    cancel();
+    event->accept();
+}
+
+} // namespace orv

@@ -1,0 +1,97 @@
+#pragma once
+// The base of every edit dialog and small modal dialog of the record
+// subsystems. It keeps the record being edited (`aktDic`, the list's own
+// dictionary) and a deep copy of it as opened (`orgDic`), runs modally or
+// not, lets Return repeat the button that last closed it (so a user
+// walking a list with Next keeps pressing Return), and reports how it was
+// left as an exit code (0 OK, 1 Cancel, 2 Next, 3 Previous; subclasses add
+// their own), also kept in `g.lastExitButton`.
+//
+// Every way out (the four buttons, Escape, the window's close button) ends
+// in closeWin, which drops the copy and removes the working keys from the
+// record. Record editors are one instance per opened record: bindRecord
+// marks the record "OpenDialog" and registers the editor (EditorRegistry).
+
+#include "core/record/Value.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orv {
+
+class ClDragDropView;
+
+class ClDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum ExitCode : qint8 { ExitOk = 0, ExitCancel = 1, ExitNext = 2, ExitPrevious = 3 };
+
+    explicit ClDialog(const QString &modulName, QWidget *parent = nullptr);
+    ~ClDialog() override;
+
+    // ---- outlets ----
+    ClDragDropView *dragDropView = nullptr; // optional, made by subclasses
+    QLabel *createTimeTxt = nullptr;        // optional, made by subclasses
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *nextButton = nullptr;
+    QPushButton *previousButton = nullptr;
+
+    // ---- state ----
+    QString modulName;
+    bool newEntry = false;
+    bool showNextButton = false;
+    qint64 disp_pos = 0;
+    QByteArray crc; // digest of a fixed-size record at opening
+    Dict orgDic;
+    Dict aktDic;
+    qint8 exitButton = ExitOk;
+    bool dialogIsOpen = false;
+    bool modal = false;
+
+    // Opens the dialog: takes the copy, chooses the default button, shows
+    // it. Modal: runs until closeWin and returns the exit code; else 0.
+    int openDialog(bool modal);
+
+    // Record editors: the record, its row in the list, whether it is new,
+    // whether Next is offered; marks the record "OpenDialog" and registers
+    // this editor for it. Call before openDialog.
+    void bindRecord(const Dict &record, qint64 dispPos, bool isNew, bool showNext);
+
+    // Whether aktDic differs from the copy taken at opening: deep, and
+    // kind-exact (a 1 stored as text or as another number kind is a change).
+    bool recordChanged() const;
+
+    // The buttons: exit code into exitButton and g.lastExitButton, then
+    // closeWin. Editors override them to save or throw away their edits
+    // and call the base at the end.
+    virtual void ok();
+    virtual void cancel();
+    virtual void next();
+    virtual void previous();
+    // The one closing routine.
+    virtual void closeWin();
+    // Asked when the user closes the window without a button; the base
+    // answers yes, and the close counts as Cancel.
+    virtual bool windowShouldClose();
+
+protected:
+    // The place for the dialog's own fields, above the buttons.
+    QVBoxLayout *fields() const { return fields_; }
+    // Ends with the given code through the base's closing path.
+    void finish(qint8 code);
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void chooseDefaultButton(qint8 previousExit);
+
+    QVBoxLayout *fields_ = nullptr;
+    bool closing_ = false;
+};
+
+} // namespace orv

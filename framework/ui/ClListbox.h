@@ -1,0 +1,114 @@
+#pragma once
+// The modal editor of small lists (groups, payment methods, units,
+// attachments ...): a list window opened on an array of list entries that
+// it edits in place, with a deep copy taken at opening that Cancel puts
+// back into the same array object, so every holder of the array sees the
+// restored list. It makes new, duplicated, combination and condition
+// entries, guards deletion ("NoDelete", `minEntrys`, the soft delete of
+// synchronised lists), ticks the tri-state "Activ" column, and assigns
+// groups to the marked records of a record list.
+//
+// A subclass sets `modulName` and its flags in its constructor, then calls
+// awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
+// condition dialog).
+
+#include "framework/ui/ClBase.h"
+
+class QEventLoop;
+class QPushButton;
+
+namespace orv {
+
+class ClEditCondition;
+
+class ClListbox : public ClBase {
+    Q_OBJECT
+public:
+    explicit ClListbox(const QString &modulName, QWidget *parent = nullptr);
+    ~ClListbox() override;
+
+    // ---- outlets ----
+    ClEditCondition *EditConditionBox = nullptr; // group lists with conditions
+    QComboBox *filterModePopup = nullptr;        // group lists
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+    // ---- state ----
+    Array orgArray;
+    Dict aktDic;
+    Dict parentDic;
+    qint64 exitButton = 0;
+    bool mixedState = false;
+    bool editLastName = false;
+    bool hide = false;
+    bool noModal = false;
+    bool noCancel = false;
+    bool groupList = false;
+
+    void awakeFromNib();
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+
+    // Opens the editor on the array; returns 0 (OK) or 1 (Cancel).
+    int openListbox(const Array &array);
+    virtual void ok();
+    virtual void cancel();
+    void close();
+
+    // ---- entries ----
+    void newEntry(QObject *sender) override;
+    void newCombination(QObject *sender);
+    void newCondition(QObject *sender);
+    void duplizieren(QObject *sender) override;
+    void editEntry(QObject *sender) override;
+    void deleteEntry(QObject *sender) override;
+    void takeEntry(QObject *sender) override;
+    void singleClick(QMouseEvent *event) override;
+
+    // ---- the "Activ" column ----
+    void useMixedState(bool flag);
+    void clearAllActive(const Array &array);
+    void setAllActive();
+    void setAllMixed();
+    void setNoneActive();
+    void setIndexSet(const IndexSet &set, bool neg);
+    void setActivState(qint64 link, bool neg);
+    void add1State(qint64 link);
+    void calcState(qint64 n);
+    // The Links of the entries (no combinations, not deleted) whose
+    // "Activ" is 1 (neg false) or 0 (neg true).
+    IndexSet getIndexSet(bool neg) const;
+
+    // ---- groups ----
+    int openGroupBox(bool hideConditions);
+    // Group assignment of the marked records of a record list.
+    void setGroupWithBox(ClBase *recordList, const QString &title);
+    // Puts the record into, or takes it out of, the group found by key or
+    // name; a missing group is made (unless removing).
+    void setNewGroup(const Dict &record, const QString &key, const QString &name, bool remove);
+
+    // ---- cells ----
+    bool shouldEditTableColumn(const QString &ident, qsizetype row) const override;
+    bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override;
+    Qt::ItemFlags cellFlags(const QString &ident, qsizetype row) const override;
+    bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
+    QList<ColumnDef> tableColumns() const override;
+    void saveMarks() override {}
+
+    // Selects the last row and, when asked, starts editing its "Name".
+    void selectLastRow(bool editName);
+
+protected:
+    void fillDisp() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void removeSelectedEntries();
+    bool isCondition(const Dict &entry) const;
+
+    std::unique_ptr<RecordStore> ownStore_;
+    QEventLoop *loop_ = nullptr;
+};
+
+} // namespace orv

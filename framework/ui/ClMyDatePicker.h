@@ -1,0 +1,38 @@
+#pragma once
+// The date field of dialogs. A right click opens the graphical date dialog
+// ("Datum") on the field's date (today when it holds none, day 0); after
+// OK the field takes the chosen day and the weekday label, when connected,
+// shows its short name. Return and Enter go to the dialog's default button.
+
+#include "core/time/TimeBase.h"
+
+#include <QDateEdit>
+
+class QLabel;
+
+namespace orv {
+
+class ClMyDatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit ClMyDatePicker(QWidget *parent = nullptr);
+
+    QLabel *weekdayTxt = nullptr;
+
+    DayNumber dayNumber() const;
+    void setDayNumber(DayNumber day);
+    Date dateValue() const; // 12:00 of the day
+    void setDateValue(const Date &date);
+
+    // The right click: the graphical date dialog.
+    void openCalendar();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showWeekday();
+};
+
+} // namespace orv

@@ -1,0 +1,112 @@
+#include "framework/ui/ClMyImageView.h"
+
+#include "core/record/PrefAccessors.h"
+#include "core/ui/Panels.h"
+#include "platform/ImageScaling.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QImageReader>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace orv {
+
+ClMyImageView::ClMyImageView(QWidget *parent) : QLabel(parent)
+{
+    setAcceptDrops(true);
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(64, 64);
+}
+
+void ClMyImageView::setImage(const QImage &image)
+{
+    image_ = image;
+    setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    Q_EMIT imageChanged();
+}
+
+bool ClMyImageView::loadImageFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage read = reader.read();
+    if (read.isNull())
+        return false;
+    setImage(platform::scaleImage(read, double(prefLong(QStringLiteral("PicPixel"), 128))));
+    return true;
+}
+
+void ClMyImageView::loadImage()
+{
+    const std::optional<QStringList> files =
+        openPanel(QStringLiteral("LastGraphicDirectory"), QStringLiteral("Bild laden"),
+                  {QStringLiteral("pdf"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
+                   QStringLiteral("tiff"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                   QStringLiteral("png")});
+    if (files && !files->isEmpty())
+        loadImageFile(files->constFirst());
+}
+
+void ClMyImageView::deleteImage() { setImage(QImage()); }
+
+void ClMyImageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Bild laden"), this, &ClMyImageView::loadImage);
+    menu.addAction(QStringLiteral("Bild entfernen"), this, &ClMyImageView::deleteImage);
+    menu.exec(event->globalPos());
+}
+
+void ClMyImageView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasImage() && !event->mimeData()->hasUrls())
+        return;
+    highlighted_ = true;
+    update();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ClMyImageView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    highlighted_ = false;
+    update();
+    QLabel::dragLeaveEvent(event);
+}
+
+void ClMyImageView::dropEvent(QDropEvent *event)
+{
+    highlighted_ = false;
+    update();
+    const QMimeData *mime = event->mimeData();
+    bool taken = false;
+    if (mime->hasImage()) {
+        const QImage dropped = qvariant_cast<QImage>(mime->imageData());
+        if (!dropped.isNull()) {
+            setImage(platform::scaleImage(dropped, double(prefLong(QStringLiteral("PicPixel"), 128))));
+            taken = true;
+        }
+    }
+    for (const QUrl &url : mime->urls())
+        if (!taken && url.isLocalFile())
+            taken = loadImageFile(url.toLocalFile());
+    if (taken)
+        event->acceptProposedAction();
+}
+
+void ClMyImageView::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!highlighted_)
+        return;
+    QPainter p(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(4, 4, -4, -4);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+}
+
+} // namespace orv

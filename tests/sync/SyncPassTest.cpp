@@ -1,0 +1,46 @@
+#include "sync/SyncPass.h"
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+void network(qint64 role)
+{
+    prefs = Dict::make();
+    setPrefLong(QStringLiteral("ClientServer"), role);
+}
+} // namespace
+
+TEST(SyncMarks, WarnNotConnectedOnlyOnAClientWithoutItsServer)
+{
+    test::FakeClock clock;
+    for (const qint64 role : {0, 1}) {
+        network(role);
+        EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
+    }
+    network(2);
+    {
+        test::TestPrompter boxes;
+        boxes.expect(QStringLiteral("Dieser Rechner ist zurzeit nicht mit dem Server verbunden.||Rechnungsnummern "
+                                    "könnten doppelt vergeben werden!"),
+                     QStringLiteral("OK"));
+        EXPECT_FALSE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
+        EXPECT_FALSE(warnNotConnected(QStringLiteral("Rechnungsnummern"))); // within 10 s: no second box
+        clock.advanceSeconds(11);
+        boxes.expect(QStringLiteral("Artikelnummern"), QStringLiteral("OK"));
+        EXPECT_FALSE(warnNotConnected(QStringLiteral("Artikelnummern")));
+    }
+    setPrefBool(QStringLiteral("WarnNotConnected"), false);
+    EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
+    setSyncPassStandIn({[] { return qint64(1); }, {}});
+    setPrefBool(QStringLiteral("WarnNotConnected"), true);
+    EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
+    setSyncPassStandIn({});
+}

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
+#include "core/ui/CalendarMenu.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -42,6 +43,10 @@ QObjectList buildAll(ClApp &app)
     app.netzwerkMenuTitle = app.netzwerkMenu->menuAction();
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
+    // Until the preferences have a calendar page, the reminder calendars'
+    // folder is chosen here.
+    QObject::connect(appMenu->addAction(QStringLiteral("Kalender-Ordner …")), &QAction::triggered, &app,
+                     [] { chooseCalendarFolder(); });
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));

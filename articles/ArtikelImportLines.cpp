@@ -122,9 +122,11 @@ DatanormRecord readDatanormRecord(const QString &text, TextRange line)
         r.kind = DatanormRecord::Kind::P;
         f.skip();
         for (DatanormRecord::Price &p : r.prices) {
+            const qsizetype before = r.unreadable.size();
             p.nr = f.text();
             p.kind = int(f.integer("Preiskennzeichen"));
             p.price = f.integer("Preis");
+            p.readable = r.unreadable.size() == before;
             f.skip(6);
         }
     }

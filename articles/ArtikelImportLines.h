@@ -40,6 +40,7 @@ struct DatanormRecord {
         QString nr;
         int kind = 0; // 1 sale price, 2 purchase price
         qint64 price = 0;
+        bool readable = true; // kind and price were numbers
     };
     Kind kind = Kind::Other;
     QString nr;                  // A, B: article number

@@ -12,6 +12,8 @@
 #include "core/text/Format.h"
 #include "documents/FakturKinds.h"
 
+#include <array>
+
 namespace orv {
 
 namespace {
@@ -22,7 +24,7 @@ inline constexpr qint64 kLinkCountWarn = 0xFF0000;
 
 StoreDesc &slot() { return storeTable()[kSlotFaktur]; }
 
-int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : yearOfDayNumber(day); }
+int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : ClFaktur::yearOfDay(day); }
 } // namespace
 
 ClFaktur::ClFaktur() : RecordStore(QStringLiteral("Fakturierung")) {}
@@ -189,6 +191,16 @@ DayNumber ClFaktur::earliestFormArtDate(const FaktStruct &record)
             earliest = d;
     }
     return earliest;
+}
+
+int ClFaktur::yearOfDay(DayNumber day)
+{
+    // A day number is a local calendar day, so its year never changes.
+    static std::array<qint16, 65536> years{};
+    qint16 &year = years[day];
+    if (year == 0)
+        year = qint16(yearOfDayNumber(day));
+    return year;
 }
 
 qint64 ClFaktur::fakturBrutto(qint64 index, bool wantEuro) const

@@ -109,6 +109,9 @@ public:
     bool isFakturDraft(qint64 index) const;
     // The first day the document was made any kind; 65535 when undated.
     static DayNumber earliestFormArtDate(const FaktStruct &record);
+    // The calendar year of a day, remembered per day: numbering and sorting
+    // ask it for every document.
+    static int yearOfDay(DayNumber day);
     qint64 fakturBrutto(qint64 index, bool wantEuro) const;
     static qint64 getMwstBrutto(const Dict &faktDic, int slot);
     static void setMwstBrutto(const Dict &faktDic, int slot, qint64 amount);

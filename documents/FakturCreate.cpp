@@ -44,8 +44,10 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
     // The template may lie in the very array that grows.
     const std::optional<FaktStruct> model = templ ? std::optional<FaktStruct>(*templ) : std::nullopt;
     StoreDesc &w = storeTable()[kSlotFaktur];
-    if (growStore(&w, 1) < 0)
+    if (growStore(&w, 1) < 0) {
+        errorBox(QStringLiteral("Für einen neuen Beleg ist nicht genug Speicher frei."));
         return -1;
+    }
     const qint64 index = w.count;
     w.count = index + 1;
     FaktStruct &r = fakt(index);

@@ -205,8 +205,8 @@ void ClFaktur::consistencyCheck()
             const FaktStruct &o = fakt(first);
             errList(fmt("faktArray[%ld] schon belegt f_pos1 = %ld f_Nr1 = %ld Jahr = %ld f_pos2 = %ld f_Nr2 = %ld "
                         "Jahr = %ld",
-                        idx, first, qint64(o.fFakt_nr()), qint64(yearOfDayNumber(earliestFormArtDate(o))), i,
-                        qint64(r.fFakt_nr()), qint64(yearOfDayNumber(earliestFormArtDate(r)))),
+                        idx, first, qint64(o.fFakt_nr()), qint64(yearOfDay(earliestFormArtDate(o))), i,
+                        qint64(r.fFakt_nr()), qint64(yearOfDay(earliestFormArtDate(r)))),
                     MessageColor::Red);
             continue;
         }

@@ -12,8 +12,8 @@
 namespace orv {
 
 namespace {
-int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : yearOfDayNumber(day); }
-int thisYear() { return yearOfDayNumber(g.date); }
+int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : ClFaktur::yearOfDay(day); }
+int thisYear() { return ClFaktur::yearOfDay(g.date); }
 bool perYear() { return prefBool(QStringLiteral("FaktNr1NewYear"), true); }
 
 // The lowest free number from `lowest` on, or one more than the highest

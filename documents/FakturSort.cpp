@@ -120,11 +120,11 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
         n[1] = -dicLong(d, QStringLiteral("FaktGericht"));
         break;
     case kSortFakturNr:
-        n[0] = perYear ? yearOfDayNumber(ClFaktur::earliestFormArtDate(r)) : 0;
+        n[0] = perYear ? ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(r)) : 0;
         n[1] = r.fFakt_nr();
         break;
     case kSortRechNr:
-        n[0] = perYear ? yearOfDayNumber(r.dateOld(kRechnung)) : 0;
+        n[0] = perYear ? ClFaktur::yearOfDay(r.dateOld(kRechnung)) : 0;
         n[1] = r.fRech_nr();
         break;
     case kSortNetto: n[0] = r.fSum_netto(); break;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
@@ -175,6 +176,20 @@ DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, c
     if (dic)
         setDicDate(dic, key, date);
     return dayNumberOfDate(*date);
+}
+
+void reportImportProblems(const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const QString &p : problems)
+        errList(p, MessageColor::Red);
+    constexpr qsizetype kShown = 15;
+    QString text = fmt("|Diese Werte konnten nicht gelesen werden und blieben leer:||%@",
+                       QStringList(problems.mid(0, kShown)).join(u'|'));
+    if (problems.size() > kShown)
+        text += fmt("|… und %ld weitere (siehe Meldungsfenster)", problems.size() - kShown);
+    errorBox(text);
 }
 
 void storeDicLong(const Dict &dic, const QString &key, qint64 value) { setDicLong(dic, key, value); }

@@ -11,6 +11,7 @@
 #include "core/time/TimeBase.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -44,6 +45,11 @@ qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &di
 // the day) is stored only when it is one.
 DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, const QString &key,
                        const QString &format = QString(), bool *readable = nullptr);
+
+// Tells the user which values of an import could not be read (each
+// "Zeile <n>: <what>"): every one as a red line in the message window, and
+// the first of them in one box. Nothing when the list is empty.
+void reportImportProblems(const QStringList &problems);
 
 // Stores a non-zero long, removes the key for 0.
 void storeDicLong(const Dict &dic, const QString &key, qint64 value);

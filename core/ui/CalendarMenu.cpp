@@ -1,9 +1,13 @@
 #include "core/ui/CalendarMenu.h"
 
+#include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
+#include "core/record/PrefAccessors.h"
 #include "core/ui/Fields.h"
+#include "core/ui/Panels.h"
 
 #include <QComboBox>
+#include <QDir>
 
 namespace orv {
 
@@ -28,6 +32,19 @@ bool fillCalendarMenu(QComboBox *popup, const QString &select, bool keepFirst)
     }
     selectTag(popup, selected);
     return false;
+}
+
+bool chooseCalendarFolder()
+{
+    const std::optional<QString> folder =
+        folderPanel(QString::fromLatin1(kCalendarFolderPref), QStringLiteral("Kalender-Ordner wählen"));
+    if (!folder)
+        return false;
+    setPrefValue(QString::fromLatin1(kCalendarFolderPref), QDir(*folder).absolutePath());
+    // The store of the old folder goes; the next use makes one for the new.
+    delete g.eventStore;
+    g.eventStore = nullptr;
+    return true;
 }
 
 } // namespace orv

@@ -12,4 +12,8 @@ namespace orv {
 // calendars cannot be reached; the pop-up is then disabled.
 bool fillCalendarMenu(QComboBox *popup, const QString &select, bool keepFirst);
 
+// Lets the user choose the folder whose "*.ics" files are the calendars;
+// the next reminder uses it. False when the user cancelled.
+bool chooseCalendarFolder();
+
 } // namespace orv

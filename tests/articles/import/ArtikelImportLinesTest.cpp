@@ -94,6 +94,12 @@ TEST(ArtikelImportLines, DatanormRecords)
     EXPECT_TRUE(rp.prices[2].nr.isEmpty());
     EXPECT_TRUE(rp.unreadable.isEmpty());
 
+    const QString bad = QStringLiteral("P;A;4711;2;12,99;;;;;;;4712;1;275");
+    const DatanormRecord rbad = readDatanormRecord(bad, whole(bad));
+    EXPECT_FALSE(rbad.prices[0].readable);
+    EXPECT_TRUE(rbad.prices[1].readable);
+    EXPECT_EQ(rbad.unreadable, QStringList{QStringLiteral("Preis „12,99“ ist keine Zahl")});
+
     for (const char *other : {"T;N;4711;Langtext", "", "a;N;4711"}) {
         const QString line = QString::fromUtf8(other);
         EXPECT_EQ(readDatanormRecord(line, whole(line)).kind, DatanormRecord::Kind::Other) << other;

@@ -1,5 +1,6 @@
 #include "core/text/ImportFields.h"
 #include "core/Globals.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "tests/support/TestPrompter.h"
 
@@ -161,4 +162,24 @@ TEST(ImportFields, FindKeyLine)
     TextRange all = whole(mail);
     ASSERT_EQ(findKeyLine(mail, all, QString(), QString(), d, QStringLiteral("K"), false), 0);
     EXPECT_EQ(dicString(d, QStringLiteral("K")), QStringLiteral("Bestellung"));
+}
+
+TEST(ImportFields, ProblemsGoToMessageWindowAndOneBox)
+{
+    QStringList lines;
+    setMessageSink([&](const QString &text, MessageColor) { lines << text; });
+    QStringList problems;
+    for (int i = 1; i <= 17; ++i)
+        problems << QStringLiteral("Zeile %1: Preis „x“ ist keine Zahl").arg(i);
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("Zeile 1: Preis"), QStringLiteral("OK"));
+    reportImportProblems(problems);
+    reportImportProblems({}); // nothing to say: no box
+    setMessageSink(nullptr);
+    EXPECT_EQ(lines, problems);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const QString box = prompter.shown().first().text;
+    EXPECT_TRUE(box.contains(QStringLiteral("Zeile 15:")));
+    EXPECT_FALSE(box.contains(QStringLiteral("Zeile 16:")));
+    EXPECT_TRUE(box.contains(QStringLiteral("… und 2 weitere")));
 }

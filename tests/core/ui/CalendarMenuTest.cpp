@@ -2,11 +2,14 @@
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/Fields.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +48,32 @@ TEST(CalendarMenu, ListsTheCalendarFilesAndSelectsByTitle)
         EXPECT_EQ(popup.itemText(popup.currentIndex()), c.items.at(c.tag));
         EXPECT_TRUE(popup.isEnabled());
     }
+    delete g.eventStore;
+    g.eventStore = nullptr;
+}
+
+TEST(CalendarMenu, ChosenFolderIsUsedFromTheNextReminderOn)
+{
+    QTemporaryDir first, second;
+    prefs = Dict::make();
+    setPrefValue(QString::fromLatin1(kCalendarFolderPref), first.path());
+    ASSERT_TRUE(openEventStore(QStringLiteral("Test")));
+    {
+        test::ModalDriver driver([&](QWidget *w) {
+            auto *panel = qobject_cast<QFileDialog *>(w);
+            panel->setDirectory(second.path());
+            panel->selectFile(second.path());
+            QMetaObject::invokeMethod(panel, "accept");
+        });
+        EXPECT_TRUE(chooseCalendarFolder());
+    }
+    EXPECT_EQ(g.eventStore, nullptr);
+    const Dict record = Dict::make();
+    EXPECT_EQ(saveCalendarEvent(record, QStringLiteral("Termin"), nowDate(), std::nullopt, QStringLiteral("Orvidan"),
+                                QString()),
+              1);
+    EXPECT_TRUE(QFile::exists(QDir(second.path()).filePath(QStringLiteral("Orvidan.ics"))));
+    EXPECT_FALSE(QFile::exists(QDir(first.path()).filePath(QStringLiteral("Orvidan.ics"))));
     delete g.eventStore;
     g.eventStore = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "output/engine/OutputState.h"
 
+#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 
@@ -28,6 +30,14 @@ void setFormatFilePicker(FormatFilePicker picker);
 // given, resets the state and measures the footer reserve.
 OpenFormatResult openFormat(OutputState &o, const QString &path, const QString &kindName, qint64 formatNumber,
                             const AttrString *attributedFormat = nullptr);
+
+// The paper of the output in points (595 x 842 unless the user set up the
+// page), as printing and PDF need it; deliberately not QPageSize::A4, whose
+// millimetre size rounds to other points.
+inline QPageSize paperPageSize(const OutputState &o)
+{
+    return QPageSize(QSizeF(o.paperWidth, o.paperHeight), QPageSize::Point);
+}
 
 // ---- placing rows ----
 enum class RowMode { Optional = 0, Required = 1, OptionalReportMissing = 2 };

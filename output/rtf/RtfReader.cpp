@@ -20,6 +20,9 @@ constexpr int kMaxUnicodeSkip = 16;
 
 enum class Dest { Text, FontTable, ColorTable, Pict, Skip };
 
+// Qt compares two empty lists through memcmp with null pointers.
+bool sameTabs(const QList<int> &a, const QList<int> &b) { return a.size() == b.size() && (a.isEmpty() || a == b); }
+
 struct State {
     Dest dest = Dest::Text;
     // character properties
@@ -40,8 +43,8 @@ struct State {
     {
         return font == o.font && sizeHalf == o.sizeHalf && bold == o.bold && italic == o.italic &&
                underline == o.underline && strike == o.strike && color == o.color && superSub == o.superSub &&
-               baselineHalf == o.baselineHalf && align == o.align && tabsTwips == o.tabsTwips && paraRaw == o.paraRaw &&
-               paraExtra == o.paraExtra;
+               baselineHalf == o.baselineHalf && align == o.align && sameTabs(tabsTwips, o.tabsTwips) &&
+               paraRaw == o.paraRaw && paraExtra == o.paraExtra;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/text/TextEncoding.h"
 #include "output/rtf/Rtf.h"
 
+#include <QHash>
 #include <QList>
 #include <cmath>
 
@@ -61,7 +62,9 @@ public:
 private:
     AttrString t_;
     QStringList fonts_;
+    QHash<QString, qsizetype> fontIndex_;
     QList<QByteArray> colorKeys_;
+    QHash<QByteArray, qsizetype> colorIndex_; // 1 for the first colour
     QByteArray out_;
     QByteArray charWords_ = "\x01"; // nothing written yet
     QByteArray paraWords_;
@@ -76,12 +79,16 @@ private:
     {
         for (const AttrRun &run : t_.runs) {
             const QString font = dicString(run.attributes, attrkey::font);
-            if (!font.isEmpty() && !fonts_.contains(font))
+            if (!font.isEmpty() && !fontIndex_.contains(font)) {
+                fontIndex_.insert(font, fonts_.size());
                 fonts_.append(font);
+            }
             if (hasColor(run.attributes)) {
                 const QByteArray key = colorKey(dicColor(run.attributes, attrkey::color));
-                if (!colorKeys_.contains(key))
+                if (!colorIndex_.contains(key)) {
                     colorKeys_.append(key);
+                    colorIndex_.insert(key, colorKeys_.size());
+                }
             }
         }
     }
@@ -91,7 +98,7 @@ private:
         QByteArray w = "\\plain";
         const QString font = dicString(a, attrkey::font);
         if (!font.isEmpty())
-            w += "\\f" + number(fonts_.indexOf(font));
+            w += "\\f" + number(fontIndex_.value(font));
         if (a.contains(attrkey::size))
             w += "\\fs" + number(qRound(dicDouble(a, attrkey::size) * 2));
         if (dicBool(a, attrkey::bold))
@@ -103,7 +110,7 @@ private:
         if (dicBool(a, attrkey::strike))
             w += "\\strike";
         if (hasColor(a))
-            w += "\\cf" + number(colorKeys_.indexOf(colorKey(dicColor(a, attrkey::color))) + 1);
+            w += "\\cf" + number(colorIndex_.value(colorKey(dicColor(a, attrkey::color))));
         const qint64 sup = dicLong(a, attrkey::superscript);
         if (sup > 0)
             w += "\\super";

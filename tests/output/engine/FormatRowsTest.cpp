@@ -147,6 +147,7 @@ TEST_F(EngineTest, GeometryOfANewFirmOnA4)
     EXPECT_NEAR(o.textWidth, 595 / 2.8346457 - 32, 1e-9);
     EXPECT_NEAR(o.pageHeight, 771.13, 0.005);
     EXPECT_EQ(o.footerReserve, 0.0) << "no footer rows";
+    EXPECT_EQ(paperPageSize(o).size(QPageSize::Point), QSizeF(595, 842));
 }
 
 TEST_F(EngineTest, FormatFilesMissingEmptyOrReplaced)
@@ -183,4 +184,24 @@ TEST_F(EngineTest, FormatFilesMissingEmptyOrReplaced)
     p.expect(QStringLiteral("DHL Export-Format-Datei ||"), QStringLiteral("OK"));
     EXPECT_EQ(openFormat(o, empty.fileName(), QStringLiteral("DHL Export"), -1).status, OpenFormatResult::Failed);
     setFormatFilePicker(nullptr);
+}
+
+TEST_F(EngineTest, IndentedTextAndZoom)
+{
+    open(QStringLiteral("#T Zusatztext <SEITE>"));
+    o.textIndentColumns = 10;
+    ASSERT_EQ(place_row(o, QStringLiteral("#T"), RowMode::Required, u'=', -1), 0);
+    EXPECT_EQ(lines(), QStringList{QString(10, u' ') + QStringLiteral(" Zusatztext 1")});
+    const PrintItem &text = o.printData.at(0).items.at(0);
+    EXPECT_EQ(text.placement, VarPlacement::Column);
+    EXPECT_DOUBLE_EQ(text.x, 10.0);
+    EXPECT_DOUBLE_EQ(dicDouble(attributesAt(text.text, 0), attrkey::size), 12.0) << "zoom 1.0 changes no font";
+
+    o.textIndentColumns = 0;
+    o.formZoom = 2.0;
+    ASSERT_EQ(place_row(o, QStringLiteral("#T"), RowMode::Required, u'=', -1), 0);
+    const RowRecord &zoomed = o.printData.at(1);
+    EXPECT_DOUBLE_EQ(dicDouble(attributesAt(zoomed.items.at(0).text, 0), attrkey::size), 24.0);
+    EXPECT_DOUBLE_EQ(dicDouble(attributesAt(zoomed.items.at(1).text, 0), attrkey::size), 24.0);
+    EXPECT_DOUBLE_EQ(zoomed.height, 24.0 * 7 / 6 - 2);
 }

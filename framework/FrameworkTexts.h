@@ -21,8 +21,6 @@ inline constexpr auto kStaleLink = "%@-Link stimmt nicht! Link=%lX FoundLink=%lX
 inline constexpr auto kStaleCount = "[sortLinkArray count]=%ld, i=%ld";
 inline constexpr auto kStaleNeighbours = "%ld=%lX, %ld=%lX, %ld=%lX, %ld=%lX, %ld=%lX";
 inline constexpr auto kTailSearch = "dic4sortLink: dataLen (%ld) > (len+1000) (%ld): [sortLinkArray removeAllObjects]";
-inline constexpr auto kCounterExhausted = "Listbox-Zähler am Anschlag. Bitte Kelvardt Software anrufen";
-inline constexpr auto kNextLinkLog = "calcNextListLink %@ %ld = %lld ms";
 inline constexpr auto kEscPressed = "ESC-Key pressed";
 inline constexpr auto kClearColumns = "Alle Spatlten-Einstellungen löschen?";
 inline constexpr auto kClearColors = "Farbe für alle markierten Datensätze löschen?";

@@ -10,21 +10,6 @@
 
 namespace orv {
 
-qint64 calcNextListLink(const Array &array, const QString &name)
-{
-    const quint64 start = msTimer();
-    qint64 m = 0;
-    const QString link = QStringLiteral("Link");
-    for (const Value &v : array.items())
-        m = std::max(m, dicLong(v.toDict(), link) & 0xFFFFFF);
-    if (m > 0xFF0000)
-        errorBox(QString::fromUtf8(texts::kCounterExhausted));
-    const qint64 result = m + 1 + prefLong(QStringLiteral("ClientServer"), 0) * 0x1000000;
-    if (g.debug)
-        protocolLog(texts::kNextLinkLog, name, array.count(), qint64(msTimer() - start));
-    return result;
-}
-
 Dict dic4Link(const Array &array, qint64 link, qsizetype *index)
 {
     if (index)

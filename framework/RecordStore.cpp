@@ -122,6 +122,10 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
 
 Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 {
+    // A list whose counter is used up gets no further record.
+    const qint64 link = reset ? calcNextListLink(data_, modulName_, baseDic_) : 0;
+    if (reset && link == 0)
+        return {};
     Dict record;
     if (templ) {
         record = deepCopyDictionary(templ);
@@ -133,7 +137,7 @@ Dict RecordStore::addListEntry(const Dict &templ, bool reset)
     if (!reset)
         return record;
     listChanged_ = true;
-    setDicLong(record, kLink, calcNextListLink(data_, modulName_));
+    setDicLong(record, kLink, link);
     setDicDate(record, QStringLiteral("CreateTime"), nowDate());
     if (setDeleteFlag) {
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
@@ -198,6 +202,11 @@ void RecordStore::cleanAllQuit(const Dict &record)
 
 Value RecordStore::sortValue(const Dict &record, const QString &key) const { return dicObject(record, key); }
 
+std::optional<int> RecordStore::compareRecords(const Dict &, const Dict &, const QString &) const
+{
+    return std::nullopt;
+}
+
 QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
 
 bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
@@ -253,7 +262,8 @@ void RecordStore::sortData(const QString &key, bool ascending)
         }
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        const int c = cmp(a, b);
+        const std::optional<int> own = compareRecords(a.record.toDict(), b.record.toDict(), key);
+        const int c = own ? *own : cmp(a, b);
         return ascending ? c < 0 : c > 0;
     });
     data_.clear();

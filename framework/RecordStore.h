@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace orv {
 
@@ -44,7 +45,8 @@ public:
     qsizetype linkIndexCount() const { return sortLinkArray_.size(); }
 
     // A copy of the template (or an empty record) appended to `data`; with
-    // reset it gets a new Link and its creation time.
+    // reset it gets a new Link and its creation time. Nothing (and no
+    // record) when the list's Link counter is used up.
     Dict addListEntry(const Dict &templ, bool reset);
     // One record changed by the user or a dialog.
     void setChanged(const Dict &record);
@@ -70,6 +72,10 @@ public:
 protected:
     // The value a record sorts by under the column key.
     virtual Value sortValue(const Dict &record, const QString &key) const;
+    // A rule over pairs of records for a key that no single value per
+    // record can express (the contacts' number rule): negative, 0 or
+    // positive for ascending order, or nothing to sort by sortValue.
+    virtual std::optional<int> compareRecords(const Dict &a, const Dict &b, const QString &key) const;
 
 private:
     QString modulName_;

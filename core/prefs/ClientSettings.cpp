@@ -7,6 +7,7 @@
 #include "core/prefs/FolderBookmark.h"
 #include "core/prefs/UserDefaults.h"
 #include "core/record/Accessors.h"
+#include "core/record/ListLink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,19 +48,6 @@ void writeArray(QSettings &s, const QString &name, const QVariantList &items)
         s.setValue(QStringLiteral("value"), items[i]);
     }
     s.endArray();
-}
-
-// A new firm Link: the station number in the top 8 bits and one more than
-// the highest count in use below them.
-qint64 nextMandantLink(const Array &list)
-{
-    qint64 highest = 0;
-    for (const Value &v : list.items())
-        highest = qMax(highest, dicLong(v.toDict(), QStringLiteral("Link")) & 0xFFFFFF);
-    const qint64 station = dicLong(prefs, QStringLiteral("ClientServer")) & 0xFF;
-    if (highest >= 0xFF0000)
-        protocolError("Mandant: keine freien Links mehr");
-    return (station << 24) | ((highest + 1) & 0xFFFFFF);
 }
 
 QString withSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
@@ -109,7 +97,8 @@ void loadClientSettings(qint64 index)
         setDicStr(firm, QStringLiteral("Path"), withSlash(*folder));
         setDicStr(firm, QStringLiteral("Name"), names.present ? name : QFileInfo(*folder).fileName());
         setDicLong(firm, QStringLiteral("Link"),
-                   links.present ? links.items.value(i).toLongLong() : nextMandantLink(g.mandantList));
+                   links.present ? links.items.value(i).toLongLong()
+                                 : calcNextListLink(g.mandantList, QStringLiteral("MandantBox")));
         g.mandantList.append(Value(firm));
     }
 
@@ -148,7 +137,8 @@ void loadClientSettings(qint64 index)
         Dict firm = Dict::make();
         setDicStr(firm, QStringLiteral("Path"), g.dataFolder);
         setDicStr(firm, QStringLiteral("Name"), QStringLiteral("Standard"));
-        setDicLong(firm, QStringLiteral("Link"), nextMandantLink(g.mandantList));
+        setDicLong(firm, QStringLiteral("Link"),
+                   calcNextListLink(g.mandantList, QStringLiteral("MandantBox"), g.userDefDic));
         g.mandantList.append(Value(firm));
         g.mandantLink = dicLong(firm, QStringLiteral("Link"));
     }

@@ -126,7 +126,10 @@ bool nextImportLine(const QString &text, TextRange &range, TextRange *line)
 qint64 nextFieldInt(const QString &text, TextRange &range, const Dict &dic, const QString &key, bool *readable)
 {
     const QString field = fieldText(text, range, kTemp);
-    const double leading = std::trunc(textDoubleValue(field.section(u'.', 0, 0)));
+    // The leading whole number only: no decimals, no exponent.
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+"));
+    const QRegularExpressionMatch m = integer.match(field);
+    const double leading = m.hasMatch() ? textDoubleValue(m.captured()) : 0.0;
     const bool inRange = leading >= std::numeric_limits<qint32>::min() && leading <= std::numeric_limits<qint32>::max();
     const qint64 value = inRange
                              ? qint64(leading)

@@ -9,16 +9,20 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
+#include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/ClEditor.h"
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Fields.h"
 #include "core/ui/RecordMenus.h"
+#include "framework/FixedRecordMarks.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ListFontPrefs.h"
 #include "framework/ListFunctions.h"
 #include "framework/ListSearch.h"
+#include "framework/RecordDump.h"
 #include "framework/RecordStore.h"
 #include "framework/StandIns.h"
 #include "framework/ui/ClColumnBox.h"
@@ -33,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -182,6 +187,15 @@ void ClBase::awakeFromNib()
     contextMenu->addAction(QStringLiteral("Farbe der markierten Einträge entfernen …"), this, &ClBase::resetColor)
         ->setObjectName(QStringLiteral("resetColor"));
 
+    QHeaderView *header = tableview->horizontalHeader();
+    connect(header, &QHeaderView::sectionMoved, this, &ClBase::saveColumnLayout);
+    connect(header, &QHeaderView::sectionResized, this, &ClBase::saveColumnLayout);
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *a : contextMenu->actions())
+            if (!a->isSeparator() && !a->menu())
+                a->setEnabled(validateMenuItem(a));
+    });
+
     iniToolbar();
     buildToolbar();
     showInfoline();
@@ -203,6 +217,7 @@ void ClBase::applyColumns()
             setDicBool(entry, QStringLiteral("Hide"), !g.debug);
     }
     setColumn(settings);
+    restoreColumnLayout();
 }
 
 void ClBase::buildToolbar()
@@ -211,8 +226,19 @@ void ClBase::buildToolbar()
     toolbar->setObjectName(modulName.isEmpty() ? QStringLiteral("toolbar") : modulName);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setMovable(false);
+    // Items a list allows but does not show by default are offered here.
+    toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { toolbarChooser()->popup(toolbar->mapToGlobal(p)); });
     const QStringList allowed = toolbarAllowedItemIdentifiers();
-    for (const QString &id : toolbarDefaultItemIdentifiers()) {
+    const QStringList defaults = toolbarDefaultItemIdentifiers();
+    // Every allowed item is made once: the default ones in their order,
+    // the others after them, hidden until the user shows them.
+    QStringList order = defaults;
+    for (const QString &id : allowed)
+        if (!order.contains(id) && id != QLatin1String("Space") && id != QLatin1String("FlexibleSpace"))
+            order << id;
+    for (const QString &id : std::as_const(order)) {
         if (!allowed.contains(id))
             continue;
         if (id == QLatin1String("FlexibleSpace")) {
@@ -237,8 +263,48 @@ void ClBase::buildToolbar()
                        static_cast<QWidget *>(funktionPopup)})
         if (w->parent() == this)
             w->hide();
+    QStringList shown = defaults;
+    const Value stored = dicObject(prefs, modulName + QStringLiteral("ToolbarItems"));
+    if (stored.kind() == Value::Kind::Array) {
+        shown.clear();
+        for (const Value &v : stored.toArray().items())
+            shown << v.toString();
+    }
     addToolBar(toolbar);
+    showToolbarItems(shown);
+}
+
+void ClBase::showToolbarItems(const QStringList &shown)
+{
+    for (auto it = toolbarActions.cbegin(); it != toolbarActions.cend(); ++it)
+        it.value()->setVisible(shown.contains(it.key()));
     validateToolbarItems();
+}
+
+QMenu *ClBase::toolbarChooser()
+{
+    if (!toolbarChooser_) {
+        toolbarChooser_ = new QMenu(this);
+        toolbarChooser_->setObjectName(QStringLiteral("toolbarChooser"));
+    }
+    toolbarChooser_->clear();
+    for (auto it = toolbarActions.cbegin(); it != toolbarActions.cend(); ++it) {
+        const QString id = it.key();
+        QAction *a = toolbarChooser_->addAction(toolbarItems.value(id).label);
+        a->setObjectName(id);
+        a->setCheckable(true);
+        a->setChecked(it.value()->isVisible());
+        connect(a, &QAction::toggled, this, [this, id](bool on) {
+            toolbarActions.value(id)->setVisible(on);
+            const Array stored = Array::make();
+            for (auto i = toolbarActions.cbegin(); i != toolbarActions.cend(); ++i)
+                if (i.value()->isVisible())
+                    stored.append(Value(i.key()));
+            setPrefObject(modulName + QStringLiteral("ToolbarItems"), Value(stored));
+            validateToolbarItems();
+        });
+    }
+    return toolbarChooser_;
 }
 
 void ClBase::iniToolbar()
@@ -362,7 +428,7 @@ void ClBase::calcDisp(int mode)
     g.calcDispStart_ms = 0;
     // The marks were collected on the way when every row came through
     // calcCondition; otherwise they are read from the rows.
-    if (passedCount_ == disp_.count())
+    if (!fixedRecords_ && passedCount_ == disp_.count())
         selectRows(markedRows_);
     else
         restoreMarks();
@@ -432,7 +498,7 @@ bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
 
 // ---------------------------------------------------------------- cells
 
-qsizetype ClBase::numberOfRows() const { return disp_.count(); }
+qsizetype ClBase::numberOfRows() const { return fixedRecords_ ? displayedCount : disp_.count(); }
 
 Dict ClBase::rowRecord(qsizetype row) const { return disp_.at(row).toDict(); }
 
@@ -530,6 +596,9 @@ QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
             return {};
         return objectValue(ident, row);
     case Qt::ForegroundRole: {
+        const QVariant own = cellTextColor(ident, row);
+        if (own.isValid())
+            return own;
         QVariant color;
         const Dict record = tableviewFirst(ident, row, &color);
         if (ident == QLatin1String("Pos") && dicHas(record, kOpenDialog))
@@ -663,6 +732,12 @@ void ClBase::saveMarks()
 {
     if (NoSaveMarks)
         return;
+    if (fixedRecords_) {
+        clearFixedRecordMarks(*fixedRecords_);
+        for (const qsizetype row : selectedRows())
+            setFixedRecordMark(*fixedRecords_, recordIndexOfRow(row), true);
+        return;
+    }
     const Array records = data();
     for (const Value &v : records.items()) {
         const Dict d = v.toDict();
@@ -675,6 +750,14 @@ void ClBase::saveMarks()
 
 void ClBase::restoreMarks()
 {
+    if (fixedRecords_) {
+        QList<qsizetype> rows;
+        for (qsizetype row = 0; row < numberOfRows(); ++row)
+            if (fixedRecordMarked(*fixedRecords_, recordIndexOfRow(row)))
+                rows << row;
+        selectRows(rows);
+        return;
+    }
     QList<qsizetype> rows;
     const qsizetype n = numberOfRows();
     for (qsizetype row = 0; row < n; ++row) {
@@ -917,6 +1000,10 @@ void ClBase::changeColor(const std::optional<QColor> &color)
 
 void ClBase::fontPanel()
 {
+    if (g.optionKey && g.master) {
+        xmlOut();
+        return;
+    }
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, tableview->listFont(), this, QStringLiteral("Schrift"),
                                             QFontDialog::DontUseNativeDialog);
@@ -1014,6 +1101,131 @@ bool ClBase::dropRows(const QMimeData *mime, qsizetype row)
         setChanged(order);
     }
     return true;
+}
+
+// ---------------------------------------------------------------- hooks
+
+bool ClBase::validateMenuItem(const QAction *) const { return true; }
+
+QVariant ClBase::cellTextColor(const QString &, qsizetype) const { return {}; }
+
+void ClBase::setToolbarFilterColumns(const QList<qint64> &hiddenTags)
+{
+    auto *view = qobject_cast<QListView *>(filterPopup->view());
+    for (int i = 0; i < filterPopup->count(); ++i) {
+        const bool hidden = hiddenTags.contains(filterPopup->itemData(i).toLongLong());
+        if (view)
+            view->setRowHidden(i, hidden);
+    }
+}
+
+// ---------------------------------------------------------------- fixed-size records
+
+qint64 ClBase::recordIndexOfRow(qsizetype row) const
+{
+    if (!fixedRecords_ || row < 0 || row >= displayedCount)
+        return -1;
+    return fixedRecordOfRow(*fixedRecords_, row);
+}
+
+void ClBase::markRow(qsizetype row, StoreDesc *w, bool mark)
+{
+    if (!w || row < 0 || row >= numberOfRows())
+        return;
+    setFixedRecordMark(*w, fixedRecordOfRow(*w, row), mark);
+    NoSaveMarks = true;
+    tableview->selectionModel()->select(model_->index(int(row), 0),
+                                        (mark ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                            QItemSelectionModel::Rows);
+    NoSaveMarks = false;
+}
+
+void ClBase::unmarkAllRows(StoreDesc *w)
+{
+    if (!w)
+        return;
+    clearFixedRecordMarks(*w);
+    NoSaveMarks = true;
+    tableview->selectionModel()->clearSelection();
+    NoSaveMarks = false;
+}
+
+void ClBase::markOneEntry(qint64 recordIndex, StoreDesc *w)
+{
+    if (!w)
+        return;
+    clearFixedRecordMarks(*w);
+    setFixedRecordMark(*w, recordIndex, true);
+    restoreMarks();
+}
+
+// ---------------------------------------------------------------- the record dump
+
+Dict ClBase::dumpRecord(qsizetype row) const { return row >= 0 && row < numberOfRows() ? rowRecord(row) : Dict(); }
+
+std::optional<QString> ClBase::dumpNumberName(const QString &, qint64) const { return std::nullopt; }
+
+bool ClBase::xmlOut()
+{
+    QString text;
+    const QList<qsizetype> rows = selectedRows();
+    const DumpNumberNamer namer = [this](const QString &tag, qint64 n) { return dumpNumberName(tag, n); };
+    for (const qsizetype row : rows) {
+        const RecordDumpResult dump = recordDumpText(Value(dumpRecord(row)), modulName, namer);
+        text += dump.text;
+        text += QString(142, u'*') + u'\n';
+        if (g.master)
+            for (const QString &kind : dump.missingKinds)
+                errorBox(fmt("convertNode: %@-Class fehlt", kind));
+    }
+    if (theApp)
+        if (ClEditor *editor = theApp->openEditorWithString(text, false, 0, nullptr, -1))
+            editor->setWindowTitle(fmt("%ld %@.xml", qint64(rows.size()), modulName));
+    return true;
+}
+
+// ---------------------------------------------------------------- column layout
+
+void ClBase::saveColumnLayout()
+{
+    if (restoringLayout_ || !awake_)
+        return;
+    const QString key = tableAutosaveName() + QStringLiteral("ColumnLayout");
+    const Array old = dicObject(prefs, key).toArray();
+    QHeaderView *header = tableview->horizontalHeader();
+    const Array layout = Array::make();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        const QString ident = model_->identOf(logical);
+        qint64 width = header->sectionSize(logical);
+        if (width <= 0) // a hidden column keeps the width it had
+            width = dicLong(columnEntry(old, ident), QStringLiteral("Width"));
+        const Dict entry = Dict::make();
+        setDicStr(entry, QStringLiteral("Ident"), ident);
+        setDicLong(entry, QStringLiteral("Width"), width);
+        layout.append(Value(entry));
+    }
+    setPrefObject(key, Value(layout));
+}
+
+void ClBase::restoreColumnLayout()
+{
+    const Array layout = dicObject(prefs, tableAutosaveName() + QStringLiteral("ColumnLayout")).toArray();
+    if (layout.count() == 0)
+        return;
+    restoringLayout_ = true;
+    QHeaderView *header = tableview->horizontalHeader();
+    int visual = 0;
+    for (const Value &v : layout.items()) {
+        const int logical = model_->columnOf(dicString(v.toDict(), QStringLiteral("Ident")));
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        const qint64 width = dicLong(v.toDict(), QStringLiteral("Width"));
+        if (width > 0 && !header->isSectionHidden(logical))
+            header->resizeSection(logical, int(width));
+    }
+    restoringLayout_ = false;
 }
 
 } // namespace orv

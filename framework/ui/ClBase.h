@@ -41,6 +41,7 @@ class ClOutlineView;
 class GroupFilter;
 class ListTableModel;
 class RecordStore;
+struct StoreDesc;
 
 class ClBase : public ClMyWindow, public TableController, public ListModelSource {
     Q_OBJECT
@@ -116,6 +117,31 @@ public:
     virtual bool compareStringWithPart(const Dict &record, const QString &word) const;
     virtual bool checkCondition(const Dict &record, const Dict &group) const;
 
+    // ---- hooks that every record list may fill ----
+    // Before and after a sync pass sends or applies records of this list.
+    virtual void preTrans() {}
+    virtual void postTrans() {}
+    // Asked for every item of the context menu before it shows.
+    virtual bool validateMenuItem(const QAction *item) const;
+    // The text colour of one cell (red status, red negative amounts ...);
+    // invalid = the record's colour.
+    virtual QVariant cellTextColor(const QString &ident, qsizetype row) const;
+    // Hides single items of the filter pop-up (by tag); called at every firm switch.
+    void setToolbarFilterColumns(const QList<qint64> &hiddenTags);
+
+    // ---- lists of fixed-size records (documents, bookings, accounts, assets) ----
+    // The store descriptor whose record table says which record each row
+    // shows; the marks then live in the records' mark bit, not in "Mark".
+    void setFixedRecords(StoreDesc *w) { fixedRecords_ = w; }
+    StoreDesc *fixedRecords() const { return fixedRecords_; }
+    // The rows such a list shows (set by its fillDisp).
+    qsizetype displayedCount = 0;
+    // The record index the row shows, -1 outside.
+    qint64 recordIndexOfRow(qsizetype row) const;
+    void markRow(qsizetype row, StoreDesc *w, bool mark);
+    void unmarkAllRows(StoreDesc *w);
+    void markOneEntry(qint64 recordIndex, StoreDesc *w);
+
     // ---- cells ----
     qsizetype numberOfRows() const override;
     virtual Dict rowRecord(qsizetype row) const;
@@ -186,6 +212,11 @@ public:
     Array fillColumnArray();
     void setColumn(const Array &settings);
     void manageColumns();
+    // Column order and widths, kept per list in the preferences.
+    void saveColumnLayout();
+    void restoreColumnLayout();
+    // The toolbar's context menu: the allowed items, shown or hidden.
+    QMenu *toolbarChooser();
     // allSettings: empties the whole column settings after asking (the
     // Option gesture, also in the header menu); otherwise removes the colours.
     void clearColumnColor(bool allSettings);
@@ -194,7 +225,14 @@ public:
     void colorPanel();
     void resetColor();
     void changeColor(const std::optional<QColor> &color);
+    // With Option in Master mode: the record dump instead of the font panel.
     void fontPanel();
+    // The selected records as indented text in the text editor.
+    bool xmlOut();
+    // The dictionary of a row for the dump (fixed-record lists map it).
+    virtual Dict dumpRecord(qsizetype row) const;
+    // A number's name under a tag in the dump (the article kinds), or nothing.
+    virtual std::optional<QString> dumpNumberName(const QString &tag, qint64 number) const;
     void setRowLines(qint64 lines);
     void scrollToButtom();
     void scrollToTop(qsizetype row);
@@ -233,6 +271,10 @@ private:
     qsizetype passedCount_ = 0;
     bool isEditor_ = false;
     bool awake_ = false;
+    bool restoringLayout_ = false;
+    StoreDesc *fixedRecords_ = nullptr;
+    QMenu *toolbarChooser_ = nullptr;
+    void showToolbarItems(const QStringList &shown);
 };
 
 } // namespace orv

@@ -113,13 +113,19 @@ bool ClColumnBox::runModal(const Array &settings)
 
 void ClColumnBox::ok() { accept(); }
 
-void ClColumnBox::cancel()
+void ClColumnBox::cancel() { reject(); }
+
+void ClColumnBox::done(int result)
 {
-    settings_.clear();
-    for (const Dict &d : backup_)
-        settings_.append(Value(d));
-    reload();
-    reject();
+    // Every way out but OK (Cancel, Escape, the close button) puts the
+    // old settings back.
+    if (result != QDialog::Accepted) {
+        settings_.clear();
+        for (const Dict &d : std::as_const(backup_))
+            settings_.append(Value(d));
+        reload();
+    }
+    QDialog::done(result);
 }
 
 void ClColumnBox::setAllActive(bool active)

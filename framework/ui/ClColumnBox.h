@@ -2,7 +2,7 @@
 // The column editor of the list windows: one row per column setting (not
 // the ones flagged "Deleted"), a check box "Activ" per column, the title
 // editable, buttons to switch all columns on or off and to colour the
-// selected columns. Cancel puts the old settings back.
+// selected columns. Every way out but OK puts the old settings back.
 
 #include "core/record/Value.h"
 #include "framework/ListModelSource.h"
@@ -41,6 +41,10 @@ public:
 public Q_SLOTS:
     void ok();
     void cancel();
+
+protected:
+    // The one closing routine: restores the backup unless OK was chosen.
+    void done(int result) override;
 
 private:
     void load(const Array &settings);

@@ -18,6 +18,7 @@
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEditCondition.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -310,6 +311,11 @@ bool ClListbox::setObjectValue(const QString &ident, qsizetype row, const QVaria
         setChanged(entry);
     redrawTable();
     return true;
+}
+
+bool ClListbox::validateMenuItem(const QAction *item) const
+{
+    return item->objectName() == QLatin1String("newEntry") || !selectedRows().isEmpty();
 }
 
 void ClListbox::selectLastRow(bool editName)

@@ -95,6 +95,8 @@ public:
     bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
     QList<ColumnDef> tableColumns() const override;
     void saveMarks() override {}
+    // In the context menu: a new entry always, the rest only with a selected row.
+    bool validateMenuItem(const QAction *item) const override;
 
     // Selects the last row and, when asked, starts editing its "Name".
     void selectLastRow(bool editName);

@@ -174,3 +174,62 @@ TEST_F(StoreTest, DeferredResortRunsOnceAfterTheCountdown)
     store.timer();
     EXPECT_EQ(resorted, 1);
 }
+
+TEST(RecordStore, NoRecordWhenTheLinkCounterIsUsedUp)
+{
+    prefs = Dict::make();
+    RecordStore store(QStringLiteral("Einheiten"));
+    store.setData(Array::make());
+    store.setBaseDic(Dict::make());
+    const Dict top = store.addListEntry(Dict(), true);
+    setDicLong(top, QStringLiteral("Link"), 0xFFFFFF);
+    test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("Listbox-Zähler am Anschlag"), QStringLiteral("OK"));
+    EXPECT_FALSE(store.addListEntry(Dict(), true));
+    EXPECT_EQ(store.data().count(), 1);
+}
+
+namespace {
+// Numbers sort by a pair rule: records with a prefix letter after all
+// plain numbers, whatever their number ("Nr" of contacts is such a key).
+class PairRuleStore : public RecordStore {
+public:
+    PairRuleStore() : RecordStore(QStringLiteral("Personen")) {}
+
+protected:
+    std::optional<int> compareRecords(const Dict &a, const Dict &b, const QString &key) const override
+    {
+        if (key != QStringLiteral("Nr"))
+            return std::nullopt;
+        const QString x = dicString(a, key), y = dicString(b, key);
+        const bool px = !x.isEmpty() && x.at(0).isLetter(), py = !y.isEmpty() && y.at(0).isLetter();
+        if (px != py)
+            return px ? 1 : -1;
+        return x.toInt() - y.toInt() + (px ? x.compare(y) : 0);
+    }
+};
+} // namespace
+
+TEST(RecordStore, PairRuleDecidesTheSortAlsoWhenDeferred)
+{
+    prefs = Dict::make();
+    PairRuleStore store;
+    store.setData(Array::make());
+    store.setBaseDic(Dict::make());
+    for (const char *nr : {"K7", "12", "3", "A1", "100"}) {
+        const Dict d = Dict::make();
+        setDicStr(d, QStringLiteral("Nr"), QString::fromLatin1(nr));
+        setDicStr(d, QStringLiteral("Name"), QString::fromLatin1(nr));
+        store.data().append(Value(d));
+    }
+    store.sortData(QStringLiteral("Nr"), true);
+    const QStringList ascending{QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("100"), QStringLiteral("A1"),
+                                QStringLiteral("K7")};
+    EXPECT_EQ(names(store.data()), ascending);
+    setDicBool(store.baseDic(), QStringLiteral("SortReverse"), false);
+    store.sortTimer = 250;
+    store.timer();
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(names(store.data()), descending);
+}

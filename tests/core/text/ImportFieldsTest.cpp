@@ -97,6 +97,8 @@ TEST(ImportFields, TypedReaders)
         {Int, "", 0, true},
         {Int, "12abc", 12, false},
         {Int, "abc", 0, false},
+        {Int, "1e5", 1, false},
+        {Int, "-12.7", -12, false},
         {Int, "99999999999", 2147483647, false},
         {Double, "2.5", 2.5, true},
         {Double, "2,5", 2, false},

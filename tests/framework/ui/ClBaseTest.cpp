@@ -4,6 +4,7 @@
 #include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ColorConvert.h"
+#include "framework/FixedRecordMarks.h"
 #include "framework/ListModelSource.h"
 #include "framework/MandantStore.h"
 #include "framework/RecordStore.h"
@@ -23,10 +24,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -360,6 +364,19 @@ TEST_F(FirmListTest, ColumnEditorChangesTheColumnSet)
         list->manageColumns();
     }
     EXPECT_TRUE(list->tableview->isColumnHidden(path));
+    // So do Escape and the window's close button.
+    for (const bool escape : {true, false}) {
+        test::ModalDriver driver([escape](QWidget *w) {
+            auto *box = qobject_cast<ClColumnBox *>(w);
+            box->setAllActive(true);
+            if (escape)
+                test::ModalDriver::pressKey(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        list->manageColumns();
+        EXPECT_TRUE(list->tableview->isColumnHidden(path)) << (escape ? "Escape" : "close button");
+    }
 
     // A second window of the list starts with the stored column set.
     RecordingList second(store.get());
@@ -522,4 +539,117 @@ TEST(ListBase, GenericColumnsLogsAndTheEmptyModuleName)
     list.cancelOperation();
     EXPECT_TRUE(log.contains(QStringLiteral("ESC-Key pressed")));
     list.setStore(nullptr);
+}
+
+TEST_F(FirmListTest, ColumnOrderAndWidthsComeBackInTheNextWindow)
+{
+    open();
+    QHeaderView *header = list->tableview->horizontalHeader();
+    header->moveSection(header->visualIndex(column("Path")), 0);
+    header->resizeSection(column("Name"), 333);
+    RecordingList second(store.get());
+    QHeaderView *again = second.tableview->horizontalHeader();
+    EXPECT_EQ(again->logicalIndex(0), second.model()->columnOf(QStringLiteral("Path")));
+    EXPECT_EQ(again->sectionSize(second.model()->columnOf(QStringLiteral("Name"))), 333);
+}
+
+TEST_F(FirmListTest, ToolbarChooserShowsAllowedItemsAndRemembersThem)
+{
+    open();
+    QMenu *chooser = list->toolbarChooser();
+    auto *print = chooser->findChild<QAction *>(QStringLiteral("Print"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isChecked());
+    print->setChecked(false);
+    EXPECT_FALSE(list->toolbarActions.value(QStringLiteral("Print"))->isVisible());
+    RecordingList second(store.get());
+    EXPECT_FALSE(second.toolbarActions.value(QStringLiteral("Print"))->isVisible());
+    EXPECT_TRUE(second.toolbarActions.value(QStringLiteral("New"))->isVisible());
+
+    // Single filter items can be hidden (at every firm switch).
+    list->setToolbarFilterColumns({1});
+    auto *view = qobject_cast<QListView *>(list->filterPopup->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_FALSE(view->isRowHidden(0));
+}
+
+namespace {
+// A list of fixed-size records: position n of the table shows record 4 - n,
+// and only records whose type bits are even are displayed.
+class FixedList : public ClBase {
+public:
+    explicit FixedList(RecordStore *s) : ClBase()
+    {
+        modulName = QStringLiteral("Buchungen");
+        bytes = QByteArray(5 * 8, '\0');
+        w.records = &bytes;
+        w.count = 5;
+        w.struct_size = 8;
+        for (int n = 0; n < 5; ++n)
+            qToLittleEndian<qint32>(4 - n, bytes.data() + n * 8);
+        setStore(s);
+        setFixedRecords(&w);
+        awakeFromNib();
+    }
+    void fillDisp() override { displayedCount = onlyThree ? 3 : 5; }
+    Dict rowRecord(qsizetype row) const override { return records.at(recordIndexOfRow(row)).toDict(); }
+    QVariant cellTextColor(const QString &ident, qsizetype row) const override
+    {
+        return ident == QStringLiteral("Name") && row == 0 ? QVariant(QColor(Qt::red)) : QVariant();
+    }
+    bool validateMenuItem(const QAction *item) const override
+    {
+        return item->objectName() != QStringLiteral("resetColor") || !selectedRows().isEmpty();
+    }
+    QByteArray bytes;
+    StoreDesc w;
+    Array records = Array::make();
+    bool onlyThree = false;
+};
+} // namespace
+
+TEST_F(FirmListTest, FixedRecordMarksSurviveRecalculationAndFilter)
+{
+    open();
+    FixedList fixed(store.get());
+    for (int i = 0; i < 5; ++i) {
+        const Dict d = Dict::make();
+        setDicStr(d, QStringLiteral("Name"), QStringLiteral("B%1").arg(i));
+        fixed.records.append(Value(d));
+    }
+    QAbstractItemModelTester fixedTester(fixed.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fixed.calcDisp(0);
+    ASSERT_EQ(fixed.numberOfRows(), 5);
+    fixed.markRow(3, &fixed.w, true); // row 3 shows record 1
+    EXPECT_TRUE(fixedRecordMarked(fixed.w, 1));
+    EXPECT_EQ(fixed.selectedRows(), QList<qsizetype>{3});
+    fixed.calcDisp(0);
+    EXPECT_EQ(fixed.selectedRows(), QList<qsizetype>{3});
+    fixed.onlyThree = true; // the marked row is filtered out: no selection, the mark stays
+    fixed.calcDisp(0);
+    EXPECT_TRUE(fixed.selectedRows().isEmpty());
+    EXPECT_TRUE(fixedRecordMarked(fixed.w, 1));
+    fixed.onlyThree = false;
+    fixed.calcDisp(0);
+    EXPECT_EQ(fixed.selectedRows(), QList<qsizetype>{3});
+    fixed.markOneEntry(4, &fixed.w); // record 4 is shown in row 0
+    EXPECT_EQ(fixed.selectedRows(), QList<qsizetype>{0});
+    EXPECT_FALSE(fixedRecordMarked(fixed.w, 1));
+    fixed.unmarkAllRows(&fixed.w);
+    EXPECT_TRUE(fixed.selectedRows().isEmpty());
+    EXPECT_FALSE(fixedRecordMarked(fixed.w, 4));
+
+    // A selection by the user is kept in the bits.
+    fixed.markRow(1, false);
+    EXPECT_TRUE(fixedRecordMarked(fixed.w, 3));
+
+    // Hooks: the cell's own colour and the menu validation before the menu shows.
+    EXPECT_EQ(fixed.model()
+                  ->data(fixed.model()->index(0, fixed.model()->columnOf(QStringLiteral("Name"))), Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(Qt::red));
+    fixed.unmarkAllRows(&fixed.w);
+    Q_EMIT fixed.contextMenu->aboutToShow();
+    EXPECT_FALSE(fixed.contextMenu->findChild<QAction *>(QStringLiteral("resetColor"))->isEnabled());
 }

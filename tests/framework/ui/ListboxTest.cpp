@@ -2,12 +2,12 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Fields.h"
-#include "framework/ui/ClTableView.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEditCondition.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
@@ -102,7 +102,8 @@ TEST_F(ListboxTest, CancelRestoresTheSameArrayAndOkKeepsTheEdits)
     });
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(names().last(), QStringLiteral("Scheck|neu"));
-    EXPECT_EQ(dicLong(list.at(3).toDict(), QStringLiteral("Link")), 4);
+    // Link 4 went to the cancelled entry; a Link is never given twice.
+    EXPECT_EQ(dicLong(list.at(3).toDict(), QStringLiteral("Link")), 5);
     EXPECT_TRUE(box->listChanged());
 
     // OK without a change leaves the list unchanged.

@@ -1,0 +1,37 @@
+#include "core/record/ListLink.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+
+namespace orv {
+
+namespace {
+const QString kHighWater = QStringLiteral("ListLinkMax");
+} // namespace
+
+qint64 calcNextListLink(const Array &array, const QString &name, const Dict &root)
+{
+    const quint64 start = msTimer();
+    qint64 m = 0;
+    const QString link = QStringLiteral("Link");
+    for (const Value &v : array.items())
+        m = std::max(m, dicLong(v.toDict(), link) & kListLinkCountMask);
+    const Dict marks = root ? dicDic(root, kHighWater) : Dict();
+    m = std::max(m, dicLong(marks, name) & kListLinkCountMask);
+    if (m > 0xFF0000)
+        errorBox(QStringLiteral("Listbox-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
+    // The count must never run into the station number.
+    if (m >= kListLinkCountMask)
+        return 0;
+    setDicLong(marks, name, m + 1);
+    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
+    if (g.debug)
+        protocolLog("calcNextListLink %@ %ld = %lld ms", name, array.count(), qint64(msTimer() - start));
+    return m + 1 + station * (kListLinkCountMask + 1);
+}
+
+} // namespace orv

@@ -32,7 +32,10 @@ ClOrVi::ClOrVi(QObject *parent)
 {
     // The event loop ends after the current event, also when the quit came
     // before the loop ran (a refused start).
-    terminateAction_ = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };
+    terminateAction_ = [this] {
+        const int code = exitCode_;
+        QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
+    };
 }
 
 ClOrVi::~ClOrVi()

@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -103,6 +104,13 @@ public:
     // ends the event loop. Ignored while a quit sequence runs; during a
     // firm start it runs when the start has returned.
     void requestQuit();
+    // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
+    // manager, a logout): the same quit sequence, but it always ends the
+    // program; when the data cannot be saved it says so, keeps every old
+    // file, and the exit status is 1.
+    void requestTermination();
+    // The status the program ends with (1 after a stop that lost changes).
+    int exitCode() const { return exitCode_; }
     void quitNoSave();
     void changeMandant(qint64 position);
     void setMandant(qint64 position);
@@ -119,6 +127,8 @@ private:
     void lastWindowClosed();
     bool startStopped() const { return quitPending_; }
     bool restoreMissingFiles(bool newFirm);
+    void reportLostChanges(const QString &why);
+    void replaceOldCopy(const QString &path);
     int writeDataFile(int file, const QString &path, bool keepOld, bool quit, bool forCopy);
 
     bool awoken_ = false;
@@ -128,6 +138,13 @@ private:
     bool switching_ = false;
     bool quitPending_ = false;
     bool saving_ = false;
+    bool terminating_ = false;
+    int exitCode_ = 0;
+    // Data files that did not load this run: never written over.
+    QSet<QString> unloadedFiles_;
+    // Data files whose ".old" copy still holds a data password in the clear:
+    // it follows the file at its next save.
+    QSet<QString> clearPasswordOldCopies_;
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
 

@@ -17,6 +17,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/Bookmarks.h"
+#include "core/files/FileKind.h"
 #include "core/files/FileOps.h"
 #include "core/files/WriteTest.h"
 #include "core/locale/Localizable.h"
@@ -76,6 +77,19 @@ const char *const kDemoFiles[] = {"Buchungen",
                                   "Formate/Gewinn/Geldkonten.Form",
                                   "Formate/Gewinn/Geschäftsgegenkonten.Form",
                                   "Formate/Gewinn/Privatgegenkonten.Form"};
+
+// Every file the program replaces in the data folder, for the removal of
+// the temporary files a stop half-way left behind.
+QStringList ownReplacedFiles()
+{
+    QStringList names = {QStringLiteral("Pexo Buchungen"), QStringLiteral("Preferences"),
+                         QStringLiteral("Protokoll.txt"), QStringLiteral("SchreibTest")};
+    for (const char *f : kDataFiles)
+        names.append(QString::fromUtf8(f));
+    for (const QString &name : QStringList(names))
+        names.append(name + QStringLiteral(".old"));
+    return names;
+}
 
 bool isDataFile(const QString &name)
 {
@@ -225,11 +239,25 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     const QString master = dicString(secData, QStringLiteral("MasterPW"));
     for (const Dict &root : {Buchung->baseDic(), Artikel->baseDic(), Person->baseDic(), Faktur->baseDic()}) {
         if (!storedPasswordsAgree(master, dicString(root, QStringLiteral("MasterPW")))) {
-            errorBox(QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!"));
+            errorBox(passwordMismatchText());
             g.noSaveAtQuit = true;
             requestQuit();
             return;
         }
+    }
+    // A data password an older file keeps in the clear becomes the hash
+    // (the same text as in the preferences) at the next save, and the
+    // ".old" copy follows that save.
+    clearPasswordOldCopies_.clear();
+    const std::pair<RecordStore *, const char *> roots[] = {
+        {Buchung, "Buchungen"}, {Person, "Personen"}, {Artikel, "Artikel"}, {Faktur, "Fakturierung"}};
+    for (const auto &[store, name] : roots) {
+        const QString stored = dicString(store->baseDic(), QStringLiteral("MasterPW"));
+        if (stored.isEmpty() || isPasswordHash(stored))
+            continue;
+        setDicStr(store->baseDic(), QStringLiteral("MasterPW"), master);
+        store->setListChanged(true);
+        clearPasswordOldCopies_.insert(QString::fromUtf8(name));
     }
 
     // 17: a pending password change.
@@ -376,6 +404,8 @@ void ClOrVi::ini_data_folder_depend()
     // 7-8: missing files and the write test, only under our lock.
     if (!locked)
         return;
+    if (const int stale = removeStaleTempFiles(g.dataFolder, ownReplacedFiles()); stale > 0)
+        protocolInfo("%ld temporäre Dateien eines abgebrochenen Sicherns entfernt", qint64(stale));
     if (!restoreMissingFiles(newFirm))
         return;
     newFirm_ = newFirm;
@@ -391,7 +421,9 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
     for (const char *name : kDataFiles) {
         const QString path = g.dataFolder + QString::fromUtf8(name);
         const QString old = path + QStringLiteral(".old");
-        if (QFileInfo(path).isFile() || !QFileInfo(old).isFile())
+        // Only a file that is not there at all is missing; a folder, a device
+        // or a dangling link in its place is refused when it is loaded.
+        if (fileKindAt(path) != FileKind::Missing || fileKindAt(old) != FileKind::Regular)
             continue;
         const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
                                       "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
@@ -428,8 +460,8 @@ void ClOrVi::copy_default_files()
     // Demo data only into a firm that has none of its data files yet.
     bool anyData = false;
     for (const char *name : kDataFiles)
-        anyData = anyData || QFileInfo(g.dataFolder + QString::fromUtf8(name)).exists() ||
-                  QFileInfo(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")).exists();
+        anyData = anyData || fileKindAt(g.dataFolder + QString::fromUtf8(name)) != FileKind::Missing ||
+                  fileKindAt(g.dataFolder + QString::fromUtf8(name) + QStringLiteral(".old")) != FileKind::Missing;
     const bool takeData = newFirm_ && !anyData;
     for (const char *file : kDemoFiles) {
         const QString name = QString::fromUtf8(file);
@@ -437,7 +469,7 @@ void ClOrVi::copy_default_files()
             continue;
         const QString target = g.dataFolder + name;
         const QString from = QDir(source).filePath(name);
-        if (QFileInfo(target).exists() || !QFileInfo(from).isFile())
+        if (fileKindAt(target) != FileKind::Missing || !QFileInfo(from).isFile())
             continue;
         QFile in(from);
         // A copy that fails is passed over.
@@ -483,7 +515,16 @@ int ClOrVi::load_fm_data()
     if (Faktur->load() != 0)
         return -1;
     Pexo->setFilepath(folder + QStringLiteral("Pexo Buchungen"));
-    Pexo->load();
+    // A file that did not load stays as it is: this run never writes it.
+    unloadedFiles_.clear();
+    if (Pexo->load() != 0) {
+        unloadedFiles_.insert(QStringLiteral("Pexo Buchungen"));
+        protocolError("Pexo Buchungen nicht geladen: die Datei wird in diesem Lauf nicht gesichert");
+        errList(fmt("Die Datei \"%@\" konnte nicht geladen werden. Sie bleibt unverändert und wird in diesem Lauf "
+                    "nicht gesichert.",
+                    displayPath(Pexo->filepath())),
+                MessageColor::Red);
+    }
     // The address-book question needs an address book; there is none without one.
     if (Person->data().count() < 6 && g.addressBook) {
         const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),

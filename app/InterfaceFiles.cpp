@@ -1,5 +1,9 @@
 #include "app/InterfaceFiles.h"
 
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
@@ -16,6 +20,7 @@
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
+#include "sync/SyncPass.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -118,11 +123,47 @@ QObjectList buildMain(ClApp &app)
             QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
         }
     }
+    // The list windows view their stores; a firm start fills the stores.
+    controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
+        if (show)
+            app.showTimebar(text, 1);
+        else if (app.timebar)
+            app.timebar->hideTimebar(text);
+    };
+    auto *artikel = new ClArtikelWindow(controller->Artikel);
+    controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    if (app.menuBar)
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Artikel"));
+                QObject::connect(item, &QAction::triggered, artikel, [artikel] {
+                    artikel->show();
+                    artikel->raise();
+                    artikel->activateWindow();
+                });
+            }
+    // The contact list, opened from the window menu and at the firm start.
+    ClPersonList *personen = makePersonWindow(app);
+    controller->registerWindow(QStringLiteral("Personen"), personen);
+    if (app.menuBar) {
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Personen/Firmen"));
+                item->setObjectName(QStringLiteral("openPersonen"));
+                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+                QObject::connect(item, &QAction::triggered, personen, [personen] {
+                    personen->show();
+                    personen->raise();
+                    personen->activateWindow();
+                });
+            }
+    }
     window->resize(800, 500);
     controller->mainWindow = window;
     window->show();
     controller->awakeFromNib();
-    return {controller, window};
+    return {controller, window, artikel};
 }
 
 // A fresh editor window each time; the outlet follows the newest one.

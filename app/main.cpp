@@ -46,7 +46,12 @@ int main(int argc, char **argv)
 
     // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu.
     platform::TerminationSignal termination;
-    QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) { requestQuit(); });
+    QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) {
+        if (ClOrVi *controller = ClOrVi::adr4c())
+            controller->requestTermination();
+        else
+            requestQuit();
+    });
 
     QString detail;
     if (!app.registerForPower(&detail)) {

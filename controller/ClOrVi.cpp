@@ -24,11 +24,17 @@ namespace {
 ClOrVi *mainController = nullptr;
 }
 
-ClOrVi::ClOrVi(QObject *parent) : ClAppBase(parent)
+ClOrVi::ClOrVi(QObject *parent)
+    : ClAppBase(parent), Buchung(ClBuchung::adr4c()), Person(ClPerson::adr4c()), Artikel(ClArtikel::adr4c()),
+      Faktur(ClFaktur::adr4c()), Konto(ClKonto::adr4c()), Profit(ClProfit::adr4c()), Afa(ClAfa::adr4c()),
+      Regel(ClRegel::adr4c()), Pexo(ClPexo::adr4c())
 {
     // The event loop ends after the current event, also when the quit came
     // before the loop ran (a refused start).
-    terminateAction_ = [] { QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit); };
+    terminateAction_ = [this] {
+        const int code = exitCode_;
+        QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
+    };
 }
 
 ClOrVi::~ClOrVi()
@@ -42,16 +48,6 @@ ClOrVi::~ClOrVi()
 }
 
 ClOrVi *ClOrVi::adr4c() { return mainController; }
-
-ClBuchung *ClOrVi::Buchung() { return ClBuchung::adr4c(); }
-ClPerson *ClOrVi::Person() { return ClPerson::adr4c(); }
-ClArtikel *ClOrVi::Artikel() { return ClArtikel::adr4c(); }
-ClFaktur *ClOrVi::Faktur() { return ClFaktur::adr4c(); }
-ClKonto *ClOrVi::Konto() { return ClKonto::adr4c(); }
-ClProfit *ClOrVi::Profit() { return ClProfit::adr4c(); }
-ClAfa *ClOrVi::Afa() { return ClAfa::adr4c(); }
-ClRegel *ClOrVi::Regel() { return ClRegel::adr4c(); }
-ClPexo *ClOrVi::Pexo() { return ClPexo::adr4c(); }
 
 void ClOrVi::awakeFromNib()
 {

@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -42,16 +43,17 @@ public:
     // The one main controller (null before the interface file "Main" made it).
     static ClOrVi *adr4c();
 
-    // The stores and lists the controller drives (those of the open firm).
-    static ClBuchung *Buchung();
-    static ClPerson *Person();
-    static ClArtikel *Artikel();
-    static ClFaktur *Faktur();
-    static ClKonto *Konto();
-    static ClProfit *Profit();
-    static ClAfa *Afa();
-    static ClRegel *Regel();
-    static ClPexo *Pexo();
+    // The stores and lists the controller drives (one object each for the
+    // whole run; a firm start sets them up anew).
+    ClBuchung *Buchung;
+    ClPerson *Person;
+    ClArtikel *Artikel;
+    ClFaktur *Faktur;
+    ClKonto *Konto;
+    ClProfit *Profit;
+    ClAfa *Afa;
+    ClRegel *Regel;
+    ClPexo *Pexo;
 
     // Menu outlets (filled by the interface file, each may be null).
     QWidget *mainWindow = nullptr;
@@ -104,6 +106,13 @@ public:
     // ends the event loop. Ignored while a quit sequence runs; during a
     // firm start it runs when the start has returned.
     void requestQuit();
+    // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
+    // manager, a logout): the same quit sequence, but it always ends the
+    // program; when the data cannot be saved it says so, keeps every old
+    // file, and the exit status is 1.
+    void requestTermination();
+    // The status the program ends with (1 after a stop that lost changes).
+    int exitCode() const { return exitCode_; }
     void quitNoSave();
     void changeMandant(qint64 position);
     void setMandant(qint64 position);
@@ -120,6 +129,8 @@ private:
     void lastWindowClosed();
     bool startStopped() const { return quitPending_; }
     bool restoreMissingFiles(bool newFirm);
+    void reportLostChanges(const QString &why);
+    void replaceOldCopy(const QString &path);
     int writeDataFile(const DataFile &file, const QString &path, bool keepOld, bool quit, bool forCopy);
 
     bool awoken_ = false;
@@ -129,6 +140,13 @@ private:
     bool switching_ = false;
     bool quitPending_ = false;
     bool saving_ = false;
+    bool terminating_ = false;
+    int exitCode_ = 0;
+    // Data files that did not load this run: never written over.
+    QSet<QString> unloadedFiles_;
+    // Data files whose ".old" copy still holds a data password in the clear:
+    // it follows the file at its next save.
+    QSet<QString> clearPasswordOldCopies_;
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
 

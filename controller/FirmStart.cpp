@@ -14,6 +14,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/Bookmarks.h"
+#include "core/files/FileKind.h"
 #include "core/files/FileOps.h"
 #include "core/files/WriteTest.h"
 #include "core/locale/Localizable.h"
@@ -34,7 +35,6 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
-#include "framework/FirmStores.h"
 #include "platform/Clock.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncPass.h"
@@ -67,6 +67,18 @@ const char *const kDemoFiles[] = {"Firmen_Logo.pdf",
                                   "Formate/Gewinn/Geldkonten.Form",
                                   "Formate/Gewinn/Geschäftsgegenkonten.Form",
                                   "Formate/Gewinn/Privatgegenkonten.Form"};
+
+// Every file the program replaces in the data folder, for the removal of
+// the temporary files a stop half-way left behind.
+QStringList ownReplacedFiles()
+{
+    QStringList names = {QStringLiteral("Preferences"), QStringLiteral("Protokoll.txt"), QStringLiteral("SchreibTest")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    for (const QString &name : QStringList(names))
+        names.append(name + QStringLiteral(".old"));
+    return names;
+}
 
 // The demo data files first (only into a new firm), then the other files.
 QStringList demoFiles()
@@ -152,8 +164,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 7: the stations that receive changes.
     updateActiveClients();
 
-    // 8-9: the stores, new for this firm.
-    replaceFirmStores();
+    // 8-9: the stores, empty for this firm (the objects stay: the list
+    // windows view them for the whole run).
+    for (int slot = 0; slot <= kSlotPexo; ++slot)
+        storeTable()[size_t(slot)].count = 0;
     setUpFirmStores();
 
     // 10: the interface files, once per run.
@@ -170,9 +184,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
                 theApp->loadNib(nib, this);
             bar->doTimebar(progress);
         }
-        Person()->setListChanged(false);
-        Artikel()->setListChanged(false);
-        Faktur()->setListChanged(false);
+        Person->setListChanged(false);
+        Artikel->setListChanged(false);
+        Faktur->setListChanged(false);
         bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
     }
 
@@ -210,11 +224,26 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     const QString master = dicString(secData, QStringLiteral("MasterPW"));
     for (const DataFile &f : dataFiles()) {
         if (f.firmKeys && !storedPasswordsAgree(master, dicString(f.store()->baseDic(), QStringLiteral("MasterPW")))) {
-            errorBox(QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!"));
+            errorBox(passwordMismatchText());
             g.noSaveAtQuit = true;
             requestQuit();
             return;
         }
+    }
+    // A data password an older file keeps in the clear becomes the hash
+    // (the same text as in the preferences) at the next save, and the
+    // ".old" copy follows that save.
+    clearPasswordOldCopies_.clear();
+    for (const DataFile &f : dataFiles()) {
+        if (!f.firmKeys)
+            continue;
+        RecordStore *store = f.store();
+        const QString stored = dicString(store->baseDic(), QStringLiteral("MasterPW"));
+        if (stored.isEmpty() || isPasswordHash(stored))
+            continue;
+        setDicStr(store->baseDic(), QStringLiteral("MasterPW"), master);
+        store->setListChanged(true);
+        clearPasswordOldCopies_.insert(f.fileName());
     }
 
     // 17: a pending password change.
@@ -361,6 +390,8 @@ void ClOrVi::ini_data_folder_depend()
     // 7-8: missing files and the write test, only under our lock.
     if (!locked)
         return;
+    if (const int stale = removeStaleTempFiles(g.dataFolder, ownReplacedFiles()); stale > 0)
+        protocolInfo("%ld temporäre Dateien eines abgebrochenen Sicherns entfernt", qint64(stale));
     if (!restoreMissingFiles(newFirm))
         return;
     newFirm_ = newFirm;
@@ -379,7 +410,9 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
         const QString name = f.fileName();
         const QString path = g.dataFolder + name;
         const QString old = path + QStringLiteral(".old");
-        if (QFileInfo(path).isFile() || !QFileInfo(old).isFile())
+        // Only a file that is not there at all is missing; a folder, a device
+        // or a dangling link in its place is refused when it is loaded.
+        if (fileKindAt(path) != FileKind::Missing || fileKindAt(old) != FileKind::Regular)
             continue;
         const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
                                       "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
@@ -417,15 +450,15 @@ void ClOrVi::copy_default_files()
     bool anyData = false;
     for (const DataFile &f : dataFiles())
         if (f.demo)
-            anyData = anyData || QFileInfo(g.dataFolder + f.fileName()).exists() ||
-                      QFileInfo(g.dataFolder + f.fileName() + QStringLiteral(".old")).exists();
+            anyData = anyData || fileKindAt(g.dataFolder + f.fileName()) != FileKind::Missing ||
+                      fileKindAt(g.dataFolder + f.fileName() + QStringLiteral(".old")) != FileKind::Missing;
     const bool takeData = newFirm_ && !anyData;
     for (const QString &name : demoFiles()) {
         if (isDemoDataFile(name) && !takeData)
             continue;
         const QString target = g.dataFolder + name;
         const QString from = QDir(source).filePath(name);
-        if (QFileInfo(target).exists() || !QFileInfo(from).isFile())
+        if (fileKindAt(target) != FileKind::Missing || !QFileInfo(from).isFile())
             continue;
         QFile in(from);
         // A copy that fails is passed over.
@@ -457,14 +490,24 @@ bool ClOrVi::checkPassword(bool force)
 
 int ClOrVi::load_fm_data()
 {
+    // A file that did not load stays as it is: this run never writes it.
+    unloadedFiles_.clear();
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         store->setFilepath(g.dataFolder + f.fileName());
-        if (store->load() != 0 && f.required)
+        if (store->load() == 0)
+            continue;
+        if (f.required)
             return -1;
+        unloadedFiles_.insert(f.fileName());
+        protocolError("%@ nicht geladen: die Datei wird in diesem Lauf nicht gesichert", f.fileName());
+        errList(fmt("Die Datei \"%@\" konnte nicht geladen werden. Sie bleibt unverändert und wird in diesem Lauf "
+                    "nicht gesichert.",
+                    displayPath(store->filepath())),
+                MessageColor::Red);
     }
     // The address-book question needs an address book; there is none without one.
-    if (Person()->data().count() < 6 && g.addressBook) {
+    if (Person->data().count() < 6 && g.addressBook) {
         const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
         if (answer == 3)
@@ -486,19 +529,19 @@ void ClOrVi::openWindows()
     if (mainWindow)
         mainWindow->show();
     if (!prefBool(QStringLiteral("NoFristVorbeiFilter"), false)) {
-        if (anyReminding(Person()->data(), true))
+        if (anyReminding(Person->data(), true))
             show(QStringLiteral("Personen"));
-        if (anyReminding(Artikel()->data(), true))
+        if (anyReminding(Artikel->data(), true))
             show(QStringLiteral("Artikel"));
         // A document that needs action: a due invoice or reminder, an expired quote, a past reminder date.
-        for (qint64 i = 0; i < Faktur()->count(); ++i) {
-            if (!Faktur()->isDeleted(i) && Faktur()->isFakturDue(i)) {
+        for (qint64 i = 0; i < Faktur->count(); ++i) {
+            if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
                 show(QStringLiteral("Fakturierung"));
                 break;
             }
         }
     }
-    if (anyReminding(dicArray(Buchung()->baseDic(), QStringLiteral("BuchArray")), true))
+    if (anyReminding(dicArray(Buchung->baseDic(), QStringLiteral("BuchArray")), true))
         show(QStringLiteral("Buchungen"));
     for (const QString &name : windowNames())
         if (prefBool(name + QStringLiteral("Open"), false))
@@ -513,6 +556,6 @@ void ClOrVi::openWindows()
         theApp->readMe(false);
 }
 
-void ClOrVi::dueRecurringInvoices() { Faktur()->checkRecurringInvoices(); }
+void ClOrVi::dueRecurringInvoices() { Faktur->checkRecurringInvoices(); }
 
 } // namespace orv

@@ -109,10 +109,10 @@ void ClOrVi::timer()
     }
 
     // The stores' own timers.
-    Buchung()->buchungSortTimer();
-    Person()->timer();
-    Artikel()->timer();
-    Faktur()->fakturSortTimer();
+    Buchung->buchungSortTimer();
+    Person->timer();
+    Artikel->timer();
+    Faktur->fakturSortTimer();
 
     // The data password lapses.
     const qint64 end = qint64(msTimer());

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/AtomicFile.h"
 #include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
@@ -22,6 +23,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "sync/SyncPass.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -105,8 +107,9 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
                          displayPath(g.dataFolder)));
         return SaveOutcome::Refused;
     }
-    // Read-only mode never counts as saved: the lists keep their changes.
-    if (g.readOnly) {
+    // Read-only mode (also a data folder the start could not write) never
+    // counts as saved: the lists keep their changes.
+    if (g.readOnly || g.dataReadOnly) {
         errList(QStringLiteral("Nur-Lesen-Modus: Es wurde nichts gesichert."), MessageColor::Red);
         return SaveOutcome::NotWritten;
     }
@@ -126,9 +129,14 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
         const bool noFileId = f.firmKeys && !dicHas(store->baseDic(), QStringLiteral("FileId"));
         if (!store->fileChanged() && !noFileId && !g.newVersionStart)
             continue;
-        const QString path = store->filepath().isEmpty() ? g.dataFolder + f.fileName() : store->filepath();
+        const QString name = f.fileName();
+        if (unloadedFiles_.contains(name))
+            continue; // a file that did not load is never written over
+        const QString path = store->filepath().isEmpty() ? g.dataFolder + name : store->filepath();
         if (writeDataFile(f, path, true, quit, false) != 0)
             return SaveOutcome::Refused; // the files not yet written keep their changed flags
+        if (clearPasswordOldCopies_.remove(name))
+            replaceOldCopy(path);
         store->setFileChanged(false);
     }
 
@@ -138,6 +146,17 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     g.syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();
     return SaveOutcome::Saved;
+}
+
+// The ".old" copy of a file that held its data password in the clear takes
+// the file's new content, so no copy keeps the clear form.
+void ClOrVi::replaceOldCopy(const QString &path)
+{
+    QFile current(path);
+    QString error;
+    if (!current.open(QIODevice::ReadOnly) ||
+        replaceFileAtomically(path + QStringLiteral(".old"), current.readAll(), &error) != 0)
+        protocolError("%@.old: %@", path, error.isEmpty() ? current.errorString() : error);
 }
 
 int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
@@ -181,7 +200,7 @@ int ClOrVi::saveAllFilesInto(const QString &chosen)
     if (saveOrViPreferences(folder + QStringLiteral("Preferences"), false) != 0)
         return -1;
     for (const DataFile &f : dataFiles())
-        if (writeDataFile(f, folder + f.fileName(), false, false, true) != 0)
+        if (!unloadedFiles_.contains(f.fileName()) && writeDataFile(f, folder + f.fileName(), false, false, true) != 0)
             return -1;
     g.lastSaveTime = nowSeconds();
     return 0;
@@ -201,8 +220,12 @@ TerminateReply ClOrVi::applicationShouldTerminate()
                 const QWidget *w = windows_.value(name);
                 setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
             }
-        // Read-only mode writes nothing: the user decides before anything closes.
-        if (g.readOnly && hasUnsavedChanges()) {
+        // Read-only mode writes nothing: the user decides before anything
+        // closes; a stop by the system cannot wait for an answer.
+        const bool readOnly = g.readOnly || g.dataReadOnly;
+        if (readOnly && hasUnsavedChanges() && terminating_) {
+            reportLostChanges(QStringLiteral("der Daten-Ordner kann nicht beschrieben werden"));
+        } else if (readOnly && hasUnsavedChanges()) {
             const int answer = askBox(QStringLiteral("Orvidan läuft im Nur-Lesen-Modus: die Änderungen können nicht "
                                                      "gesichert werden.||Trotzdem beenden?"),
                                       QStringLiteral("Abbrechen"), QString(), QStringLiteral("Beenden"));
@@ -217,9 +240,11 @@ TerminateReply ClOrVi::applicationShouldTerminate()
         sendSyncAll();
         for (const Value &v : prefArray(QStringLiteral("ClientsArray")).items())
             v.toDict().remove(QStringLiteral("Online"));
-        const SaveOutcome saved = g.readOnly ? SaveOutcome::NotWritten : saveAllFiles(true);
-        // "Beenden" in the in-use question: quit without saving.
-        if (saved == SaveOutcome::Refused && !g.noSaveAtQuit) {
+        const SaveOutcome saved = readOnly ? SaveOutcome::NotWritten : saveAllFiles(true);
+        if (saved == SaveOutcome::Refused && terminating_ && !switching_) {
+            reportLostChanges(QStringLiteral("das Sichern ist fehlgeschlagen"));
+        } else if (saved == SaveOutcome::Refused && !g.noSaveAtQuit) {
+            // "Beenden" in the in-use question: quit without saving.
             errList(switching_ ? QStringLiteral("Die Daten wurden nicht gesichert; der Mandant wird nicht gewechselt.")
                                : QStringLiteral("Die Daten wurden nicht gesichert; Orvidan wird nicht beendet."),
                     MessageColor::Red);
@@ -239,6 +264,26 @@ TerminateReply ClOrVi::applicationShouldTerminate()
     unlockDataFolder();
     g.running = false;
     return TerminateReply::Now;
+}
+
+void ClOrVi::requestTermination()
+{
+    terminating_ = true;
+    requestQuit();
+}
+
+// A stop by the system ends the program also when the data could not be
+// saved: the old files stay as they were, the protocol and (with a display)
+// a box say so, and the exit status tells the service manager.
+void ClOrVi::reportLostChanges(const QString &why)
+{
+    exitCode_ = 1;
+    protocolError("Beenden auf Anforderung des Systems: %@; die Änderungen seit dem letzten Sichern gehen verloren, "
+                  "die bisherigen Dateien bleiben erhalten.",
+                  why);
+    errorBox(fmt("Orvidan wurde vom System beendet, aber %@.||Die Änderungen seit dem letzten Sichern gehen "
+                 "verloren; die bisherigen Dateien im Daten-Ordner||\"%@\"||bleiben unverändert.",
+                 why, displayPath(g.dataFolder)));
 }
 
 void ClOrVi::requestQuit()

@@ -94,6 +94,11 @@ struct FirmState {
     QString pdfFolder, anhangFolder, jobsFolder;
     bool passwordGiven = false; // the data password was entered (or there is none)
     qint64 passwordTime_ms = 0; // msTimer when it was entered
+    // "Preferences" was there but could not be read at the start: the next
+    // save does not keep it as ".old" (the good ".old" stays).
+    bool prefsUnreadable = false;
+    // "SecData" could not be deciphered: the data password is unknown.
+    bool secDataUnreadable = false;
 };
 
 extern Globals g;

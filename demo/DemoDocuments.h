@@ -9,7 +9,8 @@
 
 namespace orv {
 
-// The record value of a JSON value (whole numbers become integers).
+// The record value of a JSON value (whole numbers become integers; an
+// array under a key ending in "IdxSet" an index set).
 Value fromJson(const QJsonValue &v);
 
 // Entries: {"Art", "Datum" (yyyy-MM-dd), "Nr", "RechNr", "PersLink",

@@ -21,10 +21,17 @@
 
 using namespace orv;
 
-namespace orv {
+namespace {
 
-Value fromJson(const QJsonValue &v)
+// A JSON array under a key ending in "IdxSet" is an index set (group Links).
+Value jsonValue(const QString &key, const QJsonValue &v)
 {
+    if (key.endsWith(QLatin1String("IdxSet")) && v.isArray()) {
+        const IndexSet set = IndexSet::make();
+        for (const QJsonValue &e : v.toArray())
+            set.add(quint64(e.toInteger()));
+        return Value(set);
+    }
     switch (v.type()) {
     case QJsonValue::Bool: return Value(v.toBool());
     case QJsonValue::Double: {
@@ -37,19 +44,25 @@ Value fromJson(const QJsonValue &v)
     case QJsonValue::Array: {
         Array a = Array::make();
         for (const QJsonValue &e : v.toArray())
-            a.append(fromJson(e));
+            a.append(jsonValue(QString(), e));
         return Value(a);
     }
     case QJsonValue::Object: {
         Dict d = Dict::make();
         const QJsonObject o = v.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            d.insert(it.key(), fromJson(it.value()));
+            d.insert(it.key(), jsonValue(it.key(), it.value()));
         return Value(d);
     }
     default: return Value();
     }
 }
+
+} // namespace
+
+namespace orv {
+
+Value fromJson(const QJsonValue &v) { return jsonValue(QString(), v); }
 
 } // namespace orv
 
@@ -58,7 +71,7 @@ namespace {
 void merge(const Dict &root, const QJsonObject &source)
 {
     for (auto it = source.begin(); it != source.end(); ++it)
-        root.insert(it.key(), fromJson(it.value()));
+        root.insert(it.key(), jsonValue(it.key(), it.value()));
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 // deletes documents. Used by the firm start, saving, the main timer, the
 // document windows and every part that reads documents. No widgets here.
 
+#include "core/money/Money.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
 #include "documents/FaktStruct.h"
+#include "documents/FakturArticles.h"
 #include "framework/RecordStore.h"
 
 #include <QByteArray>
@@ -30,6 +32,8 @@ public:
     virtual Dict viewedFaktDic() const = 0;
     virtual void setF_pos(qint64 index) = 0;
     virtual void closeView() = 0;
+    // Shows the document's lines again after they changed.
+    virtual void redrawView() {}
 };
 
 // The sort keys of the document list (the value each compares).
@@ -165,6 +169,38 @@ public:
     void repointFakturDialogs();
     void addView(FakturView *view);
     void removeView(FakturView *view);
+
+    // ---- lines (FakturLines.cpp) ----
+    // Inserts an empty line at index (negative: at the end) and marks the
+    // list changed; the index used.
+    qint64 insertEmptyLine(const Array &lines, qint64 index);
+    void removeLine(qint64 fPos, qint64 index);
+    // Moves the line so it stands before the old entry `to` (negative: at
+    // the end) and redraws the document's open window.
+    void moveLine(qint64 fPos, qint64 from, qint64 to);
+    // The first line whose article has the article number; -1 when none.
+    qint64 findLineByArtklNr(qint64 fPos, const QString &number) const;
+    // "FaktBeginDate" and "FaktEndeDate" from the earliest begin and the
+    // latest end of the dated lines; both removed when no line is dated.
+    static void calcFakturPeriod(const Dict &faktDic);
+    // Redraws the open windows of the document.
+    void redrawFaktur(const Dict &faktDic);
+    // The article store as the documents see it.
+    FakturArticles articles;
+
+    // ---- stock (LineStock.cpp) ----
+    // Applies one stock mode (StockMode) to the line's article and to the
+    // members of its bundle; the mode's result plus the members' results.
+    qint64 updateLineStock(qint64 fPos, const Dict &line, Quantity factor, int mode, int depth);
+    qint64 updateLinesStock(qint64 fPos, const Array &lines, Quantity factor, int mode, int depth);
+    // Moves the goods of a delivery note or invoice out of stock, asking
+    // first when a stock article is among the lines.
+    void askSubtractStock(qint64 fPos, const Array &lines);
+    // Moves the goods of a purchase order or credit note into stock.
+    void askAddStock(qint64 fPos, const Array &lines);
+    // "Auftrag" and "Bestellt" of every article from the open orders; true
+    // when report is set and an order can be completed from stock.
+    bool recalcOrderedQuantities(bool report);
 
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);

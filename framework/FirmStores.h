@@ -1,10 +1,10 @@
 #pragma once
 // The owner of the open firm's record stores. Each store class reaches its
 // one object through its adr4c(), which asks here; the object is made on
-// first use. A firm start and a test's reset replace them all at once
-// (`replaceFirmStores`), so no store outlives its firm and no store needs
-// a reset function of its own. Whoever keeps a store pointer keeps it
-// only while that firm is open.
+// first use and lives for the run: a firm start sets every store up anew
+// through the table of data files (the list windows keep viewing the same
+// objects). A test's reset replaces them all at once (`replaceFirmStores`),
+// so no store needs a reset function of its own.
 
 #include "framework/RecordStore.h"
 

@@ -50,7 +50,7 @@ const QString &foldedWord(const QString &part)
 
 } // namespace
 
-bool containsText(const QString &part, const QString &text)
+bool containsSearchWord(const QString &part, const QString &text)
 {
     if (text.isNull())
         return false;

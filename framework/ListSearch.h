@@ -13,8 +13,10 @@
 
 namespace orv {
 
-// False for an empty text; true when part occurs in text, ignoring case.
-bool containsText(const QString &part, const QString &text);
+// The search test of one word: false for no text; an empty word passes;
+// otherwise true when the word occurs in the text, ignoring case. (Named
+// apart from containsText, whose empty part never matches.)
+bool containsSearchWord(const QString &part, const QString &text);
 
 // The search text split at every blank (two blanks give an empty word, which passes).
 QStringList searchWords(const QString &searchstring);

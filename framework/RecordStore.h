@@ -23,10 +23,10 @@
 //   bookings) are attached to the owner (`attachList`): they are set up and
 //   loaded with it, and `fileChanged` covers them all.
 //
-// A store is reached through its class's adr4c(), which asks the firm's
-// owner (`FirmStores`); every firm start replaces all stores, so nothing
-// keeps a store pointer beyond the firm that is open. The data files of
-// the firm and their order are the controller's table (controller/DataFiles.h).
+// A store is reached through its class's adr4c(), which asks the owner of
+// the stores (`FirmStores`); every firm start sets all of them up anew
+// (`setUp`, module state in `afterSetUp`). The data files of the firm and
+// their order are the controller's table (controller/DataFiles.h).
 
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
@@ -87,7 +87,7 @@ public:
 
     // Sorts `data` in place, stably, and stores the choice in the root as
     // "SortKey" and "SortReverse" (which holds the ascending flag).
-    void sortData(const QString &key, bool ascending);
+    virtual void sortData(const QString &key, bool ascending);
     QString sortKey() const;
     bool sortAscending() const;
 
@@ -119,6 +119,10 @@ public:
     // The reading step of load: slots and root from the file; version gets
     // the file's data version when asked.
     int loadFile(qint64 *version = nullptr);
+    // The same in two steps, for a store that checks the version first:
+    // the slots from the file and its root, then the root taken over.
+    int readFile(Dict *root, qint64 *version);
+    void adoptRoot(const Dict &root);
     // Prepares the records for saving; at quit the working keys go.
     virtual void clean(bool quit);
     // The blocks to write, in file order.
@@ -138,8 +142,6 @@ protected:
     virtual void afterLoad() {}
 
 private:
-    void adoptRoot(const Dict &root);
-
     struct Attached {
         RecordStore *list;
         QString arrayKey;

@@ -32,16 +32,23 @@ void RecordStore::setUp()
     }
     adoptRoot(Dict::make());
     setFileChanged(false);
+    sortTimer = 0;
     afterSetUp();
 }
 
-int RecordStore::loadFile(qint64 *version)
+int RecordStore::readFile(Dict *root, qint64 *version)
 {
     QList<StoreDesc *> stores;
     for (int i = 0; i < file_->slots.size(); ++i)
         stores.append(&slotDesc(i));
-    Dict root = baseDic();
-    if (loadStoreFile(path_, stores, &root, version) < 0)
+    *root = baseDic();
+    return loadStoreFile(path_, stores, root, version) < 0 ? -1 : 0;
+}
+
+int RecordStore::loadFile(qint64 *version)
+{
+    Dict root;
+    if (readFile(&root, version) < 0)
         return -1;
     adoptRoot(root);
     return 0;

@@ -1,13 +1,15 @@
 #pragma once
-// Services of record subsystems that do not exist yet, as the list framework
-// needs them. Each is replaced by the owner's function when it comes.
+// Services of record subsystems above the list framework, as the framework
+// needs them: each owner installs its function when it is linked in.
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
-// The display name of the employee contact with that Link (empty until
-// the contact store exists).
+// The display name of the employee contact with that Link (empty while no
+// contact store has installed its lookup).
 QString employeeNameStandIn(qint64 link);
+void setEmployeeNameLookup(std::function<QString(qint64 link)> lookup);
 
 } // namespace orv

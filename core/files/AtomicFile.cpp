@@ -1,6 +1,10 @@
 #include "core/files/AtomicFile.h"
 
+#include "core/files/FileKind.h"
 #include "core/files/TypeCodes.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +81,7 @@ void keepOldCopy(const QString &target)
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &options)
-    : path_(targetOf(path)), options_(options)
+    : path_(targetOf(path)), givenPath_(path), options_(options)
 {}
 
 AtomicFileWriter::~AtomicFileWriter() { cancel(); }
@@ -86,6 +90,13 @@ int AtomicFileWriter::open(QString *error)
 {
     cancel();
     failed_ = false;
+    // Only a regular file (or nothing yet) is ever replaced: never a folder,
+    // a device or what a dangling link would name.
+    if (fileKindAt(givenPath_) == FileKind::Other) {
+        lastErrno_ = EEXIST;
+        fail(error, QStringLiteral("keine normale Datei"));
+        return -1;
+    }
     const QFileInfo info(path_);
     QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -181,6 +192,31 @@ int replaceFileAtomically(const QString &path, const QByteArray &data, const Rep
     if (writer.open(error) != 0 || writer.write(data.constData(), data.size(), error) != 0)
         return -1;
     return writer.commit(error);
+}
+
+bool isStaleTempName(const QString &fileName, const QString &targetName)
+{
+    // mkostemp's six letters and digits after ".<target>.".
+    static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QString head = u'.' + targetName;
+    return fileName.startsWith(head) && tail.match(QStringView(fileName).mid(head.size())).hasMatch();
+}
+
+int removeStaleTempFiles(const QString &folder, const QStringList &targetNames)
+{
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        for (const QString &target : targetNames)
+            if (isStaleTempName(entry.fileName(), target) && QFile::remove(entry.filePath())) {
+                ++removed;
+                break;
+            }
+    }
+    return removed;
 }
 
 void setReplaceInterruptHook(std::function<bool(const QString &)> hook) { interruptHook() = std::move(hook); }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace orv {
@@ -44,6 +45,7 @@ public:
 
 private:
     QString path_;
+    QString givenPath_; // before links were followed
     QString tempPath_;
     ReplaceOptions options_;
     int fd_ = -1;
@@ -57,6 +59,14 @@ private:
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 int replaceFileAtomically(const QString &path, const QByteArray &data, const ReplaceOptions &options,
                           QString *error = nullptr);
+
+// The temporary files a replace of one of targetNames in the folder left
+// behind when the program was stopped half-way (".<name>.XXXXXX"); only
+// regular files of exactly that pattern are removed. Run at a firm start,
+// under the folder's lock, so that no running replace loses its file.
+// The number removed.
+int removeStaleTempFiles(const QString &folder, const QStringList &targetNames);
+bool isStaleTempName(const QString &fileName, const QString &targetName);
 
 // Tests: called after the new content is on disk and before the rename;
 // answering false makes the replace fail there, as a stop at that point

@@ -42,8 +42,7 @@ int fileCreate(FileRef &ref, const QString &path, bool keepOld, quint32 creator,
     auto writer = std::make_unique<AtomicFileWriter>(path, options);
     QString why;
     if (writer->open(&why) != 0) {
-        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path),
-                     qint64(writer->lastErrno())));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), why));
         return -1;
     }
     ref.path_ = path;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
 #include "core/log/SecretMask.h"
 #include "core/log/SystemInfoLine.h"
 #include "core/recordfile/DataLock.h"
@@ -66,6 +67,13 @@ bool openFile()
 {
     ProtocolFile &s = state();
     const QString path = protocolFilePath();
+    // The protocol is appended to a regular file only, never to a device or
+    // through a dangling link.
+    if (fileKindAt(path) == FileKind::Other) {
+        s.failedFolder = g.dataFolder;
+        errorBox(notRegularFileText(path));
+        return false;
+    }
     auto file = std::make_unique<QFile>(path);
     const bool existed = file->exists();
     if (!file->open(existed ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly)) {

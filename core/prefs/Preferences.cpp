@@ -8,6 +8,8 @@
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
+#include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
@@ -34,17 +36,69 @@ Dict newSecData()
     return sec;
 }
 
-Dict readPreferencesFile(const QString &path)
+enum class PrefsRead { Missing, Read, Unreadable };
+
+// The preferences archive at path; why says what was wrong with it.
+PrefsRead readPreferencesFile(const QString &path, Dict *out, QString *why)
 {
+    if (fileKindAt(path) == FileKind::Missing)
+        return PrefsRead::Missing;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return Dict::make();
-    const std::optional<Value> v = unarchive(file.readAll(), true);
-    if (!v || v->kind() != Value::Kind::Dict) {
-        protocolError("Preferences %@ konnten nicht gelesen werden", path);
-        return Dict::make();
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return PrefsRead::Unreadable;
     }
-    return v->toDict();
+    const QByteArray bytes = file.readAll();
+    const std::optional<Value> v = bytes.isEmpty() ? std::nullopt : unarchive(bytes, true);
+    if (!v || v->kind() != Value::Kind::Dict) {
+        *why = bytes.isEmpty() ? QStringLiteral("die Datei ist leer") : QStringLiteral("die Daten sind beschädigt");
+        return PrefsRead::Unreadable;
+    }
+    *out = v->toDict();
+    return PrefsRead::Read;
+}
+
+void quitWithoutSaving()
+{
+    g.noSaveAtQuit = true;
+    requestQuit();
+}
+
+// "Preferences" is there but unreadable: the user chooses between the
+// ".old" copy (when it reads), the default settings and quitting. The
+// unreadable file is never kept as ".old". False when the start must stop.
+bool recoverPreferences(const QString &why)
+{
+    firmState.prefsUnreadable = true;
+    protocolError("Preferences %@ konnten nicht gelesen werden: %@", g.prefsPath, why);
+    const QString old = g.prefsPath + QStringLiteral(".old");
+    Dict fromOld;
+    QString oldWhy;
+    const QString lost = QStringLiteral("Mit den Grundeinstellungen fehlen auch ein Daten-Passwort und seine Regeln.");
+    if (fileKindAt(old) == FileKind::Regular && readPreferencesFile(old, &fromOld, &oldWhy) == PrefsRead::Read) {
+        const int answer = askBox(fmt("Die Einstellungen \"%@\" können nicht gelesen werden (%@).||Es gibt eine "
+                                      "ältere Kopie \"Preferences.old\" vom letzten Sichern. Soll sie verwendet "
+                                      "werden?||%@",
+                                      displayPath(g.prefsPath), why, lost),
+                                  QStringLiteral("Beenden"), QStringLiteral("Grundeinstellungen"),
+                                  QStringLiteral("Ältere Kopie verwenden"));
+        if (answer == 3) {
+            prefs = fromOld;
+            protocolInfo("Preferences aus %@ übernommen", old);
+            return true;
+        }
+        if (answer == 2)
+            return true;
+    } else {
+        const int answer = askBox(fmt("Die Einstellungen \"%@\" können nicht gelesen werden (%@), und es gibt keine "
+                                      "lesbare ältere Kopie.||Mit den Grundeinstellungen weiterarbeiten?||%@",
+                                      displayPath(g.prefsPath), why, lost),
+                                  QStringLiteral("Beenden"), QString(), QStringLiteral("Grundeinstellungen"));
+        if (answer == 2)
+            return true;
+    }
+    quitWithoutSaving();
+    return false;
 }
 
 // Passwords of older files are stored in the clear: keep only their hash.
@@ -81,14 +135,23 @@ std::optional<Dict> decipherSecData(const QByteArray &data, bool keyed)
 
 int loadPreferences()
 {
-    prefs = readPreferencesFile(g.prefsPath);
+    firmState.prefsUnreadable = false;
+    firmState.secDataUnreadable = false;
+    prefs = Dict::make();
+    if (fileKindAt(g.prefsPath) == FileKind::Other) {
+        errorBox(notRegularFileText(g.prefsPath));
+        quitWithoutSaving();
+        return -1;
+    }
+    QString why;
+    if (readPreferencesFile(g.prefsPath, &prefs, &why) == PrefsRead::Unreadable && !recoverPreferences(why))
+        return -1;
     g.protocol = prefBool(QStringLiteral("Protocol"), false);
     protocolLog("Preferences geladen: %@", g.prefsPath);
     const qint64 stored = prefLong(QStringLiteral("ProgVersion"), 0);
     if (stored > g.dataVersion) {
         errorBox(fmt("Preferences was created with a newer program version (%@)", versionString(stored, false)));
-        g.noSaveAtQuit = true;
-        requestQuit();
+        quitWithoutSaving();
         return -1;
     }
     secData = Dict();
@@ -99,6 +162,7 @@ int loadPreferences()
             secData = *sec;
         } else {
             // Without it the data password and its rules would be gone unnoticed.
+            firmState.secDataUnreadable = true;
             protocolError("SecData in %@ konnte nicht entschlüsselt werden", g.prefsPath);
             errList(QStringLiteral("Die geschützten Einstellungen (Daten-Passwort und seine Regeln) konnten nicht "
                                    "gelesen werden. Es gelten die Grundeinstellungen; bitte prüfen Sie das "
@@ -115,6 +179,17 @@ int loadPreferences()
     return 0;
 }
 
+QString passwordMismatchText()
+{
+    if (firmState.prefsUnreadable || firmState.secDataUnreadable)
+        return fmt("Die Daten-Dateien sind mit einem Daten-Passwort gespeichert, aber die Einstellungen \"%@\", "
+                   "die es enthalten, konnten nicht gelesen werden.||Orvidan wird ohne Sichern beendet; die "
+                   "Daten-Dateien bleiben unverändert. Bitte stellen Sie \"Preferences\" aus einer Sicherung wieder "
+                   "her.",
+                   displayPath(g.prefsPath));
+    return QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!");
+}
+
 int savePreferences(bool keepOld) { return savePreferencesTo(g.prefsPath, keepOld); }
 
 int savePreferencesTo(const QString &path, bool keepOld)
@@ -127,7 +202,13 @@ int savePreferencesTo(const QString &path, bool keepOld)
     setPrefValue(kSecData, Value(*sec));
     setPrefBool(QStringLiteral("KeyedArchiver"), true);
     setPrefLong(QStringLiteral("ProgVersion"), g.dataVersion);
-    return writeArchive(Value(prefs), path, keepOld);
+    // A file that did not load is not worth keeping, and would push out the good ".old".
+    const bool ownFile = path == g.prefsPath;
+    if (writeArchive(Value(prefs), path, keepOld && !(ownFile && firmState.prefsUnreadable)) != 0)
+        return -1;
+    if (ownFile)
+        firmState.prefsUnreadable = false;
+    return 0;
 }
 
 int writeArchive(const Value &object, const QString &path, bool keepOld)
@@ -142,7 +223,8 @@ int writeArchive(const Value &object, const QString &path, bool keepOld)
     }
     if (!bytes || replaceFileAtomically(path, *bytes, &error) < 0) {
         protocolError("writeArchive %@: %@", path, error);
-        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path),
+                     error.isEmpty() ? QStringLiteral("Archiv") : error));
         return -1;
     }
     return 0;

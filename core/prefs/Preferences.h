@@ -22,6 +22,11 @@ int savePreferencesTo(const QString &path, bool keepOld);
 // after the message; on failure the previous file stays as it was.
 int writeArchive(const Value &object, const QString &path, bool keepOld);
 
+// The box text when a data file carries another data password than the
+// preferences: when the preferences or their protected settings could not
+// be read, that is named as the cause.
+QString passwordMismatchText();
+
 // The enciphered "SecData" form of the protected settings, and back.
 std::optional<QByteArray> encipherSecData(const Dict &sec);
 std::optional<Dict> decipherSecData(const QByteArray &data, bool keyed);

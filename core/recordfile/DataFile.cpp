@@ -7,6 +7,8 @@
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/LittleEndian.h"
@@ -69,7 +71,7 @@ int saveDataFile(const Dict &dic, const QString &path, quint32 kindTag)
     }
     if (replaceFileAtomically(path, out, &error) < 0) {
         protocolError("saveDataFile %@: %@", path, error);
-        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), error));
         return -1;
     }
     return 0;
@@ -77,6 +79,11 @@ int saveDataFile(const Dict &dic, const QString &path, quint32 kindTag)
 
 Dict loadDataFile(const QString &path)
 {
+    if (fileKindAt(path) == FileKind::Other) {
+        errorBox(notRegularFileText(path));
+        quitWithoutSaving();
+        return Dict();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Dict::make();

@@ -111,7 +111,9 @@ QByteArray compress(const QByteArray &data)
 bool ByteSource::read(qint64 n, QByteArray *out)
 {
     if (n < 0 || n > left()) {
-        if (!g.quietRead)
+        if (g.quietRead)
+            shortReadUnreported_ = true;
+        else
             errorBox(fmt("\"%@\"||can't be read", displayPath(path_)));
         pos_ = bytes_.size();
         return false;

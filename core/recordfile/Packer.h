@@ -26,11 +26,15 @@ public:
     bool read(qint64 n, QByteArray *out);
     bool skip(qint64 n);
     const QString &path() const { return path_; }
+    // True after a short read that the quiet flag kept from the user: the
+    // caller that refuses the file then says so itself.
+    bool shortReadUnreported() const { return shortReadUnreported_; }
 
 private:
     const QByteArray &bytes_;
     QString path_;
     qint64 pos_ = 0;
+    bool shortReadUnreported_ = false;
 };
 
 // Unpacks one block of unk_size bytes (Expand). Gives false after the

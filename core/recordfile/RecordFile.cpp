@@ -6,6 +6,8 @@
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/LittleEndian.h"
@@ -237,7 +239,7 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
     QString error;
     if (replaceFileAtomically(path, out, &error) < 0) {
         protocolError("saveRecordFile %@: %@", path, error);
-        errorBox(fmt("\"%@\"||can't be created (%ld)", displayPath(path), qint64(0)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), error));
         return -1;
     }
     return 0;
@@ -246,12 +248,16 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
                    StoreDesc *w6, qint64 *version, bool *keyed)
 {
-    const QFileInfo info(path);
-    if (!w1 || !info.exists() || info.isDir())
+    if (!w1)
         return -1;
+    switch (fileKindAt(path)) {
+    case FileKind::Missing: return -1;
+    case FileKind::Other: errorBox(notRegularFileText(path)); return -1;
+    case FileKind::Regular: break;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorBox(fmt("\"%@\"||can't be opened", displayPath(path)));
+        errorBox(fmt("\"%@\"||can't be opened|%@", displayPath(path), file.errorString()));
         return -1;
     }
     const QByteArray bytes = file.readAll();
@@ -295,13 +301,21 @@ int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, 
     const LegacyEntry none;
     if (reader.loadBlock(w1, header.legacy[0], &loaded) < 0 || reader.loadBlock(w2, header.legacy[1], &loaded) < 0)
         return -1;
+    // The later blocks are read without the reader's own short-read box;
+    // a file cut there is still refused, and said so here, once.
     g.quietRead = true;
-    if (reader.loadBlock(w3, header.legacy[2], &loaded) < 0 || reader.loadBlock(w4, header.legacy[3], &loaded) < 0)
+    const bool read = reader.loadBlock(w3, header.legacy[2], &loaded) == 0 &&
+                      reader.loadBlock(w4, header.legacy[3], &loaded) == 0 &&
+                      (header.version < rf::kBlockHeaderVersion || reader.loadBlock(w5, none, &loaded) == 0) &&
+                      reader.loadBlock(w6, none, &loaded) == 0;
+    g.quietRead = false;
+    if (!read) {
+        if (in.shortReadUnreported()) {
+            protocolError("%@: Datei endet vorzeitig", path);
+            errorBox(fmt("\"%@\"||can't be read", displayPath(path)));
+        }
         return -1;
-    if (header.version >= rf::kBlockHeaderVersion && reader.loadBlock(w5, none, &loaded) < 0)
-        return -1;
-    if (reader.loadBlock(w6, none, &loaded) < 0)
-        return -1;
+    }
     return commit(loaded);
 }
 

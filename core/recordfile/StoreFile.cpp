@@ -2,6 +2,7 @@
 
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/FileKind.h"
 #include "core/log/Protocol.h"
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/RecordFile.h"
@@ -32,7 +33,9 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
 {
     if (fileVersion)
         *fileVersion = 0;
-    if (!QFileInfo(path).isFile())
+    // Only a missing file means a new store; a folder, a device or a dangling
+    // link in its place is refused by the reader.
+    if (fileKindAt(path) == FileKind::Missing)
         return 0;
     StoreDesc *dict = archiveDictBlock(Dict());
     const std::array<StoreDesc *, 6> w = positions(stores, dict);

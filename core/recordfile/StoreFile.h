@@ -13,7 +13,8 @@ namespace orv {
 
 // 0 when the file was read (root replaced when the file holds a dictionary),
 // 0 too when there is no file at all (stores and root stay as set up),
-// -1 after the reader's or the archive's message (nothing changed). version,
+// -1 after the reader's or the archive's message (nothing changed), also
+// when something other than a regular file lies at the path. version,
 // when given, gets the file's data version (0 without a file).
 int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *version = nullptr);
 

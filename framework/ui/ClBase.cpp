@@ -71,6 +71,9 @@ ClBase::~ClBase()
 {
     if (store_)
         store_->onResorted = nullptr;
+    // A window still shown hides its views only after this object is gone;
+    // they must not ask the model for rows of a source that no longer exists.
+    hide();
 }
 
 // ---------------------------------------------------------------- window
@@ -472,6 +475,15 @@ bool ClBase::calcCondition(const Dict &record, const Dict &base)
         if (!filter.passes(record))
             return false;
     }
+    return addIfSearched(record, false);
+}
+
+bool ClBase::addIfSearched(const Dict &record) { return addIfSearched(record, true); }
+
+bool ClBase::addIfSearched(const Dict &record, bool search)
+{
+    if (search && !compareAllStrings(record))
+        return false;
     if (record.contains(kMark) && dicBool(record, kMark))
         markedRows_ << disp_.count();
     ++passedCount_;
@@ -491,7 +503,7 @@ bool ClBase::compareStringWithPart(const Dict &record, const QString &word) cons
 {
     if (word.isEmpty())
         return true;
-    return containsText(word, dicString(record, QStringLiteral("Name")));
+    return containsSearchWord(word, dicString(record, QStringLiteral("Name")));
 }
 
 bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }

@@ -112,6 +112,9 @@ public:
     void calcDisp(int mode);
     // Applies the search and the group filter; appends a passing record to disp.
     bool calcCondition(const Dict &record, const Dict &base);
+    // Applies the search only (for filters that choose their records
+    // themselves); appends a passing record to disp.
+    bool addIfSearched(const Dict &record);
     // The search test of one record.
     bool compareAllStrings(const Dict &record) const;
     virtual bool compareStringWithPart(const Dict &record, const QString &word) const;
@@ -252,6 +255,7 @@ protected:
     qint64 allCount_ = -1;
 
 private:
+    bool addIfSearched(const Dict &record, bool search);
     void buildWindow();
     void buildToolbar();
     void selectionDidChange();

@@ -36,7 +36,8 @@ QList<ColumnDef> ClMandantList::tableColumns() const
 
 bool ClMandantList::compareStringWithPart(const Dict &record, const QString &word) const
 {
-    return ClBase::compareStringWithPart(record, word) || containsText(word, dicString(record, QStringLiteral("Path")));
+    return ClBase::compareStringWithPart(record, word) ||
+           containsSearchWord(word, dicString(record, QStringLiteral("Path")));
 }
 
 void ClMandantList::fillDisp()

@@ -66,7 +66,8 @@ void ControllerTest::restart()
     resetProtocolFile();
     resetProcessState();
     initGlobals();
-    replaceFirmStores();
+    // The stores stay: the firm start sets each up anew, as a new process
+    // would find them.
     start();
 }
 

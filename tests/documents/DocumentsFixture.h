@@ -30,4 +30,17 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
 };
 
+// A window showing one document: records where the store re-binds it and
+// whether it was closed.
+class FakeView : public FakturView {
+public:
+    explicit FakeView(Dict d) : dic(std::move(d)) {}
+    Dict viewedFaktDic() const override { return dic; }
+    void setF_pos(qint64 index) override { pos = index; }
+    void closeView() override { closed = true; }
+    Dict dic;
+    qint64 pos = -1;
+    bool closed = false;
+};
+
 } // namespace orv::test

@@ -20,16 +20,6 @@ Dict line(const QString &name, bool undeliverable)
     return l;
 }
 
-class FakeView : public FakturView {
-public:
-    explicit FakeView(Dict d) : dic(std::move(d)) {}
-    Dict viewedFaktDic() const override { return dic; }
-    void setF_pos(qint64 index) override { pos = index; }
-    void closeView() override { closed = true; }
-    Dict dic;
-    qint64 pos = -1;
-    bool closed = false;
-};
 } // namespace
 
 // A new document is a draft of the start kind with the firm's defaults,

@@ -20,16 +20,6 @@ QList<qint64> order(const ClFaktur &f)
     return links;
 }
 
-class FakeView : public FakturView {
-public:
-    explicit FakeView(Dict d) : dic(std::move(d)) {}
-    Dict viewedFaktDic() const override { return dic; }
-    void setF_pos(qint64 index) override { pos = index; }
-    void closeView() override { closed = true; }
-    Dict dic;
-    qint64 pos = -1;
-    bool closed = false;
-};
 } // namespace
 
 // Three documents a, b, c (Links 1, 2, 3) get values by key; the expected

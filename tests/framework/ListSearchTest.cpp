@@ -40,7 +40,7 @@ Array groups(std::initializer_list<qint64> l)
 bool nameSearch(const QString &search, const QString &name)
 {
     return compareAllWords(searchWords(search),
-                           [&name](const QString &w) { return w.isEmpty() || containsText(w, name); });
+                           [&name](const QString &w) { return w.isEmpty() || containsSearchWord(w, name); });
 }
 
 } // namespace
@@ -52,7 +52,7 @@ TEST(ListSearch, WordsMatchInAnyOrderAndCase)
     EXPECT_TRUE(nameSearch(QStringLiteral("garten müller"), name));
     EXPECT_TRUE(nameSearch(QStringLiteral("GMBH  mül"), name)); // two blanks: the empty word passes
     EXPECT_FALSE(nameSearch(QStringLiteral("müller bau2"), name));
-    EXPECT_FALSE(containsText(QStringLiteral("a"), QString()));
+    EXPECT_FALSE(containsSearchWord(QStringLiteral("a"), QString()));
     struct Case {
         const char *part, *text;
         bool found;
@@ -60,7 +60,7 @@ TEST(ListSearch, WordsMatchInAnyOrderAndCase)
     for (const Case &c :
          {Case{"ÄRGER", "Ärger-Mühle", true}, Case{"mÜhle", "Ärger-Mühle", true}, Case{"mühlen", "Ärger-Mühle", false},
           Case{"", "abc", true}, Case{"x", "", false}, Case{"r-m", "Ärger-Mühle", true}, Case{"ÉCOLE", "école", true}})
-        EXPECT_EQ(containsText(QString::fromUtf8(c.part), QString::fromUtf8(c.text)), c.found) << c.part;
+        EXPECT_EQ(containsSearchWord(QString::fromUtf8(c.part), QString::fromUtf8(c.text)), c.found) << c.part;
 }
 
 TEST(ListSearch, GroupFilterModes)

@@ -1,4 +1,5 @@
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
 #include "core/files/TypeCodes.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace orv;
 
@@ -131,4 +133,77 @@ TEST(AtomicFile, TypeCodesGoWithTheFile)
     EXPECT_EQ(fileTypeCode(path), fourCharCode("QelB"));
     EXPECT_EQ(fileCreatorCode(path), fourCharCode("OrVi"));
     EXPECT_EQ(fourCharCode("TEXT"), 0x54455854u);
+}
+
+TEST(AtomicFile, OnlyRegularFilesAreReadAsDataOrReplaced)
+{
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("regulär"));
+    put(regular, "alt");
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("ordner"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    auto link = [&](const char *name, const QString &target) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    };
+    struct Case {
+        QString path;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("fehlt")), FileKind::Missing},
+        {regular, FileKind::Regular},
+        {link("zur Datei", regular), FileKind::Regular},
+        {folder, FileKind::Other},
+        {pipe, FileKind::Other},
+        {QStringLiteral("/dev/null"), FileKind::Other},
+        {link("zum Gerät", QStringLiteral("/dev/null")), FileKind::Other},
+        {link("zur Pipe", pipe), FileKind::Other},
+        {link("zum Ordner", folder), FileKind::Other},
+        {link("ins Leere", dir.filePath(QStringLiteral("nie da"))), FileKind::Other},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(fileKindAt(c.path), c.kind) << c.path.toStdString();
+        if (c.kind != FileKind::Other || c.path.startsWith(QStringLiteral("/dev/")))
+            continue; // never try to replace a system device, not even in a test
+        const QFileInfo before(c.path);
+        QString error;
+        EXPECT_EQ(replaceFileAtomically(c.path, "neu", ReplaceOptions{true, 0, 0}, &error), -1) << c.path.toStdString();
+        EXPECT_EQ(error, QStringLiteral("keine normale Datei"));
+        const QFileInfo after(c.path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(after.isFile() && !before.isFile()) << c.path.toStdString();
+        EXPECT_TRUE(notRegularFileText(c.path).contains(QStringLiteral("ist keine normale Datei")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nie da"))));
+    EXPECT_FALSE(QFileInfo::exists(pipe + QStringLiteral(".old")));
+    // Nothing was left beside them either.
+    for (const QString &name : entries(dir))
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+}
+
+TEST(AtomicFile, StaleTemporaryFilesOfOurFilesAreRemovedOnly)
+{
+    QTemporaryDir dir;
+    const QStringList removed = {QStringLiteral(".Personen.a1B2c3"), QStringLiteral(".Pexo Buchungen.ZZZZZZ"),
+                                 QStringLiteral(".Personen.old.x9y8z7")};
+    const QStringList kept = {QStringLiteral("Personen"),          QStringLiteral(".Personen.a1B2c"),
+                              QStringLiteral(".Personen.a1B2c3x"), QStringLiteral(".Personen.a1-2c3"),
+                              QStringLiteral(".Fremd.a1B2c3"),     QStringLiteral(".Personenx.a1B2c3")};
+    for (const QString &name : removed + kept)
+        put(dir.filePath(name), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".Artikel.abcdef")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("Personen")), dir.filePath(QStringLiteral(".Artikel.abc123"))));
+
+    const QStringList ours = {QStringLiteral("Personen"), QStringLiteral("Personen.old"),
+                              QStringLiteral("Pexo Buchungen"), QStringLiteral("Artikel")};
+    EXPECT_EQ(removeStaleTempFiles(dir.path(), ours), removed.size());
+    QStringList left = kept + QStringList{QStringLiteral(".Artikel.abc123")};
+    left.sort();
+    EXPECT_EQ(entries(dir), left);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".Artikel.abcdef"))).isDir());
 }

@@ -8,8 +8,12 @@
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -170,7 +174,81 @@ TEST_F(Preferences, KeepOldAndFailedWrites)
 
     const QByteArray second = readAll(g.prefsPath);
     test::TestPrompter p;
-    p.expect(QStringLiteral("can't be created"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("kann nicht angelegt werden (%1)").arg(QString::fromLocal8Bit(strerror(ENOENT))),
+             QStringLiteral("OK"));
     EXPECT_EQ(writeArchive(Value(prefs), dir.path() + QStringLiteral("/fehlt/Preferences"), false), -1);
     EXPECT_EQ(readAll(g.prefsPath), second);
+}
+
+TEST_F(Preferences, UnreadableFileIsReportedAndNeverPushesOutTheGoodOldCopy)
+{
+    const QString oldPath = g.prefsPath + QStringLiteral(".old");
+    struct Case {
+        const char *name;
+        QByteArray content; // of "Preferences"
+        bool goodOld;       // a readable "Preferences.old" with "AutosaveMinuten" 7
+        const char *answer;
+        int result;
+        qint64 autosave; // what the preferences hold afterwards (0: defaults)
+    };
+    const Case cases[] = {
+        {"garbage, old copy taken", "kein Archiv", true, "Ältere Kopie verwenden", 0, 7},
+        {"empty, defaults chosen", "", true, "Grundeinstellungen", 0, 0},
+        {"garbage, quit", "kein Archiv", true, "Beenden", -1, 0},
+        {"garbage without old copy, defaults", "\x01\x02", false, "Grundeinstellungen", 0, 0},
+        {"empty without old copy, quit", "", false, "Beenden", -1, 0},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(oldPath);
+        g.noSaveAtQuit = false;
+        prefs = Dict::make();
+        secData = Dict::make();
+        setDicStr(secData, QStringLiteral("MasterPW"), hashPassword(QStringLiteral("Geheim")));
+        setPrefLong(QStringLiteral("AutosaveMinuten"), 7);
+        if (c.goodOld) {
+            ASSERT_EQ(savePreferencesTo(oldPath, false), 0);
+        }
+        const QByteArray oldBytes = readAll(oldPath);
+        {
+            QFile f(g.prefsPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.content);
+        }
+        prefs = Dict();
+        secData = Dict();
+        {
+            test::TestPrompter p;
+            p.expect(QStringLiteral("können nicht gelesen werden"), QString::fromUtf8(c.answer));
+            EXPECT_EQ(loadPreferences(), c.result) << c.name;
+            ASSERT_EQ(p.shown().size(), 1) << c.name;
+            EXPECT_EQ(p.shown().at(0).text.contains(QStringLiteral("Preferences.old")), c.goodOld) << c.name;
+        }
+        EXPECT_EQ(g.noSaveAtQuit, c.result < 0) << c.name;
+        if (c.result < 0)
+            continue;
+        EXPECT_EQ(prefLong(QStringLiteral("AutosaveMinuten"), 0), c.autosave) << c.name;
+        // Only the old copy knows the data password; without it the mismatch names the real cause.
+        EXPECT_EQ(dicHas(secData, QStringLiteral("MasterPW")), c.autosave == 7) << c.name;
+        EXPECT_TRUE(passwordMismatchText().contains(QStringLiteral("konnten nicht gelesen werden"))) << c.name;
+
+        // The next save writes good preferences and leaves the ".old" copy as it was.
+        ASSERT_EQ(savePreferences(true), 0) << c.name;
+        EXPECT_EQ(readAll(oldPath), oldBytes) << c.name;
+        // From then on the saves rotate as usual.
+        const QByteArray saved = readAll(g.prefsPath);
+        ASSERT_EQ(savePreferences(true), 0) << c.name;
+        EXPECT_EQ(readAll(oldPath), saved) << c.name;
+    }
+}
+
+TEST_F(Preferences, SomethingOtherThanAFileStopsTheStart)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Preferences")));
+    test::TestPrompter p;
+    p.expect(QStringLiteral("ist keine normale Datei (ein Ordner)"), QStringLiteral("OK"));
+    EXPECT_EQ(loadPreferences(), -1);
+    EXPECT_TRUE(g.noSaveAtQuit);
+    EXPECT_TRUE(QFileInfo(g.prefsPath).isDir());
+    EXPECT_EQ(passwordMismatchText(), QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort "
+                                                     "gespeichert worden!"));
 }

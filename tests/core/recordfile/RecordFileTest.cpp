@@ -7,15 +7,19 @@
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
+#include "core/recordfile/StoreFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace orv;
 namespace rf = orv::recordformat;
@@ -303,11 +307,12 @@ TEST_F(RecordFile, QuietFlagIsClearedAfterAFailure)
 {
     QList<qint64> ends;
     const QByteArray bytes = buchungenBytes(0x0F050000, &ends);
-    // Cut inside the third block: its short read is quiet.
+    // Cut inside the third block: the reader's short read is quiet, the refusal is still said once.
     writeAll(path("Q"), bytes.left(ends[2] - 3));
     Buchungen r;
     {
         test::TestPrompter p;
+        p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
         EXPECT_EQ(loadBuchungen(path("Q"), r, nullptr), -1);
     }
     EXPECT_FALSE(g.quietRead);
@@ -430,7 +435,9 @@ TEST_F(RecordFile, SaveStoppedHalfWayKeepsTheOldFile)
     int result = 0;
     {
         test::TestPrompter prompter;
-        prompter.expect(QStringLiteral("can't be created"), QStringLiteral("OK"));
+        // The box gives the system's reason, not a bare number.
+        prompter.expect(QStringLiteral("kann nicht angelegt werden (%1)").arg(QString::fromLocal8Bit(strerror(EFBIG))),
+                        QStringLiteral("OK"));
         result = saveRecordFile(p, &b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d, &b.gruppen.d,
                                 &big.d, archiveDictBlock(rootDict()), false);
     }
@@ -459,4 +466,75 @@ TEST_F(RecordFile, GrowStoreKeepsRecordsAndZeroFills)
     EXPECT_EQ(growStore(&s.d, 100), -2);
     StoreDesc none;
     EXPECT_EQ(growStore(&none, 5), 0);
+}
+
+TEST_F(RecordFile, DamagedDictionaryBlockIsRefusedWithAMessage)
+{
+    QList<qint64> ends;
+    const QByteArray good = buchungenBytes(0x0F050000, &ends);
+    const qint64 dictHeader = ends[4]; // the dictionary block's header follows the fifth block
+    auto patched = [&](int offset, quint32 value) {
+        QByteArray b = good;
+        le::put32(b.data() + dictHeader + offset, value);
+        return b;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"cut inside the dictionary's header", good.left(dictHeader + 500), "can't be read"},
+        {"cut inside the dictionary", good.left(good.size() - 5), "can't be read"},
+        {"huge dictionary length", patched(BlockHeader::kCipherLength, 0xFFFFFFF0), "can't be read"},
+        {"huge dictionary count", patched(BlockHeader::kCount, 0xFFFFFFF0), "Checksum error"},
+    };
+    for (const Case &c : cases) {
+        writeAll(path("D"), c.bytes);
+        Buchungen r;
+        r.buch.fill(1, 9);
+        const QByteArray before = r.buch.used();
+        test::TestPrompter p;
+        p.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        EXPECT_EQ(loadBuchungen(path("D"), r, nullptr), -1) << c.name;
+        EXPECT_EQ(p.shown().size(), 1) << c.name;
+        EXPECT_EQ(r.buch.used(), before) << c.name;
+        EXPECT_FALSE(g.quietRead);
+    }
+}
+
+TEST_F(RecordFile, SomethingOtherThanAFileIsRefusedNotTakenAsMissing)
+{
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
+    struct Case {
+        const char *name;
+        QString target; // empty: the path itself is the odd thing
+    };
+    const Case cases[] = {
+        {"ordner", {}},
+        {"pipe", {}},
+        {"Verweis zur Pipe", pipe},
+        {"Verweis zum Gerät", QStringLiteral("/dev/zero")},
+        {"Verweis ins Leere", path("nie da")},
+    };
+    for (const Case &c : cases) {
+        const QString p = path(c.name);
+        if (!c.target.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.target, p));
+        }
+        Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+        pexo.fill(1, 2);
+        Dict root = rootDict();
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("ist keine normale Datei"), QStringLiteral("OK"));
+        EXPECT_EQ(loadStoreFile(p, {&pexo.d}, &root), -1) << c.name;
+        EXPECT_EQ(pexo.d.count, 1) << c.name;
+        EXPECT_EQ(dicString(root, QStringLiteral("Name")), QStringLiteral("Bücher")) << c.name;
+    }
+    // Only a path with nothing at all is a new, empty store.
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    test::TestPrompter silent;
+    EXPECT_EQ(loadStoreFile(path("neu"), {&pexo.d}, nullptr), 0);
 }

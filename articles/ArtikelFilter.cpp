@@ -1,0 +1,89 @@
+#include "articles/ArtikelFilter.h"
+
+#include "articles/ArtikelRecord.h"
+#include "core/record/Accessors.h"
+#include "core/text/TextHelpers.h"
+#include "core/time/TimeBase.h"
+
+namespace orv {
+
+bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
+{
+    if (dicBool(article, artkey::kDeleted))
+        return false;
+    if (!showInaktive && dicBool(article, artkey::kInaktiv))
+        return false;
+    if (liefFilterLink == 0)
+        return true;
+    bool anySupplier = false;
+    for (const Value &v : dicObject(article, artkey::kLiefArray).toArray().items()) {
+        const qint64 link = dicLongLong(v.toDict(), artkey::kLiefLink);
+        if (link == liefFilterLink)
+            return true;
+        anySupplier = anySupplier || link != 0;
+    }
+    return !anySupplier;
+}
+
+bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSearch, bool onlyBezeich)
+{
+    if (word.isEmpty())
+        return true;
+    const auto has = [&word, &article](const QString &key) { return containsText(word, dicString(article, key)); };
+    if (has(artkey::kBezeich) || has(artkey::kNr))
+        return true;
+    if (quickSearch)
+        return false;
+    for (const Value &v : dicObject(article, artkey::kLiefArray).toArray().items()) {
+        QString number = dicString(v.toDict(), artkey::kBestellNr);
+        if (number.isEmpty())
+            continue;
+        if (containsText(word, number) || containsText(word, number.remove(u'-')))
+            return true;
+    }
+    for (const char *key : {"Autor", "AuflageTxt", "VGBild", "VGWort"})
+        if (has(QString::fromLatin1(key)))
+            return true;
+    if (onlyBezeich)
+        return false;
+    if (has(QStringLiteral("ArtklEAN")) || has(QStringLiteral("Remark")))
+        return true;
+    for (const Value &v : dicObject(article, artkey::kTextArray).toArray().items())
+        if (containsText(word, dicAttrString(v.toDict(), artkey::kTextText).text))
+            return true;
+    return containsText(word, dicAttrString(article, QStringLiteral("OrlenzTxt")).text);
+}
+
+bool artikelBelowTarget(const Dict &article)
+{
+    return dicLongLong(article, artkey::kSollMan) > 0 &&
+           dicLongLong(article, artkey::kBestand) + dicLongLong(article, artkey::kBestellt) < getSollBestand(article);
+}
+
+bool artikelOrdersUncovered(const Dict &article)
+{
+    const qint64 auftrag = dicLongLong(article, artkey::kAuftrag);
+    return auftrag != 0 && dicLongLong(article, artkey::kBestand) + dicLongLong(article, artkey::kBestellt) < auftrag;
+}
+
+bool artikelConditionValue(const Dict &article, qint64 field, double *value)
+{
+    static const QString keys[] = {artkey::kUmsatz, artkey::kGewinn,  artkey::kVerkauft, artkey::kBestand,
+                                   QString(),       artkey::kAuftrag, artkey::kBestellt};
+    if (field == 4) {
+        *value = double(getSollBestand(article)) / 100.0;
+        return true;
+    }
+    if (field >= 0 && field < 7) {
+        *value = double(dicLongLong(article, keys[field])) / 100.0;
+        return true;
+    }
+    if (field == 7) {
+        *value = article.contains(artkey::kRemindTime) ? double(dayNumberOfDate(dicDate(article, artkey::kRemindTime)))
+                                                       : 0.0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+// The article groups (the "GroupArray" of the article root) with their
+// conditions and combinations: opened from the article list's group filter
+// to choose groups, and to assign groups. New and changed groups are
+// marked for the other stations, deleted ones only flagged.
+
+#include "framework/ui/ClEditCondition.h"
+#include "framework/ui/ClListbox.h"
+
+#include <functional>
+
+namespace orv {
+
+class ClArtikel;
+
+// The condition dialog of an article group: the article values a
+// condition can test.
+class ClEditArtklCondition : public ClEditCondition {
+    Q_OBJECT
+public:
+    explicit ClEditArtklCondition(QWidget *parent = nullptr);
+};
+
+class ClArtikelGroupBox : public ClListbox {
+    Q_OBJECT
+public:
+    explicit ClArtikelGroupBox(ClArtikel *store, QWidget *parent = nullptr);
+
+    // hide: opened to assign groups to one article (no filter mode shown).
+    // 0 after OK, 1 after Cancel.
+    int openArtklGroupBox(const Array &groups, bool hide);
+    void ok() override;
+    void filter_all(QObject *sender) override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+
+    // The article list rebuilds its group filter items.
+    std::function<void()> onGroupsChanged;
+
+private:
+    ClArtikel *artikel_;
+};
+
+} // namespace orv

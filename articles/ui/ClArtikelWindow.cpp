@@ -1,0 +1,573 @@
+#include "articles/ui/ClArtikelWindow.h"
+
+#include "articles/ArticleDocuments.h"
+#include "articles/ArtikelFilter.h"
+#include "articles/ArtikelRecord.h"
+#include "articles/ClArtikel.h"
+#include "articles/ContactLookup.h"
+#include "articles/ui/ClArtikelGroupBox.h"
+#include "articles/ui/ClArtikelSmallLists.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/record/Utilities.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "framework/GroupConditions.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ui/ClTableView.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+
+namespace orv {
+
+namespace {
+
+const QString kShowInaktive = QStringLiteral("ShowInaktiveArtikel");
+const QString kSearchOnlyBezeich = QStringLiteral("SearchOnlyBezeich");
+const QString kInUse = QStringLiteral("InUse");
+const QString kMark = QStringLiteral("Mark");
+
+bool isPriceColumn(const QString &ident)
+{
+    static const QSet<QString> columns = {
+        QStringLiteral("EK"),     QStringLiteral("Preis"),    QStringLiteral("VK2"),         QStringLiteral("VK3"),
+        QStringLiteral("VK4"),    QStringLiteral("VK5"),      QStringLiteral("MwstIdx"),     QStringLiteral("Bestand"),
+        QStringLiteral("Soll"),   QStringLiteral("Verkauft"), QStringLiteral("Auftrag"),     QStringLiteral("Bestellt"),
+        QStringLiteral("Umsatz"), QStringLiteral("Gewinn"),   QStringLiteral("ArtklGebinde")};
+    return columns.contains(ident);
+}
+
+// An amount of the article in its own currency; the symbol stands before
+// it when that is not the firm's currency.
+QString articleAmount(const Dict &article, Amount amount)
+{
+    const bool euro = dicBool(article, artkey::kEuro);
+    return amountText(amount, euro == firmIsEuro() ? QString() : currencySymbol(euro), true);
+}
+
+QColor netColor() { return g.darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); }
+
+} // namespace
+
+ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
+    : ClBase(parent), store_(store), noGroupFilter_(Dict::make())
+{
+    modulName = QStringLiteral("Artikel");
+    showNameKey = artkey::kBezeich;
+    syncOrder = true;
+    setWindowTitle(QStringLiteral("Artikel"));
+    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"), this);
+    showInaktiveBut->setObjectName(QStringLiteral("showInaktiveBut"));
+    showInaktiveBut->setToolTip(QStringLiteral("Inaktive Artikel auch anzeigen"));
+    connect(showInaktiveBut, &QCheckBox::toggled, this, &ClArtikelWindow::showInaktive);
+    searchOnlyBezeichBut = new QCheckBox(QStringLiteral("Nur Bezeichnung"), this);
+    searchOnlyBezeichBut->setObjectName(QStringLiteral("searchOnlyBezeichBut"));
+    searchOnlyBezeichBut->setToolTip(
+        QStringLiteral("Nur in Artikel-Bezeichnung, Artikel-Nr. und Bestellnummern suchen"));
+    connect(searchOnlyBezeichBut, &QCheckBox::toggled, this, &ClArtikelWindow::searchOnlyBezeich);
+
+    static const char *const filterTitles[] = {"Alle Artikel",
+                                               "Unter Soll-Bestand",
+                                               "Aufträge nicht gedeckt",
+                                               "Zu bestellen",
+                                               "Verkauft (markierte Belege)",
+                                               "Sets mit markierten Artikeln",
+                                               "Verkauft an Kunde",
+                                               "Erinnerungen",
+                                               "Geändert",
+                                               "Mit Abgleichdaten",
+                                               "Gelöscht",
+                                               "Keine",
+                                               "Gruppen-Kombination …"};
+    for (qint64 tag = 0; tag < FirstGroup; ++tag)
+        filterPopup->addItem(QString::fromUtf8(filterTitles[tag]), tag);
+    groupMenuPos = FirstGroup;
+    setStore(store);
+    setGroupArray(store->groupArray());
+    awakeFromNib();
+    setToolbarFilterColumns();
+    setFilterMenu(false);
+    setColumnSort(store->baseDic());
+    calcDisp(1);
+    store_->onResorted = [this] { calcDisp(0); };
+
+    contextMenu->addSeparator();
+    contextMenu->addAction(QStringLiteral("Artikelgruppen …"), this, [this] {
+        artklGroupBox()->setWindowTitle(QStringLiteral("Artikelgruppen"));
+        if (artklGroupBox()->openArtklGroupBox(store_->groupArray(), false) == 0)
+            calcDisp(0);
+    });
+    contextMenu->addAction(QStringLiteral("Einheiten …"), this,
+                           [this] { einheitListbox()->openListbox(store_->einheitArray()); });
+    contextMenu->addAction(QStringLiteral("Websites des Artikels …"), this, [this] {
+        editMarkedArticle(
+            [this](const Dict &a) { websiteBox()->openWebsiteBox(dicArray(a, QStringLiteral("WebsiteArray"))); });
+    });
+    contextMenu->addAction(QStringLiteral("Infotexte des Artikels …"), this, [this] {
+        editMarkedArticle(
+            [this](const Dict &a) { artklTextBox()->openArtklTextBox(dicArray(a, artkey::kTextArray), false); });
+    });
+}
+
+ClArtikelGroupBox *ClArtikelWindow::artklGroupBox()
+{
+    if (!groupBox_) {
+        groupBox_ = new ClArtikelGroupBox(store_, this);
+        groupBox_->onGroupsChanged = [this] {
+            setGroupArray(store_->groupArray());
+            setFilterMenu(false);
+        };
+    }
+    return groupBox_;
+}
+
+ClArtikelEinheit *ClArtikelWindow::einheitListbox()
+{
+    if (!einheitBox_)
+        einheitBox_ = new ClArtikelEinheit(store_, this);
+    return einheitBox_;
+}
+
+ClWebsites *ClArtikelWindow::websiteBox()
+{
+    if (!websiteBox_)
+        websiteBox_ = new ClWebsites(store_, this);
+    return websiteBox_;
+}
+
+ClArtklTextListbox *ClArtikelWindow::artklTextBox()
+{
+    if (!textBox_)
+        textBox_ = new ClArtklTextListbox(this);
+    return textBox_;
+}
+
+void ClArtikelWindow::editMarkedArticle(const std::function<void(const Dict &article)> &edit)
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const Dict article = rowRecord(rows.constFirst());
+    const Value before(deepCopyDictionary(article));
+    edit(article);
+    if (!before.deepEquals(Value(article)))
+        store_->setChanged(article);
+}
+
+bool ClArtikelWindow::chooseGroupCombination()
+{
+    ClArtikelGroupBox *box = artklGroupBox();
+    const Dict base = baseDic();
+    box->setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
+    box->useMixedState(true);
+    box->clearAllActive(store_->groupArray());
+    box->setAllMixed();
+    box->setIndexSet(dicObject(base, QStringLiteral("GroupPosIdxSet")).toIndexSet(), false);
+    box->setIndexSet(dicObject(base, QStringLiteral("GroupNegIdxSet")).toIndexSet(), true);
+    if (box->openArtklGroupBox(store_->groupArray(), false) != 0)
+        return false;
+    setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(box->getIndexSet(false)));
+    setDicObject(base, QStringLiteral("GroupNegIdxSet"), Value(box->getIndexSet(true)));
+    return true;
+}
+
+ClArtikelWindow::~ClArtikelWindow() { store_->onResorted = nullptr; }
+
+void ClArtikelWindow::showEvent(QShowEvent *event)
+{
+    setGroupArray(store_->groupArray());
+    setFilterMenu(false);
+    setColumnSort(store_->baseDic());
+    calcDisp(0);
+    ClBase::showEvent(event);
+}
+
+QList<ColumnDef> ClArtikelWindow::tableColumns() const
+{
+    QList<ColumnDef> columns = {
+        {QStringLiteral("Pos"), QStringLiteral("Pos"), true, 40},
+        {QStringLiteral("FormArtklType"), QStringLiteral("Art"), false, 70},
+        {QStringLiteral("ArtklNr"), QStringLiteral("Artikel-Nr."), true, 90},
+        {QStringLiteral("Name"), QStringLiteral("Bezeichnung"), true, 240},
+        {QStringLiteral("EK"), QStringLiteral("EK"), false, 70},
+        {QStringLiteral("Preis"), QStringLiteral("VK1"), true, 80},
+        {QStringLiteral("VK2"), QStringLiteral("VK2"), false, 70},
+        {QStringLiteral("VK3"), QStringLiteral("VK3"), false, 70},
+        {QStringLiteral("VK4"), QStringLiteral("VK4"), false, 70},
+        {QStringLiteral("VK5"), QStringLiteral("VK5"), false, 70},
+        {QStringLiteral("MwstIdx"), QStringLiteral("MwSt"), true, 50},
+        {QStringLiteral("Bestand"), QStringLiteral("Bestand"), true, 70},
+        {QStringLiteral("Soll"), QStringLiteral("Soll"), false, 60},
+        {QStringLiteral("Verkauft"), QStringLiteral("Verkauft"), false, 60},
+        {QStringLiteral("Auftrag"), QStringLiteral("Auftrag"), false, 60},
+        {QStringLiteral("Bestellt"), QStringLiteral("Bestellt"), false, 60},
+        {QStringLiteral("ArtklGebinde"), QStringLiteral("Gebinde"), false, 60},
+        {QStringLiteral("L-Nr"), QStringLiteral("Lieferant"), true, 120},
+        {QStringLiteral("BestellNr"), QStringLiteral("Bestell-Nr."), false, 90},
+        {QStringLiteral("Umsatz"), QStringLiteral("Umsatz"), false, 80},
+        {QStringLiteral("Gewinn"), QStringLiteral("Gewinn"), false, 80},
+        {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), false, 100},
+        {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+        {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+        {QStringLiteral("DataSize"), QStringLiteral("Größe"), false, 60},
+    };
+    for (int i = 1; i <= 5; ++i)
+        columns.append({fmt("VK%ld Alt", i), fmt("VK%ld Alt", i), false, 70});
+    if (!prefBool(QStringLiteral("GebindeStattLagerort"), false))
+        columns.removeIf([](const ColumnDef &c) { return c.ident == QLatin1String("ArtklGebinde"); });
+    return columns;
+}
+
+QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
+{
+    const Dict a = tableviewFirst(ident, row);
+    if (!a)
+        return QString();
+    if (kindHasNoPrice(dicLong(a, artkey::kType)) && isPriceColumn(ident))
+        return QString();
+    if (ident == QLatin1String("Pos"))
+        return fmt("%ld", dicLong(a, QStringLiteral("Pos")));
+    if (ident == QLatin1String("FormArtklType")) {
+        const qint64 kind = dicLong(a, artkey::kType);
+        const QString name = articleKindNames().value(int(kind));
+        const qsizetype members = dicObject(a, artkey::kBundleArray).toArray().count();
+        if (members == 0)
+            return name;
+        return fmt("%@%ld", kind != 0 ? fmt("%@ / ", name) : QString(), qint64(members));
+    }
+    if (ident == QLatin1String("Name")) {
+        const QString name = dicString(a, artkey::kBezeich);
+        if (prefLong(modulName + QStringLiteral("RowLines"), 1) < 2)
+            return name;
+        return name + u'\n' + getArtklInfotext(a, 0).text;
+    }
+    if (ident == artkey::kNr)
+        return dicString(a, artkey::kNr);
+    if (ident == QLatin1String("EK"))
+        return articleAmount(a, getEkPreis(a, dicLong(a, artkey::kAktLiefPos), 0));
+    if (ident == QLatin1String("Preis"))
+        return articleAmount(a, getVkPreis(a, 0));
+    for (int i = 2; i <= 5; ++i)
+        if (ident == fmt("VK%ld", i))
+            return articleAmount(a, getVkPreis(a, i - 1));
+    if (ident.endsWith(QLatin1String(" Alt"))) {
+        const qint64 old = dicLongLong(a, ident);
+        return old == 0 ? QString() : quantityText(old);
+    }
+    if (ident == artkey::kMwstIdx)
+        return fmt("%g%%", double(vatRateOfSlot(dicLong(a, artkey::kMwstIdx))) / 100.0);
+    if (ident == QLatin1String("Soll"))
+        return quantityText(getSollBestand(a));
+    for (const QString &key :
+         {artkey::kBestand, artkey::kVerkauft, artkey::kAuftrag, artkey::kBestellt, QStringLiteral("ArtklGebinde")})
+        if (ident == key)
+            return quantityText(dicLongLong(a, key));
+    if (ident == QLatin1String("L-Nr"))
+        return dicString(currentLiefRow(a), artkey::kLiefName);
+    if (ident == QLatin1String("BestellNr"))
+        return dicString(currentLiefRow(a), artkey::kBestellNr);
+    if (ident == artkey::kUmsatz || ident == artkey::kGewinn)
+        return articleAmount(a, dicLongLong(a, ident));
+    if (ident == QLatin1String("Gruppe"))
+        return groupNamesText(store_->groupArray(), dicObject(a, QStringLiteral("GroupIdxSet")).toIndexSet(), 20, 0)
+            .text;
+    if (ident == QLatin1String("DataSize"))
+        return fmt("%ld ", dicLong(a, ident));
+    return ClBase::objectValue(ident, row);
+}
+
+QVariant ClArtikelWindow::cellData(const QString &ident, qsizetype row, int role) const
+{
+    if (role != Qt::ForegroundRole || ident == QLatin1String("Pos"))
+        return ClBase::cellData(ident, row, role);
+    const Dict a = tableviewFirst(ident, row);
+    const bool net = dicBool(a, artkey::kNetto);
+    if (net && (ident == QLatin1String("EK") || ident == QLatin1String("Preis") ||
+                (ident.startsWith(QLatin1String("VK")) && ident.size() == 3)))
+        return netColor();
+    if (ident == artkey::kBestand && dicLongLong(a, artkey::kSollMan) > 0 &&
+        dicLongLong(a, artkey::kBestand) < getSollBestand(a))
+        return netColor();
+    return ClBase::cellData(ident, row, role);
+}
+
+bool ClArtikelWindow::articleShown(const Dict &article) const
+{
+    return artikelShown(article, store_->liefFilterLink, prefBool(kShowInaktive, false));
+}
+
+bool ClArtikelWindow::isActiv(const Dict &article) const
+{
+    return !dicBool(article, artkey::kInaktiv) || prefBool(kShowInaktive, false);
+}
+
+bool ClArtikelWindow::compareStringWithPart(const Dict &record, const QString &word) const
+{
+    return artikelMatchesWord(record, word, store_->artklQuickSearch, prefBool(kSearchOnlyBezeich, false));
+}
+
+bool ClArtikelWindow::checkCondition(const Dict &record, const Dict &group) const
+{
+    if (!dicBool(group, QStringLiteral("GroupCondition")))
+        return true;
+    const qint64 field = dicLong(group, QStringLiteral("ConditionField"));
+    double value = 0;
+    if (!artikelConditionValue(record, field, &value)) {
+        errorBox(QStringLiteral("checkCondition: No keyConditionField"));
+        return false;
+    }
+    const double wanted = field == 7 ? double(dayNumberOfDate(dicDate(group, QStringLiteral("ConditionDate"))))
+                                     : dicObject(group, QStringLiteral("ConditionValue")).toDouble();
+    return compareConditionDouble(wanted, dicLong(group, QStringLiteral("ConditionOperator")), value);
+}
+
+void ClArtikelWindow::fillDisp()
+{
+    const Array articles = data();
+    const Dict base = baseDic();
+    ArticleDocuments *documents = articleDocuments();
+    const qint64 filter = aktFilter;
+    if (documents && (filter >= BelowTarget && filter <= ToOrder))
+        documents->recalcOrderedQuantities();
+    if (documents && (filter == SoldInMarked || filter == SoldToContact))
+        documents->calcArticleSales(filter == SoldToContact);
+    const Dict group = filter >= FirstGroup ? groupArray().at(filter - FirstGroup).toDict() : Dict();
+    const bool combination = filter == GroupCombination || dicBool(group, QStringLiteral("Combination"));
+    // Outside the group filters only the search applies: no group array, no sets.
+    const Array groups = groupArray();
+    if (!combination)
+        setGroupArray(Array::make());
+    const Dict searchOnly = combination ? base : noGroupFilter_;
+    const qint64 now = qint64(nowDate().secs);
+
+    qint64 all = 0;
+    if (filter == BundlesOfMarked) {
+        for (const Value &v : articles.items()) {
+            const Dict a = v.toDict();
+            a.remove(kInUse);
+            if (dicBool(a, artkey::kDeleted))
+                continue;
+            ++all;
+            qint64 inUse = 0;
+            for (const Value &m : dicObject(a, artkey::kBundleArray).toArray().items()) {
+                const Dict member = store_->dic4sortLink(dicLong(m.toDict(), artkey::kArtklLink));
+                if (dicBool(member, kMark))
+                    ++inUse;
+            }
+            if (inUse > 0) {
+                setDicLong(a, kInUse, inUse);
+                calcCondition(a, searchOnly);
+            }
+        }
+    } else if (filter != Nothing) {
+        for (const Value &v : articles.items()) {
+            const Dict a = v.toDict();
+            const bool deleted = dicBool(a, artkey::kDeleted);
+            if (!deleted)
+                ++all;
+            bool pass = false;
+            switch (filter) {
+            case AllArticles: pass = !deleted && articleShown(a); break;
+            case BelowTarget: pass = !deleted && artikelBelowTarget(a) && articleShown(a); break;
+            case OrdersUncovered: pass = !deleted && artikelOrdersUncovered(a) && articleShown(a); break;
+            case ToOrder:
+                pass = !deleted && (artikelOrdersUncovered(a) || artikelBelowTarget(a)) && articleShown(a);
+                break;
+            case SoldInMarked: pass = dicLongLong(a, artkey::kVerkauft) != 0 && articleShown(a); break;
+            case SoldToContact:
+                pass =
+                    (filterInvers ? dicLongLong(a, artkey::kVerkauft) == 0 : dicLongLong(a, artkey::kVerkauft) != 0) &&
+                    articleShown(a);
+                break;
+            case Reminders:
+                pass = !deleted && a.contains(artkey::kRemindTime) && dicDate(a, artkey::kRemindTime).secs < now;
+                break;
+            case Changed: pass = dicBool(a, QStringLiteral("Changed")) && articleShown(a); break;
+            case WithSyncData: pass = hasSyncData(a); break;
+            case Deleted: pass = deleted; break;
+            case GroupCombination: pass = articleShown(a) && isActiv(a); break;
+            default:
+                if (combination)
+                    pass = articleShown(a) && isActiv(a);
+                else
+                    pass = articleShown(a) && isActiv(a) &&
+                           (dicBool(group, QStringLiteral("GroupCondition"))
+                                ? checkCondition(a, group)
+                                : isGroupMember(a, dicLong(group, artkey::kLink)));
+                break;
+            }
+            if (pass)
+                calcCondition(a, searchOnly);
+        }
+    } else {
+        for (const Value &v : articles.items())
+            if (!dicBool(v.toDict(), artkey::kDeleted))
+                ++all;
+    }
+    setGroupArray(groups);
+    allCount_ = all;
+}
+
+void ClArtikelWindow::changeFilter(qint64 tag)
+{
+    if (tag == GroupCombination && !chooseGroupCombination()) {
+        ClBase::changeFilter(aktFilter); // cancelled: the previous filter again
+        return;
+    }
+    filterInvers = tag == SoldToContact && g.optionKey;
+    if (tag >= FirstGroup) {
+        const Dict group = groupArray().at(tag - FirstGroup).toDict();
+        if (dicBool(group, QStringLiteral("Combination"))) {
+            const Dict base = baseDic();
+            for (const auto &[from, to] :
+                 {std::pair{"CombiPosIdxSet", "GroupPosIdxSet"}, std::pair{"CombiNegIdxSet", "GroupNegIdxSet"}})
+                setDicObject(base, QString::fromLatin1(to), dicObject(group, QString::fromLatin1(from)));
+            setDicLong(base, QStringLiteral("GroupFiltMode"), dicLong(group, QStringLiteral("CombiMode")));
+        }
+    }
+    ClBase::changeFilter(tag);
+}
+
+void ClArtikelWindow::filter_all(QObject *sender)
+{
+    store_->liefFilterLink = 0;
+    ClBase::filter_all(sender);
+}
+
+void ClArtikelWindow::showInfoline()
+{
+    ClBase::showInfoline();
+    Amount umsatz = 0, gewinn = 0;
+    qint64 dataSize = 0;
+    const bool firmEuro = firmIsEuro();
+    const QList<qsizetype> rows = selectedRows();
+    for (qsizetype row : rows) {
+        const Dict a = rowRecord(row);
+        const bool euro = dicBool(a, artkey::kEuro);
+        umsatz += convertCurrency(dicLongLong(a, artkey::kUmsatz), euro, firmEuro);
+        gewinn += convertCurrency(dicLongLong(a, artkey::kGewinn), euro, firmEuro);
+        dataSize += dicLong(a, QStringLiteral("DataSize"));
+    }
+    const QString symbol = currencySymbol(firmEuro);
+    const qint64 all = allCount_ < 0 ? 0 : allCount_;
+    const QString debug =
+        g.debug ? fmt(" Del: %ld Sort: %ld %lld kB", data().count() - all, store_->linkIndexCount(), dataSize / 1000)
+                : QString();
+    markInfo->setText(fmt("Umsatz: %@ %@  Gewinn: %@ %@ Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", symbol,
+                          amountText(umsatz, QString(), true), symbol, amountText(gewinn, QString(), true),
+                          qint64(rows.size()), numberOfRows(), all, debug));
+    updateTitle();
+}
+
+void ClArtikelWindow::updateTitle()
+{
+    const QString changed = store_->listChanged() ? QStringLiteral("* ") : QString();
+    const QString version = versionString(g.progVersion, g.betaBuild);
+    if (store_->liefFilterLink == 0) {
+        setWindowTitle(fmt("%@%@ %@ / Artikel", changed, g.displayName, version));
+        return;
+    }
+    const Dict supplier = contactForLink(store_->liefFilterLink);
+    if (supplier)
+        setWindowTitle(fmt("%@%@  %@ / Artikel von %@", changed, g.displayName, version, contactDisplayName(supplier)));
+}
+
+void ClArtikelWindow::takeEntry(QObject *)
+{
+    ArticleDocuments *documents = articleDocuments();
+    if (!documents || !documents->hasFrontDocument()) {
+        errorBox(QStringLiteral("||Es ist kein Formular offen"));
+        return;
+    }
+    if (prefBool(QStringLiteral("WarnArtikelInsert"), true) && !documents->frontDocumentIsDraft() &&
+        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Ja"),
+               QString(), QStringLiteral("Nein")) != 1)
+        return;
+    for (qsizetype row : selectedRows())
+        if (documents->insertArticle(rowRecord(row)) < 0)
+            break;
+}
+
+void ClArtikelWindow::doubleClick(QObject *sender)
+{
+    if (prefBool(QStringLiteral("ArtklDKlick"), false))
+        takeEntry(sender);
+    else
+        ClBase::doubleClick(sender);
+}
+
+void ClArtikelWindow::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    ClBase::tableViewSortDescriptorsDidChange(key, ascending);
+    updateTitle();
+}
+
+void ClArtikelWindow::setCheckboxes()
+{
+    const QSignalBlocker b1(showInaktiveBut), b2(searchOnlyBezeichBut);
+    showInaktiveBut->setChecked(prefBool(kShowInaktive, false));
+    searchOnlyBezeichBut->setChecked(prefBool(kSearchOnlyBezeich, false));
+}
+
+void ClArtikelWindow::showInaktive(bool on)
+{
+    setPrefBool(kShowInaktive, on);
+    calcDisp(0);
+}
+
+void ClArtikelWindow::searchOnlyBezeich(bool on)
+{
+    setPrefBool(kSearchOnlyBezeich, on);
+    calcDisp(0);
+}
+
+void ClArtikelWindow::setToolbarFilterColumns()
+{
+    setCheckboxes();
+    // Filter 9 (records with sync data) only in a network.
+    const int syncItem = filterPopup->findData(qint64(WithSyncData));
+    if (syncItem >= 0 && prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        filterPopup->removeItem(syncItem);
+}
+
+void ClArtikelWindow::iniToolbar()
+{
+    ClBase::iniToolbar();
+    toolbarItem(toolbarItems, QStringLiteral("Take"), QStringLiteral("Übernehmen"),
+                QStringLiteral("Markierte Artikel in das Formular übernehmen (auch mit Enter-Taste)"),
+                QIcon::fromTheme(QStringLiteral("go-next")), nullptr, [this] { takeEntry(nullptr); });
+    toolbarItem(toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                QStringLiteral("Inaktive Artikel auch anzeigen"), QIcon(), showInaktiveBut, nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("SearchOnlyBezeich"), QStringLiteral("Suchen"),
+                QStringLiteral("Nur in Artikel-Bezeichnung, Artikel-Nr. und Bestellnummern suchen"), QIcon(),
+                searchOnlyBezeichBut, nullptr);
+}
+
+QStringList ClArtikelWindow::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),
+            QStringLiteral("Edit"),
+            QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"),
+            QStringLiteral("SearchOnlyBezeich"),
+            QStringLiteral("Searchfield"),
+            QStringLiteral("ActionMenu"),
+            QStringLiteral("Take"),
+            QStringLiteral("Inaktive"),
+            QStringLiteral("Print"),
+            QStringLiteral("Font"),
+            QStringLiteral("Color")};
+}
+
+} // namespace orv

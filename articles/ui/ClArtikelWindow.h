@@ -1,0 +1,105 @@
+#pragma once
+// The article list window: the articles of the store with their prices,
+// stock and suppliers, eleven fixed filters besides the group filters, the
+// article search (order numbers also without hyphens), the supplier filter
+// set from the contact list, the info line with the marked turnover and
+// the hand-over of marked articles into the open document. It views the
+// article store (ClArtikel) and never owns it.
+
+#include "framework/ui/ClBase.h"
+
+#include <functional>
+
+class QCheckBox;
+
+namespace orv {
+
+class ClArtikel;
+class ClArtikelEinheit;
+class ClArtikelGroupBox;
+class ClArtklTextListbox;
+class ClWebsites;
+
+class ClArtikelWindow : public ClBase {
+    Q_OBJECT
+public:
+    // The fixed filters of the filter pop-up (tags); groups follow from 13.
+    enum Filter : qint64 {
+        AllArticles = 0,
+        BelowTarget = 1,
+        OrdersUncovered = 2,
+        ToOrder = 3,
+        SoldInMarked = 4,
+        BundlesOfMarked = 5,
+        SoldToContact = 6,
+        Reminders = 7,
+        Changed = 8,
+        WithSyncData = 9,
+        Deleted = 10,
+        Nothing = 11,
+        GroupCombination = 12,
+        FirstGroup = 13,
+    };
+
+    explicit ClArtikelWindow(ClArtikel *store, QWidget *parent = nullptr);
+    ~ClArtikelWindow() override;
+
+    ClArtikel *artikelStore() const { return store_; }
+    bool filterInvers = false; // filter 6 shows the articles not sold
+
+    QList<ColumnDef> tableColumns() const override;
+    QVariant objectValue(const QString &ident, qsizetype row) const override;
+    QVariant cellData(const QString &ident, qsizetype row, int role) const override;
+    bool compareStringWithPart(const Dict &record, const QString &word) const override;
+    bool checkCondition(const Dict &record, const Dict &group) const override;
+    void showInfoline() override;
+    void changeFilter(qint64 tag) override;
+    void filter_all(QObject *sender) override;
+    void takeEntry(QObject *sender) override;
+    void doubleClick(QObject *sender) override;
+    void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
+
+    // Whether the article shows at all (deleted, inactive, supplier filter).
+    bool articleShown(const Dict &article) const;
+    // Box states from "ShowInaktiveArtikel" and "SearchOnlyBezeich".
+    void setCheckboxes();
+    void showInaktive(bool on);
+    void searchOnlyBezeich(bool on);
+
+    // The article small lists, made on first use.
+    ClArtikelGroupBox *artklGroupBox();
+    ClArtikelEinheit *einheitListbox();
+    ClWebsites *websiteBox();
+    ClArtklTextListbox *artklTextBox();
+
+    QCheckBox *showInaktiveBut = nullptr;
+    QCheckBox *searchOnlyBezeichBut = nullptr;
+
+protected:
+    // Each time the window appears it shows the store as it is now (a firm
+    // start replaces the store's arrays).
+    void showEvent(QShowEvent *event) override;
+    void fillDisp() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+
+private:
+    void setToolbarFilterColumns();
+    bool isActiv(const Dict &article) const;
+    // The window's title: changed mark, program, supplier filter.
+    void updateTitle();
+
+    // Filter 12: the group combination chosen in the group list; false when cancelled.
+    bool chooseGroupCombination();
+    // Runs a small list of the marked article (websites, info texts).
+    void editMarkedArticle(const std::function<void(const Dict &article)> &edit);
+
+    ClArtikel *store_;
+    Dict noGroupFilter_;
+    ClArtikelGroupBox *groupBox_ = nullptr;
+    ClArtikelEinheit *einheitBox_ = nullptr;
+    ClWebsites *websiteBox_ = nullptr;
+    ClArtklTextListbox *textBox_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,179 @@
+// The article list over 100,000 articles: loading and saving the file
+// "Artikel", the recalculation of the list window with a search text (an
+// order number without its hyphens) and unfiltered, the sort by number,
+// and the sale price of 100,000 (article, customer, quantity) triples.
+#include "articles/ArtikelRecord.h"
+#include "articles/ClArtikel.h"
+#include "articles/PriceLookup.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/StoreFile.h"
+#include "core/ui/ClApp.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kArticles = 100000;
+
+void fillStore()
+{
+    ClArtikel &store = *ClArtikel::adr4c();
+    const QStringList kinds = {QStringLiteral("Holzschraube"), QStringLiteral("Dübel"), QStringLiteral("Winkel"),
+                               QStringLiteral("Kopierpapier"), QStringLiteral("Kugelschreiber")};
+    for (int i = 0; i < kArticles; ++i) {
+        const Dict a = Dict::make();
+        setDicLong(a, artkey::kLink, i + 1);
+        setDicLong(a, QStringLiteral("Pos"), i + 1);
+        setDicStr(a, artkey::kNr, QString::number(100000 + (i * 7919) % kArticles));
+        setDicStr(a, artkey::kBezeich, QStringLiteral("%1 Größe %2").arg(kinds.at(i % 5)).arg(i % 97));
+        setDicBool(a, artkey::kNetto, i % 2 == 0);
+        setDicBool(a, artkey::kEuro, true);
+        setDicLong(a, artkey::kMwstIdx, 2);
+        setDicLong(a, artkey::kBestand, (i % 50) * 100);
+        setVkPreis(a, 0, 1000 + i % 900);
+        setVkPreis(a, 1, 900 + i % 800);
+        setVkAnzahl(a, 1, 1000);
+        setLiefLong(a, 0, artkey::kLiefLink, 1 + i % 20);
+        setLiefString(a, 0, artkey::kBestellNr, QStringLiteral("3-%1-%2").arg(i % 100).arg(i));
+        setEkPreis(a, 0, 0, 500 + i % 400);
+        store.data().append(Value(a));
+    }
+}
+
+struct Fixture {
+    Fixture()
+    {
+        prefs = Dict::make();
+        secData = Dict::make();
+        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+        resetStoreTable();
+        iniArtikelStore();
+        fillStore();
+        ClArtikel::adr4c()->setFilepath(dir.filePath(QStringLiteral("Artikel")));
+        window = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<ClArtikelWindow> window;
+};
+
+std::unique_ptr<Fixture> theFixture;
+
+Fixture &fixture()
+{
+    if (!theFixture)
+        theFixture = std::make_unique<Fixture>();
+    return *theFixture;
+}
+
+int save()
+{
+    ClArtikel &store = *ClArtikel::adr4c();
+    store.clean(false);
+    return saveStoreFile(store.filepath(), {{&storeTable()[kSlotArtikel], 0}, {&storeTable()[kSlotArtikel2], 0}},
+                         store.baseDic(), false);
+}
+
+void SaveArtikel(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state)
+        if (save() != 0)
+            state.SkipWithError("save failed");
+}
+
+void LoadArtikel(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (save() != 0)
+        state.SkipWithError("save failed");
+    for (auto _ : state) {
+        iniArtikelStore();
+        ClArtikel::adr4c()->setFilepath(f.dir.filePath(QStringLiteral("Artikel")));
+        if (ClArtikel::adr4c()->load() != 0)
+            state.SkipWithError("load failed");
+    }
+    state.counters["articles"] = double(ClArtikel::adr4c()->data().count());
+}
+
+void CalcDispSearchOrderNumber(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.window->searchstring = QStringLiteral("34567");
+    for (auto _ : state)
+        f.window->calcDisp(1);
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
+void CalcDispSearchWords(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.window->searchstring = QStringLiteral("schraube größe 42");
+    for (auto _ : state)
+        f.window->calcDisp(1);
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
+void CalcDispAll(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        f.window->calcDisp(0);
+    state.counters["rows"] = double(f.window->disp().count());
+}
+
+void SortByNumber(benchmark::State &state)
+{
+    fixture();
+    bool ascending = true;
+    for (auto _ : state) {
+        ClArtikel::adr4c()->sortData(QStringLiteral("ArtklNr"), ascending);
+        ascending = !ascending;
+    }
+}
+
+void CalcVkPreis(benchmark::State &state)
+{
+    fixture();
+    const Array articles = ClArtikel::adr4c()->data();
+    const Dict customer = Dict::make();
+    setDicLong(customer, artkey::kLink, 501);
+    Amount sum = 0;
+    for (auto _ : state)
+        for (qsizetype i = 0; i < articles.count(); ++i)
+            sum += calcVkPreisForContact(articles.at(i).toDict(), (i % 30) * 100, true, (i % 30) * 100 + 50, -1,
+                                         customer, 501, i % 3 == 0, nullptr);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * articles.count());
+}
+
+BENCHMARK(SaveArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CalcDispSearchOrderNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CalcVkPreis)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ClApp app(argc, argv);
+    theApp = &app;
+    initGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theFixture.reset();
+    return 0;
+}

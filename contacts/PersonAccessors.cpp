@@ -1,0 +1,102 @@
+#include "contacts/PersonAccessors.h"
+
+#include "contacts/PersonStore.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+
+namespace orv {
+
+QString nameFirstLast(const QString &stored)
+{
+    const qsizetype lt = stored.indexOf(u'<');
+    if (lt < 0)
+        return stored;
+    const QString first = stored.mid(lt + 1);
+    const QString last = stored.left(lt);
+    if (first.isEmpty())
+        return last;
+    return first + u' ' + last;
+}
+
+Array persAdrArray(const Dict &person) { return dicObject(person, QStringLiteral("PersAdrArray")).toArray(); }
+
+Dict persAdrEntry(const Dict &person, qsizetype index)
+{
+    const Array entries = persAdrArray(person);
+    if (index < 0 || index >= entries.count())
+        index = 0;
+    return entries.at(index).toDict();
+}
+
+QString getPersAdrValue(const Dict &person, const QString &key, qsizetype index)
+{
+    return dicString(persAdrEntry(person, index), key);
+}
+
+bool hasPersAdrKey(const Dict &person, qsizetype index, const QString &key)
+{
+    return dicHas(persAdrEntry(person, index), key);
+}
+
+qint64 getPersAdrLong(const Dict &person, qsizetype index, const QString &key)
+{
+    return dicLong(persAdrEntry(person, index), key);
+}
+
+void setPersAdrLong(const Dict &person, qsizetype index, const QString &key, qint64 value)
+{
+    setDicLong(persAdrEntry(person, index), key, value);
+}
+
+QString getPersPlzOrt(const Dict &person, qsizetype index)
+{
+    const Dict e = persAdrEntry(person, index);
+    return dicString(e, QStringLiteral("PLZ")) + u' ' + dicString(e, QStringLiteral("Ort"));
+}
+
+std::optional<Date> getPersGeburtstag(const Dict &person, qsizetype index)
+{
+    const Dict e = persAdrEntry(person, index);
+    if (!dicHas(e, QStringLiteral("Geburtstag")))
+        return std::nullopt;
+    return dicDate(e, QStringLiteral("Geburtstag"));
+}
+
+QString getPersABID(const Dict &person, qsizetype index)
+{
+    const Array entries = persAdrArray(person);
+    if (index < 0 || index >= entries.count())
+        return {};
+    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0);
+    const QString key = station < 2 ? QStringLiteral("ABID") : fmt("ABID%ld", station);
+    return dicString(entries.at(index).toDict(), key);
+}
+
+qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx)
+{
+    const QList<Value> &entries = persAdrArray(person).items();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (dicLong(entries.at(i).toDict(), QStringLiteral("Link")) == entryLink)
+            return i;
+    return defaultIdx;
+}
+
+Dict getPersAdrDic(const Dict &person, qsizetype *index)
+{
+    const Array entries = persAdrArray(person);
+    if (*index < 0 || *index >= entries.count())
+        *index = 0;
+    if (*index >= 1) {
+        const QString other = dicString(entries.at(*index).toDict(), QStringLiteral("PersAltKdNr"));
+        if (!other.isEmpty()) {
+            if (const Dict found = findPersByNr(other, Dict())) {
+                *index = 0;
+                return found;
+            }
+        }
+    }
+    return person;
+}
+
+} // namespace orv

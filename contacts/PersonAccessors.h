@@ -1,0 +1,63 @@
+#pragma once
+// The field accessors of contacts (`PersonRecord`) and their address
+// entries (`PersAdrEntry`: 0 billing, 1 delivery, from 2 the contact
+// persons). Documents, output, articles and bookkeeping read contacts only
+// through these. They never fail: an entry index outside the entries reads
+// entry 0, an absent text reads empty.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+
+#include <QString>
+#include <optional>
+
+namespace orv {
+
+// Names are stored as "last<first"; shown as "first last", the last name
+// alone when the first is empty, and a text without "<" unchanged.
+QString nameFirstLast(const QString &stored);
+
+// The contact's address entries (a null array for no contact).
+Array persAdrArray(const Dict &person);
+// The entry at the index; an index outside the entries gives entry 0.
+Dict persAdrEntry(const Dict &person, qsizetype index);
+
+QString getPersAdrValue(const Dict &person, const QString &key, qsizetype index);
+bool hasPersAdrKey(const Dict &person, qsizetype index, const QString &key);
+qint64 getPersAdrLong(const Dict &person, qsizetype index, const QString &key);
+void setPersAdrLong(const Dict &person, qsizetype index, const QString &key, qint64 value);
+
+inline QString getPersTitel(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Titel"), i); }
+inline QString getPersTelefon(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Telefon"), i); }
+inline QString getPersFax(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Fax"), i); }
+inline QString getPersMobil(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Mobil"), i); }
+inline QString getPersPrivat(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Privat"), i); }
+inline QString getPersLand(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Land"), i); }
+inline QString getPersPLZ(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("PLZ"), i); }
+inline QString getPersOrt(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Ort"), i); }
+inline QString getPersStrasse(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Strasse"), i); }
+inline QString getPersAnrede(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Anrede"), i); }
+inline QString getPersIhrZeichen(const Dict &p, qsizetype i)
+{
+    return getPersAdrValue(p, QStringLiteral("IhrZeichen"), i);
+}
+inline QString getPersName1Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Name1"), i); }
+inline QString getPersName2Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Name2"), i); }
+inline QString getPersName1(const Dict &p, qsizetype i) { return nameFirstLast(getPersName1Raw(p, i)); }
+inline QString getPersName2(const Dict &p, qsizetype i) { return nameFirstLast(getPersName2Raw(p, i)); }
+QString getPersPlzOrt(const Dict &person, qsizetype index);
+std::optional<Date> getPersGeburtstag(const Dict &person, qsizetype index);
+
+// The entry's address-book id for this station ("ABID" on stations 0 and
+// 1, "ABID<n>" on client n); a null text when the index lies outside.
+QString getPersABID(const Dict &person, qsizetype index);
+
+// The index of the first entry with that entry Link, else the default.
+qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx);
+
+// The contact whose entry stands at *index: an entry from 1 on that names
+// another contact by "PersAltKdNr" gives that contact (and *index 0); an
+// index outside the entries becomes 0.
+Dict getPersAdrDic(const Dict &person, qsizetype *index);
+
+} // namespace orv

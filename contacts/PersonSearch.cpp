@@ -1,0 +1,97 @@
+#include "contacts/PersonSearch.h"
+
+#include "contacts/PersonAccessors.h"
+#include "core/boxes/Boxes.h"
+#include "core/record/Accessors.h"
+#include "core/text/Format.h"
+#include "core/text/LeadingNumber.h"
+#include "core/text/TextHelpers.h"
+#include "core/time/TimeBase.h"
+#include "framework/GroupConditions.h"
+#include "framework/ListSearch.h"
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// The searched keys of an address entry, in the order of the entries' own
+// keys (a dictionary keeps its keys sorted), so one merged walk finds them.
+const QStringList &searchedEntryKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k{QStringLiteral("Name1"),      QStringLiteral("Name2"),     QStringLiteral("Strasse"),
+                      QStringLiteral("PLZ"),        QStringLiteral("Ort"),       QStringLiteral("Land"),
+                      QStringLiteral("Titel"),      QStringLiteral("Telefon"),   QStringLiteral("Fax"),
+                      QStringLiteral("Mobil"),      QStringLiteral("Privat"),    QStringLiteral("E-Mail"),
+                      QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")};
+        std::sort(k.begin(), k.end());
+        return k;
+    }();
+    return keys;
+}
+
+bool valueContains(const QString &word, const Value &v)
+{
+    if (v.kind() == Value::Kind::String)
+        return containsSearchWord(word, v.toString());
+    if (v.kind() == Value::Kind::AttrString)
+        return containsSearchWord(word, v.toAttrString().text);
+    return false;
+}
+
+} // namespace
+
+bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
+{
+    if (word.isEmpty())
+        return true;
+    if (withLink && word == fmt("%lX", dicLong(person, QStringLiteral("Link"))))
+        return true;
+    // Only the keys an entry holds are looked at: entries are sparse.
+    for (const Value &e : persAdrArray(person).items()) {
+        const Dict entry = e.toDict();
+        if (!entry)
+            continue;
+        const QMap<QString, Value> &map = entry.entries();
+        const QStringList &keys = searchedEntryKeys();
+        qsizetype k = 0;
+        for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
+            while (k < keys.size() && keys.at(k) < it.key())
+                ++k;
+            if (k < keys.size() && keys.at(k) == it.key() && valueContains(word, it.value()))
+                return true;
+        }
+    }
+    for (const char *key : {"Url", "Bemerk1", "Bemerk2", "Nr", "Info"})
+        if (valueContains(word, person.value(QString::fromLatin1(key))))
+            return true;
+    return false;
+}
+
+bool checkPersCondition(const Dict &person, const Dict &group)
+{
+    if (!dicBool(group, QStringLiteral("GroupCondition")))
+        return true;
+    const qint64 field = dicLong(group, QStringLiteral("ConditionField"));
+    const qint64 op = dicLong(group, QStringLiteral("ConditionOperator"));
+    const double value = textDoubleValue(dicString(group, QStringLiteral("ConditionValue")));
+    auto days = [](const Dict &d, const QString &key) {
+        return dicHas(d, key) ? double(dayNumberOfDate(dicDate(d, key))) : 0.0;
+    };
+    switch (field) {
+    case 0: return compareConditionDouble(value, op, double(dicLongLong(person, QStringLiteral("Umsatz"))) / 100.0);
+    case 1: return compareConditionDouble(value, op, double(dicLongLong(person, QStringLiteral("Gewinn"))) / 100.0);
+    case 2: return compareConditionDouble(value, op, textDoubleValue(getPersPLZ(person, 0)));
+    case 3:
+        return compareConditionDouble(days(group, QStringLiteral("ConditionDate")), op,
+                                      double(dicLong(person, QStringLiteral("LastBuy"))));
+    case 4:
+        return compareConditionDouble(days(group, QStringLiteral("ConditionDate")), op,
+                                      days(person, QStringLiteral("RemindTime")));
+    default: errorBox(QStringLiteral("checkCondition: No keyConditionField")); return false;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,24 @@
+#pragma once
+// What the contact list searches and the contact group conditions: one
+// search word against a contact (every address entry, then the contact's
+// own texts) and a condition group against a contact.
+
+#include "core/record/Value.h"
+
+#include <QString>
+
+namespace orv {
+
+// True when the word is empty or occurs, ignoring case, in a searched text
+// of any address entry or of the contact ("Url", "Bemerk1", "Bemerk2",
+// "Nr", the plain text of "Info"). With withLink a word equal to the
+// contact's Link in upper-case hexadecimal matches too.
+bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
+
+// The condition of a group against a contact: field 0 "Umsatz" / 100,
+// 1 "Gewinn" / 100, 2 the billing postcode, 3 "LastBuy", 4 "RemindTime"
+// (days); a group without condition passes. An unknown field is reported
+// and fails.
+bool checkPersCondition(const Dict &person, const Dict &group);
+
+} // namespace orv

@@ -1,0 +1,16 @@
+#pragma once
+// The salutations of the contact file ("AnredeArray"): the title a
+// salutation belongs to and its line with the output engine's placeholders.
+
+#include "framework/ui/ClListbox.h"
+
+namespace orv {
+
+class ClAnredeBox : public ClListbox {
+    Q_OBJECT
+public:
+    explicit ClAnredeBox(QWidget *parent = nullptr);
+    QList<ColumnDef> tableColumns() const override;
+};
+
+} // namespace orv

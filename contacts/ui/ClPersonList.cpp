@@ -1,0 +1,468 @@
+#include "contacts/ui/ClPersonList.h"
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonDefaults.h"
+#include "contacts/PersonSearch.h"
+#include "contacts/PersonStore.h"
+#include "core/Globals.h"
+#include "core/files/Pictures.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ColorConvert.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ui/ClTableView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QToolBar>
+
+namespace orv {
+
+namespace {
+
+const QString kDeleted = QStringLiteral("Deleted");
+const QString kMark = QStringLiteral("Mark");
+const QString kLink = QStringLiteral("Link");
+
+QString statusText(qint64 status)
+{
+    static const char *const texts[] = {
+        "",         "Interessent", "Angebot", "Auftrag",        "Bestätigung", "Lieferschein",
+        "Rechnung", "Erinnerung",  "Mahnung", "Letzte Mahnung", "Gesperrt"};
+    if (status >= -2 && status <= 8)
+        return QString::fromUtf8(texts[status + 2]);
+    if (status >= 9 && status <= 13)
+        return {};
+    return QStringLiteral("Datensatz defekt");
+}
+
+bool inGroup(const Dict &person, qint64 groupLink)
+{
+    const Value v = person.value(QStringLiteral("GroupIdxSet"));
+    return v.kind() == Value::Kind::IndexSet && v.toIndexSet().contains(quint64(groupLink));
+}
+
+QString shortDate(const Dict &d, const QString &key)
+{
+    return dicHas(d, key) ? dateText(dicDate(d, key), 1) : QString();
+}
+
+} // namespace
+
+ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), persons_(store)
+{
+    modulName = QStringLiteral("Personen");
+    showNameKey = QStringLiteral("Nr");
+    setWindowTitle(QStringLiteral("Personen/Firmen"));
+    const std::pair<Filter, const char *> filters[] = {
+        {AllActive, "Alle Personen"},
+        {SuppliersOfMarkedArticles, "Lieferanten der markierten Artikel"},
+        {CustomersOfMarkedDocuments, "Kunden der markierten Fakturen"},
+        {RemindersDue, "Erinnerung fällig"},
+        {Changed, "Geänderte"},
+        {SyncPending, "Noch nicht abgeglichen"},
+        {Marked, "Markierte"},
+        {Deleted, "Gelöschte"},
+        {Conditions, "Gruppen/Projekt-Filter …"}};
+    for (const auto &[tag, title] : filters)
+        filterPopup->addItem(QString::fromUtf8(title), qint64(tag));
+    groupMenuPos = filterPopup->count();
+
+    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive Personen auch anzeigen"), this);
+    showInaktiveBut->setObjectName(QStringLiteral("showInaktiveBut"));
+    connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) {
+        setPrefBool(QStringLiteral("ShowInaktivePers"), on);
+        calcDisp(0);
+    });
+    // The Option-click in the menu, for those without the gesture.
+    contextMenu
+        ->addAction(QStringLiteral("Fakturen der markierten Personen zeigen"), this,
+                    [this] {
+                        const QList<qsizetype> rows = selectedRows();
+                        if (!rows.isEmpty())
+                            clickRow(rows.first(), true);
+                    })
+        ->setObjectName(QStringLiteral("showDocumentsOfMarked"));
+
+    setStore(store);
+    awakeFromNib();
+    setToolbarFilterColumns();
+    reload();
+}
+
+void ClPersonList::reload()
+{
+    setGroupArray(persons_->groupArray());
+    if (filterPopup->findData(qint64(SyncPending)) >= 0 && prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        filterPopup->removeItem(filterPopup->findData(qint64(SyncPending)));
+    groupMenuPos = filterPopup->findData(qint64(Conditions)) + 1;
+    setFilterMenu(false);
+    setColumnSort(baseDic());
+    calcDisp(1);
+}
+
+void ClPersonList::showEvent(QShowEvent *event)
+{
+    ClBase::showEvent(event);
+    if (!groupArray().same(persons_->groupArray()))
+        reload();
+}
+
+void ClPersonList::setToolbarFilterColumns()
+{
+    const QSignalBlocker block(showInaktiveBut);
+    showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowInaktivePers"), false));
+    toolbar->addWidget(showInaktiveBut);
+}
+
+QStringList ClPersonList::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
+            QStringLiteral("Print"),       QStringLiteral("Font"),        QStringLiteral("Color")};
+}
+
+QStringList ClPersonList::toolbarAllowedItemIdentifiers() const
+{
+    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+}
+
+QList<ColumnDef> ClPersonList::tableColumns() const
+{
+    return {{QStringLiteral("Pos"), QStringLiteral("Pos"), false, 40},
+            {QStringLiteral("Image"), QStringLiteral("Bild"), false, 40},
+            {QStringLiteral("Nr"), QStringLiteral("Nr."), true, 70},
+            {QStringLiteral("Titel"), QStringLiteral("Titel"), false, 60},
+            {QStringLiteral("Name1"), QStringLiteral("Name"), true, 200},
+            {QStringLiteral("Name2"), QStringLiteral("Name 2"), true, 150},
+            {QStringLiteral("Strasse"), QStringLiteral("Straße"), true, 160},
+            {QStringLiteral("PLZ"), QStringLiteral("PLZ"), true, 60},
+            {QStringLiteral("Ort"), QStringLiteral("Ort"), true, 120},
+            {QStringLiteral("Land"), QStringLiteral("Land"), false, 90},
+            {QStringLiteral("Telefon"), QStringLiteral("Telefon"), true, 110},
+            {QStringLiteral("Fax"), QStringLiteral("Fax"), false, 110},
+            {QStringLiteral("Mobil"), QStringLiteral("Mobil"), false, 110},
+            {QStringLiteral("E-Mail"), QStringLiteral("E-Mail"), true, 170},
+            {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), true, 140},
+            {QStringLiteral("Status"), QStringLiteral("Status"), true, 90},
+            {QStringLiteral("Umsatz"), QStringLiteral("Umsatz"), false, 90},
+            {QStringLiteral("Gewinn"), QStringLiteral("Gewinn"), false, 90},
+            {QStringLiteral("R-Datum"), QStringLiteral("R-Datum"), false, 80},
+            {QStringLiteral("Zahlart"), QStringLiteral("Zahlart"), false, 100},
+            {QStringLiteral("Bemerk1"), QStringLiteral("Bemerkung 1"), false, 140},
+            {QStringLiteral("Bemerk2"), QStringLiteral("Bemerkung 2"), false, 140},
+            {QStringLiteral("Geburtstag"), QStringLiteral("Geburtstag"), false, 80},
+            {QStringLiteral("Remind"), QStringLiteral("Erinnerung"), false, 80},
+            {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter"), false, 120},
+            {QStringLiteral("DataSize"), QStringLiteral("Größe"), false, 60},
+            {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 100},
+            {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+            {QStringLiteral("Link"), QStringLiteral("Link"), true, 70},
+            {QStringLiteral("Debug"), QStringLiteral("Debug"), true, 100}};
+}
+
+// ---------------------------------------------------------------- which contacts
+
+bool ClPersonList::isActiv(const Dict &person) const
+{
+    return !dicBool(person, QStringLiteral("Inaktiv")) || prefBool(QStringLiteral("ShowInaktivePers"), false);
+}
+
+bool ClPersonList::show(const Dict &person) const
+{
+    if (dicBool(person, kDeleted))
+        return false;
+    if (dicBool(secData, QStringLiteral("ShowOnlyMARecords")))
+        return dicLong(person, QStringLiteral("Mitarbeiter")) == dicLong(secData, QStringLiteral("MitarbeiterLink"));
+    return true;
+}
+
+void ClPersonList::fillDisp()
+{
+    const Dict base = baseDic();
+    const Array persons = data();
+    const Date now = nowDate();
+    const qint64 tag = aktFilter;
+    const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
+    const bool byConditions = tag == Conditions || dicBool(group, QStringLiteral("Combination"));
+    const bool groupCondition = dicBool(group, QStringLiteral("GroupCondition"));
+    const qint64 groupLink = dicLong(group, kLink);
+    const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
+    const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
+    const bool optionKey = g.optionKey;
+    const QString remindTime = QStringLiteral("RemindTime");
+    qint64 all = 0;
+    for (const Value &v : persons.items()) {
+        const Dict p = v.toDict();
+        const bool deleted = p.contains(kDeleted) && dicBool(p, kDeleted);
+        if (!deleted)
+            ++all;
+        switch (tag) {
+        case AllActive:
+            if (show(p) && isActiv(p))
+                addIfSearched(p);
+            break;
+        case SuppliersOfMarkedArticles:
+            if (show(p) && inGroup(p, kGroupLieferant) && compareAllStrings(p) && suppliesMarkedArticle &&
+                suppliesMarkedArticle(dicLong(p, kLink)))
+                addIfSearched(p);
+            break;
+        case CustomersOfMarkedDocuments:
+            if (show(p) && compareAllStrings(p) && customerOfMarkedDocument &&
+                customerOfMarkedDocument(dicLong(p, kLink)))
+                addIfSearched(p);
+            break;
+        case RemindersDue:
+            if (show(p) && dicHas(p, remindTime) && dicDate(p, remindTime).secs < now.secs)
+                addIfSearched(p);
+            break;
+        case Changed:
+            if (show(p) && dicBool(p, QStringLiteral("Changed")))
+                addIfSearched(p);
+            break;
+        case SyncPending:
+            if (hasSyncData(p))
+                addIfSearched(p);
+            break;
+        case Marked:
+            if (show(p) && dicBool(p, kMark))
+                addIfSearched(p);
+            break;
+        case Deleted:
+            if (optionKey ? dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, remindTime) : deleted)
+                addIfSearched(p);
+            break;
+        default:
+            if (tag < Conditions || !show(p) || !isActiv(p))
+                break;
+            if (byConditions) {
+                if (filtStat != 0 && dicLong(p, QStringLiteral("RechStatus")) != filtStat - 3)
+                    break;
+                const bool firm = dicBool(persAdrEntry(p, 0), QStringLiteral("IsFirma"));
+                if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))
+                    break;
+                calcCondition(p, base);
+            } else if (group && (groupCondition ? checkCondition(p, group) : inGroup(p, groupLink))) {
+                addIfSearched(p);
+            }
+            break;
+        }
+    }
+    allCount_ = all;
+}
+
+bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word) const
+{
+    return personMatchesWord(record, word, g.debug);
+}
+
+bool ClPersonList::checkCondition(const Dict &record, const Dict &group) const
+{
+    return checkPersCondition(record, group);
+}
+
+void ClPersonList::changeFilter(qint64 tag)
+{
+    const Dict base = baseDic();
+    if (tag == Conditions && !noFilterBox && chooseGroupFilter && !chooseGroupFilter()) {
+        ClBase::changeFilter(aktFilter);
+        return;
+    }
+    if (tag >= FirstGroup) {
+        const Dict group = groupArray().at(tag - FirstGroup).toDict();
+        if (dicBool(group, QStringLiteral("Combination"))) {
+            setDicObject(base, QStringLiteral("GroupPosIdxSet"), group.value(QStringLiteral("CombiPosIdxSet")));
+            setDicObject(base, QStringLiteral("GroupNegIdxSet"), group.value(QStringLiteral("CombiNegIdxSet")));
+            setDicLong(base, QStringLiteral("GroupFiltMode"), dicLong(group, QStringLiteral("CombiMode")));
+        }
+    }
+    ClBase::changeFilter(tag);
+}
+
+// ---------------------------------------------------------------- cells
+
+QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
+{
+    const Dict p = tableviewFirst(ident, row);
+    if (!p || !isVisible()) {
+        if (ident == QLatin1String("Image"))
+            return {};
+        return fmt("row >= [disp count] %ld", numberOfRows());
+    }
+    static const QSet<QString> entryKeys{QStringLiteral("Titel"), QStringLiteral("E-Mail"), QStringLiteral("Telefon"),
+                                         QStringLiteral("Fax"),   QStringLiteral("Mobil"),  QStringLiteral("Land"),
+                                         QStringLiteral("Ort"),   QStringLiteral("Strasse")};
+    if (entryKeys.contains(ident))
+        return getPersAdrValue(p, ident, 0);
+    if (ident == QLatin1String("Name1"))
+        return getPersName1(p, 0);
+    if (ident == QLatin1String("Name2"))
+        return getPersName2(p, 0);
+    if (ident == QLatin1String("Status"))
+        return statusText(dicLong(p, QStringLiteral("RechStatus")));
+    if (ident == QLatin1String("Gruppe"))
+        return groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200).text;
+    if (ident == QLatin1String("Bemerk1") || ident == QLatin1String("Bemerk2") || ident == QLatin1String("Nr"))
+        return dicString(p, ident);
+    if (ident == QLatin1String("R-Datum")) {
+        const qint64 day = dicLong(p, QStringLiteral("LastBuy"));
+        return day ? dayNumberText(DayNumber(day), 1) : QString();
+    }
+    if (ident == QLatin1String("Umsatz") || ident == QLatin1String("Gewinn")) {
+        const qint64 amount = dicLongLong(p, ident);
+        return amount ? amountText(amount, QString(), true) : QString();
+    }
+    if (ident == QLatin1String("PLZ")) {
+        const QString plz = getPersPLZ(p, 0);
+        return g.debug ? fmt("%@:%@", plz, getPersABID(p, 0)) : plz;
+    }
+    if (ident == QLatin1String("Geburtstag")) {
+        const std::optional<Date> birthday = getPersGeburtstag(p, 0);
+        return birthday ? dateText(*birthday, 1) : QString();
+    }
+    if (ident == QLatin1String("Remind"))
+        return shortDate(p, QStringLiteral("RemindTime"));
+    if (ident == QLatin1String("Zahlart")) {
+        const Dict z = getZahlartForLink(dicLong(p, QStringLiteral("ZahlartLink")));
+        const QString name = dicString(z, QStringLiteral("Name"));
+        return g.debug ? fmt("%@:%lX", name, dicLong(z, kLink)) : name;
+    }
+    if (ident == QLatin1String("DataSize"))
+        return fmt("%ld ", dicLong(p, QStringLiteral("DataSize")));
+    if (ident == QLatin1String("Image"))
+        return {};
+    if (ident == QLatin1String("Debug"))
+        return fmt("%@", dicString(p, QStringLiteral("IcalId")));
+    return tableviewLast(ident, row);
+}
+
+QVariant ClPersonList::cellData(const QString &ident, qsizetype row, int role) const
+{
+    if (role == Qt::ForegroundRole) {
+        const Dict p = tableviewFirst(ident, row);
+        if (ident == QLatin1String("Status")) {
+            const qint64 status = dicLong(p, QStringLiteral("RechStatus"));
+            if (status >= 6 && status <= 8)
+                return QColor(Qt::red);
+        } else if (ident == QLatin1String("PLZ")) {
+            if (dicBool(persAdrEntry(p, 0), QStringLiteral("PersSyncAB")) && !getPersABID(p, 0).isEmpty())
+                return QColor::fromRgbF(0, 0.7f, 0);
+        }
+    }
+    return ClBase::cellData(ident, row, role);
+}
+
+QVariant ClPersonList::cellDecoration(const QString &ident, qsizetype row) const
+{
+    if (ident != QLatin1String("Image"))
+        return {};
+    const Dict p = tableviewFirst(ident, row);
+    if (!p)
+        return {};
+    const Dict e = persAdrEntry(p, 0);
+    if (!dicHas(e, QStringLiteral("Image")) && !dicBool(e, QStringLiteral("PicOnDisk")))
+        return {};
+    const QImage image = loadPicture(e, kPersonPicture, dicLong(p, kLink), dicLong(e, kLink));
+    return image.isNull() ? QVariant() : QVariant(QPixmap::fromImage(image));
+}
+
+QString ClPersonList::cellRichText(const QString &ident, qsizetype row) const
+{
+    if (ident != QLatin1String("Gruppe"))
+        return {};
+    const Dict p = tableviewFirst(ident, row);
+    const AttrString names =
+        groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200);
+    // Each name in its group's colour; the separators plain.
+    QString html;
+    qsizetype at = 0;
+    for (const AttrRun &run : names.runs) {
+        html += names.text.mid(at, run.start - at).toHtmlEscaped();
+        const QString name = names.text.mid(run.start, run.length).toHtmlEscaped();
+        const Value colour = run.attributes.value(QStringLiteral("Color"));
+        html += colour.kind() == Value::Kind::Color
+                    ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(toQColor(colour.toColor()).name(), name)
+                    : name;
+        at = run.start + run.length;
+    }
+    html += names.text.mid(at).toHtmlEscaped();
+    return html;
+}
+
+// ---------------------------------------------------------------- info line, sort, clicks
+
+void ClPersonList::showInfoline()
+{
+    ClBase::showInfoline();
+    setWindowTitle(fmt("%@%@  %@ / Personen/Firmen", listChanged() ? QStringLiteral("* ") : QString(), g.displayName,
+                       versionString(g.progVersion, g.betaBuild)));
+    qint64 umsatz = 0, gewinn = 0, size = 0, deleted = 0, all = 0;
+    for (const Value &v : disp().items()) {
+        const Dict p = v.toDict();
+        if (!dicBool(p, kMark))
+            continue;
+        umsatz += dicLongLong(p, QStringLiteral("Umsatz"));
+        gewinn += dicLongLong(p, QStringLiteral("Gewinn"));
+        size += dicLong(p, QStringLiteral("DataSize"));
+    }
+    for (const Value &v : data().items())
+        (dicBool(v.toDict(), kDeleted) ? deleted : all) += 1;
+    const QString extra =
+        g.debug ? fmt(" Del: %ld  Sort: %ld  %ld kB", deleted, persons_->linkIndexCount(), size / 1000) : QString();
+    markInfo->setText(fmt("Umsatz: %@ %@  Gewinn: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@",
+                          currencySymbol(firmIsEuro()), amountText(umsatz, QString(), true),
+                          currencySymbol(firmIsEuro()), amountText(gewinn, QString(), true),
+                          qint64(selectedRows().size()), numberOfRows(), all, extra));
+}
+
+void ClPersonList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    const Array persons = data();
+    for (qsizetype i = 0; i < persons.count(); ++i)
+        setDicLong(persons.at(i).toDict(), QStringLiteral("LastPos"), i);
+    ClBase::tableViewSortDescriptorsDidChange(key.isEmpty() ? QStringLiteral("Name1") : key, ascending);
+}
+
+void ClPersonList::singleClick(QMouseEvent *event)
+{
+    const int row = tableview->indexAt(event->position().toPoint()).row();
+    if (row >= 0)
+        clickRow(row, event->modifiers() & Qt::AltModifier);
+}
+
+void ClPersonList::clickRow(qsizetype row, bool option)
+{
+    const Dict p = rowRecord(row);
+    if (!p)
+        return;
+    if (option && showDocumentsOfMarked)
+        showDocumentsOfMarked();
+    const qint64 link = dicLong(p, kLink);
+    persons_->selPersLink = link;
+    const qint64 supplierFilter = inGroup(p, kGroupLieferant) && !inGroup(p, kGroupKunde) ? link : 0;
+    if (personClicked)
+        personClicked(link, supplierFilter, dicString(p, QStringLiteral("Nr")));
+}
+
+void ClPersonList::editEntry(QObject *)
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (const Dict p = rowRecord(rows.first()); p && openEditor)
+        openEditor(p);
+}
+
+} // namespace orv

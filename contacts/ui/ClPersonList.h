@@ -1,0 +1,91 @@
+#pragma once
+// The contact list window: it views the contact store (ClPerson) on the
+// list base, with the filter tags 0 to 10 (all, suppliers of marked
+// articles, customers of marked documents, reminders due, changed, waiting
+// for sync, marked, deleted, the group/condition filter) and one tag per
+// contact group from 11, the search over every address entry, the contact
+// columns and the comparator of the store. What lies above the contacts
+// (articles, documents, the editor) it reaches through the hooks below,
+// which the main controller sets.
+
+#include "framework/ui/ClBase.h"
+
+#include <functional>
+
+class QCheckBox;
+
+namespace orv {
+
+class ClPerson;
+
+class ClPersonList : public ClBase {
+    Q_OBJECT
+public:
+    enum Filter : qint64 {
+        AllActive = 0,
+        SuppliersOfMarkedArticles = 1,
+        CustomersOfMarkedDocuments = 2,
+        RemindersDue = 3,
+        Changed = 4,
+        SyncPending = 5,
+        Marked = 6,
+        Deleted = 7,
+        Conditions = 10,
+        FirstGroup = 11,
+    };
+
+    explicit ClPersonList(ClPerson *store, QWidget *parent = nullptr);
+
+    // Takes the store's current group list, filter menu and sort (after a
+    // firm start) and recomputes the rows.
+    void reload();
+
+    // ---- what the window asks of the subsystems above it ----
+    // Filter 1: the contact supplies an article marked in the article list.
+    std::function<bool(qint64 personLink)> suppliesMarkedArticle;
+    // Filter 2: the contact is the customer of a marked document.
+    std::function<bool(qint64 personLink)> customerOfMarkedDocument;
+    // Filter 10: the group chooser; false when the user cancelled.
+    std::function<bool()> chooseGroupFilter;
+    // A click on a contact: its Link, the supplier filter of the article
+    // list (the Link for a supplier that is no customer, else 0) and "Nr".
+    std::function<void(qint64 link, qint64 supplierFilterLink, const QString &nr)> personClicked;
+    // The Option gesture: the document list with the marked contacts' documents.
+    std::function<void()> showDocumentsOfMarked;
+    // Opens the contact's editor.
+    std::function<void(const Dict &person)> openEditor;
+
+    QCheckBox *showInaktiveBut = nullptr;
+
+    QList<ColumnDef> tableColumns() const override;
+    QVariant objectValue(const QString &ident, qsizetype row) const override;
+    QVariant cellData(const QString &ident, qsizetype row, int role) const override;
+    QVariant cellDecoration(const QString &ident, qsizetype row) const override;
+    QString cellRichText(const QString &ident, qsizetype row) const override;
+    bool compareStringWithPart(const Dict &record, const QString &word) const override;
+    bool checkCondition(const Dict &record, const Dict &group) const override;
+    void changeFilter(qint64 tag) override;
+    void showInfoline() override;
+    void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+    void singleClick(QMouseEvent *event) override;
+    void editEntry(QObject *sender) override;
+
+    // The click on a row (the Option gesture shows the documents first).
+    void clickRow(qsizetype row, bool option);
+
+    bool isActiv(const Dict &person) const;
+    using ClBase::show;
+    bool show(const Dict &person) const;
+
+protected:
+    void fillDisp() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setToolbarFilterColumns();
+    ClPerson *persons_;
+};
+
+} // namespace orv

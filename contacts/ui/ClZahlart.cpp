@@ -1,0 +1,123 @@
+#include "contacts/ui/ClZahlart.h"
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonNumbers.h"
+#include "contacts/SmallListValues.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/record/Accessors.h"
+#include "core/text/Format.h"
+
+namespace orv {
+
+namespace {
+
+bool isFlagColumn(const QString &ident)
+{
+    return ident == QLatin1String("Netto") || ident == QLatin1String("Lastschrift");
+}
+
+bool isDaysColumn(const QString &ident)
+{
+    return ident == QLatin1String("Zahlfrist") || ident == QLatin1String("Skontofrist") ||
+           ident == QLatin1String("Mahnfrist");
+}
+
+} // namespace
+
+ClZahlart::ClZahlart(QWidget *parent) : ClListbox(QStringLiteral("Zahlart"), parent)
+{
+    setWindowTitle(QStringLiteral("Zahlarten"));
+    store()->setDeleteFlag = true;
+    syncOrder = true;
+    awakeFromNib();
+}
+
+bool ClZahlart::openZahlartBox() { return openListbox(ClPerson::adr4c()->zahlartArray()) != 0; }
+
+QList<ColumnDef> ClZahlart::tableColumns() const
+{
+    return {{QStringLiteral("Pos"), QStringLiteral("Nr."), true, 40},
+            {QStringLiteral("Name"), QStringLiteral("Name"), true, 160},
+            {QStringLiteral("Netto"), QStringLiteral("Netto"), true, 50},
+            {QStringLiteral("Zahlfrist"), QStringLiteral("Zahlungsziel"), true, 90},
+            {QStringLiteral("Skontofrist"), QStringLiteral("Skontotage"), true, 80},
+            {QStringLiteral("SkontoProz"), QStringLiteral("Skonto %"), true, 70},
+            {QStringLiteral("Mahnfrist"), QStringLiteral("Mahnfrist"), true, 70},
+            {QStringLiteral("Lastschrift"), QStringLiteral("Lastschrift"), true, 70},
+            {QStringLiteral("UxZeile"), QStringLiteral("Formatzeile"), true, 90},
+            {QStringLiteral("Link"), QStringLiteral("Link"), true, 60}};
+}
+
+QVariant ClZahlart::objectValue(const QString &ident, qsizetype row) const
+{
+    const Dict z = tableviewFirst(ident, row);
+    if (!z)
+        return fmt("row >= [disp count] %ld", numberOfRows());
+    if (isFlagColumn(ident))
+        return QString();
+    if (ident == QLatin1String("SkontoProz"))
+        return dicHas(z, ident) ? quantityText(dicLong(z, ident)) : QString();
+    return ClListbox::objectValue(ident, row);
+}
+
+QVariant ClZahlart::cellData(const QString &ident, qsizetype row, int role) const
+{
+    if (role == Qt::CheckStateRole && isFlagColumn(ident)) {
+        const Dict z = tableviewFirst(ident, row);
+        return z ? QVariant(dicLong(z, ident) != 0 ? Qt::Checked : Qt::Unchecked) : QVariant();
+    }
+    return ClListbox::cellData(ident, row, role);
+}
+
+Qt::ItemFlags ClZahlart::cellFlags(const QString &ident, qsizetype row) const
+{
+    Qt::ItemFlags f = ClListbox::cellFlags(ident, row);
+    if (isFlagColumn(ident))
+        f = (f & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool ClZahlart::setCellData(const QString &ident, qsizetype row, const QVariant &value, int role)
+{
+    if (role == Qt::CheckStateRole && isFlagColumn(ident))
+        return setObjectValue(ident, row, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0);
+    return ClListbox::setCellData(ident, row, value, role);
+}
+
+bool ClZahlart::setObjectValue(const QString &ident, qsizetype row, const QVariant &value)
+{
+    qint64 number = 0;
+    if (ident == QLatin1String("SkontoProz"))
+        number = textAmount(value.toString());
+    else if (isDaysColumn(ident))
+        number = leadingInteger(value.toString());
+    else if (isFlagColumn(ident))
+        number = value.toLongLong();
+    else
+        return ClListbox::setObjectValue(ident, row, value);
+    if (row < 0 || row >= numberOfRows())
+        return false;
+    const Dict entry = rowRecord(row);
+    setDicLong(entry, ident, number); // 0 removes the key
+    setListChanged(true);
+    setChanged(entry);
+    redrawTable();
+    return true;
+}
+
+void ClZahlart::deleteEntry(QObject *sender)
+{
+    const Array persons = ClPerson::adr4c()->data();
+    for (const qsizetype row : selectedRows()) {
+        const QString refusal =
+            zahlartDeleteRefusal(rowRecord(row), persons, ClPerson::adr4c()->hooks.documentUsingZahlart);
+        if (!refusal.isEmpty()) {
+            errorBox(refusal);
+            return;
+        }
+    }
+    ClListbox::deleteEntry(sender);
+}
+
+} // namespace orv

@@ -1,0 +1,84 @@
+#include "contacts/ui/PersonWindow.h"
+
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClAnredeBox.h"
+#include "contacts/ui/ClAnsprechpartnerBox.h"
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/ClZahlart.h"
+#include "core/record/Accessors.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace orv {
+
+ClPersonList *makePersonWindow(ClApp &app)
+{
+    ClPerson &store = *ClPerson::adr4c();
+    auto *window = new ClPersonList(&store);
+    window->resize(1000, 600);
+    auto timebar = std::make_shared<QPointer<ClTimebarWindow>>();
+    store.hooks.progress = [&app, timebar](const QString &text, bool show) {
+        if (show)
+            *timebar = app.showTimebar(text, 1);
+        else if (*timebar)
+            (*timebar)->hideTimebar(text);
+    };
+    store.hooks.appHidden = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                return false;
+        return true;
+    };
+    store.hooks.unhideApp = [window] { window->show(); };
+    store.hooks.activateApp = [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    // The contact file's small lists, made when first opened.
+    auto zahlart = std::make_shared<std::unique_ptr<ClZahlart>>();
+    auto anreden = std::make_shared<std::unique_ptr<ClAnredeBox>>();
+    auto personen = std::make_shared<std::unique_ptr<ClAnsprechpartnerBox>>();
+    window->contextMenu->addSeparator();
+    window->contextMenu
+        ->addAction(QStringLiteral("Zahlarten …"), window,
+                    [zahlart] {
+                        if (!*zahlart)
+                            *zahlart = std::make_unique<ClZahlart>();
+                        (*zahlart)->openZahlartBox();
+                    })
+        ->setObjectName(QStringLiteral("openZahlartBox"));
+    window->contextMenu
+        ->addAction(QStringLiteral("Anreden …"), window,
+                    [anreden] {
+                        if (!*anreden)
+                            *anreden = std::make_unique<ClAnredeBox>();
+                        (*anreden)->openListbox(ClPerson::adr4c()->anredeArray());
+                    })
+        ->setObjectName(QStringLiteral("openAnredeBox"));
+    window->contextMenu
+        ->addAction(QStringLiteral("Ansprechpartner …"), window,
+                    [window, personen] {
+                        const QList<qsizetype> rows = window->selectedRows();
+                        if (rows.isEmpty())
+                            return;
+                        if (!*personen)
+                            *personen = std::make_unique<ClAnsprechpartnerBox>();
+                        const Dict person = window->rowRecord(rows.first());
+                        if ((*personen)->openAnsprechpartnerBox(dicArray(person, QStringLiteral("PersAdrArray"))) ==
+                                0 &&
+                            (*personen)->listChanged())
+                            window->setChanged(person);
+                    })
+        ->setObjectName(QStringLiteral("openAnsprechpartnerBox"));
+    return window;
+}
+
+} // namespace orv

@@ -1,0 +1,27 @@
+#pragma once
+// What the documents need of the article store: an article by Link, every
+// article, marking an article changed, redrawing the article list and
+// recomputing the stock of bundle articles. The program start wires these
+// to the article store; a test sets its own; a service left empty finds no
+// article and does nothing.
+
+#include "core/record/Value.h"
+
+#include <functional>
+
+namespace orv {
+
+struct FakturArticles {
+    std::function<Dict(qint64 link)> articleForLink;
+    std::function<Array()> allArticles;
+    // Marks the article and the article list changed (saved and sent).
+    std::function<void(const Dict &article)> articleChanged;
+    // Marks the article list unsaved (figures computed locally, not sent).
+    std::function<void()> articleListChanged;
+    std::function<void()> redrawArticleList;
+    std::function<void()> calcAllBundleBestand;
+
+    Dict article(qint64 link) const { return articleForLink && link != 0 ? articleForLink(link) : Dict(); }
+};
+
+} // namespace orv

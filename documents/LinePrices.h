@@ -1,0 +1,34 @@
+#pragma once
+// What a document line costs: the four price functions that turn a line and
+// a quantity into an amount, and the one line amount (discounts and
+// commission applied) that the window's selection sum, the statistics, the
+// totals and the exports all use, so that lines and totals never differ.
+
+#include "core/money/Money.h"
+#include "core/record/Value.h"
+#include "documents/FaktStruct.h"
+
+namespace orv {
+
+// Each takes the line, whether the document is in Euro, a quantity in
+// hundredths (or line::kWholeUnit for the amount of one price unit) and an
+// optional out price of one piece in currency units. The unit price is
+// converted into the document's currency first; the quantity step is then
+// truncated without a price unit and rounded half away from zero when
+// divided by one.
+Amount lineVkBrutto(const Dict &line, bool wantEuro, Quantity quantity, double *perPiece = nullptr);
+Amount lineVkNetto(const Dict &line, bool wantEuro, Quantity quantity, double *perPiece = nullptr);
+Amount lineEkNetto(const Dict &line, bool wantEuro, Quantity quantity, double *perPiece = nullptr);
+Amount lineEkBrutto(const Dict &line, bool wantEuro, Quantity quantity, double *perPiece = nullptr);
+
+// Whether the line's kind carries an amount (text rows and sub-totals do not).
+bool lineCarriesAmount(const Dict &line);
+
+// The line's amount in the document's currency, net or gross, for its
+// "ArtklAnzahl": line discount, commission (not on print-job lines) and
+// the document discount unless the line is exempt. 0 for text rows and
+// sub-totals. The line keeps its own copy of the article's prices, so the
+// amount does not depend on the article still being there.
+Amount lineAmount(const Dict &line, const FaktStruct &record, const Dict &faktDic, bool net);
+
+} // namespace orv

@@ -1,0 +1,233 @@
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
+#include "contacts/ui/PersonMenus.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
+#include "tests/contacts/PersonFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+Value text(const char *s) { return Value(QString::fromUtf8(s)); }
+
+Value groups(std::initializer_list<int> links)
+{
+    const IndexSet s = IndexSet::make();
+    for (int l : links)
+        s.add(quint64(l));
+    return Value(s);
+}
+
+struct PersonListTest : PersonFixture {
+    void SetUp() override
+    {
+        PersonFixture::SetUp();
+        ClPerson &store = *ClPerson::adr4c();
+        const Array gr = store.groupArray();
+        for (const auto &[link, name] : std::initializer_list<std::pair<qint64, const char *>>{
+                 {1, "Kunde"}, {2, "Lieferant"}, {5, "Mitarbeiter"}}) {
+            const Dict d = Dict::make();
+            setDicLong(d, QStringLiteral("Link"), link);
+            setDicStr(d, QStringLiteral("Name"), QString::fromUtf8(name));
+            gr.append(Value(d));
+        }
+        person(1, QStringLiteral("10"), QStringLiteral("Meier<Hans"), {{"GroupIdxSet", groups({1})}},
+               {{"Ort", text("München")}, {"IsFirma", Value(false)}});
+        setDicStr(persAdrEntry(store.data().at(0).toDict(), 1), QStringLiteral("PLZ"), QStringLiteral("80331"));
+        person(2, QStringLiteral("2"), QStringLiteral("Papier Nord GmbH"),
+               {{"GroupIdxSet", groups({2})}, {"RechStatus", Value(qint64(7))}},
+               {{"Ort", text("Hamburg")}, {"IsFirma", Value(true)}});
+        person(3, QStringLiteral("A5"), QStringLiteral("Schulz<Eva"),
+               {{"GroupIdxSet", groups({1, 2})}, {"Inaktiv", Value(true)}}, {{"Ort", text("Bremen")}});
+        person(4, QStringLiteral("1"), QStringLiteral("Alt<Otto"), {{"Deleted", Value(true)}});
+        list = std::make_unique<ClPersonList>(&store);
+        tester = std::make_unique<QAbstractItemModelTester>(list->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        list->show();
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        list.reset();
+        PersonFixture::TearDown();
+    }
+
+    QStringList shown() const
+    {
+        QStringList out;
+        const int c = list->model()->columnOf(QStringLiteral("Nr"));
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            out << list->model()->data(list->model()->index(r, c)).toString();
+        return out;
+    }
+    QVariant cell(int row, const char *ident, int role = Qt::DisplayRole) const
+    {
+        return list->model()->data(list->model()->index(row, list->model()->columnOf(QString::fromLatin1(ident))),
+                                   role);
+    }
+    void filterBy(qint64 tag) { list->setFilter(tag); }
+
+    std::unique_ptr<ClPersonList> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+QStringList nrs(std::initializer_list<const char *> l)
+{
+    QStringList out;
+    for (const char *s : l)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+} // namespace
+
+TEST_F(PersonListTest, FiltersByKindAndGroup)
+{
+    const struct {
+        qint64 tag;
+        bool showInaktive;
+        QStringList expected;
+    } cases[] = {
+        {ClPersonList::AllActive, false, nrs({"10", "2"})},
+        {ClPersonList::AllActive, true, nrs({"10", "2", "A5"})},
+        {ClPersonList::Deleted, false, nrs({"1"})},
+        {ClPersonList::FirstGroup + 0, false, nrs({"10"})},     // customers; the inactive one stays out
+        {ClPersonList::FirstGroup + 1, true, nrs({"2", "A5"})}, // suppliers
+        {ClPersonList::FirstGroup + 2, false, {}},
+    };
+    for (const auto &c : cases) {
+        setPrefBool(QStringLiteral("ShowInaktivePers"), c.showInaktive);
+        filterBy(c.tag);
+        EXPECT_EQ(shown(), c.expected) << c.tag;
+    }
+    // The condition filter with the status and firm settings of the group box.
+    setPrefBool(QStringLiteral("ShowInaktivePers"), false);
+    setPrefLong(QStringLiteral("PersGroupFiltFirma"), 1);
+    filterBy(ClPersonList::Conditions);
+    EXPECT_EQ(shown(), nrs({"2"}));
+    setPrefLong(QStringLiteral("PersGroupFiltFirma"), 0);
+    setPrefLong(QStringLiteral("PersGroupFiltStat"), 10); // status 7
+    filterBy(ClPersonList::Conditions);
+    EXPECT_EQ(shown(), nrs({"2"}));
+}
+
+TEST_F(PersonListTest, SearchReachesTheDeliveryAddress)
+{
+    list->searchField->setText(QStringLiteral("meier 803"));
+    EXPECT_EQ(shown(), nrs({"10"}));
+    list->searchField->setText(QStringLiteral("hamburg"));
+    EXPECT_EQ(shown(), nrs({"2"}));
+    list->searchField->setText(QStringLiteral("meier köln"));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(PersonListTest, SortByNumberAndName)
+{
+    setPrefBool(QStringLiteral("ShowInaktivePers"), true);
+    filterBy(ClPersonList::AllActive);
+    const int nr = list->model()->columnOf(QStringLiteral("Nr"));
+    list->tableview->horizontalHeader()->setSortIndicator(nr, Qt::AscendingOrder);
+    EXPECT_EQ(shown(), nrs({"2", "10", "A5"}));
+    EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("SortKey")), QStringLiteral("Nr"));
+    const int name = list->model()->columnOf(QStringLiteral("Name1"));
+    list->tableview->horizontalHeader()->setSortIndicator(name, Qt::DescendingOrder);
+    EXPECT_EQ(shown(), nrs({"A5", "2", "10"})); // Schulz, Papier, Meier: by last name
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+}
+
+TEST_F(PersonListTest, CellValues)
+{
+    list->tableview->horizontalHeader()->setSortIndicator(list->model()->columnOf(QStringLiteral("Nr")),
+                                                          Qt::AscendingOrder);
+    ASSERT_EQ(shown(), nrs({"2", "10"}));
+    EXPECT_EQ(cell(1, "Name1").toString(), QStringLiteral("Hans Meier"));
+    EXPECT_EQ(cell(0, "Status").toString(), QStringLiteral("Letzte Mahnung"));
+    EXPECT_EQ(cell(0, "Status", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(cell(0, "Gruppe").toString(), QStringLiteral("Lieferant"));
+    EXPECT_EQ(cell(1, "Ort").toString(), QStringLiteral("München"));
+    const Dict meier = persDicForLink(1);
+    const struct {
+        qint64 status;
+        const char *text;
+    } statuses[] = {{-2, ""}, {-1, "Interessent"}, {4, "Rechnung"}, {11, ""}, {20, "Datensatz defekt"}};
+    for (const auto &s : statuses) {
+        setDicLong(meier, QStringLiteral("RechStatus"), s.status);
+        EXPECT_EQ(cell(1, "Status").toString(), QString::fromUtf8(s.text)) << s.status;
+    }
+    setDicLong(meier, QStringLiteral("Umsatz"), 123456);
+    EXPECT_EQ(cell(1, "Umsatz").toString(), QStringLiteral("1.234,56"));
+}
+
+TEST_F(PersonListTest, ClicksAndTheOptionMenuWay)
+{
+    QList<qint64> supplierFilters;
+    int documentLists = 0;
+    list->personClicked = [&](qint64, qint64 filter, const QString &) { supplierFilters << filter; };
+    list->showDocumentsOfMarked = [&documentLists] { ++documentLists; };
+    setPrefBool(QStringLiteral("ShowInaktivePers"), true);
+    filterBy(ClPersonList::AllActive);
+    list->clickRow(1, false); // a supplier only
+    list->clickRow(2, false); // a supplier that is a customer too
+    EXPECT_EQ(supplierFilters, (QList<qint64>{2, 0}));
+    EXPECT_EQ(ClPerson::adr4c()->selPersLink, 3);
+    EXPECT_EQ(documentLists, 0);
+
+    list->markRow(0, false);
+    QAction *menuWay = list->contextMenu->findChild<QAction *>(QStringLiteral("showDocumentsOfMarked"));
+    ASSERT_TRUE(menuWay);
+    menuWay->trigger();
+    EXPECT_EQ(documentLists, 1);
+    EXPECT_EQ(ClPerson::adr4c()->selPersLink, 1);
+}
+
+TEST_F(PersonListTest, InfoLineCountsMarkedTurnover)
+{
+    setPrefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));
+    setDicLong(ClPerson::adr4c()->data().at(0).toDict(), QStringLiteral("Umsatz"), 10000);
+    list->markRow(0, false);
+    list->showInfoline();
+    EXPECT_TRUE(list->markInfo->text().startsWith(QStringLiteral("Umsatz: € 100,00  Gewinn: € 0,00  Markiert: 1")))
+        << list->markInfo->text().toStdString();
+    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Angezeigt: 2    Alle: 3")));
+}
+
+TEST_F(PersonListTest, StaffMenuAndColumn)
+{
+    person(9, QStringLiteral("90"), QStringLiteral("Kraus<Lena"), {{"GroupIdxSet", groups({5})}});
+    setDicStr(ClPerson::adr4c()->groupArray().at(2).toDict(), QStringLiteral("Name"), QStringLiteral("MITARBEITER"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Niemand"));
+    menu.addAction(QStringLiteral("Alt"));
+    qint64 chosen = 0;
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 9, [&chosen](qint64 link) { chosen = link; }), 1);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("Lena Kraus"));
+    EXPECT_FALSE(menu.actions().at(0)->isChecked());
+    menu.actions().at(1)->trigger();
+    EXPECT_EQ(chosen, 9);
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 0, {}), 0);
+    EXPECT_EQ(fillMitarbeiterMenu(&menu, 77, {}), -1);
+
+    g.running = true; // the column names the employee only while a firm runs
+    setDicLong(persDicForLink(1), QStringLiteral("Mitarbeiter"), 9);
+    filterBy(ClPersonList::AllActive);
+    const int row = int(shown().indexOf(QStringLiteral("10")));
+    EXPECT_EQ(cell(row, "Mitarbeiter").toString(), QStringLiteral("Lena Kraus"));
+    g.running = false;
+}

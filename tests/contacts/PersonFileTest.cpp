@@ -1,0 +1,195 @@
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/StoreDesc.h"
+#include "core/recordfile/StoreFile.h"
+#include "core/time/TimeBase.h"
+#include "tests/contacts/PersonFixture.h"
+
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct PersonFileTest : PersonFixture {
+    void SetUp() override
+    {
+        PersonFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Personen"));
+        ClPerson::adr4c()->setFilepath(path);
+    }
+
+    // Writes the store as it stands, with n legacy records whose fields are
+    // filled by the caller, and starts the firm again.
+    void writeAndReload(qint64 legacyCount = 0, const std::function<void(char *record, qint64 k)> &fillLegacy = {})
+    {
+        StoreDesc &slot1 = storeTable()[kSlotPersonen];
+        slot1.records->fill('\0', legacyCount * 1024);
+        slot1.capacity = legacyCount;
+        for (qint64 k = 0; k < legacyCount; ++k)
+            fillLegacy(slot1.records->data() + k * 1024, k);
+        ASSERT_EQ(saveStoreFile(path, {{&slot1, legacyCount}, {&storeTable()[kSlotPersonen2], 0}},
+                                ClPerson::adr4c()->baseDic(), false),
+                  0);
+        iniPersonStore();
+        ClPerson::adr4c()->setFilepath(path);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+Dict root() { return ClPerson::adr4c()->baseDic(); }
+Array persons() { return ClPerson::adr4c()->data(); }
+
+} // namespace
+
+TEST_F(PersonFileTest, NoFileGivesTheDefaultLists)
+{
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    const Array anreden = ClPerson::adr4c()->anredeArray();
+    ASSERT_EQ(anreden.count(), 9);
+    EXPECT_EQ(dicString(anreden.at(1).toDict(), QStringLiteral("Text")),
+              QStringLiteral("Sehr geehrter Herr <KNACHNAME>,"));
+    const Array methods = ClPerson::adr4c()->zahlartArray();
+    ASSERT_EQ(methods.count(), 9);
+    EXPECT_EQ(dicLong(methods.at(3).toDict(), QStringLiteral("SkontoProz")), 200);
+    EXPECT_FALSE(dicHas(methods.at(0).toDict(), QStringLiteral("Link")));
+    const Array groups = ClPerson::adr4c()->groupArray();
+    ASSERT_EQ(groups.count(), 5);
+    EXPECT_TRUE(dicBool(groups.at(1).toDict(), QStringLiteral("NoDelete")));
+    EXPECT_EQ(dicString(groups.at(4).toDict(), QStringLiteral("Name")), QStringLiteral("Mitarbeiter"));
+    for (const char *marker : {"Conv11_0_1", "Conv11_5", "Conv11_7_6_7"})
+        EXPECT_TRUE(dicBool(root(), QString::fromLatin1(marker))) << marker;
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged()); // nothing to save before the user changes something
+}
+
+TEST_F(PersonFileTest, LegacyRecordsAreConvertedOnce)
+{
+    setPrefLong(QStringLiteral("FristMahnung"), 21);
+    // An old file: contacts without the markers, their flags in the legacy records.
+    const Dict a = person(0, QStringLiteral("1"), QStringLiteral("Alt<Anna"), {},
+                          {{"Geburtstag", Value(dateOfSeconds(nowSeconds() - 3600 * 9))},
+                           {"ArtklPicOnDisk", Value(true)},
+                           {"PersImage", Value(QByteArray("png"))}});
+    setDicLong(persAdrEntry(a, 1), QStringLiteral("PersApLink"), 7);
+    person(0, QStringLiteral("2"), QStringLiteral("Beta"));
+    const Dict z = Dict::make();
+    setDicStr(z, QStringLiteral("Name"), QStringLiteral("Bar"));
+    ClPerson::adr4c()->zahlartArray().append(Value(z));
+    const quint16 flags[2][2] = {{0x0000, 0x0040 | 0x8000 | 0x2000}, {0x0400, 0x0080}};
+    writeAndReload(2, [&flags](char *r, qint64 k) {
+        le::put16(r + 4, flags[k][0]);
+        le::put16(r + 6, flags[k][1]);
+        le::put32(r + 8, quint32(0x100 + k));
+        le::put32(r + 996, quint32(k));
+    });
+    setPrefLong(QStringLiteral("ClientServer"), 1); // a network firm keeps a deleted contact with a change to send
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    ASSERT_EQ(persons().count(), 1); // the deleted one had nothing left to send
+    const Dict p = persons().at(0).toDict();
+    EXPECT_EQ(dicLong(p, QStringLiteral("Link")), 0x100);
+    EXPECT_TRUE(dicBool(p, QStringLiteral("Inaktiv")));
+    EXPECT_TRUE(dicBool(p, QStringLiteral("NoMwst")));
+    EXPECT_EQ(dicLong(p, QStringLiteral("Einzugsart")), 1);
+    const Dict e0 = persAdrEntry(p, 0);
+    EXPECT_TRUE(dicBool(e0, QStringLiteral("PicOnDisk")));
+    EXPECT_FALSE(dicHas(e0, QStringLiteral("ArtklPicOnDisk")));
+    EXPECT_EQ(dicObject(e0, QStringLiteral("Image")).toData(), QByteArray("png"));
+    EXPECT_EQ(secondsOfDate(dicDate(e0, QStringLiteral("Geburtstag"))) % 86400, 12 * 3600);
+    EXPECT_EQ(dicLong(persAdrEntry(p, 1), QStringLiteral("Link")), 7);
+    EXPECT_EQ(dicLong(ClPerson::adr4c()->zahlartArray().at(0).toDict(), QStringLiteral("Mahnfrist")), 21);
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+
+    // Saved and read again: the markers stop a second conversion.
+    setDicBool(p, QStringLiteral("Inaktiv"), false);
+    ClPerson::adr4c()->clean(true);
+    writeAndReload(1, [](char *r, qint64) { le::put16(r + 6, 0x0040); });
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    EXPECT_FALSE(dicBool(persons().at(0).toDict(), QStringLiteral("Inaktiv")));
+    EXPECT_EQ(ClPerson::adr4c()->zahlartArray().count(), 1);
+}
+
+TEST_F(PersonFileTest, PurgeAndDefaultFirma)
+{
+    const struct {
+        qint64 station;
+        bool pendingChange;
+        bool kept;
+    } cases[] = {{0, true, false}, {1, true, true}, {1, false, false}};
+    for (const auto &c : cases) {
+        iniPersonStore();
+        ClPerson::adr4c()->setFilepath(path);
+        setPrefLong(QStringLiteral("ClientServer"), 0);
+        person(1, QStringLiteral("1"), QStringLiteral("Firma A"), {}, {{"IsFirma", Value(true)}});
+        person(2, QStringLiteral("2"), QStringLiteral("Firma B"), {}, {{"IsFirma", Value(true)}});
+        const Dict gone = person(3, QStringLiteral("3"), QStringLiteral("Weg"), {{"Deleted", Value(true)}});
+        if (c.pendingChange)
+            gone.insert(QStringLiteral("ChangeSet"), Value(IndexSet::make()));
+        writeAndReload();
+        setPrefLong(QStringLiteral("ClientServer"), c.station);
+        ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+        EXPECT_EQ(persons().count(), c.kept ? 3 : 2) << c.station << c.pendingChange;
+        // Two firms of three (or of two left) are more than half.
+        EXPECT_TRUE(prefBool(QStringLiteral("DefaultFirma"), false));
+    }
+    iniPersonStore();
+    ClPerson::adr4c()->setFilepath(path);
+    person(1, QStringLiteral("1"), QStringLiteral("Firma"), {}, {{"IsFirma", Value(true)}});
+    person(2, QStringLiteral("2"), QStringLiteral("Meier<Hans"));
+    writeAndReload();
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    EXPECT_FALSE(prefBool(QStringLiteral("DefaultFirma"), true)); // 0.5 is not above 0.5
+}
+
+TEST_F(PersonFileTest, WorkingKeysGoAndSmallListsAreCleaned)
+{
+    const Dict p = person(1, QStringLiteral("1"), QStringLiteral("A"),
+                          {{"Mark", Value(true)}, {"IcalId", QStringLiteral("cal")}, {"Changed", Value(true)}},
+                          {{"PersAltKdNr", QStringLiteral("9")}});
+    const Dict deletedGroup = Dict::make();
+    setDicStr(deletedGroup, QStringLiteral("Name"), QStringLiteral("Alt"));
+    setDicBool(deletedGroup, QStringLiteral("Deleted"), true);
+    const Dict liveGroup = Dict::make();
+    setDicStr(liveGroup, QStringLiteral("Name"), QStringLiteral("Projekt X"));
+    setDicBool(liveGroup, QStringLiteral("Changed"), true);
+    ClPerson::adr4c()->groupArray().append(Value(deletedGroup));
+    ClPerson::adr4c()->groupArray().append(Value(liveGroup));
+    writeAndReload();
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    const Dict loaded = persons().at(0).toDict();
+    for (const char *key : {"Mark", "IcalId", "Changed"})
+        EXPECT_FALSE(dicHas(loaded, QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(dicHas(persAdrEntry(loaded, 0), QStringLiteral("PersAltKdNr")));
+    const Array groups = ClPerson::adr4c()->groupArray();
+    ASSERT_EQ(groups.count(), 1); // the deleted group went
+    EXPECT_EQ(dicString(groups.at(0).toDict(), QStringLiteral("Name")), QStringLiteral("Projekt X"));
+    EXPECT_FALSE(dicHas(groups.at(0).toDict(), QStringLiteral("Changed")));
+}
+
+TEST_F(PersonFileTest, FilesOfOldVersionsAreRefused)
+{
+    person(1, QStringLiteral("1"), QStringLiteral("A"));
+    storeTable()[kSlotPersonen].version = 0x0B000000;
+    writeAndReload();
+    prompter.expect(QStringLiteral("können nicht automatisch konvertiert werden"), QStringLiteral("OK"));
+    EXPECT_EQ(ClPerson::adr4c()->load(), -1);
+    EXPECT_EQ(persons().count(), 0);
+}
+
+TEST_F(PersonFileTest, BrokenFileFailsWithoutChange)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Datenfile");
+    f.close();
+    prompter.expect(QString(), QStringLiteral("OK"));
+    EXPECT_NE(ClPerson::adr4c()->load(), 0);
+    EXPECT_EQ(ClPerson::adr4c()->anredeArray().count(), 0);
+}

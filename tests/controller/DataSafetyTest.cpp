@@ -1,0 +1,268 @@
+// The firm's data under damaged files, odd file types, failing saves, stops
+// by the system, stale temporary files and passwords kept in the clear.
+
+#include "tests/controller/ControllerFixture.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClBuchung.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/crypto/PasswordHash.h"
+#include "core/files/AtomicFile.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "framework/RecordStore.h"
+#include "modules/pexo/ClPexo.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class DataSafetyTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        folder = firmFolder(QStringLiteral("Firma"));
+        setFirms({folder}, 0);
+        start();
+        ASSERT_TRUE(g.running);
+        quit(); // every data file is on disk now
+        terminations = 0;
+    }
+    QString file(const char *name) const { return folder + QString::fromUtf8(name); }
+    QString folder;
+};
+
+} // namespace
+
+// A stop by the system whose save fails ends the program anyway, with
+// status 1, a protocol entry and a box, and leaves the old files.
+TEST_F(DataSafetyTest, FailingSaveUnderATerminationRequestEndsWithStatus1)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil; // makes the save fail
+        std::function<void()> mend;
+        QStringList boxes;
+    };
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QByteArray personen;
+    const Case cases[] = {
+        {"nothing in the way", [] {}, [] {}, {}},
+        {"folder in place of a file",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file("Personen")));
+             ASSERT_TRUE(QDir().mkdir(file("Personen")));
+         },
+         [&] {
+             QDir(file("Personen")).removeRecursively();
+             put(file("Personen"), personen);
+         },
+         {QStringLiteral("keine normale Datei"), QStringLiteral("das Sichern ist fehlgeschlagen")}},
+        {"full disk",
+         [&] {
+             rlimit small = limit;
+             small.rlim_cur = 64;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &limit); },
+         {QStringLiteral("Preferences"), QStringLiteral("das Sichern ist fehlgeschlagen")}},
+        {"data folder not writable",
+         [] { g.dataReadOnly = true; },
+         [] {},
+         {QStringLiteral("der Daten-Ordner kann nicht beschrieben werden")}},
+    };
+    for (const Case &c : cases) {
+        restart();
+        ASSERT_TRUE(g.running) << c.name;
+        terminations = 0;
+        addContact(QStringLiteral("4711"), QStringLiteral("Verloren"));
+        const QByteArray buchungen = contents(file("Buchungen"));
+        personen = contents(file("Personen"));
+        c.spoil();
+        {
+            TestPrompter boxes;
+            for (const QString &box : c.boxes)
+                boxes.expect(box, QStringLiteral("OK"));
+            controller->requestTermination();
+        }
+        c.mend();
+        EXPECT_EQ(terminations, 1) << c.name;
+        EXPECT_EQ(controller->exitCode(), c.boxes.isEmpty() ? 0 : 1) << c.name;
+        EXPECT_EQ(contents(file("Buchungen")), buchungen) << c.name;
+        if (!c.boxes.isEmpty()) {
+            EXPECT_EQ(contents(file("Personen")), personen) << c.name;
+        }
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+// A data folder whose write test fails runs read-only: nothing is written,
+// and the quit asks instead of failing at every attempt.
+TEST_F(DataSafetyTest, FolderThatFailsTheWriteTestRunsReadOnly)
+{
+    setReplaceInterruptHook([](const QString &path) { return !path.endsWith(QStringLiteral("SchreibTest")); });
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("SchreibTest"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("keine Schreibrechte"), QStringLiteral("OK"));
+        restart();
+    }
+    setReplaceInterruptHook(nullptr);
+    ASSERT_TRUE(g.running);
+    EXPECT_TRUE(g.dataReadOnly);
+    addContact(QStringLiteral("4712"), QStringLiteral("Nur Lesen"));
+    const QByteArray prefs = contents(file("Preferences")), personen = contents(file("Personen"));
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Beenden"));
+    controller->requestQuit();
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(contents(file("Preferences")), prefs);
+    EXPECT_EQ(contents(file("Personen")), personen);
+}
+
+// A damaged file that need not stop the start is read-only for the run:
+// not even the full save of a new program version writes it.
+TEST_F(DataSafetyTest, DamagedFileThatDidNotLoadIsNeverSaved)
+{
+    const QByteArray damaged = QByteArray(100, 'x');
+    put(file("Pexo Buchungen"), damaged);
+    QFile::remove(file("Pexo Buchungen.old"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Pexo Buchungen"), QStringLiteral("OK"));
+        restart();
+    }
+    ASSERT_TRUE(g.running);
+    g.newVersionStart = true;
+    controller->Pexo->setListChanged(true);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    quit();
+    EXPECT_EQ(contents(file("Pexo Buchungen")), damaged);
+    EXPECT_FALSE(QFileInfo::exists(file("Pexo Buchungen.old")));
+}
+
+// Something other than a regular file in a data file's place stops the
+// start with a clear message; it is never offered as missing nor written.
+TEST_F(DataSafetyTest, OddFileTypesStopTheStartAndAreNeverWritten)
+{
+    const QString pipe = folder + QStringLiteral("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString outside = firmFolder(QStringLiteral("Anderswo")) + QStringLiteral("ziel");
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *box;
+    };
+    const Case cases[] = {
+        {"folder", [](const QString &p) { QDir().mkdir(p); }, "(ein Ordner)"},
+        {"pipe", [&](const QString &p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, "(eine Pipe)"},
+        {"link to a pipe", [&](const QString &p) { QFile::link(pipe, p); }, "(eine Pipe)"},
+        {"link to a device", [](const QString &p) { QFile::link(QStringLiteral("/dev/null"), p); }, "(ein Gerät)"},
+        {"dangling link", [&](const QString &p) { QFile::link(outside, p); }, "(ein Verweis ohne Ziel)"},
+    };
+    const QString path = file("Artikel");
+    put(path + QStringLiteral(".old"), contents(path));
+    for (const Case &c : cases) {
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.make(path);
+        const QFileInfo before(path);
+        {
+            TestPrompter boxes;
+            boxes.expect(QString::fromUtf8(c.box), QStringLiteral("OK"));
+            restart();
+            EXPECT_EQ(boxes.shown().size(), 1) << c.name; // no "missing" question
+        }
+        EXPECT_FALSE(g.running) << c.name;
+        EXPECT_TRUE(g.noSaveAtQuit) << c.name;
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.name;
+        EXPECT_EQ(after.isDir(), before.isDir()) << c.name;
+        EXPECT_FALSE(after.isFile() && !before.isFile()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(outside)) << c.name;
+    }
+    QFile::remove(path);
+}
+
+// Temporary files of our own saves that a stop half-way left behind go at
+// the next start; hidden files of the same look but another name stay.
+TEST_F(DataSafetyTest, StaleTemporaryFilesGoAtTheNextStart)
+{
+    const QStringList stale = {QStringLiteral(".Personen.Ab12Cd"), QStringLiteral(".Pexo Buchungen.x1y2z3"),
+                               QStringLiteral(".Preferences.old.QQQQQQ")};
+    const QStringList foreign = {QStringLiteral(".Notizen.Ab12Cd"), QStringLiteral(".Personen.kurz")};
+    for (const QString &name : stale + foreign)
+        put(folder + name, QByteArray(1000, 'x'));
+    restart();
+    ASSERT_TRUE(g.running);
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+    for (const QString &name : foreign)
+        EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
+}
+
+// A data password an older data file keeps in the clear is replaced by the
+// preferences' hash at the next save, and no ".old" copy keeps the clear form.
+TEST_F(DataSafetyTest, ClearDataPasswordInEachDataFileIsHashedAtTheNextSave)
+{
+    restart();
+    const QString hash = hashPassword(QStringLiteral("Geheim"));
+    setDicStr(secData, QStringLiteral("MasterPW"), hash);
+    struct Case {
+        const char *file;
+        RecordStore *store;
+    };
+    const Case cases[] = {{"Buchungen", controller->Buchung},
+                          {"Personen", controller->Person},
+                          {"Artikel", controller->Artikel},
+                          {"Fakturierung", controller->Faktur}};
+    for (const Case &c : cases) {
+        setDicStr(c.store->baseDic(), QStringLiteral("MasterPW"), QStringLiteral("Geheim"));
+        c.store->setListChanged(true);
+    }
+    ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved); // the clear form as older files have it
+    quit();
+    restart();
+    ASSERT_TRUE(g.running);
+    for (const Case &c : cases) {
+        EXPECT_EQ(dicString(c.store->baseDic(), QStringLiteral("MasterPW")), hash) << c.file;
+        EXPECT_TRUE(c.store->listChanged()) << c.file;
+    }
+    ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    for (const Case &c : cases)
+        EXPECT_EQ(contents(file(c.file) + QStringLiteral(".old")), contents(file(c.file))) << c.file;
+    quit();
+    restart();
+    ASSERT_TRUE(g.running);
+    for (const Case &c : cases) {
+        EXPECT_EQ(dicString(c.store->baseDic(), QStringLiteral("MasterPW")), hash) << c.file;
+        EXPECT_FALSE(c.store->listChanged()) << c.file;
+    }
+}

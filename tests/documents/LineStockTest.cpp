@@ -1,0 +1,263 @@
+#include "documents/LineStock.h"
+#include "core/record/Accessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "tests/documents/DocumentsFixture.h"
+#include "tests/support/ProtocolCapture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QList>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+const QString kBestand = QStringLiteral("Bestand");
+const QString kVerkauft = QStringLiteral("Verkauft");
+const QString kAuftragKey = QStringLiteral("Auftrag");
+const QString kBestellt = QStringLiteral("Bestellt");
+
+// Documents over a small article list wired as the article store.
+class LineStockTest : public DocumentsTest {
+protected:
+    LineStockTest()
+    {
+        store().articles.articleForLink = [this](qint64 link) {
+            for (const Value &v : list.items())
+                if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+                    return v.toDict();
+            return Dict();
+        };
+        store().articles.allArticles = [this] { return list; };
+        store().articles.articleChanged = [this](const Dict &) { ++changes; };
+    }
+    ~LineStockTest() override { store().articles = FakturArticles(); }
+
+    Dict article(qint64 link, Quantity bestand, Quantity sollMan)
+    {
+        const Dict a = Dict::make();
+        setDicLong(a, QStringLiteral("Link"), link);
+        setDicLong(a, kBestand, bestand);
+        setDicLong(a, QStringLiteral("SollMan"), sollMan);
+        list.append(Value(a));
+        return a;
+    }
+    static Dict lineOf(qint64 link, Quantity anzahl, Quantity tage = 0)
+    {
+        const Dict l = Dict::make();
+        setDicLong(l, line::kArtklLink, link);
+        setDicLong(l, line::kAnzahl, anzahl);
+        setDicLong(l, line::kTage, tage);
+        setDicStr(l, line::kBezeich, QStringLiteral("Artikel %1").arg(link));
+        return l;
+    }
+    qint64 docWith(int kind, QList<Dict> lines)
+    {
+        const qint64 i = addDoc(kind);
+        const Array a = dicArray(store().faktDic(i), line::kLines);
+        for (const Dict &l : lines)
+            a.append(Value(l));
+        return i;
+    }
+    Array linesOf(qint64 i) { return dicArray(store().faktDic(i), line::kLines); }
+
+    Array list = Array::make();
+    int changes = 0;
+};
+
+} // namespace
+
+// Stock counts pieces: a time-based line moves its pieces, not piece-days,
+// and a bundle member moves its own quantity per piece of the bundle.
+TEST_F(LineStockTest, QuantityMoved)
+{
+    struct Case {
+        const char *name;
+        Quantity anzahl, tage, factor, moved;
+    };
+    const QList<Case> cases = {
+        {"plain", 250, 0, 100, 250},
+        {"3 pieces for 2 days", 600, 200, 100, 300},
+        {"member 3 of a bundle of 2", 300, 0, 200, 600},
+        {"half a day", 150, 50, 100, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stockQuantity(lineOf(1, c.anzahl, c.tage), c.factor), c.moved);
+    }
+}
+
+TEST_F(LineStockTest, BundleMembersMoveWithTheirBundle)
+{
+    const Dict bundle = article(1, 0, -1);
+    const Dict member = article(2, 1000, 0);
+    const Dict l = lineOf(1, 200);
+    const Array members = dicArray(l, line::kBundle);
+    members.append(Value(lineOf(2, 300)));
+    const qint64 i = docWith(kRechnung, {l});
+    store().updateLinesStock(i, linesOf(i), 100, kStockSubtract, 0);
+    EXPECT_EQ(dicLongLong(member, kBestand), 400);
+    EXPECT_EQ(dicLongLong(member, kVerkauft), 600);
+    EXPECT_EQ(dicLongLong(bundle, kBestand), 0); // keeps no stock
+    EXPECT_EQ(dicLongLong(bundle, kVerkauft), 200);
+}
+
+// An invoice takes goods out, its credit note and a purchase order bring
+// them back; an undeliverable line moves nothing out.
+TEST_F(LineStockTest, StockQuestionsByKind)
+{
+    struct Case {
+        const char *name;
+        int kind;
+        bool undeliverable;
+        Quantity bestand, verkauft;
+    };
+    const QList<Case> cases = {
+        {"invoice", kRechnung, false, 700, 300},
+        {"delivery note", kLieferschein, false, 700, 300},
+        {"undeliverable on an invoice", kRechnung, true, 1000, 0},
+        {"credit note", kGutschrift, false, 1300, 0},
+        {"undeliverable on a credit note", kGutschrift, true, 1000, 0},
+        {"purchase order", kBestellung, true, 1300, 0},
+        {"quote moves nothing", kAngebot, false, 1000, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        const Dict a = article(7, 1000, 500);
+        const Dict l = lineOf(7, 300);
+        setDicBool(l, line::kNichtDa, c.undeliverable);
+        const qint64 i = docWith(c.kind, {l});
+        TestPrompter boxes;
+        if (c.kind != kAngebot)
+            boxes.expect(c.kind == kRechnung || c.kind == kLieferschein ? QStringLiteral("vom Lagerbestand abziehen")
+                                                                        : QStringLiteral("zum Lagerbestand addieren"),
+                         QStringLiteral("Ja"));
+        store().askSubtractStock(i, linesOf(i));
+        store().askAddStock(i, linesOf(i));
+        EXPECT_EQ(dicLongLong(a, kBestand), c.bestand);
+        EXPECT_EQ(dicLongLong(a, kVerkauft), c.verkauft);
+        // Asked once: the document remembers that its goods moved.
+        store().askSubtractStock(i, linesOf(i));
+        store().askAddStock(i, linesOf(i));
+        EXPECT_EQ(dicLongLong(a, kBestand), c.bestand);
+    }
+}
+
+TEST_F(LineStockTest, LaterAsksAgainNoNever)
+{
+    const Dict a = article(7, 1000, 500);
+    const qint64 later = docWith(kRechnung, {lineOf(7, 100)});
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("abziehen"), QStringLiteral("Später"));
+        boxes.expect(QStringLiteral("abziehen"), QStringLiteral("Nein"));
+        store().askSubtractStock(later, linesOf(later));
+        EXPECT_FALSE(store().fakt(later).flag(kLagerSub));
+        store().askSubtractStock(later, linesOf(later));
+        EXPECT_TRUE(store().fakt(later).flag(kLagerSub));
+        store().askSubtractStock(later, linesOf(later)); // no third question
+    }
+    EXPECT_EQ(dicLongLong(a, kBestand), 1000);
+
+    // Without a stock article nothing is asked.
+    setDicLong(a, QStringLiteral("SollMan"), 0);
+    const qint64 silent = docWith(kRechnung, {lineOf(7, 100)});
+    store().askSubtractStock(silent, linesOf(silent));
+    EXPECT_TRUE(store().fakt(silent).flag(kLagerSub));
+    EXPECT_EQ(dicLongLong(a, kBestand), 900);
+}
+
+// A line whose article is gone changes no other article and is reported.
+TEST_F(LineStockTest, GoneArticleChangesNothing)
+{
+    const Dict other = article(8, 1000, 500);
+    const qint64 i = docWith(kRechnung, {lineOf(99, 300)});
+    ProtocolCapture protocol;
+    EXPECT_EQ(store().updateLinesStock(i, linesOf(i), 100, kStockSubtract, 0), 0);
+    EXPECT_EQ(store().updateLinesStock(i, linesOf(i), 100, kStockTest, 0), 0);
+    EXPECT_EQ(dicLongLong(other, kBestand), 1000);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Artikel zu \"Artikel 99\" nicht gefunden")));
+}
+
+TEST_F(LineStockTest, DeliverabilityMarksLinesAndBundles)
+{
+    article(1, 0, -1);
+    article(2, 500, 100);
+    const Dict plain = lineOf(2, 600);
+    const Dict bundle = lineOf(1, 200);
+    dicArray(bundle, line::kBundle).append(Value(lineOf(2, 300)));
+    const qint64 i = docWith(kRechnung, {plain, bundle});
+    EXPECT_EQ(store().updateLinesStock(i, linesOf(i), 100, kStockDeliverability, 0), 3);
+    EXPECT_TRUE(dicBool(plain, line::kNichtDa));
+    EXPECT_TRUE(dicBool(bundle, line::kNichtDa));
+    EXPECT_EQ(store().updateLinesStock(i, linesOf(i), 100, kStockUndeliverable, 0), 3);
+}
+
+TEST_F(LineStockTest, CheckAfterEditTellsOfShortage)
+{
+    const Dict a = article(2, 500, 100);
+    setDicLong(a, kAuftragKey, 300);
+    struct Case {
+        const char *name;
+        Quantity anzahl;
+        QString fragment, answer;
+        bool marked;
+    };
+    const QList<Case> cases = {
+        {"enough", 100, QString(), QString(), false},
+        {"too few", 700, QStringLiteral("(2 zu wenig)"), QStringLiteral("OK"), true},
+        {"orders exceed, never mind", 300, QStringLiteral("Aufträge (3) überschreiten Lagerbestand (5)"),
+         QStringLiteral("Macht nichts"), false},
+        {"orders exceed, mark", 300, QStringLiteral("überschreiten"), QStringLiteral("Markieren"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dict l = lineOf(2, c.anzahl);
+        const qint64 i = docWith(kRechnung, {l});
+        TestPrompter boxes;
+        if (!c.fragment.isEmpty())
+            boxes.expect(c.fragment, c.answer);
+        store().updateLineStock(i, l, 100, kStockCheckAfterEdit, 0);
+        EXPECT_EQ(dicBool(l, line::kNichtDa), c.marked);
+    }
+}
+
+// Open customer orders and purchase orders counted by hand; done and
+// deleted documents and other kinds do not count.
+TEST_F(LineStockTest, RecalcOrderedQuantities)
+{
+    const Dict a = article(1, 1000, 100);
+    const Dict b = article(2, 100, 100);
+    setDicLong(b, kAuftragKey, 999);
+    docWith(kAuftrag, {lineOf(1, 200)});
+    docWith(kBestaetigung, {lineOf(1, 300), lineOf(2, 50)});
+    docWith(kBestellung, {lineOf(2, 1000)});
+    const qint64 done = docWith(kAuftrag, {lineOf(1, 5000)});
+    store().fakt(done).setFlag(kErledigt, true);
+    const qint64 gone = docWith(kAuftrag, {lineOf(2, 5000)});
+    store().fakt(gone).setDeleted(true);
+    docWith(kRechnung, {lineOf(1, 7000)});
+    const qint64 received = docWith(kBestellung, {lineOf(1, 4000)});
+    store().fakt(received).setFlag2(kLagerAdd, true);
+
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Aufträge können erledigt werden"), QStringLiteral("OK"));
+        EXPECT_TRUE(store().recalcOrderedQuantities(true));
+    }
+    EXPECT_EQ(dicLongLong(a, kAuftragKey), 500);
+    EXPECT_EQ(dicLongLong(a, kBestellt), 0);
+    EXPECT_EQ(dicLongLong(b, kAuftragKey), 50);
+    EXPECT_EQ(dicLongLong(b, kBestellt), 1000);
+    EXPECT_FALSE(dicHas(a, QStringLiteral("AuftragTemp")));
+
+    // When the last open orders are done, the figures drop to 0.
+    for (qint64 i = 0; i < store().count(); ++i)
+        store().fakt(i).setFlag(kErledigt, true);
+    EXPECT_FALSE(store().recalcOrderedQuantities(true));
+    EXPECT_EQ(dicLongLong(a, kAuftragKey), 0);
+    EXPECT_EQ(dicLongLong(b, kBestellt), 0);
+}

@@ -173,6 +173,11 @@ public:
     void repointFakturDialogs();
     void addView(FakturView *view);
     void removeView(FakturView *view);
+    // A view brought to the front (a newly added one is in front too).
+    void raiseView(FakturView *view);
+    // The index of the document in the front view, the one that takes
+    // articles from the article list; -1 when no document is shown.
+    qint64 frontFaktur() const;
 
     // ---- lines (FakturLines.cpp) ----
     // Inserts an empty line at index (negative: at the end) and marks the

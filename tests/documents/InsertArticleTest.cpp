@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
+#include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -282,4 +283,41 @@ TEST_F(InsertArticleTest, ArticleStoreServices)
     TestPrompter boxes;
     boxes.expect(QStringLiteral("ist nicht in der Artikelliste"), QStringLiteral("OK"));
     EXPECT_TRUE(store().articles.article(999, QStringLiteral("Verschwunden")).isNull());
+}
+
+// The article list hands articles to the document in front and counts the
+// sales of the marked documents.
+TEST_F(InsertArticleTest, ArticleListTakesArticlesIntoTheFrontDocument)
+{
+    DocumentsForArticles documents(&store());
+    const Dict a = article(QStringLiteral("Mutter"), 20);
+    EXPECT_FALSE(documents.hasFrontDocument());
+    EXPECT_LT(documents.insertArticle(a), 0);
+
+    const qint64 first = docFor(kAngebot), second = docFor(kRechnung);
+    FakeView one(store().faktDic(first)), two(store().faktDic(second));
+    store().addView(&one);
+    store().addView(&two);
+    store().raiseView(&one);
+    EXPECT_TRUE(documents.hasFrontDocument());
+    EXPECT_TRUE(documents.frontDocumentIsDraft());
+    EXPECT_EQ(documents.insertArticle(a), 0);
+    EXPECT_EQ(linesOf(first).count(), 1);
+    EXPECT_EQ(linesOf(second).count(), 0);
+
+    store().fakt(second).setFFakt_nr(12);
+    store().raiseView(&two);
+    EXPECT_FALSE(documents.frontDocumentIsDraft());
+    store().removeView(&two);
+    store().removeView(&one);
+    EXPECT_FALSE(documents.hasFrontDocument());
+
+    // Sold pieces: only the marked documents count, from 0.
+    setDicLong(a, artkey::kVerkauft, 999);
+    ClFaktur::LineRequest five;
+    five.quantity = 500;
+    insert(second, a, five);
+    store().fakt(second).setMark(true);
+    documents.calcArticleSales(false);
+    EXPECT_EQ(dicLongLong(a, artkey::kVerkauft), 500);
 }

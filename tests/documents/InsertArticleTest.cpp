@@ -283,6 +283,7 @@ TEST_F(InsertArticleTest, ArticleStoreServices)
     TestPrompter boxes;
     boxes.expect(QStringLiteral("ist nicht in der Artikelliste"), QStringLiteral("OK"));
     EXPECT_TRUE(store().articles.article(999, QStringLiteral("Verschwunden")).isNull());
+    EXPECT_TRUE(store().articles.article(999, QStringLiteral("Verschwunden")).isNull()); // told once
 }
 
 // The article list hands articles to the document in front and counts the

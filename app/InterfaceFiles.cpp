@@ -1,8 +1,10 @@
 #include "app/InterfaceFiles.h"
 
 #include "articles/ClArtikel.h"
+#include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -133,6 +135,7 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    addArtikelImportActions(artikel);
     if (app.menuBar)
         for (QAction *a : app.menuBar->actions())
             if (a->menu() && a->text() == QStringLiteral("Fenster")) {
@@ -145,6 +148,7 @@ QObjectList buildMain(ClApp &app)
             }
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
+    addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
     if (app.menuBar) {
         for (QAction *a : app.menuBar->actions())

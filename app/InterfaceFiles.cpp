@@ -20,6 +20,7 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -81,10 +82,13 @@ QObjectList buildAll(ClApp &app)
     app.EditNameBox = new ClEditName();
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
-    // The shared attachment list and the period dialog behind choosePeriod.
+    // The shared attachment list, the period dialog behind choosePeriod and
+    // the separator dialog of the text imports.
     app.AnhangBox = new ClAnhangBox();
     auto *period = new ClZeitraum();
     setPeriodDialog(period);
+    auto *separator = new ClTrennfeld();
+    setSeparatorDialog(separator);
     app.fillAppMenu();
     return {bar,
             app.headerContextMenu,
@@ -96,7 +100,8 @@ QObjectList buildAll(ClApp &app)
             app.EditDatum,
             app.EditDatumGrafik,
             app.AnhangBox,
-            period};
+            period,
+            separator};
 }
 
 // The main controller and its window; the controller starts the firm.

@@ -41,9 +41,8 @@ void importArtikelFromFile(ClBase *list)
 {
     bool newNumbers = false;
     if (!prefBool(QStringLiteral("ArtklImportNrAbgleich"), false)) {
-        ClTrennfeld dialog(list);
-        const int answer = dialog.openTrennfeld(QStringLiteral("Neue Artikelnummern vergeben?"), QStringLiteral("Neue"),
-                                                QStringLiteral("Alte"));
+        const int answer = trennzeichen(QStringLiteral("Neue Artikelnummern vergeben?"), QStringLiteral("Neue"),
+                                        QStringLiteral("Alte"));
         if (answer != ClTrennfeld::ExitKeepNumbers && answer != ClTrennfeld::ExitNewNumbers)
             return;
         newNumbers = answer == ClTrennfeld::ExitNewNumbers;

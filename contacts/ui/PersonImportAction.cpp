@@ -19,9 +19,8 @@ void addPersonImportAction(ClBase *list)
 
 void importPersonsFromFile(ClBase *list)
 {
-    ClTrennfeld dialog(list);
-    const int answer = dialog.openTrennfeld(QStringLiteral("Neue Kundennummern vergeben?"), QStringLiteral("Neue"),
-                                            QStringLiteral("Alte"));
+    const int answer =
+        trennzeichen(QStringLiteral("Neue Kundennummern vergeben?"), QStringLiteral("Neue"), QStringLiteral("Alte"));
     if (answer != ClTrennfeld::ExitKeepNumbers && answer != ClTrennfeld::ExitNewNumbers)
         return;
     const auto files =

@@ -3,11 +3,13 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
+#include "core/calendar/CalendarEvents.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/CalendarMenu.h"
@@ -151,6 +153,10 @@ QObjectList buildMain(ClApp &app)
                     artikel->activateWindow();
                 });
             }
+    // Reminders of contacts and articles become events of the calendar
+    // chosen in the preferences.
+    controller->Person->hooks.saveCalendarEvent = saveReminderEvent;
+    controller->Artikel->hooks.saveCalendarEvent = saveReminderEvent;
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
     addPersonImportAction(personen);

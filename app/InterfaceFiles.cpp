@@ -17,6 +17,7 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
@@ -145,6 +146,7 @@ QObjectList buildMain(ClApp &app)
             }
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
+    editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     controller->registerWindow(QStringLiteral("Personen"), personen);
     if (app.menuBar) {
         for (QAction *a : app.menuBar->actions())

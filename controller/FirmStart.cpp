@@ -3,6 +3,8 @@
 // network roles and the windows.
 
 #include "controller/ClOrVi.h"
+
+#include "core/crypto/NoteCipher.h"
 #include "controller/TimerRules.h"
 
 #include "articles/ClArtikel.h"
@@ -491,6 +493,7 @@ bool ClOrVi::checkPassword(bool force)
     if (!entered)
         return false;
     if (passwordMatches(*entered, stored)) {
+        setNoteKeyFromPassword(*entered, stored);
         firmState.passwordGiven = true;
         firmState.passwordTime_ms = qint64(msTimer());
         return true;

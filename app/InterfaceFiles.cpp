@@ -2,6 +2,7 @@
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
@@ -17,7 +18,6 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "contacts/ui/ClEditPerson.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"

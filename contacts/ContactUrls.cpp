@@ -11,10 +11,7 @@ const QString kBadEmail =
     QStringLiteral("||Die E-Mail-Adresse enthält unzulässige Zeichen (?, &, #, % oder einen Zeilenumbruch).");
 
 // One component of the query, percent-encoded; blanks become "+".
-QByteArray queryPart(const QString &text)
-{
-    return QUrl::toPercentEncoding(text.trimmed()).replace("%20", "+");
-}
+QByteArray queryPart(const QString &text) { return QUrl::toPercentEncoding(text.trimmed()).replace("%20", "+"); }
 
 } // namespace
 
@@ -56,8 +53,8 @@ UrlResult mapUrl(const QString &service, const QString &street, const QString &c
     if (base.port() > 0)
         url.setPort(base.port());
     url.setPath(QStringLiteral("/maps"));
-    const QByteArray query = "q=" + queryPart(street) + ',' + queryPart(city) + ',' + queryPart(postcode) + '+' +
-                             queryPart(country);
+    const QByteArray query =
+        "q=" + queryPart(street) + ',' + queryPart(city) + ',' + queryPart(postcode) + '+' + queryPart(country);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return {url, QString()};
 }

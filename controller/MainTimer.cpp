@@ -4,8 +4,8 @@
 
 #include "controller/ClOrVi.h"
 
-#include "core/crypto/NoteCipher.h"
 #include "controller/TimerRules.h"
+#include "core/crypto/NoteCipher.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"

@@ -48,10 +48,7 @@ EditPersonServices &editPersonServices()
     return services;
 }
 
-ClEditPerson::ClEditPerson(QWidget *parent) : ClDialog(QStringLiteral("EditPerson"), parent)
-{
-    buildWindow();
-}
+ClEditPerson::ClEditPerson(QWidget *parent) : ClDialog(QStringLiteral("EditPerson"), parent) { buildWindow(); }
 
 ClEditPerson::~ClEditPerson() = default;
 
@@ -282,8 +279,8 @@ QWidget *ClEditPerson::buildTermsPage()
     zusatztextPopup = named<QComboBox>(page, "zusatztextPopup");
     form->addRow(QStringLiteral("Zusatztext:"), zusatztextPopup);
     statusPopup = named<QComboBox>(page, "statusPopup");
-    for (const char *s : {"Kein Status", "Interessent", "Angebot", "Auftrag", "Bestätigung", "Lieferschein",
-                          "Rechnung", "Erinnerung", "Mahnung", "Letzte Mahnung", "Gesperrt"})
+    for (const char *s : {"Kein Status", "Interessent", "Angebot", "Auftrag", "Bestätigung", "Lieferschein", "Rechnung",
+                          "Erinnerung", "Mahnung", "Letzte Mahnung", "Gesperrt"})
         statusPopup->addItem(QString::fromUtf8(s));
     form->addRow(QStringLiteral("Status:"), statusPopup);
     rechnungDate = dateField(page, "rechnungDate");
@@ -343,9 +340,8 @@ QWidget *ClEditPerson::buildTermsPage()
     });
     connect(gruppeButton, &QPushButton::clicked, this, [this] { setGroup(); });
     // The print format and the additional text are taken as they are chosen.
-    connect(formatPopup, &QComboBox::activated, this, [this] {
-        setDicLong(aktDic, QStringLiteral("FormatLink"), formatPopup->currentData().toLongLong());
-    });
+    connect(formatPopup, &QComboBox::activated, this,
+            [this] { setDicLong(aktDic, QStringLiteral("FormatLink"), formatPopup->currentData().toLongLong()); });
     connect(zusatztextPopup, &QComboBox::activated, this, [this] {
         setDicLong(aktDic, QStringLiteral("ZZusatztextLink"), zusatztextPopup->currentData().toLongLong());
     });
@@ -452,7 +448,8 @@ void ClEditPerson::fillRecordFields()
     umstId->setText(dicString(p, QStringLiteral("UmstId")));
     eigeneKdNr->setText(dicString(p, QStringLiteral("EigKdNr")));
     shopKdNr->setText(dicString(p, QStringLiteral("ShopKdNr")));
-    preisPopup->setCurrentIndex(int(qBound<qint64>(0, dicLong(p, QStringLiteral("Fixpreis")), qint64(preisPopup->count() - 1))));
+    preisPopup->setCurrentIndex(
+        int(qBound<qint64>(0, dicLong(p, QStringLiteral("Fixpreis")), qint64(preisPopup->count() - 1))));
     rabatt->setText(hundredthsText(dicLong(p, QStringLiteral("RabattProz"))));
     provisionField->setText(doubleText(dicDouble(p, QStringLiteral("ProvisionProz"))));
     noMwstCheck->setChecked(dicBool(p, QStringLiteral("NoMwst")));
@@ -513,8 +510,7 @@ void ClEditPerson::showGroupTitle()
 {
     const IndexSet set = dicIndexSet(aktDic, QStringLiteral("GroupIdxSet"));
     const qint64 count = qint64(set.count());
-    const AttrString names =
-        groupNamesText(ClPerson::adr4c()->groupArray(), set, count > 0 ? 32 / count - 2 : 32, 0);
+    const AttrString names = groupNamesText(ClPerson::adr4c()->groupArray(), set, count > 0 ? 32 / count - 2 : 32, 0);
     gruppeButton->setText(names.text.isEmpty() ? QStringLiteral("Keine Gruppe") : names.text);
     if (set.count() == 0)
         aktDic.remove(QStringLiteral("GroupIdxSet"));
@@ -522,7 +518,8 @@ void ClEditPerson::showGroupTitle()
 
 void ClEditPerson::showAnhangTitle()
 {
-    anhangButton->setText(fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+    anhangButton->setText(
+        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
 }
 
 void ClEditPerson::showSecretTextTitle()

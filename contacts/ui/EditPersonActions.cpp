@@ -5,13 +5,13 @@
 #include "contacts/ContactUrls.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
-#include "core/crypto/NoteCipher.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClSecretTextBox.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/EditPersonFields.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/boxes/Boxes.h"
+#include "core/crypto/NoteCipher.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/OpenWebsite.h"
@@ -62,9 +62,9 @@ void ClEditPerson::sendEmail()
 
 void ClEditPerson::callGoogleMaps()
 {
-    const UrlResult r =
-        mapUrl(prefObject(QString::fromLatin1(kMapServicePref), Value(QString::fromLatin1(kDefaultMapService))).toString(),
-               strasse->text(), ort->text(), plz->text(), land->text());
+    const UrlResult r = mapUrl(
+        prefObject(QString::fromLatin1(kMapServicePref), Value(QString::fromLatin1(kDefaultMapService))).toString(),
+        strasse->text(), ort->text(), plz->text(), land->text());
     if (!r.url) {
         errorBox(r.error);
         return;

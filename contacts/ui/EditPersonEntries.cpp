@@ -8,6 +8,7 @@
 #include "contacts/ui/ClAnredeBox.h"
 #include "contacts/ui/ClAnsprechpartnerBox.h"
 #include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/EditPersonFields.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
@@ -16,7 +17,6 @@
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
 #include "platform/ImageScaling.h"
-#include "contacts/ui/EditPersonFields.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,13 +45,20 @@ struct EntryText {
     QLineEdit *ClEditPerson::*field;
 };
 const EntryText kEntryTexts[] = {
-    {"Position", &ClEditPerson::positionField}, {"Abteilung", &ClEditPerson::abteilungField},
-    {"Strasse", &ClEditPerson::strasse},         {"PLZ", &ClEditPerson::plz},
-    {"Ort", &ClEditPerson::ort},                 {"Land", &ClEditPerson::land},
-    {"Telefon", &ClEditPerson::tel},             {"Fax", &ClEditPerson::fax},
-    {"Mobil", &ClEditPerson::mobil},             {"Privat", &ClEditPerson::privat},
-    {"E-Mail", &ClEditPerson::email},            {"RechE-Mail", &ClEditPerson::rechEmail},
-    {"IhrZeichen", &ClEditPerson::ihrZeichen},   {"Anrede", &ClEditPerson::anrede},
+    {"Position", &ClEditPerson::positionField},
+    {"Abteilung", &ClEditPerson::abteilungField},
+    {"Strasse", &ClEditPerson::strasse},
+    {"PLZ", &ClEditPerson::plz},
+    {"Ort", &ClEditPerson::ort},
+    {"Land", &ClEditPerson::land},
+    {"Telefon", &ClEditPerson::tel},
+    {"Fax", &ClEditPerson::fax},
+    {"Mobil", &ClEditPerson::mobil},
+    {"Privat", &ClEditPerson::privat},
+    {"E-Mail", &ClEditPerson::email},
+    {"RechE-Mail", &ClEditPerson::rechEmail},
+    {"IhrZeichen", &ClEditPerson::ihrZeichen},
+    {"Anrede", &ClEditPerson::anrede},
 };
 
 // Spreads a stored name over the one-text field and the two name fields.
@@ -145,9 +152,9 @@ void ClEditPerson::setAdrFields(const Dict &entry, const Dict &owner)
 
 void ClEditPerson::enableEntryFields(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{titelComboBox, firmenname, vorname1, nachname1, zusatz2,
-                                                       vorname2, nachname2, birthDate, firmaCheck, syncAbCheck,
-                                                       imageView})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{titelComboBox, firmenname, vorname1, nachname1, zusatz2, vorname2, nachname2,
+                                          birthDate, firmaCheck, syncAbCheck, imageView})
         w->setEnabled(enabled);
     for (const EntryText &t : kEntryTexts)
         (this->*t.field)->setEnabled(enabled);
@@ -255,7 +262,8 @@ void ClEditPerson::newAnsprechpartner()
     bool any = false;
     for (const Value &v : entries.items())
         if (dicHas(v.toDict(), QStringLiteral("Link"))) {
-            link = any ? qMax(link, dicLong(v.toDict(), QStringLiteral("Link"))) : dicLong(v.toDict(), QStringLiteral("Link"));
+            link = any ? qMax(link, dicLong(v.toDict(), QStringLiteral("Link")))
+                       : dicLong(v.toDict(), QStringLiteral("Link"));
             any = true;
         }
     const Dict entry = Dict::make();

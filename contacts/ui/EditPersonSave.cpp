@@ -146,10 +146,9 @@ int ClEditPerson::collectData(bool ask)
     if (prefBool(QStringLiteral("CheckDoublette"), true) && lieferKdNrField->text().isEmpty()) {
         const Dict other = findPersForImport(getPersName1(aktDic, 0), getPersStrasse(aktDic, 0),
                                              getPersAdrValue(aktDic, QStringLiteral("E-Mail"), 0), QString(), aktDic);
-        if (other &&
-            askBox(fmt("Kunde %@ mit gleichem Namen|(%@) und Straße|oder gleicher E-Mail existiert schon",
-                       dicString(other, QStringLiteral("Nr")), getPersName1(other, 0)),
-                   QStringLiteral("Abbruch"), QString(), QStringLiteral("Macht nichts")) == 1)
+        if (other && askBox(fmt("Kunde %@ mit gleichem Namen|(%@) und Straße|oder gleicher E-Mail existiert schon",
+                                dicString(other, QStringLiteral("Nr")), getPersName1(other, 0)),
+                            QStringLiteral("Abbruch"), QString(), QStringLiteral("Macht nichts")) == 1)
             return -1;
     }
     if (!dicBool(aktDic, QStringLiteral("Deleted")) && !recordChanged()) {
@@ -229,10 +228,7 @@ void ClEditPerson::updateDocument()
     }
 }
 
-void ClEditPerson::resort(bool later)
-{
-    ClPerson::adr4c()->sortTimer = later ? 250 : 0;
-}
+void ClEditPerson::resort(bool later) { ClPerson::adr4c()->sortTimer = later ? 250 : 0; }
 
 void ClEditPerson::restoreCopy()
 {

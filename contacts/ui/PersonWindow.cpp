@@ -51,8 +51,7 @@ ClPersonList *makePersonWindow(ClApp &app)
             openNewEditPerson(list, person, list->disp().indexOfIdentical(Value(person)), false, -1, -1, false);
     };
     store.hooks.openEditor = [list](const Dict &person) {
-        openNewEditPerson(list, person, list ? list->disp().indexOfIdentical(Value(person)) : -1, false, -1, -1,
-                          false);
+        openNewEditPerson(list, person, list ? list->disp().indexOfIdentical(Value(person)) : -1, false, -1, -1, false);
     };
     // The contact file's small lists, made when first opened.
     auto zahlart = std::make_shared<std::unique_ptr<ClZahlart>>();

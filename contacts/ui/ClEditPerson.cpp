@@ -3,7 +3,6 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
-#include "contacts/ui/EditPersonFields.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -23,6 +22,7 @@
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
+#include "framework/ui/EditorFields.h"
 #include "framework/ui/EditorRegistry.h"
 #include "output/RichTextDocument.h"
 
@@ -40,7 +40,7 @@
 
 namespace orv {
 
-using namespace editperson;
+using namespace editorfields;
 
 EditPersonServices &editPersonServices()
 {

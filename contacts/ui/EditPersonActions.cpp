@@ -8,7 +8,6 @@
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClSecretTextBox.h"
 #include "contacts/ui/ClZahlart.h"
-#include "contacts/ui/EditPersonFields.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/NoteCipher.h"
@@ -20,6 +19,7 @@
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/EditorFields.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@
 
 namespace orv {
 
-using namespace editperson;
+using namespace editorfields;
 
 void ClEditPerson::dialTel()
 {

@@ -8,7 +8,6 @@
 #include "contacts/ui/ClAnredeBox.h"
 #include "contacts/ui/ClAnsprechpartnerBox.h"
 #include "contacts/ui/ClEditPerson.h"
-#include "contacts/ui/EditPersonFields.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
@@ -16,6 +15,7 @@
 #include "core/text/Format.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
+#include "framework/ui/EditorFields.h"
 #include "platform/ImageScaling.h"
 
 #include <QBuffer>
@@ -27,7 +27,7 @@
 
 namespace orv {
 
-using namespace editperson;
+using namespace editorfields;
 
 namespace {
 

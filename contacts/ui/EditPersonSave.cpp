@@ -6,7 +6,6 @@
 #include "contacts/PersonStore.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
-#include "contacts/ui/EditPersonFields.h"
 #include "contacts/ui/EditPersonOpen.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
@@ -21,6 +20,7 @@
 #include "documents/ClFaktur.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyTextView.h"
+#include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "output/RichTextDocument.h"
 
@@ -31,7 +31,7 @@
 
 namespace orv {
 
-using namespace editperson;
+using namespace editorfields;
 
 namespace {
 
@@ -80,16 +80,6 @@ const RecordCheck kRecordChecks[] = {
     {"NoMwst", &ClEditPerson::noMwstCheck},
     {"RechPerMail", &ClEditPerson::rechPerMailCheck},
 };
-
-// Puts the copy's entries back into the live record, so that everything
-// holding the record (the list, the Link index) sees the old state.
-void restoreInPlace(const Dict &live, const Dict &copy)
-{
-    for (const QString &key : live.keys())
-        live.remove(key);
-    for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
-        live.insert(it.key(), it.value());
-}
 
 } // namespace
 

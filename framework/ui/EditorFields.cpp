@@ -1,4 +1,4 @@
-#include "contacts/ui/EditPersonFields.h"
+#include "framework/ui/EditorFields.h"
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -15,7 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
-namespace orv::editperson {
+namespace orv::editorfields {
 
 QLineEdit *lineField(QWidget *parent, const char *name) { return named<QLineEdit>(parent, name); }
 
@@ -89,10 +89,18 @@ QString doubleText(double value) { return value == 0.0 ? QString() : decimalText
 
 void showNumber(QLineEdit *field, qint64 value) { field->setText(value == 0 ? QString() : QString::number(value)); }
 
+void restoreInPlace(const Dict &live, const Dict &copy)
+{
+    for (const QString &key : live.keys())
+        live.remove(key);
+    for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
+        live.insert(it.key(), it.value());
+}
+
 bool optionKeyDown() { return platform::modifierKeys(QApplication::keyboardModifiers()).option; }
 
 ClAnhangBox *theAnhangBox() { return theApp ? theApp->AnhangBox : nullptr; }
 
 QString attachmentFolder() { return firmState.anhangFolder; }
 
-} // namespace orv::editperson
+} // namespace orv::editorfields

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the contact editor's window: fields made with their
+// Small helpers of the record editors (contacts, articles): fields made with their
 // outlet name as objectName, and the conversions between fields and record
 // keys that keep the record's sparse form (an unchanged day stays the very
 // date it was; an empty field removes its key).
@@ -21,7 +21,7 @@ namespace orv {
 class ClAnhangBox;
 class ClMyDatePicker;
 
-namespace editperson {
+namespace editorfields {
 
 // Item data of the fixed items of the editor's pop-ups.
 inline constexpr qint64 kSeparatorItem = -1;
@@ -56,10 +56,15 @@ qint64 hundredthsOf(const QString &text);
 QString doubleText(double value);
 void showNumber(QLineEdit *field, qint64 value);
 
+// Puts the copy's entries back into the live record (Cancel, "Don't
+// Save"), so that everything holding the record (the list, the Link index)
+// sees the state at opening.
+void restoreInPlace(const Dict &live, const Dict &copy);
+
 bool optionKeyDown();
 // The application's shared attachment list (none in tests without one).
 ClAnhangBox *theAnhangBox();
 QString attachmentFolder();
 
-} // namespace editperson
+} // namespace editorfields
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "documents/ui/ClFormular.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -15,6 +16,7 @@
 #include "documents/LinePrices.h"
 #include "documents/ui/FormularRowDelegate.h"
 #include "documents/ui/FormularRowModel.h"
+#include "documents/ui/FormularSmallLists.h"
 #include "output/ui/ClGraphic.h"
 #include "platform/Beep.h"
 
@@ -42,7 +44,7 @@ const QString kRechAdrLink = QStringLiteral("FaktRechAdrLink");
 const QString kLieferIdx = QStringLiteral("FaktLieferIdx");
 
 QAction *addMenuAction(QMenu *menu, const QString &title, const QString &name, QObject *target,
-                   const std::function<void()> &slot)
+                       const std::function<void()> &slot)
 {
     QAction *action = menu->addAction(title);
     action->setObjectName(name);
@@ -119,8 +121,15 @@ void ClFormular::buildWindow()
     zahlartMenu->setObjectName(QStringLiteral("zahlartMenu"));
     zahlartMenu->setToolTip(QStringLiteral("Zahlungsart"));
     toolbar->addWidget(zahlartMenu);
+    // The last two items stay: a separator and the payment-method list.
+    zahlartMenu->insertSeparator(0);
+    zahlartMenu->addItem(QStringLiteral("Zahlungsarten bearbeiten …"));
     connect(zahlartMenu, &QComboBox::activated, this, [this](int index) {
-        if (!filling_ && zahlartMenu->itemData(index).isValid())
+        if (filling_)
+            return;
+        if (index == zahlartMenu->count() - 1)
+            zahlartAnpassen();
+        else if (zahlartMenu->itemData(index).isValid())
             changeZahlart(zahlartMenu->itemData(index).toLongLong());
     });
 
@@ -131,7 +140,7 @@ void ClFormular::buildWindow()
     formatMenu->setObjectName(QStringLiteral("formatMenu"));
     formatMenu->addSeparator();
     addMenuAction(formatMenu, QStringLiteral("Formate anpassen …"), QStringLiteral("formatAnpassen"), this,
-              [this] { formatAnpassen(); });
+                  [this] { formatAnpassen(); });
     rechAdrMenu = actionMenu->addMenu(QStringLiteral("Rechnungsadresse"));
     rechAdrMenu->setObjectName(QStringLiteral("rechAdrMenu"));
     liefAdrMenu = actionMenu->addMenu(QStringLiteral("Lieferadresse"));
@@ -144,35 +153,38 @@ void ClFormular::buildWindow()
     lieferzeitMenu->setObjectName(QStringLiteral("lieferzeitMenu"));
     zusatztextMenu = actionMenu->addMenu(QStringLiteral("Zusatztext"));
     zusatztextMenu->setObjectName(QStringLiteral("zusatztextMenu"));
+    addMenuAction(actionMenu, QStringLiteral("Zusatz-Status bearbeiten …"), QStringLiteral("changeSubStatus"), this,
+                  [this] { changeSubStatus(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editData"), this,
-              [this] { editData(); });
+                  [this] { editData(); });
     addMenuAction(actionMenu, QStringLiteral("Adresse bearbeiten …"), QStringLiteral("editAdress"), this,
-              [this] { editAdress(); });
+                  [this] { editAdress(); });
     addMenuAction(actionMenu, QStringLiteral("Formular-Layout bearbeiten …"), QStringLiteral("editLayout"), this,
-              [this] { editLayout(); });
+                  [this] { editLayout(); });
     addMenuAction(actionMenu, QStringLiteral("Zusatztext oben …"), QStringLiteral("editZusatzOben"), this,
-              [this] { editZusatzOben(); });
+                  [this] { editZusatzOben(); });
     addMenuAction(actionMenu, QStringLiteral("Zusatztext unten …"), QStringLiteral("editZusatzUnten"), this,
-              [this] { editZusatzUnten(); });
+                  [this] { editZusatzUnten(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Drucken …"), QStringLiteral("print"), this,
-              [this] { output(FormOutputMode::Print); });
+                  [this] { output(FormOutputMode::Print); });
     addMenuAction(actionMenu, QStringLiteral("Als PDF sichern …"), QStringLiteral("savePDF"), this,
-              [this] { output(FormOutputMode::SavePdf); });
+                  [this] { output(FormOutputMode::SavePdf); });
     addMenuAction(actionMenu, QStringLiteral("E-Mail mit PDF"), QStringLiteral("emailPDF"), this,
-              [this] { output(FormOutputMode::MailPdf); });
+                  [this] { output(FormOutputMode::MailPdf); });
     addMenuAction(actionMenu, QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"), this,
-              [this] { output(FormOutputMode::MailText); });
+                  [this] { output(FormOutputMode::MailText); });
     addMenuAction(actionMenu, QStringLiteral("Nur fakturieren"), QStringLiteral("nurFaktur"), this,
-              [this] { output(FormOutputMode::InvoiceOnly); });
+                  [this] { output(FormOutputMode::InvoiceOnly); });
     addMenuAction(actionMenu, QStringLiteral("Vorschau"), QStringLiteral("grafikVorschau"), this,
-              [this] { grafikVorschau(); });
+                  [this] { grafikVorschau(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Kopieren"), QStringLiteral("copy"), this, [this] { copy(); });
     addMenuAction(actionMenu, QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), this,
-              [this] { duplizieren(); });
-    addMenuAction(actionMenu, QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), this, [this] { erledigen(); });
+                  [this] { duplizieren(); });
+    addMenuAction(actionMenu, QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), this,
+                  [this] { erledigen(); });
     auto *actionButton = new QToolButton(this);
     actionButton->setObjectName(QStringLiteral("actionButton"));
     actionButton->setText(QStringLiteral("Aktionen"));
@@ -340,6 +352,9 @@ void ClFormular::fillSmallMenus()
         action->setChecked(title == currentTime);
         connect(action, &QAction::triggered, this, [this, title] { changeLieferzeit(title); });
     }
+    lieferzeitMenu->addSeparator();
+    addMenuAction(lieferzeitMenu, QStringLiteral("Lieferzeiten bearbeiten …"), QStringLiteral("lieferzeitAnpassen"),
+                  this, [this] { lieferzeitAnpassen(); });
     zusatztextMenu->clear();
     const Array texts = dicArray(store_->baseDic(), QStringLiteral("ZusatztextArray"));
     for (qsizetype i = 0; i < texts.count(); ++i) {
@@ -615,6 +630,31 @@ void ClFormular::formatAnpassen()
     if (formularHooks().editFormats)
         formularHooks().editFormats(f_pos_);
     setFormatMenu();
+}
+
+void ClFormular::changeSubStatus()
+{
+    ClSubStatusListbox box(store_, this);
+    box.openSubStatusBox();
+    filling_ = true;
+    fillSubStatusPopup();
+    filling_ = false;
+}
+
+void ClFormular::lieferzeitAnpassen()
+{
+    ClLieferzeit box(store_, this);
+    box.openLieferzeitBox();
+    fillSmallMenus();
+}
+
+void ClFormular::zahlartAnpassen()
+{
+    ClZahlart box(this);
+    box.openZahlartBox();
+    filling_ = true;
+    fillZahlartMenu(zahlartMenu, fakt().fZahlartLink());
+    filling_ = false;
 }
 
 void ClFormular::editRow(int row, double clickX)

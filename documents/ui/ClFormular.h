@@ -88,6 +88,10 @@ public:
     void editZusatzOben();
     void editZusatzUnten();
     void formatAnpassen();
+    // The sub-state, delivery-time and payment-method lists, then the menus again.
+    void changeSubStatus();
+    void lieferzeitAnpassen();
+    void zahlartAnpassen();
     // Activates the row at the index, clicked at x (window coordinate).
     void editRow(int row, double clickX);
 

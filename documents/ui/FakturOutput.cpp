@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -128,6 +129,12 @@ int mailFaktur(const QString &subject, const QString &body, const QString &recip
 {
     if (recipientName.isEmpty()) {
         errorBox(QStringLiteral("||Empfänger fehlt"));
+        return -1;
+    }
+    // In a batch a document without address is left out and listed.
+    if (batchState.count >= 2 && address.isEmpty()) {
+        errList(QStringLiteral("Keine E-Mail-Adresse, nicht verschickt: %1 (%2)").arg(recipientName, subject),
+                MessageColor::Red);
         return -1;
     }
     if (batchState.count <= 1 && address.isEmpty() &&

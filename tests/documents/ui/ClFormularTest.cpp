@@ -130,6 +130,23 @@ TEST_F(ClFormularTest, RowActivationByKindAndPosition)
     }
 }
 
+TEST_F(ClFormularTest, ThePaymentPopupSetsTheMethodAndItsSwitches)
+{
+    addZahlart(1, 14, 7, 200);
+    addZahlart(2, 30);
+    window->setF_pos(invoice);
+    window->setF_pos(invoice); // filled twice: the two fixed items stay last
+    QComboBox *popup = window->zahlartMenu;
+    ASSERT_EQ(popup->count(), 4);
+    EXPECT_EQ(popup->itemText(3), QStringLiteral("Zahlungsarten bearbeiten …"));
+    window->changeZahlart(1);
+    EXPECT_EQ(store().fakt(invoice).fZahlartLink(), 1);
+    EXPECT_TRUE(store().fakt(invoice).flag(kSkonto));
+    EXPECT_TRUE(window->showSkontoBut->isChecked());
+    window->changeZahlart(2);
+    EXPECT_FALSE(store().fakt(invoice).flag(kSkonto));
+}
+
 TEST_F(ClFormularTest, DisplaySwitchesSetTheirFlags)
 {
     window->showCur2But->trigger(); // on: the second currency, so not Euro

@@ -5,6 +5,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
@@ -200,6 +201,15 @@ TEST_F(FakturOutputTest, MailFakturRefusesWithoutRecipientOrAttachment)
     EXPECT_EQ(mailFaktur(QStringLiteral("S"), QString(), QStringLiteral("Anna"), QStringLiteral("a@b.de"),
                          {dir.filePath(QStringLiteral("nicht-da.pdf"))}, {}),
               -1);
+    // In a batch a document without address is skipped and listed, not asked about.
+    QStringList listed;
+    setMessageSink([&](const QString &text, MessageColor) { listed << text; });
+    EXPECT_EQ(mailFaktur(QStringLiteral("Rechnung Nr.4"), QString(), QStringLiteral("Anna"), QString(), {},
+                         BatchState{3, true}),
+              -1);
+    setMessageSink({});
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("Keine E-Mail-Adresse, nicht verschickt: Anna (Rechnung Nr.4)")));
 }
 
 TEST_F(FakturOutputTest, TitlesByKindAndNumbers)

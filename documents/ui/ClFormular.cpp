@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -65,7 +66,6 @@ ClFormular::ClFormular(ClFaktur *store, QWidget *parent) : ClMyWindow(parent), s
     setObjectName(QStringLiteral("Formular"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     buildWindow();
-    store_->addView(this);
 }
 
 ClFormular::~ClFormular()
@@ -425,7 +425,8 @@ QString ClFormular::infoLine() const
         const qint64 type = dicLong(lineDic, line::kType);
         if (type == 1 || type == 8 || !lineCarriesAmount(lineDic))
             continue;
-        if (store_->articles.articleForLink && !store_->articles.article(dicLong(lineDic, line::kArtklLink)))
+        if (store_->articles.articleForLink &&
+            !store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich)))
             continue;
         const Amount s = lineAmount(lineDic, f, faktDic_, true);
         const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
@@ -730,8 +731,22 @@ void ClFormular::duplizieren()
         fakturOutputHooks().redrawList();
 }
 
+void ClFormular::showEvent(QShowEvent *event)
+{
+    store_->raiseView(this);
+    ClMyWindow::showEvent(event);
+}
+
+void ClFormular::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        store_->raiseView(this);
+    ClMyWindow::changeEvent(event);
+}
+
 void ClFormular::closeEvent(QCloseEvent *event)
 {
+    store_->removeView(this);
     if (faktDic_)
         faktDic_.remove(QStringLiteral("OpenDialog"));
     ClMyWindow::closeEvent(event);

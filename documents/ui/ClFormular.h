@@ -118,6 +118,10 @@ public:
     qint64 marked = 0;
 
 protected:
+    // A shown or activated window is the front document that takes the
+    // article list's articles; a closed one is no longer told of re-sorts.
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

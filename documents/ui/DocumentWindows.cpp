@@ -37,9 +37,11 @@ ClFormular *DocumentWindows::openFaktur(qint64 fPos)
         const qsizetype open = windows_.size();
         window->move(40 + 24 * int(open % 10), 40 + 24 * int(open % 10)); // cascaded
         windows_.append(window);
-        window->setF_pos(fPos);
     }
+    // Bound again: a closed window was not told of re-sorts.
+    window->setF_pos(fPos);
     window->show();
+    store_->raiseView(window);
     window->raise();
     window->activateWindow();
     return window;

@@ -59,9 +59,7 @@ bool minimumOrdersConfirmed(ClFaktur &store, qint64 fPos, const Array &lines)
     const qint64 supplier = store.fakt(fPos).fPersLink();
     for (qsizetype i = 0; i < lines.count(); ++i) {
         const Dict line = lines.at(i).toDict();
-        if (!store.articles.articleForLink)
-            return true;
-        const Dict article = store.articles.articleForLink(dicLong(line, line::kArtklLink));
+        const Dict article = store.articles.article(dicLong(line, line::kArtklLink), dicString(line, line::kBezeich));
         if (!article)
             continue;
         qint64 minimum = 0;

@@ -33,6 +33,7 @@ TEST_F(DocumentWindowsTest, ANewInvoiceFromTheMenuGoesOutAsPdf)
     EXPECT_EQ(store().fakt(fPos).fPersLink(), 7);
     EXPECT_EQ(windows.frontWindow(), window);
     EXPECT_EQ(windows.openFaktur(fPos), window); // one window per document
+    EXPECT_EQ(store().frontFaktur(), fPos);      // the article list's articles go here
 
     addLine(fPos, QStringLiteral("Wartung"), 1, 11900);
     window->calcDisp();
@@ -45,6 +46,7 @@ TEST_F(DocumentWindowsTest, ANewInvoiceFromTheMenuGoesOutAsPdf)
 
     windows.closeDocumentWindows();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(store().frontFaktur(), -1);
 
     // A cancelled choice makes nothing.
     windows.setPersonChooser([](int) { return Dict(); });

@@ -5,6 +5,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "controller/TimerRules.h"
+#include "core/crypto/NoteCipher.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
@@ -480,6 +481,7 @@ bool ClOrVi::checkPassword(bool force)
     if (!entered)
         return false;
     if (passwordMatches(*entered, stored)) {
+        setNoteKeyFromPassword(*entered, stored);
         firmState.passwordGiven = true;
         firmState.passwordTime_ms = qint64(msTimer());
         return true;

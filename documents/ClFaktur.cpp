@@ -44,6 +44,8 @@ ClFaktur::ClFaktur()
 
 ClFaktur *ClFaktur::adr4c() { return firmStore<ClFaktur>(); }
 
+void iniFakturStore() { ClFaktur::adr4c()->setUp(); }
+
 void ClFaktur::afterSetUp()
 {
     for (const char *marker : {"Conv11_6", "Conv11_7_6_7", "Conv15_4_0_1"})

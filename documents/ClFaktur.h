@@ -270,4 +270,8 @@ private:
     QList<FakturView *> views_;
 };
 
+// The store set up empty with fresh module state, as a firm start does
+// through the table of data files.
+void iniFakturStore();
+
 } // namespace orv

@@ -105,7 +105,6 @@ QObjectList buildMain(ClApp &app)
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(g.displayName);
     if (app.menuBar) {
-        window->setMenuBar(app.menuBar);
         QMenu *fileMenu = nullptr;
         for (QAction *a : app.menuBar->actions())
             if (a->menu() && a->text() == QStringLiteral("Ablage"))
@@ -133,34 +132,12 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
-    if (app.menuBar)
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Artikel"));
-                QObject::connect(item, &QAction::triggered, artikel, [artikel] {
-                    artikel->show();
-                    artikel->raise();
-                    artikel->activateWindow();
-                });
-            }
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
     controller->registerWindow(QStringLiteral("Personen"), personen);
-    if (app.menuBar) {
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Personen/Firmen"));
-                item->setObjectName(QStringLiteral("openPersonen"));
-                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
-                QObject::connect(item, &QAction::triggered, personen, [personen] {
-                    personen->show();
-                    personen->raise();
-                    personen->activateWindow();
-                });
-            }
-    }
+    // The menu bar, the firm and function menus and the toolbar.
+    controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);
-    controller->mainWindow = window;
     window->show();
     controller->awakeFromNib();
     return {controller, window, artikel};

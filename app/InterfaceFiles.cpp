@@ -1,8 +1,10 @@
 #include "app/InterfaceFiles.h"
 
 #include "articles/ClArtikel.h"
+#include "articles/ui/ArtikelActions.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonActions.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -135,6 +137,10 @@ QObjectList buildMain(ClApp &app)
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
     controller->registerWindow(QStringLiteral("Personen"), personen);
+    // The list actions; the editors and the sales figures they open are
+    // wired here once they exist.
+    controller->personActions = new PersonActions(personen);
+    controller->artikelActions = new ArtikelActions(artikel);
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

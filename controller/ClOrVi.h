@@ -27,6 +27,7 @@ class QWidget;
 
 namespace orv {
 
+class ArtikelActions;
 class ClAfa;
 class ClArtikel;
 class ClBuchung;
@@ -38,6 +39,7 @@ class ClPerson;
 class ClPexo;
 class ClProfit;
 class ClRegel;
+class PersonActions;
 
 class ClOrVi : public ClAppBase {
     Q_OBJECT
@@ -71,6 +73,11 @@ public:
     QAction *importAmazonMenuItem = nullptr;
     QAction *tagesjournalMenuItem = nullptr;
     QAction *pexoBuchungenMenuItem = nullptr;
+
+    // The actions of the contact and article lists (the entry points other
+    // parts call: the contact editor, a contact marked changed).
+    PersonActions *personActions = nullptr;
+    ArtikelActions *artikelActions = nullptr;
 
     // The firm list and its add-firm dialog (made on first use).
     ClMandantBox *MandantBox = nullptr;

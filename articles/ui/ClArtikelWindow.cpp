@@ -483,6 +483,30 @@ void ClArtikelWindow::updateTitle()
         setWindowTitle(fmt("%@%@  %@ / Artikel von %@", changed, g.displayName, version, contactDisplayName(supplier)));
 }
 
+void ClArtikelWindow::newEntry(QObject *)
+{
+    if (newEntryAction)
+        newEntryAction();
+}
+
+void ClArtikelWindow::editEntry(QObject *)
+{
+    if (editEntryAction)
+        editEntryAction();
+}
+
+void ClArtikelWindow::duplizieren(QObject *)
+{
+    if (duplicateAction)
+        duplicateAction();
+}
+
+void ClArtikelWindow::deleteEntry(QObject *)
+{
+    if (deleteAction)
+        deleteAction();
+}
+
 void ClArtikelWindow::takeEntry(QObject *)
 {
     ArticleDocuments *documents = articleDocuments();

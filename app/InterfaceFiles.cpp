@@ -2,12 +2,16 @@
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelActions.h"
+#include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/PersonActions.h"
+#include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
+#include "core/calendar/CalendarEvents.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/CalendarMenu.h"
@@ -20,6 +24,7 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -81,10 +86,13 @@ QObjectList buildAll(ClApp &app)
     app.EditNameBox = new ClEditName();
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
-    // The shared attachment list and the period dialog behind choosePeriod.
+    // The shared attachment list, the period dialog behind choosePeriod and
+    // the separator dialog of the text imports.
     app.AnhangBox = new ClAnhangBox();
     auto *period = new ClZeitraum();
     setPeriodDialog(period);
+    auto *separator = new ClTrennfeld();
+    setSeparatorDialog(separator);
     app.fillAppMenu();
     return {bar,
             app.headerContextMenu,
@@ -96,7 +104,8 @@ QObjectList buildAll(ClApp &app)
             app.EditDatum,
             app.EditDatumGrafik,
             app.AnhangBox,
-            period};
+            period,
+            separator};
 }
 
 // The main controller and its window; the controller starts the firm.
@@ -134,8 +143,14 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    addArtikelImportActions(artikel);
+    // Reminders of contacts and articles become events of the calendar
+    // chosen in the preferences.
+    controller->Person->hooks.saveCalendarEvent = saveReminderEvent;
+    controller->Artikel->hooks.saveCalendarEvent = saveReminderEvent;
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
+    addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
     // The list actions; the editors and the sales figures they open are
     // wired here once they exist.

@@ -36,10 +36,11 @@ TEST(GermanIban, CheckDigitsAndRefusals)
     };
     for (const auto &c : cases) {
         const std::optional<QString> iban = germanIban(QString::fromUtf8(c.blz), QString::fromUtf8(c.konto));
-        if (c.iban)
+        if (c.iban) {
             EXPECT_EQ(iban.value_or(QStringLiteral("-")), QString::fromUtf8(c.iban)) << c.blz << " " << c.konto;
-        else
+        } else {
             EXPECT_FALSE(iban.has_value()) << c.blz << " " << c.konto;
+        }
     }
 }
 

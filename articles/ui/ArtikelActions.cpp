@@ -391,6 +391,7 @@ int ArtikelActions::fillLieferantMenu(QMenu *menu, qsizetype fixedItems, qint64 
     if (filter.isEmpty() && fixedItems >= 2) {
         for (int i = 0; i < 2; ++i) {
             QAction *item = items.at(i);
+            item->setCheckable(true);
             item->setChecked(mode == i);
             item->disconnect(this);
             connect(item, &QAction::triggered, this, [this, i] { changeLieferantShowMode(i); });

@@ -116,8 +116,9 @@ struct PersonActionsTest : PersonFixture {
         ASSERT_GE(i, 0);
         docs.fakt(i).setFPersLink(qint32(dicLong(p, QStringLiteral("Link"))));
         docs.fakt(i).setFFakt_nr(7);
-        if (deleted)
+        if (deleted) {
             ASSERT_TRUE(docs.deleteFaktur(i, true));
+        }
     }
 
     Dict meier, papier;

@@ -1,3 +1,4 @@
+#include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
@@ -9,9 +10,11 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +180,45 @@ TEST_F(MainWindowTest, DataMailAsksFirstAndSendsNoProtectedSettings)
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_TRUE(own.readAll().contains("SecData")); // the firm's own file keeps it
     EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+    quit();
+}
+
+} // namespace
+
+namespace {
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Pictures of contacts and articles are made anew; what is no picture stays.
+TEST_F(MainWindowTest, OptimizePicsReencodesStoredPictures)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    const Dict person = Dict::make();
+    const Dict entry = Dict::make();
+    setDicValue(entry, QStringLiteral("Image"), Value(pngOf(image)));
+    dicArray(person, QStringLiteral("PersAdrArray")).append(Value(entry));
+    controller->Person->data().append(Value(person));
+    const Dict article = Dict::make();
+    setDicValue(article, QStringLiteral("Image"), Value(QByteArray("kein Bild")));
+    controller->Artikel->data().append(Value(article));
+    controller->Person->setListChanged(false);
+    controller->Artikel->setListChanged(false);
+
+    controller->optimizePics();
+    const QImage again = QImage::fromData(dicObject(entry, QStringLiteral("Image")).toData());
+    EXPECT_EQ(again.size(), QSize(8, 6));
+    EXPECT_EQ(again.pixelColor(3, 3), QColor(200, 30, 30));
+    EXPECT_TRUE(controller->Person->listChanged());
+    EXPECT_EQ(dicObject(article, QStringLiteral("Image")).toData(), QByteArray("kein Bild"));
+    EXPECT_FALSE(controller->Artikel->listChanged());
     quit();
 }
 

@@ -2,6 +2,7 @@
 #include "articles/ArtikelExports.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
 #include "core/files/TextFile.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,6 +219,51 @@ TEST_F(ArtikelActionsTest, BookshopInventoryFileReadsBack)
         EXPECT_EQ(line.count(u'\t'), 7) << qPrintable(line);
     // 19,90 × 2,5 = 49,75; 60 % of it 29,85; the rest 19,90.
     EXPECT_EQ(lines.at(2), QStringLiteral("Gartenbuch\tErika Muster\t\t19,90\t2,5\t49,75\t29,85\t19,90"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ArtikelActionsTest, SupplierMenuListsSuppliersAndSetsTheFirstSupplierRow)
+{
+    iniPersonStore();
+    const auto contact = [](qint64 link, const char *nr, const char *name, bool supplier) {
+        const Dict p = Dict::make();
+        setDicLong(p, QStringLiteral("Link"), link);
+        setDicStr(p, QStringLiteral("Nr"), QString::fromLatin1(nr));
+        const Dict e = Dict::make();
+        setDicStr(e, QStringLiteral("Name1"), QString::fromUtf8(name));
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(e));
+        if (supplier) {
+            const IndexSet groups = IndexSet::make();
+            groups.add(2);
+            setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
+        }
+        ClPerson::adr4c()->data().append(Value(p));
+        ClPerson::adr4c()->clearLinkIndex();
+    };
+    contact(41, "L1", "Papier Nord GmbH", true);
+    contact(42, "K1", "Meier<Hans", false);
+    QMenu menu;
+    for (const char *title : {"Nur Lieferanten", "Personenliste", "-", "Kein Lieferant"})
+        menu.addAction(QString::fromLatin1(title));
+    EXPECT_EQ(actions->fillLieferantMenu(&menu, 4, 0, QString()), 3);
+    QStringList titles;
+    for (QAction *a : menu.actions())
+        titles << a->text();
+    EXPECT_EQ(titles.mid(4), QStringList{QStringLiteral("L1 Papier Nord GmbH")});
+    EXPECT_TRUE(menu.actions().at(0)->isChecked());
+
+    mark({paper, book});
+    prompter.expect(QStringLiteral("auf \"Papier Nord GmbH\" setzen?"), QStringLiteral("Return"));
+    menu.actions().at(4)->trigger();
+    for (const Dict &a : {paper, book}) {
+        EXPECT_EQ(getLiefLong(a, 0, artkey::kLiefLink), 41);
+        EXPECT_EQ(dicString(dicArray(a, artkey::kLiefArray).at(0).toDict(), artkey::kLiefName),
+                  QStringLiteral("Papier Nord GmbH"));
+    }
+    EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 
 } // namespace

@@ -23,6 +23,9 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "documents/ClFaktur.h"
+#include "documents/DocumentsForArticles.h"
+#include "documents/FakturArticleStore.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
@@ -33,6 +36,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace orv {
 
@@ -143,6 +147,14 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    // The documents reach the article store, and the article list the documents.
+    controller->Faktur->articles = articleStoreServices();
+    controller->Faktur->articles.redrawArticleList = [list = QPointer<ClArtikelWindow>(artikel)] {
+        if (list)
+            list->redrawTable();
+    };
+    static DocumentsForArticles documentsForArticles(controller->Faktur);
+    setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
     // Reminders of contacts and articles become events of the calendar
     // chosen in the preferences.

@@ -1,6 +1,5 @@
 #include "controller/ClOrVi.h"
 
-#include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClBuchung.h"
@@ -33,11 +32,6 @@ ClOrVi::ClOrVi(QObject *parent)
 {
     // The event loop ends after the current event, also when the quit came
     // before the loop ran (a refused start).
-    // The documents reach the articles through the article store.
-    Faktur->articles.articleForLink = [](qint64 link) { return artklDicForLink(link); };
-    Faktur->articles.allArticles = [this] { return Artikel->data(); };
-    Faktur->articles.articleChanged = [this](const Dict &article) { Artikel->setChanged(article); };
-    Faktur->articles.articleListChanged = [this] { Artikel->setListChanged(true); };
     terminateAction_ = [this] {
         const int code = exitCode_;
         QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });

@@ -6,6 +6,7 @@
 #include "core/files/TextFile.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "framework/ui/ListTableModel.h"
@@ -35,7 +36,7 @@ protected:
         iniFakturStore();
         g.decimalSeparator = QStringLiteral(",");
         g.numberFormatter = QLocale(QLocale::German, QLocale::Germany);
-        ClFaktur::adr4c()->articles.articleForLink = [](qint64 link) { return artklDicForLink(link); };
+        ClFaktur::adr4c()->articles = articleStoreServices();
         paper = add("100", "Kopierpapier", 1234);
         book = add("200", "Gartenbuch", 1990);
         window = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());

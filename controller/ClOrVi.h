@@ -8,7 +8,6 @@
 // reaches it through adr4c().
 
 #include "controller/SaveOutcome.h"
-#include "core/record/Value.h"
 #include "core/ui/ClAppBase.h"
 
 #include <QMap>
@@ -138,7 +137,7 @@ public:
     // Fetches the orders of the firm's shop service instead of a file.
     std::function<void()> fetchShopOrders;
 
-    // ---- Pictures and the data mail (DataMail.cpp)
+    // ---- Pictures (OptimizePics.cpp) and the data mail (DataMail.cpp)
     void optimizePics();
     void sendEmailWithFiles();
 

@@ -123,11 +123,17 @@ TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
     EXPECT_TRUE(contactWithNr(QStringLiteral("1001")).isNull());
     addContact(QStringLiteral("2002"), QStringLiteral("Kunde der Filiale"));
     EXPECT_EQ(controller->mandantMenu->title(), QStringLiteral("<Filiale>"));
+    setPrefValue(QStringLiteral("OwnerFirma"), Value(QStringLiteral("Filiale KG")));
 
     controller->changeMandant(0);
     ASSERT_EQ(g.dataFolder, first);
     EXPECT_FALSE(contactWithNr(QStringLiteral("1001")).isNull());
     EXPECT_TRUE(contactWithNr(QStringLiteral("2002")).isNull());
+    // A firm with owner names of its own keeps them.
+    controller->changeMandant(1);
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerFirma"), Value()).toString(), QStringLiteral("Filiale KG"));
+    controller->changeMandant(0);
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerFirma"), Value()).toString(), QStringLiteral("Muster GmbH"));
 
     // The current firm stays; the other one leaves the list, not the disk.
     boxes.expect(QStringLiteral("Der aktuelle Mandant kann nicht gelöscht werden."), QStringLiteral("OK"));

@@ -4,8 +4,11 @@
 #include "articles/ui/ArtikelActions.h"
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/EditArtikelOpen.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/EditPersonOpen.h"
 #include "contacts/ui/PersonActions.h"
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
@@ -26,6 +29,8 @@
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/DocumentWindows.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
@@ -112,6 +117,18 @@ QObjectList buildAll(ClApp &app)
             separator};
 }
 
+// The entries of the menu "Formular": a new document of each kind.
+QList<std::pair<int, QString>> newDocumentItems()
+{
+    return {{kRechnung, QStringLiteral("Neue Rechnung")},
+            {kAngebot, QStringLiteral("Neues Angebot")},
+            {kBestaetigung, QStringLiteral("Neue Auftragsbestätigung")},
+            {kLieferschein, QStringLiteral("Neuer Lieferschein")},
+            {kGutschrift, QStringLiteral("Neue Gutschrift")},
+            {kBestellung, QStringLiteral("Neue Bestellung")},
+            {kBrief, QStringLiteral("Neuer Brief")}};
+}
+
 // The main controller and its window; the controller starts the firm.
 QObjectList buildMain(ClApp &app)
 {
@@ -162,12 +179,38 @@ QObjectList buildMain(ClApp &app)
     controller->Artikel->hooks.saveCalendarEvent = saveReminderEvent;
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
+    editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
-    // The list actions; the editors and the sales figures they open are
-    // wired here once they exist.
+    // Document windows and new documents of every kind from the menu "Formular".
+    auto *documents = new DocumentWindows(controller->Faktur, controller);
+    if (app.menuBar) {
+        QMenu *formMenu = new QMenu(QStringLiteral("Formular"), app.menuBar);
+        formMenu->setObjectName(QStringLiteral("formularMenu"));
+        for (const auto &[kind, title] : newDocumentItems()) {
+            QAction *item = formMenu->addAction(title);
+            item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
+            QObject::connect(item, &QAction::triggered, documents,
+                             [documents, kind = kind] { documents->newFakturFromMenu(kind); });
+        }
+        QAction *before = nullptr;
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster"))
+                before = a;
+        app.menuBar->insertMenu(before, formMenu);
+    }
+    // The list actions and the editors they open.
     controller->personActions = new PersonActions(personen);
+    controller->personActions->openEditor =
+        [list = QPointer<ClPersonList>(personen)](const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech,
+                                                  qint64 faktLink, bool modal) {
+            openNewEditPerson(list, person, dispPos, isNew, ansprech, faktLink, modal);
+        };
     controller->artikelActions = new ArtikelActions(artikel);
+    controller->artikelActions->openEditor =
+        [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
+            openEditArtikel(list, article, dispPos, isNew, modal);
+        };
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

@@ -1,7 +1,6 @@
 #include "contacts/PersonActionTexts.h"
 
 #include "contacts/PersonAccessors.h"
-#include "core/mail/MailAddresses.h"
 #include "core/record/Accessors.h"
 
 namespace orv {
@@ -64,19 +63,16 @@ QString addressClipboardText(const Dict &p)
     return lines.join(u'\n') + u'\n';
 }
 
-MailtoResult mailtoForPersons(const QList<Dict> &persons)
+QString mailRecipients(const QList<Dict> &persons)
 {
     QStringList parts;
     for (const Dict &p : persons) {
-        QString raw = getPersAdrValue(p, QStringLiteral("E-Mail"), 0);
+        QString address = getPersAdrValue(p, QStringLiteral("E-Mail"), 0);
         for (const QChar c : {u' ', u'\n', u'\r', u'\t'})
-            raw.remove(c);
-        const QString address = plainMailAddress(raw);
-        if (address.isNull())
-            return {QUrl(), raw};
-        parts << QString::fromLatin1(QUrl::toPercentEncoding(address, "@.-_+"));
+            address.remove(c);
+        parts << address;
     }
-    return {QUrl::fromEncoded(QStringLiteral("mailto:%1").arg(parts.join(u',')).toLatin1()), QString()};
+    return parts.join(u',');
 }
 
 } // namespace orv

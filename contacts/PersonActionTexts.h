@@ -1,13 +1,12 @@
 #pragma once
 // The texts the contact list's actions make from contacts: the German IBAN
 // from bank code and account, the address for the clipboard and the
-// mailto: address of the marked contacts. Plain functions, no widgets.
+// recipients of a mail to the marked contacts. Plain functions, no widgets.
 
 #include "core/record/Value.h"
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 #include <optional>
 
 namespace orv {
@@ -22,12 +21,8 @@ std::optional<QString> germanIban(const QString &blz, const QString &konto);
 // line, as copied to the clipboard.
 QString addressClipboardText(const Dict &person);
 
-struct MailtoResult {
-    QUrl url;         // valid when every address was
-    QString rejected; // the first address that is none
-};
-// "mailto:" with the entry-0 addresses of the contacts, each checked and
-// percent-encoded, separated by ",".
-MailtoResult mailtoForPersons(const QList<Dict> &persons);
+// The entry-0 e-mail addresses of the contacts without blanks, line feeds,
+// carriage returns and tabs, separated by "," (the recipients of a mailto:).
+QString mailRecipients(const QList<Dict> &persons);
 
 } // namespace orv

@@ -49,6 +49,8 @@ Dict newPersDic(const Dict &templ)
     if (templ) {
         p = deepCopyDictionary(templ);
         clearSyncData(p);
+        // The protected note stays with its own contact.
+        p.remove(QStringLiteral("SecretText"));
         const Array entries = dicObject(p, kPersAdrArray).toArray();
         for (const Value &v : entries.items()) {
             const Dict e = v.toDict();

@@ -1,5 +1,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 
+#include "articles/ui/EditArtikelOpen.h"
+
 #include "articles/ArticleDocuments.h"
 #include "articles/ArtikelFilter.h"
 #include "articles/ArtikelRecord.h"
@@ -489,12 +491,6 @@ void ClArtikelWindow::newEntry(QObject *)
         newEntryAction();
 }
 
-void ClArtikelWindow::editEntry(QObject *)
-{
-    if (editEntryAction)
-        editEntryAction();
-}
-
 void ClArtikelWindow::duplizieren(QObject *)
 {
     if (duplicateAction)
@@ -521,6 +517,18 @@ void ClArtikelWindow::takeEntry(QObject *)
     for (qsizetype row : selectedRows())
         if (documents->insertArticle(rowRecord(row)) < 0)
             break;
+}
+
+void ClArtikelWindow::editEntry(QObject *)
+{
+    if (editEntryAction) {
+        editEntryAction();
+        return;
+    }
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    openEditArtikel(this, rowRecord(rows.first()), rows.first(), false, false);
 }
 
 void ClArtikelWindow::doubleClick(QObject *sender)

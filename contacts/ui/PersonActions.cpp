@@ -2,6 +2,7 @@
 
 #include "articles/ClArtikel.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ContactUrls.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonActionTexts.h"
 #include "contacts/PersonStore.h"
@@ -259,12 +260,13 @@ void PersonActions::sendEmail()
             return;
         }
     }
-    const MailtoResult mail = mailtoForPersons(persons);
-    if (!mail.rejected.isNull()) {
-        errorBox(fmt("|Die E-Mail-Adresse||%@||ist ungültig.", mail.rejected));
+    // Checked and encoded: an address cannot add recipients or fields.
+    const UrlResult mail = mailtoUrl(mailRecipients(persons));
+    if (!mail.url) {
+        errorBox(mail.error);
         return;
     }
-    platform::workspace().openUrl(mail.url);
+    platform::workspace().openUrl(*mail.url);
 }
 
 void PersonActions::callHomepage()

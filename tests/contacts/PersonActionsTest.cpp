@@ -242,7 +242,7 @@ TEST_F(PersonActionsTest, MailNeedsEveryAddressAndEncodesThem)
 
     // An address cannot add fields to the mail.
     setDicStr(persAdrEntry(papier, 0), QStringLiteral("E-Mail"), QStringLiteral("a@b.de?bcc=c@d.de"));
-    prompter.expect(QStringLiteral("ist ungültig"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("unzulässige Zeichen"), QStringLiteral("OK"));
     actions->sendEmail();
     EXPECT_EQ(ws.urls.size(), 1);
     EXPECT_EQ(prompter.pendingSteps(), 0);

@@ -199,6 +199,7 @@ QObjectList buildMain(ClApp &app)
                 before = a;
         app.menuBar->insertMenu(before, formMenu);
     }
+    controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     // The list actions and the editors they open.
     controller->personActions = new PersonActions(personen);
     controller->personActions->openEditor =

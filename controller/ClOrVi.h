@@ -136,6 +136,8 @@ public:
     std::function<int(const QString &path, int mode)> importOrderFile;
     // Fetches the orders of the firm's shop service instead of a file.
     std::function<void()> fetchShopOrders;
+    // The front-most visible document window, or null.
+    std::function<QWidget *()> frontDocumentWindow;
 
     // ---- Pictures (OptimizePics.cpp) and the data mail (DataMail.cpp)
     void optimizePics();

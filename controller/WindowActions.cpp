@@ -142,7 +142,7 @@ void ClOrVi::openPexoWindow()
 
 void ClOrVi::topFormularWindow()
 {
-    if (QWidget *w = window(QStringLiteral("Formular")); w && w->isVisible()) {
+    if (QWidget *w = frontDocumentWindow ? frontDocumentWindow() : nullptr; w && w->isVisible()) {
         w->raise();
         w->activateWindow();
         return;

@@ -21,6 +21,7 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
+#include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
@@ -61,9 +62,11 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
     // Until the preferences have a calendar page, the reminder calendars'
-    // folder is chosen here.
+    // folder and the calendar of reminders are chosen here.
     QObject::connect(appMenu->addAction(QStringLiteral("Kalender-Ordner …")), &QAction::triggered, &app,
                      [] { chooseCalendarFolder(); });
+    QObject::connect(appMenu->addAction(QStringLiteral("Kalender für Erinnerungen …")), &QAction::triggered, &app,
+                     [] { chooseReminderCalendar(); });
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));

@@ -111,7 +111,7 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
             calcDisp(0);
     });
     contextMenu->addAction(QStringLiteral("Einheiten …"), this,
-                           [this] { einheitListbox()->openListbox(store_->einheitArray()); });
+                           [this] { einheitListbox()->openListbox(store_->einheitArray(), store_->baseDic()); });
     contextMenu->addAction(QStringLiteral("Websites des Artikels …"), this, [this] {
         editMarkedArticle(
             [this](const Dict &a) { websiteBox()->openWebsiteBox(dicArray(a, QStringLiteral("WebsiteArray"))); });

@@ -17,8 +17,10 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "documents/FakturKinds.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClZeitraum.h"
+#include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
 
@@ -26,6 +28,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace orv {
 
@@ -156,6 +159,20 @@ QObjectList buildMain(ClApp &app)
                     personen->show();
                     personen->raise();
                     personen->activateWindow();
+                });
+            }
+    }
+    // The document print formats; the document list will offer them too.
+    if (app.menuBar) {
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Formular-Formate / Grafiken"));
+                item->setObjectName(QStringLiteral("openFormateBox"));
+                QObject::connect(item, &QAction::triggered, &app, [] {
+                    static QPointer<ClFormularListbox> box;
+                    if (!box)
+                        box = new ClFormularListbox();
+                    box->openFormateBox(kRechnung);
                 });
             }
     }

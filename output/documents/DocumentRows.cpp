@@ -110,6 +110,7 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     c.documentIndex = documentIndex;
     o.euroMode = r.flag(kEuro);
     o.rowMissingReported = false;
+    o.posCounter = 0;
 
     if (o.mailTextOnly) {
         place_row(o, QStringLiteral("#M"), RowMode::Optional, docrow::kPlain, -1);

@@ -96,6 +96,13 @@ qint64 groupGross(const Doc &x, const OutputState &o) { return ClFaktur::getMwst
 // The names that need a VAT group are only this provider's in a group row.
 bool inVatRow(const OutputState &o) { return o.context.vatSlot >= 0; }
 
+// Outside a group row such a name is not recognised at all: the shorter
+// name must not take it.
+bool groupNameOutside(const Placeholder &ph, qsizetype end)
+{
+    return end < ph.text.size() && (ph.text[end] == u'X' || ph.text[end] == u'x');
+}
+
 qint64 skontoProz(const Doc &x) { return dicLong(zahlart(x), QStringLiteral("SkontoProz")); }
 
 QString invoiceNumberText(const Doc &x)
@@ -229,7 +236,9 @@ const QList<ProviderName> &documentNames()
              return inVatRow(o) && money(o, ph, e, netFromGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
          }},
         {QStringLiteral("<FNETTO"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, doc(o).r.fSum_netto()); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_netto());
+         }},
         {QStringLiteral("<FBRUTTOX"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return inVatRow(o) && money(o, ph, e, groupGross(doc(o), o));
@@ -242,7 +251,9 @@ const QList<ProviderName> &documentNames()
              return money(o, ph, std::min(e + 3, ph.text.size()), amount);
          }},
         {QStringLiteral("<FBRUTTO"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, doc(o).r.fSum_brutto()); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_brutto());
+         }},
         {QStringLiteral("<FGewinn"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("Gewinn")));
@@ -288,6 +299,8 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FMWST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (groupNameOutside(ph, e))
+                 return false;
              const Doc x = doc(o);
              return money(o, ph, e, x.r.fSum_brutto() - x.r.fSum_netto());
          }},

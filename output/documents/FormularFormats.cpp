@@ -36,8 +36,9 @@ Array formularFormatArray() { return dicArray(ClFaktur::adr4c()->baseDic(), form
 Dict findFormularFormat(qint64 link)
 {
     const Array formats = formularFormatArray();
+    // A deleted format prints with the first live one.
     for (const Value &v : formats.items())
-        if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+        if (dicLong(v.toDict(), QStringLiteral("Link")) == link && !isDeleted(v.toDict()))
             return v.toDict();
     for (const Value &v : formats.items())
         if (!isDeleted(v.toDict()))

@@ -28,8 +28,8 @@ enum GrafikMode : int { kGrafikDefault = 0, kGrafikOwn = 1, kGrafikNone = 2 };
 // The format list of the open firm's document store.
 Array formularFormatArray();
 
-// The format with the Link; else the first not flagged "Deleted"; else
-// entry 0; a null Dict when the list is empty.
+// The format with the Link unless it is flagged "Deleted"; else the first
+// not flagged "Deleted"; else entry 0; a null Dict when the list is empty.
 Dict findFormularFormat(qint64 link);
 
 // The kind entry of the format for the kind. A format whose "ArtArray" has

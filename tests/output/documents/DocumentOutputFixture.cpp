@@ -52,6 +52,11 @@ AttrString DocumentOutputTest::helvetica(const QString &text)
     return t;
 }
 
+QString DocumentOutputTest::withAllRows(const QString &head)
+{
+    return head + QStringLiteral("\n#A1\n#A2\n#A3\n#T\n#A5\n#R\n#B1\n#B2\n#B3\n#B4\n#N3\n#N4\n#AZ\n#S\n#G");
+}
+
 Dict DocumentOutputTest::addFormat(qint64 link, const QString &text)
 {
     const Dict format = Dict::make();
@@ -109,6 +114,13 @@ QStringList DocumentOutputTest::build(qint64 doc)
     if (!l.isEmpty() && l.last().isEmpty())
         l.removeLast();
     return l;
+}
+
+QString DocumentOutputTest::expandFor(qint64 doc, const QString &row, const Dict &line)
+{
+    build(doc);
+    o.context.line = line;
+    return expandText(o, helvetica(row));
 }
 
 } // namespace orv::test

@@ -16,12 +16,17 @@
 namespace orv::test {
 
 class DocumentOutputTest : public ::testing::Test {
+public:
+    // The text in Helvetica 10.
+    static AttrString helvetica(const QString &text);
+
 protected:
     DocumentOutputTest();
     ~DocumentOutputTest() override;
 
     ClFaktur &store() { return *ClFaktur::adr4c(); }
-    static AttrString helvetica(const QString &text);
+    // The head followed by every row a document requires, empty.
+    static QString withAllRows(const QString &head);
     // A format (Link) whose text of every kind is the one given.
     Dict addFormat(qint64 link, const QString &text);
     // A document in Euro of the kind on format 1; lines appended with addLine.
@@ -32,6 +37,9 @@ protected:
     Dict addPerson(qint64 link, const QString &name1);
     // Builds the document's rows into o and buffer; the placed lines.
     QStringList build(qint64 doc);
+    // The plain text of one row expanded for the document (its line when
+    // given), after its totals were computed.
+    QString expandFor(qint64 doc, const QString &row, const Dict &line = Dict());
 
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
     QMap<qint64, Dict> articles;

@@ -21,6 +21,9 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "documents/ClFaktur.h"
+#include "documents/DocumentsForArticles.h"
+#include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -145,6 +148,14 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    // The documents reach the article store, and the article list the documents.
+    controller->Faktur->articles = articleStoreServices();
+    controller->Faktur->articles.redrawArticleList = [list = QPointer<ClArtikelWindow>(artikel)] {
+        if (list)
+            list->redrawTable();
+    };
+    static DocumentsForArticles documentsForArticles(controller->Faktur);
+    setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
     if (app.menuBar)
         for (QAction *a : app.menuBar->actions())

@@ -12,6 +12,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/LineStock.h"
 #include "output/documents/DocumentRows.h"
 #include "output/engine/OutputEngine.h"
 
@@ -59,29 +60,17 @@ qint64 sumAnzahlung(const Dict &faktDic)
     return sum;
 }
 
-// "DLBrutto" and "DLNetto": the lines whose article is a service.
-void calcServiceSums(ClFaktur &store, const FaktStruct &r, const Dict &faktDic)
+// "DLBrutto" and "DLNetto": the share of the service articles, less the
+// document discount.
+void calcServiceSums(ClFaktur &store, qint64 documentIndex, const Dict &faktDic, bool discount)
 {
-    qint64 gross = 0, net = 0;
-    const bool euro = r.flag(kEuro);
-    for (const Value &v : dicArray(faktDic, line::kLines).items()) {
-        const Dict l = v.toDict();
-        const Dict article = store.articles.article(dicLong(l, line::kArtklLink));
-        if (!article || dicLong(article, line::kType) != line::kService || !lineCarriesAmount(l))
-            continue;
-        const Quantity q = dicLongLong(l, line::kAnzahl);
-        gross += lineDiscountAndCommission(l, lineVkBrutto(l, euro, q));
-        net += lineDiscountAndCommission(l, lineVkNetto(l, euro, q));
-    }
-    if (gross == 0 && net == 0)
+    store.updateLinesStock(documentIndex, dicArray(faktDic, line::kLines), 100, kStockServiceSums, 0);
+    if (!discount)
         return;
-    if (r.flag(kRabatt)) {
-        const double keep = 100.0 - dicDouble(faktDic, kRabProz);
-        gross = percentOfAmount(gross, keep);
-        net = percentOfAmount(net, keep);
-    }
-    setDicLong(faktDic, kDLBrutto, gross);
-    setDicLong(faktDic, kDLNetto, net);
+    const double keep = 100.0 - dicDouble(faktDic, kRabProz);
+    for (const QString &key : {kDLBrutto, kDLNetto})
+        if (dicHas(faktDic, key))
+            setDicLong(faktDic, key, percentOfAmount(dicLongLong(faktDic, key), keep));
 }
 
 // The rows of the VAT groups of a gross (#B) or net (#N) document.
@@ -334,7 +323,7 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     if (r.flag(FBit::kGewicht))
         place_row(o, QStringLiteral("#G"), RowMode::Required, docrow::kPlain, -1);
 
-    calcServiceSums(store, r, faktDic);
+    calcServiceSums(store, documentIndex, faktDic, discount);
     if (store.profitCalculator)
         store.profitCalculator(documentIndex, r.dateOld(kGutschrift) != 0);
     return 0;

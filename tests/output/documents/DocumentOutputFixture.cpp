@@ -32,7 +32,7 @@ DocumentOutputTest::DocumentOutputTest()
     resetStoreTable();
     iniPersonStore();
     iniFakturStore();
-    store().articles.articleForLink = [this](qint64 link) { return articles.value(link); };
+    store().articles.articleForLink = [this](qint64 link, const QString &) { return articles.value(link); };
     o.textBuffer = &buffer;
 }
 

@@ -136,3 +136,23 @@ TEST_F(DocumentOutputTest, EmptyFormatAndMissingRows)
     EXPECT_TRUE(o.rowMissingReported);
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
+
+// The services' share of a document, less its discount.
+TEST_F(DocumentOutputTest, ServiceSumsLessTheDocumentDiscount)
+{
+    addFormat(1, kRowsFormat);
+    const Dict service = Dict::make();
+    setDicLong(service, line::kType, line::kService);
+    setDicLong(service, QStringLiteral("MwstIdx"), 2);
+    articles.insert(7, service);
+    const qint64 doc = addDoc(kRechnung, kRabatt);
+    setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), 10.0);
+    const Dict l = addLine(doc, 1190, 200, 1900);
+    setDicLong(l, line::kArtklLink, 7);
+    setDicLong(l, QStringLiteral("ArtklVK"), 1190);
+    addLine(doc, 5000, 100, 1900); // goods
+    build(doc);
+    EXPECT_EQ(dicLongLong(store().faktDic(doc), QStringLiteral("DLBrutto")), 2142);
+    EXPECT_EQ(dicLongLong(store().faktDic(doc), QStringLiteral("DLNetto")), 1800);
+    EXPECT_EQ(o.doc.serviceQuantity, 200);
+}

@@ -1,6 +1,8 @@
 // Writes the demo data files of a new firm (those the data-file table
 // marks for it) from their readable JSON source with the program's own
-// stores and record-file writer. Runs at build time:
+// stores and record-file writer, with the default print formats from the
+// RTF sources in "Formate" beside the JSON source, and the letterhead
+// "Firmen_Logo.pdf". Runs at build time:
 //   orv_demo_writer <source.json> <output folder>
 
 #include "controller/DataFiles.h"
@@ -8,12 +10,14 @@
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "demo/DemoDocuments.h"
+#include "demo/DemoFormats.h"
 #include "documents/ClFaktur.h"
 #include "framework/FirmStores.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,7 +82,7 @@ void merge(const Dict &root, const QJsonObject &source)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the letterhead draws text
     if (argc != 3) {
         std::fprintf(stderr, "usage: orv_demo_writer <source.json> <output folder>\n");
         return 2;
@@ -108,6 +112,12 @@ int main(int argc, char **argv)
         if (f.demo && f.fileName() != QStringLiteral("Fakturierung"))
             merge(f.store()->baseDic(), all.value(f.fileName()).toObject());
     merge(ClFaktur::adr4c()->baseDic(), documents);
+    const QString formats = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/Formate");
+    QString missing;
+    if (!addDefaultDocumentFormat(ClFaktur::adr4c()->baseDic(), formats, &missing)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(missing));
+        return 1;
+    }
     ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
     if (!addDemoDocuments(demoDocuments)) {
         std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
@@ -122,5 +132,11 @@ int main(int argc, char **argv)
         RecordStore *store = f.store();
         ok = ok && saveStoreFile(out + f.fileName(), store->saveBlocks(true), store->baseDic(), false) == 0;
     }
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    if (!copyListFormats(formats, out, &missing)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(missing));
+        return 1;
+    }
+    return writeLetterhead(out + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

@@ -81,6 +81,7 @@ public:
 
 protected:
     void fillDisp() override;
+    bool searchNarrowable() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -1,11 +1,15 @@
 #include "app/InterfaceFiles.h"
 
 #include "articles/ClArtikel.h"
+#include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
+#include "core/calendar/CalendarEvents.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/CalendarMenu.h"
@@ -17,7 +21,11 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "documents/ClFaktur.h"
+#include "documents/DocumentsForArticles.h"
+#include "documents/FakturArticleStore.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -26,6 +34,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace orv {
 
@@ -79,10 +88,13 @@ QObjectList buildAll(ClApp &app)
     app.EditNameBox = new ClEditName();
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
-    // The shared attachment list and the period dialog behind choosePeriod.
+    // The shared attachment list, the period dialog behind choosePeriod and
+    // the separator dialog of the text imports.
     app.AnhangBox = new ClAnhangBox();
     auto *period = new ClZeitraum();
     setPeriodDialog(period);
+    auto *separator = new ClTrennfeld();
+    setSeparatorDialog(separator);
     app.fillAppMenu();
     return {bar,
             app.headerContextMenu,
@@ -94,7 +106,8 @@ QObjectList buildAll(ClApp &app)
             app.EditDatum,
             app.EditDatumGrafik,
             app.AnhangBox,
-            period};
+            period,
+            separator};
 }
 
 // The main controller and its window; the controller starts the firm.
@@ -133,6 +146,15 @@ QObjectList buildMain(ClApp &app)
     };
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    // The documents reach the article store, and the article list the documents.
+    controller->Faktur->articles = articleStoreServices();
+    controller->Faktur->articles.redrawArticleList = [list = QPointer<ClArtikelWindow>(artikel)] {
+        if (list)
+            list->redrawTable();
+    };
+    static DocumentsForArticles documentsForArticles(controller->Faktur);
+    setArticleDocuments(&documentsForArticles);
+    addArtikelImportActions(artikel);
     if (app.menuBar)
         for (QAction *a : app.menuBar->actions())
             if (a->menu() && a->text() == QStringLiteral("Fenster")) {
@@ -143,8 +165,13 @@ QObjectList buildMain(ClApp &app)
                     artikel->activateWindow();
                 });
             }
+    // Reminders of contacts and articles become events of the calendar
+    // chosen in the preferences.
+    controller->Person->hooks.saveCalendarEvent = saveReminderEvent;
+    controller->Artikel->hooks.saveCalendarEvent = saveReminderEvent;
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
+    addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
     if (app.menuBar) {
         for (QAction *a : app.menuBar->actions())

@@ -19,4 +19,10 @@ namespace orv {
 int importPersLine(const QString &text, TextRange &range, const Dict &person, const Array &groups,
                    QStringList *unreadable);
 
+// Imports every line of the text as a new contact of the store (newNumbers:
+// each gets the next free number, else keeps the file's). Stops at a
+// number another contact has, after the box; the lines before stay.
+// Unreadable values are reported at the end. The number of contacts made.
+qsizetype importPersons(const QString &text, bool newNumbers);
+
 } // namespace orv

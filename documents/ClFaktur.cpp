@@ -250,6 +250,23 @@ void ClFaktur::addView(FakturView *view)
 
 void ClFaktur::removeView(FakturView *view) { views_.removeAll(view); }
 
+void ClFaktur::raiseView(FakturView *view)
+{
+    views_.removeAll(view);
+    addView(view);
+}
+
+qint64 ClFaktur::frontFaktur() const
+{
+    if (views_.isEmpty())
+        return -1;
+    const Dict front = views_.last()->viewedFaktDic();
+    for (qint64 i = 0; i < count(); ++i)
+        if (faktDic(i).same(front))
+            return i;
+    return -1;
+}
+
 void ClFaktur::repointFakturDialogs()
 {
     if (views_.isEmpty())

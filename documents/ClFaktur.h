@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -172,6 +173,11 @@ public:
     void repointFakturDialogs();
     void addView(FakturView *view);
     void removeView(FakturView *view);
+    // A view brought to the front (a newly added one is in front too).
+    void raiseView(FakturView *view);
+    // The index of the document in the front view, the one that takes
+    // articles from the article list; -1 when no document is shown.
+    qint64 frontFaktur() const;
 
     // ---- lines (FakturLines.cpp) ----
     // Inserts an empty line at index (negative: at the end) and marks the
@@ -191,6 +197,29 @@ public:
     // The article store as the documents see it.
     FakturArticles articles;
 
+    // ---- inserting articles (InsertArticle.cpp) ----
+    static constexpr Quantity kDefaultQuantity = -1;
+    static constexpr Amount kLookUpPrice = -1;
+    // What a caller asks of a new article line; the defaults look it all up.
+    struct LineRequest {
+        bool openEditor = false;
+        qint64 index = -1; // negative: at the end
+        Quantity quantity = kDefaultQuantity;
+        Amount price = kLookUpPrice;
+        std::optional<QString> text; // none: the article's description
+        VatRate rate = -1;           // negative: the article's rate
+    };
+    // Inserts the article, or each member of a bundle whose members go on
+    // lines of their own (all at the same index). The last line's result;
+    // -1 without an article.
+    qint64 insertArticle(qint64 fPos, const Dict &article, const LineRequest &request);
+    // Inserts one line for the article: the line index, or -1 when the
+    // document or the user refused it or the line editor was cancelled.
+    qint64 insertArticleLine(qint64 fPos, const Dict &article, const LineRequest &request);
+    // The line editor on a new line (set by the document window); true
+    // when it ended with OK. A cancelled editor removes the line itself.
+    std::function<bool(qint64 fPos, qint64 lineIndex)> openLineEditor;
+
     // ---- stock (LineStock.cpp) ----
     // Applies one stock mode (StockMode) to the line's article and to the
     // members of its bundle; the mode's result plus the members' results.
@@ -204,6 +233,13 @@ public:
     // "Auftrag" and "Bestellt" of every article from the open orders; true
     // when report is set and an order can be completed from stock.
     bool recalcOrderedQuantities(bool report);
+    // Orders the articles of the lines from their suppliers: one new purchase
+    // order per supplier, each line with the pieces it moves. The new
+    // documents' indexes in the order they were made.
+    QList<qint64> purchaseOrdersFromLines(qint64 fPos, const Array &lines);
+    // The fuel quantities the category mode adds up: heavy oil, light oil,
+    // nitro, methanol, petroleum. The caller clears them before a run.
+    std::array<Quantity, 5> oilQuantities{};
 
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);
@@ -227,6 +263,10 @@ private:
     // An issued invoice or a booked document stays: its number is taken.
     bool removable(qint64 index) const;
     int loadConversions();
+    void orderFromSupplier(const Dict &article, const Dict &line, Quantity q);
+    void addServiceSums(qint64 fPos, const Dict &article, const Dict &line, Quantity q);
+    // Supplier Link and purchase order made for it during one ordering run.
+    QList<std::pair<qint64, qint64>> purchaseOrders_;
     QString path_;
     QByteArray records_;
     QList<FakturView *> views_;

@@ -7,12 +7,14 @@
 
 #include "core/record/Value.h"
 
+#include <QString>
 #include <functional>
 
 namespace orv {
 
 struct FakturArticles {
-    std::function<Dict(qint64 link)> articleForLink;
+    // The article with the Link; a text names the line that misses it.
+    std::function<Dict(qint64 link, const QString &lineText)> articleForLink;
     std::function<Array()> allArticles;
     // Marks the article and the article list changed (saved and sent).
     std::function<void(const Dict &article)> articleChanged;
@@ -21,7 +23,10 @@ struct FakturArticles {
     std::function<void()> redrawArticleList;
     std::function<void()> calcAllBundleBestand;
 
-    Dict article(qint64 link) const { return articleForLink && link != 0 ? articleForLink(link) : Dict(); }
+    Dict article(qint64 link, const QString &lineText = QString()) const
+    {
+        return articleForLink && link != 0 ? articleForLink(link, lineText) : Dict();
+    }
 };
 
 } // namespace orv

@@ -4,12 +4,15 @@
 
 #include "documents/LineStock.h"
 
+#include "articles/ArtikelRecord.h"
+#include "articles/PriceLookup.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 
@@ -27,6 +30,7 @@ const QString kBestelltTemp = QStringLiteral("BestelltTemp");
 const QString kTempVerkauft = QStringLiteral("TempVerkauft");
 const QString kVerkauft = QStringLiteral("Verkauft");
 const QString kArticleKind = QStringLiteral("FormArtklType");
+const QString kArtklVK = QStringLiteral("ArtklVK");
 constexpr qint64 kTimeBasedArticle = 6;
 
 bool isStockArticle(const Dict &article)
@@ -52,6 +56,18 @@ qint64 liefFaktor(const Dict &article, qint64 contactLink)
     return 1;
 }
 
+// The element of the fuel categories an article number counts in; -1 for
+// numbers that are no fuel.
+int oilCategory(const QString &number)
+{
+    static const QList<std::pair<QString, int>> exact = {
+        {QStringLiteral("224"), 0}, {QStringLiteral("222"), 2}, {QStringLiteral("284"), 3}, {QStringLiteral("120"), 4}};
+    for (const auto &[nr, category] : exact)
+        if (number == nr)
+            return category;
+    return number.startsWith(QStringLiteral("285,")) || number.startsWith(QStringLiteral("999")) ? -1 : 1;
+}
+
 } // namespace
 
 Quantity stockQuantity(const Dict &line, Quantity factor)
@@ -65,12 +81,13 @@ Quantity stockQuantity(const Dict &line, Quantity factor)
 
 qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor, int mode, int depth)
 {
-    const FaktStruct &r = fakt(fPos);
+    // Read the record once: a purchase order made below may move the records.
+    const FaktStruct r = fakt(fPos);
     const qint64 kind = r.fStatus();
     const bool purchase = kind == kBestellung;
     const Quantity q = stockQuantity(line, factor);
     const qint64 link = dicLong(line, line::kArtklLink);
-    const Dict article = articles.article(link);
+    const Dict article = articles.article(link, dicString(line, line::kBezeich));
     if (article.isNull() && link != 0)
         protocolInfo("Lager: Artikel zu \"%@\" nicht gefunden, Zeile übergangen", dicString(line, line::kBezeich));
     const bool nichtDa = dicBool(line, line::kNichtDa);
@@ -84,6 +101,7 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
         if (articles.articleListChanged)
             articles.articleListChanged();
     };
+    const Array members = dicObject(line, line::kBundle).toArray();
 
     qint64 result = 0;
     if (!article.isNull()) {
@@ -173,11 +191,17 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
                 result = answer == 1 ? 1 : 0;
             }
             break;
+        case kStockPurchaseOrders: orderFromSupplier(article, line, q); break;
+        case kStockServiceSums: addServiceSums(fPos, article, line, q); break;
+        case kStockCategorySums:
+            if (const int category = oilCategory(dicString(article, QStringLiteral("ArtklNr")));
+                members.count() == 0 && category >= 0)
+                oilQuantities[size_t(category)] += q;
+            break;
         default: break;
         }
     }
 
-    const Array members = dicObject(line, line::kBundle).toArray();
     if (!members.isNull()) {
         const qint64 memberResults = updateLinesStock(fPos, members, q, mode, depth + 1);
         if (mode == kStockDeliverability && memberResults > 0) {
@@ -187,6 +211,54 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
         result += memberResults;
     }
     return result;
+}
+
+void ClFaktur::orderFromSupplier(const Dict &article, const Dict &line, Quantity q)
+{
+    const qint64 supplierLink = getLiefLong(article, dicLong(line, line::kLiefPos), artkey::kLiefLink);
+    const Dict supplier = faktcontacts::persDicForLink(supplierLink);
+    if (supplierLink == 0 || !supplier)
+        return;
+    qint64 order = -1;
+    for (const auto &[link, index] : purchaseOrders_)
+        if (link == supplierLink)
+            order = index;
+    if (order < 0) {
+        order = newFaktur(nullptr, Dict(), true);
+        if (order < 0)
+            return;
+        fillFakturFromPerson(order, supplier, kBestellung, false);
+        purchaseOrders_.append({supplierLink, order});
+    }
+    LineRequest request;
+    request.quantity = q;
+    insertArticle(order, article, request);
+}
+
+QList<qint64> ClFaktur::purchaseOrdersFromLines(qint64 fPos, const Array &lines)
+{
+    purchaseOrders_.clear();
+    updateLinesStock(fPos, lines, 100, kStockPurchaseOrders, 0);
+    QList<qint64> made;
+    for (const auto &entry : purchaseOrders_)
+        made.append(entry.second);
+    purchaseOrders_.clear();
+    return made;
+}
+
+void ClFaktur::addServiceSums(qint64 fPos, const Dict &article, const Dict &line, Quantity q)
+{
+    if (dicLong(article, artkey::kType) != kKindService)
+        return;
+    const FaktStruct &r = fakt(fPos);
+    const bool net = r.flag(kNetto);
+    // A bundle member's fixed price counts per piece, cut like its quantity.
+    const Amount value = dicHas(line, kArtklVK) ? dicLongLong(line, kArtklVK) * q / 100
+                                                : calcVkPreis(article, q, r.flag(kEuro), q, -1, r.fPersLink(), net);
+    const VatRate rate = articleVatRate(article);
+    const Dict d = faktDic(fPos);
+    addDicLongLong(d, QStringLiteral("DLBrutto"), net ? grossFromNet(value, rate) : value);
+    addDicLongLong(d, QStringLiteral("DLNetto"), net ? value : netFromGross(value, rate));
 }
 
 qint64 ClFaktur::updateLinesStock(qint64 fPos, const Array &lines, Quantity factor, int mode, int depth)

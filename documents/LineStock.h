@@ -21,6 +21,9 @@ enum StockMode : int {
     kStockScratchSums = 11,       // "TempVerkauft" and "BestelltTemp"
     kStockTargetStock = 12,       // "SollAuto"
     kStockCheckBeforeOutput = 13, // 1 when the user cancels on a shortage
+    kStockPurchaseOrders = 14,    // orders the line from its supplier (purchaseOrdersFromLines)
+    kStockServiceSums = 16,       // "DLBrutto" and "DLNetto" of service articles
+    kStockCategorySums = 18,      // fuel quantities by article number (ClFaktur::oilQuantities)
 };
 
 // The pieces (in hundredths) a line moves: its quantity times the factor

@@ -95,6 +95,12 @@ int saveCalendarEvent(const Dict &record, const QString &title, const std::optio
     return 1;
 }
 
+bool saveReminderEvent(const Dict &record, const QString &title, const std::optional<Date> &start, const QString &notes)
+{
+    const QString calendar = prefObject(QString::fromLatin1(kReminderCalendarPref), Value()).toString();
+    return saveCalendarEvent(record, title, start, std::nullopt, calendar, notes) == 1;
+}
+
 std::optional<QStringList> calendarTitlesForMenu()
 {
     if (!openEventStore(localized("Kalender für Auswahl abfragen")))

@@ -40,6 +40,16 @@ int saveCalendarEvent(const Dict &record, const QString &title, const std::optio
                       const std::optional<Date> &end, const QString &calendar, const QString &notes,
                       const CalendarEventOptions &options = {});
 
+// Firm preference: the title of the calendar for reminder events ("" or
+// "Kein Eintrag": none).
+inline constexpr auto kReminderCalendarPref = "IcalCalendar";
+
+// A record's reminder as the stores write it: under "IcalId", timed or
+// all-day by its time, without alarm, into the calendar of the preferences.
+// True when a new event was made (the record then holds its identifier).
+bool saveReminderEvent(const Dict &record, const QString &title, const std::optional<Date> &start,
+                       const QString &notes);
+
 // The titles for the calendar pop-up; a null list when access was refused.
 std::optional<QStringList> calendarTitlesForMenu();
 

@@ -5,11 +5,26 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace orv {
+
+namespace {
+QPointer<ClTrennfeld> installedDialog;
+} // namespace
+
+void setSeparatorDialog(ClTrennfeld *dialog) { installedDialog = dialog; }
+
+int trennzeichen(const QString &text, const QString &title2, const QString &title3)
+{
+    if (installedDialog)
+        return installedDialog->openTrennfeld(text, title2, title3);
+    ClTrennfeld own;
+    return own.openTrennfeld(text, title2, title3);
+}
 
 ClTrennfeld::ClTrennfeld(QWidget *parent) : ClDialog(QStringLiteral("Trennfeld"), parent)
 {

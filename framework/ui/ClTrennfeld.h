@@ -30,4 +30,13 @@ public:
     void readFields();
 };
 
+// The program keeps one separator dialog, made at start and reused by every
+// text import (not owned here; null removes it).
+void setSeparatorDialog(ClTrennfeld *dialog);
+
+// Opens the separator dialog with the question and the titles of its two
+// answer buttons: 1 Cancel, 4 keep the numbers, 5 new numbers. Without an
+// installed dialog a dialog of its own is used.
+int trennzeichen(const QString &text, const QString &title2, const QString &title3);
+
 } // namespace orv

@@ -105,7 +105,7 @@ TEST_F(DocumentsTest, FindLineByArticleNumber)
     for (qint64 k = 0; k < links.count(); ++k)
         setDicLong(lines.at(k).toDict(), line::kArtklLink, links[k]);
     EXPECT_EQ(store().findLineByArtklNr(i, QStringLiteral("A-1")), -1); // no article store yet
-    store().articles.articleForLink = [](qint64 link) {
+    store().articles.articleForLink = [](qint64 link, const QString &) {
         if (link != 11 && link != 12)
             return Dict();
         const Dict a = Dict::make();

@@ -1,4 +1,5 @@
 #include "documents/LineStock.h"
+#include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -23,7 +24,7 @@ class LineStockTest : public DocumentsTest {
 protected:
     LineStockTest()
     {
-        store().articles.articleForLink = [this](qint64 link) {
+        store().articles.articleForLink = [this](qint64 link, const QString &) {
             for (const Value &v : list.items())
                 if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
                     return v.toDict();
@@ -260,4 +261,104 @@ TEST_F(LineStockTest, RecalcOrderedQuantities)
     EXPECT_FALSE(store().recalcOrderedQuantities(true));
     EXPECT_EQ(dicLongLong(a, kAuftragKey), 0);
     EXPECT_EQ(dicLongLong(b, kBestellt), 0);
+}
+
+// Ordering lines from their suppliers: one purchase order per supplier,
+// each line with the pieces it moves; a line without a supplier is left out.
+TEST_F(LineStockTest, PurchaseOrdersFromLines)
+{
+    addPerson(70, QStringLiteral("Holz AG"));
+    addPerson(71, QStringLiteral("Farben KG"));
+    const auto supplied = [this](qint64 link, qint64 supplier) {
+        const Dict a = article(link, 0, 0);
+        setDicStr(a, QStringLiteral("ArtklBezeich"), QStringLiteral("Artikel %1").arg(link));
+        const Dict row = Dict::make();
+        setDicLong(row, QStringLiteral("LiefLink"), supplier);
+        dicArray(a, QStringLiteral("ArtklLiefArray")).append(Value(row));
+        return a;
+    };
+    supplied(1, 70);
+    supplied(2, 71);
+    supplied(3, 70);
+    supplied(4, 0);
+    const qint64 i = docWith(kAuftrag, {lineOf(1, 600, 200), lineOf(2, 100), lineOf(3, 250), lineOf(4, 100)});
+    const QList<qint64> orders = store().purchaseOrdersFromLines(i, linesOf(i));
+    ASSERT_EQ(orders.size(), 2);
+    struct Expected {
+        qint64 supplier;
+        QList<std::pair<qint64, Quantity>> lines;
+    };
+    const QList<Expected> expected = {{70, {{1, 300}, {3, 250}}}, {71, {{2, 100}}}};
+    for (qsizetype n = 0; n < orders.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(store().fakt(orders[n]).fStatus(), kBestellung);
+        EXPECT_EQ(store().fakt(orders[n]).fPersLink(), expected[n].supplier);
+        const Array made = linesOf(orders[n]);
+        ASSERT_EQ(made.count(), expected[n].lines.size());
+        for (qsizetype k = 0; k < made.count(); ++k) {
+            EXPECT_EQ(dicLong(made.at(k).toDict(), line::kArtklLink), expected[n].lines[k].first);
+            EXPECT_EQ(dicLongLong(made.at(k).toDict(), line::kAnzahl), expected[n].lines[k].second);
+        }
+    }
+}
+
+// Service articles add their value to the document's service sums, net and
+// gross; a member's fixed price counts per piece; other articles add nothing.
+TEST_F(LineStockTest, ServiceSums)
+{
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    const auto service = [this](qint64 link, Amount gross, qint64 kind) {
+        const Dict a = article(link, 0, -1);
+        setDicLong(a, QStringLiteral("FormArtklType"), kind);
+        setDicLong(a, QStringLiteral("MwstIdx"), 2);
+        setDicBool(a, QStringLiteral("Euro"), true);
+        const Dict row = Dict::make();
+        setDicLong(row, QStringLiteral("ArtklPreis"), gross);
+        dicArray(a, QStringLiteral("VkArray")).append(Value(row));
+    };
+    service(1, 1190, 5);
+    service(2, 1190, 0);
+    service(3, 9999, 5);
+    const Dict bundle = lineOf(2, 100);
+    const Dict member = lineOf(3, 200);
+    setDicLong(member, QStringLiteral("ArtklVK"), 500);
+    dicArray(bundle, line::kBundle).append(Value(member));
+    for (const bool net : {false, true}) {
+        SCOPED_TRACE(net ? "net document" : "gross document");
+        const qint64 i = docWith(kRechnung, {lineOf(1, 200), bundle});
+        store().fakt(i).setFlag(kNetto, net);
+        store().fakt(i).setFlag(kEuro, true);
+        store().updateLinesStock(i, linesOf(i), 100, kStockServiceSums, 0);
+        // 2 × 11.90 gross and the member's 2 × 5.00 in the document's own terms.
+        const Dict d = store().faktDic(i);
+        EXPECT_EQ(dicLongLong(d, QStringLiteral("DLBrutto")), net ? 2380 + 1190 : 2380 + 1000);
+        EXPECT_EQ(dicLongLong(d, QStringLiteral("DLNetto")), net ? 2000 + 1000 : 2000 + 840);
+    }
+}
+
+// Fuel quantities by article number; bundle lines count through their members.
+TEST_F(LineStockTest, CategorySums)
+{
+    const QList<std::pair<QString, int>> numbers = {{QStringLiteral("224"), 0},  {QStringLiteral("100"), 1},
+                                                    {QStringLiteral("222"), 2},  {QStringLiteral("284"), 3},
+                                                    {QStringLiteral("120"), 4},  {QStringLiteral("285,1"), -1},
+                                                    {QStringLiteral("9990"), -1}};
+    QList<Dict> lines;
+    for (qsizetype n = 0; n < numbers.size(); ++n) {
+        setDicStr(article(n + 1, 0, 0), QStringLiteral("ArtklNr"), numbers[n].first);
+        lines.append(lineOf(n + 1, 100 * (n + 1)));
+    }
+    const Dict bundle = lineOf(50, 200);
+    setDicStr(article(50, 0, 0), QStringLiteral("ArtklNr"), QStringLiteral("224"));
+    dicArray(bundle, line::kBundle).append(Value(lineOf(1, 300)));
+    lines.append(bundle);
+    const qint64 i = docWith(kLieferschein, lines);
+    store().oilQuantities = {};
+    store().updateLinesStock(i, linesOf(i), 100, kStockCategorySums, 0);
+    std::array<Quantity, 5> expected{};
+    for (qsizetype n = 0; n < numbers.size(); ++n)
+        if (numbers[n].second >= 0)
+            expected[size_t(numbers[n].second)] += 100 * (n + 1);
+    expected[0] += 600; // the member, not its bundle line
+    EXPECT_EQ(store().oilQuantities, expected);
 }

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -57,6 +59,15 @@ void ModalDriver::clickButton(QWidget *modal, const QString &objectName)
     auto *button = modal->findChild<QAbstractButton *>(objectName);
     ASSERT_NE(button, nullptr) << qPrintable(objectName);
     button->click();
+}
+
+void ModalDriver::chooseFile(QWidget *modal, const QString &path)
+{
+    auto *panel = qobject_cast<QFileDialog *>(modal);
+    ASSERT_NE(panel, nullptr) << qPrintable(modal->objectName());
+    panel->setDirectory(QFileInfo(path).absolutePath());
+    panel->selectFile(path);
+    QMetaObject::invokeMethod(panel, "accept");
 }
 
 } // namespace orv::test

@@ -26,6 +26,8 @@ public:
     // Helpers for actions: press a key on a widget, click a named button.
     static void pressKey(QWidget *w, int key);
     static void clickButton(QWidget *modal, const QString &objectName);
+    // Chooses the file in an open panel and confirms it.
+    static void chooseFile(QWidget *modal, const QString &path);
 
 private:
     void poll();

@@ -183,3 +183,19 @@ TEST_F(CalendarEvents, UnusableFolderIsReportedOnce)
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Kalender-Eintrag konnte nicht erstellt")));
 }
+
+TEST_F(CalendarEvents, RemindersGoToTheCalendarOfThePreferences)
+{
+    EXPECT_FALSE(saveReminderEvent(record, QStringLiteral("Hans Meier"), at(15, 9, 0), QString()));
+    EXPECT_FALSE(dicHas(record, kId)); // no calendar chosen
+
+    setPrefValue(QString::fromLatin1(kReminderCalendarPref), QStringLiteral("Orvidan"));
+    EXPECT_TRUE(saveReminderEvent(record, QStringLiteral("Hans Meier"), at(15, 9, 0), QStringLiteral("Rückruf")));
+    const QList<IcsComponent> ev = events(QStringLiteral("Orvidan"));
+    ASSERT_EQ(ev.size(), 1);
+    EXPECT_EQ(ev[0].property(QStringLiteral("UID")), dicString(record, kId));
+    EXPECT_FALSE(ev[0].lines.contains(QStringLiteral("BEGIN:VALARM")));
+    EXPECT_FALSE(saveReminderEvent(record, QStringLiteral("Hans Meier"), at(16, 9, 0), QString())); // updated
+    EXPECT_FALSE(saveReminderEvent(record, QStringLiteral("Hans Meier"), std::nullopt, QString()));
+    EXPECT_TRUE(events(QStringLiteral("Orvidan")).isEmpty());
+}

@@ -1,0 +1,38 @@
+#include "contacts/ui/PersonImportAction.h"
+
+#include "contacts/PersonImport.h"
+#include "core/files/TextFile.h"
+#include "core/ui/Panels.h"
+#include "framework/ui/ClBase.h"
+#include "framework/ui/ClTrennfeld.h"
+
+#include <QMenu>
+
+namespace orv {
+
+void addPersonImportAction(ClBase *list)
+{
+    QAction *action = list->contextMenu->addAction(QStringLiteral("Importieren …"));
+    action->setObjectName(QStringLiteral("importPersons"));
+    QObject::connect(action, &QAction::triggered, list, [list] { importPersonsFromFile(list); });
+}
+
+void importPersonsFromFile(ClBase *list)
+{
+    const int answer =
+        trennzeichen(QStringLiteral("Neue Kundennummern vergeben?"), QStringLiteral("Neue"), QStringLiteral("Alte"));
+    if (answer != ClTrennfeld::ExitKeepNumbers && answer != ClTrennfeld::ExitNewNumbers)
+        return;
+    const auto files =
+        openPanel(QStringLiteral("LastTextDirectory"), QStringLiteral("Personen/Firmen importieren"),
+                  {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("TEXT"), QStringLiteral("csv")});
+    if (!files || files->isEmpty())
+        return;
+    const QString text = readText(files->first(), std::nullopt);
+    if (text.isNull())
+        return;
+    importPersons(text, answer == ClTrennfeld::ExitNewNumbers);
+    list->calcDisp(0);
+}
+
+} // namespace orv

@@ -24,6 +24,8 @@
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/DocumentWindows.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
@@ -110,6 +112,18 @@ QObjectList buildAll(ClApp &app)
             separator};
 }
 
+// The entries of the menu "Formular": a new document of each kind.
+QList<std::pair<int, QString>> newDocumentItems()
+{
+    return {{kRechnung, QStringLiteral("Neue Rechnung")},
+            {kAngebot, QStringLiteral("Neues Angebot")},
+            {kBestaetigung, QStringLiteral("Neue Auftragsbestätigung")},
+            {kLieferschein, QStringLiteral("Neuer Lieferschein")},
+            {kGutschrift, QStringLiteral("Neue Gutschrift")},
+            {kBestellung, QStringLiteral("Neue Bestellung")},
+            {kBrief, QStringLiteral("Neuer Brief")}};
+}
+
 // The main controller and its window; the controller starts the firm.
 QObjectList buildMain(ClApp &app)
 {
@@ -185,6 +199,23 @@ QObjectList buildMain(ClApp &app)
                     personen->activateWindow();
                 });
             }
+    }
+    // Document windows and new documents of every kind from the menu "Formular".
+    auto *documents = new DocumentWindows(controller->Faktur, controller);
+    if (app.menuBar) {
+        QMenu *formMenu = new QMenu(QStringLiteral("Formular"), app.menuBar);
+        formMenu->setObjectName(QStringLiteral("formularMenu"));
+        for (const auto &[kind, title] : newDocumentItems()) {
+            QAction *item = formMenu->addAction(title);
+            item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
+            QObject::connect(item, &QAction::triggered, documents,
+                             [documents, kind = kind] { documents->newFakturFromMenu(kind); });
+        }
+        QAction *before = nullptr;
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster"))
+                before = a;
+        app.menuBar->insertMenu(before, formMenu);
     }
     window->resize(800, 500);
     controller->mainWindow = window;

@@ -53,6 +53,22 @@ void fillTimeBasedLine(const Array &lines, const Dict &newLine)
     setDicLong(newLine, line::kAnzahl, days);
 }
 
+// What else the line copies of the article and of its supplier row.
+void copyArticleData(const Dict &l, const Dict &article, qsizetype liefRow)
+{
+    setDicLong(l, line::kPEVk, dicLong(article, artkey::kPreiseinheit));
+    setDicLong(l, line::kCurrency, dicBool(article, artkey::kEuro) ? 0 : 1);
+    setDicLong(l, line::kEkNetto, getEkPreis(article, liefRow, 0));
+    setDicLong(l, line::kPEEk, getLiefLong(article, liefRow, artkey::kLiefPE));
+    setDicBool(l, line::kSaveEkBrutto, getLiefLong(article, liefRow, artkey::kSaveEkBrutto) != 0);
+    setDicLong(l, line::kLiefPos, liefRow);
+    setDicBool(l, line::kNoRabatt, dicBool(article, QStringLiteral("NoRabatt")));
+    setDicLong(l, line::kType, dicLong(article, artkey::kType));
+    const AttrString info = getArtklInfotext(article, 0);
+    if (!info.text.isEmpty())
+        setDicObject(l, line::kText, Value(info));
+}
+
 } // namespace
 
 qint64 ClFaktur::insertArticle(qint64 fPos, const Dict &article, const LineRequest &request)
@@ -83,7 +99,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     if (!article || fPos < 0 || fPos >= count())
         return -1;
     const qint64 kind = fakt(fPos).fStatus();
-    // 1. A letter takes no lines.
+    // A letter takes no lines.
     if (kind == kBrief) {
         if (request.openEditor)
             errorBox(QStringLiteral("||Ein Brief kann keine Artikel haben"));
@@ -91,7 +107,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
             prompter().beep();
         return -1;
     }
-    // 2. An inactive article only when the user insists.
+    // An inactive article only when the user insists.
     if (dicBool(article, artkey::kInaktiv) &&
         askBox(fmt("%@||ist inaktiv!||Trotzdem einfügen?", dicString(article, artkey::kBezeich)), QStringLiteral("Ja"),
                QString(), QStringLiteral("Nein")) != 1)
@@ -101,15 +117,15 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     const qint64 contactLink = fakt(fPos).fPersLink();
     const Dict contact = faktcontacts::persDicForLink(contactLink);
     const bool noMwst = dicBool(contact, QStringLiteral("NoMwst"));
-    // 3. The supplier row of the document's contact, else the current one.
+    // The supplier row of the document's contact, else the current one.
     qsizetype liefRow = 0;
     getLiefBestellNr(article, contactLink, &liefRow);
-    // 4. A message for whoever takes the article.
+    // A message for whoever takes the article.
     const QString message = insertMessage(article);
     if (!message.isEmpty())
         errorBox(message);
 
-    // 5. The line.
+    // The line itself, with the article it came from.
     const Array lines = dicArray(d, line::kLines);
     const qint64 index = insertEmptyLine(lines, request.index);
     const Dict l = lines.at(index).toDict();
@@ -117,7 +133,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     const QString text = request.text ? *request.text : dicString(article, artkey::kBezeich);
     setDicStr(l, line::kBezeich, text.isEmpty() ? QStringLiteral(" ") : text);
 
-    // 6. Quantity: a purchase order orders at least the supplier's minimum.
+    // Quantity: a purchase order takes the supplier's minimum order by default.
     Quantity quantity = request.quantity;
     if (quantity == kDefaultQuantity) {
         quantity = 100;
@@ -128,7 +144,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     }
     setDicLong(l, line::kAnzahl, quantity);
 
-    // 7. Price: the contact's price and the discount that comes with it.
+    // Price: the contact's price and the discount that comes with it.
     const VatRate articleRate = articleVatRate(article);
     const bool articleEuro = dicBool(article, artkey::kEuro);
     Amount price = request.price;
@@ -141,56 +157,44 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     }
     setDicLong(l, line::kBrutto, price);
 
-    // 8. VAT.
+    // VAT, none for a VAT-exempt contact.
     setDicLong(l, line::kMwst, noMwst ? 0 : (request.rate >= 0 ? request.rate : articleRate));
-    // 9. Commission of the document's employee.
+    // Commission of the document's employee.
     const Dict employee = faktcontacts::persDicForLink(dicLong(d, QStringLiteral("Mitarbeiter")));
     if (employee)
         setDicDouble(l, line::kProvProz, dicDouble(employee, QStringLiteral("ProvisionProz")));
-    // 10. A price given by the caller is a price set by hand.
+    // A price given by the caller is a price set by hand.
     setDicBool(l, line::kManuell,
                request.price != kLookUpPrice || prefBool(QStringLiteral("DefaultArtklManuell"), false));
 
-    // 11. What else the line copies of the article and its supplier row.
-    setDicLong(l, line::kPEVk, dicLong(article, artkey::kPreiseinheit));
-    setDicLong(l, line::kCurrency, articleEuro ? 0 : 1);
-    setDicLong(l, line::kEkNetto, getEkPreis(article, liefRow, 0));
-    setDicLong(l, line::kPEEk, getLiefLong(article, liefRow, artkey::kLiefPE));
-    setDicBool(l, line::kSaveEkBrutto, getLiefLong(article, liefRow, artkey::kSaveEkBrutto) != 0);
-    setDicLong(l, line::kLiefPos, liefRow);
-    setDicBool(l, line::kNoRabatt, dicBool(article, QStringLiteral("NoRabatt")));
+    copyArticleData(l, article, liefRow);
     const qint64 lineKind = dicLong(article, artkey::kType);
-    setDicLong(l, line::kType, lineKind);
-    const AttrString info = getArtklInfotext(article, 0);
-    if (!info.text.isEmpty())
-        setDicObject(l, line::kText, Value(info));
 
-    // 12. Print-job lines wait for their calculation.
+    // Print-job lines wait for their calculation.
     if (prefBool(QStringLiteral("PramselModul"), false)) {
         if (lineKind == line::kPrintJob || lineKind == line::kPrintJobOther)
             setDicLong(l, QStringLiteral("PramselTyp"), 1);
         if (lineKind >= line::kPrintJob && lineKind <= line::kPrintJobOther)
             l.insert(QStringLiteral("PramselIntEV"), Value(Array::make()));
     }
-    // 13. A time-based line and the document's period.
+    // A time-based line and the document's period.
     if (lineKind == line::kTimeBased) {
         fillTimeBasedLine(lines, l);
         calcFakturPeriod(d);
     }
-    // 14. Bundle members belong to the line from now on.
+    // Bundle members belong to the line from now on.
     const Array members = dicObject(article, artkey::kBundleArray).toArray();
     if (members.count() > 0)
         setDicObject(l, line::kBundle, Value(deepCopyArray(members)));
-    // 15. Delivery notes and invoices check the stock.
+    // Delivery notes and invoices check the stock.
     if (kind == kLieferschein || kind == kRechnung)
         updateLineStock(fPos, l, 100, request.openEditor ? kStockDeliverability : kStockCheckAfterEdit, 0);
 
-    // 16. The editor may still cancel the new line (it removes it then).
+    // The editor may still cancel the new line (it removes it then).
     markFakturChanged(d);
     qint64 result = index;
     if (request.openEditor && openLineEditor && !openLineEditor(fPos, index))
         result = -1;
-    // 17.
     redrawFaktur(d);
     return result;
 }

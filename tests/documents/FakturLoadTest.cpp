@@ -230,19 +230,20 @@ TEST_F(LoadTest, ConsistencyCheckReports)
     EXPECT_FALSE(dicHas(store().data().at(0).toDict(), QStringLiteral("Test")));
 }
 
-// A new firm starts with a quote, an invoice and a credit note.
+// A new firm starts with a quote, an invoice, a credit note, an open order
+// and a purchase order.
 TEST_F(LoadTest, DemoDocuments)
 {
     store().setFilepath(QStringLiteral(ORV_DEMO_DATA_DIR "/Fakturierung"));
     ASSERT_EQ(store().load(), 0);
-    ASSERT_EQ(store().count(), 3);
+    ASSERT_EQ(store().count(), 5);
     QList<int> kinds;
     for (qint64 i = 0; i < store().count(); ++i) {
         kinds.append(store().fakt(i).fStatus());
         EXPECT_EQ(dicLong(store().faktDic(i), QStringLiteral("Link")), store().link(i));
         EXPECT_FALSE(dicString(store().faktDic(i), QStringLiteral("Name")).isEmpty());
     }
-    EXPECT_EQ(kinds, (QList<int>{kAngebot, kRechnung, kGutschrift}));
+    EXPECT_EQ(kinds, (QList<int>{kAngebot, kRechnung, kGutschrift, kAuftrag, kBestellung}));
     EXPECT_EQ(store().rechNrText(1), QStringLiteral("1/25"));
     EXPECT_FALSE(store().listChanged());
 }

@@ -322,3 +322,32 @@ TEST_F(InsertArticleTest, ArticleListTakesArticlesIntoTheFrontDocument)
     documents.calcArticleSales(false);
     EXPECT_EQ(dicLongLong(a, artkey::kVerkauft), 500);
 }
+
+// The demo firm's open order and purchase order, counted by hand: the
+// figures the demo articles carry are the ones a recount gives.
+TEST_F(InsertArticleTest, RecountOfTheDemoFirm)
+{
+    ClArtikel &artikel = *ClArtikel::adr4c();
+    artikel.setFilepath(QStringLiteral(ORV_DEMO_DATA_DIR "/Artikel"));
+    ASSERT_EQ(artikel.load(), 0);
+    store().setFilepath(QStringLiteral(ORV_DEMO_DATA_DIR "/Fakturierung"));
+    ASSERT_EQ(store().load(), 0);
+    // The chairs are short (8 ordered, 5 in stock): no order can be completed.
+    EXPECT_FALSE(store().recalcOrderedQuantities(true));
+    struct Count {
+        qint64 link;
+        Quantity auftrag, bestellt;
+    };
+    for (const Count &c : {Count{1, 0, 0}, Count{2, 0, 0}, Count{3, 5000, 20000}, Count{6, 800, 1000}}) {
+        SCOPED_TRACE(c.link);
+        const Dict a = store().articles.article(c.link);
+        EXPECT_EQ(dicLongLong(a, artkey::kAuftrag), c.auftrag);
+        EXPECT_EQ(dicLongLong(a, artkey::kBestellt), c.bestellt);
+    }
+
+    // Once the chairs arrive the order can be completed.
+    setDicLong(store().articles.article(6), artkey::kBestand, 1500);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Aufträge können erledigt werden"), QStringLiteral("OK"));
+    EXPECT_TRUE(store().recalcOrderedQuantities(true));
+}

@@ -1,0 +1,61 @@
+#include "documents/FakturTitle.h"
+
+#include "contacts/PersonAccessors.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+
+namespace orv {
+
+QString fakturRecipientName(const ClFaktur &store, qint64 index)
+{
+    const Dict person = faktcontacts::persDicForLink(store.fakt(index).fPersLink());
+    if (!person)
+        return {};
+    const qint64 entryLink = dicLong(store.faktDic(index), QStringLiteral("FaktRechAdrLink"));
+    return getPersName1(person, persAdrIdxForLink(person, entryLink, 0));
+}
+
+QString fakturTitle(const ClFaktur &store, qint64 index, int kind)
+{
+    const FaktStruct &f = store.fakt(index);
+    const QString name = kindName(store.formArtArray(), kind);
+    QString recipient = QStringLiteral("? ?");
+    if (faktcontacts::persDicForLink(f.fPersLink()))
+        recipient = fakturRecipientName(store, index);
+    const bool byInvoiceNumber = (isInvoiceOrReminder(kind) || kind == kGutschrift) && f.fRech_nr() != 0;
+    if (byInvoiceNumber) {
+        if (f.fRech_nr() != f.fFakt_nr())
+            return QStringLiteral("%1 Nr.%2  F-Nr.%3 an %4")
+                .arg(name)
+                .arg(f.fRech_nr())
+                .arg(f.fFakt_nr())
+                .arg(recipient);
+        return QStringLiteral("%1 Nr.%2 an %3").arg(name).arg(f.fRech_nr()).arg(recipient);
+    }
+    const QString number =
+        f.fFakt_nr() != 0 ? QStringLiteral("F-Nr.%1").arg(f.fFakt_nr()) : QStringLiteral("(Entwurf)");
+    return QStringLiteral("%1 %2 an %3").arg(name, number, recipient);
+}
+
+QString titleFileName(const QString &title, const QString &extension)
+{
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        if (c.category() == QChar::Other_Control)
+            continue;
+        name += c == QLatin1Char('/') ? QLatin1Char('-') : c;
+    }
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+    const qsizetype room = 255 - suffix.toUtf8().size();
+    while (name.toUtf8().size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name + suffix;
+}
+
+} // namespace orv

@@ -1,0 +1,28 @@
+#pragma once
+// The title of a document as the window, the PDF file and the mail subject
+// show it ("Rechnung Nr.12 an Anna Meier"), and the file name made from a
+// title. Used by the document window and the document output.
+
+#include <QString>
+
+namespace orv {
+
+class ClFaktur;
+
+// The title of the document at index as the kind shows it: invoices,
+// reminders and credit notes by their invoice number (and the document
+// number when it differs), every other kind by its document number or
+// "(Entwurf)"; the recipient is the billing address's first name line, or
+// "? ?" without contact.
+QString fakturTitle(const ClFaktur &store, qint64 index, int kind);
+
+// The recipient of the document: the name line of its billing address in
+// display form; empty without contact.
+QString fakturRecipientName(const ClFaktur &store, qint64 index);
+
+// A file name made from a title and an extension ("pdf"): "/" becomes "-",
+// control characters go, and the name stays within 255 bytes (UTF-8),
+// cut on a character boundary before the extension.
+QString titleFileName(const QString &title, const QString &extension);
+
+} // namespace orv

@@ -1,0 +1,755 @@
+#include "documents/ui/ClFormular.h"
+
+#include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClZahlart.h"
+#include "contacts/ui/PersonMenus.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturTitle.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
+#include "documents/ui/FormularRowDelegate.h"
+#include "documents/ui/FormularRowModel.h"
+#include "documents/ui/FormularSmallLists.h"
+#include "output/ui/ClGraphic.h"
+#include "platform/Beep.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <set>
+
+namespace orv {
+
+namespace {
+
+const QString kRechAdrLink = QStringLiteral("FaktRechAdrLink");
+const QString kLieferIdx = QStringLiteral("FaktLieferIdx");
+
+QAction *addMenuAction(QMenu *menu, const QString &title, const QString &name, QObject *target,
+                       const std::function<void()> &slot)
+{
+    QAction *action = menu->addAction(title);
+    action->setObjectName(name);
+    QObject::connect(action, &QAction::triggered, target, slot);
+    return action;
+}
+
+} // namespace
+
+FormularHooks &formularHooks()
+{
+    static FormularHooks hooks;
+    return hooks;
+}
+
+ClFormular::ClFormular(ClFaktur *store, QWidget *parent) : ClMyWindow(parent), store_(store)
+{
+    setObjectName(QStringLiteral("Formular"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    buildWindow();
+}
+
+ClFormular::~ClFormular()
+{
+    store_->removeView(this);
+    if (preview_)
+        delete preview_.data();
+}
+
+void ClFormular::buildWindow()
+{
+    model_ = new FormularRowModel(this);
+    delegate_ = new FormularRowDelegate(model_, this);
+    view_ = new QListView(this);
+    view_->setObjectName(QStringLiteral("outlineView"));
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setUniformItemSizes(false);
+    view_->setMouseTracking(false);
+    view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    setCentralWidget(view_);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showInfoline(); });
+    connect(view_, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+        // The click's x in window coordinates decides between address and header.
+        editRow(index.row(), mapFromGlobal(QCursor::pos()).x());
+    });
+
+    info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("infoLine"));
+    statusBar()->addWidget(info_, 1);
+
+    QToolBar *toolbar = addToolBar(QStringLiteral("FormularToolbar"));
+    toolbar->setObjectName(QStringLiteral("FormularToolbar"));
+    formArtPopup = new QComboBox(this);
+    formArtPopup->setObjectName(QStringLiteral("formArtPopup"));
+    formArtPopup->setToolTip(QStringLiteral("Angebot, Auftrag, Rechnung, ... einstellen"));
+    toolbar->addWidget(formArtPopup);
+    connect(formArtPopup, &QComboBox::activated, this, [this](int index) {
+        if (!filling_)
+            setFilter(index);
+    });
+    subStatusPopup = new QComboBox(this);
+    subStatusPopup->setObjectName(QStringLiteral("subStatusPopup"));
+    subStatusPopup->setToolTip(QStringLiteral("Zusatz-Status einstellen"));
+    toolbar->addWidget(subStatusPopup);
+    connect(subStatusPopup, &QComboBox::activated, this, [this](int index) {
+        if (!filling_)
+            setSubStatus(subStatusPopup->itemData(index).toLongLong());
+    });
+    zahlartMenu = new QComboBox(this);
+    zahlartMenu->setObjectName(QStringLiteral("zahlartMenu"));
+    zahlartMenu->setToolTip(QStringLiteral("Zahlungsart"));
+    toolbar->addWidget(zahlartMenu);
+    // The last two items stay: a separator and the payment-method list.
+    zahlartMenu->insertSeparator(0);
+    zahlartMenu->addItem(QStringLiteral("Zahlungsarten bearbeiten …"));
+    connect(zahlartMenu, &QComboBox::activated, this, [this](int index) {
+        if (filling_)
+            return;
+        if (index == zahlartMenu->count() - 1)
+            zahlartAnpassen();
+        else if (zahlartMenu->itemData(index).isValid())
+            changeZahlart(zahlartMenu->itemData(index).toLongLong());
+    });
+
+    // The action menu: the document's settings and the output.
+    auto *actionMenu = new QMenu(QStringLiteral("Aktionen"), this);
+    actionMenu->setObjectName(QStringLiteral("ActionMenu"));
+    formatMenu = actionMenu->addMenu(QStringLiteral("Formular-Format"));
+    formatMenu->setObjectName(QStringLiteral("formatMenu"));
+    formatMenu->addSeparator();
+    addMenuAction(formatMenu, QStringLiteral("Formate anpassen …"), QStringLiteral("formatAnpassen"), this,
+                  [this] { formatAnpassen(); });
+    rechAdrMenu = actionMenu->addMenu(QStringLiteral("Rechnungsadresse"));
+    rechAdrMenu->setObjectName(QStringLiteral("rechAdrMenu"));
+    liefAdrMenu = actionMenu->addMenu(QStringLiteral("Lieferadresse"));
+    liefAdrMenu->setObjectName(QStringLiteral("liefAdrMenu"));
+    mitarbeiterMenu = actionMenu->addMenu(QStringLiteral("Mitarbeiter"));
+    mitarbeiterMenu->setObjectName(QStringLiteral("mitarbeiterMenu"));
+    mitarbeiterMenu->addAction(QStringLiteral("Kein Mitarbeiter"))->setData(0);
+    connect(mitarbeiterMenu->actions().first(), &QAction::triggered, this, [this] { setMitarbeiter(0); });
+    lieferzeitMenu = actionMenu->addMenu(QStringLiteral("Lieferzeit"));
+    lieferzeitMenu->setObjectName(QStringLiteral("lieferzeitMenu"));
+    zusatztextMenu = actionMenu->addMenu(QStringLiteral("Zusatztext"));
+    zusatztextMenu->setObjectName(QStringLiteral("zusatztextMenu"));
+    addMenuAction(actionMenu, QStringLiteral("Zusatz-Status bearbeiten …"), QStringLiteral("changeSubStatus"), this,
+                  [this] { changeSubStatus(); });
+    actionMenu->addSeparator();
+    addMenuAction(actionMenu, QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editData"), this,
+                  [this] { editData(); });
+    addMenuAction(actionMenu, QStringLiteral("Adresse bearbeiten …"), QStringLiteral("editAdress"), this,
+                  [this] { editAdress(); });
+    addMenuAction(actionMenu, QStringLiteral("Formular-Layout bearbeiten …"), QStringLiteral("editLayout"), this,
+                  [this] { editLayout(); });
+    addMenuAction(actionMenu, QStringLiteral("Zusatztext oben …"), QStringLiteral("editZusatzOben"), this,
+                  [this] { editZusatzOben(); });
+    addMenuAction(actionMenu, QStringLiteral("Zusatztext unten …"), QStringLiteral("editZusatzUnten"), this,
+                  [this] { editZusatzUnten(); });
+    actionMenu->addSeparator();
+    addMenuAction(actionMenu, QStringLiteral("Drucken …"), QStringLiteral("print"), this,
+                  [this] { output(FormOutputMode::Print); });
+    addMenuAction(actionMenu, QStringLiteral("Als PDF sichern …"), QStringLiteral("savePDF"), this,
+                  [this] { output(FormOutputMode::SavePdf); });
+    addMenuAction(actionMenu, QStringLiteral("E-Mail mit PDF"), QStringLiteral("emailPDF"), this,
+                  [this] { output(FormOutputMode::MailPdf); });
+    addMenuAction(actionMenu, QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"), this,
+                  [this] { output(FormOutputMode::MailText); });
+    addMenuAction(actionMenu, QStringLiteral("Nur fakturieren"), QStringLiteral("nurFaktur"), this,
+                  [this] { output(FormOutputMode::InvoiceOnly); });
+    addMenuAction(actionMenu, QStringLiteral("Vorschau"), QStringLiteral("grafikVorschau"), this,
+                  [this] { grafikVorschau(); });
+    actionMenu->addSeparator();
+    addMenuAction(actionMenu, QStringLiteral("Kopieren"), QStringLiteral("copy"), this, [this] { copy(); });
+    addMenuAction(actionMenu, QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), this,
+                  [this] { duplizieren(); });
+    addMenuAction(actionMenu, QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), this,
+                  [this] { erledigen(); });
+    auto *actionButton = new QToolButton(this);
+    actionButton->setObjectName(QStringLiteral("actionButton"));
+    actionButton->setText(QStringLiteral("Aktionen"));
+    actionButton->setMenu(actionMenu);
+    actionButton->setPopupMode(QToolButton::InstantPopup);
+    toolbar->addWidget(actionButton);
+
+    // The display switches.
+    auto *switches = new QMenu(QStringLiteral("Darstellung"), this);
+    switches->setObjectName(QStringLiteral("CheckBoxes"));
+    const auto addSwitch = [&](const QString &title, const QString &name, FBit flag) {
+        QAction *action = switches->addAction(title);
+        action->setObjectName(name);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, flag](bool on) { setSwitch(flag, on); });
+        return action;
+    };
+    showNettoBut = addSwitch(QStringLiteral("Netto"), QStringLiteral("showNettoBut"), kNetto);
+    showCur2But = addSwitch(prefObject(QStringLiteral("SymbolCHF"), Value(QStringLiteral("CHF"))).toString(),
+                            QStringLiteral("showCur2But"), kEuro);
+    showSkontoBut = addSwitch(QStringLiteral("Skonto"), QStringLiteral("showSkontoBut"), kSkonto);
+    showRabattBut = addSwitch(QStringLiteral("Rabatt"), QStringLiteral("showRabattBut"), kRabatt);
+    showMitgliederBut = addSwitch(QStringLiteral("Stücklisten"), QStringLiteral("showMitgliederBut"), kNoChilds);
+    showGewichtBut = addSwitch(QStringLiteral("Gewicht"), QStringLiteral("showGewichtBut"), kGewicht);
+    auto *switchButton = new QToolButton(this);
+    switchButton->setText(QStringLiteral("Darstellung"));
+    switchButton->setToolTip(QStringLiteral("Darstellungs Schalter"));
+    switchButton->setMenu(switches);
+    switchButton->setPopupMode(QToolButton::InstantPopup);
+    toolbar->addWidget(switchButton);
+    QAction *print = toolbar->addAction(QStringLiteral("Drucken"));
+    connect(print, &QAction::triggered, this, [this] { output(FormOutputMode::Print); });
+    QAction *mail = toolbar->addAction(QStringLiteral("Mail senden"));
+    mail->setToolTip(QStringLiteral("Formular als E-Mail mit PDF verschicken"));
+    connect(mail, &QAction::triggered, this, [this] { output(FormOutputMode::MailPdf); });
+    resize(700, 900);
+}
+
+const PrintData &ClFormular::printData() const { return model_->rows(); }
+
+double ClFormular::zoom() const
+{
+    const double z = prefDouble(QStringLiteral("FormZoomFaktor"), 1.0);
+    return z > 0 ? z : 1.0;
+}
+
+// ---------------------------------------------------------------- binding
+
+void ClFormular::setF_pos(qint64 index)
+{
+    f_pos_ = index;
+    faktDic_ = store_->faktDic(index);
+    setDicValue(faktDic_, QStringLiteral("OpenDialog"), Value(ObjectRef{this}));
+    filling_ = true;
+    fillFormArtPopup();
+    setFormatMenu();
+    fillZahlartMenu(zahlartMenu, fakt().fZahlartLink());
+    fillAddressMenu(rechAdrMenu, true);
+    fillAddressMenu(liefAdrMenu, false);
+    const qint64 employee = dicLong(faktDic_, QStringLiteral("Mitarbeiter"));
+    fillMitarbeiterMenu(mitarbeiterMenu, employee, [this](qint64 link) { setMitarbeiter(link); });
+    fillSmallMenus();
+    fillSubStatusPopup();
+    setCheckboxes();
+    filling_ = false;
+    calcDisp();
+}
+
+void ClFormular::fillFormArtPopup()
+{
+    formArtPopup->clear();
+    const Array kinds = store_->formArtArray();
+    for (int kind = 0; kind < kFormArtCount; ++kind) {
+        formArtPopup->addItem(kindName(kinds, kind), kind);
+        // Kinds 12 and 13 are shown, not chosen.
+        if (kind >= kFormArt13)
+            if (auto *items = qobject_cast<QStandardItemModel *>(formArtPopup->model()))
+                items->item(kind)->setEnabled(false);
+    }
+    formArtPopup->setCurrentIndex(fakt().fStatus());
+}
+
+void ClFormular::setFormatMenu()
+{
+    // The menu's last two items (separator and "Formate anpassen") stay.
+    const QList<QAction *> actions = formatMenu->actions();
+    for (qsizetype i = 0; i + 2 < actions.size(); ++i)
+        delete actions[i];
+    QAction *before = formatMenu->actions().first();
+    const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
+    const qint64 current = dicLong(faktDic_, QStringLiteral("FormatLink"));
+    const bool ownNames = prefBool(QStringLiteral("OwnKindName"), false);
+    const int kind = fakt().fStatus();
+    for (qsizetype i = 0; i < formats.count(); ++i) {
+        const Dict format = formats.at(i).toDict();
+        if (dicBool(format, QStringLiteral("Deleted")))
+            continue;
+        QString name = dicString(format, QStringLiteral("Name"));
+        const Array kinds = dicArray(format, QStringLiteral("ArtArray"));
+        const Dict kindEntry = kind < kinds.count() ? kinds.at(kind).toDict() : Dict();
+        if (ownNames && kindEntry && !dicString(kindEntry, QStringLiteral("Name")).isEmpty())
+            name = dicString(kindEntry, QStringLiteral("Name"));
+        QString graphics;
+        const bool own1 = dicLong(kindEntry, QStringLiteral("FormatGrafik1Mode")) == 1;
+        const bool own2 = dicLong(kindEntry, QStringLiteral("FormatGrafik2Mode")) == 1;
+        if (own1 || own2) {
+            const auto fileName = [&](bool own, const QString &key) {
+                return own ? QFileInfo(dicString(kindEntry, key)).fileName() : QString();
+            };
+            graphics = QStringLiteral(" / %1 / %2")
+                           .arg(fileName(own1, QStringLiteral("FormatGrafik1Path")),
+                                fileName(own2, QStringLiteral("FormatGrafik2Path")));
+        }
+        auto *action = new QAction(QStringLiteral("%1 %2%3").arg(i + 1).arg(name, graphics), formatMenu);
+        const qint64 link = dicLong(format, QStringLiteral("Link"));
+        action->setData(link);
+        action->setCheckable(true);
+        action->setChecked(link == current);
+        connect(action, &QAction::triggered, this, [this, link] { setFormat(link); });
+        formatMenu->insertAction(before, action);
+    }
+}
+
+void ClFormular::fillAddressMenu(QMenu *menu, bool billing)
+{
+    menu->clear();
+    const Dict person = faktcontacts::persDicForLink(fakt().fPersLink());
+    const Array entries = persAdrArray(person);
+    const qint64 current = dicLong(faktDic_, billing ? kRechAdrLink : kLieferIdx);
+    for (qsizetype i = 0; i < entries.count(); ++i) {
+        const Dict entry = entries.at(i).toDict();
+        qsizetype shown = i;
+        const Dict owner = getPersAdrDic(person, &shown);
+        QString title;
+        if (dicBool(owner, QStringLiteral("IsFirma")) && !getPersName2Raw(owner, shown).isEmpty())
+            title = getPersName2Raw(owner, shown);
+        else
+            title = getPersName1(owner, shown);
+        if (title.isEmpty())
+            title = i == 0   ? QStringLiteral("Rechnungsadresse")
+                    : i == 1 ? QStringLiteral("Lieferadresse")
+                             : QStringLiteral("Ansprechpartner %1").arg(i);
+        QAction *action = menu->addAction(title);
+        const qint64 link = dicLong(entry, QStringLiteral("Link"));
+        action->setData(link);
+        action->setCheckable(true);
+        action->setChecked(link == current);
+        connect(action, &QAction::triggered, this,
+                [this, link, billing] { billing ? setRechAdr(link) : setLiefAdr(link); });
+    }
+}
+
+void ClFormular::fillSmallMenus()
+{
+    lieferzeitMenu->clear();
+    const Array times = dicArray(store_->baseDic(), QStringLiteral("LieferzeitArray"));
+    const QString currentTime = dicString(faktDic_, QStringLiteral("FaktLieferzeit"));
+    for (qsizetype i = 0; i < times.count(); ++i) {
+        const Dict entry = times.at(i).toDict();
+        if (dicBool(entry, QStringLiteral("Deleted")))
+            continue;
+        const QString title = dicString(entry, QStringLiteral("Name"));
+        QAction *action = lieferzeitMenu->addAction(title);
+        action->setCheckable(true);
+        action->setChecked(title == currentTime);
+        connect(action, &QAction::triggered, this, [this, title] { changeLieferzeit(title); });
+    }
+    lieferzeitMenu->addSeparator();
+    addMenuAction(lieferzeitMenu, QStringLiteral("Lieferzeiten bearbeiten …"), QStringLiteral("lieferzeitAnpassen"),
+                  this, [this] { lieferzeitAnpassen(); });
+    zusatztextMenu->clear();
+    const Array texts = dicArray(store_->baseDic(), QStringLiteral("ZusatztextArray"));
+    for (qsizetype i = 0; i < texts.count(); ++i) {
+        const Dict entry = texts.at(i).toDict();
+        if (dicBool(entry, QStringLiteral("Deleted")))
+            continue;
+        const QString text = dicString(entry, QStringLiteral("ZusatztextText"));
+        QAction *action = zusatztextMenu->addAction(dicString(entry, QStringLiteral("Name")));
+        connect(action, &QAction::triggered, this, [this, text] { setZusatztext(text); });
+    }
+}
+
+void ClFormular::fillSubStatusPopup()
+{
+    subStatusPopup->clear();
+    subStatusPopup->addItem(QStringLiteral("Kein Zusatz-Status"), qint64(0));
+    const Array states = dicArray(store_->baseDic(), QStringLiteral("SubStatusArray"));
+    for (qsizetype i = 0; i < states.count(); ++i) {
+        const Dict entry = states.at(i).toDict();
+        if (!dicBool(entry, QStringLiteral("Deleted")))
+            subStatusPopup->addItem(dicString(entry, QStringLiteral("Name")), dicLong(entry, QStringLiteral("Link")));
+    }
+    const int at = subStatusPopup->findData(dicLong(faktDic_, QStringLiteral("FaktGericht")));
+    subStatusPopup->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void ClFormular::setCheckboxes()
+{
+    const FaktStruct &f = fakt();
+    showNettoBut->setChecked(f.flag(kNetto));
+    showCur2But->setChecked(!f.flag(kEuro));
+    showSkontoBut->setChecked(f.flag(kSkonto));
+    showRabattBut->setChecked(f.flag(kRabatt));
+    showMitgliederBut->setChecked(!f.flag(kNoChilds));
+    showGewichtBut->setChecked(f.flag(kGewicht));
+}
+
+// ------------------------------------------------------------------- rows
+
+void ClFormular::calcDisp()
+{
+    if (f_pos_ < 0)
+        return;
+    delegate_->setGeometry(DrawGeometry{});
+    buildFakturRows(o_, f_pos_, zoom());
+    DrawGeometry geometry = drawGeometryOf(o_);
+    delegate_->setGeometry(geometry);
+    model_->setDefaultHeight(zoom() * 72.0 / std::max(1.0, prefDouble(QStringLiteral("LinesZoll"), 6.0)));
+    model_->setRows(o_.printData);
+    showInfoline();
+}
+
+QString ClFormular::infoLine() const
+{
+    const FaktStruct &f = fakt();
+    const bool euro = f.flag(kEuro);
+    const Array lines = dicArray(faktDic_, line::kLines);
+    std::set<qint64> seen;
+    Amount sale = 0, profit = 0, base = 0;
+    const bool onPurchase = prefBool(QStringLiteral("GewinnProzAufEK"), false);
+    for (const QModelIndex &index : view_->selectionModel()->selectedRows()) {
+        const RowRecord *r = model_->row(index.row());
+        if (!r || (r->kind != u'>' && r->kind != u'?' && r->kind != u'@'))
+            continue;
+        if (r->objectIndex < 0 || r->objectIndex >= lines.count() || !seen.insert(r->objectIndex).second)
+            continue;
+        const Dict lineDic = lines.at(r->objectIndex).toDict();
+        const qint64 type = dicLong(lineDic, line::kType);
+        if (type == 1 || type == 8 || !lineCarriesAmount(lineDic))
+            continue;
+        if (store_->articles.articleForLink &&
+            !store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich)))
+            continue;
+        const Amount s = lineAmount(lineDic, f, faktDic_, true);
+        const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
+        sale += s;
+        profit += s - e;
+        base += onPurchase ? e : s;
+    }
+    const qint64 count = qint64(seen.size()) + [&] {
+        qint64 others = 0;
+        for (const QModelIndex &index : view_->selectionModel()->selectedRows()) {
+            const RowRecord *r = model_->row(index.row());
+            if (r && r->kind != u'>' && r->kind != u'?' && r->kind != u'@')
+                ++others;
+        }
+        return others;
+    }();
+    const QString symbol = currencySymbol(euro);
+    const QString service;
+    const int kind = f.fStatus();
+    if (kind == kBestellung || kind == kBrief)
+        return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(sale, symbol, true), service);
+    const double percent = base != 0 ? double(profit) * 100.0 / double(base) : 0.0;
+    return QStringLiteral("Markiert: %1  Summe: %2  Gewinn: %3 = %4%%5")
+        .arg(count)
+        .arg(amountText(sale, symbol, true), amountText(profit, symbol, true))
+        .arg(percent, 0, 'f', 0)
+        .arg(service);
+}
+
+void ClFormular::showInfoline()
+{
+    if (f_pos_ < 0)
+        return;
+    const QString done = fakt().flag(kErledigt) ? QStringLiteral("✓") : QString();
+    setWindowTitle(QStringLiteral("%1%2 %3")
+                       .arg(isWindowModified() ? QStringLiteral("* ") : QString(),
+                            fakturTitle(*store_, f_pos_, fakt().fStatus()), done)
+                       .trimmed());
+    marked = view_->selectionModel()->selectedRows().size();
+    info_->setText(infoLine());
+}
+
+void ClFormular::markChanged()
+{
+    store_->markFakturChanged(faktDic_);
+    setWindowModified(true);
+}
+
+void ClFormular::redraw() { calcDisp(); }
+
+// ---------------------------------------------------------------- actions
+
+void ClFormular::setFilter(int kind)
+{
+    if (!isValidFormArt(kind) || kind >= kFormArt13)
+        return;
+    fakt().setFStatus(qint16(kind));
+    if (!dicString(faktDic_, QStringLiteral("FaktZusatzText")).isEmpty() &&
+        askBox(QStringLiteral("Geänderten Zusatztext löschen?"), QStringLiteral("Ja"), QString(),
+               QStringLiteral("Nein")) == 1)
+        setDicStr(faktDic_, QStringLiteral("FaktZusatzText"), QString());
+    fakt().setFlag2(kArtChanged, true);
+    markChanged();
+    setF_pos(f_pos_);
+}
+
+void ClFormular::setSubStatus(qint64 link)
+{
+    setDicLong(faktDic_, QStringLiteral("FaktGericht"), link);
+    markChanged();
+}
+
+void ClFormular::setFormat(qint64 formatLink)
+{
+    setDicLong(faktDic_, QStringLiteral("FormatLink"), formatLink);
+    markChanged();
+    setFormatMenu();
+    redraw();
+}
+
+void ClFormular::changeZahlart(qint64 link)
+{
+    fakt().setFZahlartLink(qint32(link));
+    if (prefBool(QStringLiteral("VostekModul"), false) && link == 2) {
+        const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
+        if (formats.count() > 2)
+            setDicLong(faktDic_, QStringLiteral("FormatLink"), dicLong(formats.at(2).toDict(), QStringLiteral("Link")));
+    }
+    const Dict method = faktcontacts::getZahlartForLink(link);
+    fakt().setFlag(kSkonto, dicDouble(method, QStringLiteral("SkontoProz")) != 0.0);
+    fakt().setFlag(kNetto, dicBool(method, QStringLiteral("Netto")));
+    markChanged();
+    setCheckboxes();
+    redraw();
+}
+
+void ClFormular::setRechAdr(qint64 entryLink)
+{
+    setDicLong(faktDic_, kRechAdrLink, entryLink);
+    const Dict person = faktcontacts::persDicForLink(fakt().fPersLink());
+    const qsizetype entry = persAdrIdxForLink(person, entryLink, 0);
+    setDicStr(faktDic_, QStringLiteral("FaktIhrZeichen"), getPersIhrZeichen(person, entry));
+    const QString ownName = getPersAdrValue(person, QStringLiteral("Name"), entry);
+    setDicStr(faktDic_, QStringLiteral("Name"), ownName.isEmpty() ? getPersName1(person, entry) : ownName);
+    markChanged();
+    fillAddressMenu(rechAdrMenu, true);
+    redraw();
+}
+
+void ClFormular::setLiefAdr(qint64 entryLink)
+{
+    setDicLong(faktDic_, kLieferIdx, entryLink);
+    markChanged();
+    fillAddressMenu(liefAdrMenu, false);
+    redraw();
+}
+
+void ClFormular::setMitarbeiter(qint64 personLink)
+{
+    setDicLong(faktDic_, QStringLiteral("Mitarbeiter"), personLink);
+    markChanged();
+    fillMitarbeiterMenu(mitarbeiterMenu, personLink, [this](qint64 link) { setMitarbeiter(link); });
+    redraw();
+}
+
+void ClFormular::changeLieferzeit(const QString &title)
+{
+    setDicStr(faktDic_, QStringLiteral("FaktLieferzeit"), title);
+    markChanged();
+    fillSmallMenus();
+    redraw();
+}
+
+void ClFormular::setZusatztext(const QString &text)
+{
+    setDicStr(faktDic_, QStringLiteral("FaktZusatzText"), text);
+    markChanged();
+    redraw();
+}
+
+void ClFormular::setSwitch(FBit flag, bool on)
+{
+    // Two switches show their flag inverted.
+    const bool inverted = flag == kEuro || flag == kNoChilds;
+    fakt().setFlag(flag, inverted ? !on : on);
+    markChanged();
+    redraw();
+}
+
+void ClFormular::editData()
+{
+    if (formularHooks().editData)
+        formularHooks().editData(f_pos_);
+}
+
+void ClFormular::editAdress()
+{
+    const qint64 entry = dicLong(faktDic_, fakt().fStatus() == kLieferschein ? kLieferIdx : kRechAdrLink);
+    if (formularHooks().editAdress)
+        formularHooks().editAdress(f_pos_, fakt().fPersLink(), entry);
+}
+
+void ClFormular::editLayout()
+{
+    if (prefBool(QStringLiteral("FormEditOnlyWithPW"), false) && !firmState.passwordGiven) {
+        errorBox(QStringLiteral("|Formular-Formate können nur mit Passwort editiert werden"));
+        return;
+    }
+    const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
+    const qint64 link = dicLong(faktDic_, QStringLiteral("FormatLink"));
+    Dict format;
+    for (qsizetype i = 0; i < formats.count() && !format; ++i)
+        if (dicLong(formats.at(i).toDict(), QStringLiteral("Link")) == link)
+            format = formats.at(i).toDict();
+    for (qsizetype i = 0; i < formats.count() && !format; ++i)
+        if (!dicBool(formats.at(i).toDict(), QStringLiteral("Deleted")))
+            format = formats.at(i).toDict();
+    const int kind = fakt().fStatus();
+    const Array kinds = dicArray(format, QStringLiteral("ArtArray"));
+    const Dict entry = kind < kinds.count() ? kinds.at(kind).toDict() : Dict();
+    if (formularHooks().editLayout)
+        formularHooks().editLayout(QStringLiteral("%1 / %2").arg(dicString(format, QStringLiteral("Name")),
+                                                                 kindName(store_->formArtArray(), kind)),
+                                   dicString(entry, QStringLiteral("Text")), dicLong(format, QStringLiteral("Link")),
+                                   kind);
+}
+
+void ClFormular::editZusatzOben()
+{
+    if (formularHooks().editZusatztext)
+        formularHooks().editZusatztext(f_pos_, true);
+}
+
+void ClFormular::editZusatzUnten()
+{
+    if (formularHooks().editZusatztext)
+        formularHooks().editZusatztext(f_pos_, false);
+}
+
+void ClFormular::formatAnpassen()
+{
+    if (formularHooks().editFormats)
+        formularHooks().editFormats(f_pos_);
+    setFormatMenu();
+}
+
+void ClFormular::changeSubStatus()
+{
+    ClSubStatusListbox box(store_, this);
+    box.openSubStatusBox();
+    filling_ = true;
+    fillSubStatusPopup();
+    filling_ = false;
+}
+
+void ClFormular::lieferzeitAnpassen()
+{
+    ClLieferzeit box(store_, this);
+    box.openLieferzeitBox();
+    fillSmallMenus();
+}
+
+void ClFormular::zahlartAnpassen()
+{
+    ClZahlart box(this);
+    box.openZahlartBox();
+    filling_ = true;
+    fillZahlartMenu(zahlartMenu, fakt().fZahlartLink());
+    filling_ = false;
+}
+
+void ClFormular::editRow(int row, double clickX)
+{
+    const RowRecord *r = model_->row(row);
+    if (!r)
+        return;
+    const char16_t kind = r->kind;
+    if (kind == u'>' || kind == u'?') {
+        if (formularHooks().editLine)
+            formularHooks().editLine(f_pos_, r->objectIndex);
+    } else if (kind == u'F') {
+        editZusatzOben();
+    } else if (kind == u'@') {
+        if (formularHooks().editBundleMember)
+            formularHooks().editBundleMember(f_pos_, row);
+    } else if (kind == u'D' || kind == u'E') {
+        editZusatzUnten();
+    } else if (row >= 12 && row <= 19 && clickX < 200.0 * zoom()) {
+        editAdress();
+    } else if (row < 15) {
+        editLayout();
+        return;
+    } else if (row > 26) {
+        platform::beep();
+        return;
+    } else {
+        editData();
+    }
+    calcDisp();
+}
+
+int ClFormular::output(FormOutputMode mode) { return outputFaktur(*store_, f_pos_, mode, BatchPosition::Single, this); }
+
+void ClFormular::grafikVorschau()
+{
+    calcDisp();
+    if (!preview_)
+        preview_ = new ClGraphic();
+    const Letterheads heads = fakturOutputHooks().letterheads ? fakturOutputHooks().letterheads(f_pos_) : Letterheads{};
+    preview_->setData(o_.printData, fakturTitle(*store_, f_pos_, fakt().fStatus()), true, drawGeometryOf(o_), heads);
+    preview_->showWindow(true);
+}
+
+void ClFormular::copy()
+{
+    QString text;
+    o_.textBuffer = &text;
+    calcDisp();
+    o_.textBuffer = nullptr;
+    QApplication::clipboard()->setText(text);
+}
+
+void ClFormular::erledigen()
+{
+    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
+        1)
+        return;
+    if (formularHooks().closeFaktur)
+        formularHooks().closeFaktur(f_pos_);
+    if (fakturOutputHooks().redrawList)
+        fakturOutputHooks().redrawList();
+    showInfoline();
+}
+
+void ClFormular::duplizieren()
+{
+    const qint64 copy = store_->duplicateFaktur(f_pos_, true);
+    if (copy < 0)
+        return;
+    store_->sortDelay = 1; // re-sorted on the next timer step
+    if (fakturOutputHooks().redrawList)
+        fakturOutputHooks().redrawList();
+}
+
+void ClFormular::showEvent(QShowEvent *event)
+{
+    store_->raiseView(this);
+    ClMyWindow::showEvent(event);
+}
+
+void ClFormular::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        store_->raiseView(this);
+    ClMyWindow::changeEvent(event);
+}
+
+void ClFormular::closeEvent(QCloseEvent *event)
+{
+    store_->removeView(this);
+    if (faktDic_)
+        faktDic_.remove(QStringLiteral("OpenDialog"));
+    ClMyWindow::closeEvent(event);
+}
+
+} // namespace orv

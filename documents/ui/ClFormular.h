@@ -1,0 +1,150 @@
+#pragma once
+// The window of one open document: its printed rows in a one-column view
+// (drawn by the output's row painter, so the window shows the document as
+// it prints) and around it the document's settings (kind, sub-state, print
+// format, payment method, billing and delivery address, employee, delivery
+// time, additional text, display switches), the output actions and the
+// clipboard. Bound to a document index (setF_pos), rebound after every
+// re-sort of the document store; made by the document opener.
+
+#include "documents/ClFaktur.h"
+#include "documents/ui/FakturOutput.h"
+#include "framework/ui/ClMyWindow.h"
+#include "output/engine/OutputState.h"
+#include "output/ui/ClGraphic.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QMenu;
+
+namespace orv {
+
+class FormularRowDelegate;
+class FormularRowModel;
+
+// The dialogs a row or an action opens that belong to other windows (header
+// editor, line editor, contact editor, format text editor, additional
+// texts, bundle members, down payments). Installed by the entry point.
+struct FormularHooks {
+    std::function<void(qint64 fPos)> editData;
+    std::function<void(qint64 fPos, qint64 lineIndex)> editLine;
+    std::function<void(qint64 fPos, qint64 personLink, qint64 entry)> editAdress;
+    std::function<void(qint64 fPos, bool above)> editZusatztext;
+    std::function<void(qint64 fPos, qint64 row)> editBundleMember;
+    std::function<void(const QString &title, const QString &text, qint64 formatLink, int kind)> editLayout;
+    std::function<void(qint64 fPos)> closeFaktur;
+    // The print-format list for the document's kind.
+    std::function<void(qint64 fPos)> editFormats;
+};
+FormularHooks &formularHooks();
+
+class ClFormular : public ClMyWindow, public FakturView {
+    Q_OBJECT
+public:
+    explicit ClFormular(ClFaktur *store, QWidget *parent = nullptr);
+    ~ClFormular() override;
+
+    // ---- binding ----
+    void setF_pos(qint64 index) override;
+    qint64 f_pos() const { return f_pos_; }
+    Dict faktDic() const { return faktDic_; }
+    const PrintData &printData() const;
+    QListView *outlineView() const { return view_; }
+
+    // ---- FakturView ----
+    Dict viewedFaktDic() const override { return faktDic_; }
+    void closeView() override { close(); }
+    void redrawView() override { calcDisp(); }
+
+    // Rebuilds the rows at the window's zoom (twice when the format shows
+    // the page count).
+    void calcDisp();
+    void showInfoline();
+    void setCheckboxes();
+    void setFormatMenu();
+    QString infoLine() const;
+
+    // ---- actions ----
+    void setFilter(int kind);
+    void setSubStatus(qint64 link);
+    void setFormat(qint64 formatLink);
+    void changeZahlart(qint64 link);
+    void setRechAdr(qint64 entryLink);
+    void setLiefAdr(qint64 entryLink);
+    void setMitarbeiter(qint64 personLink);
+    void changeLieferzeit(const QString &title);
+    void setZusatztext(const QString &text);
+    // The six display switches, by flag.
+    void setSwitch(FBit flag, bool on);
+
+    void editData();
+    void editAdress();
+    void editLayout();
+    void editZusatzOben();
+    void editZusatzUnten();
+    void formatAnpassen();
+    // The sub-state, delivery-time and payment-method lists, then the menus again.
+    void changeSubStatus();
+    void lieferzeitAnpassen();
+    void zahlartAnpassen();
+    // Activates the row at the index, clicked at x (window coordinate).
+    void editRow(int row, double clickX);
+
+    int output(FormOutputMode mode);
+    void grafikVorschau();
+    void copy();
+    void erledigen();
+    void duplizieren();
+
+    ClGraphic *previewWindow() const { return preview_; }
+
+    // The menus and pop-ups, for the window's toolbar and tests.
+    QMenu *formatMenu = nullptr;
+    QComboBox *zahlartMenu = nullptr;
+    QMenu *rechAdrMenu = nullptr;
+    QMenu *liefAdrMenu = nullptr;
+    QMenu *mitarbeiterMenu = nullptr;
+    QMenu *lieferzeitMenu = nullptr;
+    QMenu *zusatztextMenu = nullptr;
+    QComboBox *formArtPopup = nullptr;
+    QComboBox *subStatusPopup = nullptr;
+    QAction *showNettoBut = nullptr, *showCur2But = nullptr, *showSkontoBut = nullptr, *showRabattBut = nullptr,
+            *showMitgliederBut = nullptr, *showGewichtBut = nullptr;
+    qint64 marked = 0;
+
+protected:
+    // A shown or activated window is the front document that takes the
+    // article list's articles; a closed one is no longer told of re-sorts.
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void fillAddressMenu(QMenu *menu, bool billing);
+    void fillSubStatusPopup();
+    void fillFormArtPopup();
+    void fillSmallMenus();
+    void markChanged();
+    void redraw();
+    double zoom() const;
+    FaktStruct &fakt() const { return store_->fakt(f_pos_); }
+
+    ClFaktur *store_;
+    qint64 f_pos_ = -1;
+    Dict faktDic_;
+    OutputState o_;
+    FormularRowModel *model_ = nullptr;
+    FormularRowDelegate *delegate_ = nullptr;
+    QListView *view_ = nullptr;
+    QLabel *info_ = nullptr;
+    QPointer<ClGraphic> preview_;
+    bool filling_ = false;
+};
+
+} // namespace orv

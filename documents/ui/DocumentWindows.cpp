@@ -1,0 +1,122 @@
+#include "documents/ui/DocumentWindows.h"
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "core/record/Accessors.h"
+#include "documents/FakturKinds.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+DocumentWindows::DocumentWindows(ClFaktur *store, QObject *parent) : QObject(parent), store_(store) {}
+
+DocumentWindows::~DocumentWindows()
+{
+    for (const QPointer<ClFormular> &w : windows_)
+        delete w.data();
+}
+
+ClFormular *DocumentWindows::openFaktur(qint64 fPos)
+{
+    if (fPos < 0 || fPos >= store_->count())
+        return nullptr;
+    const Dict faktDic = store_->faktDic(fPos);
+    ClFormular *window = nullptr;
+    for (const QPointer<ClFormular> &w : windows_)
+        if (w && w->faktDic().same(faktDic))
+            window = w;
+    if (!window) {
+        window = new ClFormular(store_);
+        const qsizetype open = windows_.size();
+        window->move(40 + 24 * int(open % 10), 40 + 24 * int(open % 10)); // cascaded
+        windows_.append(window);
+    }
+    // Bound again: a closed window was not told of re-sorts.
+    window->setF_pos(fPos);
+    window->show();
+    store_->raiseView(window);
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+ClFormular *DocumentWindows::newFaktur(int kind, const Dict &person)
+{
+    if (!person)
+        return nullptr;
+    const qint64 fPos = store_->newFaktur(nullptr, Dict(), true);
+    if (fPos < 0)
+        return nullptr;
+    store_->fillFakturFromPerson(fPos, person, kind, false);
+    store_->fakt(fPos).setFStatus(qint16(kind));
+    store_->markFakturChanged(store_->faktDic(fPos));
+    return openFaktur(fPos);
+}
+
+ClFormular *DocumentWindows::newFakturFromMenu(int kind)
+{
+    const Dict person =
+        chooser_ ? chooser_(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)));
+    return person ? newFaktur(kind, person) : nullptr;
+}
+
+ClFormular *DocumentWindows::frontWindow() const
+{
+    ClFormular *front = nullptr;
+    for (const QPointer<ClFormular> &w : windows_)
+        if (w && w->isVisible() && (!front || w->isActiveWindow()))
+            front = w;
+    return front;
+}
+
+void DocumentWindows::closeDocumentWindows()
+{
+    for (const QPointer<ClFormular> &w : windows_)
+        if (w && w->isVisible())
+            w->close();
+}
+
+Dict choosePersonDialog(const QString &title)
+{
+    ClPerson *persons = ClPerson::adr4c();
+    if (!persons)
+        return {};
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Kunde oder Lieferant:"), &dialog));
+    auto *popup = new QComboBox(&dialog);
+    popup->setObjectName(QStringLiteral("personPopup"));
+    popup->setEditable(true);
+    popup->setInsertPolicy(QComboBox::NoInsert);
+    const Array all = dicArray(persons->baseDic(), QStringLiteral("PersonenArray"));
+    for (qsizetype i = 0; i < all.count(); ++i) {
+        const Dict p = all.at(i).toDict();
+        if (dicBool(p, QStringLiteral("Deleted")))
+            continue;
+        QString name = getPersName1(p, 0);
+        if (dicBool(p, QStringLiteral("IsFirma")) && !getPersName2Raw(p, 0).isEmpty())
+            name = getPersName2Raw(p, 0) + QStringLiteral(", ") + name;
+        popup->addItem(name, i);
+    }
+    layout->addWidget(popup);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(popup->count() > 0);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || popup->currentIndex() < 0)
+        return {};
+    return all.at(popup->currentData().toLongLong()).toDict();
+}
+
+} // namespace orv

@@ -1,0 +1,48 @@
+#pragma once
+// The open document windows: one window per document, found again by the
+// document's Link; new documents from the menu ("Neue Rechnung" and the
+// other kinds) after the customer is chosen. Owned by the main controller's
+// window wiring; the article list takes articles into the front window.
+
+#include "documents/ui/ClFormular.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace orv {
+
+class DocumentWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentWindows(ClFaktur *store, QObject *parent = nullptr);
+    ~DocumentWindows() override;
+
+    // The window of the document, made and bound when none is open; shown.
+    ClFormular *openFaktur(qint64 fPos);
+    // A new draft of the kind for the contact, opened in its window; null
+    // when the store cannot make one.
+    ClFormular *newFaktur(int kind, const Dict &person);
+    // The menu's way: asks for the contact first; null when cancelled.
+    ClFormular *newFakturFromMenu(int kind);
+    // The front-most visible document window, or null.
+    ClFormular *frontWindow() const;
+    // Closes every visible document window.
+    void closeDocumentWindows();
+
+    // Chooses the contact of a new document; tests answer it. The default
+    // is a small dialog with the firm's contacts.
+    using PersonChooser = std::function<Dict(int kind)>;
+    void setPersonChooser(PersonChooser chooser) { chooser_ = std::move(chooser); }
+
+private:
+    ClFaktur *store_;
+    QList<QPointer<ClFormular>> windows_;
+    PersonChooser chooser_;
+};
+
+// The contact chooser dialog: every contact not deleted, by name.
+Dict choosePersonDialog(const QString &title);
+
+} // namespace orv

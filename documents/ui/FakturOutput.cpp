@@ -1,0 +1,359 @@
+#include "documents/ui/FakturOutput.h"
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
+#include "core/mail/ComposeEmail.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/Panels.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturTitle.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LineStock.h"
+#include "documents/ui/ClFormular.h"
+#include "output/engine/OutputEngine.h"
+#include "output/ui/ClGraphic.h"
+#include "sync/SyncPass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv {
+
+namespace {
+
+constexpr qint64 kMaxSyncSize = 2000000;
+
+void personChanged(const Dict &person)
+{
+    if (ClPerson *persons = ClPerson::adr4c())
+        persons->setChanged(person);
+    if (fakturOutputHooks().personChanged)
+        fakturOutputHooks().personChanged(person);
+}
+
+// Step 1: a client cut off from its server may give out a number twice.
+bool numberSafetyConfirmed(const FaktStruct &f)
+{
+    const int kind = f.fStatus();
+    const bool needsNumber =
+        f.fFakt_nr() == 0 || ((isInvoiceOrReminder(kind) || kind == kGutschrift) && f.fRech_nr() == 0);
+    if (!needsNumber || warnNotConnected(QString()))
+        return true;
+    return askBox(QStringLiteral("Achtung!||Dieser Rechner ist nicht mit dem Server verbunden.||Faktur-/"
+                                 "Rechnungsnummern könnten doppelt vergeben werden."),
+                  QStringLiteral("Abbrechen"), QString(), QStringLiteral("Egal")) == 2;
+}
+
+// Step 5: purchase orders below a supplier's minimum order.
+bool minimumOrdersConfirmed(ClFaktur &store, qint64 fPos, const Array &lines)
+{
+    const qint64 supplier = store.fakt(fPos).fPersLink();
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const Dict line = lines.at(i).toDict();
+        const Dict article = store.articles.article(dicLong(line, line::kArtklLink), dicString(line, line::kBezeich));
+        if (!article)
+            continue;
+        qint64 minimum = 0;
+        const Array rows = dicArray(article, QStringLiteral("ArtklLiefArray"));
+        for (qsizetype r = 0; r < rows.count(); ++r) {
+            const Dict row = rows.at(r).toDict();
+            if (dicLong(row, QStringLiteral("LiefLink")) == supplier)
+                minimum = dicLong(row, QStringLiteral("ArtklArtklLiefMBM"));
+        }
+        if (minimum * 100 <= dicLong(line, line::kAnzahl))
+            continue;
+        const int answer = askBox(
+            QStringLiteral("Mindestbestellmenge für|%1|ist %2").arg(dicString(line, line::kBezeich)).arg(minimum),
+            QStringLiteral("Abbrechen"), QStringLiteral("MBM setzen"), QStringLiteral("Anzahl belassen"));
+        if (answer == 1)
+            return false;
+        if (answer == 2) {
+            setDicLong(line, line::kAnzahl, minimum * 100);
+            store.markFakturChanged(store.faktDic(fPos));
+        }
+    }
+    return true;
+}
+
+QString pdfFolder()
+{
+    const QString folder = firmState.pdfFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+FakturOutputHooks &fakturOutputHooks()
+{
+    static FakturOutputHooks hooks;
+    return hooks;
+}
+
+int buildFakturRows(OutputState &o, qint64 fPos, double zoom)
+{
+    o.formZoom = zoom;
+    const auto &build = fakturOutputHooks().buildRows;
+    if (!build) {
+        o.printData.clear();
+        return -1;
+    }
+    // Opening a format takes the engine's zoom from the global state.
+    const double savedZoom = g.formZoom;
+    g.formZoom = zoom;
+    o.pageCount = 0;
+    // A second pass for the page count collects the text afresh.
+    const int result = buildWithPageCount(o, [fPos, &build](OutputState &state) {
+        if (state.textBuffer)
+            state.textBuffer->clear();
+        return build(state, fPos);
+    });
+    g.formZoom = savedZoom;
+    return result;
+}
+
+int mailFaktur(const QString &subject, const QString &body, const QString &recipientName, const QString &address,
+               const QStringList &attachments, const BatchState &batchState)
+{
+    if (recipientName.isEmpty()) {
+        errorBox(QStringLiteral("||Empfänger fehlt"));
+        return -1;
+    }
+    // In a batch a document without address is left out and listed.
+    if (batchState.count >= 2 && address.isEmpty()) {
+        errList(QStringLiteral("Keine E-Mail-Adresse, nicht verschickt: %1 (%2)").arg(recipientName, subject),
+                MessageColor::Red);
+        return -1;
+    }
+    if (batchState.count <= 1 && address.isEmpty() &&
+        askBox(QStringLiteral("||E-Mail-Adresse fehlt"), QStringLiteral("Schicken"), QString(),
+               QStringLiteral("Abbrechen")) != 1)
+        return -1;
+    QString mailSubject = subject;
+    const QString batchSubject = prefObject(QStringLiteral("EmailSubject"), Value()).toString();
+    if (batchState.count >= 2 && !batchSubject.isEmpty())
+        mailSubject = batchSubject;
+    // A mail never goes out without the document it announces.
+    for (const QString &file : attachments)
+        if (!QFileInfo(file).isFile()) {
+            errorBox(QStringLiteral("Der Anhang „%1“ fehlt. Die E-Mail wurde nicht übergeben.")
+                         .arg(QFileInfo(file).fileName()));
+            return -1;
+        }
+    EmailRequest request;
+    request.recipientName = recipientName;
+    request.recipients = address;
+    request.subject = mailSubject;
+    request.body = body;
+    request.attachments = attachments;
+    request.sendAtOnce = batchState.sendNow;
+    request.purpose = QStringLiteral("möchte das Formular an das E-Mail-Programm übergeben");
+    return composeEmail(request) ? 0 : -1;
+}
+
+bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mode, ClFaktur &store, qint64 fPos,
+                    bool showPrintPanel, OutputState &o, const BatchState &batchState, bool *delivered)
+{
+    bool done = false;
+    const auto finish = [&](bool folderMissing) {
+        preview.close();
+        if (delivered)
+            *delivered = done;
+        return folderMissing;
+    };
+    FaktStruct &f = store.fakt(fPos);
+    const Dict faktDic = store.faktDic(fPos);
+    const int kind = f.fStatus();
+    // 1: the contact, its billing and delivery entries, the e-invoice choice.
+    const Dict person = faktcontacts::persDicForLink(f.fPersLink());
+    const qsizetype billing = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktRechAdrLink")), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktLieferIdx")), 1);
+    qint64 eInvoice = 1;
+    if (person) {
+        eInvoice = dicLong(person, QStringLiteral("XRechnung"));
+        if (eInvoice == 0)
+            eInvoice = prefBool(QStringLiteral("XRechUse"), false) ? 2 : 0;
+    }
+    // 2-5: the rows at zoom 1, the PDF in the PDF folder.
+    buildFakturRows(o, fPos, 1.0);
+    const QString folder = pdfFolder();
+    if (folder.isEmpty()) {
+        errorBox(QStringLiteral("PDF-Ordner ist nicht vorhanden"));
+        return finish(true);
+    }
+    const QString pdfPath = folder + titleFileName(title, QStringLiteral("pdf"));
+    const QString error = preview.savePDF(pdfPath);
+    if (!error.isEmpty()) {
+        errorBox(error);
+        return finish(false);
+    }
+    // 6: printer or chosen file.
+    if (mode == FormOutputMode::Print || mode == FormOutputMode::SavePdf) {
+        if (mode == FormOutputMode::Print) {
+            done = preview.printView(showPrintPanel);
+        } else if (const auto chosen = savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als PDF sichern"),
+                                                 title, QStringLiteral("pdf"), QString(), QString())) {
+            const QString copyError = preview.savePDF(*chosen);
+            if (!copyError.isEmpty())
+                errorBox(copyError);
+            done = copyError.isEmpty();
+        }
+        if (done) {
+            f.setFlag(kGedruckt, true);
+            store.markFakturChanged(faktDic);
+        }
+    } else if (mode == FormOutputMode::InvoiceOnly) {
+        done = true;
+    }
+    // 7: the mail modes.
+    if (mode == FormOutputMode::MailPdf || mode == FormOutputMode::MailText) {
+        QString body;
+        o.textBuffer = &body;
+        o.mailTextOnly = mode == FormOutputMode::MailPdf;
+        buildFakturRows(o, fPos, 1.0);
+        o.mailTextOnly = false;
+        if (mode == FormOutputMode::MailPdf)
+            body += QLatin1Char('\n');
+        std::optional<QString> subjectRow;
+        if (fakturOutputHooks().subjectRow)
+            subjectRow = fakturOutputHooks().subjectRow(o, fPos);
+        o.textBuffer = nullptr;
+        buildFakturRows(o, fPos, 1.0);
+
+        QStringList attachments;
+        if (mode == FormOutputMode::MailPdf) {
+            if (eInvoice < 3)
+                attachments.append(pdfPath);
+            if (eInvoice >= 2) {
+                // The e-invoice (XML) is not written by this program yet: a
+                // mail that should carry it only does not go out.
+                errorBox(QStringLiteral("Die E-Rechnung (XRechnung) kann noch nicht erstellt werden."));
+                if (eInvoice == 3)
+                    return finish(false);
+            }
+        }
+        if (batchState.count >= 2)
+            for (qsizetype i = 0; i < g.mailAttachments.count(); ++i)
+                attachments.append(g.mailAttachments.at(i).toString());
+        const QString subject = subjectRow && !subjectRow->isEmpty() ? *subjectRow : title;
+        qsizetype entry = billing;
+        if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
+            entry = delivery;
+        QString name = getPersName1(person, entry);
+        if (name.isEmpty())
+            name = getPersName1(person, 0);
+        QString address = getPersAdrValue(person, QStringLiteral("E-Mail"), entry);
+        const QString billingAddress = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry);
+        if (isInvoiceOrReminder(kind) && billingAddress.contains(QLatin1Char('@')))
+            address = billingAddress;
+        if (mailFaktur(subject, body, name, address, attachments, batchState) == 0) {
+            f.setFlag(kEMail, true);
+            store.markFakturChanged(faktDic);
+            done = true;
+        }
+    }
+    return finish(false);
+}
+
+int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPosition batch, ClFormular *window,
+                 const BatchState &batchState)
+{
+    if (fPos < 0 || fPos >= store.count())
+        return -1;
+    const Dict faktDic = store.faktDic(fPos);
+    const Array lines = dicArray(faktDic, line::kLines);
+    {
+        const FaktStruct &f = store.fakt(fPos);
+        // 1-3: number safety, contact, lines.
+        if (!numberSafetyConfirmed(f))
+            return -1;
+        if (!faktcontacts::persDicForLink(f.fPersLink())) {
+            errorBox(QStringLiteral("|Bitte erst einen Kunden anwählen"));
+            return -1;
+        }
+        if (f.fStatus() != kBrief && (lines.count() == 0)) {
+            errorBox(QStringLiteral("|Im Formular befinden sich keine Artikel"));
+            return -1;
+        }
+    }
+    const int kind = store.fakt(fPos).fStatus();
+    // 4-5: stock shortage and minimum orders.
+    if ((kind == kLieferschein || kind == kRechnung) &&
+        store.updateLinesStock(fPos, lines, 100, kStockCheckBeforeOutput, 0) != 0)
+        return -1;
+    if (kind == kBestellung && !minimumOrdersConfirmed(store, fPos, lines))
+        return -1;
+    // 7-9: date, numbers, sync.
+    if (store.dateOld(fPos, kind) == 0) {
+        store.setDateOld(fPos, kind, todayDayNumber());
+        store.markFakturChanged(faktDic);
+    }
+    store.assignFakturNumbers(fPos);
+    g.syncNow = true;
+    setDicBool(faktDic, QStringLiteral("SyncAlways"), true);
+    store.markFakturChanged(faktDic);
+    // 10: the customer's last delivery.
+    const Dict person = faktcontacts::persDicForLink(store.fakt(fPos).fPersLink());
+    const DayNumber kindDate = store.dateOld(fPos, kind);
+    if ((kind == kLieferschein || kind == kRechnung || kind == kBestellung) &&
+        dicLong(person, QStringLiteral("LastBuy")) <= kindDate) {
+        setDicLong(person, QStringLiteral("LastBuy"), kindDate);
+        personChanged(person);
+    }
+    // 11-12: stock and booking.
+    store.askSubtractStock(fPos, lines);
+    if (prefLong(QStringLiteral("SofortBuchen"), 0) == 1 && kind != kBestellung) {
+        const auto &hooks = fakturOutputHooks();
+        if (!store.fakt(fPos).flag(kGebucht)) {
+            if (hooks.bookFaktur)
+                hooks.bookFaktur(fPos);
+        } else if (hooks.bookZahlung) {
+            hooks.bookZahlung(fPos);
+        }
+    }
+    // 13-16: title, preview, PDF and delivery at zoom 1.
+    const QString title = fakturTitle(store, fPos, kind);
+    OutputState o;
+    if (buildFakturRows(o, fPos, 1.0) < 0)
+        return -1;
+    ClGraphic preview;
+    const bool pdfFlag = mode != FormOutputMode::Print || !prefBool(QStringLiteral("NoPrintLogo"), false);
+    const Letterheads heads = fakturOutputHooks().letterheads ? fakturOutputHooks().letterheads(fPos) : Letterheads{};
+    preview.setData(o.printData, title, pdfFlag, drawGeometryOf(o), heads);
+    writeFakturPdf(preview, title, mode, store, fPos, batch != BatchPosition::Later, o, batchState);
+    // 17: the highest reminder level.
+    if (kind >= kAngebot && kind <= kLetzteMahnung && dicLong(person, QStringLiteral("RechStatus")) < kind) {
+        setDicLong(person, QStringLiteral("RechStatus"), kind);
+        personChanged(person);
+    }
+    // 18-22: windows, open orders, size.
+    if (window)
+        window->showInfoline();
+    if (batch == BatchPosition::Single && fakturOutputHooks().markInList)
+        fakturOutputHooks().markInList(fPos);
+    if (batch != BatchPosition::Later)
+        store.recalcOrderedQuantities(false);
+    const qint64 size = archivedLength(Value(faktDic));
+    setDicLong(faktDic, QStringLiteral("DataSize"), size);
+    if (size > kMaxSyncSize)
+        errorBox(QStringLiteral("Achtung!|Der Datensatz ist größer als 2 MB (%1 Bytes). Er kann im Netzwerk nicht "
+                                "synchronisiert werden.")
+                     .arg(size));
+    if (batch == BatchPosition::Single && fakturOutputHooks().redrawList)
+        fakturOutputHooks().redrawList();
+    if (window)
+        window->calcDisp();
+    return 0;
+}
+
+} // namespace orv

@@ -1,0 +1,263 @@
+#include "output/ui/ClGraphic.h"
+
+#include "core/Globals.h"
+#include "core/record/PrefAccessors.h"
+#include "output/engine/OutputState.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+// What the last successful print chose, kept for the run of the program.
+struct PrintSettings {
+    QString printerName;
+    QString outputFileName;
+    int copies = 1;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::ColorMode colorMode = QPrinter::Color;
+    bool collate = true;
+};
+
+std::optional<PrintSettings> &rememberedSettings()
+{
+    static std::optional<PrintSettings> settings;
+    return settings;
+}
+
+ClGraphic::PrintPanel &printPanel()
+{
+    static ClGraphic::PrintPanel panel;
+    return panel;
+}
+
+bool runPrintPanel(QPrinter &printer)
+{
+    if (printPanel())
+        return printPanel()(printer);
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void applySettings(QPrinter &printer, const PrintSettings &s)
+{
+    if (!s.printerName.isEmpty())
+        printer.setPrinterName(s.printerName);
+    if (!s.outputFileName.isEmpty())
+        printer.setOutputFileName(s.outputFileName);
+    printer.setCopyCount(s.copies);
+    printer.setDuplex(s.duplex);
+    printer.setColorMode(s.colorMode);
+    printer.setCollateCopies(s.collate);
+}
+
+PrintSettings settingsOf(const QPrinter &printer)
+{
+    return PrintSettings{printer.printerName(), printer.outputFileName(), printer.copyCount(),
+                         printer.duplex(),      printer.colorMode(),      printer.collateCopies()};
+}
+
+// A letterhead on screen and paper is rendered at this resolution at most.
+constexpr double kPrintLetterheadDpi = 300.0;
+
+} // namespace
+
+// ---------------------------------------------------------------- ClGraphic
+
+ClGraphic::ClGraphic(QWidget *parent) : ClMyWindow(parent)
+{
+    setObjectName(QStringLiteral("Graphic"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("scrollView"));
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new ClGraphicView(this);
+    view_->setObjectName(QStringLiteral("graphicView"));
+    scroll_->setWidget(view_);
+    setCentralWidget(scroll_);
+    resize(640, 800);
+}
+
+ClGraphic::~ClGraphic() = default;
+
+void ClGraphic::setData(const PrintData &rows, const QString &header, bool pdf, const DrawGeometry &geometry,
+                        const Letterheads &letterheads)
+{
+    rows_ = rows;
+    geometry_ = geometry;
+    letterheads_ = {};
+    if (pdf && pageCount() > 0) {
+        if (prefBool(QStringLiteral("PexoModul"), false))
+            letterheads_ = Letterheads{prefObject(QStringLiteral("DefGrafik1Path"), Value()).toString(),
+                                       prefObject(QStringLiteral("DefGrafik2Path"), Value()).toString()};
+        else
+            letterheads_ = letterheads;
+        for (QString *path : {&letterheads_.firstPage, &letterheads_.laterPages})
+            if (!path->isEmpty())
+                *path = QFileInfo(*path).absoluteFilePath();
+    }
+    setWindowTitle(header);
+    view_->refresh();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ClGraphic::showWindow(bool front)
+{
+    if (!front)
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+qint64 ClGraphic::pageCount() const { return pageCountOf(rows_); }
+
+bool ClGraphic::printView(bool showPanel)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (rememberedSettings())
+        applySettings(printer, *rememberedSettings());
+    printer.setPageSize(QPageSize(QSizeF(geometry_.paperWidth, geometry_.paperHeight), QPageSize::Point));
+    printer.setFullPage(true);
+    printer.setDocName(windowTitle());
+    printer.setFromTo(0, 0);
+    if (showPanel && !runPrintPanel(printer))
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    const qint64 pages = std::max<qint64>(1, pageCount());
+    const qint64 first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const qint64 last = printer.toPage() > 0 ? std::min<qint64>(printer.toPage(), pages) - 1 : pages - 1;
+    for (qint64 p = first; p <= last; ++p) {
+        if (p > first)
+            printer.newPage();
+        view_->drawOnePage(painter, p, std::min(kPrintLetterheadDpi, double(printer.resolution())));
+    }
+    if (!painter.end())
+        return false;
+    rememberedSettings() = settingsOf(printer);
+    return true;
+}
+
+QString ClGraphic::savePDF(const QString &path) const
+{
+    return writeRowsPdf(rows_, geometry_, path, windowTitle(), letterheads_);
+}
+
+void ClGraphic::setPrintPanel(PrintPanel panel) { printPanel() = std::move(panel); }
+void ClGraphic::forgetPrintSettings() { rememberedSettings().reset(); }
+bool ClGraphic::hasPrintSettings() { return rememberedSettings().has_value(); }
+
+void ClGraphic::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: QCoreApplication::sendEvent(scroll_, event); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: event->ignore(); break;
+    }
+}
+
+// ------------------------------------------------------------ ClGraphicView
+
+ClGraphicView::ClGraphicView(ClGraphic *owner) : QWidget(owner), owner_(owner)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+}
+
+void ClGraphicView::refresh()
+{
+    const DrawGeometry &geo = owner_->geometry();
+    const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const qint64 pages = std::max<qint64>(1, owner_->pageCount());
+    resize(int(geo.paperWidth * zoom + 0.5), int(geo.paperHeight * zoom * double(pages) + 0.5));
+    update();
+}
+
+QRectF ClGraphicView::rectForPage(qint64 page) const
+{
+    const DrawGeometry &geo = owner_->geometry();
+    const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const double h = geo.paperHeight * zoom;
+    return QRectF(0, h * double(page - 1), geo.paperWidth * zoom, h);
+}
+
+QImage ClGraphicView::letterheadImage(qint64 page, double dpi) const
+{
+    const QString &path = owner_->letterheads().forPage(page);
+    if (path.isEmpty())
+        return {};
+    const QString key = path + QLatin1Char('@') + QString::number(dpi);
+    auto it = images_.constFind(key);
+    if (it != images_.cend())
+        return *it;
+    QImage image;
+    QPdfDocument document;
+    if (document.load(path) == QPdfDocument::Error::None && document.pageCount() > 0) {
+        const DrawGeometry &geo = owner_->geometry();
+        const QSize pixels(int(geo.paperWidth * dpi / 72.0 + 0.5), int(geo.paperHeight * dpi / 72.0 + 0.5));
+        image = document.render(0, pixels);
+    }
+    if (images_.size() > 8)
+        images_.clear();
+    images_.insert(key, image);
+    return image;
+}
+
+void ClGraphicView::drawOnePage(QPainter &painter, qint64 page, double letterheadDpi) const
+{
+    const DrawGeometry &geo = owner_->geometry();
+    const QImage letterhead = letterheadImage(page, letterheadDpi);
+    if (!letterhead.isNull())
+        painter.drawImage(QRectF(0, 0, geo.paperWidth, geo.paperHeight), letterhead);
+    drawPage(painter, owner_->rows(), page, geo);
+}
+
+void ClGraphicView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // On a dark screen the paper takes the window's base colour and the
+    // rows the screen's text colour; printing and PDFs never do.
+    DrawGeometry geo = owner_->geometry();
+    geo.darkMode = g.darkMode;
+    const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const qint64 pages = std::max<qint64>(1, owner_->pageCount());
+    for (qint64 n = 1; n <= pages; ++n) {
+        const QRectF rect = rectForPage(n);
+        if (!rect.intersects(event->rect()))
+            continue;
+        painter.fillRect(rect, geo.darkMode ? palette().color(QPalette::Base) : QColor(Qt::white));
+        painter.save();
+        painter.translate(rect.topLeft());
+        // The rows are placed at the zoom already; the letterhead is scaled to it.
+        const QImage letterhead =
+            letterheadImage(n - 1, std::min(kPrintLetterheadDpi, 72.0 * zoom * devicePixelRatioF()));
+        if (!letterhead.isNull())
+            painter.drawImage(rect.translated(-rect.topLeft()), letterhead);
+        drawPage(painter, owner_->rows(), n - 1, geo);
+        painter.restore();
+    }
+}
+
+} // namespace orv

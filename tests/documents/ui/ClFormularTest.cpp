@@ -1,0 +1,209 @@
+// The document window driven headless: its rows, the format menu, row
+// activation by position, the display switches, the clipboard, and rows
+// painted where the PDF puts them.
+
+#include "documents/ui/ClFormular.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/FormularRowModel.h"
+#include "tests/documents/ui/FormularFixture.h"
+#include "tests/output/draw/PdfProbe.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QListView>
+#include <QMenu>
+#include <QStandardItemModel>
+
+namespace orv::test {
+namespace {
+
+class ClFormularTest : public FormularTest {
+protected:
+    ClFormularTest()
+    {
+        formularHooks() = {};
+        window = std::make_unique<ClFormular>(&store());
+        tester = std::make_unique<QAbstractItemModelTester>(window->outlineView()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        window->setF_pos(invoice);
+    }
+    ~ClFormularTest() override
+    {
+        tester.reset();
+        window.reset();
+        formularHooks() = {};
+    }
+    QString rowText(int row) const { return window->outlineView()->model()->index(row, 0).data().toString(); }
+    int lineRow() const
+    {
+        for (int r = 0; r < window->printData().size(); ++r)
+            if (window->printData()[r].kind == u'>')
+                return r;
+        return -1;
+    }
+
+    std::unique_ptr<ClFormular> window;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(ClFormularTest, ShowsTheDocumentsRowsAndTitle)
+{
+    EXPECT_EQ(window->printData().size(), 33);
+    EXPECT_EQ(rowText(1), QStringLiteral("Anna Meier"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Rechnung (Entwurf) an Anna Meier"));
+    EXPECT_EQ(dicObject(store().faktDic(invoice), QStringLiteral("OpenDialog")).toObject(), window.get());
+    // Kinds 12 and 13 are shown but cannot be chosen.
+    auto *kinds = qobject_cast<QStandardItemModel *>(window->formArtPopup->model());
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_TRUE(kinds->item(kVorabrechnung)->isEnabled());
+    EXPECT_FALSE(kinds->item(kFormArt13)->isEnabled());
+    EXPECT_EQ(window->formArtPopup->currentIndex(), kRechnung);
+    window->close();
+    EXPECT_FALSE(store().faktDic(invoice).contains(QStringLiteral("OpenDialog")));
+}
+
+TEST_F(ClFormularTest, TheFormatMenuNumbersByPositionAndSetsTheFormat)
+{
+    const Array formats = dicArray(store().baseDic(), QStringLiteral("FormularFormatArray"));
+    formats.clear();
+    for (const auto &[link, name, deleted] :
+         {std::tuple{3, "Alt", true}, std::tuple{5, "Standard", false}, std::tuple{6, "Briefbogen", false}}) {
+        const Dict f = Dict::make();
+        setDicLong(f, QStringLiteral("Link"), link);
+        setDicStr(f, QStringLiteral("Name"), QString::fromUtf8(name));
+        setDicBool(f, QStringLiteral("Deleted"), deleted);
+        formats.append(Value(f));
+    }
+    window->setFormatMenu();
+    QStringList titles;
+    QAction *briefbogen = nullptr;
+    for (QAction *a : window->formatMenu->actions()) {
+        titles << a->text();
+        if (a->data().toLongLong() == 6)
+            briefbogen = a;
+    }
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("2 Standard"), QStringLiteral("3 Briefbogen")}));
+    ASSERT_NE(briefbogen, nullptr);
+    briefbogen->trigger();
+    EXPECT_EQ(dicLong(store().faktDic(invoice), QStringLiteral("FormatLink")), 6);
+    EXPECT_EQ(rowText(2), QStringLiteral("Format 6"));
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+TEST_F(ClFormularTest, RowActivationByKindAndPosition)
+{
+    QStringList calls;
+    formularHooks().editData = [&](qint64) { calls << QStringLiteral("kopf"); };
+    formularHooks().editLine = [&](qint64, qint64 line) { calls << QStringLiteral("zeile %1").arg(line); };
+    formularHooks().editAdress = [&](qint64, qint64, qint64) { calls << QStringLiteral("adresse"); };
+    formularHooks().editLayout = [&](const QString &, const QString &, qint64, int) {
+        calls << QStringLiteral("layout");
+    };
+    formularHooks().editZusatztext = [&](qint64, bool above) {
+        calls << (above ? QStringLiteral("oben") : QStringLiteral("unten"));
+    };
+    struct Case {
+        int row;
+        double x;
+        QString call;
+    };
+    const QList<Case> cases{
+        {lineRow(), 300, QStringLiteral("zeile 0")},
+        {lineRow() + 1, 300, QStringLiteral("unten")}, // the 'D' row after the lines
+        {16, 199, QStringLiteral("adresse")},
+        {16, 201, QStringLiteral("kopf")},
+        {13, 201, QStringLiteral("layout")},
+        {20, 10, QStringLiteral("kopf")},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        const int before = builds;
+        window->editRow(c.row, c.x);
+        EXPECT_EQ(calls, QStringList{c.call}) << c.row << " " << c.x;
+        // Rows are rebuilt after every action but the format text.
+        EXPECT_EQ(builds > before, c.call != QStringLiteral("layout")) << c.row;
+    }
+}
+
+TEST_F(ClFormularTest, ThePaymentPopupSetsTheMethodAndItsSwitches)
+{
+    addZahlart(1, 14, 7, 200);
+    addZahlart(2, 30);
+    window->setF_pos(invoice);
+    window->setF_pos(invoice); // filled twice: the two fixed items stay last
+    QComboBox *popup = window->zahlartMenu;
+    ASSERT_EQ(popup->count(), 4);
+    EXPECT_EQ(popup->itemText(3), QStringLiteral("Zahlungsarten bearbeiten …"));
+    window->changeZahlart(1);
+    EXPECT_EQ(store().fakt(invoice).fZahlartLink(), 1);
+    EXPECT_TRUE(store().fakt(invoice).flag(kSkonto));
+    EXPECT_TRUE(window->showSkontoBut->isChecked());
+    window->changeZahlart(2);
+    EXPECT_FALSE(store().fakt(invoice).flag(kSkonto));
+}
+
+TEST_F(ClFormularTest, DisplaySwitchesSetTheirFlags)
+{
+    window->showCur2But->trigger(); // on: the second currency, so not Euro
+    EXPECT_FALSE(store().fakt(invoice).flag(kEuro));
+    window->showNettoBut->trigger();
+    EXPECT_TRUE(store().fakt(invoice).flag(kNetto));
+    window->showMitgliederBut->setChecked(false);
+    window->showMitgliederBut->trigger(); // on again: members shown
+    EXPECT_FALSE(store().fakt(invoice).flag(kNoChilds));
+    window->setCheckboxes();
+    EXPECT_TRUE(window->showCur2But->isChecked());
+    EXPECT_TRUE(window->showNettoBut->isChecked());
+}
+
+TEST_F(ClFormularTest, CopyPutsTheDocumentTextOnTheClipboard)
+{
+    window->copy();
+    const QString text = QApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Beratung  1.234,56"))) << text.toStdString();
+}
+
+TEST_F(ClFormularTest, TheInfoLineSumsTheSelectedLines)
+{
+    const int line = lineRow();
+    window->outlineView()->selectionModel()->select(window->outlineView()->model()->index(line, 0),
+                                                    QItemSelectionModel::Select);
+    window->outlineView()->selectionModel()->select(window->outlineView()->model()->index(0, 0),
+                                                    QItemSelectionModel::Select);
+    EXPECT_TRUE(window->infoLine().startsWith(QStringLiteral("Markiert: 2  Summe: ")))
+        << window->infoLine().toStdString();
+    EXPECT_EQ(window->marked, 2);
+}
+
+TEST_F(ClFormularTest, PaintedRowsStandWhereThePdfPutsThem)
+{
+    // The window draws from x = 10; the PDF from the left margin. The
+    // amount's right edge lies 80 columns further in both.
+    window->resize(700, 900);
+    window->show();
+    const int row = lineRow();
+    window->outlineView()->scrollTo(window->outlineView()->model()->index(row, 0));
+    const QRect cell = window->outlineView()->visualRect(window->outlineView()->model()->index(row, 0));
+    const QImage image = window->outlineView()->viewport()->grab(cell).toImage();
+    int rightmost = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                rightmost = std::max(rightmost, x);
+    const double painted = double(rightmost + 1) / image.devicePixelRatio() - 10.0;
+
+    ASSERT_EQ(outputFaktur(store(), invoice, FormOutputMode::InvoiceOnly, BatchPosition::Single, window.get()), 0);
+    const QList<PdfWord> words = pdfWords(
+        pdfFolder() + QStringLiteral("Rechnung Nr.%1 an Anna Meier.pdf").arg(store().fakt(invoice).fRech_nr()));
+    const double printed = pdfWord(words, QStringLiteral("1.234,56")).xMax - 20 * kPointsPerMm;
+    EXPECT_NEAR(painted, printed, 1.5);
+    EXPECT_NEAR(printed, 480.0, 0.6);
+}
+
+} // namespace
+} // namespace orv::test

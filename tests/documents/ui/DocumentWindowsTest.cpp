@@ -1,0 +1,58 @@
+// New documents from the menu and one window per document: from an empty
+// document list to a filed invoice PDF.
+
+#include "documents/ui/DocumentWindows.h"
+#include "core/record/Accessors.h"
+#include "documents/FakturKinds.h"
+#include "tests/documents/ui/FormularFixture.h"
+#include "tests/output/draw/PdfProbe.h"
+
+#include <QFile>
+
+namespace orv::test {
+namespace {
+
+using DocumentWindowsTest = FormularTest;
+
+TEST_F(DocumentWindowsTest, ANewInvoiceFromTheMenuGoesOutAsPdf)
+{
+    DocumentWindows windows(&store());
+    int asked = 0;
+    windows.setPersonChooser([&](int kind) {
+        ++asked;
+        EXPECT_EQ(kind, kRechnung);
+        return customer;
+    });
+    const qint64 before = store().count();
+    ClFormular *window = windows.newFakturFromMenu(kRechnung);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(store().count(), before + 1);
+    const qint64 fPos = window->f_pos();
+    EXPECT_EQ(store().fakt(fPos).fStatus(), kRechnung);
+    EXPECT_EQ(store().fakt(fPos).fPersLink(), 7);
+    EXPECT_EQ(windows.frontWindow(), window);
+    EXPECT_EQ(windows.openFaktur(fPos), window); // one window per document
+    EXPECT_EQ(store().frontFaktur(), fPos);      // the article list's articles go here
+
+    addLine(fPos, QStringLiteral("Wartung"), 1, 11900);
+    window->calcDisp();
+    ASSERT_EQ(window->output(FormOutputMode::InvoiceOnly), 0);
+    const QString file =
+        pdfFolder() + QStringLiteral("Rechnung Nr.%1 an Anna Meier.pdf").arg(store().fakt(fPos).fRech_nr());
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(pdfLayoutText(file).contains(QStringLiteral("Wartung")));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Rechnung Nr.")));
+
+    windows.closeDocumentWindows();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(store().frontFaktur(), -1);
+
+    // A cancelled choice makes nothing.
+    windows.setPersonChooser([](int) { return Dict(); });
+    EXPECT_EQ(windows.newFakturFromMenu(kAngebot), nullptr);
+    EXPECT_EQ(store().count(), before + 1);
+}
+
+} // namespace
+} // namespace orv::test

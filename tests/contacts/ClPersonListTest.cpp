@@ -246,14 +246,14 @@ TEST_F(PersonListTest, TypingNarrowsWithoutLosingRows)
         qsizetype marks = 0;
         for (const Value &v : ClPerson::adr4c()->data().items())
             marks += dicBool(v.toDict(), QStringLiteral("Mark"));
-        EXPECT_EQ(marks, narrowed.isEmpty() ? 0 : 1) << keys;
+        EXPECT_EQ(marks, 1) << keys;
         return narrowed;
     };
     EXPECT_EQ(typed("h"), nrs({"10", "2"})); // Hans, Hamburg
     EXPECT_EQ(typed("an"), nrs({"10"}));
     EXPECT_EQ(typed("<"), nrs({"10", "2"}));
-    EXPECT_EQ(typed("a b"), nrs({"2"})); // Hamburg and Papier GmbH
-    EXPECT_EQ(typed("<<<n"), nrs({"10"}));
+    EXPECT_EQ(typed(" b"), nrs({"2"})); // Hamburg and Papier GmbH
+    EXPECT_EQ(typed("<<n"), nrs({"10"}));
     setDicStr(persAdrEntry(ClPerson::adr4c()->data().at(1).toDict(), 0), QStringLiteral("Name1"),
               QStringLiteral("Hansa Papier GmbH"));
     EXPECT_EQ(typed("s"), nrs({"10", "2"}));

@@ -3,7 +3,9 @@
 // network roles and the windows.
 
 #include "controller/ClOrVi.h"
+
 #include "controller/TimerRules.h"
+#include "core/crypto/NoteCipher.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClAfa.h"
@@ -167,6 +169,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (startStopped())
         return;
     logBanner(fmt("Mandant %@", g.dataFolder));
+    // 6: a firm added in this run takes the owner names of the firm it was added from.
+    applyOwnerNames();
 
     // 7: the stations that receive changes.
     updateActiveClients();
@@ -202,6 +206,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         Faktur->setListChanged(false);
         bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
     }
+    fillMandantMenu(true);
 
     // 12: a firm that starts only with its password.
     if (dicBool(secData, QStringLiteral("StartOnlyWithPW")) && !checkPassword(false)) {
@@ -280,6 +285,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 19-20: menus and the output engine's state.
     if (theApp)
         theApp->fillAppMenu();
+    setNewRechnungItem();
     updateActiveClients();
     checkAnzChanged(false);
     setNetworkMenu(true, false);
@@ -491,6 +497,7 @@ bool ClOrVi::checkPassword(bool force)
     if (!entered)
         return false;
     if (passwordMatches(*entered, stored)) {
+        setNoteKeyFromPassword(*entered, stored);
         firmState.passwordGiven = true;
         firmState.passwordTime_ms = qint64(msTimer());
         return true;
@@ -545,6 +552,7 @@ void ClOrVi::openWindows()
             w->raise();
         }
     };
+    restoreMainFrame();
     if (mainWindow)
         mainWindow->show();
     if (!prefBool(QStringLiteral("NoFristVorbeiFilter"), false)) {

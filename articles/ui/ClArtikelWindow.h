@@ -56,6 +56,8 @@ public:
     void changeFilter(qint64 tag) override;
     void filter_all(QObject *sender) override;
     void takeEntry(QObject *sender) override;
+    // Opens the editor on the first marked article (also the double-click).
+    void editEntry(QObject *sender) override;
     void doubleClick(QObject *sender) override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
 
@@ -74,6 +76,12 @@ public:
 
     QCheckBox *showInaktiveBut = nullptr;
     QCheckBox *searchOnlyBezeichBut = nullptr;
+
+    // The record actions of the toolbar and menus (ArtikelActions).
+    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
+    void newEntry(QObject *sender) override;
+    void duplizieren(QObject *sender) override;
+    void deleteEntry(QObject *sender) override;
 
 protected:
     // Each time the window appears it shows the store as it is now (a firm

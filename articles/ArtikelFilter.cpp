@@ -41,8 +41,10 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
         if (containsText(word, number) || containsText(word, number.remove(u'-')))
             return true;
     }
-    for (const char *key : {"Autor", "AuflageTxt", "VGBild", "VGWort"})
-        if (has(QString::fromLatin1(key)))
+    static const QString bookKeys[] = {QStringLiteral("Autor"), QStringLiteral("AuflageTxt"), QStringLiteral("VGBild"),
+                                       QStringLiteral("VGWort")};
+    for (const QString &key : bookKeys)
+        if (has(key))
             return true;
     if (onlyBezeich)
         return false;

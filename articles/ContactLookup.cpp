@@ -1,6 +1,7 @@
 #include "articles/ContactLookup.h"
 
-#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
 #include "core/record/Accessors.h"
 
 namespace orv {
@@ -9,19 +10,12 @@ Dict contactForLink(qint64 link)
 {
     if (link <= 0)
         return {};
-    return ClPerson::adr4c()->dic4sortLink(link);
+    return persDicForLink(link);
 }
 
 QString contactDisplayName(const Dict &contact)
 {
-    const Dict billing = dicObject(contact, QStringLiteral("PersAdrArray")).toArray().at(0).toDict();
-    const QString stored = dicString(billing, QStringLiteral("Name1"));
-    const qsizetype cut = stored.indexOf(u'<');
-    if (cut < 0)
-        return stored;
-    const QString first = stored.mid(cut + 1);
-    const QString last = stored.left(cut);
-    return first.isEmpty() ? last : first + u' ' + last;
+    return nameFirstLast(dicString(persAdrEntry(contact, 0), QStringLiteral("Name1")));
 }
 
 } // namespace orv

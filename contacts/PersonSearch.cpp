@@ -54,7 +54,7 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
         const Dict entry = e.toDict();
         if (!entry)
             continue;
-        const QMap<QString, Value> &map = entry.entries();
+        const DictEntries &map = entry.entries();
         const QStringList &keys = searchedEntryKeys();
         qsizetype k = 0;
         for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
@@ -64,8 +64,10 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
                 return true;
         }
     }
-    for (const char *key : {"Url", "Bemerk1", "Bemerk2", "Nr", "Info"})
-        if (valueContains(word, person.value(QString::fromLatin1(key))))
+    static const QString personKeys[] = {QStringLiteral("Url"), QStringLiteral("Bemerk1"), QStringLiteral("Bemerk2"),
+                                         QStringLiteral("Nr"), QStringLiteral("Info")};
+    for (const QString &key : personKeys)
+        if (valueContains(word, person.value(key)))
             return true;
     return false;
 }

@@ -334,9 +334,15 @@ bool ClArtikelWindow::checkCondition(const Dict &record, const Dict &group) cons
     return compareConditionDouble(wanted, dicLong(group, QStringLiteral("ConditionOperator")), value);
 }
 
+bool ClArtikelWindow::searchNarrowable() const
+{
+    // The other filters look at marks, times, documents or other stores.
+    return aktFilter == AllArticles || aktFilter >= FirstGroup;
+}
+
 void ClArtikelWindow::fillDisp()
 {
-    const Array articles = data();
+    const Array articles = searchedRecords();
     const Dict base = baseDic();
     ArticleDocuments *documents = articleDocuments();
     const qint64 filter = aktFilter;

@@ -88,6 +88,7 @@ protected:
     // start replaces the store's arrays).
     void showEvent(QShowEvent *event) override;
     void fillDisp() override;
+    bool searchNarrowable() const override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
 

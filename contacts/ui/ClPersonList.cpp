@@ -192,7 +192,7 @@ bool ClPersonList::show(const Dict &person) const
 void ClPersonList::fillDisp()
 {
     const Dict base = baseDic();
-    const Array persons = data();
+    const Array persons = searchedRecords();
     const Date now = nowDate();
     const qint64 tag = aktFilter;
     const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
@@ -261,6 +261,12 @@ void ClPersonList::fillDisp()
         }
     }
     allCount_ = all;
+}
+
+bool ClPersonList::searchNarrowable() const
+{
+    // The other filters look at marks, times or other stores.
+    return aktFilter == AllActive || aktFilter >= Conditions;
 }
 
 bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word) const
@@ -408,23 +414,24 @@ void ClPersonList::showInfoline()
     ClBase::showInfoline();
     setWindowTitle(fmt("%@%@  %@ / Personen/Firmen", listChanged() ? QStringLiteral("* ") : QString(), g.displayName,
                        versionString(g.progVersion, g.betaBuild)));
-    qint64 umsatz = 0, gewinn = 0, size = 0, deleted = 0, all = 0;
-    for (const Value &v : disp().items()) {
-        const Dict p = v.toDict();
-        if (!dicBool(p, kMark))
-            continue;
+    // The sums run over the marked rows only and the count comes from the
+    // base's line: a pass over a big store per selection change would lag.
+    qint64 umsatz = 0, gewinn = 0, size = 0;
+    const QList<qsizetype> marked = selectedRows();
+    for (const qsizetype row : marked) {
+        const Dict p = rowRecord(row);
         umsatz += dicLongLong(p, QStringLiteral("Umsatz"));
         gewinn += dicLongLong(p, QStringLiteral("Gewinn"));
         size += dicLong(p, QStringLiteral("DataSize"));
     }
-    for (const Value &v : data().items())
-        (dicBool(v.toDict(), kDeleted) ? deleted : all) += 1;
+    const qint64 all = allCount_;
+    const qint64 deleted = data().count() - all;
     const QString extra =
         g.debug ? fmt(" Del: %ld  Sort: %ld  %ld kB", deleted, persons_->linkIndexCount(), size / 1000) : QString();
     markInfo->setText(fmt("Umsatz: %@ %@  Gewinn: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@",
                           currencySymbol(firmIsEuro()), amountText(umsatz, QString(), true),
-                          currencySymbol(firmIsEuro()), amountText(gewinn, QString(), true),
-                          qint64(selectedRows().size()), numberOfRows(), all, extra));
+                          currencySymbol(firmIsEuro()), amountText(gewinn, QString(), true), qint64(marked.size()),
+                          numberOfRows(), all, extra));
 }
 
 void ClPersonList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)

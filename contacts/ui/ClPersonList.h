@@ -86,6 +86,7 @@ public:
 
 protected:
     void fillDisp() override;
+    bool searchNarrowable() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

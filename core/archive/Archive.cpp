@@ -6,6 +6,7 @@
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
+#include <QSet>
 #include <cmath>
 
 namespace orv {
@@ -126,6 +127,9 @@ public:
 private:
     mutable QCborStreamReader r_;
     QString error_;
+    // Every record repeats the same keys: one shared text per key saves
+    // memory and keeps the lookups of a list pass in the cache.
+    QSet<QString> keys_;
 
     void fail(const QString &msg)
     {
@@ -284,7 +288,7 @@ private:
             if (!ok())
                 break;
             if (!v.isNull())
-                d.insert(*key, v);
+                d.insert(*keys_.insert(*key), v);
         }
         leave();
         return d;

@@ -7,9 +7,9 @@
 namespace orv {
 
 namespace {
-const QMap<QString, Value> &emptyMap()
+const DictEntries &emptyMap()
 {
-    static const QMap<QString, Value> empty;
+    static const DictEntries empty;
     return empty;
 }
 const QList<Value> &emptyList()
@@ -17,11 +17,70 @@ const QList<Value> &emptyList()
     static const QList<Value> empty;
     return empty;
 }
+quint64 mutations = 0;
+bool counting = true;
+
+inline void counted()
+{
+    if (counting)
+        ++mutations;
+}
 } // namespace
+
+quint64 recordMutationCount() { return mutations; }
+
+UncountedMutations::UncountedMutations() : was_(counting) { counting = false; }
+UncountedMutations::~UncountedMutations() { counting = was_; }
 
 struct IndexSetData {
     QList<IndexSet::Range> ranges; // sorted, neither overlapping nor touching
 };
+
+// ---- DictEntries ----
+
+std::vector<DictEntries::Entry>::const_iterator DictEntries::lowerBound(const QString &key) const
+{
+    return std::lower_bound(entries_.cbegin(), entries_.cend(), key,
+                            [](const Entry &e, const QString &k) { return e.key < k; });
+}
+
+const Value *DictEntries::find(const QString &key) const
+{
+    const auto it = lowerBound(key);
+    return it != entries_.cend() && it->key == key ? &it->value : nullptr;
+}
+
+void DictEntries::insert(const QString &key, const Value &value)
+{
+    // Copied first: the key or value may live in this very block.
+    Entry entry{key, value};
+    // Archives and most records are filled in key order: appending is the common case.
+    if (entries_.empty() || entries_.back().key < entry.key) {
+        entries_.push_back(std::move(entry));
+        return;
+    }
+    const auto it = lowerBound(entry.key);
+    if (it != entries_.cend() && it->key == entry.key)
+        entries_[size_t(it - entries_.cbegin())].value = std::move(entry.value);
+    else
+        entries_.insert(it, std::move(entry));
+}
+
+void DictEntries::remove(const QString &key)
+{
+    const auto it = lowerBound(key);
+    if (it != entries_.cend() && it->key == key)
+        entries_.erase(it);
+}
+
+QStringList DictEntries::keys() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (const Entry &e : entries_)
+        out << e.key;
+    return out;
+}
 
 // ---- Dict ----
 
@@ -32,12 +91,19 @@ Dict Dict::make()
     return d;
 }
 
-bool Dict::contains(const QString &key) const { return d_ && d_->map.contains(key); }
+bool Dict::contains(const QString &key) const { return d_ && d_->map.find(key); }
 
-Value Dict::value(const QString &key) const { return d_ ? d_->map.value(key) : Value(); }
+Value Dict::value(const QString &key) const
+{
+    if (!d_)
+        return Value();
+    const Value *v = d_->map.find(key);
+    return v ? *v : Value();
+}
 
 void Dict::insert(const QString &key, const Value &value) const
 {
+    counted();
     if (!d_)
         return;
     if (value.isNull())
@@ -48,6 +114,7 @@ void Dict::insert(const QString &key, const Value &value) const
 
 void Dict::remove(const QString &key) const
 {
+    counted();
     if (d_)
         d_->map.remove(key);
 }
@@ -56,7 +123,7 @@ qsizetype Dict::count() const { return d_ ? d_->map.size() : 0; }
 
 QStringList Dict::keys() const { return d_ ? d_->map.keys() : QStringList(); }
 
-const QMap<QString, Value> &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
+const DictEntries &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
 
 // ---- Array ----
 
@@ -64,6 +131,14 @@ Array Array::make()
 {
     Array a;
     a.d_ = std::make_shared<ArrayData>();
+    return a;
+}
+
+Array Array::copy() const
+{
+    Array a = make();
+    if (d_)
+        a.d_->list = d_->list;
     return a;
 }
 
@@ -78,30 +153,35 @@ Value Array::at(qsizetype i) const
 
 void Array::append(const Value &value) const
 {
+    counted();
     if (d_)
         d_->list.append(value);
 }
 
 void Array::insert(qsizetype i, const Value &value) const
 {
+    counted();
     if (d_ && i >= 0 && i <= d_->list.size())
         d_->list.insert(i, value);
 }
 
 void Array::replace(qsizetype i, const Value &value) const
 {
+    counted();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.replace(i, value);
 }
 
 void Array::removeAt(qsizetype i) const
 {
+    counted();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.removeAt(i);
 }
 
 void Array::clear() const
 {
+    counted();
     if (d_)
         d_->list.clear();
 }
@@ -118,6 +198,7 @@ qsizetype Array::indexOfIdentical(const Value &value) const
 
 bool Array::removeIdentical(const Value &value) const
 {
+    counted();
     const qsizetype i = indexOfIdentical(value);
     if (i < 0)
         return false;
@@ -150,6 +231,7 @@ bool IndexSet::contains(quint64 index) const
 
 void IndexSet::addRange(quint64 first, quint64 length) const
 {
+    counted();
     if (!d_ || length == 0)
         return;
     quint64 last = first + length; // one past
@@ -180,6 +262,7 @@ void IndexSet::addRange(quint64 first, quint64 length) const
 
 void IndexSet::remove(quint64 index) const
 {
+    counted();
     if (!d_)
         return;
     for (qsizetype i = 0; i < d_->ranges.size(); ++i) {
@@ -200,6 +283,7 @@ void IndexSet::remove(quint64 index) const
 
 void IndexSet::clear() const
 {
+    counted();
     if (d_)
         d_->ranges.clear();
 }

@@ -6,7 +6,6 @@
 // ignores writes. Used by every record, store root and settings tree.
 
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -15,9 +14,28 @@
 namespace orv {
 
 class Value;
+class DictEntries;
 struct DictData;
 struct ArrayData;
 struct IndexSetData;
+
+// Counts the changes of any container's content since the start (main
+// thread only): a window that remembers the count can later tell that no
+// record changed in between.
+quint64 recordMutationCount();
+
+// While one lives, changes are not counted: for containers that only hold
+// references to records, such as a list window's displayed rows.
+class UncountedMutations {
+public:
+    UncountedMutations();
+    ~UncountedMutations();
+    UncountedMutations(const UncountedMutations &) = delete;
+    UncountedMutations &operator=(const UncountedMutations &) = delete;
+
+private:
+    bool was_;
+};
 
 // The handles are const-correct as references: a const handle still
 // reaches the shared, mutable content.
@@ -36,7 +54,7 @@ public:
     void remove(const QString &key) const;
     qsizetype count() const;
     QStringList keys() const;
-    const QMap<QString, Value> &entries() const;
+    const DictEntries &entries() const; // in key order
 
 private:
     std::shared_ptr<DictData> d_;
@@ -46,6 +64,9 @@ class Array {
 public:
     Array() = default; // the null array
     static Array make();
+    // A new array holding the same elements (the elements themselves stay
+    // shared); takes no time until one of the two changes.
+    Array copy() const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }

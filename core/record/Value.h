@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <variant>
+#include <vector>
 
 namespace orv {
 
@@ -81,8 +82,53 @@ private:
     template <typename T> const T *get() const { return std::get_if<T>(&v_); }
 };
 
+// The entries of one dictionary, sorted by key in one block: a lookup
+// touches that block instead of a tree of separately allocated nodes, which
+// is what a list recalculation over 100,000 records waits for. Iteration
+// runs in key order, as the archive and the searches expect.
+class DictEntries {
+public:
+    struct Entry {
+        QString key;
+        Value value;
+    };
+
+    class const_iterator {
+    public:
+        explicit const_iterator(const Entry *e = nullptr) : e_(e) {}
+        const QString &key() const { return e_->key; }
+        const Value &value() const { return e_->value; }
+        const Value &operator*() const { return e_->value; }
+        const_iterator &operator++()
+        {
+            ++e_;
+            return *this;
+        }
+        bool operator==(const const_iterator &) const = default;
+
+    private:
+        const Entry *e_;
+    };
+
+    const_iterator cbegin() const { return const_iterator(entries_.data()); }
+    const_iterator cend() const { return const_iterator(entries_.data() + entries_.size()); }
+    const_iterator begin() const { return cbegin(); }
+    const_iterator end() const { return cend(); }
+    qsizetype size() const { return qsizetype(entries_.size()); }
+
+    const Value *find(const QString &key) const;
+    void insert(const QString &key, const Value &value);
+    void remove(const QString &key);
+    QStringList keys() const;
+
+private:
+    std::vector<Entry>::const_iterator lowerBound(const QString &key) const;
+
+    std::vector<Entry> entries_;
+};
+
 struct DictData {
-    QMap<QString, Value> map;
+    DictEntries map;
 };
 
 struct ArrayData {

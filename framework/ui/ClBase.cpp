@@ -447,7 +447,13 @@ void ClBase::calcDisp(int mode)
     model_->beginRebuild();
     if (disp_.isNull())
         disp_ = Array::make();
-    disp_.clear();
+    {
+        const UncountedMutations uncounted; // the rows only refer to records
+        disp_.clear();
+    }
+    // Only a key typed into the search narrows: other callers recalculate
+    // after changes the change count does not see (the deleted records shown, ...).
+    candidates_ = narrowing_.candidates(searchstring, data(), aktFilter, typing_ && searchNarrowable() && !g.debug);
     searchWords_ = searchWords(searchstring);
     groupFilter_ = std::make_unique<GroupFilter>(
         baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
@@ -455,7 +461,14 @@ void ClBase::calcDisp(int mode)
     markedRows_.clear();
     passedCount_ = 0;
     fillDisp();
+    if (candidates_)
+        allCount_ = narrowing_.allCount(); // the pass saw the candidates only
+    candidates_ = Array();
+    narrowing_.remember(searchstring, disp_, allCount_);
     groupFilter_.reset();
+    otherFilter_.reset();
+    otherFilterBase_ = Dict();
+    otherFilterGroups_ = Array();
     model_->endRebuild();
     NoSaveMarks = false;
 
@@ -482,7 +495,7 @@ void ClBase::calcDisp(int mode)
 void ClBase::fillDisp()
 {
     const Dict base = baseDic();
-    const Array records = data();
+    const Array records = searchedRecords();
     qint64 all = 0;
     for (const Value &v : records.items()) {
         const Dict record = v.toDict();
@@ -504,6 +517,17 @@ bool ClBase::calcCondition(const Dict &record, const Dict &base)
     if (groupFilter_ && base.same(baseDic())) {
         if (!groupFilter_->passes(record))
             return false;
+    } else if (groupFilter_) {
+        // Inside a recalculation with another filter dictionary: built once
+        // for the pass, not for every record.
+        if (!otherFilter_ || !otherFilterBase_.same(base) || !otherFilterGroups_.same(groupArray_)) {
+            otherFilter_ = std::make_unique<GroupFilter>(
+                base, groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+            otherFilterBase_ = base;
+            otherFilterGroups_ = groupArray_;
+        }
+        if (!otherFilter_->passes(record))
+            return false;
     } else {
         const GroupFilter filter(base, groupArray_,
                                  [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
@@ -522,6 +546,7 @@ bool ClBase::addIfSearched(const Dict &record, bool search)
     if (record.contains(kMark) && dicBool(record, kMark))
         markedRows_ << disp_.count();
     ++passedCount_;
+    const UncountedMutations uncounted;
     disp_.append(record);
     return true;
 }
@@ -785,14 +810,25 @@ void ClBase::saveMarks()
             setFixedRecordMark(*fixedRecords_, recordIndexOfRow(row), true);
         return;
     }
-    const Array records = data();
-    for (const Value &v : records.items()) {
-        const Dict d = v.toDict();
-        if (d.contains(kMark))
+    if (marksKnown_ && marksStamp_ == recordMutationCount() && data().same(marksData_)) {
+        for (const Dict &d : std::as_const(markedRecords_))
             d.remove(kMark);
+    } else {
+        for (const Value &v : data().items()) {
+            const Dict d = v.toDict();
+            if (d.contains(kMark))
+                d.remove(kMark);
+        }
     }
-    for (const qsizetype row : selectedRows())
-        setDicBool(rowRecord(row), kMark, true);
+    markedRecords_.clear();
+    for (const qsizetype row : selectedRows()) {
+        const Dict d = rowRecord(row);
+        setDicBool(d, kMark, true);
+        markedRecords_ << d;
+    }
+    marksStamp_ = recordMutationCount();
+    marksData_ = data();
+    marksKnown_ = true;
 }
 
 void ClBase::restoreMarks()
@@ -911,8 +947,11 @@ void ClBase::keyPressEvent(QKeyEvent *event)
 void ClBase::searchFilter()
 {
     searchstring = searchField->text();
+    typing_ = true;
     calcDisp(1);
+    typing_ = false;
     markRow(0, false);
+    narrowing_.settle(); // the marks of the first row are the window's own change
 }
 
 bool ClBase::characterKey(QChar c)
@@ -941,8 +980,11 @@ bool ClBase::characterKey(QChar c)
         const QSignalBlocker block(searchField);
         searchField->setText(searchstring);
     }
+    typing_ = true;
     calcDisp(1);
+    typing_ = false;
     markRow(0, false);
+    narrowing_.settle(); // the marks of the first row are the window's own change
     return true;
 }
 

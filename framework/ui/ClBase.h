@@ -17,6 +17,7 @@
 #include "core/ui/ToolbarItems.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListModelSource.h"
+#include "framework/SearchNarrowing.h"
 #include "framework/ui/ClMyWindow.h"
 #include "framework/ui/TableController.h"
 
@@ -263,6 +264,12 @@ protected:
     // The number of records not flagged "Deleted", when a fillDisp counted
     // them on its way (saves a pass over a big store); -1 = not counted.
     qint64 allCount_ = -1;
+    // The records a fillDisp looks at: the whole store, or while the user
+    // types on a search, the rows shown for the shorter search.
+    Array searchedRecords() const { return candidates_ ? candidates_ : data(); }
+    // Whether the present filter depends on the records' content alone, so
+    // that a longer search may test only the rows of a shorter one.
+    virtual bool searchNarrowable() const { return false; }
 
 private:
     bool addIfSearched(const Dict &record, bool search);
@@ -281,8 +288,20 @@ private:
     QHash<QString, QColor> columnColors_;
     QStringList searchWords_;
     std::unique_ptr<GroupFilter> groupFilter_;
+    std::unique_ptr<GroupFilter> otherFilter_; // for another filter dictionary during one pass
+    Dict otherFilterBase_;
+    Array otherFilterGroups_;
     // Collected while disp is rebuilt: the rows whose record has "Mark".
     QList<qsizetype> markedRows_;
+    SearchNarrowing narrowing_;
+    Array candidates_;
+    // The records saveMarks flagged and the change count after it: while
+    // nothing changed since, only they carry a mark.
+    QList<Dict> markedRecords_;
+    Array marksData_;
+    quint64 marksStamp_ = 0;
+    bool marksKnown_ = false;
+    bool typing_ = false; // a key typed into the search runs calcDisp
     qsizetype passedCount_ = 0;
     bool isEditor_ = false;
     bool awake_ = false;

@@ -231,3 +231,32 @@ TEST_F(PersonListTest, StaffMenuAndColumn)
     EXPECT_EQ(cell(row, "Mitarbeiter").toString(), QStringLiteral("Lena Kraus"));
     g.running = false;
 }
+
+// Typing on tests only the rows of the shorter search, yet every step shows
+// what a whole pass shows, and a record changed between two keys is found.
+TEST_F(PersonListTest, TypingNarrowsWithoutLosingRows)
+{
+    const auto typed = [this](const char *keys) {
+        for (const char *k = keys; *k; ++k)
+            list->characterKey(QChar(*k == '<' ? u'\b' : char16_t(*k)));
+        const QStringList narrowed = shown();
+        list->calcDisp(0); // a whole pass
+        EXPECT_EQ(narrowed, shown()) << keys;
+        // Only the first row is marked, whatever was marked before.
+        qsizetype marks = 0;
+        for (const Value &v : ClPerson::adr4c()->data().items())
+            marks += dicBool(v.toDict(), QStringLiteral("Mark"));
+        EXPECT_EQ(marks, 1) << keys;
+        return narrowed;
+    };
+    EXPECT_EQ(typed("h"), nrs({"10", "2"})); // Hans, Hamburg
+    EXPECT_EQ(typed("an"), nrs({"10"}));
+    EXPECT_EQ(typed("<"), nrs({"10", "2"}));
+    EXPECT_EQ(typed(" b"), nrs({"2"})); // Hamburg and Papier GmbH
+    EXPECT_EQ(typed("<<n"), nrs({"10"}));
+    setDicStr(persAdrEntry(ClPerson::adr4c()->data().at(1).toDict(), 0), QStringLiteral("Name1"),
+              QStringLiteral("Hansa Papier GmbH"));
+    EXPECT_EQ(typed("s"), nrs({"10", "2"}));
+    setDicBool(ClPerson::adr4c()->data().at(2).toDict(), QStringLiteral("Mark"), true);
+    EXPECT_EQ(typed("a"), nrs({"2"}));
+}

@@ -1,8 +1,10 @@
 #include "core/record/Accessors.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orv;
+using namespace Qt::Literals::StringLiterals;
 
 // A container taken out of a record and changed is changed in the record,
 // however deep it sits.
@@ -60,4 +62,59 @@ TEST(Containers, NullHandlesReadEmptyAndIgnoreWrites)
     IndexSet s;
     s.add(1);
     EXPECT_FALSE(s.contains(1));
+}
+
+// Keys come back sorted whatever the order of insertion; a key inserted
+// again replaces its value, also with a value taken from the same dictionary.
+TEST(Containers, DictKeepsKeysSortedAndReplaces)
+{
+    Dict d = Dict::make();
+    for (const char *k : {"Ort", "Name1", "Zahlart", "Link", "PLZ", "Name1"})
+        d.insert(QString::fromLatin1(k), Value(QString::fromLatin1(k).toLower()));
+    EXPECT_EQ(d.keys(), (QStringList{u"Link"_s, u"Name1"_s, u"Ort"_s, u"PLZ"_s, u"Zahlart"_s}));
+    d.insert(u"Ort"_s, d.value(u"Zahlart"_s));
+    EXPECT_EQ(dicString(d, u"Ort"_s), u"zahlart"_s);
+    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it)
+        EXPECT_TRUE(d.value(it.key()).identical(it.value()));
+    d.remove(u"Link"_s);
+    d.remove(u"Fehlt"_s);
+    EXPECT_EQ(d.count(), 4);
+    EXPECT_FALSE(d.contains(u"Link"_s));
+    EXPECT_TRUE(d.value(u"Link"_s).isNull());
+}
+
+// Every change of a container's content is counted, except inside an
+// UncountedMutations scope; a copied array changes apart from the original.
+TEST(Containers, ChangesAreCountedAndCopiesStayApart)
+{
+    const Dict d = Dict::make();
+    const Array a = Array::make();
+    const IndexSet s = IndexSet::make();
+    const std::function<void()> changes[] = {
+        [&] { d.insert(u"A"_s, Value(true)); },
+        [&] { d.remove(u"A"_s); },
+        [&] { a.append(Value(1)); },
+        [&] { a.replace(0, Value(2)); },
+        [&] { a.insert(0, Value(3)); },
+        [&] { a.removeAt(0); },
+        [&] { a.clear(); },
+        [&] { s.add(4); },
+        [&] { s.remove(4); },
+        [&] { s.clear(); },
+    };
+    for (const auto &change : changes) {
+        const quint64 before = recordMutationCount();
+        change();
+        EXPECT_GT(recordMutationCount(), before);
+    }
+    const quint64 before = recordMutationCount();
+    {
+        const UncountedMutations uncounted;
+        a.append(Value(5));
+    }
+    EXPECT_EQ(recordMutationCount(), before);
+    const Array c = a.copy();
+    c.append(Value(6));
+    EXPECT_EQ(a.count(), 1);
+    EXPECT_EQ(c.count(), 2);
 }

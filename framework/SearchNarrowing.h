@@ -1,0 +1,43 @@
+#pragma once
+// Lets a list window test only the rows it showed for a shorter search when
+// the user types on: whoever extends a search word or adds one can only lose
+// rows. Valid only while no record changed (the record model's change count
+// is remembered) and the filter is the same; a list window asks for the
+// candidates before it rebuilds its rows and records the result after.
+
+#include "core/record/Containers.h"
+
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+class SearchNarrowing {
+public:
+    // The rows to test for this search, or a null array when the whole
+    // store must be looked at. `allowed` is false for filters that depend on
+    // more than the records' content.
+    Array candidates(const QString &search, const Array &data, qint64 filter, bool allowed);
+    // The count of records not flagged deleted, from the last whole pass.
+    qint64 allCount() const { return allCount_; }
+    // Records the rows found for `search`.
+    void remember(const QString &search, const Array &rows, qint64 allCount);
+    // Takes the present change count as the state the remembered rows match
+    // (after the window's own changes, such as the marks of the selection).
+    void settle();
+    void clear();
+
+private:
+    struct Step {
+        QString search;
+        Array rows;
+    };
+    QList<Step> steps_; // each search a prefix of the next
+    Array data_;
+    qint64 filter_ = 0;
+    qint64 allCount_ = -1;
+    quint64 stamp_ = 0;
+    bool valid_ = false;
+};
+
+} // namespace orv

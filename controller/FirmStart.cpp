@@ -3,7 +3,9 @@
 // network roles and the windows.
 
 #include "controller/ClOrVi.h"
+
 #include "controller/TimerRules.h"
+#include "core/crypto/NoteCipher.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClAfa.h"
@@ -491,6 +493,7 @@ bool ClOrVi::checkPassword(bool force)
     if (!entered)
         return false;
     if (passwordMatches(*entered, stored)) {
+        setNoteKeyFromPassword(*entered, stored);
         firmState.passwordGiven = true;
         firmState.passwordTime_ms = qint64(msTimer());
         return true;

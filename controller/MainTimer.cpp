@@ -3,7 +3,9 @@
 // and the lapse of the data password.
 
 #include "controller/ClOrVi.h"
+
 #include "controller/TimerRules.h"
+#include "core/crypto/NoteCipher.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
@@ -117,8 +119,10 @@ void ClOrVi::timer()
     // The data password lapses.
     const qint64 end = qint64(msTimer());
     if (!dicString(secData, QStringLiteral("MasterPW")).isEmpty() &&
-        end > firmState.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs")))
+        end > firmState.passwordTime_ms + dicLong(secData, QStringLiteral("CheckPasswordMs"))) {
         firmState.passwordGiven = false;
+        clearNoteKey();
+    }
 
     if (end - t0 > 1000000)
         protocolLog("Cl_orvi:timer: %lld ms", end - t0);

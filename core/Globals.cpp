@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 
+#include "core/crypto/NoteCipher.h"
+
 #include "core/text/Format.h"
 #include "platform/Appearance.h"
 #include "platform/MaintenanceSwitches.h"
@@ -25,6 +27,7 @@ void resetProcessState()
 {
     g = Globals{};
     firmState = FirmState{};
+    clearNoteKey();
     prefs = Dict();
     secData = Dict();
     syncServer = nullptr;

@@ -1,5 +1,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 
+#include "articles/ui/EditArtikelOpen.h"
+
 #include "articles/ArticleDocuments.h"
 #include "articles/ArtikelFilter.h"
 #include "articles/ArtikelRecord.h"
@@ -109,7 +111,7 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
             calcDisp(0);
     });
     contextMenu->addAction(QStringLiteral("Einheiten …"), this,
-                           [this] { einheitListbox()->openListbox(store_->einheitArray()); });
+                           [this] { einheitListbox()->openListbox(store_->einheitArray(), store_->baseDic()); });
     contextMenu->addAction(QStringLiteral("Websites des Artikels …"), this, [this] {
         editMarkedArticle(
             [this](const Dict &a) { websiteBox()->openWebsiteBox(dicArray(a, QStringLiteral("WebsiteArray"))); });
@@ -497,6 +499,14 @@ void ClArtikelWindow::takeEntry(QObject *)
     for (qsizetype row : selectedRows())
         if (documents->insertArticle(rowRecord(row)) < 0)
             break;
+}
+
+void ClArtikelWindow::editEntry(QObject *)
+{
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    openEditArtikel(this, rowRecord(rows.first()), rows.first(), false, false);
 }
 
 void ClArtikelWindow::doubleClick(QObject *sender)

@@ -56,6 +56,8 @@ public:
     void changeFilter(qint64 tag) override;
     void filter_all(QObject *sender) override;
     void takeEntry(QObject *sender) override;
+    // Opens the editor on the first marked article (also the double-click).
+    void editEntry(QObject *sender) override;
     void doubleClick(QObject *sender) override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
 

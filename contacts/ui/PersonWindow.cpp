@@ -5,6 +5,7 @@
 #include "contacts/ui/ClAnsprechpartnerBox.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/ClZahlart.h"
+#include "contacts/ui/EditPersonOpen.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
@@ -42,6 +43,16 @@ ClPersonList *makePersonWindow(ClApp &app)
         window->raise();
         window->activateWindow();
     };
+    // The editor: from the list (double-click, edit action) with the row,
+    // from a reminder without one.
+    const QPointer<ClPersonList> list(window);
+    window->openEditor = [list](const Dict &person) {
+        if (list)
+            openNewEditPerson(list, person, list->disp().indexOfIdentical(Value(person)), false, -1, -1, false);
+    };
+    store.hooks.openEditor = [list](const Dict &person) {
+        openNewEditPerson(list, person, list ? list->disp().indexOfIdentical(Value(person)) : -1, false, -1, -1, false);
+    };
     // The contact file's small lists, made when first opened.
     auto zahlart = std::make_shared<std::unique_ptr<ClZahlart>>();
     auto anreden = std::make_shared<std::unique_ptr<ClAnredeBox>>();
@@ -60,7 +71,7 @@ ClPersonList *makePersonWindow(ClApp &app)
                     [anreden] {
                         if (!*anreden)
                             *anreden = std::make_unique<ClAnredeBox>();
-                        (*anreden)->openListbox(ClPerson::adr4c()->anredeArray());
+                        (*anreden)->openListbox(ClPerson::adr4c()->anredeArray(), ClPerson::adr4c()->baseDic());
                     })
         ->setObjectName(QStringLiteral("openAnredeBox"));
     window->contextMenu

@@ -1,0 +1,257 @@
+// The article editor's price and supplier areas: the five sale prices net
+// and gross, the VAT rate, the margin of the current price row against the
+// purchase price, and the supplier rows.
+
+#include "articles/ArtikelRecord.h"
+#include "articles/PriceLookup.h"
+#include "articles/ui/ClEditArtikel.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonDefaults.h"
+#include "contacts/PersonStore.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/DecimalText.h"
+#include "core/text/Format.h"
+#include "core/ui/MoneyFields.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ui/EditorFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orv {
+
+using namespace editorfields;
+
+Amount ClEditArtikel::netOf(Amount gross) const
+{
+    return netFromGross(gross, vatRateOfSlot(dicLong(aktDic, artkey::kMwstIdx)));
+}
+
+Amount ClEditArtikel::grossOf(Amount net) const
+{
+    return grossFromNet(net, vatRateOfSlot(dicLong(aktDic, artkey::kMwstIdx)));
+}
+
+void ClEditArtikel::setPreisBox()
+{
+    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    for (size_t i = 0; i < 5; ++i) {
+        brutto[i] = getVkBrutto(aktDic, qsizetype(i), euro);
+        last_netto[i] = netOf(brutto[i]);
+        setFieldAmount(nettotab[i], last_netto[i]);
+        setFieldAmount(bruttotab[i], brutto[i]);
+        if (i > 0)
+            setFieldQuantity(anz_but[i], getVkAnzahl(aktDic, qsizetype(i)));
+    }
+    fillCurrencyPopup(waehrungPopup, euro);
+    saveVKNettoCheck->setChecked(dicBool(aktDic, artkey::kNetto));
+    selectByData(mwstPopup, dicLong(aktDic, artkey::kMwstIdx));
+    noRabattCheck->setChecked(dicBool(aktDic, QStringLiteral("NoRabatt")));
+    showNumber(preiseinheitField, dicLong(aktDic, artkey::kPreiseinheit));
+}
+
+Amount ClEditArtikel::marginEk() const
+{
+    qint64 q = akt_vk == 0 ? 1 : anz_but[size_t(akt_vk)]->text().toLongLong();
+    if (q == 0)
+        q = 1;
+    qint64 u = preiseinheitField->text().toLongLong();
+    if (u == 0)
+        u = 1;
+    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    return applyLiefFaktor(aktDic, calcEkNetto(aktDic, euro, -1, q * 100, double(u)));
+}
+
+void ClEditArtikel::set_spanne()
+{
+    spanneTxt->setText(fmt("Gewinnspanne VK %ld:", akt_vk + 1));
+    const size_t row = size_t(akt_vk);
+    last_netto[row] = netOf(brutto[row]);
+    const Amount ek = marginEk();
+    const Amount net = last_netto[row];
+    const Amount margin = net - ek;
+    setFieldAmount(spanneEuroField, net == 0 ? 0 : margin);
+    if (net == 0)
+        spanneEuroField->clear();
+    const Amount base = prefBool(QStringLiteral("GewinnProzAufEK"), false) ? ek : net;
+    spanneProzField->setText(base == 0 ? QString() : decimalText(double(margin) * 100.0 / double(base)));
+}
+
+void ClEditArtikel::changeBrutto(int row)
+{
+    akt_vk = row;
+    brutto[size_t(row)] = fieldAmount(bruttotab[size_t(row)]);
+    setFieldAmount(nettotab[size_t(row)], netOf(brutto[size_t(row)]));
+    set_spanne();
+}
+
+void ClEditArtikel::changeNetto(int row)
+{
+    akt_vk = row;
+    const Amount net = fieldAmount(nettotab[size_t(row)]);
+    if (net != last_netto[size_t(row)]) {
+        brutto[size_t(row)] = grossOf(net);
+        setFieldAmount(bruttotab[size_t(row)], brutto[size_t(row)]);
+        last_netto[size_t(row)] = net;
+    }
+    set_spanne();
+}
+
+void ClEditArtikel::changeMwstsatz()
+{
+    setDicLong(aktDic, artkey::kMwstIdx, mwstPopup->currentData().toLongLong());
+    for (size_t i = 0; i < 5; ++i) {
+        if (saveVKNettoCheck->isChecked()) {
+            brutto[i] = grossOf(fieldAmount(nettotab[i]));
+            setFieldAmount(bruttotab[i], brutto[i]);
+        } else {
+            setFieldAmount(nettotab[i], netOf(brutto[i]));
+        }
+    }
+    set_spanne();
+}
+
+void ClEditArtikel::changeSpanneEuro()
+{
+    const Amount margin = fieldAmount(spanneEuroField);
+    if (margin == 0 && akt_vk == 4 && spanneEuroField->text().isEmpty())
+        return;
+    const Amount ek = marginEk();
+    const Amount net = ek + margin;
+    const size_t row = size_t(akt_vk);
+    brutto[row] = grossOf(net);
+    setFieldAmount(nettotab[row], net);
+    setFieldAmount(bruttotab[row], brutto[row]);
+    last_netto[row] = net;
+    const Amount base = prefBool(QStringLiteral("GewinnProzAufEK"), false) ? ek : net;
+    spanneProzField->setText(base == 0 ? QString() : decimalText(double(margin) * 100.0 / double(base)));
+}
+
+void ClEditArtikel::changeSpanneProz()
+{
+    if (getEkPreis(aktDic, aktLiefPos, 0) == 0)
+        return;
+    double p = parseDecimal(spanneProzField->text()) / 100.0;
+    if (p == 0.0 && akt_vk == 4 && spanneProzField->text().isEmpty())
+        return;
+    const bool onEk = prefBool(QStringLiteral("GewinnProzAufEK"), false);
+    if (!onEk && p >= 1.0) {
+        errorBox(QStringLiteral("||Der Gewinn auf den VK-Preis muß < 100% sein"));
+        spanneProzField->setText(decimalText(99.99));
+        p = 0.9999;
+    }
+    if (!onEk)
+        p = p / (1.0 - p);
+    const Amount ek = marginEk();
+    const Amount margin = cutToInteger(p * double(ek));
+    const size_t row = size_t(akt_vk);
+    setFieldAmount(spanneEuroField, margin);
+    setFieldAmount(nettotab[row], ek + margin);
+    last_netto[row] = ek + margin;
+    brutto[row] = grossOf(ek + margin);
+    setFieldAmount(bruttotab[row], brutto[row]);
+}
+
+void ClEditArtikel::setLieferantenBox()
+{
+    const Array rows = dicObject(aktDic, artkey::kLiefArray).toArray();
+    {
+        const QSignalBlocker block(aktLieferantPopup);
+        aktLieferantPopup->clear();
+        for (qsizetype i = 0; i < rows.count(); ++i) {
+            const Dict person = persDicForLink(dicLong(rows.at(i).toDict(), artkey::kLiefLink));
+            aktLieferantPopup->addItem(fmt("%@ / %@", amountText(getEkPreis(aktDic, i, 0)),
+                                           person ? getPersName1(person, 0) : QStringLiteral("Kein Lieferant")),
+                                       qint64(i));
+        }
+        aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
+        aktLieferantPopup->addItem(QStringLiteral("Neuer Lieferant"), qint64(kNewEntryItem));
+        aktLieferantPopup->addItem(QStringLiteral("Lieferant löschen"), qint64(kEntryListItem));
+        aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
+        aktLieferantPopup->setCurrentIndex(int(aktLiefPos));
+    }
+    {
+        const QSignalBlocker block(lieferant1Popup);
+        lieferant1Popup->clear();
+        lieferant1Popup->addItem(QString(), qint64(0));
+        const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
+        for (const Value &v : ClPerson::adr4c()->data().items()) {
+            const Dict p = v.toDict();
+            if (dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
+                continue;
+            lieferant1Popup->addItem(getPersName1(p, 0), dicLong(p, QStringLiteral("Link")));
+        }
+        selectByData(lieferant1Popup, current);
+    }
+    const bool autor = prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1;
+    bestellNrTxt->setText(autor ? QStringLiteral("Prov. in %:") : QStringLiteral("Bestellnr.:"));
+    bestellNrField->setText(autor ? hundredthsText(dicLong(aktDic, QStringLiteral("AutorProz")))
+                                  : getLiefString(aktDic, aktLiefPos, artkey::kBestellNr));
+    ekSaveBruttoCheck->setChecked(getLiefLong(aktDic, aktLiefPos, artkey::kSaveEkBrutto) != 0);
+    setFieldAmount(ekPreisField, getEkPreis(aktDic, aktLiefPos, 0));
+    showNumber(liefPEField, getLiefLong(aktDic, aktLiefPos, artkey::kLiefPE));
+    showNumber(liefMBMField, getLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM")));
+    liefFaktorField->setText(doubleText(getLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor)));
+    set_spanne();
+}
+
+void ClEditArtikel::getLieferantenBox()
+{
+    if (dicObject(aktDic, artkey::kLiefArray).toArray().count() == 0 && bestellNrField->text().isEmpty() &&
+        fieldAmount(ekPreisField) == 0 && liefPEField->text().isEmpty() && liefMBMField->text().isEmpty())
+        return; // nothing to keep: no supplier row is made for it
+    if (prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1)
+        setDicLong(aktDic, QStringLiteral("AutorProz"), hundredthsOf(bestellNrField->text()));
+    else
+        setLiefString(aktDic, aktLiefPos, artkey::kBestellNr, bestellNrField->text());
+    setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
+    setLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM"), liefMBMField->text().toLongLong());
+    setLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor, parseDecimal(liefFaktorField->text()));
+    if (fieldAmount(ekPreisField) != getEkPreis(aktDic, aktLiefPos, 0))
+        setEkPreis(aktDic, aktLiefPos, 0, fieldAmount(ekPreisField));
+}
+
+void ClEditArtikel::changeAktLieferant(qint64 row)
+{
+    getLieferantenBox();
+    aktLiefPos = row;
+    setDicLong(aktDic, artkey::kAktLiefPos, row);
+    setLieferantenBox();
+}
+
+void ClEditArtikel::newLieferant()
+{
+    getLieferantenBox();
+    const Array rows = dicArray(aktDic, artkey::kLiefArray);
+    const Dict row = Dict::make();
+    setDicBool(row, artkey::kSaveEkBrutto, prefBool(QStringLiteral("NeuerLiefEkBrutto"), false));
+    dicArray(row, artkey::kEkArray).append(Value(Dict::make()));
+    rows.append(Value(row));
+    aktLiefPos = rows.count() - 1;
+    setDicLong(aktDic, artkey::kAktLiefPos, aktLiefPos);
+    setLieferantenBox();
+}
+
+void ClEditArtikel::deleteLieferant()
+{
+    const Array rows = dicObject(aktDic, artkey::kLiefArray).toArray();
+    if (rows.count() < 2) {
+        aktLieferantPopup->setCurrentIndex(int(aktLiefPos));
+        errorBox(QStringLiteral("Ein Lieferant muß vorhanden bleiben"));
+        return;
+    }
+    rows.removeAt(aktLiefPos);
+    if (aktLiefPos >= rows.count())
+        aktLiefPos = 0;
+    setDicLong(aktDic, artkey::kAktLiefPos, aktLiefPos);
+    setLieferantenBox();
+}
+
+} // namespace orv

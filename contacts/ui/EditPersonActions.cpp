@@ -1,0 +1,154 @@
+// The contact editor's side actions: dialling, e-mail, map and website,
+// the protected note, groups, attachments, payment methods and reminder.
+
+#include "contacts/ClPerson.h"
+#include "contacts/ContactUrls.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonSecretText.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClSecretTextBox.h"
+#include "contacts/ui/ClZahlart.h"
+#include "contacts/ui/PersonMenus.h"
+#include "core/boxes/Boxes.h"
+#include "core/crypto/NoteCipher.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/OpenWebsite.h"
+#include "core/time/ClDate.h"
+#include "framework/GroupFunctions.h"
+#include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClListbox.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/EditorFields.h"
+#include "platform/Workspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orv {
+
+using namespace editorfields;
+
+void ClEditPerson::dialTel()
+{
+    if (editPersonServices().dial)
+        editPersonServices().dial(getAdrName(0), getAdrName(1), tel->text());
+}
+
+void ClEditPerson::dialMobil()
+{
+    if (editPersonServices().dial)
+        editPersonServices().dial(getAdrName(0), getAdrName(1), mobil->text());
+}
+
+void ClEditPerson::dialPrivat()
+{
+    if (editPersonServices().dial)
+        editPersonServices().dial(getAdrName(0), getAdrName(1), privat->text());
+}
+
+void ClEditPerson::sendEmail()
+{
+    const UrlResult r = mailtoUrl(email->text());
+    if (!r.url) {
+        errorBox(r.error);
+        return;
+    }
+    platform::workspace().openUrl(*r.url);
+}
+
+void ClEditPerson::callGoogleMaps()
+{
+    const UrlResult r = mapUrl(
+        prefObject(QString::fromLatin1(kMapServicePref), Value(QString::fromLatin1(kDefaultMapService))).toString(),
+        strasse->text(), ort->text(), plz->text(), land->text());
+    if (!r.url) {
+        errorBox(r.error);
+        return;
+    }
+    platform::workspace().openUrl(*r.url);
+}
+
+void ClEditPerson::callWebsite() { openWebsite(website->text()); }
+
+void ClEditPerson::openSecretText()
+{
+    const auto &check = editPersonServices().checkPassword;
+    // The note key comes from the password: ask for it again when it is missing.
+    if (!check || check(dataPasswordSet() && !hasNoteKey())) {
+        ClSecretTextBox box(this);
+        box.openSecretTextBox(aktDic);
+    }
+    showSecretTextTitle();
+}
+
+void ClEditPerson::setGroup()
+{
+    ClPerson &store = *ClPerson::adr4c();
+    ClListbox box(QStringLiteral("PersonGroup"), this);
+    box.groupList = true;
+    box.awakeFromNib();
+    const Array groups = store.groupArray();
+    box.store()->setBaseDic(store.baseDic());
+    box.store()->setData(groups);
+    box.clearAllActive(groups);
+    box.useMixedState(false);
+    box.setIndexSet(dicIndexSet(aktDic, QStringLiteral("GroupIdxSet")), false);
+    box.setWindowTitle(QStringLiteral("Gruppen/Projekte einstellen"));
+    if (box.openGroupBox(true) != 0)
+        return;
+    const IndexSet chosen = box.getIndexSet(false);
+    if (chosen.count() == 0)
+        aktDic.remove(QStringLiteral("GroupIdxSet"));
+    else
+        setDicObject(aktDic, QStringLiteral("GroupIdxSet"), Value(chosen));
+    aktDic.remove(QStringLiteral("GroupSortWords"));
+    showGroupTitle();
+    calcGroupMemberAnz(store.data(), groups, QStringLiteral("GroupIdxSet"), QStringLiteral("Personen"));
+    if (box.listChanged())
+        store.setListChanged(true);
+}
+
+void ClEditPerson::openAnhang()
+{
+    if (ClAnhangBox *box = theAnhangBox())
+        box->openAnhangBox(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, QStringLiteral("Link")),
+                           attachmentFolder(), QStringLiteral("P"), QStringLiteral("Personen-Anhänge verwalten"));
+    showAnhangTitle();
+}
+
+void ClEditPerson::changeZahlart()
+{
+    const qint64 link = zahlartPopup->currentData().toLongLong();
+    if (link > 0)
+        setDicLong(aktDic, QStringLiteral("ZahlartLink"), link);
+}
+
+void ClEditPerson::zahlartAnpassen()
+{
+    ClZahlart box(this);
+    box.openZahlartBox();
+    fillZahlartMenu(zahlartPopup, dicLong(aktDic, QStringLiteral("ZahlartLink")));
+}
+
+void ClEditPerson::setReminder(bool on)
+{
+    if (on) {
+        const QSignalBlocker block(remindDate);
+        remindDate->setDayNumber(todayDayNumber());
+        weekdayTxt->setText(ClDate(remindDate->dateValue()).weekdayShort());
+    }
+    remindDate->setVisible(on);
+    weekdayTxt->setVisible(on);
+}
+
+void ClEditPerson::changeRemindDate()
+{
+    weekdayTxt->setText(ClDate(remindDate->dateValue()).weekdayShort());
+    setDicLong(aktDic, QStringLiteral("RemindClientNo"), prefLong(QStringLiteral("ClientServer"), 0));
+}
+
+} // namespace orv

@@ -1,0 +1,328 @@
+// The contact editor's save: taking the fields back, the checks, the change
+// test, the effects of a save, and the buttons and closing that use it.
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/EditPersonOpen.h"
+#include "core/Globals.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "core/text/DecimalText.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "documents/ClFaktur.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/ClMyTextView.h"
+#include "framework/ui/EditorFields.h"
+#include "modules/pexo/ClPexo.h"
+#include "output/RichTextDocument.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace orv {
+
+using namespace editorfields;
+
+namespace {
+
+constexpr qint64 kMaxSyncSize = 2000000;
+
+// The one-line record texts and their fields.
+struct RecordText {
+    const char *key;
+    QLineEdit *ClEditPerson::*field;
+};
+const RecordText kRecordTexts[] = {
+    {"Nr", &ClEditPerson::kundenNr},
+    {"Url", &ClEditPerson::website},
+    {"Bemerk1", &ClEditPerson::bemerk1},
+    {"Bemerk2", &ClEditPerson::bemerk2},
+    {"Inhaber", &ClEditPerson::ktoInhaber},
+    {"Bank", &ClEditPerson::bankname},
+    {"BLZ", &ClEditPerson::blz},
+    {"Konto", &ClEditPerson::ktoNrField},
+    {"MandatId", &ClEditPerson::mandatIdField},
+    {"LeitwegID", &ClEditPerson::leitwegIdField},
+    {"UmstId", &ClEditPerson::umstId},
+    {"EigKdNr", &ClEditPerson::eigeneKdNr},
+    {"PexoVerbandNr", &ClEditPerson::pexoVerbandNr},
+    {"PexoLiefKdNr3", &ClEditPerson::pexoLiefKdNr3},
+    {"PexoLiefKdNr4", &ClEditPerson::pexoLiefKdNr4},
+    {"PexoLiefKdNr5", &ClEditPerson::pexoLiefKdNr5},
+};
+
+struct RecordNumber {
+    const char *key;
+    QLineEdit *ClEditPerson::*field;
+};
+const RecordNumber kRecordNumbers[] = {
+    {"ZurvBAGNr", &ClEditPerson::zurvBAGNr},
+    {"PexoLiefKdNr1", &ClEditPerson::pexoLiefKdNr1},
+    {"PexoLiefKdNr2", &ClEditPerson::pexoLiefKdNr2},
+};
+
+struct RecordCheck {
+    const char *key;
+    QCheckBox *ClEditPerson::*field;
+};
+const RecordCheck kRecordChecks[] = {
+    {"Inaktiv", &ClEditPerson::inaktivCheck},
+    {"NoMwst", &ClEditPerson::noMwstCheck},
+    {"RechPerMail", &ClEditPerson::rechPerMailCheck},
+};
+
+} // namespace
+
+void ClEditPerson::readFields()
+{
+    getAdrFields();
+    const Dict p = aktDic;
+    for (const RecordText &t : kRecordTexts)
+        setDicText(p, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
+    for (const RecordNumber &n : kRecordNumbers)
+        setDicLong(p, QString::fromUtf8(n.key), (this->*n.field)->text().toLongLong());
+    for (const RecordCheck &c : kRecordChecks)
+        setDicBool(p, QString::fromUtf8(c.key), (this->*c.field)->isChecked());
+    setDicStr(p, QStringLiteral("ShopKdNr"), shopKdNr->text());
+    // Only a text the user changed is taken back: the round trip through the
+    // editor could otherwise reshape the stored runs without any edit.
+    if (textView->document()->isModified()) {
+        const AttrString info = attrStringOfDocument(*textView->document());
+        if (info.text.isEmpty())
+            p.remove(QStringLiteral("Info"));
+        else
+            setDicObject(p, QStringLiteral("Info"), Value(info));
+    }
+    storeDay(p, QStringLiteral("MandatDatum"), mandatDate->dayNumber());
+    setDicLong(p, QStringLiteral("Einzugsart"), lastschriftPopup->currentData().toLongLong());
+    setDicLong(p, QStringLiteral("XRechnung"), xrechPopup->currentData().toLongLong() & 0xFF);
+    setDicLong(p, QStringLiteral("Fixpreis"), preisPopup->currentIndex());
+    setDicLong(p, QStringLiteral("RabattProz"), hundredthsOf(rabatt->text()));
+    if (provisionField->text() != doubleText(dicDouble(p, QStringLiteral("ProvisionProz"))))
+        setDicDouble(p, QStringLiteral("ProvisionProz"), parseDecimal(provisionField->text()));
+    setDicLong(p, QStringLiteral("RechStatus"), statusPopup->currentIndex() - 2);
+    setDicLong(p, QStringLiteral("LastBuy"), rechnungDate->dayNumber());
+    if (remindCheck->isChecked())
+        storeDay(p, QStringLiteral("RemindTime"), remindDate->dayNumber() ? remindDate->dayNumber() : todayDayNumber());
+    else
+        p.remove(QStringLiteral("RemindTime"));
+}
+
+int ClEditPerson::collectData(bool ask)
+{
+    discarded_ = false;
+    if (!aktDic)
+        return -1;
+    readFields();
+    const QString nr = dicString(aktDic, QStringLiteral("Nr"));
+    if (nr.isEmpty()) {
+        errorBox(QStringLiteral("|Kundennummer fehlt"));
+        return -1;
+    }
+    if (findPersByNr(nr, aktDic)) {
+        errorBox(QStringLiteral("|Kundennummer existiert schon"));
+        return -1;
+    }
+    if (prefBool(QStringLiteral("CheckDoublette"), true) && lieferKdNrField->text().isEmpty()) {
+        const Dict other = findPersForImport(getPersName1(aktDic, 0), getPersStrasse(aktDic, 0),
+                                             getPersAdrValue(aktDic, QStringLiteral("E-Mail"), 0), QString(), aktDic);
+        if (other && askBox(fmt("Kunde %@ mit gleichem Namen|(%@) und Straße|oder gleicher E-Mail existiert schon",
+                                dicString(other, QStringLiteral("Nr")), getPersName1(other, 0)),
+                            QStringLiteral("Abbruch"), QString(), QStringLiteral("Macht nichts")) == 1)
+            return -1;
+    }
+    if (!dicBool(aktDic, QStringLiteral("Deleted")) && !recordChanged()) {
+        updateDocument();
+        return 0;
+    }
+    if (ask) {
+        raise();
+        activateWindow();
+        const int answer = askBox(QStringLiteral("Datensatz wurde geändert"), localized("Cancel"),
+                                  localized("Don't Save"), localized("Save"));
+        if (answer == 1)
+            return -1;
+        if (answer == 2) {
+            discarded_ = true;
+            return 0;
+        }
+    }
+    const Dict copy = deepCopyDictionary(aktDic);
+    copy.remove(QStringLiteral("Deleted"));
+    copy.remove(QStringLiteral("DataSize"));
+    const std::optional<QByteArray> archived = archive(Value(copy), true);
+    const qint64 size = archived ? qint64(archived->size()) : 0;
+    if (size > kMaxSyncSize &&
+        askBox(fmt("Achtung!\nDer Datensatz ist größer als 2 MB (%ld Bytes). Er kann im Netzwerk nicht "
+                   "synchronisiert werden.",
+                   size),
+               QStringLiteral("Zurück"), QString(), QStringLiteral("Macht nichts")) == 1)
+        return -1;
+
+    aktDic.remove(QStringLiteral("Deleted"));
+    const QString verband = dicString(aktDic, QStringLiteral("PexoVerbandNr"));
+    const qint64 status = dicLong(aktDic, QStringLiteral("RechStatus"));
+    if (verband != orgVerbandNr || status != orgRechStatus)
+        updatePexoMember(nr, verband, status);
+    ClPerson &store = *ClPerson::adr4c();
+    if (store.hooks.saveCalendarEvent) {
+        std::optional<Date> start;
+        if (dicHas(aktDic, QStringLiteral("RemindTime")))
+            start = dicDate(aktDic, QStringLiteral("RemindTime"));
+        store.hooks.saveCalendarEvent(aktDic, getPersName1(aktDic, 0), start,
+                                      dicString(aktDic, QStringLiteral("Bemerk1")));
+    }
+    setDicLong(aktDic, QStringLiteral("DataSize"), size);
+    store.setChanged(aktDic);
+    const bool client = prefLong(QStringLiteral("ClientServer"), 0) >= 2;
+    if (prefBool(client ? QStringLiteral("SyncClientAAB") : QStringLiteral("SyncServerAAB"), false) &&
+        store.hooks.exportToAddressBook)
+        store.hooks.exportToAddressBook(aktDic);
+    setDicDate(aktDic, QStringLiteral("ChangeTime"), nowDate());
+    sortLater = true;
+    updateDocument();
+    return 0;
+}
+
+void ClEditPerson::updateDocument()
+{
+    ClFaktur *documents = ClFaktur::adr4c();
+    if (faktLink2 < 0 || !documents)
+        return;
+    for (qint64 i = 0; i < documents->count(); ++i) {
+        if (documents->link(i) != faktLink2)
+            continue;
+        const Dict faktDic = documents->faktDic(i);
+        const QString name = getPersName1(aktDic, 0);
+        const QString nr = dicString(aktDic, QStringLiteral("Nr"));
+        if (dicString(faktDic, QStringLiteral("Name")) != name ||
+            dicString(faktDic, QStringLiteral("FaktKundenNr")) != nr) {
+            setDicStr(faktDic, QStringLiteral("Name"), name);
+            setDicStr(faktDic, QStringLiteral("FaktKundenNr"), nr);
+            documents->markFakturChanged(faktDic);
+        }
+        documents->repointFakturDialogs();
+        if (editPersonServices().redrawDocument)
+            editPersonServices().redrawDocument(i);
+        return;
+    }
+}
+
+void ClEditPerson::resort(bool later) { ClPerson::adr4c()->sortTimer = later ? 250 : 0; }
+
+void ClEditPerson::restoreCopy()
+{
+    if (!aktDic || !orgDic)
+        return;
+    restoreInPlace(aktDic, orgDic);
+}
+
+void ClEditPerson::ok()
+{
+    if (collectData(false) == 0)
+        ClDialog::ok();
+    resort(sortLater);
+    sortLater = false;
+}
+
+void ClEditPerson::cancel()
+{
+    if (newEntry && aktDic) {
+        removePerson(aktDic, false);
+        if (personList)
+            personList->calcDisp(0);
+    } else {
+        restoreCopy();
+        resort(true);
+    }
+    ClDialog::cancel();
+}
+
+void ClEditPerson::next() { walk(1, ExitNext); }
+
+void ClEditPerson::previous() { walk(-1, ExitPrevious); }
+
+void ClEditPerson::walk(qint64 step, qint8 code)
+{
+    if (collectData(false) == -1)
+        return;
+    const qint64 pos = disp_pos;
+    const bool wasNew = newEntry;
+    const QPointer<ClPersonList> list = personList;
+    finish(code);
+    if (wasNew && step > 0) {
+        if (list)
+            list->newEntry(this);
+        return;
+    }
+    const qint64 count = list ? qint64(list->disp().count()) : 0;
+    const qint64 target = pos + step;
+    if (pos < 0 || target < 0 || target >= count) {
+        resort(sortLater);
+        sortLater = false;
+        exitButton = ExitOk;
+        g.lastExitButton = ExitOk;
+        return;
+    }
+    list->markRow(target, false);
+    openNewEditPerson(list, list->disp().at(target).toDict(), target, false, -1, -1, false);
+}
+
+void ClEditPerson::closeEvent(QCloseEvent *event)
+{
+    if (!dialogIsOpen || !aktDic) {
+        event->accept();
+        return;
+    }
+    const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
+    if (mode != 2) {
+        if (collectData(mode == 0) == -1) {
+            event->ignore();
+            return;
+        }
+        if (!discarded_) {
+            // Saved or unchanged: close as OK does.
+            ClDialog::ok();
+            resort(sortLater);
+            sortLater = false;
+            event->accept();
+            return;
+        }
+    }
+    // Closing without saving throws the edits away, as Cancel does.
+    cancel();
+    event->accept();
+}
+
+void ClEditPerson::saveVoreinstellung()
+{
+    readFields();
+    const Dict templ = deepCopyDictionary(aktDic);
+    templ.remove(QStringLiteral("SecretText"));
+    setDicObject(ClPerson::adr4c()->baseDic(), QStringLiteral("PersonenDefault"), Value(templ));
+    ClPerson::adr4c()->setListChanged(true);
+}
+
+void ClEditPerson::setPersStatus(qint64 status)
+{
+    setDicLong(aktDic, QStringLiteral("RechStatus"), status);
+    statusPopup->setCurrentIndex(int(qBound<qint64>(0, status + 2, qint64(statusPopup->count() - 1))));
+}
+
+void ClEditPerson::setLastBuyDate(qint64 day)
+{
+    setDicLong(aktDic, QStringLiteral("LastBuy"), day);
+    rechnungDate->setDayNumber(DayNumber(day));
+}
+
+} // namespace orv

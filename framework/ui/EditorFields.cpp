@@ -1,0 +1,106 @@
+#include "framework/ui/EditorFields.h"
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/text/DecimalText.h"
+#include "core/ui/ClApp.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "platform/Modifiers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+namespace orv::editorfields {
+
+QLineEdit *lineField(QWidget *parent, const char *name) { return named<QLineEdit>(parent, name); }
+
+QLineEdit *numberField(QWidget *parent, const char *name)
+{
+    auto *f = lineField(parent, name);
+    f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,18}")), f));
+    return f;
+}
+
+QCheckBox *checkField(QWidget *parent, const char *name, const QString &title)
+{
+    auto *c = named<QCheckBox>(parent, name);
+    c->setText(title);
+    return c;
+}
+
+QPushButton *buttonField(QWidget *parent, const char *name, const QString &title)
+{
+    auto *b = named<QPushButton>(parent, name);
+    b->setText(title);
+    b->setAutoDefault(false);
+    return b;
+}
+
+ClMyDatePicker *dateField(QWidget *parent, const char *name)
+{
+    auto *d = named<ClMyDatePicker>(parent, name);
+    d->setSpecialValueText(QStringLiteral(" "));
+    return d;
+}
+
+void selectByData(QComboBox *popup, qint64 value)
+{
+    const int i = popup->findData(value);
+    popup->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+std::optional<Date> optionalDate(const Dict &dic, const QString &key)
+{
+    if (!dicHas(dic, key))
+        return std::nullopt;
+    return dicDate(dic, key);
+}
+
+void showDate(ClMyDatePicker *field, const Dict &dic, const QString &key)
+{
+    field->setDayNumber(dicHas(dic, key) ? dayNumberOfDate(dicDate(dic, key)) : DayNumber(0));
+}
+
+void storeDay(const Dict &dic, const QString &key, DayNumber day)
+{
+    if (day == 0) {
+        dic.remove(key);
+        return;
+    }
+    if (dicHas(dic, key) && dayNumberOfDate(dicDate(dic, key)) == day)
+        return;
+    setDicDate(dic, key, dateOfDayNumber(day));
+}
+
+QString hundredthsText(qint64 value) { return value == 0 ? QString() : decimalText(double(value) / 100.0); }
+
+qint64 hundredthsOf(const QString &text)
+{
+    const double v = parseDecimal(text) * 100.0;
+    return qint64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+QString doubleText(double value) { return value == 0.0 ? QString() : decimalText(value); }
+
+void showNumber(QLineEdit *field, qint64 value) { field->setText(value == 0 ? QString() : QString::number(value)); }
+
+void restoreInPlace(const Dict &live, const Dict &copy)
+{
+    for (const QString &key : live.keys())
+        live.remove(key);
+    for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
+        live.insert(it.key(), it.value());
+}
+
+bool optionKeyDown() { return platform::modifierKeys(QApplication::keyboardModifiers()).option; }
+
+ClAnhangBox *theAnhangBox() { return theApp ? theApp->AnhangBox : nullptr; }
+
+QString attachmentFolder() { return firmState.anhangFolder; }
+
+} // namespace orv::editorfields

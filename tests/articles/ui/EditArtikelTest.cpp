@@ -1,0 +1,209 @@
+#include "articles/ArtikelRecord.h"
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClEditArtikel.h"
+#include "articles/ui/EditArtikelOpen.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "framework/ui/EditorRegistry.h"
+#include "framework/ui/ListTableModel.h"
+#include "tests/articles/ArticleFixtures.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct EditArtikel : ::testing::Test {
+    void SetUp() override
+    {
+        freshArticleFirm();
+        g.decimalSeparator = QStringLiteral(",");
+        ClArtikel &store = *ClArtikel::adr4c();
+        store.setDeleteFlag = true;
+        schraube = add(1, "100", "Holzschraube", 1190);
+        setEkPreis(schraube, 0, 0, 1000);
+        buch = add(2, "200", "Gartenbuch", 1990);
+        feile = add(3, "300", "Feile", 500);
+        list = std::make_unique<ClArtikelWindow>(&store);
+        tester = std::make_unique<QAbstractItemModelTester>(list->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        list->calcDisp(0);
+    }
+    void TearDown() override
+    {
+        for (ClDialog *d : EditorRegistry::openEditors())
+            d->closeWin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tester.reset();
+        list.reset();
+    }
+    static Dict add(qint64 link, const char *nr, const char *name, Amount vk1)
+    {
+        const Dict a = stored(article({{"Link", Value(link)},
+                                       {"ArtklNr", Value(QString::fromUtf8(nr))},
+                                       {"ArtklBezeich", Value(QString::fromUtf8(name))},
+                                       {"MwstIdx", Value(qint64(2))},
+                                       {"Euro", Value(true)}}));
+        setVkPreis(a, 0, vk1);
+        ClArtikel::adr4c()->clearLinkIndex();
+        return a;
+    }
+    ClEditArtikel *open(const Dict &a)
+    {
+        return openEditArtikel(list.get(), a, list->disp().indexOfIdentical(Value(a)), false, false);
+    }
+    static void type(QLineEdit *field, const char *text)
+    {
+        field->setText(QString::fromUtf8(text));
+        Q_EMIT field->editingFinished();
+    }
+
+    Dict schraube, buch, feile;
+    std::unique_ptr<ClArtikelWindow> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    TestPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(EditArtikel, BoxesFollowTheKind)
+{
+    ClEditArtikel *e = open(schraube);
+    ASSERT_TRUE(e);
+    const struct {
+        qint64 kind;
+        bool prices, publisher, stock;
+    } cases[] = {
+        {0, true, true, true}, {1, false, false, false}, {2, false, true, false}, {5, true, true, false},
+        {6, true, true, true}, {8, false, false, false}, {9, true, true, true},
+    };
+    for (const auto &c : cases) {
+        e->typePopup->setCurrentIndex(e->typePopup->findData(c.kind));
+        e->changeType();
+        EXPECT_EQ(dicLong(schraube, artkey::kType), c.kind);
+        for (QWidget *w : {e->mwstBox, e->preisBox, e->lieferantBox, e->massBox, e->pramselBox})
+            EXPECT_EQ(w->isHidden(), !c.prices) << c.kind << " " << qPrintable(w->objectName());
+        EXPECT_EQ(e->quandeltBox->isHidden(), !c.publisher) << c.kind;
+        EXPECT_EQ(e->VGWortField->isHidden(), !c.publisher) << c.kind;
+        EXPECT_EQ(e->lagerBox->isHidden(), !c.stock) << c.kind;
+    }
+    e->cancel();
+}
+
+TEST_F(EditArtikel, OkSavesAndMarksChangedCancelRestoresExactly)
+{
+    const Dict before = deepCopyDictionary(schraube);
+    ClEditArtikel *e = open(schraube);
+    type(e->bezeichnungField, "Spanplattenschraube");
+    type(e->bruttotab[1], "9,52");
+    type(e->anz_but[1], "10");
+    type(e->remarkField, "Restposten");
+    e->newInfotext();
+    e->newLieferant();
+    e->cancelButton->click();
+    EXPECT_FALSE(e->dialogIsOpen);
+    EXPECT_TRUE(Value(schraube).deepEquals(Value(before)));
+
+    e = open(schraube);
+    type(e->bezeichnungField, "Spanplattenschraube");
+    type(e->bruttotab[1], "9,52");
+    type(e->anz_but[1], "10");
+    e->okButton->click();
+    EXPECT_FALSE(e->dialogIsOpen);
+    EXPECT_EQ(dicString(schraube, artkey::kBezeich), QStringLiteral("Spanplattenschraube"));
+    EXPECT_EQ(getVkPreis(schraube, 1), 952);
+    EXPECT_EQ(getVkAnzahl(schraube, 1), 1000);
+    EXPECT_TRUE(dicBool(schraube, QStringLiteral("Changed")));
+    EXPECT_EQ(ClArtikel::adr4c()->sortTimer, 250);
+
+    // Unchanged: nothing is marked.
+    e = open(buch);
+    e->okButton->click();
+    EXPECT_FALSE(e->dialogIsOpen);
+    EXPECT_FALSE(dicHas(buch, QStringLiteral("Changed")));
+}
+
+TEST_F(EditArtikel, ChecksKeepTheEditorOpen)
+{
+    const struct {
+        const char *nr;
+        qint64 kind;
+        const char *message;
+    } cases[] = {
+        {"", 0, "Artikelnummer fehlt"},
+        {"200", 0, "Artikelnummer existiert schon"},
+        {"100", 1, "Ein Trennfeld darf nichts kosten"},
+        {"100", 8, "Eine Teilsumme darf nichts kosten"},
+    };
+    for (const auto &c : cases) {
+        prompter.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        ClEditArtikel *e = open(schraube);
+        type(e->artklNrField, c.nr);
+        e->typePopup->setCurrentIndex(e->typePopup->findData(c.kind));
+        e->changeType();
+        e->ok();
+        EXPECT_TRUE(e->dialogIsOpen) << c.message;
+        e->cancel();
+        EXPECT_EQ(dicString(schraube, artkey::kNr), QStringLiteral("100"));
+    }
+}
+
+TEST_F(EditArtikel, MarginEnteredAsPercentOnSaleOrPurchasePrice)
+{
+    const struct {
+        bool onEk;
+        const char *percent;
+        const char *margin, *net;
+        const char *error;
+    } cases[] = {
+        {false, "25", "3,33", "13,33", nullptr},
+        {true, "25", "2,50", "12,50", nullptr},
+        {true, "150", "15,00", "25,00", nullptr},
+        {false, "100", "99990,00", "100000,00", "muß < 100% sein"}, // clamped to 99,99 %
+    };
+    for (const auto &c : cases) {
+        setPrefBool(QStringLiteral("GewinnProzAufEK"), c.onEk);
+        if (c.error)
+            prompter.expect(QString::fromUtf8(c.error), QStringLiteral("OK"));
+        ClEditArtikel *e = open(schraube);
+        type(e->spanneProzField, c.percent);
+        EXPECT_EQ(e->spanneEuroField->text(), QString::fromUtf8(c.margin)) << c.percent;
+        EXPECT_EQ(e->nettotab[0]->text(), QString::fromUtf8(c.net)) << c.percent;
+        e->cancel();
+    }
+    // The margin read back as an amount from the net price.
+    setPrefBool(QStringLiteral("GewinnProzAufEK"), false);
+    ClEditArtikel *e = open(schraube);
+    type(e->nettotab[0], "12,50");
+    EXPECT_EQ(e->spanneEuroField->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(e->spanneProzField->text(), QStringLiteral("20"));
+    e->cancel();
+}
+
+TEST_F(EditArtikel, NextWalksTheListAndEndsAsOk)
+{
+    const Array shown = list->disp();
+    ClEditArtikel *e = open(shown.at(0).toDict());
+    e->next();
+    ClEditArtikel *second = editArtikelFor(shown.at(1).toDict());
+    ASSERT_TRUE(second);
+    second->next();
+    ClEditArtikel *third = editArtikelFor(shown.at(2).toDict());
+    ASSERT_TRUE(third);
+    third->next();
+    EXPECT_FALSE(third->dialogIsOpen);
+    EXPECT_EQ(third->exitButton, ClDialog::ExitOk);
+    EXPECT_TRUE(EditorRegistry::openEditors().isEmpty());
+}

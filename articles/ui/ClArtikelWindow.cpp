@@ -485,6 +485,24 @@ void ClArtikelWindow::updateTitle()
         setWindowTitle(fmt("%@%@  %@ / Artikel von %@", changed, g.displayName, version, contactDisplayName(supplier)));
 }
 
+void ClArtikelWindow::newEntry(QObject *)
+{
+    if (newEntryAction)
+        newEntryAction();
+}
+
+void ClArtikelWindow::duplizieren(QObject *)
+{
+    if (duplicateAction)
+        duplicateAction();
+}
+
+void ClArtikelWindow::deleteEntry(QObject *)
+{
+    if (deleteAction)
+        deleteAction();
+}
+
 void ClArtikelWindow::takeEntry(QObject *)
 {
     ArticleDocuments *documents = articleDocuments();
@@ -503,6 +521,10 @@ void ClArtikelWindow::takeEntry(QObject *)
 
 void ClArtikelWindow::editEntry(QObject *)
 {
+    if (editEntryAction) {
+        editEntryAction();
+        return;
+    }
     const QList<qsizetype> rows = selectedRows();
     if (rows.isEmpty())
         return;

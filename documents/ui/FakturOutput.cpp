@@ -270,6 +270,11 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
 {
     if (fPos < 0 || fPos >= store.count())
         return -1;
+    if (!fakturOutputHooks().buildRows) {
+        errorBox(QStringLiteral("|Die Druckformate der Formulare sind nicht geladen. Das Formular kann nicht "
+                                "ausgegeben werden."));
+        return -1;
+    }
     const Dict faktDic = store.faktDic(fPos);
     const Array lines = dicArray(faktDic, line::kLines);
     {

@@ -103,9 +103,10 @@ void ClGraphic::setData(const PrintData &rows, const QString &header, bool pdf, 
                                        prefObject(QStringLiteral("DefGrafik2Path"), Value()).toString()};
         else
             letterheads_ = letterheads;
+        // A letterhead file that is gone was reported when the format named
+        // it; the pages go out without it rather than not at all.
         for (QString *path : {&letterheads_.firstPage, &letterheads_.laterPages})
-            if (!path->isEmpty())
-                *path = QFileInfo(*path).absoluteFilePath();
+            *path = path->isEmpty() || !QFileInfo(*path).isFile() ? QString() : QFileInfo(*path).absoluteFilePath();
     }
     setWindowTitle(header);
     view_->refresh();

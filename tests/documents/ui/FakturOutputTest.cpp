@@ -62,6 +62,17 @@ TEST_F(FakturOutputTest, RefusalsLeaveTheDocumentUnchanged)
         EXPECT_EQ(builds, 0);
     }
 
+    // Without print formats nothing is issued.
+    const auto builder = fakturOutputHooks().buildRows;
+    fakturOutputHooks().buildRows = {};
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Druckformate der Formulare sind nicht geladen"), QStringLiteral("OK"));
+        EXPECT_EQ(output(FormOutputMode::InvoiceOnly), -1);
+        EXPECT_EQ(store().fakt(invoice).fFakt_nr(), 0);
+    }
+    fakturOutputHooks().buildRows = builder;
+
     // A letter needs no lines.
     const qint64 letter = addDoc(kBrief);
     store().fakt(letter).setFPersLink(7);

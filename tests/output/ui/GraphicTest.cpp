@@ -108,6 +108,13 @@ TEST_F(GraphicTest, LetterheadsOnlyWithThePdfFlagAndScaledByTheZoom)
     EXPECT_LT(qGray(image.pixel(500, 40)), 100); // the band of the letterhead
     EXPECT_GT(qGray(image.pixel(500, 120)), 200);
 
+    // A letterhead file that is gone leaves the pages without it.
+    window.setData(rows, QStringLiteral("T"), true, geometry,
+                   Letterheads{dir.filePath(QStringLiteral("weg.pdf")), head});
+    EXPECT_EQ(window.letterheads().forPage(0), QString());
+    EXPECT_EQ(window.letterheads().forPage(1), head);
+    EXPECT_EQ(window.savePDF(dir.filePath(QStringLiteral("ohne.pdf"))), QString());
+
     geometry.formZoom = 0.5;
     window.setData(rows, QStringLiteral("T"), true, geometry, Letterheads{head, {}});
     image = window.graphicView()->grab().toImage();

@@ -1,11 +1,15 @@
 #include "app/InterfaceFiles.h"
 
 #include "articles/ClArtikel.h"
+#include "articles/ui/ArtikelActions.h"
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/EditArtikelOpen.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/EditPersonOpen.h"
+#include "contacts/ui/PersonActions.h"
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
@@ -21,6 +25,7 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
+#include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
@@ -61,9 +66,11 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
     // Until the preferences have a calendar page, the reminder calendars'
-    // folder is chosen here.
+    // folder and the calendar of reminders are chosen here.
     QObject::connect(appMenu->addAction(QStringLiteral("Kalender-Ordner …")), &QAction::triggered, &app,
                      [] { chooseCalendarFolder(); });
+    QObject::connect(appMenu->addAction(QStringLiteral("Kalender für Erinnerungen …")), &QAction::triggered, &app,
+                     [] { chooseReminderCalendar(); });
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
@@ -133,7 +140,6 @@ QObjectList buildMain(ClApp &app)
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(g.displayName);
     if (app.menuBar) {
-        window->setMenuBar(app.menuBar);
         QMenu *fileMenu = nullptr;
         for (QAction *a : app.menuBar->actions())
             if (a->menu() && a->text() == QStringLiteral("Ablage"))
@@ -170,16 +176,6 @@ QObjectList buildMain(ClApp &app)
     static DocumentsForArticles documentsForArticles(controller->Faktur);
     setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
-    if (app.menuBar)
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Artikel"));
-                QObject::connect(item, &QAction::triggered, artikel, [artikel] {
-                    artikel->show();
-                    artikel->raise();
-                    artikel->activateWindow();
-                });
-            }
     // Reminders of contacts and articles become events of the calendar
     // chosen in the preferences.
     controller->Person->hooks.saveCalendarEvent = saveReminderEvent;
@@ -189,19 +185,6 @@ QObjectList buildMain(ClApp &app)
     editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
-    if (app.menuBar) {
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Personen/Firmen"));
-                item->setObjectName(QStringLiteral("openPersonen"));
-                item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
-                QObject::connect(item, &QAction::triggered, personen, [personen] {
-                    personen->show();
-                    personen->raise();
-                    personen->activateWindow();
-                });
-            }
-    }
     // Document windows and new documents of every kind from the menu "Formular".
     auto *documents = new DocumentWindows(controller->Faktur, controller);
     if (app.menuBar) {
@@ -219,8 +202,22 @@ QObjectList buildMain(ClApp &app)
                 before = a;
         app.menuBar->insertMenu(before, formMenu);
     }
+    controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
+    // The list actions and the editors they open.
+    controller->personActions = new PersonActions(personen);
+    controller->personActions->openEditor =
+        [list = QPointer<ClPersonList>(personen)](const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech,
+                                                  qint64 faktLink, bool modal) {
+            openNewEditPerson(list, person, dispPos, isNew, ansprech, faktLink, modal);
+        };
+    controller->artikelActions = new ArtikelActions(artikel);
+    controller->artikelActions->openEditor =
+        [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
+            openEditArtikel(list, article, dispPos, isNew, modal);
+        };
+    // The menu bar, the firm and function menus and the toolbar.
+    controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);
-    controller->mainWindow = window;
     window->show();
     controller->awakeFromNib();
     return {controller, window, artikel};

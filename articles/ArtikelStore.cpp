@@ -80,7 +80,7 @@ Dict newArtikelDic(const Dict &templ, bool isNew, bool withLink)
     if (!isNew)
         return article;
     if (withLink) {
-        setDicLong(article, artkey::kLink, calcNextListLink(articles, QStringLiteral("Artikel")));
+        setDicLong(article, artkey::kLink, calcNextListLink(articles, QStringLiteral("Artikel"), store.baseDic()));
         if (g.protocol)
             protocolLog("New Artikel 0x%lX", dicLong(article, artkey::kLink));
     }

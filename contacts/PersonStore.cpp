@@ -74,7 +74,7 @@ Dict newPersDic(const Dict &templ)
     s.data().append(Value(p));
     s.clearLinkIndex();
     p.remove(QStringLiteral("OpenDialog"));
-    setDicLong(p, kLink, calcNextListLink(s.data(), QStringLiteral("Personen")));
+    setDicLong(p, kLink, calcNextListLink(s.data(), QStringLiteral("Personen"), s.baseDic()));
     if (prefBool(QStringLiteral("Protocol"), false))
         protocolLog("New Person 0x%lX", dicLong(p, kLink));
     setDicLong(p, QStringLiteral("RechStatus"), -2);

@@ -17,21 +17,28 @@
 #include <functional>
 
 class QAction;
+class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QSessionManager;
+class QToolBar;
 class QWidget;
 
 namespace orv {
 
+class ArtikelActions;
 class ClAfa;
 class ClArtikel;
 class ClBuchung;
 class ClFaktur;
 class ClKonto;
+class ClMandant;
+class ClMandantBox;
 class ClPerson;
 class ClPexo;
 class ClProfit;
 class ClRegel;
+class PersonActions;
 
 class ClOrVi : public ClAppBase {
     Q_OBJECT
@@ -55,17 +62,86 @@ public:
 
     // Menu outlets (filled by the interface file, each may be null).
     QWidget *mainWindow = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QMenu *mandantMenu = nullptr;
     QMenu *functionMenu = nullptr;
+    QToolBar *mainToolbar = nullptr;
+    QAction *newFormularMenuItem = nullptr;
     QAction *setNewFileIDItem = nullptr;
     QAction *importStratoMenuItem = nullptr;
     QAction *importAmazonMenuItem = nullptr;
     QAction *tagesjournalMenuItem = nullptr;
     QAction *pexoBuchungenMenuItem = nullptr;
 
+    // The actions of the contact and article lists (the entry points other
+    // parts call: the contact editor, a contact marked changed).
+    PersonActions *personActions = nullptr;
+    ArtikelActions *artikelActions = nullptr;
+
+    // The firm list and its add-firm dialog (made on first use).
+    ClMandantBox *MandantBox = nullptr;
+    ClMandant *MandantWin = nullptr;
+
     // Windows whose open state and frame are remembered, by their stored
     // name ("Buchungen", "Personen" ...); list windows register here.
     void registerWindow(const QString &name, QWidget *window);
     static const QStringList &windowNames();
+    QWidget *window(const QString &name) const;
+
+    // ---- Main window (MainWindow.cpp)
+    // Puts the menu bar, the firm and function menus, the window menu's
+    // record windows and the toolbar into the main window and restores its
+    // frame; the title follows the open firm.
+    void setupMainWindow(QMainWindow *window, QMenuBar *bar);
+    void updateMainTitle();
+    // The main window's frame of the last run (machine-wide), once per run.
+    void restoreMainFrame();
+
+    // ---- Firm list (MandantMenu.cpp)
+    void fillMandantMenu(bool log);
+    // Opens the firm list editor.
+    void mandantAnpassen();
+    // Notes the current firm's owner names for the next firm start (a
+    // firm is being added).
+    void captureOwnerNames();
+
+    // ---- Window actions (WindowActions.cpp)
+    // Shows a window: its stored frame with "OpenDefaultPos", the
+    // opacity "Transparenz", in front.
+    void openWindow(QWidget *window, const QString &name);
+    // The same behind the data password when "BuchOnlyWithPW" is set.
+    void loadBuchWindow(QWidget *window, const QString &name);
+    void loadFaktWindow(QWidget *window, const QString &name);
+    void openBuchungWindow();
+    void openPersonWindow();
+    void openArtikelWindow();
+    void openRegelWindow();
+    void openFakturWindow();
+    void openKontoWindow();
+    void openProfitWindow();
+    void openAfaWindow();
+    void openPexoWindow();
+    void topFormularWindow();
+    void openScanner();
+    void preferences();
+    void tagesjournal();
+    void neuesFormular();
+    void neuerBrief();
+    void importAuftrag();
+    void importStrato();
+    void importQuandeltAmazon();
+    void setNewRechnungItem();
+    // The order import of the documents: path and mode (0 order text,
+    // 3 shop CSV, 4 Strato XML); a negative answer ends a run of files.
+    std::function<int(const QString &path, int mode)> importOrderFile;
+    // Fetches the orders of the firm's shop service instead of a file.
+    std::function<void()> fetchShopOrders;
+    // The front-most visible document window, or null.
+    std::function<QWidget *()> frontDocumentWindow;
+
+    // ---- Pictures (OptimizePics.cpp) and the data mail (DataMail.cpp)
+    void optimizePics();
+    void sendEmailWithFiles();
 
     // ---- Firm start
     // Once per object: becomes the main controller and starts the firm the
@@ -147,6 +223,11 @@ private:
     QSet<QString> clearPasswordOldCopies_;
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
+    // Owner names of the firm that was current when a firm was added.
+    QString ownerFirma_, ownerVorname_, ownerNachname_;
+    void applyOwnerNames();
+    bool mainFrameRestored_ = false;
+    void windowMissing(const QString &title);
 
     // Timer state (msTimer milliseconds unless said otherwise).
     qint64 timerNow_ms_ = 0;

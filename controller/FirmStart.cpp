@@ -169,6 +169,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (startStopped())
         return;
     logBanner(fmt("Mandant %@", g.dataFolder));
+    // 6: a firm added in this run takes the owner names of the firm it was added from.
+    applyOwnerNames();
 
     // 7: the stations that receive changes.
     updateActiveClients();
@@ -204,6 +206,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         Faktur->setListChanged(false);
         bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
     }
+    fillMandantMenu(true);
 
     // 12: a firm that starts only with its password.
     if (dicBool(secData, QStringLiteral("StartOnlyWithPW")) && !checkPassword(false)) {
@@ -282,6 +285,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 19-20: menus and the output engine's state.
     if (theApp)
         theApp->fillAppMenu();
+    setNewRechnungItem();
     updateActiveClients();
     checkAnzChanged(false);
     setNetworkMenu(true, false);
@@ -548,6 +552,7 @@ void ClOrVi::openWindows()
             w->raise();
         }
     };
+    restoreMainFrame();
     if (mainWindow)
         mainWindow->show();
     if (!prefBool(QStringLiteral("NoFristVorbeiFilter"), false)) {

@@ -123,7 +123,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
 Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 {
     // A list whose counter is used up gets no further record.
-    const qint64 link = reset ? calcNextListLink(data_, modulName_, baseDic_) : 0;
+    const qint64 link = reset ? calcNextListLink(data_, modulName_, linkRoot()) : 0;
     if (reset && link == 0)
         return {};
     Dict record;

@@ -25,6 +25,10 @@ public:
 
     Dict baseDic() const { return baseDic_; }
     void setBaseDic(const Dict &dic) { baseDic_ = dic; }
+    // The dictionary that keeps the highest Link given in this list (the
+    // root that is saved with the list); the store's root when none is set.
+    Dict linkRoot() const { return linkRoot_ ? linkRoot_ : baseDic_; }
+    void setLinkRoot(const Dict &root) { linkRoot_ = root; }
     Array data() const { return data_; }
     void setData(const Array &data);
 
@@ -80,6 +84,7 @@ protected:
 private:
     QString modulName_;
     Dict baseDic_;
+    Dict linkRoot_;
     Array data_;
     QList<Dict> sortLinkArray_;
     bool listChanged_ = false;

@@ -111,7 +111,7 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
             calcDisp(0);
     });
     contextMenu->addAction(QStringLiteral("Einheiten …"), this,
-                           [this] { einheitListbox()->openListbox(store_->einheitArray()); });
+                           [this] { einheitListbox()->openListbox(store_->einheitArray(), store_->baseDic()); });
     contextMenu->addAction(QStringLiteral("Websites des Artikels …"), this, [this] {
         editMarkedArticle(
             [this](const Dict &a) { websiteBox()->openWebsiteBox(dicArray(a, QStringLiteral("WebsiteArray"))); });
@@ -485,6 +485,24 @@ void ClArtikelWindow::updateTitle()
         setWindowTitle(fmt("%@%@  %@ / Artikel von %@", changed, g.displayName, version, contactDisplayName(supplier)));
 }
 
+void ClArtikelWindow::newEntry(QObject *)
+{
+    if (newEntryAction)
+        newEntryAction();
+}
+
+void ClArtikelWindow::duplizieren(QObject *)
+{
+    if (duplicateAction)
+        duplicateAction();
+}
+
+void ClArtikelWindow::deleteEntry(QObject *)
+{
+    if (deleteAction)
+        deleteAction();
+}
+
 void ClArtikelWindow::takeEntry(QObject *)
 {
     ArticleDocuments *documents = articleDocuments();
@@ -503,6 +521,10 @@ void ClArtikelWindow::takeEntry(QObject *)
 
 void ClArtikelWindow::editEntry(QObject *)
 {
+    if (editEntryAction) {
+        editEntryAction();
+        return;
+    }
     const QList<qsizetype> rows = selectedRows();
     if (rows.isEmpty())
         return;

@@ -456,8 +456,30 @@ void ClPersonList::clickRow(qsizetype row, bool option)
         personClicked(link, supplierFilter, dicString(p, QStringLiteral("Nr")));
 }
 
+void ClPersonList::newEntry(QObject *)
+{
+    if (newEntryAction)
+        newEntryAction();
+}
+
+void ClPersonList::duplizieren(QObject *)
+{
+    if (duplicateAction)
+        duplicateAction();
+}
+
+void ClPersonList::deleteEntry(QObject *)
+{
+    if (deleteAction)
+        deleteAction();
+}
+
 void ClPersonList::editEntry(QObject *)
 {
+    if (editEntryAction) {
+        editEntryAction();
+        return;
+    }
     const QList<qsizetype> rows = selectedRows();
     if (rows.isEmpty())
         return;

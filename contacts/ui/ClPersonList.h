@@ -54,6 +54,8 @@ public:
     std::function<void()> showDocumentsOfMarked;
     // Opens the contact's editor.
     std::function<void(const Dict &person)> openEditor;
+    // The record actions of the toolbar and menus (PersonActions).
+    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
 
     QCheckBox *showInaktiveBut = nullptr;
 
@@ -71,6 +73,9 @@ public:
     QStringList toolbarAllowedItemIdentifiers() const override;
     void singleClick(QMouseEvent *event) override;
     void editEntry(QObject *sender) override;
+    void newEntry(QObject *sender) override;
+    void duplizieren(QObject *sender) override;
+    void deleteEntry(QObject *sender) override;
 
     // The click on a row (the Option gesture shows the documents first).
     void clickRow(qsizetype row, bool option);

@@ -33,7 +33,10 @@ ClZahlart::ClZahlart(QWidget *parent) : ClListbox(QStringLiteral("Zahlart"), par
     awakeFromNib();
 }
 
-bool ClZahlart::openZahlartBox() { return openListbox(ClPerson::adr4c()->zahlartArray()) != 0; }
+bool ClZahlart::openZahlartBox()
+{
+    return openListbox(ClPerson::adr4c()->zahlartArray(), ClPerson::adr4c()->baseDic()) != 0;
+}
 
 QList<ColumnDef> ClZahlart::tableColumns() const
 {

@@ -71,7 +71,7 @@ ClPersonList *makePersonWindow(ClApp &app)
                     [anreden] {
                         if (!*anreden)
                             *anreden = std::make_unique<ClAnredeBox>();
-                        (*anreden)->openListbox(ClPerson::adr4c()->anredeArray());
+                        (*anreden)->openListbox(ClPerson::adr4c()->anredeArray(), ClPerson::adr4c()->baseDic());
                     })
         ->setObjectName(QStringLiteral("openAnredeBox"));
     window->contextMenu

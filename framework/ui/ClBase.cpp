@@ -26,6 +26,7 @@
 #include "framework/RecordStore.h"
 #include "framework/StandIns.h"
 #include "framework/ui/ClColumnBox.h"
+#include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 
@@ -123,7 +124,11 @@ void ClBase::buildWindow()
     progressIndicator->setMaximumWidth(60);
     progressIndicator->hide();
 
-    QHeaderView *header = tableview->horizontalHeader();
+    connectView(tableview, tableview->horizontalHeader());
+}
+
+void ClBase::connectView(QAbstractItemView *view, QHeaderView *header)
+{
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -132,7 +137,34 @@ void ClBase::buildWindow()
         if (!key.isEmpty())
             tableViewSortDescriptorsDidChange(key, order == Qt::AscendingOrder);
     });
-    connect(tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClBase::selectionDidChange);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClBase::selectionDidChange);
+}
+
+void ClBase::useOutline()
+{
+    if (outlineView)
+        return;
+    outlineView = new ClOutlineView(centralWidget());
+    outlineView->setObjectName(QStringLiteral("outlineView"));
+    outlineView->myController = this;
+    outlineView->setModel(model_);
+    delete centralWidget()->layout()->replaceWidget(tableview, outlineView);
+    tableview->hide();
+    connectView(outlineView, outlineView->header());
+}
+
+QAbstractItemView *ClBase::listView() const
+{
+    if (outlineView)
+        return outlineView;
+    return tableview;
+}
+
+QHeaderView *ClBase::listHeader() const
+{
+    if (outlineView)
+        return outlineView->header();
+    return tableview->horizontalHeader();
 }
 
 QList<ColumnDef> ClBase::tableColumns() const
@@ -153,12 +185,15 @@ void ClBase::awakeFromNib()
 
     tableview->setAutosaveName(tableAutosaveName());
     tableview->contextMenu = contextMenu;
+    if (outlineView)
+        outlineView->contextMenu = contextMenu;
     if (!noMove && store_) {
-        tableview->setDragEnabled(true);
-        tableview->setAcceptDrops(true);
-        tableview->setDragDropMode(QAbstractItemView::InternalMove);
-        tableview->setDefaultDropAction(Qt::MoveAction);
-        tableview->setDropIndicatorShown(true);
+        QAbstractItemView *view = listView();
+        view->setDragEnabled(true);
+        view->setAcceptDrops(true);
+        view->setDragDropMode(QAbstractItemView::InternalMove);
+        view->setDefaultDropAction(Qt::MoveAction);
+        view->setDropIndicatorShown(true);
     }
     applyColumns();
     tableview->setFont();
@@ -176,9 +211,9 @@ void ClBase::awakeFromNib()
             ->addAction(QStringLiteral("Alle Spalten-Einstellungen löschen …"), this,
                         [this] { clearColumnColor(true); })
             ->setObjectName(QStringLiteral("clearAllColumnSettings"));
-        tableview->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tableview->horizontalHeader(), &QWidget::customContextMenuRequested, this,
-                [this](const QPoint &p) { headerMenu->popup(tableview->horizontalHeader()->mapToGlobal(p)); });
+        listHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(listHeader(), &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &p) { headerMenu->popup(listHeader()->mapToGlobal(p)); });
     }
     // Row height and the colour removal in the action menu.
     if (!contextMenu->isEmpty())
@@ -190,7 +225,7 @@ void ClBase::awakeFromNib()
     contextMenu->addAction(QStringLiteral("Farbe der markierten Einträge entfernen …"), this, &ClBase::resetColor)
         ->setObjectName(QStringLiteral("resetColor"));
 
-    QHeaderView *header = tableview->horizontalHeader();
+    QHeaderView *header = listHeader();
     connect(header, &QHeaderView::sectionMoved, this, &ClBase::saveColumnLayout);
     connect(header, &QHeaderView::sectionResized, this, &ClBase::saveColumnLayout);
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
@@ -209,8 +244,8 @@ void ClBase::applyColumns()
     const QList<ColumnDef> columns = tableColumns();
     model_->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i) {
-        tableview->setColumnWidth(i, columns.at(i).width);
-        tableview->setColumnHidden(i, !columns.at(i).visible);
+        listHeader()->resizeSection(i, columns.at(i).width);
+        listHeader()->setSectionHidden(i, !columns.at(i).visible);
     }
     // Column settings; "Link" and "Debug" show only with the Debug switch.
     const Array settings = fillColumnArray();
@@ -351,7 +386,7 @@ QStringList ClBase::toolbarAllowedItemIdentifiers() const
 
 void ClBase::validateToolbarItems()
 {
-    const bool any = tableview->selectionModel()->hasSelection();
+    const bool any = listView()->selectionModel()->hasSelection();
     for (const char *id : {"Edit", "Delete", "Duplicate"})
         if (QAction *a = toolbarActions.value(QString::fromLatin1(id)))
             a->setEnabled(any);
@@ -679,7 +714,7 @@ void ClBase::showInfoline()
         }
         allCount_ = all;
     }
-    const qint64 marked = tableview->selectionModel()->selectedRows().size();
+    const qint64 marked = listView()->selectionModel()->selectedRows().size();
     if (g.debug)
         markInfo->setText(
             fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
@@ -687,7 +722,7 @@ void ClBase::showInfoline()
         markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
 }
 
-void ClBase::redrawTable() { tableview->viewport()->update(); }
+void ClBase::redrawTable() { listView()->viewport()->update(); }
 
 // ---------------------------------------------------------------- record actions
 
@@ -701,7 +736,7 @@ void ClBase::singleClick(QMouseEvent *) {}
 
 void ClBase::doubleClick(QObject *sender)
 {
-    if (tableview->currentIndex().row() >= 0)
+    if (listView()->currentIndex().row() >= 0)
         editEntry(sender);
 }
 
@@ -724,9 +759,9 @@ void ClBase::setColumnSort(const Dict &sortDic)
     const int column = model_->columnOf(dicString(sortDic, QStringLiteral("SortKey")));
     if (column < 0)
         return;
-    const QSignalBlocker block(tableview->horizontalHeader());
-    tableview->horizontalHeader()->setSortIndicator(
-        column, dicBool(sortDic, QStringLiteral("SortReverse")) ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const QSignalBlocker block(listHeader());
+    listHeader()->setSortIndicator(column, dicBool(sortDic, QStringLiteral("SortReverse")) ? Qt::AscendingOrder
+                                                                                           : Qt::DescendingOrder);
 }
 
 // ---------------------------------------------------------------- marks
@@ -734,7 +769,7 @@ void ClBase::setColumnSort(const Dict &sortDic)
 QList<qsizetype> ClBase::selectedRows() const
 {
     QList<qsizetype> rows;
-    for (const QModelIndex &i : tableview->selectionModel()->selectedRows())
+    for (const QModelIndex &i : listView()->selectionModel()->selectedRows())
         rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -792,7 +827,7 @@ void ClBase::selectRows(const QList<qsizetype> &rows)
         selection.select(model_->index(int(rows.at(i)), 0), model_->index(int(rows.at(j)), lastColumn));
         i = j + 1;
     }
-    tableview->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     NoSaveMarks = false;
 }
 
@@ -801,18 +836,18 @@ void ClBase::markRow(qsizetype row, bool extend)
     if (row < 0 || row >= numberOfRows())
         return;
     const QModelIndex index = model_->index(int(row), 0);
-    tableview->selectionModel()->select(index,
-                                        (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
-                                            QItemSelectionModel::Rows);
-    tableview->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    listView()->selectionModel()->select(index,
+                                         (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                             QItemSelectionModel::Rows);
+    listView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void ClBase::unmarkRow(qsizetype row)
 {
     if (row < 0 || row >= numberOfRows())
         return;
-    tableview->selectionModel()->select(model_->index(int(row), 0),
-                                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    listView()->selectionModel()->select(model_->index(int(row), 0),
+                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 void ClBase::selectionDidChange()
@@ -917,7 +952,7 @@ Array ClBase::fillColumnArray()
 {
     QList<ColumnDef> columns = model_->columns();
     for (int i = 0; i < columns.size(); ++i)
-        columns[i].visible = !tableview->isColumnHidden(i);
+        columns[i].visible = !listHeader()->isSectionHidden(i);
     return orv::fillColumnArray(modulName, columns);
 }
 
@@ -932,7 +967,7 @@ void ClBase::setColumn(const Array &settings)
         const int column = model_->columnOf(ident);
         if (column < 0)
             continue;
-        tableview->setColumnHidden(column, !columnShown(entry));
+        listHeader()->setSectionHidden(column, !columnShown(entry));
         model_->setColumnTitle(ident, dicString(entry, QStringLiteral("Name")));
         if (dicHas(entry, kColor) && !columnColors_.contains(ident))
             columnColors_.insert(ident, toQColor(dicColor(entry, kColor)));
@@ -963,7 +998,7 @@ void ClBase::clearColumnColor(bool allSettings)
             const ColumnDef &c = columns.at(i);
             const bool hidden =
                 !c.visible || ((c.ident == QLatin1String("Link") || c.ident == QLatin1String("Debug")) && !g.debug);
-            tableview->setColumnHidden(model_->columnOf(c.ident), hidden);
+            listHeader()->setSectionHidden(model_->columnOf(c.ident), hidden);
             model_->setColumnTitle(c.ident, c.title);
         }
         setColumn(settings);
@@ -1033,13 +1068,13 @@ void ClBase::setRowLines(qint64 lines)
 void ClBase::scrollToButtom()
 {
     if (numberOfRows() > 0)
-        tableview->scrollTo(model_->index(int(numberOfRows() - 1), 0));
+        listView()->scrollTo(model_->index(int(numberOfRows() - 1), 0));
 }
 
 void ClBase::scrollToTop(qsizetype row)
 {
     if (row >= 0 && row < numberOfRows())
-        tableview->scrollTo(model_->index(int(row), 0));
+        listView()->scrollTo(model_->index(int(row), 0));
 }
 
 void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }
@@ -1146,9 +1181,9 @@ void ClBase::markRow(qsizetype row, StoreDesc *w, bool mark)
         return;
     setFixedRecordMark(*w, fixedRecordOfRow(*w, row), mark);
     NoSaveMarks = true;
-    tableview->selectionModel()->select(model_->index(int(row), 0),
-                                        (mark ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                            QItemSelectionModel::Rows);
+    listView()->selectionModel()->select(model_->index(int(row), 0),
+                                         (mark ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                             QItemSelectionModel::Rows);
     NoSaveMarks = false;
 }
 
@@ -1158,7 +1193,7 @@ void ClBase::unmarkAllRows(StoreDesc *w)
         return;
     clearFixedRecordMarks(*w);
     NoSaveMarks = true;
-    tableview->selectionModel()->clearSelection();
+    listView()->selectionModel()->clearSelection();
     NoSaveMarks = false;
 }
 
@@ -1204,7 +1239,7 @@ void ClBase::saveColumnLayout()
         return;
     const QString key = tableAutosaveName() + QStringLiteral("ColumnLayout");
     const Array old = dicObject(prefs, key).toArray();
-    QHeaderView *header = tableview->horizontalHeader();
+    QHeaderView *header = listHeader();
     const Array layout = Array::make();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
@@ -1226,7 +1261,7 @@ void ClBase::restoreColumnLayout()
     if (layout.count() == 0)
         return;
     restoringLayout_ = true;
-    QHeaderView *header = tableview->horizontalHeader();
+    QHeaderView *header = listHeader();
     int visual = 0;
     for (const Value &v : layout.items()) {
         const int logical = model_->columnOf(dicString(v.toDict(), QStringLiteral("Ident")));

@@ -3,7 +3,7 @@
 // RecordStore: all records in `data`, the root `baseDic`, the Link index)
 // and shows the records that pass the filter, the search and the group
 // filter (`disp`, rebuilt by calcDisp inside a model reset) in a ClTableView
-// over a ListTableModel. It keeps the marks in the records ("Mark"), the
+// (or a ClOutlineView) over a ListTableModel. It keeps the marks in the records ("Mark"), the
 // column settings, the list font and row lines in the preferences, sorts
 // the store itself, and offers the toolbar with the filter pop-up, the
 // action menu and the search field.
@@ -25,8 +25,10 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QAction;
 class QComboBox;
+class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -85,6 +87,14 @@ public:
     ToolbarItems toolbarItems;
     QHash<QString, QAction *> toolbarActions; // the toolbar's items by identifier
     ListTableModel *model() const { return model_; }
+    // Shows the rows in an outline instead of the table (called by the
+    // subclass before awakeFromNib). From then on every operation of the
+    // base on its view (marks, scrolling, columns, header, drag and drop)
+    // goes to the outline.
+    void useOutline();
+    // The view that shows the rows: the outline when there is one, else the table.
+    QAbstractItemView *listView() const;
+    QHeaderView *listHeader() const;
 
     // ---- the store ----
     void setStore(RecordStore *store);
@@ -257,6 +267,7 @@ protected:
 private:
     bool addIfSearched(const Dict &record, bool search);
     void buildWindow();
+    void connectView(QAbstractItemView *view, QHeaderView *header);
     void buildToolbar();
     void selectionDidChange();
     void selectRows(const QList<qsizetype> &rows);

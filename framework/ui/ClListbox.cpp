@@ -10,13 +10,13 @@
 #include "core/time/TimeBase.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/Fields.h"
-#include "framework/ui/ClTableView.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListFunctions.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEditCondition.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,9 +139,10 @@ QStringList ClListbox::toolbarAllowedItemIdentifiers() const
 
 // ---------------------------------------------------------------- open and close
 
-int ClListbox::openListbox(const Array &array)
+int ClListbox::openListbox(const Array &array, const Dict &root)
 {
     store()->setData(array);
+    store()->setLinkRoot(root);
     setListChanged(false);
     listboxIsOpen = true;
     orgArray = noModal || noCancel ? Array() : deepCopyArray(array);

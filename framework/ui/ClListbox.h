@@ -50,8 +50,12 @@ public:
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;
 
-    // Opens the editor on the array; returns 0 (OK) or 1 (Cancel).
-    int openListbox(const Array &array);
+    // Opens the editor on the array; returns 0 (OK) or 1 (Cancel). root is
+    // the dictionary saved with the array (a data file's root, the
+    // preferences): the highest Link ever given in the list is kept there,
+    // so that no Link comes twice after a restart either. Without one the
+    // list's own root keeps it.
+    int openListbox(const Array &array, const Dict &root = Dict());
     virtual void ok();
     virtual void cancel();
     void close();

@@ -189,4 +189,6 @@ TEST_F(ArtikelStoreTest, RemoveSoftlyThenForGood)
     removeArtikel(b, false, false, false);
     EXPECT_EQ(store.data().count(), 0);
     EXPECT_FALSE(artklDicForLink(linkB));
+    // The Link of an article removed for good is not given again.
+    EXPECT_EQ(dicLong(newArtikelDic(Dict(), true, true), artkey::kLink), linkB + 1);
 }

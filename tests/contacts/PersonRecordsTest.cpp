@@ -283,6 +283,11 @@ TEST_F(RecordTest, RemoveSoftlyOrForGood)
     removePerson(b, false);
     EXPECT_EQ(ClPerson::adr4c()->data().count(), 1);
     EXPECT_FALSE(persDicForLink(2));
+    // The Link of a contact removed for good is not given again.
+    const Dict c = newPersDic(Dict());
+    const qint64 linkC = dicLong(c, QStringLiteral("Link"));
+    removePerson(c, false);
+    EXPECT_EQ(dicLong(newPersDic(Dict()), QStringLiteral("Link")), linkC + 1);
 }
 
 TEST_F(RecordTest, SearchWordsOverEveryEntry)

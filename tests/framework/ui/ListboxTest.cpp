@@ -51,10 +51,10 @@ protected:
     }
 
     // Opens the editor on `list`, runs the steps inside its modal loop.
-    int run(const std::function<void(ClListbox &)> &steps)
+    int run(const std::function<void(ClListbox &)> &steps, const Dict &root = Dict())
     {
         ModalDriver driver([this, steps](QWidget *) { steps(*box); });
-        return box->openListbox(list);
+        return box->openListbox(list, root);
     }
 
     QStringList names() const
@@ -109,6 +109,35 @@ TEST_F(ListboxTest, CancelRestoresTheSameArrayAndOkKeepsTheEdits)
     // OK without a change leaves the list unchanged.
     run([](ClListbox &b) { b.okButton->click(); });
     EXPECT_FALSE(box->listChanged());
+}
+
+TEST_F(ListboxTest, HighestLinkIsKeptInTheRootSavedWithTheList)
+{
+    const Dict root = Dict::make(); // as a data file's root, saved with the list
+    prompter.expect(QStringLiteral("wirklich löschen?"), QStringLiteral("Return"));
+    run(
+        [](ClListbox &b) {
+            b.newEntry(nullptr); // Link 4, removed for good at once
+            b.markRow(3, false);
+            b.deleteEntry(nullptr);
+            b.okButton->click();
+        },
+        root);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(dicLong(dicDic(root, QStringLiteral("ListLinkMax")), QStringLiteral("ZahlungsBox")), 4);
+
+    // A new editor (the next run of the program) does not give Link 4 again.
+    tester.reset();
+    box = std::make_unique<PaymentList>();
+    tester =
+        std::make_unique<QAbstractItemModelTester>(box->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    run(
+        [](ClListbox &b) {
+            b.newEntry(nullptr);
+            b.okButton->click();
+        },
+        root);
+    EXPECT_EQ(dicLong(list.at(3).toDict(), QStringLiteral("Link")), 5);
 }
 
 TEST_F(ListboxTest, DeleteGuardsKeepProtectedEntriesAndTheMinimum)

@@ -1,0 +1,535 @@
+#include "articles/ui/ArtikelActions.h"
+
+#include "articles/ArtikelExports.h"
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelGroupBox.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonDefaults.h"
+#include "contacts/PersonStore.h"
+#include "contacts/ui/PersonMenus.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/files/TextFile.h"
+#include "core/locale/Localizable.h"
+#include "core/log/MessageList.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/time/Period.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/Panels.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LineStock.h"
+#include "framework/RecordStore.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace orv {
+
+namespace {
+
+const QString kLinkKey = QStringLiteral("Link");
+const QString kDeleted = QStringLiteral("Deleted");
+const QString kInaktiv = QStringLiteral("Inaktiv");
+const QString kPos = QStringLiteral("Pos");
+
+// The question with "Yes" first (default) and "No" second; true for "Yes".
+bool askYes(const QString &text) { return askBox(text, localized("No"), QString(), localized("Yes")) == 2; }
+
+DayNumber firstOfYear(int year) { return dayNumberOfDate(dateOfDayMonthYear(1, 1, year)); }
+DayNumber lastOfYear(int year) { return dayNumberOfDate(dateOfDayMonthYear(31, 12, year)); }
+
+// The chosen file, or nothing when the user cancelled.
+std::optional<QString> saveFile(const QString &key, const QString &title, const QString &name, const QString &type)
+{
+    return savePanel(key, title, name, type, QString(), QString());
+}
+
+} // namespace
+
+ArtikelActions::ArtikelActions(ClArtikelWindow *list) : QObject(list), list_(list)
+{
+    list->newEntryAction = [this] { newEntry(g.optionKey); };
+    list->editEntryAction = [this] { editEntry(g.optionKey); };
+    list->duplicateAction = [this] { duplizieren(); };
+    list->deleteAction = [this] { deleteEntry(); };
+    addMenuItems(list->contextMenu);
+}
+
+void ArtikelActions::addMenuItems(QMenu *menu)
+{
+    if (!menu)
+        return;
+    auto add = [this, menu](const QString &title, const QString &name, auto action) {
+        menu->addAction(title, this, action)->setObjectName(name);
+    };
+    menu->addSeparator();
+    add(QStringLiteral("Neuer Artikel"), QStringLiteral("newEntry"), [this] { newEntry(g.optionKey); });
+    add(QStringLiteral("Bearbeiten"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
+    add(QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
+    add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    menu->addSeparator();
+    add(QStringLiteral("Artikelgruppen für Markierte einstellen …"), QStringLiteral("changeArtklGroup"),
+        [this] { changeArtklGroup(); });
+    add(QStringLiteral("Markierte auf Inaktiv setzen"), QStringLiteral("setInaktiv"), [this] { setInaktiv(); });
+    staffMenu_ = menu->addMenu(QStringLiteral("Mitarbeiter"));
+    staffMenu_->setObjectName(QStringLiteral("mitarbeiterMenu"));
+    staffMenu_->addAction(QStringLiteral("Kein Mitarbeiter"));
+    connect(staffMenu_, &QMenu::aboutToShow, this,
+            [this] { fillMitarbeiterMenu(staffMenu_, 0, [this](qint64 link) { setMitarbeiter(link); }); });
+    supplierMenu_ = menu->addMenu(QStringLiteral("1. Lieferant"));
+    supplierMenu_->setObjectName(QStringLiteral("lieferantMenu"));
+    for (const char *title : {"Nur Lieferanten zeigen", "Personen der Personenliste zeigen"})
+        supplierMenu_->addAction(QString::fromUtf8(title))->setCheckable(true);
+    supplierMenu_->addSeparator();
+    supplierMenu_->addAction(QStringLiteral("Kein Lieferant"));
+    connect(supplierMenu_, &QMenu::aboutToShow, this, [this] { fillLieferantMenu(supplierMenu_, 4, 0, QString()); });
+    add(QStringLiteral("Als Zeit-Artikel"), QStringLiteral("setZeitArtikel"), [this] { setZeitArtikel(); });
+    add(QStringLiteral("VK-Preise als alte Preise merken"), QStringLiteral("copyVKs"), [this] { copyVKs(); });
+    add(QStringLiteral("In Euro umrechnen …"), QStringLiteral("convToEuro"), [this] { convToEuro(); });
+    menu->addSeparator();
+    add(QStringLiteral("Gewinn-Tabelle nach Jahren …"), QStringLiteral("exportTabelle"), [this] { exportTabelle(); });
+    add(QStringLiteral("Inventur Verlag …"), QStringLiteral("inventurVerlag"), [this] { inventurVerlag(); });
+    add(QStringLiteral("Inventur Buchhandlung …"), QStringLiteral("inventurBuchhandlung"),
+        [this] { inventurBuchhandlung(); });
+}
+
+QList<Dict> ArtikelActions::marked() const
+{
+    QList<Dict> articles;
+    for (const qsizetype row : list_->selectedRows())
+        if (const Dict a = list_->rowRecord(row))
+            articles << a;
+    return articles;
+}
+
+bool ArtikelActions::editorMissing() const
+{
+    if (openEditor)
+        return false;
+    errorBox(QStringLiteral("|Der Artikel-Editor ist in dieser Version noch nicht enthalten."));
+    return true;
+}
+
+void ArtikelActions::finish(const QList<Dict> &changed)
+{
+    for (const Dict &a : changed)
+        list_->setChanged(a);
+    list_->calcDisp(0);
+}
+
+// ---------------------------------------------------------------- records
+
+void ArtikelActions::newEntry(bool option)
+{
+    if (editorMissing())
+        return;
+    const Dict root = list_->baseDic();
+    const bool withTemplate = option != prefBool(QStringLiteral("DefaultWithoutAlt"), false);
+    const Dict templ = withTemplate ? dicDic(root, QStringLiteral("ArtikelDefault")) : Dict();
+    // The first marked live article in array order (before the new one is appended).
+    Dict after;
+    for (const Value &v : list_->data().items()) {
+        const Dict a = v.toDict();
+        if (dicBool(a, QStringLiteral("Mark")) && !dicBool(a, kDeleted)) {
+            after = a;
+            break;
+        }
+    }
+    const Dict article = newArtikelDic(templ, true, true);
+    if (after)
+        setDicLong(article, kPos, dicLong(after, kPos) + 1);
+    if (!withTemplate) {
+        const qint64 filter = list_->filter();
+        if (filter == ClArtikelWindow::GroupCombination) {
+            const IndexSet own = IndexSet::make();
+            for (const quint64 link : dicObject(root, QStringLiteral("GroupPosIdxSet")).toIndexSet().indexes())
+                own.add(link);
+            setDicObject(article, QStringLiteral("GroupIdxSet"), Value(own));
+        } else if (filter >= ClArtikelWindow::FirstGroup) {
+            const IndexSet own = IndexSet::make();
+            own.add(quint64(dicLong(list_->groupArray().at(filter - ClArtikelWindow::FirstGroup).toDict(), kLinkKey)));
+            setDicObject(article, QStringLiteral("GroupIdxSet"), Value(own));
+        }
+    }
+    openEditor(article, -1, true, false);
+    list_->calcDisp(0);
+    if (const qsizetype row = list_->disp().indexOfIdentical(Value(article)); row >= 0)
+        list_->markRow(row, false);
+}
+
+void ArtikelActions::editEntry(bool option)
+{
+    const QList<qsizetype> rows = list_->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (!option) {
+        if (!editorMissing())
+            openEditor(list_->rowRecord(rows.first()), rows.first(), false, false);
+        return;
+    }
+    if (askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+        for (const Dict &a : marked())
+            list_->setChanged(a);
+}
+
+qint64 ArtikelActions::documentsWithMarked() const
+{
+    ClFaktur *docs = ClFaktur::adr4c();
+    if (!docs)
+        return 0;
+    const QString aktiv = QStringLiteral("Aktiv");
+    qint64 count = 0;
+    for (qint64 i = 0; i < docs->count(); ++i) {
+        if (docs->isDeleted(i))
+            continue;
+        const Dict doc = docs->faktDic(i);
+        doc.remove(aktiv);
+        docs->updateLinesStock(i, dicArray(doc, line::kLines), 100, kStockMarkedArticles, 0);
+        if (dicBool(doc, aktiv))
+            ++count;
+    }
+    return count;
+}
+
+void ArtikelActions::deleteEntry()
+{
+    const QList<Dict> articles = marked();
+    if (articles.isEmpty())
+        return;
+    if (const qint64 docs = documentsWithMarked(); docs > 0) {
+        errorBox(fmt("Markierte Artikel können nicht gelöscht werden, weil sie noch in %ld "
+                     "Fakturierungsdatensätzen enthalten sind. Sie können aber Inaktiv gesetzt werden.",
+                     docs));
+        return;
+    }
+    // Members of a bundle that stays may not go.
+    const QString inUse = QStringLiteral("InUse");
+    for (const Value &v : list_->disp().items())
+        v.toDict().remove(inUse);
+    for (const Value &v : list_->data().items()) {
+        const Dict bundle = v.toDict();
+        if (dicBool(bundle, kDeleted) || dicBool(bundle, QStringLiteral("Mark")))
+            continue;
+        for (const Value &m : dicArray(bundle, artkey::kBundleArray).items()) {
+            const Dict member = artklDicForLink(dicLong(m.toDict(), line::kArtklLink));
+            if (member && dicBool(member, QStringLiteral("Mark")))
+                addDicLong(member, inUse, 1);
+        }
+    }
+    for (const Value &v : list_->disp().items()) {
+        const Dict a = v.toDict();
+        if (const qint64 bundles = dicLong(a, inUse); bundles > 0) {
+            errorBox(fmt("Artikel\n\"%@\"\nkann nicht gelöscht werden, weil er noch in %ld Bundles enthalten ist.",
+                         dicString(a, artkey::kBezeich), bundles));
+            return;
+        }
+    }
+    if (!askDelete(articles.size()))
+        return;
+    for (const Dict &a : articles)
+        removeArtikel(a, true, true, false);
+    list_->setListChanged(true);
+    list_->calcDisp(0);
+}
+
+void ArtikelActions::duplizieren()
+{
+    const QList<Dict> articles = marked();
+    if (articles.isEmpty() || editorMissing())
+        return;
+    const Dict source = articles.first();
+    const Dict copy = newArtikelDic(source, true, true);
+    setDicLong(copy, kPos, dicLong(source, kPos));
+    copy.remove(kInaktiv);
+    const Dict root = list_->baseDic();
+    const QString key = dicString(root, QStringLiteral("SortKey"));
+    if (!key.isEmpty())
+        list_->store()->sortData(key, !dicBool(root, QStringLiteral("SortReverse")));
+    list_->calcDisp(0);
+    if (const qsizetype row = list_->disp().indexOfIdentical(Value(copy)); row >= 0)
+        list_->markRow(row, false);
+    openEditor(copy, -1, true, false);
+    setDicLong(copy, QStringLiteral("SourceLink"), dicLong(source, kLinkKey));
+}
+
+// ---------------------------------------------------------------- bulk setters
+
+void ArtikelActions::changeArtklGroup()
+{
+    list_->artklGroupBox()->setGroupWithBox(list_, QStringLiteral("Artikelgruppen für Markierte einstellen"));
+}
+
+void ArtikelActions::setInaktiv()
+{
+    const QList<Dict> articles = marked();
+    if (articles.isEmpty() || !askYes(QStringLiteral("Alle markierte Artikel auf Inaktiv setzen?")))
+        return;
+    for (const Dict &a : articles)
+        setDicBool(a, kInaktiv, true);
+    finish(articles);
+}
+
+void ArtikelActions::setMitarbeiter(qint64 link)
+{
+    const QList<Dict> articles = marked();
+    for (const Dict &a : articles)
+        setDicLong(a, QStringLiteral("Mitarbeiter"), link);
+    finish(articles);
+}
+
+void ArtikelActions::setZeitArtikel()
+{
+    const QList<Dict> articles = marked();
+    for (const Dict &a : articles) {
+        setDicLong(a, artkey::kType, 6);
+        list_->setChanged(a);
+    }
+    list_->redrawTable();
+}
+
+void ArtikelActions::copyVKs()
+{
+    const QList<Dict> articles = marked();
+    for (const Dict &a : articles)
+        for (qsizetype row = 0; row < 5; ++row)
+            setDicLong(a, QStringLiteral("VK%1 Alt").arg(row + 1), getVkPreis(a, row));
+    finish(articles);
+}
+
+void ArtikelActions::convToEuro()
+{
+    const QList<Dict> articles = marked();
+    if (articles.isEmpty())
+        return;
+    const double factor = prefDouble(QStringLiteral("EuroFaktor"), 0.0);
+    // Dividing by no factor (or a negative one) would ruin every price.
+    if (!(factor > 0.0)) {
+        errorBox(fmt("|Der Euro-Faktor (%g) ist ungültig.|Bitte in den Einstellungen einen Faktor größer als 0 "
+                     "eintragen.",
+                     factor));
+        return;
+    }
+    if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+                   "rückgängig zu machen!",
+                   factor),
+               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
+        return;
+    QList<Dict> changed;
+    for (const Dict &a : articles) {
+        if (dicBool(a, artkey::kEuro))
+            continue;
+        for (const Value &v : dicArray(a, artkey::kVkArray).items())
+            setDicLong(v.toDict(), artkey::kPreis, secondToEuro(dicLongLong(v.toDict(), artkey::kPreis)));
+        for (const Value &s : dicArray(a, artkey::kLiefArray).items())
+            for (const Value &e : dicArray(s.toDict(), artkey::kEkArray).items())
+                setDicLong(e.toDict(), artkey::kEkPreis, secondToEuro(dicLongLong(e.toDict(), artkey::kEkPreis)));
+        setDicBool(a, artkey::kEuro, true);
+        changed << a;
+    }
+    finish(changed);
+}
+
+// ---------------------------------------------------------------- suppliers
+
+void ArtikelActions::changeLieferantShowMode(qint64 mode)
+{
+    setPrefLong(QStringLiteral("LieferantShowMode"), mode);
+    fillLieferantMenu(supplierMenu_, 4, 0, QString());
+}
+
+int ArtikelActions::fillLieferantMenu(QMenu *menu, qsizetype fixedItems, qint64 currentLink, const QString &filter)
+{
+    if (!menu)
+        return -1;
+    QList<QAction *> items = menu->actions();
+    for (qsizetype i = items.size() - 1; i >= fixedItems; --i) {
+        menu->removeAction(items[i]);
+        delete items[i];
+    }
+    items = menu->actions();
+    QAction *none = items.value(fixedItems - 1);
+    if (none) {
+        none->disconnect(this);
+        connect(none, &QAction::triggered, this, [this] { changeLieferantNr(0); });
+    }
+    int selected = int(fixedItems - 1);
+    auto addPerson = [this, menu](const Dict &p) {
+        QAction *item = menu->addAction(fmt("%@ %@", dicString(p, QStringLiteral("Nr")), getPersName1(p, 0)));
+        const qint64 link = dicLong(p, kLinkKey);
+        item->setData(link);
+        connect(item, &QAction::triggered, this, [this, link] { changeLieferantNr(link); });
+    };
+    const Dict current = currentLink ? persDicForLink(currentLink) : Dict();
+    if (current) {
+        selected = int(menu->actions().size());
+        addPerson(current);
+    }
+    const qint64 mode = prefLong(QStringLiteral("LieferantShowMode"), 0);
+    const bool showInactive = prefBool(QStringLiteral("ShowInaktivePers"), false);
+    ClPerson *store = ClPerson::adr4c();
+    const Array source = store ? store->data() : Array();
+    for (const Value &v : source.items()) {
+        const Dict p = v.toDict();
+        if (p.same(current) || dicBool(p, kDeleted) || (dicBool(p, kInaktiv) && !showInactive))
+            continue;
+        if ((!filter.isEmpty() || mode == 0) &&
+            !dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(kGroupLieferant)))
+            continue;
+        if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
+            continue;
+        addPerson(p);
+    }
+    if (filter.isEmpty() && fixedItems >= 2) {
+        for (int i = 0; i < 2; ++i) {
+            QAction *item = items.at(i);
+            item->setCheckable(true);
+            item->setChecked(mode == i);
+            item->disconnect(this);
+            connect(item, &QAction::triggered, this, [this, i] { changeLieferantShowMode(i); });
+        }
+    }
+    return selected;
+}
+
+void ArtikelActions::changeLieferantNr(qint64 personLink)
+{
+    const QList<Dict> articles = marked();
+    if (articles.isEmpty())
+        return;
+    const Dict person = personLink ? persDicForLink(personLink) : Dict();
+    const QString name = person ? getPersName1(person, 0) : QString();
+    if (!askYes(fmt("Wirklich den 1. Lieferanten von allen markierten Artikeln auf \"%@\" setzen?", name)))
+        return;
+    for (const Dict &a : articles) {
+        const Array rows = dicArray(a, artkey::kLiefArray);
+        if (rows.count() == 0)
+            rows.append(Value(Dict::make()));
+        const Dict row = rows.at(0).toDict();
+        setDicLong(row, artkey::kLiefLink, personLink);
+        setDicStr(row, artkey::kLiefName, name);
+    }
+    finish(articles);
+}
+
+// ---------------------------------------------------------------- exports
+
+void ArtikelActions::exportTabelle()
+{
+    const QList<Dict> articles = marked();
+    if (!calcSalesStatistics) {
+        errorBox(QStringLiteral("|Die Umsatz-Statistik der Fakturen ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    const int thisYear = yearOfDayNumber(g.date ? g.date : todayDayNumber());
+    qint64 start = firstOfYear(thisYear), end = lastOfYear(thisYear), kind = 0, year = thisYear;
+    if (!choosePeriod(&start, &end, &kind, &year, true, false))
+        return;
+    const std::optional<QString> path =
+        saveFile(QStringLiteral("LastArtikelTabelleDirectory"), QStringLiteral("Tabelle sichern"),
+                 QStringLiteral("OrVi Tabelle"), QStringLiteral("txt"));
+    if (!path)
+        return;
+    QString text = profitTableHeader(articles);
+    for (int y = yearOfDayNumber(DayNumber(start)); y <= yearOfDayNumber(DayNumber(end)); ++y) {
+        calcSalesStatistics(firstOfYear(y), lastOfYear(y));
+        text += profitTableLine(y, articles);
+    }
+    writeText(text, *path, 0);
+}
+
+void ArtikelActions::calcInventoryStock(DayNumber from, DayNumber to)
+{
+    ClArtikel *store = ClArtikel::adr4c();
+    ClFaktur *docs = ClFaktur::adr4c();
+    const Array all = store->data();
+    for (const Value &v : all.items()) {
+        const Dict a = v.toDict();
+        setDicLong(a, kTempVerkauft, 0);
+        setDicLong(a, kBestelltTemp, 0);
+        setDicLong(a, kTempBestand, dicLongLong(a, artkey::kBestand));
+    }
+    // The documents whose purchase, credit-note or invoice date lies in the range.
+    auto addMovements = [docs](auto inRange) {
+        if (!docs)
+            return;
+        for (qint64 i = 0; i < docs->count(); ++i) {
+            if (docs->isDeleted(i))
+                continue;
+            int dated = 0;
+            bool counts = false;
+            for (const int kind : {int(kBestellung), int(kGutschrift), int(kRechnung)}) {
+                const DayNumber day = docs->dateOld(i, kind);
+                if (day == 0)
+                    continue;
+                ++dated;
+                counts = counts || inRange(day);
+            }
+            if (!counts)
+                continue;
+            if (dated >= 2)
+                errList(fmt("Faktur Nr. %ld/%ld ist nicht eindeutig Einkauf, Verkauf oder Gutschrift",
+                            qint64(docs->fakt(i).fFakt_nr()),
+                            qint64(ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(docs->fakt(i))))),
+                        MessageColor::Red);
+            docs->updateLinesStock(i, dicArray(docs->faktDic(i), line::kLines), 100, kStockScratchSums, 0);
+        }
+    };
+    // Back from today to the end of the period ...
+    addMovements([to](DayNumber day) { return day > to; });
+    for (const Value &v : all.items()) {
+        const Dict a = v.toDict();
+        const qint64 atEnd =
+            dicLongLong(a, kTempBestand) - dicLongLong(a, kBestelltTemp) + dicLongLong(a, kTempVerkauft);
+        setDicLong(a, kTempBestand, atEnd);
+        setDicLong(a, kTempBestandVorjahr, atEnd);
+        setDicLong(a, kTempVerkauft, 0);
+        setDicLong(a, kBestelltTemp, 0);
+    }
+    // ... and through the period to its start.
+    addMovements([from, to](DayNumber day) { return day >= from && day <= to; });
+    for (const Value &v : all.items()) {
+        const Dict a = v.toDict();
+        setDicLong(a, kTempBestandVorjahr,
+                   dicLongLong(a, kTempBestandVorjahr) - dicLongLong(a, kBestelltTemp) + dicLongLong(a, kTempVerkauft));
+    }
+}
+
+void ArtikelActions::inventurVerlag()
+{
+    const QList<Dict> articles = marked();
+    const int thisYear = yearOfDayNumber(g.date ? g.date : todayDayNumber());
+    qint64 start = firstOfYear(thisYear), end = lastOfYear(thisYear), kind = 0, year = thisYear;
+    if (!choosePeriod(&start, &end, &kind, &year, false, false))
+        return;
+    const std::optional<QString> path =
+        saveFile(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Inventur Verlag"),
+                 QStringLiteral("Inventur Verlag"), QStringLiteral("csv"));
+    if (!path)
+        return;
+    calcInventoryStock(DayNumber(start), DayNumber(end));
+    writeText(publisherInventoryText(articles), *path, 0);
+    for (const Value &v : ClArtikel::adr4c()->data().items())
+        for (const QString &key : {kTempVerkauft, kBestelltTemp, kTempBestand, kTempBestandVorjahr})
+            v.toDict().remove(key);
+}
+
+void ArtikelActions::inventurBuchhandlung()
+{
+    const QList<Dict> articles = marked();
+    const std::optional<QString> path =
+        saveFile(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Inventur Buchhandlung"),
+                 QStringLiteral("Inventur Buchhandlung"), QStringLiteral("csv"));
+    if (path)
+        writeText(bookshopInventoryText(articles), *path, 0);
+}
+
+} // namespace orv

@@ -1,0 +1,409 @@
+#include "contacts/ui/PersonActions.h"
+
+#include "articles/ClArtikel.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ContactUrls.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonActionTexts.h"
+#include "contacts/PersonStore.h"
+#include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/PersonMenus.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/text/OpenWebsite.h"
+#include "core/ui/AskDelete.h"
+#include "documents/ClFaktur.h"
+#include "framework/RecordStore.h"
+#include "framework/ui/ClListbox.h"
+#include "framework/ui/EditorRegistry.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+const QString kLinkKey = QStringLiteral("Link");
+const QString kInaktiv = QStringLiteral("Inaktiv");
+
+// The question with "Yes" first (default) and "No" second; true for "Yes".
+bool askYes(const QString &text) { return askBox(text, localized("No"), QString(), localized("Yes")) == 2; }
+} // namespace
+
+PersonActions::PersonActions(ClPersonList *list) : QObject(list), list_(list)
+{
+    list->newEntryAction = [this] { newEntry(g.optionKey); };
+    list->editEntryAction = [this] { editEntry(g.optionKey); };
+    list->duplicateAction = [this] { duplizieren(); };
+    list->deleteAction = [this] { deleteEntry(); };
+    addMenuItems(list->contextMenu);
+}
+
+PersonActions::~PersonActions() { delete groupBox_; }
+
+void PersonActions::addMenuItems(QMenu *menu)
+{
+    if (!menu)
+        return;
+    auto add = [this, menu](const QString &title, const QString &name, auto action) {
+        menu->addAction(title, this, action)->setObjectName(name);
+    };
+    menu->addSeparator();
+    add(QStringLiteral("Neue Person"), QStringLiteral("newEntry"), [this] { newEntry(g.optionKey); });
+    add(QStringLiteral("Bearbeiten"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
+    add(QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
+    add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    menu->addSeparator();
+    add(QStringLiteral("Adresse kopieren"), QStringLiteral("copy"), [this] { copy(); });
+    add(QStringLiteral("E-Mail schreiben"), QStringLiteral("sendEmail"), [this] { sendEmail(); });
+    add(QStringLiteral("Website öffnen"), QStringLiteral("callHomepage"), [this] { callHomepage(); });
+    add(QStringLiteral("Telefon anrufen"), QStringLiteral("callTel"), [this] { callTel(); });
+    add(QStringLiteral("Mobil anrufen"), QStringLiteral("callMobil"), [this] { callMobil(); });
+    menu->addSeparator();
+    add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), QStringLiteral("setGroup"),
+        [this] { setGroup(); });
+    add(QStringLiteral("Markierte auf Inaktiv setzen"), QStringLiteral("setInaktiv"), [this] { setInaktiv(); });
+    staffMenu_ = menu->addMenu(QStringLiteral("Mitarbeiter"));
+    staffMenu_->setObjectName(QStringLiteral("mitarbeiterMenu"));
+    staffMenu_->addAction(QStringLiteral("Kein Mitarbeiter"));
+    connect(staffMenu_, &QMenu::aboutToShow, this,
+            [this] { fillMitarbeiterMenu(staffMenu_, 0, [this](qint64 link) { setMitarbeiter(link); }); });
+    add(QStringLiteral("IBAN aus BLZ und Konto berechnen"), QStringLiteral("calcIBAN"), [this] { calcIBAN(); });
+    add(QStringLiteral("Artikel-Historie des Kunden"), QStringLiteral("artikelHistory"), [this] { artikelHistory(); });
+    menu->addSeparator();
+    add(QStringLiteral("Serienbriefe/-rechnungen …"), QStringLiteral("serienbrief"), [this] { serienbrief(); });
+    add(QStringLiteral("Serien-E-Mails …"), QStringLiteral("serienEmails"), [this] { serienEmails(); });
+}
+
+QList<Dict> PersonActions::marked() const
+{
+    QList<Dict> persons;
+    for (const qsizetype row : list_->selectedRows())
+        if (const Dict p = list_->rowRecord(row))
+            persons << p;
+    return persons;
+}
+
+bool PersonActions::editorMissing() const
+{
+    if (openEditor)
+        return false;
+    errorBox(QStringLiteral("|Der Personen-Editor ist in dieser Version noch nicht enthalten."));
+    return true;
+}
+
+// ---------------------------------------------------------------- entry points
+
+void PersonActions::openNewEditPerson(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink,
+                                      bool modal)
+{
+    if (EditorRegistry::raiseEditorFor(person) || editorMissing())
+        return;
+    openEditor(person, dispPos, isNew, ansprech, faktLink, modal);
+}
+
+void PersonActions::setChanged(const Dict &person, bool saveAAB)
+{
+    list_->setChanged(person);
+    if (!saveAAB)
+        return;
+    const bool sync = prefLong(QStringLiteral("ClientServer"), 0) < 2
+                          ? prefBool(QStringLiteral("SyncServerAAB"), false)
+                          : prefBool(QStringLiteral("SyncClientAAB"), false);
+    ClPerson *store = ClPerson::adr4c();
+    if (sync && store && store->hooks.exportToAddressBook)
+        store->hooks.exportToAddressBook(person);
+}
+
+// ---------------------------------------------------------------- records
+
+void PersonActions::newEntry(bool option)
+{
+    if (editorMissing())
+        return;
+    Dict person;
+    if (option != prefBool(QStringLiteral("DefaultWithoutAlt"), false)) {
+        person = newPersDic(dicDic(list_->baseDic(), QStringLiteral("PersonenDefault")));
+    } else {
+        person = newPersDic(Dict());
+        // The group filter in force presets the groups.
+        const qint64 filter = list_->filter();
+        if (filter >= ClPersonList::FirstGroup) {
+            const Dict group = list_->groupArray().at(filter - ClPersonList::FirstGroup).toDict();
+            if (group && !dicBool(group, QStringLiteral("Combination"))) {
+                const IndexSet own = IndexSet::make();
+                own.add(quint64(dicLong(group, kLinkKey)));
+                setDicObject(person, QStringLiteral("GroupIdxSet"), Value(own));
+            }
+        } else if (filter == ClPersonList::Conditions) {
+            const IndexSet own = IndexSet::make();
+            for (const quint64 link :
+                 dicObject(list_->baseDic(), QStringLiteral("GroupPosIdxSet")).toIndexSet().indexes())
+                own.add(link);
+            setDicObject(person, QStringLiteral("GroupIdxSet"), Value(own));
+        }
+    }
+    openNewEditPerson(person, -1, true, -1, -1, false);
+    list_->calcDisp(0);
+    const qsizetype row = list_->disp().indexOfIdentical(Value(person));
+    if (row >= 0)
+        list_->markRow(row, false);
+}
+
+void PersonActions::editEntry(bool option)
+{
+    const QList<qsizetype> rows = list_->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (!option) {
+        openNewEditPerson(list_->rowRecord(rows.first()), rows.first(), false, -1, -1, false);
+        return;
+    }
+    if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+        return;
+    for (const Dict &p : marked())
+        setChanged(p, false);
+}
+
+void PersonActions::duplizieren()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty() || editorMissing())
+        return;
+    const Dict source = persons.first();
+    const Dict copy = newPersDic(source);
+    copy.remove(kInaktiv);
+    list_->calcDisp(0);
+    const qsizetype row = list_->disp().indexOfIdentical(Value(copy));
+    if (row >= 0)
+        list_->markRow(row, false);
+    openNewEditPerson(copy, -1, true, -1, -1, false);
+    setDicLong(copy, QStringLiteral("SourceLink"), dicLong(source, kLinkKey));
+}
+
+QString PersonActions::deleteBlocker(const Dict &person)
+{
+    const qint64 link = dicLong(person, kLinkKey);
+    if (ClFaktur *docs = ClFaktur::adr4c()) {
+        for (qint64 i = 0; i < docs->count(); ++i) {
+            if (docs->isDeleted(i) || docs->fakt(i).fPersLink() != link)
+                continue;
+            const FaktStruct &f = docs->fakt(i);
+            return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Fakur-Datensatz Nr. %d/%ld "
+                       "enthalten ist.",
+                       getPersName1(person, 0), qint64(f.fFakt_nr()),
+                       qint64(ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(f))));
+        }
+    }
+    if (ClArtikel *articles = ClArtikel::adr4c()) {
+        for (const Value &v : articles->data().items()) {
+            const Dict a = v.toDict();
+            if (dicBool(a, QStringLiteral("Deleted")))
+                continue;
+            for (const Value &row : dicArray(a, QStringLiteral("ArtklLiefArray")).items())
+                if (dicLong(row.toDict(), QStringLiteral("LiefLink")) == link)
+                    return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch als Lieferant im "
+                               "Artikel\n\"%@\"\nenthalten ist.",
+                               getPersName1(person, 0), dicString(a, QStringLiteral("ArtklBezeich")));
+        }
+    }
+    return {};
+}
+
+void PersonActions::deleteEntry()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty())
+        return;
+    for (const Dict &p : persons) {
+        if (dicLong(p, kLinkKey) == 0)
+            continue;
+        if (const QString why = deleteBlocker(p); !why.isEmpty()) {
+            errorBox(why);
+            return;
+        }
+    }
+    if (!askDelete(persons.size()))
+        return;
+    for (const Dict &p : persons)
+        removePerson(p, true);
+    list_->store()->clearLinkIndex();
+    list_->setListChanged(true);
+    list_->calcDisp(0);
+}
+
+// ---------------------------------------------------------------- address, mail, web, telephone
+
+void PersonActions::copy()
+{
+    const QList<Dict> persons = marked();
+    if (!persons.isEmpty())
+        QApplication::clipboard()->setText(addressClipboardText(persons.first()));
+}
+
+void PersonActions::sendEmail()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty())
+        return;
+    for (const Dict &p : persons) {
+        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+            errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
+            return;
+        }
+    }
+    // Checked and encoded: an address cannot add recipients or fields.
+    const UrlResult mail = mailtoUrl(mailRecipients(persons));
+    if (!mail.url) {
+        errorBox(mail.error);
+        return;
+    }
+    platform::workspace().openUrl(*mail.url);
+}
+
+void PersonActions::callHomepage()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty()) {
+        errorBox(QStringLiteral("|Bitte erst Datensatz markieren!"));
+        return;
+    }
+    for (const Dict &p : persons)
+        openWebsite(dicString(p, QStringLiteral("Url")));
+}
+
+void PersonActions::call(const QString &key)
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty()) {
+        errorBox(QStringLiteral("|Bitte erst Empfänger markieren"));
+        return;
+    }
+    if (!dialPhone) {
+        errorBox(QStringLiteral("|Das Wählen über die Telefonanlage ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    const Dict p = persons.first();
+    dialPhone(getPersName1(p, 0), getPersName2(p, 0), getPersAdrValue(p, key, 0));
+}
+
+void PersonActions::callTel() { call(QStringLiteral("Telefon")); }
+void PersonActions::callMobil() { call(QStringLiteral("Mobil")); }
+
+// ---------------------------------------------------------------- groups, state, employee
+
+void PersonActions::setGroup()
+{
+    if (!groupBox_) {
+        groupBox_ = new ClListbox(QStringLiteral("PersonGroupBox"));
+        groupBox_->groupList = true;
+        groupBox_->setWindowTitle(QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
+        groupBox_->awakeFromNib();
+    }
+    const ClPerson *store = ClPerson::adr4c();
+    if (!store)
+        return;
+    groupBox_->store()->setData(store->groupArray());
+    groupBox_->setGroupWithBox(list_, QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
+}
+
+void PersonActions::setInaktiv()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty() || !askYes(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?")))
+        return;
+    for (const Dict &p : persons) {
+        setDicBool(p, kInaktiv, true);
+        setChanged(p, false);
+    }
+    list_->calcDisp(0);
+}
+
+void PersonActions::setMitarbeiter(qint64 link)
+{
+    for (const Dict &p : marked()) {
+        setDicLong(p, QStringLiteral("Mitarbeiter"), link);
+        setChanged(p, false);
+    }
+    list_->calcDisp(0);
+}
+
+void PersonActions::artikelHistory()
+{
+    const QList<qsizetype> rows = list_->selectedRows();
+    if (rows.size() != 1) {
+        errorBox(QStringLiteral("Es muß genau ein Kunde markiert sein"));
+        return;
+    }
+    const Dict p = list_->rowRecord(rows.first());
+    if (!p || dicBool(p, QStringLiteral("Deleted")))
+        return;
+    if (!articleHistory) {
+        errorBox(QStringLiteral("|Die Artikel-Historie ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    articleHistory(dicLong(p, kLinkKey));
+}
+
+// ---------------------------------------------------------------- serial letters and e-mails
+
+void PersonActions::serienbrief()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty())
+        return;
+    if (!frontDraftOpen || !serialLetters || !frontDraftOpen()) {
+        errorBox(QStringLiteral("|Bitte erst ein Formular (Entwurf) öffnen!"));
+        return;
+    }
+    if (askBox(fmt("||%ld Serienbriefe/-rechnungen erstellen?", qint64(persons.size())), QStringLiteral("Abbrechen"),
+               QString(), QStringLiteral("Erstellen")) != 2)
+        return;
+    ClPerson *store = ClPerson::adr4c();
+    store->serienbriefRunning = true;
+    serialLetters(persons);
+    store->serienbriefRunning = false;
+}
+
+void PersonActions::serienEmails()
+{
+    const QList<Dict> persons = marked();
+    if (persons.isEmpty())
+        return;
+    for (const Dict &p : persons) {
+        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+            errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
+            return;
+        }
+    }
+    if (!serialEmails) {
+        errorBox(QStringLiteral("|Die E-Mail-Texte sind in dieser Version noch nicht enthalten."));
+        return;
+    }
+    serialEmails(persons);
+}
+
+// ---------------------------------------------------------------- IBAN
+
+void PersonActions::calcIBAN()
+{
+    for (const Dict &p : marked()) {
+        const std::optional<QString> iban =
+            germanIban(dicString(p, QStringLiteral("BLZ")), dicString(p, QStringLiteral("Konto")));
+        if (!iban)
+            continue;
+        setDicStr(p, QStringLiteral("Konto"), *iban);
+        setChanged(p, false);
+    }
+    list_->redrawTable();
+}
+
+} // namespace orv

@@ -1,0 +1,49 @@
+// Re-encodes the pictures kept in the contacts' address entries and in
+// the articles: each is decoded, written as TIFF, read back and stored
+// again, which drops what a picture collected over the years (colour
+// profiles, thumbnails, odd encodings).
+
+#include "articles/ClArtikel.h"
+#include "contacts/ClPerson.h"
+#include "controller/ClOrVi.h"
+#include "controller/PictureReencode.h"
+#include "core/record/Accessors.h"
+#include "framework/ui/ClBase.h"
+
+namespace orv {
+
+namespace {
+// True when the record's picture was replaced.
+bool reencodeIn(const Dict &record)
+{
+    const QString key = QStringLiteral("Image");
+    if (!dicHas(record, key))
+        return false;
+    const QByteArray fresh = reencodedPicture(dicObject(record, key).toData());
+    if (fresh.isEmpty())
+        return false;
+    setDicValue(record, key, Value(fresh));
+    return true;
+}
+} // namespace
+
+void ClOrVi::optimizePics()
+{
+    bool changed = false;
+    for (const Value &p : Person->data().items())
+        for (const Value &e : dicArray(p.toDict(), QStringLiteral("PersAdrArray")).items())
+            changed = reencodeIn(e.toDict()) || changed;
+    if (changed)
+        Person->setListChanged(true);
+    if (auto *list = qobject_cast<ClBase *>(window(QStringLiteral("Personen"))))
+        list->calcDisp(0);
+    changed = false;
+    for (const Value &a : Artikel->data().items())
+        changed = reencodeIn(a.toDict()) || changed;
+    if (changed)
+        Artikel->setListChanged(true);
+    if (auto *list = qobject_cast<ClBase *>(window(QStringLiteral("Artikel"))))
+        list->calcDisp(0);
+}
+
+} // namespace orv

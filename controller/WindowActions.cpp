@@ -1,0 +1,223 @@
+// The menu actions of the main controller that open windows, the
+// password guard of the bookkeeping windows, the "new document" entries
+// and the order imports.
+
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/ui/Panels.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
+namespace orv {
+
+QWidget *ClOrVi::window(const QString &name) const { return windows_.value(name); }
+
+void ClOrVi::windowMissing(const QString &title)
+{
+    errorBox(fmt("|Das Fenster \"%@\" gibt es in dieser Version noch nicht.", title));
+}
+
+void ClOrVi::openWindow(QWidget *w, const QString &name)
+{
+    Q_UNUSED(name)
+    if (!w)
+        return;
+    if (prefBool(QStringLiteral("OpenDefaultPos"), false)) {
+        // The frame is kept under the window's stored name (see saveWindowPositions).
+        QString stored;
+        for (auto it = windows_.cbegin(); it != windows_.cend(); ++it)
+            if (it.value() == w)
+                stored = it.key();
+        const QString key = stored + QStringLiteral("Frame");
+        if (prefHas(key))
+            w->restoreGeometry(QByteArray::fromBase64(prefObject(key, Value()).toString().toLatin1()));
+    }
+    w->setWindowOpacity(prefDouble(QStringLiteral("Transparenz"), 1.0));
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void ClOrVi::loadBuchWindow(QWidget *w, const QString &name)
+{
+    if (dicBool(secData, QStringLiteral("BuchOnlyWithPW")) && !checkPassword(false)) {
+        errorBox(QStringLiteral("|Dieses Fenster kann nur mit Passwort geöffnet werden"));
+        return;
+    }
+    openWindow(w, name);
+}
+
+void ClOrVi::loadFaktWindow(QWidget *w, const QString &name) { openWindow(w, name); }
+
+namespace {
+// The bookkeeping windows: the data password first, then the window or
+// the note that it is not there yet.
+void openGuarded(ClOrVi *self, const QString &stored, const QString &name, const QString &title)
+{
+    if (QWidget *w = self->window(stored)) {
+        self->loadBuchWindow(w, name);
+        return;
+    }
+    if (dicBool(secData, QStringLiteral("BuchOnlyWithPW")) && !self->checkPassword(false)) {
+        errorBox(QStringLiteral("|Dieses Fenster kann nur mit Passwort geöffnet werden"));
+        return;
+    }
+    errorBox(fmt("|Das Fenster \"%@\" gibt es in dieser Version noch nicht.", title));
+}
+} // namespace
+
+void ClOrVi::openBuchungWindow()
+{
+    openGuarded(this, QStringLiteral("Buchungen"), QStringLiteral("Buchungs"), QStringLiteral("Buchungen"));
+}
+void ClOrVi::openRegelWindow()
+{
+    openGuarded(this, QStringLiteral("Regel"), QStringLiteral("Automatische Buchungen"),
+                QStringLiteral("Automatische Buchungen"));
+}
+void ClOrVi::openKontoWindow()
+{
+    openGuarded(this, QStringLiteral("Konten"), QStringLiteral("Konten"), QStringLiteral("Konten"));
+}
+void ClOrVi::openProfitWindow()
+{
+    openGuarded(this, QStringLiteral("Profit"), QStringLiteral("Kontengruppen/Gewinn"),
+                QStringLiteral("Kontengruppen/Gewinn"));
+}
+void ClOrVi::openAfaWindow() { openGuarded(this, QStringLiteral("AfA"), QStringLiteral("AfA"), QStringLiteral("AfA")); }
+
+void ClOrVi::openPersonWindow()
+{
+    auto *list = qobject_cast<ClPersonList *>(window(QStringLiteral("Personen")));
+    if (!list) {
+        windowMissing(QStringLiteral("Personen/Firmen"));
+        return;
+    }
+    openWindow(list, QStringLiteral("Personen"));
+    if (prefHas(QStringLiteral("PersGroupPreset"))) {
+        setDicObject(list->baseDic(), QStringLiteral("GroupPosIdxSet"),
+                     Value(prefIndexSet(QStringLiteral("PersGroupPreset"))));
+        // The preset is the filter: no group chooser in between.
+        const bool noBox = list->noFilterBox;
+        list->noFilterBox = true;
+        list->setFilter(ClPersonList::Conditions);
+        list->noFilterBox = noBox;
+    }
+}
+
+void ClOrVi::openArtikelWindow()
+{
+    auto *list = qobject_cast<ClArtikelWindow *>(window(QStringLiteral("Artikel")));
+    if (!list) {
+        windowMissing(QStringLiteral("Artikel"));
+        return;
+    }
+    openWindow(list, QStringLiteral("Artikel"));
+    list->setCheckboxes();
+}
+
+void ClOrVi::openFakturWindow()
+{
+    if (QWidget *w = window(QStringLiteral("Fakturierung")))
+        loadFaktWindow(w, QStringLiteral("Fakturierungs"));
+    else
+        windowMissing(QStringLiteral("Fakturierung"));
+}
+
+void ClOrVi::openPexoWindow()
+{
+    if (QWidget *w = window(QStringLiteral("Pexo Buchungen")))
+        openWindow(w, QStringLiteral("Pexo"));
+    else
+        windowMissing(QStringLiteral("Pexo"));
+}
+
+void ClOrVi::topFormularWindow()
+{
+    if (QWidget *w = frontDocumentWindow ? frontDocumentWindow() : nullptr; w && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    errorBox(QStringLiteral("|Es ist kein Formular geöffnet"));
+}
+
+void ClOrVi::openScanner() { windowMissing(QStringLiteral("Scanner")); }
+void ClOrVi::preferences() { windowMissing(QStringLiteral("Einstellungen")); }
+void ClOrVi::tagesjournal() { windowMissing(QStringLiteral("Tagesjournal")); }
+
+void ClOrVi::neuesFormular()
+{
+    if (!window(QStringLiteral("Fakturierung"))) {
+        windowMissing(QStringLiteral("Fakturierung"));
+        return;
+    }
+    openFakturWindow();
+    if (QWidget *persons = window(QStringLiteral("Personen")); persons && !persons->isVisible())
+        openPersonWindow();
+}
+
+void ClOrVi::neuerBrief() { neuesFormular(); }
+
+void ClOrVi::setNewRechnungItem()
+{
+    if (!newFormularMenuItem)
+        return;
+    static const char *const titles[] = {"Neues Angebot, Rechnung, ...", "Neuer Auftrag, Rechnung, ...",
+                                         "Neue Bestätigung, Rechnung, ...", "Neuer Lieferschein, Rechnung, ...",
+                                         "Neue Rechnung, ..."};
+    const qint64 status = prefLong(QStringLiteral("StartStatus"), 0);
+    if (status >= 0 && status < 5)
+        newFormularMenuItem->setText(QString::fromUtf8(titles[status]));
+}
+
+namespace {
+void importFiles(ClOrVi *self, const QString &title, const QStringList &types, int mode)
+{
+    if (!self->importOrderFile) {
+        errorBox(QStringLiteral("|Der Auftrags-Import ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    const std::optional<QStringList> files = openPanel(QStringLiteral("LastEmailDirectory"), title, types);
+    if (!files)
+        return;
+    for (const QString &path : *files)
+        if (self->importOrderFile(path, mode) < 0)
+            break;
+}
+} // namespace
+
+void ClOrVi::importAuftrag()
+{
+    // A firm that fetches its orders from its shop service needs no file.
+    if (prefBool(QStringLiteral("ShopOrdersFetch"), false) && fetchShopOrders) {
+        fetchShopOrders();
+        return;
+    }
+    importFiles(this, QStringLiteral("Text-Datei(E-Mail) mit Aufträgen importieren"),
+                {QStringLiteral("TXT"), QStringLiteral("txt"), QStringLiteral("TEXT"), QStringLiteral("csv"),
+                 QStringLiteral("xml"), QStringLiteral("hrxml")},
+                0);
+}
+
+void ClOrVi::importStrato()
+{
+    importFiles(this, QStringLiteral("Strato Bestellungen importieren"), {QStringLiteral("XML"), QStringLiteral("xml")},
+                4);
+}
+
+void ClOrVi::importQuandeltAmazon()
+{
+    importFiles(this, QStringLiteral("Amazon importieren"),
+                {QStringLiteral("TXT"), QStringLiteral("txt"), QStringLiteral("TEXT"), QStringLiteral("csv")}, 3);
+}
+
+} // namespace orv

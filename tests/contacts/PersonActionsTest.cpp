@@ -1,0 +1,274 @@
+#include "contacts/ui/PersonActions.h"
+#include "articles/ClArtikel.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonActionTexts.h"
+#include "contacts/ui/ClPersonList.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "framework/ui/ListTableModel.h"
+#include "platform/Workspace.h"
+#include "tests/contacts/PersonFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+TEST(GermanIban, CheckDigitsAndRefusals)
+{
+    const struct {
+        const char *blz, *konto, *iban;
+    } cases[] = {
+        {"370 400 44", "532013000", "DE89370400440532013000"},
+        {"37040044", "0532013000", "DE89370400440532013000"},
+        {"37040044", "12345678901", nullptr}, // 11 digits
+        {"3704004", "532013000", nullptr},    // bank code too short
+        {"37040044", "", nullptr},
+        {"37040044", "5320-13000", nullptr}, // only digits count
+        {"3704O044", "532013000", nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> iban = germanIban(QString::fromUtf8(c.blz), QString::fromUtf8(c.konto));
+        if (c.iban) {
+            EXPECT_EQ(iban.value_or(QStringLiteral("-")), QString::fromUtf8(c.iban)) << c.blz << " " << c.konto;
+        } else {
+            EXPECT_FALSE(iban.has_value()) << c.blz << " " << c.konto;
+        }
+    }
+}
+
+class RecordingWorkspace : public platform::Workspace {
+public:
+    RecordingWorkspace() { platform::setWorkspace(this); }
+    ~RecordingWorkspace() override { platform::setWorkspace(nullptr); }
+    bool openUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    bool openFile(const QString &) override { return true; }
+    bool launch(const QString &, const QStringList &) override { return true; }
+    QList<QUrl> urls;
+};
+
+Value text(const char *s) { return Value(QString::fromUtf8(s)); }
+
+struct PersonActionsTest : PersonFixture {
+    void SetUp() override
+    {
+        PersonFixture::SetUp();
+        iniArtikelStore();
+        iniFakturStore();
+        ClPerson &store = *ClPerson::adr4c();
+        for (const auto &[link, name] :
+             std::initializer_list<std::pair<qint64, const char *>>{{1, "Kunde"}, {2, "Lieferant"}}) {
+            const Dict d = Dict::make();
+            setDicLong(d, QStringLiteral("Link"), link);
+            setDicStr(d, QStringLiteral("Name"), QString::fromUtf8(name));
+            store.groupArray().append(Value(d));
+        }
+        meier = person(1, QStringLiteral("10"), QStringLiteral("Meier<Hans"),
+                       {{"BLZ", text("370 400 44")}, {"Konto", text("532013000")}},
+                       {{"E-Mail", text("hans@meier.de")},
+                        {"Strasse", text("Hauptstr. 1")},
+                        {"PLZ", text("80331")},
+                        {"Ort", text("München")},
+                        {"Telefon", text("089 1234")}});
+        papier = person(2, QStringLiteral("20"), QStringLiteral("Papier Nord GmbH"),
+                        {{"BLZ", text("37040044")}, {"Konto", text("12345678901")}});
+        list = std::make_unique<ClPersonList>(&store);
+        tester = std::make_unique<QAbstractItemModelTester>(list->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        actions = new PersonActions(list.get());
+        actions->openEditor = [this](const Dict &p, qint64, bool isNew, qint64, qint64, bool) {
+            opened << p;
+            openedNew << isNew;
+        };
+        list->show();
+        list->calcDisp(0);
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        list.reset();
+        PersonFixture::TearDown();
+    }
+    void mark(std::initializer_list<Dict> persons)
+    {
+        bool extend = false;
+        for (const Dict &p : persons) {
+            list->markRow(list->disp().indexOfIdentical(Value(p)), extend);
+            extend = true;
+        }
+    }
+    // A live (or deleted) document of the customer, number 7.
+    void documentFor(const Dict &p, bool deleted)
+    {
+        ClFaktur &docs = *ClFaktur::adr4c();
+        const qint64 i = docs.newFaktur(nullptr, Dict(), true);
+        ASSERT_GE(i, 0);
+        docs.fakt(i).setFPersLink(qint32(dicLong(p, QStringLiteral("Link"))));
+        docs.fakt(i).setFFakt_nr(7);
+        if (deleted) {
+            ASSERT_TRUE(docs.deleteFaktur(i, true));
+        }
+    }
+
+    Dict meier, papier;
+    std::unique_ptr<ClPersonList> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    PersonActions *actions = nullptr;
+    QList<Dict> opened;
+    QList<bool> openedNew;
+};
+
+TEST_F(PersonActionsTest, IbanActionConvertsAndMarksOnlyTheConvertedContactChanged)
+{
+    mark({meier, papier});
+    actions->calcIBAN();
+    EXPECT_EQ(dicString(meier, QStringLiteral("Konto")), QStringLiteral("DE89370400440532013000"));
+    EXPECT_EQ(dicString(meier, QStringLiteral("BLZ")), QStringLiteral("370 400 44"));
+    EXPECT_TRUE(dicBool(meier, QStringLiteral("Changed")));
+    EXPECT_EQ(dicString(papier, QStringLiteral("Konto")), QStringLiteral("12345678901"));
+    EXPECT_FALSE(dicBool(papier, QStringLiteral("Changed")));
+}
+
+TEST_F(PersonActionsTest, DeleteIsRefusedWhileADocumentOrAnArticleUsesTheContact)
+{
+    documentFor(meier, false);
+    mark({meier});
+    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Fakur-Datensatz Nr. 7/"),
+                    QStringLiteral("OK"));
+    actions->deleteEntry();
+    EXPECT_FALSE(dicBool(meier, QStringLiteral("Deleted")));
+
+    const Dict article = Dict::make();
+    setDicStr(article, QStringLiteral("ArtklBezeich"), QStringLiteral("Kopierpapier A4"));
+    const Dict supplier = Dict::make();
+    setDicLong(supplier, QStringLiteral("LiefLink"), 2);
+    dicArray(article, QStringLiteral("ArtklLiefArray")).append(Value(supplier));
+    ClArtikel::adr4c()->data().append(Value(article));
+    mark({papier});
+    prompter.expect(QStringLiteral("als Lieferant im Artikel\n\"Kopierpapier A4\""), QStringLiteral("OK"));
+    actions->deleteEntry();
+    EXPECT_FALSE(dicBool(papier, QStringLiteral("Deleted")));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+// A contact whose only document is deleted may go: first marked deleted,
+// the second time for good.
+TEST_F(PersonActionsTest, DeleteTwiceFirstMarksThenRemoves)
+{
+    documentFor(meier, true);
+    setPrefBool(QStringLiteral("ShowDeleted"), true);
+    mark({meier});
+    prompter.expect(QStringLiteral("?"), QStringLiteral("Return"));
+    actions->deleteEntry();
+    EXPECT_TRUE(dicBool(meier, QStringLiteral("Deleted")));
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 2);
+
+    list->setFilter(ClPersonList::Deleted);
+    mark({meier});
+    prompter.expect(QStringLiteral("?"), QStringLiteral("Return"));
+    actions->deleteEntry();
+    EXPECT_EQ(ClPerson::adr4c()->data().indexOfIdentical(Value(meier)), -1);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+TEST_F(PersonActionsTest, DuplicateAndNewOpenTheEditorOnANewContact)
+{
+    actions->duplizieren(); // nothing marked: nothing happens
+    EXPECT_TRUE(opened.isEmpty());
+
+    setDicBool(meier, QStringLiteral("Inaktiv"), true);
+    setPrefBool(QStringLiteral("ShowInaktivePers"), true);
+    list->calcDisp(0);
+    mark({meier});
+    actions->duplizieren();
+    ASSERT_EQ(opened.size(), 1);
+    const Dict copy = opened.first();
+    EXPECT_TRUE(openedNew.first());
+    EXPECT_FALSE(copy.same(meier));
+    EXPECT_EQ(dicLong(copy, QStringLiteral("SourceLink")), 1);
+    EXPECT_FALSE(dicBool(copy, QStringLiteral("Inaktiv")));
+    EXPECT_EQ(getPersName1Raw(copy, 0), QStringLiteral("Meier<Hans"));
+
+    // Under the supplier group filter a new contact is a supplier.
+    list->setFilter(ClPersonList::FirstGroup + 1);
+    actions->newEntry(false);
+    ASSERT_EQ(opened.size(), 2);
+    const IndexSet groups = dicObject(opened.last(), QStringLiteral("GroupIdxSet")).toIndexSet();
+    EXPECT_TRUE(groups.contains(2));
+    EXPECT_FALSE(groups.contains(1));
+}
+
+TEST_F(PersonActionsTest, WithoutAnEditorNewSaysSoAndMakesNothing)
+{
+    actions->openEditor = nullptr;
+    const qsizetype before = ClPerson::adr4c()->data().count();
+    prompter.expect(QStringLiteral("Personen-Editor"), QStringLiteral("OK"));
+    actions->newEntry(false);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before);
+}
+
+TEST_F(PersonActionsTest, CopyPutsTheAddressOnTheClipboard)
+{
+    mark({meier});
+    actions->copy();
+    EXPECT_EQ(
+        QApplication::clipboard()->text(),
+        QStringLiteral("Hans Meier\n\nHauptstr. 1\n80331 München\n\nTel:089 1234\nFax:\nMobil:\nhans@meier.de\n\n\n"));
+}
+
+TEST_F(PersonActionsTest, MailNeedsEveryAddressAndEncodesThem)
+{
+    RecordingWorkspace ws;
+    mark({meier, papier});
+    prompter.expect(QStringLiteral("E-Mail-Adresse von|Papier Nord GmbH|fehlt!"), QStringLiteral("OK"));
+    actions->sendEmail();
+    EXPECT_TRUE(ws.urls.isEmpty());
+
+    setDicStr(persAdrEntry(papier, 0), QStringLiteral("E-Mail"), QStringLiteral(" info@papier-nord.de\t"));
+    actions->sendEmail();
+    ASSERT_EQ(ws.urls.size(), 1);
+    EXPECT_EQ(ws.urls.first().toString(), QStringLiteral("mailto:hans@meier.de,info@papier-nord.de"));
+
+    // An address cannot add fields to the mail.
+    setDicStr(persAdrEntry(papier, 0), QStringLiteral("E-Mail"), QStringLiteral("a@b.de?bcc=c@d.de"));
+    prompter.expect(QStringLiteral("unzulässige Zeichen"), QStringLiteral("OK"));
+    actions->sendEmail();
+    EXPECT_EQ(ws.urls.size(), 1);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
+{
+    const QList<std::pair<std::function<void()>, const char *>> cases = {
+        {[this] { actions->callHomepage(); }, "Bitte erst Datensatz markieren!"},
+        {[this] { actions->callTel(); }, "Bitte erst Empfänger markieren"},
+        {[this] { actions->artikelHistory(); }, "Es muß genau ein Kunde markiert sein"}};
+    for (const auto &[action, box] : cases) {
+        prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
+        action();
+    }
+    mark({meier});
+    prompter.expect(QStringLiteral("Formular (Entwurf)"), QStringLiteral("OK"));
+    actions->serienbrief();
+    prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Escape"));
+    actions->setInaktiv();
+    EXPECT_FALSE(dicBool(meier, QStringLiteral("Inaktiv")));
+    prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Return"));
+    actions->setInaktiv();
+    EXPECT_TRUE(dicBool(meier, QStringLiteral("Inaktiv")));
+    EXPECT_TRUE(dicBool(meier, QStringLiteral("Changed")));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+} // namespace

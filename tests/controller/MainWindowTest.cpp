@@ -1,0 +1,225 @@
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "core/Globals.h"
+#include "core/mail/MailAttachments.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "tests/controller/ControllerFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MainWindowTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        setFirms({firmFolder(QStringLiteral("Haupt"))}, 0);
+        controller = std::make_unique<ClOrVi>();
+        controller->setTerminateAction([this] { ++terminations; });
+        window = std::make_unique<QMainWindow>();
+        auto *bar = new QMenuBar();
+        for (const char *title : {"Orvidan X", "Netzwerk", "Ablage", "Fenster", "Hilfe"})
+            bar->addMenu(QString::fromUtf8(title));
+        persons = std::make_unique<ClPersonList>(controller->Person);
+        articles = std::make_unique<ClArtikelWindow>(controller->Artikel);
+        controller->registerWindow(QStringLiteral("Personen"), persons.get());
+        controller->registerWindow(QStringLiteral("Artikel"), articles.get());
+        controller->setupMainWindow(window.get(), bar);
+        controller->awakeFromNib();
+        ASSERT_TRUE(g.running);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        persons.reset();
+        articles.reset();
+        window.reset();
+        ControllerTest::TearDown();
+    }
+    QMenu *menu(const QString &title) const
+    {
+        for (QAction *a : controller->menuBar->actions())
+            if (a->menu() && a->text() == title)
+                return a->menu();
+        return nullptr;
+    }
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<ClPersonList> persons;
+    std::unique_ptr<ClArtikelWindow> articles;
+};
+
+// Every record window of the window menu: the built ones open without a
+// box, the others say plainly that they are not there yet.
+TEST_F(MainWindowTest, WindowMenuOpensEveryBuiltWindowWithoutABox)
+{
+    QMenu *windows = menu(QStringLiteral("Fenster"));
+    ASSERT_NE(windows, nullptr);
+    const QMap<QString, QWidget *> built = {{QStringLiteral("openPersonen"), persons.get()},
+                                            {QStringLiteral("openArtikel"), articles.get()}};
+    int missing = 0;
+    for (QAction *item : windows->actions()) {
+        if (item->isSeparator() || item->objectName().isEmpty())
+            continue;
+        TestPrompter boxes;
+        if (built.contains(item->objectName())) {
+            item->trigger();
+            EXPECT_TRUE(built.value(item->objectName())->isVisible()) << qPrintable(item->objectName());
+            EXPECT_TRUE(boxes.shown().isEmpty()) << qPrintable(item->objectName());
+        } else {
+            boxes.expect(item->objectName() == QLatin1String("topFormular") ? QStringLiteral("kein Formular")
+                                                                            : QStringLiteral("noch nicht"),
+                         QStringLiteral("OK"));
+            item->trigger();
+            ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 8);
+    // The toolbar carries the window menu's own actions.
+    const QList<QAction *> tools = controller->mainToolbar->actions();
+    ASSERT_GE(tools.size(), 2);
+    EXPECT_TRUE(windows->actions().contains(tools.at(0)));
+    EXPECT_EQ(tools.at(0)->objectName(), QStringLiteral("openPersonen"));
+    quit();
+}
+
+TEST_F(MainWindowTest, StoredFrameOnlyWithOpenDefaultPos)
+{
+    articles->setGeometry(100, 100, 640, 400);
+    const QByteArray stored = articles->saveGeometry();
+    articles->setGeometry(300, 200, 500, 300);
+    setPrefObject(QStringLiteral("ArtikelFrame"), Value(QString::fromLatin1(stored.toBase64())));
+    setPrefBool(QStringLiteral("OpenDefaultPos"), false);
+    controller->openArtikelWindow();
+    EXPECT_EQ(articles->size(), QSize(500, 300));
+    setPrefBool(QStringLiteral("OpenDefaultPos"), true);
+    controller->openArtikelWindow();
+    EXPECT_EQ(articles->size(), QSize(640, 400));
+    quit();
+}
+
+TEST_F(MainWindowTest, NewDocumentItemFollowsStartStatus)
+{
+    const struct {
+        qint64 status;
+        const char *title;
+    } cases[] = {{0, "Neues Angebot, Rechnung, ..."},
+                 {1, "Neuer Auftrag, Rechnung, ..."},
+                 {2, "Neue Bestätigung, Rechnung, ..."},
+                 {3, "Neuer Lieferschein, Rechnung, ..."},
+                 {4, "Neue Rechnung, ..."},
+                 {5, "Neue Rechnung, ..."}};
+    for (const auto &c : cases) {
+        setPrefLong(QStringLiteral("StartStatus"), c.status);
+        controller->setNewRechnungItem();
+        EXPECT_EQ(controller->newFormularMenuItem->text(), QString::fromUtf8(c.title)) << c.status;
+    }
+    quit();
+}
+
+// The contact list opens on the stored group preset without asking.
+TEST_F(MainWindowTest, ContactListOpensOnTheGroupPreset)
+{
+    const IndexSet preset = IndexSet::make();
+    preset.add(2);
+    setPrefObject(QStringLiteral("PersGroupPreset"), Value(preset));
+    TestPrompter boxes;
+    controller->openPersonWindow();
+    EXPECT_EQ(persons->filter(), ClPersonList::Conditions);
+    const IndexSet applied = dicObject(persons->baseDic(), QStringLiteral("GroupPosIdxSet")).toIndexSet();
+    EXPECT_TRUE(applied.contains(2));
+    EXPECT_FALSE(applied.contains(1));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    quit();
+}
+
+} // namespace
+
+namespace {
+
+// The data mail says what leaves the machine before anything is handed
+// on, and the preferences go without their protected part.
+TEST_F(MainWindowTest, DataMailAsksFirstAndSendsNoProtectedSettings)
+{
+    const QString secret = QStringLiteral("geheim-123");
+    setDicStr(secData, QStringLiteral("MasterPW"), secret);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Personen"), QStringLiteral("Abbrechen"));
+        controller->sendEmailWithFiles();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+        EXPECT_FALSE(QFileInfo::exists(QDir(mailTempFolder()).filePath(QStringLiteral("Preferences"))));
+    }
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Sie enthalten alle Kontakte"), QStringLiteral("Übergeben"));
+    // No mail program on the test machine: the mail stops there.
+    boxes.expect(QStringLiteral("Mail"), QStringLiteral("OK"));
+    controller->sendEmailWithFiles();
+    const QString copy = QDir(mailTempFolder()).filePath(QStringLiteral("Preferences"));
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("SecData"));
+    QFile own(g.prefsPath);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(own.readAll().contains("SecData")); // the firm's own file keeps it
+    EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+    quit();
+}
+
+} // namespace
+
+namespace {
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Pictures of contacts and articles are made anew; what is no picture stays.
+TEST_F(MainWindowTest, OptimizePicsReencodesStoredPictures)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    const Dict person = Dict::make();
+    const Dict entry = Dict::make();
+    setDicValue(entry, QStringLiteral("Image"), Value(pngOf(image)));
+    dicArray(person, QStringLiteral("PersAdrArray")).append(Value(entry));
+    controller->Person->data().append(Value(person));
+    const Dict article = Dict::make();
+    setDicValue(article, QStringLiteral("Image"), Value(QByteArray("kein Bild")));
+    controller->Artikel->data().append(Value(article));
+    controller->Person->setListChanged(false);
+    controller->Artikel->setListChanged(false);
+
+    controller->optimizePics();
+    const QImage again = QImage::fromData(dicObject(entry, QStringLiteral("Image")).toData());
+    EXPECT_EQ(again.size(), QSize(8, 6));
+    EXPECT_EQ(again.pixelColor(3, 3), QColor(200, 30, 30));
+    EXPECT_TRUE(controller->Person->listChanged());
+    EXPECT_EQ(dicObject(article, QStringLiteral("Image")).toData(), QByteArray("kein Bild"));
+    EXPECT_FALSE(controller->Artikel->listChanged());
+    quit();
+}
+
+} // namespace

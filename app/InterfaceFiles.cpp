@@ -31,10 +31,15 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
+#include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "documents/ui/FakturOutput.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "output/documents/DocumentRows.h"
+#include "output/documents/FormularFormats.h"
+#include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
 
@@ -132,6 +137,15 @@ QList<std::pair<int, QString>> newDocumentItems()
             {kBrief, QStringLiteral("Neuer Brief")}};
 }
 
+// The one list of print formats, opened on a document kind.
+void openFormatList(int kind)
+{
+    static QPointer<ClFormularListbox> box;
+    if (!box)
+        box = new ClFormularListbox();
+    box->openFormateBox(kind);
+}
+
 // The main controller and its window; the controller starts the firm.
 QObjectList buildMain(ClApp &app)
 {
@@ -185,6 +199,23 @@ QObjectList buildMain(ClApp &app)
     editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
+    // The document print formats, from the window menu and a document's format menu.
+    if (app.menuBar) {
+        for (QAction *a : app.menuBar->actions())
+            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
+                QAction *item = a->menu()->addAction(QStringLiteral("Formular-Formate / Grafiken"));
+                item->setObjectName(QStringLiteral("openFormateBox"));
+                QObject::connect(item, &QAction::triggered, &app, [] { openFormatList(kRechnung); });
+            }
+    }
+    formularHooks().editFormats = [controller](qint64 fPos) {
+        openFormatList(controller->Faktur->fakt(fPos).fStatus());
+    };
+    // A document's rows and page graphics come from its print format.
+    fakturOutputHooks().buildRows = [](OutputState &o, qint64 fPos) { return buildDocumentRows(o, fPos); };
+    fakturOutputHooks().letterheads = [](qint64 fPos) {
+        return Letterheads{formatGraphicPaths(fPos, 0), formatGraphicPaths(fPos, 1)};
+    };
     // Document windows and new documents of every kind from the menu "Formular".
     auto *documents = new DocumentWindows(controller->Faktur, controller);
     if (app.menuBar) {

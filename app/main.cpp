@@ -14,6 +14,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/QtPrompter.h"
 #include "output/FormularInCalc.h"
+#include "output/documents/DocumentProviders.h"
 #include "output/ui/FormatFilePanel.h"
 #include "platform/Beep.h"
 #include "platform/TerminationSignal.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     installPrompterFromEnvironment();
     setErrorBoxRedrawHook(&redrawFormularInCalc);
     installFormatFilePanel();
+    installDocumentProviders();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();
     setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },

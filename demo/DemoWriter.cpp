@@ -1,6 +1,8 @@
 // Writes the demo data files of a new firm ("Buchungen", "Personen",
 // "Artikel", "Fakturierung") from their readable JSON source with the
-// program's own stores and record-file writer. Runs at build time:
+// program's own stores and record-file writer, with the default print
+// formats from the RTF sources in "Formate" beside the JSON source, and the
+// letterhead "Firmen_Logo.pdf". Runs at build time:
 //   orv_demo_writer <source.json> <output folder>
 
 #include "articles/ClArtikel.h"
@@ -10,11 +12,13 @@
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "demo/DemoDocuments.h"
+#include "demo/DemoFormats.h"
 #include "documents/ClFaktur.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,7 +85,7 @@ StoreDesc *slot(int s) { return &storeTable()[size_t(s)]; }
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the letterhead draws text
     if (argc != 3) {
         std::fprintf(stderr, "usage: orv_demo_writer <source.json> <output folder>\n");
         return 2;
@@ -116,6 +120,12 @@ int main(int argc, char **argv)
     QJsonObject documents = all.value(QStringLiteral("Fakturierung")).toObject();
     const QJsonArray demoDocuments = documents.take(QStringLiteral("Belege")).toArray();
     merge(ClFaktur::adr4c()->baseDic(), documents);
+    const QString formats = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/Formate");
+    QString missing;
+    if (!addDefaultDocumentFormat(ClFaktur::adr4c()->baseDic(), formats, &missing)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(missing));
+        return 1;
+    }
     ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
     if (!addDemoDocuments(demoDocuments)) {
         std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
@@ -138,5 +148,11 @@ int main(int argc, char **argv)
         saveStoreFile(out + QStringLiteral("Fakturierung"),
                       {{slot(kSlotFaktur), slot(kSlotFaktur)->count}, {slot(kSlotFaktur2), 0}},
                       ClFaktur::adr4c()->baseDic(), false) == 0;
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    if (!copyListFormats(formats, out, &missing)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(missing));
+        return 1;
+    }
+    return writeLetterhead(out + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

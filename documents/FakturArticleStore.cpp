@@ -1,5 +1,6 @@
 #include "documents/FakturArticleStore.h"
 
+#include "articles/ArticleBundles.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 
@@ -23,6 +24,7 @@ FakturArticles articleStoreServices()
     services.allArticles = [] { return ClArtikel::adr4c()->data(); };
     services.articleChanged = [](const Dict &article) { ClArtikel::adr4c()->setChanged(article); };
     services.articleListChanged = [] { ClArtikel::adr4c()->setListChanged(true); };
+    services.calcAllBundleBestand = [] { calcAllBundleBestand(); };
     return services;
 }
 

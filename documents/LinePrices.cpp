@@ -63,19 +63,24 @@ bool lineCarriesAmount(const Dict &line)
     return kind != line::kTextRow && kind != line::kSubTotal;
 }
 
+Amount lineDiscountAndCommission(const Dict &line, Amount amount)
+{
+    Amount a = amountTimesQuantity(amount, 10000 - dicLong(line, line::kRabatt));
+    const qint64 kind = dicLong(line, line::kType);
+    const bool printJob = kind >= line::kPrintJob && kind <= line::kPrintJobOther;
+    const double commission = dicDouble(line, line::kProvProz);
+    if (!printJob && commission != 0.0)
+        a = cutToInteger(double(a) * (1.0 + commission / 100.0));
+    return a;
+}
+
 Amount lineAmount(const Dict &line, const FaktStruct &record, const Dict &faktDic, bool net)
 {
     if (!lineCarriesAmount(line))
         return 0;
     const bool euro = record.flag(kEuro);
     const Quantity qty = dicLongLong(line, line::kAnzahl);
-    Amount a = net ? lineVkNetto(line, euro, qty) : lineVkBrutto(line, euro, qty);
-    a = amountTimesQuantity(a, 10000 - dicLong(line, line::kRabatt));
-    const qint64 kind = dicLong(line, line::kType);
-    const bool printJob = kind >= line::kPrintJob && kind <= line::kPrintJobOther;
-    const double commission = dicDouble(line, line::kProvProz);
-    if (!printJob && commission != 0.0)
-        a = cutToInteger(double(a) * (1.0 + commission / 100.0));
+    Amount a = lineDiscountAndCommission(line, net ? lineVkNetto(line, euro, qty) : lineVkBrutto(line, euro, qty));
     if (record.flag(kRabatt) && !dicBool(line, line::kNoRabatt))
         a -= percentOfAmount(a, dicDouble(faktDic, QStringLiteral("RabProz")));
     return a;

@@ -24,6 +24,11 @@ Amount lineEkBrutto(const Dict &line, bool wantEuro, Quantity quantity, double *
 // Whether the line's kind carries an amount (text rows and sub-totals do not).
 bool lineCarriesAmount(const Dict &line);
 
+// The line discount ("FormArtklRabatt") and the commission (not on
+// print-job lines) applied to an amount of the line: the step the line
+// amount and the printed line totals share.
+Amount lineDiscountAndCommission(const Dict &line, Amount amount);
+
 // The line's amount in the document's currency, net or gross, for its
 // "ArtklAnzahl": line discount, commission (not on print-job lines) and
 // the document discount unless the line is exempt. 0 for text rows and

@@ -34,6 +34,8 @@ void resetState(OutputState &o)
     o.usedHeight = 0.0;
     o.contentRowsOnPage = 0;
     o.printData.clear();
+    o.doc = DocumentValues();
+    o.lineQuantity = 0;
     clearFormContext(o);
 
     o.paperWidth = g.paperWidth > 0 ? g.paperWidth : 595.0;

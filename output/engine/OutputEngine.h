@@ -46,6 +46,10 @@ enum class RowMode { Optional = 0, Required = 1, OptionalReportMissing = 2 };
 int place_row(OutputState &o, const QString &code, RowMode mode, char16_t kind, qint64 objectIndex);
 // Expands and places one row of the loaded format with its page break.
 int outputRow(OutputState &o, qsizetype start, qsizetype length, bool pageRow, char16_t kind, qint64 objectIndex);
+// The same for a row of another text (the additional texts of a document):
+// the page rows of a break still come from the loaded format.
+int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsizetype length, bool pageRow,
+                  char16_t kind, qint64 objectIndex);
 void addRowRecord(OutputState &o, char16_t kind, qint64 objectIndex, double height);
 void newPage(OutputState &o);
 // Places the rows of the code for a rich text of a record; -1 without text.

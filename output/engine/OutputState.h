@@ -10,6 +10,7 @@
 #include "output/engine/PrintData.h"
 
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace orv {
@@ -46,6 +47,31 @@ struct StatementValues {
     DayNumber valueDate = 0;
     qint64 grossSum = 0;      // Amount
     qint64 discountedSum = 0; // Amount
+};
+
+// The values of the document line or total being placed, written by the
+// document rows and read by the document and line placeholders. Amounts in
+// hundredths of the output's currency; the Exact prices in currency units.
+struct DocumentValues {
+    std::optional<QString> docText; // name of the text line while its "#T" row is placed
+    qint64 unitPriceUndiscounted = 0;
+    double unitPriceUndiscountedExact = 0.0;
+    qint64 pricePerUnit = 0;
+    qint64 unitPrice = 0;
+    double unitPriceExact = 0.0;
+    qint64 lineTotal = 0;
+    double lineWeight = 0.0;
+    double lineVolume = 0.0;
+    qint64 lineDays = 0;
+    qint64 stockRest = 0;       // hundredths
+    qint64 discountBase = 0;    // gross sum of the lines the document discount applies to
+    qint64 subTotal = 0;        // sum of the lines since the last sub-total row
+    qint64 serviceQuantity = 0; // hundredths, lines whose article is a service
+    qint64 totalBeforeDiscount = 0;
+    qint64 sumLiter = 0, sumLiters = 0;    // hundredths, bundle module
+    qint64 sumEnergy = 0, sumEnergies = 0; // amounts, bundle module
+    std::array<qint64, 5> oilQuantities{};
+    bool vatDiffers = false; // a line's VAT rate differs from its article's
 };
 
 struct OutputState {
@@ -94,6 +120,8 @@ struct OutputState {
     PrintData printData;
     FormContext context;
     StatementValues statement;
+    DocumentValues doc;
+    qint64 lineQuantity = 0; // hundredths: the quantity of the line or record being output
     // Names an output brings for its own rows, asked after the providers.
     QList<const QList<ProviderName> *> outputNames;
 

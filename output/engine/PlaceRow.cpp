@@ -43,6 +43,12 @@ void newPage(OutputState &o)
 
 int outputRow(OutputState &o, qsizetype start, qsizetype length, bool pageRow, char16_t kind, qint64 objectIndex)
 {
+    return outputTextRow(o, o.attriLayout, start, length, pageRow, kind, objectIndex);
+}
+
+int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsizetype length, bool pageRow,
+                  char16_t kind, qint64 objectIndex)
+{
     const qint64 posCounter = o.posCounter;
     const std::optional<AttrString> valueOverride = o.valueOverride;
     const std::optional<AttrString> pendingText = o.pendingText;
@@ -51,7 +57,7 @@ int outputRow(OutputState &o, qsizetype start, qsizetype length, bool pageRow, c
     QString plain;
     addRowRecord(o, kind, objectIndex, 0.0);
     qint64 index = o.printData.size() - 1;
-    expandRow(o, o.attriLayout, start, length, plain, index);
+    expandRow(o, text, start, length, plain, index);
 
     const double limit = o.pageHeight * o.formZoom - o.footerReserve;
     // A row that does not fit an empty page stays there: breaking again
@@ -76,7 +82,7 @@ int outputRow(OutputState &o, qsizetype start, qsizetype length, bool pageRow, c
         o.continueRow = continueRow;
         addRowRecord(o, kind, objectIndex, 0.0);
         index = o.printData.size() - 1;
-        expandRow(o, o.attriLayout, start, length, plain, index);
+        expandRow(o, text, start, length, plain, index);
     }
     if (!pageRow)
         ++o.contentRowsOnPage;

@@ -12,14 +12,30 @@ bool matchNames(const QList<ProviderName> &names, OutputState &o, Placeholder &p
     return false;
 }
 
-const QList<ValueProvider> &valueProviders()
+namespace {
+
+QList<ValueProvider> &providerList()
 {
     // The record providers (contacts, articles, documents, bookkeeping,
-    // totals, modules) join this list in their order as they are built.
-    static const QList<ValueProvider> providers{
-        {QStringLiteral("Allgemein"), [](const OutputState &) { return true; }, &generalNames, {}},
+    // modules) live in the layers above and join through addValueProvider.
+    static QList<ValueProvider> providers{
+        {QStringLiteral("Allgemein"), [](const OutputState &) { return true; }, &generalNames, {}, 0},
     };
     return providers;
+}
+
+} // namespace
+
+const QList<ValueProvider> &valueProviders() { return providerList(); }
+
+void addValueProvider(const ValueProvider &provider)
+{
+    QList<ValueProvider> &all = providerList();
+    all.removeIf([&](const ValueProvider &p) { return p.title == provider.title; });
+    qsizetype at = 1;
+    while (at < all.size() && all.at(at).rank <= provider.rank)
+        ++at;
+    all.insert(at, provider);
 }
 
 bool askProviders(OutputState &o, Placeholder &ph)

@@ -25,10 +25,18 @@ struct ValueProvider {
     const QList<ProviderName> &(*names)();
     // Pairs (earlier, later) where the earlier name knowingly hides the later.
     QList<QPair<QString, QString>> knownShadows;
+    // Where it is asked: general 0, persons 10, articles 20, documents 30,
+    // bookkeeping 40, modules 50.
+    int rank = 0;
 };
 
 // In the order they are asked.
 const QList<ValueProvider> &valueProviders();
+
+// Adds a record provider from a layer above the engine, in the order of its
+// rank; a provider of the same title is replaced, so installing twice is
+// harmless.
+void addValueProvider(const ValueProvider &provider);
 
 // Offers the placeholder to the providers; false when none recognises it.
 bool askProviders(OutputState &o, Placeholder &ph);

@@ -345,6 +345,16 @@ TEST_F(InsertArticleTest, RecountOfTheDemoFirm)
         EXPECT_EQ(dicLongLong(a, artkey::kBestellt), c.bestellt);
     }
 
+    // A stock-kept bundle of two chairs follows its members' stock.
+    const Dict pair = article(QStringLiteral("Stuhlpaar"), 45000);
+    setDicLong(pair, artkey::kSollMan, 100);
+    const Dict member = Dict::make();
+    setDicLong(member, artkey::kArtklLink, 6);
+    setDicLong(member, artkey::kAnzahl, 200);
+    dicArray(pair, artkey::kBundleArray).append(Value(member));
+    store().recalcOrderedQuantities(false);
+    EXPECT_EQ(dicLongLong(pair, artkey::kBestand), 200);
+
     // Once the chairs arrive the order can be completed.
     setDicLong(store().articles.article(6), artkey::kBestand, 1500);
     TestPrompter boxes;

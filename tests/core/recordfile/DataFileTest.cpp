@@ -29,8 +29,14 @@ TEST(DataFile, RoundTripDamageAndNewerVersion)
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    // Flip every bit of one byte: writing a fixed value would leave the file
+    // intact whenever the (random) byte there already had that value.
     f.seek(10);
-    f.write("\xFF", 1);
+    char byte = 0;
+    ASSERT_EQ(f.read(&byte, 1), 1);
+    byte = static_cast<char>(~byte);
+    f.seek(10);
+    f.write(&byte, 1);
     f.close();
     {
         test::TestPrompter p;

@@ -1,0 +1,27 @@
+#pragma once
+// The default print formats of a new firm, made at build time from the
+// RTF sources under demo/Formate: the document format "Standard", whose
+// text of each document kind is put together from parts (address field,
+// document head or letter head, lines and totals, closing), the list
+// formats of the bookkeeping statements, and the letterhead
+// "Firmen_Logo.pdf".
+
+#include "core/record/Value.h"
+
+#include <QString>
+
+namespace orv {
+
+// Appends the format "Standard" to "FormularFormatArray" of the root
+// unless the list has a format already; false with the missing file.
+bool addDefaultDocumentFormat(const Dict &fakturRoot, const QString &formatsFolder, QString *error);
+
+// Copies the ".Form" files of "Konten" and "Gewinn" under formatsFolder
+// into "Formate/Konten" and "Formate/Gewinn" under the output folder.
+bool copyListFormats(const QString &formatsFolder, const QString &outFolder, QString *error);
+
+// Writes a plain one-page letterhead PDF (a coloured band with room for
+// the firm's logo) to the path.
+bool writeLetterhead(const QString &path);
+
+} // namespace orv

@@ -1,0 +1,147 @@
+// Building the rows of one document: the format of its kind, the records
+// the placeholders read, and the rows in their fixed order.
+#include "output/documents/DocumentRows.h"
+
+#include "contacts/PersonStore.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "output/documents/DocumentProviders.h"
+#include "output/documents/FormatUpgrade.h"
+#include "output/documents/FormularFormats.h"
+#include "output/engine/LayoutFormat.h"
+#include "output/engine/OutputEngine.h"
+
+namespace orv {
+
+namespace {
+
+const QString kEmptyFormat = QStringLiteral("Das Format ist leer!");
+
+// Places the whole of a plain text as one row of the kind.
+void outputPlainRow(OutputState &o, const QString &text, char16_t kind)
+{
+    AttrString row;
+    row.text = text;
+    outputTextRow(o, row, 0, text.size(), false, kind, -1);
+}
+
+} // namespace
+
+void markInsertionRow(PrintData &rows)
+{
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const char16_t kind = rows.at(i).kind;
+        if (kind == docrow::kLine || kind == docrow::kLineText || kind == docrow::kMember) {
+            if (i + 1 < rows.size())
+                rows[i + 1].kind = docrow::kInsertion;
+            return;
+        }
+    }
+    if (!rows.isEmpty())
+        rows[std::min<qsizetype>(29, rows.size() - 1)].kind = docrow::kInsertion;
+}
+
+int addZusatztextRows(OutputState &o, const Dict &faktDic, bool above)
+{
+    const AttrString text =
+        dicAttrString(faktDic, above ? QStringLiteral("FaktZusatzTextOben") : QStringLiteral("FaktZusatzText"));
+    const char16_t kind = above ? docrow::kTextAbove : docrow::kTextBelow;
+    if (!above) {
+        const double rest = o.pageHeight * o.formZoom - o.footerReserve - o.usedHeight;
+        if (dicBool(faktDic, QStringLiteral("ZusatzNewPage")) && rest > 0.0)
+            addRowRecord(o, docrow::kFiller, -1, rest);
+        place_row(o, QStringLiteral("#Y1"), RowMode::Optional, docrow::kPlain, -1);
+    }
+    o.textIndentColumns = qint64(o.textLeft * prefDouble(QStringLiteral("SpaltenZoll"), 10.0) / 25.4);
+    int result = 0;
+    if (!text.text.isEmpty()) {
+        const double width = o.textWidth * kPointsPerMm;
+        qsizetype at = 0;
+        while (at < text.text.size()) {
+            const std::optional<RowRange> row = rowExtent(text, at, text.text.size() - at, width);
+            if (!row || row->length + (row->endedByLineEnd ? 1 : 0) == 0)
+                break;
+            if (outputTextRow(o, text, row->start, row->length, false, kind, -1) < 0) {
+                result = -1;
+                break;
+            }
+            at = row->start + row->length + (row->endedByLineEnd ? 1 : 0);
+        }
+    } else {
+        place_row(o, above ? QStringLiteral("#OZ") : QStringLiteral("#Z"), RowMode::Optional, kind, -1);
+    }
+    o.textIndentColumns = 0;
+    if (!above)
+        place_row(o, QStringLiteral("#Y2"), RowMode::Optional, docrow::kPlain, -1);
+    return result;
+}
+
+int buildDocumentRows(OutputState &o, qint64 documentIndex)
+{
+    installDocumentProviders();
+    ClFaktur &store = *ClFaktur::adr4c();
+    if (documentIndex < 0 || documentIndex >= store.count())
+        return -1;
+    const FaktStruct &r = store.fakt(documentIndex);
+    const Dict d = store.faktDic(documentIndex);
+    const int kind = r.fStatus();
+
+    const Dict entry = formatTextForDocument(documentIndex);
+    AttrString format = dicAttrString(entry, formular::kText);
+    if (kind != kBrief && !format.text.isEmpty())
+        format = upgradeFakturFormat(format);
+    const bool mailOnly = o.mailTextOnly;
+    if (!openFormat(o, QString(), kindName(store.formArtArray(), kind), 0, &format).ready())
+        return -1;
+    o.mailTextOnly = mailOnly;
+
+    FormContext &c = o.context;
+    // A draft without a contact has none to miss.
+    c.person = r.fPersLink() != 0 ? persDicForLink(r.fPersLink(), true, r.fFakt_nr()) : Dict();
+    if (c.person) {
+        c.billingAddressLink = dicLong(d, QStringLiteral("FaktRechAdrLink"));
+        c.deliveryAddressLink = dicLong(d, QStringLiteral("FaktLieferIdx"));
+    }
+    const qint64 staff = dicLong(d, QStringLiteral("Mitarbeiter"));
+    c.employee = staff != 0 ? persDicForLink(staff, true, r.fFakt_nr()) : Dict();
+    c.documentIndex = documentIndex;
+    o.euroMode = r.flag(kEuro);
+    o.rowMissingReported = false;
+    o.posCounter = 0;
+
+    if (o.mailTextOnly) {
+        place_row(o, QStringLiteral("#M"), RowMode::Optional, docrow::kPlain, -1);
+        return 0;
+    }
+    place_row(o, QStringLiteral("#K"), RowMode::Optional, docrow::kPlain, -1);
+    addZusatztextRows(o, d, true);
+    place_row(o, QStringLiteral("#L"), RowMode::Optional, docrow::kPlain, -1);
+    if (kind != kBrief)
+        addTotalRows(o, documentIndex);
+    if (dicBool(c.person, QStringLiteral("NoMwst")) && !dicString(c.person, QStringLiteral("UmstId")).isEmpty())
+        place_row(o, QStringLiteral("#US"), RowMode::Optional, docrow::kPlain, -1);
+    addZusatztextRows(o, d, false);
+    const QString paymentRow = dicString(getZahlartForLink(r.fZahlartLink()), QStringLiteral("UxZeile"));
+    if (!paymentRow.isEmpty())
+        place_row(o, paymentRow, RowMode::Optional, docrow::kPlain, -1);
+    if (dicHas(d, QStringLiteral("Info")))
+        placeObjectRow(o, dicAttrString(d, QStringLiteral("Info")), QStringLiteral("#I"), docrow::kPlain, -1);
+    if (o.printData.isEmpty())
+        outputPlainRow(o, kEmptyFormat, docrow::kPlain);
+    markInsertionRow(o.printData);
+    return 0;
+}
+
+void calcFakturTotals(qint64 documentIndex)
+{
+    OutputState o;
+    o.placeRowOff = true;
+    o.formatLoaded = true;
+    o.context.documentIndex = documentIndex;
+    addTotalRows(o, documentIndex);
+}
+
+} // namespace orv

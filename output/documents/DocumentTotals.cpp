@@ -1,0 +1,332 @@
+// The line rows and total rows of a document and the totals they leave in
+// the document: VAT slots, discount levels, net and gross sums, weight and
+// volume, the services share.
+#include "articles/PriceLookup.h"
+#include "contacts/PersonStore.h"
+#include "core/Globals.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
+#include "documents/LineStock.h"
+#include "output/documents/DocumentRows.h"
+#include "output/engine/OutputEngine.h"
+
+namespace orv {
+
+namespace {
+
+const QString kRabProz = QStringLiteral("RabProz");
+const QString kWeightKey = QStringLiteral("Gewicht");
+const QString kVolumen = QStringLiteral("Volumen");
+const QString kDLBrutto = QStringLiteral("DLBrutto");
+const QString kDLNetto = QStringLiteral("DLNetto");
+constexpr int kSlots = 7;
+
+qint64 slotSum(const Dict &faktDic)
+{
+    qint64 sum = 0;
+    for (int i = 0; i < kSlots; ++i)
+        sum += ClFaktur::getMwstBrutto(faktDic, i);
+    return sum;
+}
+
+bool isPrintJob(qint64 type) { return type >= line::kPrintJob && type <= line::kPrintJobOther; }
+
+// Raises the document discount to the first level the sum reaches.
+void applyDiscountLevels(const Dict &faktDic, qint64 sum)
+{
+    for (const char *level : {"2", "1"}) {
+        const qint64 from = prefLongLong(QStringLiteral("Rabatt%1Sum").arg(QLatin1String(level)), 0);
+        if (from == 0 || sum < from)
+            continue;
+        const double percent = double(prefLong(QStringLiteral("Rabatt%1Proz").arg(QLatin1String(level)), 0)) / 100.0;
+        if (percent > dicDouble(faktDic, kRabProz))
+            setDicDouble(faktDic, kRabProz, percent);
+        return;
+    }
+}
+
+qint64 sumAnzahlung(const Dict &faktDic)
+{
+    qint64 sum = 0;
+    for (const Value &v : dicArray(faktDic, QStringLiteral("AnzahlungArray")).items())
+        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+            sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
+    return sum;
+}
+
+// "DLBrutto" and "DLNetto": the share of the service articles, less the
+// document discount.
+void calcServiceSums(ClFaktur &store, qint64 documentIndex, const Dict &faktDic, bool discount)
+{
+    store.updateLinesStock(documentIndex, dicArray(faktDic, line::kLines), 100, kStockServiceSums, 0);
+    if (!discount)
+        return;
+    const double keep = 100.0 - dicDouble(faktDic, kRabProz);
+    for (const QString &key : {kDLBrutto, kDLNetto})
+        if (dicHas(faktDic, key))
+            setDicLong(faktDic, key, percentOfAmount(dicLongLong(faktDic, key), keep));
+}
+
+// The rows of the VAT groups of a gross (#B) or net (#N) document.
+void placeVatRows(OutputState &o, const Dict &faktDic, bool net)
+{
+    auto perSlot = [&](const QString &code) {
+        for (int i = 1; i < kSlots; ++i) {
+            if (ClFaktur::getMwstBrutto(faktDic, i) == 0)
+                continue;
+            o.context.vatSlot = i;
+            place_row(o, code, RowMode::Required, docrow::kPlain, -1);
+        }
+        o.context.vatSlot = -1;
+    };
+    if (!net) {
+        place_row(o, QStringLiteral("#B1"), RowMode::Required, docrow::kPlain, -1);
+        place_row(o, QStringLiteral("#B2"), RowMode::Required, docrow::kPlain, -1);
+        bool any = false;
+        for (int i = 1; i < kSlots; ++i)
+            any = any || ClFaktur::getMwstBrutto(faktDic, i) != 0;
+        if (any)
+            place_row(o, QStringLiteral("#B3"), RowMode::Required, docrow::kPlain, -1);
+        perSlot(QStringLiteral("#B4"));
+        return;
+    }
+    if (place_row(o, QStringLiteral("#N1"), RowMode::OptionalReportMissing, docrow::kPlain, -1) < 0) {
+        place_row(o, QStringLiteral("#N"), RowMode::OptionalReportMissing, docrow::kPlain, -1);
+        return;
+    }
+    place_row(o, QStringLiteral("#N2"), RowMode::OptionalReportMissing, docrow::kPlain, -1);
+    perSlot(QStringLiteral("#N3"));
+    place_row(o, QStringLiteral("#N4"), RowMode::Required, docrow::kPlain, -1);
+}
+
+} // namespace
+
+int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 position, bool member, Quantity factor)
+{
+    ClFaktur &store = *ClFaktur::adr4c();
+    const FaktStruct &r = store.fakt(documentIndex);
+    const Dict faktDic = store.faktDic(documentIndex);
+    const int kind = r.fStatus();
+    DocumentValues &v = o.doc;
+    const RowMode mode = prefBool(QStringLiteral("MahnungZeilenOptional"), false) && kind >= kErinnerung
+                             ? RowMode::Optional
+                             : RowMode::Required;
+    const bool charged = !dicBool(l, line::kNichtDa) || kind == kBestellung;
+    const Dict article = o.context.article;
+
+    QString name = dicString(l, line::kBezeich);
+    if (dicHas(l, QStringLiteral("ArtklVK")) && dicLongLong(l, QStringLiteral("ArtklVK")) == 0)
+        name = QStringLiteral("%1 (Ohne Berechnung)").arg(name);
+    if (article)
+        setDicStr(article, line::kBezeich, name);
+
+    const qint64 type = dicLong(l, line::kType);
+    if (type == line::kTextRow) {
+        v.docText = name;
+        const int result = place_row(o, QStringLiteral("#T"), mode, docrow::kLine, position);
+        v.docText.reset();
+        return result < 0 ? -1 : 0;
+    }
+    if (type == line::kSubTotal) {
+        const int result = place_row(o, QStringLiteral("#A5"), mode, docrow::kLine, position);
+        v.subTotal = 0;
+        return result < 0 ? -1 : 0;
+    }
+
+    const Quantity q = dicLongLong(l, line::kAnzahl) * factor / 100;
+    if (dicLong(article, line::kType) == line::kService)
+        v.serviceQuantity += q;
+    const qint64 days = dicLong(l, line::kTage);
+    v.lineDays = days;
+    o.lineQuantity = days != 0 ? q * 100 / days : q;
+    const bool printJob = prefBool(QStringLiteral("PramselModul"), false) && isPrintJob(type);
+    const qint64 auflage = dicLongLong(l, QStringLiteral("PramselAuflage"));
+    if (printJob)
+        o.lineQuantity *= auflage;
+
+    const bool euro = r.flag(kEuro);
+    const bool net = r.flag(kNetto);
+    double unit = 0.0;
+    Amount amount = 0;
+    if (kind == kBestellung)
+        amount = net ? lineEkNetto(l, euro, q, &unit) : lineEkBrutto(l, euro, q, &unit);
+    else
+        amount = net ? lineVkNetto(l, euro, q, &unit) : lineVkBrutto(l, euro, q, &unit);
+    v.unitPriceUndiscountedExact = unit;
+    v.unitPriceUndiscounted = qint64(unit * 100.0 + (unit < 0 ? -0.99 : 0.99));
+    v.pricePerUnit = kind == kBestellung
+                         ? (net ? lineEkNetto(l, euro, line::kWholeUnit) : lineEkBrutto(l, euro, line::kWholeUnit))
+                         : (net ? lineVkNetto(l, euro, line::kWholeUnit) : lineVkBrutto(l, euro, line::kWholeUnit));
+    amount = roundRappen(amount);
+
+    const qint64 discount = dicLong(l, line::kRabatt);
+    v.unitPrice = lineDiscountAndCommission(l, v.unitPriceUndiscounted);
+    v.unitPriceExact = (1.0 - double(discount) / 10000.0) * unit;
+    v.lineTotal = lineDiscountAndCommission(l, amount);
+    if (printJob)
+        v.unitPrice = auflage != 0 ? v.unitPrice / auflage : 0;
+
+    const VatRate rate = dicLong(l, line::kMwst);
+    const int slot = vatIndexOfRate(rate);
+    if (article)
+        setDicLong(article, QStringLiteral("MwstIdx"), slot);
+    if (charged) {
+        ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + v.lineTotal);
+    } else {
+        v.unitPriceUndiscounted = v.unitPrice = v.lineTotal = 0;
+        v.unitPriceUndiscountedExact = v.unitPriceExact = 0.0;
+    }
+    v.subTotal += v.lineTotal;
+    if (!dicBool(l, line::kNoRabatt))
+        v.discountBase += net ? grossFromNet(v.lineTotal, rate) : v.lineTotal;
+
+    int result = 0;
+    if (charged && !member)
+        result = place_row(o, QStringLiteral("#A1"), mode, docrow::kLine, position);
+    else if (charged)
+        result = place_row(o, QStringLiteral("#A2"), mode, docrow::kMember, position);
+    else
+        result = place_row(o, QStringLiteral("#A3"), mode, member ? docrow::kMember : docrow::kLine, position);
+    o.carrySum = slotSum(faktDic);
+    return result < 0 ? -1 : 0;
+}
+
+void addArticleRows(OutputState &o, qint64 documentIndex, const Array &lines, bool member, qint64 parentPosition,
+                    Quantity factor, LinePass pass)
+{
+    ClFaktur &store = *ClFaktur::adr4c();
+    const FaktStruct &r = store.fakt(documentIndex);
+    const Dict faktDic = store.faktDic(documentIndex);
+    for (qsizetype i = 0; i < lines.count(); ++i) {
+        const Dict l = lines.at(i).toDict();
+        if (!l)
+            continue;
+        const bool exempt = dicBool(l, line::kNoRabatt);
+        if ((pass == LinePass::Discounted && exempt) || (pass == LinePass::Exempt && !exempt))
+            continue;
+        const qint64 position = member ? parentPosition : i;
+        if (dicBool(l, line::kNewPage)) {
+            const double rest = o.pageHeight * o.formZoom - o.footerReserve - o.usedHeight;
+            if (rest > 0.0 && !o.placeRowOff)
+                addRowRecord(o, docrow::kFiller, -1, rest);
+        }
+        const Dict article = store.articles.article(dicLong(l, line::kArtklLink));
+        o.doc.lineWeight = o.doc.lineVolume = 0.0;
+        if (article) {
+            if (dicString(l, line::kBezeich).isEmpty())
+                setDicStr(l, line::kBezeich, dicString(article, line::kBezeich));
+            if (!member) {
+                const double q = double(dicLongLong(l, line::kAnzahl));
+                o.doc.lineWeight = dicDouble(article, kWeightKey) * q / 100.0;
+                o.doc.lineVolume = dicDouble(article, QStringLiteral("Hoehe")) *
+                                   dicDouble(article, QStringLiteral("Breite")) *
+                                   dicDouble(article, QStringLiteral("Tiefe")) * q / 100.0;
+                setDicDouble(faktDic, kWeightKey, dicDouble(faktDic, kWeightKey) + o.doc.lineWeight);
+                setDicDouble(faktDic, kVolumen, dicDouble(faktDic, kVolumen) + o.doc.lineVolume);
+            }
+            if (dicHas(l, line::kMwst) && dicLong(l, line::kMwst) != articleVatRate(article))
+                o.doc.vatDiffers = true;
+        }
+        // A copy: the row writes the line name and VAT slot into it.
+        o.context.article = article ? deepCopyDictionary(article) : Dict::make();
+        o.context.line = l;
+        addArticleRow(o, documentIndex, l, position, member, factor);
+        o.context.article = Dict();
+
+        const Array members = dicArray(l, line::kBundle);
+        if (members.count() > 0 && !r.flag(kNoChilds)) {
+            const qint64 days = dicLong(l, line::kTage);
+            Quantity q = dicLongLong(l, line::kAnzahl);
+            if (days != 0)
+                q = q * 100 / days;
+            addArticleRows(o, documentIndex, members, true, position, q * factor / 100, LinePass::All);
+        }
+        o.context.article = Dict::make();
+        o.context.line = l;
+        if (dicHas(l, line::kText))
+            placeObjectRow(o, dicAttrString(l, line::kText), QStringLiteral("#A4"), docrow::kLineText, position);
+    }
+    o.context.article = Dict();
+    o.context.line = Dict();
+}
+
+int addTotalRows(OutputState &o, qint64 documentIndex)
+{
+    ClFaktur &store = *ClFaktur::adr4c();
+    FaktStruct &r = store.fakt(documentIndex);
+    const Dict faktDic = store.faktDic(documentIndex);
+    const Array lines = dicArray(faktDic, line::kLines);
+    const int kind = r.fStatus();
+    DocumentValues &v = o.doc;
+
+    for (int i = 0; i < kSlots; ++i)
+        ClFaktur::setMwstBrutto(faktDic, i, 0);
+    for (const QString &key : {kDLBrutto, kDLNetto, kWeightKey, kVolumen})
+        faktDic.remove(key);
+    o.carrySum = 0;
+    v.discountBase = v.subTotal = v.serviceQuantity = 0;
+    v.vatDiffers = false;
+
+    const bool discount = r.flag(kRabatt);
+    const bool allInFirstPass = !discount || (prefBool(QStringLiteral("PramselModul"), false) && kind == kBestellung);
+    addArticleRows(o, documentIndex, lines, false, 0, 100, allInFirstPass ? LinePass::All : LinePass::Discounted);
+    if (discount)
+        applyDiscountLevels(faktDic, o.carrySum);
+    o.carrySum = v.totalBeforeDiscount = slotSum(faktDic);
+    if (discount && dicHas(faktDic, kRabProz) && o.carrySum != 0) {
+        place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
+        const double percent = dicDouble(faktDic, kRabProz);
+        for (int i = 0; i < kSlots; ++i) {
+            const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
+            ClFaktur::setMwstBrutto(faktDic, i, slot - roundRappen(percentOfAmount(slot, percent)));
+        }
+        o.carrySum = slotSum(faktDic);
+    }
+    if (!allInFirstPass)
+        addArticleRows(o, documentIndex, lines, false, 0, 100, LinePass::Exempt);
+
+    setRappenRundenActive(prefBool(QStringLiteral("RappenRunden"), false));
+    o.carrySum = 0;
+    const bool net = r.flag(kNetto);
+    qint64 sumNet = 0, sumGross = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        const VatRate rate = firmState.vatTable[std::size_t(i)];
+        qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
+        if (net) {
+            sumNet += slot;
+            slot = grossFromNet(slot, rate);
+            ClFaktur::setMwstBrutto(faktDic, i, slot);
+        } else {
+            sumNet += netFromGross(slot, rate);
+        }
+        sumGross += slot;
+    }
+    r.setFSum_netto(sumNet);
+    r.setFSum_brutto(sumGross);
+    placeVatRows(o, faktDic, net);
+    if (kind >= kBestaetigung && sumAnzahlung(faktDic) != 0)
+        place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
+    setRappenRundenActive(false);
+
+    const Dict zahlart = getZahlartForLink(r.fZahlartLink());
+    if ((kind < kErinnerung || kind == kGutschrift) && r.flag(kSkonto) &&
+        dicLong(zahlart, QStringLiteral("SkontoProz")) != 0)
+        place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
+    else
+        place_row(o, QStringLiteral("#OS"), RowMode::Optional, docrow::kPlain, -1);
+    if (r.flag(FBit::kGewicht))
+        place_row(o, QStringLiteral("#G"), RowMode::Required, docrow::kPlain, -1);
+
+    calcServiceSums(store, documentIndex, faktDic, discount);
+    if (store.profitCalculator)
+        store.profitCalculator(documentIndex, r.dateOld(kGutschrift) != 0);
+    return 0;
+}
+
+} // namespace orv

@@ -1,0 +1,666 @@
+// The document provider: the values of the document being output and of
+// its current line ("<F", "<A", "<YW").
+#include "contacts/PersonStore.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/DateText.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
+#include "output/documents/DocumentProviders.h"
+#include "output/engine/VarOptions.h"
+
+#include <QFile>
+
+namespace orv {
+
+namespace {
+
+using H = bool (*)(OutputState &, Placeholder &, qsizetype);
+
+// The document at the context's index.
+struct Doc {
+    FaktStruct &r;
+    Dict d;
+    int kind;
+};
+
+Doc doc(const OutputState &o)
+{
+    ClFaktur &s = *ClFaktur::adr4c();
+    return {s.fakt(o.context.documentIndex), s.faktDic(o.context.documentIndex),
+            s.fakt(o.context.documentIndex).fStatus()};
+}
+
+Dict zahlart(const Doc &x) { return getZahlartForLink(x.r.fZahlartLink()); }
+
+qint64 downPayments(const Dict &d)
+{
+    qint64 sum = 0;
+    for (const Value &v : dicArray(d, QStringLiteral("AnzahlungArray")).items())
+        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+            sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
+    return sum;
+}
+
+DayNumber orToday(DayNumber day) { return day != 0 ? day : g.date; }
+DayNumber invoiceDate(const Doc &x) { return orToday(x.r.dateOld(kRechnung)); }
+
+VatRate slotRate(qint64 slot) { return slot >= 0 && slot < 7 ? firmState.vatTable[std::size_t(slot)] : 0; }
+
+bool money(OutputState &o, Placeholder &ph, qsizetype end, qint64 amount, bool suppressZero = false)
+{
+    putMoneyVar(o, ph, end, amount, o.euroMode, suppressZero && amount == 0);
+    return true;
+}
+bool text(OutputState &o, Placeholder &ph, qsizetype end, const QString &value)
+{
+    putStringVar(o, ph, end, value);
+    return true;
+}
+bool date(OutputState &o, Placeholder &ph, qsizetype end, DayNumber day)
+{
+    putDateVar(o, ph, end, day, day == 0);
+    return true;
+}
+bool number(OutputState &o, Placeholder &ph, qsizetype end, qint64 value, bool suppressZero = false)
+{
+    putLongVar(o, ph, end, value, suppressZero && value == 0);
+    return true;
+}
+
+std::optional<Date> dicOptDate(const Dict &d, const QString &key)
+{
+    if (!dicHas(d, key))
+        return std::nullopt;
+    return dicDate(d, key);
+}
+
+bool dateKey(OutputState &o, Placeholder &ph, qsizetype end, const Dict &d, const QString &key)
+{
+    const std::optional<Date> day = dicOptDate(d, key);
+    return date(o, ph, end, day ? dayNumberOfDate(*day) : 0);
+}
+
+bool timeKey(OutputState &o, Placeholder &ph, qsizetype end, const Dict &d, const QString &key)
+{
+    return text(o, ph, end, timeText(dicOptDate(d, key), 0));
+}
+
+qint64 groupGross(const Doc &x, const OutputState &o) { return ClFaktur::getMwstBrutto(x.d, int(o.context.vatSlot)); }
+
+// The names that need a VAT group are only this provider's in a group row.
+bool inVatRow(const OutputState &o) { return o.context.vatSlot >= 0; }
+
+// Outside a group row such a name is not recognised at all: the shorter
+// name must not take it.
+bool groupNameOutside(const Placeholder &ph, qsizetype end)
+{
+    return end < ph.text.size() && (ph.text[end] == u'X' || ph.text[end] == u'x');
+}
+
+qint64 skontoProz(const Doc &x) { return dicLong(zahlart(x), QStringLiteral("SkontoProz")); }
+
+QString invoiceNumberText(const Doc &x)
+{
+    if (x.r.fRech_nr() != 0)
+        return QString::number(x.r.fRech_nr());
+    const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
+    const int year = first != 65535 ? ClFaktur::yearOfDay(first) : yearOfDayNumber(g.date);
+    if (x.r.fFakt_nr() != 0 && year < 2006)
+        return QString::number(x.r.fFakt_nr());
+    return QStringLiteral("***");
+}
+
+DayNumber earliest(const Doc &x)
+{
+    const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
+    return first != 65535 && first != 0 ? first : g.date;
+}
+
+bool lineNumberKey(OutputState &o, Placeholder &ph, qsizetype end, const QString &artNr, bool amount)
+{
+    ClFaktur &s = *ClFaktur::adr4c();
+    const qint64 i = s.findLineByArtklNr(o.context.documentIndex, artNr);
+    const Dict l = i >= 0 ? dicArray(s.faktDic(o.context.documentIndex), line::kLines).at(i).toDict() : Dict();
+    if (!amount) {
+        const qint64 q = dicLongLong(l, line::kAnzahl);
+        putDoubleVar(o, ph, end, q, q == 0);
+        return true;
+    }
+    const Amount a = l ? lineVkNetto(l, o.euroMode, dicLongLong(l, line::kAnzahl)) : 0;
+    return money(o, ph, end, a, true);
+}
+
+QString voucherText(const Dict &l, const QString &key, const QStringList &texts)
+{
+    const qint64 i = dicLong(l, key);
+    return i >= 0 && i < texts.size() ? texts.at(i) : QString();
+}
+
+bool qrCode(OutputState &o, Placeholder &ph, qsizetype end)
+{
+    for (const char *type : {"png", "jpeg"}) {
+        const QString path =
+            g.dataFolder + QStringLiteral("QR-CODE.") +
+            (QLatin1String(type) == QLatin1String("png") ? QStringLiteral("png") : QStringLiteral("jpg"));
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            putImageVar(o, ph, end, f.readAll(), QString::fromLatin1(type));
+            return true;
+        }
+    }
+    errorBox(
+        QStringLiteral("Datei %1 oder .png ist nicht vorhanden").arg(g.dataFolder + QStringLiteral("QR-CODE.jpg")));
+    putStringVar(o, ph, end, QString(), true);
+    return true;
+}
+
+const QList<ProviderName> &documentNames()
+{
+    static const QList<ProviderName> names{
+        {QStringLiteral("<FART"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             return text(o, ph, e, x.kind == kBrief ? QString() : kindName(ClFaktur::adr4c()->formArtArray(), x.kind));
+         }},
+        {QStringLiteral("<FDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             return date(o, ph, e, orToday(x.r.dateOld(x.kind)));
+         }},
+        {QStringLiteral("<FAUFTRAGDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return date(o, ph, e, doc(o).r.dateOld(kAuftrag)); }},
+        {QStringLiteral("<FLIEFERDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return date(o, ph, e, doc(o).r.dateOld(kLieferschein)); }},
+        {QStringLiteral("<FLIEFRECHDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             const DayNumber delivery = x.r.dateOld(kLieferschein);
+             return date(o, ph, e, delivery != 0 ? delivery : x.r.dateOld(kRechnung));
+         }},
+        {QStringLiteral("<FSKONTODATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             return date(o, ph, e, dayNumberOfDate(ClFaktur::adr4c()->fakturDueDate(x.d, x.r, true)));
+         }},
+        {QStringLiteral("<FRECHDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return date(o, ph, e, doc(o).r.dateOld(kRechnung)); }},
+        {QStringLiteral("<FZAHLDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             if (dicHas(x.d, QStringLiteral("ValutaDate")))
+                 return dateKey(o, ph, e, x.d, QStringLiteral("ValutaDate"));
+             const qint64 days = dicLong(zahlart(x), QStringLiteral("Zahlfrist"));
+             return date(o, ph, e, DayNumber(std::clamp<qint64>(invoiceDate(x) + days, 0, 65535)));
+         }},
+        {QStringLiteral("<FERINNERUNG"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return dateKey(o, ph, e, doc(o).d, QStringLiteral("RemindTime"));
+         }},
+        {QStringLiteral("<FUNSZEICH"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktUnsZeichen")));
+         }},
+        {QStringLiteral("<FIHRZEICH"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktIhrZeichen")));
+         }},
+        {QStringLiteral("<FNR"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const qint32 nr = doc(o).r.fFakt_nr();
+             return text(o, ph, e, nr != 0 ? QString::number(nr) : QStringLiteral("***"));
+         }},
+        {QStringLiteral("<FJAHR"), [](OutputState &o, Placeholder &ph,
+                                      qsizetype e) { return number(o, ph, e, yearOfDayNumber(earliest(doc(o)))); }},
+        {QStringLiteral("<FMONAT"), [](OutputState &o, Placeholder &ph,
+                                       qsizetype e) { return number(o, ph, e, monthOfDayNumber(earliest(doc(o)))); }},
+        {QStringLiteral("<FTAG"), [](OutputState &o, Placeholder &ph,
+                                     qsizetype e) { return number(o, ph, e, dayOfDayNumber(earliest(doc(o)))); }},
+        {QStringLiteral("<FRECHNR"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(doc(o))); }},
+        {QStringLiteral("<FRECHJAHR2"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return number(o, ph, e, yearOfDayNumber(invoiceDate(doc(o))) % 100);
+         }},
+        {QStringLiteral("<FRECHJAHR"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return number(o, ph, e, yearOfDayNumber(invoiceDate(doc(o))));
+         }},
+        {QStringLiteral("<FNETTOX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return inVatRow(o) && money(o, ph, e, netFromGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
+         }},
+        {QStringLiteral("<FNETTO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_netto());
+         }},
+        {QStringLiteral("<FBRUTTOX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return inVatRow(o) && money(o, ph, e, groupGross(doc(o), o));
+         }},
+        {QStringLiteral("<FBRUTTO+"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             qsizetype length = 0;
+             const double add = parseNumberOption(ph.text, e, &length);
+             const qint64 amount = doc(o).r.fSum_brutto() + qint64(add * 100.0);
+             return money(o, ph, std::min(e + 3, ph.text.size()), amount);
+         }},
+        {QStringLiteral("<FBRUTTO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_brutto());
+         }},
+        {QStringLiteral("<FGewinn"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("Gewinn")));
+         }},
+        {QStringLiteral("<FANZAHLUNG-"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, -downPayments(doc(o).d)); }},
+        {QStringLiteral("<FREST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             return money(o, ph, e, x.r.fSum_brutto() - downPayments(x.d));
+         }},
+        {QStringLiteral("<FDLNETTO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLNetto")));
+         }},
+        {QStringLiteral("<FDLBRUTTO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLBrutto")));
+         }},
+        {QStringLiteral("<FDLMWST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Dict d = doc(o).d;
+             return money(o, ph, e,
+                          dicLongLong(d, QStringLiteral("DLBrutto")) - dicLongLong(d, QStringLiteral("DLNetto")));
+         }},
+        {QStringLiteral("<FSUMME"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.carrySum, true); }},
+        {QStringLiteral("<FMWSTX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return inVatRow(o) && money(o, ph, e, vatOfGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
+         }},
+        {QStringLiteral("<FMWST1"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 1), slotRate(1)));
+         }},
+        {QStringLiteral("<FMWST2"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 2), slotRate(2)));
+         }},
+        {QStringLiteral("<FMWST3"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 3), slotRate(3)));
+         }},
+        {QStringLiteral("<FMWST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (groupNameOutside(ph, e))
+                 return false;
+             const Doc x = doc(o);
+             return money(o, ph, e, x.r.fSum_brutto() - x.r.fSum_netto());
+         }},
+        {QStringLiteral("<FRAB_PROZ"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("RabProz")));
+             return true;
+         }},
+        {QStringLiteral("<FRABATT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             const double percent = dicDouble(x.d, QStringLiteral("RabProz"));
+             qint64 sum = 0;
+             for (int i = 0; i < 7; ++i)
+                 sum += roundRappen(percentOfAmount(ClFaktur::getMwstBrutto(x.d, i), percent));
+             return money(o, ph, e, -sum);
+         }},
+        {QStringLiteral("<FGEWICHTDPD"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return number(o, ph, e, qint64((dicDouble(doc(o).d, QStringLiteral("Gewicht")) + 999.0) / 1000.0));
+         }},
+        {QStringLiteral("<FGEWICHT/1000"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("Gewicht")) / 1000.0);
+             return true;
+         }},
+        {QStringLiteral("<FGEWICHT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const double weight = dicDouble(doc(o).d, QStringLiteral("Gewicht"));
+             if (weight == 0.0 && prefBool(QStringLiteral("VersandExportFelder"), false))
+                 return text(o, ph, e, dicString(o.context.person, QStringLiteral("Bemerk2")));
+             putNumberVar(o, ph, e, weight);
+             return true;
+         }},
+        {QStringLiteral("<FVOLUMEN"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("Volumen")));
+             return true;
+         }},
+        {QStringLiteral("<FBEMERK"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("Remark")));
+         }},
+        {QStringLiteral("<FTEXT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return o.doc.docText.has_value() && text(o, ph, e, *o.doc.docText);
+         }},
+        {QStringLiteral("<FINFOFIX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putAttriText(o, ph, e, true, o.textWidth);
+             return true;
+         }},
+        {QStringLiteral("<FINFO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putAttriText(o, ph, e, false, o.textWidth);
+             return true;
+         }},
+        {QStringLiteral("<FPOS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, ++o.posCounter); }},
+        {QStringLiteral("<FSKONTOSATZ"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, skontoProz(doc(o)));
+             return true;
+         }},
+        {QStringLiteral("<FSKONTOSUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             const Amount pay = amountTimesQuantity(x.r.fSum_brutto(), 10000 - skontoProz(x)) - downPayments(x.d);
+             return money(o, ph, e, roundRappen(pay));
+         }},
+        {QStringLiteral("<FSKONTODIFF"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             return money(o, ph, e, roundRappen(amountTimesQuantity(x.r.fSum_brutto(), skontoProz(x))));
+         }},
+        {QStringLiteral("<FSKONTOFRIST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Skontofrist")));
+         }},
+        {QStringLiteral("<FZAHLFRIST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Zahlfrist")));
+         }},
+        {QStringLiteral("<FZAHLART"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(zahlart(doc(o)), QStringLiteral("Name")));
+         }},
+        {QStringLiteral("<FLIEFERZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktLieferzeit")));
+         }},
+        {QStringLiteral("<FERLEDIGT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, doc(o).r.flag(kErledigt) ? QStringLiteral("E") : QStringLiteral(" "));
+         }},
+        {QStringLiteral("<FBEGINZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
+         }},
+        {QStringLiteral("<FENDEZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
+         }},
+        {QStringLiteral("<FBEGINDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
+         }},
+        {QStringLiteral("<FENDEDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
+         }},
+    };
+    return names;
+}
+
+const QList<ProviderName> &lineNames()
+{
+    static const QList<ProviderName> names{
+        {QStringLiteral("<AEINZELOHNEFL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, o.doc.unitPriceUndiscountedExact);
+             return true;
+         }},
+        {QStringLiteral("<AEINZELFL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, o.doc.unitPriceExact);
+             return true;
+         }},
+        {QStringLiteral("<AEINZELOHNE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.unitPriceUndiscounted); }},
+        {QStringLiteral("<AEINZEL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.unitPrice); }},
+        {QStringLiteral("<APREISPE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.pricePerUnit); }},
+        {QStringLiteral("<AGESAMT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.lineTotal); }},
+        {QStringLiteral("<ARABATTEURO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, o.doc.unitPriceUndiscounted - o.doc.unitPrice);
+         }},
+        {QStringLiteral("<ARABATT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (!o.context.line)
+                 return false;
+             putDoubleVar(o, ph, e, dicLong(o.context.line, line::kRabatt));
+             return true;
+         }},
+        {QStringLiteral("<ATAGE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.lineDays, o.doc.lineDays == 0);
+             return true;
+         }},
+        {QStringLiteral("<AGESGEWICHT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, o.doc.lineWeight);
+             return true;
+         }},
+        {QStringLiteral("<AGESVOLUMEN"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putNumberVar(o, ph, e, o.doc.lineVolume);
+             return true;
+         }},
+        {QStringLiteral("<ABEGINZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && timeKey(o, ph, e, o.context.line, line::kBeginDate);
+         }},
+        {QStringLiteral("<AENDEZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && timeKey(o, ph, e, o.context.line, line::kEndeDate);
+         }},
+        {QStringLiteral("<ABEGINDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && dateKey(o, ph, e, o.context.line, line::kBeginDate);
+         }},
+        {QStringLiteral("<AENDEDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && dateKey(o, ph, e, o.context.line, line::kEndeDate);
+         }},
+        {QStringLiteral("<ABEGIN"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && dateKey(o, ph, e, o.context.line, line::kBeginDate);
+         }},
+    };
+    return names;
+}
+
+const QList<ProviderName> &furtherNames()
+{
+    static const QList<ProviderName> names{
+        {QStringLiteral("<FTEILSUMME"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.subTotal); }},
+        {QStringLiteral("<FSHOPID"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
+         }},
+        {QStringLiteral("<FORDERID"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
+         }},
+        {QStringLiteral("<FSKONTOBASIS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.discountBase); }},
+        {QStringLiteral("<FFertigBisDatum"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FertigBisDate"));
+         }},
+        {QStringLiteral("<ADATENUPLOAD"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             QStringList names;
+             for (const Value &v : dicArray(o.context.line, QStringLiteral("PicArray")).items())
+                 names << dicString(v.toDict(), QStringLiteral("Name"));
+             return text(o, ph, e, names.join(QStringLiteral(", ")));
+         }},
+        {QStringLiteral("<FBESTANDREST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.stockRest);
+             return true;
+         }},
+        {QStringLiteral("<FLITERS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return lineNumberKey(o, ph, e, QStringLiteral("999ES"), false);
+         }},
+        {QStringLiteral("<FLITER"), [](OutputState &o, Placeholder &ph,
+                                       qsizetype e) { return lineNumberKey(o, ph, e, QStringLiteral("999S"), false); }},
+        {QStringLiteral("<FSUMLITERS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.sumLiters, o.doc.sumLiters == 0);
+             return true;
+         }},
+        {QStringLiteral("<FSUMLITER"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.sumLiter, o.doc.sumLiter == 0);
+             return true;
+         }},
+        {QStringLiteral("<FENERGIESTS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return lineNumberKey(o, ph, e, QStringLiteral("999ES"), true);
+         }},
+        {QStringLiteral("<FENERGIEST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return lineNumberKey(o, ph, e, QStringLiteral("999S"), true);
+         }},
+        {QStringLiteral("<FSUMENERGIESTS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.sumEnergies, true); }},
+        {QStringLiteral("<FSUMENERGIEST"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.sumEnergy, true); }},
+        {QStringLiteral("<FLSCHWEROEL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.oilQuantities[0], o.doc.oilQuantities[0] == 0);
+             return true;
+         }},
+        {QStringLiteral("<FLLEICHTOEL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.oilQuantities[1], o.doc.oilQuantities[1] == 0);
+             return true;
+         }},
+        {QStringLiteral("<FLNITRO"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.oilQuantities[2], o.doc.oilQuantities[2] == 0);
+             return true;
+         }},
+        {QStringLiteral("<FLMETHANOL"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.oilQuantities[3], o.doc.oilQuantities[3] == 0);
+             return true;
+         }},
+        {QStringLiteral("<FLPETROLEUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDoubleVar(o, ph, e, o.doc.oilQuantities[4], o.doc.oilQuantities[4] == 0);
+             return true;
+         }},
+        {QStringLiteral("<YWATEXT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, line::kBezeich));
+         }},
+        {QStringLiteral("<YWGRUPPE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, QStringLiteral("VostekGruppe")));
+         }},
+        {QStringLiteral("<YWGUIDE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, QStringLiteral("VostekGuide")));
+         }},
+        {QStringLiteral("<YWABFAHRT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, QStringLiteral("VostekAbfahrt")));
+         }},
+        {QStringLiteral("<YWANKUNFT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, QStringLiteral("VostekAnkunft")));
+         }},
+        {QStringLiteral("<YWDIVERSES"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e, dicString(o.context.line, QStringLiteral("VostekDiverses")));
+         }},
+        {QStringLiteral("<YWBEZAHLUNG"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e,
+                                                 voucherText(o.context.line, QStringLiteral("VostekBezahlung"),
+                                                             {QStringLiteral("über Rechnung an o.g. Adresse"),
+                                                              QStringLiteral("Barzahlung vor Ort")}));
+         }},
+        {QStringLiteral("<YWEXTRAS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) &&
+                    text(o, ph, e,
+                         voucherText(o.context.line, QStringLiteral("VostekExtras"),
+                                     {QStringLiteral("Extra \u0301s und Getränke werden vor Ort bar bezahlt"),
+                                      QStringLiteral("inklusive Kaffee /Tee"), QStringLiteral("inklusive Wasser"),
+                                      QStringLiteral("bitte 15 min vor Beginn vor Ort sein"),
+                                      QStringLiteral("bitte 20 min vor Beginn vor Ort sein"),
+                                      QStringLiteral("bitte 25 min vor Beginn vor Ort sein"),
+                                      QStringLiteral("bitte 30 min vor Beginn vor Ort sein Bestätigung der Schule / "
+                                                     "Institution vorlegen")}));
+         }},
+        {QStringLiteral("<YWRL_F"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) && text(o, ph, e,
+                                                 voucherText(o.context.line, QStringLiteral("VostekRL_F"),
+                                                             {QString(), QStringLiteral("+ RL"), QStringLiteral("+ F"),
+                                                              QStringLiteral("+ RL+F")}));
+         }},
+        {QStringLiteral("<YWZEIT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (!o.context.line)
+                 return false;
+             const QString begin = timeText(dicOptDate(o.context.line, line::kBeginDate), 0);
+             const QString end = timeText(dicOptDate(o.context.line, line::kEndeDate), 0);
+             return text(o, ph, e, begin == end ? begin : QStringLiteral("%1 - %2").arg(begin, end));
+         }},
+        {QStringLiteral("<YWRECHDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const DayNumber d = invoiceDate(doc(o));
+             return text(o, ph, e,
+                         QStringLiteral("%1%2%3")
+                             .arg(dayOfDayNumber(d), 2, 10, QLatin1Char('0'))
+                             .arg(monthOfDayNumber(d), 2, 10, QLatin1Char('0'))
+                             .arg(yearOfDayNumber(d) % 100, 2, 10, QLatin1Char('0')));
+         }},
+        {QStringLiteral("<YWANZAHLWORTE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return bool(o.context.line) &&
+                    text(o, ph, e, numberInWords(dicLongLong(o.context.line, line::kAnzahl) / 100));
+         }},
+        {QStringLiteral("<FTEXTAUFTRAG"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const Doc x = doc(o);
+             const bool order = x.r.dateOld(kAuftrag) != 0 || x.r.dateOld(kLieferschein) != 0;
+             return text(o, ph, e, order ? QStringLiteral("Auftrag") : QString());
+         }},
+        {QStringLiteral("<FQRCODE"), &qrCode},
+    };
+    return names;
+}
+
+} // namespace
+
+const QList<ProviderName> &fakturNames()
+{
+    static const QList<ProviderName> all = documentNames() + lineNames() + furtherNames();
+    return all;
+}
+
+} // namespace orv

@@ -1,0 +1,158 @@
+// A document's rows and the totals computed on the way.
+#include "output/documents/DocumentRows.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "output/documents/FormularFormats.h"
+#include "tests/output/documents/DocumentOutputFixture.h"
+#include "tests/support/TestPrompter.h"
+
+using namespace orv;
+using orv::test::DocumentOutputTest;
+
+namespace {
+
+const QString kRowsFormat = QStringLiteral("#KKopf\n#A1Zeile <AGESAMT>\n#A2Teil\n#A3Ohne\n#A4<AINFO>\n"
+                                           "#RRabatt\n#B1Summe\n#B2 \n#B3MwSt\n#B4Satz <MWSTSATZX>\n"
+                                           "#N1Netto\n#N2 \n#N3Satz\n#N4Brutto\n#AZAnzahlung\n#SSkonto\n"
+                                           "#OSOhne Skonto\n#GGewicht\n#ZEnde");
+
+qint64 slot(const Dict &faktDic, int i) { return ClFaktur::getMwstBrutto(faktDic, i); }
+
+} // namespace
+
+// 2 × 107,00 at 7 % less 10 % line discount, 119,00 at 19 %, 5 % on the
+// document and a down payment: the hand computation.
+TEST_F(DocumentOutputTest, GrossInvoiceTotalsMatchAHandComputation)
+{
+    addFormat(1, kRowsFormat);
+    const qint64 doc = addDoc(kRechnung, kRabatt);
+    const Dict d = store().faktDic(doc);
+    setDicDouble(d, QStringLiteral("RabProz"), 5.0);
+    setDicLong(addLine(doc, 10700, 200, 700), line::kRabatt, 1000);
+    addLine(doc, 11900, 100, 1900);
+    const Dict payment = Dict::make();
+    setDicLong(payment, QStringLiteral("Betrag"), 5000);
+    dicArray(d, QStringLiteral("AnzahlungArray")).append(Value(payment));
+
+    const QStringList rows = build(doc);
+    EXPECT_EQ(o.doc.totalBeforeDiscount, 19260 + 11900);
+    EXPECT_EQ(slot(d, 1), 19260 - 963);
+    EXPECT_EQ(slot(d, 2), 11900 - 595);
+    EXPECT_EQ(store().fakt(doc).fSum_brutto(), 18297 + 11305);
+    EXPECT_EQ(store().fakt(doc).fSum_netto(), 17100 + 9500);
+    EXPECT_EQ(rows, (QStringList{"Kopf", "Zeile 192,60", "Zeile 119,00", "Rabatt", "Summe", "", "MwSt", "Satz 7",
+                                 "Satz 19", "Anzahlung", "Ohne Skonto", "Ende"}))
+        << rows.join(u'|').toStdString();
+}
+
+// The slots hold net sums until the VAT is added per slot.
+TEST_F(DocumentOutputTest, NetDocumentAddsVatPerSlot)
+{
+    addFormat(1, kRowsFormat);
+    const qint64 doc = addDoc(kRechnung, kNetto);
+    addLine(doc, 10700, 100, 700);  // net 100,00
+    addLine(doc, 11900, 300, 1900); // net 300,00
+    const QStringList rows = build(doc);
+    EXPECT_EQ(store().fakt(doc).fSum_netto(), 40000);
+    EXPECT_EQ(store().fakt(doc).fSum_brutto(), 10700 + 35700);
+    EXPECT_EQ(slot(store().faktDic(doc), 2), 35700);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Netto")));
+    EXPECT_EQ(rows.count(QStringLiteral("Satz")), 2);
+}
+
+TEST_F(DocumentOutputTest, DiscountLevelsOnlyRaiseTheDiscount)
+{
+    addFormat(1, kRowsFormat);
+    setPrefLongLong(QStringLiteral("Rabatt1Sum"), 100000);
+    setPrefLong(QStringLiteral("Rabatt1Proz"), 300);
+    const struct {
+        Amount total;
+        double before;
+        double after;
+    } cases[] = {{100000, 2.0, 3.0}, {100000, 5.0, 5.0}, {99999, 2.0, 2.0}};
+    for (const auto &c : cases) {
+        const qint64 doc = addDoc(kRechnung, kRabatt);
+        setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), c.before);
+        addLine(doc, c.total, 100, 1900);
+        build(doc);
+        EXPECT_DOUBLE_EQ(dicDouble(store().faktDic(doc), QStringLiteral("RabProz")), c.after) << c.total;
+    }
+}
+
+TEST_F(DocumentOutputTest, BundleMembersMultiplyTheirQuantity)
+{
+    addFormat(1, kRowsFormat);
+    const qint64 doc = addDoc(kRechnung);
+    const Dict bundle = addLine(doc, 1000, 200, 1900);
+    const Dict member = Dict::make();
+    setDicLong(member, line::kAnzahl, 300);
+    dicArray(bundle, line::kBundle).append(Value(member));
+    const QStringList rows = build(doc);
+    EXPECT_EQ(o.lineQuantity, 600);
+    EXPECT_EQ(o.printData.at(2).kind, docrow::kMember);
+    EXPECT_EQ(rows.mid(1, 2), (QStringList{"Zeile 20,00", "Teil"})) << rows.join(u'|').toStdString();
+}
+
+TEST_F(DocumentOutputTest, UndeliveredLinesAreChargedOnlyInPurchaseOrders)
+{
+    addFormat(1, kRowsFormat);
+    for (const int kind : {int(kLieferschein), int(kBestellung)}) {
+        const qint64 doc = addDoc(kind);
+        setDicBool(addLine(doc, 5000, 100, 1900), line::kNichtDa, true);
+        const QStringList rows = build(doc);
+        EXPECT_EQ(rows.at(1), kind == kBestellung ? QStringLiteral("Zeile 0,00") : QStringLiteral("Ohne")) << kind;
+    }
+}
+
+TEST_F(DocumentOutputTest, InsertionMarkFollowsTheLastLine)
+{
+    addFormat(1, kRowsFormat);
+    const qint64 doc = addDoc(kRechnung);
+    build(doc);
+    const qsizetype noLines = o.printData.size();
+    EXPECT_EQ(o.printData.at(std::min<qsizetype>(29, noLines - 1)).kind, docrow::kInsertion);
+
+    addLine(doc, 1000, 100, 1900);
+    build(doc);
+    EXPECT_EQ(o.printData.at(1).kind, docrow::kLine);
+    EXPECT_EQ(o.printData.at(2).kind, docrow::kInsertion);
+}
+
+TEST_F(DocumentOutputTest, EmptyFormatAndMissingRows)
+{
+    addFormat(1, QString());
+    const qint64 doc = addDoc(kBrief);
+    EXPECT_EQ(build(doc), QStringList{QStringLiteral("Das Format ist leer!")});
+
+    orv::test::TestPrompter prompter;
+    prompter.expect(QStringLiteral("#A1-Zeile im Layout-Format nicht vorhanden"), QStringLiteral("OK"));
+    formularFormatArray().clear();
+    addFormat(1, QStringLiteral("#KKopf\n#B1S\n#B2 \n#B3M\n#B4V"));
+    const qint64 invoice = addDoc(kRechnung);
+    addLine(invoice, 1000, 100, 1900);
+    EXPECT_EQ(build(invoice), (QStringList{"Kopf", "S", "", "M", "V"}));
+    EXPECT_TRUE(o.rowMissingReported);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+// The services' share of a document, less its discount.
+TEST_F(DocumentOutputTest, ServiceSumsLessTheDocumentDiscount)
+{
+    addFormat(1, kRowsFormat);
+    const Dict service = Dict::make();
+    setDicLong(service, line::kType, line::kService);
+    setDicLong(service, QStringLiteral("MwstIdx"), 2);
+    articles.insert(7, service);
+    const qint64 doc = addDoc(kRechnung, kRabatt);
+    setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), 10.0);
+    const Dict l = addLine(doc, 1190, 200, 1900);
+    setDicLong(l, line::kArtklLink, 7);
+    setDicLong(l, QStringLiteral("ArtklVK"), 1190);
+    addLine(doc, 5000, 100, 1900); // goods
+    build(doc);
+    EXPECT_EQ(dicLongLong(store().faktDic(doc), QStringLiteral("DLBrutto")), 2142);
+    EXPECT_EQ(dicLongLong(store().faktDic(doc), QStringLiteral("DLNetto")), 1800);
+    EXPECT_EQ(o.doc.serviceQuantity, 200);
+}

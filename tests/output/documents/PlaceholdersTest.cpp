@@ -1,0 +1,150 @@
+// The contact, article and document placeholders.
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "output/documents/DocumentProviders.h"
+#include "output/engine/OutputEngine.h"
+#include "output/engine/VarOptions.h"
+#include "tests/output/documents/DocumentOutputFixture.h"
+
+using namespace orv;
+using orv::test::DocumentOutputTest;
+namespace {
+
+DayNumber day(int year, int month, int d) { return dayNumberOfDate(dateOfDayMonthYear(d, month, year)); }
+
+struct Case {
+    QString row;
+    QString text;
+};
+
+} // namespace
+
+// Names are tested in table order as prefixes: an earlier name that a
+// later one begins with would hide it.
+TEST(DocumentPlaceholders, NoNameIsHiddenByAnEarlierPrefix)
+{
+    installDocumentProviders();
+    for (const ValueProvider &provider : valueProviders()) {
+        const QList<ProviderName> &names = provider.names();
+        for (qsizetype later = 0; later < names.size(); ++later)
+            for (qsizetype earlier = 0; earlier < later; ++earlier) {
+                const QString &a = names.at(earlier).name, &b = names.at(later).name;
+                if (nameMatches(b, a) && !provider.knownShadows.contains(qMakePair(a, b)))
+                    ADD_FAILURE() << provider.title.toStdString() << ": " << a.toStdString() << " hides "
+                                  << b.toStdString();
+            }
+    }
+}
+
+TEST_F(DocumentOutputTest, ContactValuesAndTheirFallbacks)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const Dict p = addPerson(5, QStringLiteral("Meier<Anna"));
+    const Array adr = dicArray(p, QStringLiteral("PersAdrArray"));
+    const Dict billing = adr.at(0).toDict(), delivery = adr.at(1).toDict();
+    setDicStr(billing, QStringLiteral("Strasse"), QStringLiteral("Ringweg 3"));
+    setDicStr(billing, QStringLiteral("Titel"), QStringLiteral("Frau"));
+    setDicStr(delivery, QStringLiteral("Strasse"), QStringLiteral("Hauptstraße 12a"));
+    setDicStr(delivery, QStringLiteral("Ort"), QStringLiteral("Kiel"));
+    setDicStr(p, QStringLiteral("Nr"), QStringLiteral("K-17"));
+    const qint64 doc = addDoc(kRechnung);
+    store().fakt(doc).setFPersLink(5);
+    setDicLong(store().faktDic(doc), QStringLiteral("FaktRechAdrLink"), 51);
+    setDicLong(store().faktDic(doc), QStringLiteral("FaktLieferIdx"), 52);
+    const Case cases[] = {
+        {"<KNAME1>", "Anna Meier"},
+        {"<KNACHNAME>/<KVORNAME>", "Meier/Anna"},
+        {"<KNAME1_ORG>", "Meier<Anna"},
+        {"<KNAME2//>", "//"},
+        {"<KANREDE2><KNAME1>", "Frau Anna Meier"},
+        {"<KNUMMER>", "K-17"},
+        {"<KLIEFERHAUSNR>", "12a"},
+        {"<KLIEFERSTRASSEOHNENR>", "Hauptstraße"},
+        {"<KLIEFERNAME>", "Anna Meier"}, // no name in the delivery entry: the billing name
+        {"<KLIEFERORT>", " Kiel"},
+        {"<KSTRASSE>", "Ringweg 3"},
+        {"<KTEL>", ""},
+        {"<KGEBURT,,1>x", "x"},
+        {"<KNOMWST>", "Nein"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(expandFor(doc, c.row), c.text) << c.row.toStdString();
+}
+
+TEST_F(DocumentOutputTest, DocumentValues)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const Dict zahlart = Dict::make();
+    setDicLong(zahlart, QStringLiteral("Link"), 3);
+    setDicLong(zahlart, QStringLiteral("Zahlfrist"), 14);
+    setDicLong(zahlart, QStringLiteral("SkontoProz"), 200);
+    dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("ZahlartArray")).append(Value(zahlart));
+    const qint64 doc = addDoc(kRechnung);
+    FaktStruct &r = store().fakt(doc);
+    r.setFZahlartLink(3);
+    r.setDateOld(kRechnung, day(2026, 3, 1));
+    addLine(doc, 10000, 100, 1900);
+    const Dict payment = Dict::make();
+    setDicLong(payment, QStringLiteral("Betrag"), 1000);
+    dicArray(store().faktDic(doc), QStringLiteral("AnzahlungArray")).append(Value(payment));
+    setDicDouble(store().faktDic(doc), QStringLiteral("Gewicht"), 0);
+
+    const Case cases[] = {
+        {"<FZAHLDATUM>", "15.03.26"},
+        {"<FBRUTTO>", "100,00"},
+        {"<FSKONTOSUM> <FSKONTODIFF>", "88,00 2,00"},
+        {"<FREST>", "90,00"},
+        {"<FNR>", "***"},
+        {"<FRECHNR>", "***"},
+        {"<FART>", "Rechnung"},
+        {"<FBRUTTOX>|<FMWSTX>", "<FBRUTTOX>|<FMWSTX>"},
+        {"<FPOS> <FPOS>", "1 2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(expandFor(doc, c.row), c.text) << c.row.toStdString();
+}
+
+TEST_F(DocumentOutputTest, InvoiceNumberBefore2006ShowsTheDocumentNumber)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    for (const int year : {2005, 2006}) {
+        const qint64 doc = addDoc(kAngebot);
+        store().fakt(doc).setDateOld(kAngebot, day(year, 5, 1));
+        store().fakt(doc).setFFakt_nr(42);
+        EXPECT_EQ(expandFor(doc, QStringLiteral("<FRECHNR>")),
+                  year == 2005 ? QStringLiteral("42") : QStringLiteral("***"));
+    }
+}
+
+TEST_F(DocumentOutputTest, WeightValues)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const Dict article = Dict::make();
+    setDicDouble(article, QStringLiteral("Gewicht"), 1250);
+    articles.insert(9, article);
+    const qint64 doc = addDoc(kLieferschein);
+    setDicLong(addLine(doc, 100, 200, 1900), line::kArtklLink, 9);
+    EXPECT_EQ(expandFor(doc, QStringLiteral("<FGEWICHTDPD> <FGEWICHT/1000> <FGEWICHT>")),
+              QStringLiteral("3 2,5 2.500"));
+}
+
+TEST_F(DocumentOutputTest, LineValuesInTheirRows)
+{
+    addFormat(1, QStringLiteral("#A1<FPOS> <AANZAHL> <ATEXT> <AEINZELOHNE> <ARABATT> <AEINZEL> <AGESAMT>\n"
+                                "#T<FTEXT>|<FTEXTAUFTRAG>\n#A4<AINFO>\n#B1<FBRUTTO>\n#B2 \n#B3 \n#B4<FMWSTX>"));
+    const qint64 doc = addDoc(kRechnung);
+    const Dict l = addLine(doc, 1000, 250, 1900);
+    setDicStr(l, line::kBezeich, QStringLiteral("Schraube"));
+    setDicLong(l, line::kRabatt, 1000);
+    AttrString info = helvetica(QStringLiteral("verzinkt"));
+    l.insert(line::kText, Value(info));
+    const Dict t = Dict::make();
+    setDicLong(t, line::kType, line::kTextRow);
+    setDicStr(t, line::kBezeich, QStringLiteral("Montage"));
+    dicArray(store().faktDic(doc), line::kLines).append(Value(t));
+    EXPECT_EQ(build(doc), (QStringList{"1 2,5 Schraube 10,00 10 9,00 22,50", "verzinkt", "Montage|MontageUFTRAG>",
+                                       "22,50", "", "", "3,59"}));
+}

@@ -4,6 +4,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelGroupBox.h"
 #include "articles/ui/ClArtikelSmallLists.h"
+#include "articles/ui/ClPreisListbox.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
 #include "core/locale/Localizable.h"
@@ -303,6 +304,13 @@ QWidget *ClEditArtikel::buildPricePage()
     layout->addWidget(lieferantBox);
     layout->addStretch();
 
+    connect(kundenPreiseButton, &QPushButton::clicked, this, [this] {
+        readFields();
+        ClPreisListbox box(this);
+        box.openPreisBox(aktDic, -1);
+        setPreisBox();
+        showCountTitles();
+    });
     connect(mwstPopup, &QComboBox::activated, this, [this] { changeMwstsatz(); });
     connect(saveVKNettoCheck, &QCheckBox::clicked, this, [this](bool on) { setDicBool(aktDic, artkey::kNetto, on); });
     connect(spanneEuroField, &QLineEdit::editingFinished, this, [this] { changeSpanneEuro(); });

@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -46,6 +45,23 @@ public:
     void editEntry(QObject *) override { calls << QStringLiteral("edit"); }
     void takeEntry(QObject *) override { calls << QStringLiteral("take"); }
     void deleteEntry(QObject *) override { calls << QStringLiteral("delete"); }
+};
+
+// The firm list searches the folder too, so the firms' folder must not hold
+// random letters a search of the tests could match.
+class DigitsOnlyDir {
+public:
+    DigitsOnlyDir()
+    {
+        for (int n = 0; !QDir().mkdir(path_); ++n)
+            path_ = QDir::tempPath() + QStringLiteral("/") + QString::number(QCoreApplication::applicationPid()) +
+                    QStringLiteral("-") + QString::number(n);
+    }
+    ~DigitsOnlyDir() { QDir(path_).removeRecursively(); }
+    QString path() const { return path_; }
+
+private:
+    QString path_ = QDir::tempPath() + QStringLiteral("/") + QString::number(QCoreApplication::applicationPid());
 };
 
 class FirmListTest : public ::testing::Test {
@@ -95,7 +111,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir dir;
+    DigitsOnlyDir dir;
     test::FakeClock clock;
     std::unique_ptr<MandantStore> store;
     std::unique_ptr<RecordingList> list;

@@ -106,7 +106,7 @@ public:
     const DataFileSpec *fileSpec() const { return file_ ? &*file_ : nullptr; }
     void setFilepath(const QString &path) { path_ = path; }
     const QString &filepath() const { return path_; }
-    // The record bytes and the descriptor of the i-th slot of the spec.
+    // The record bytes and the descriptor of the i-th slot of the data file.
     QByteArray &slotRecords(int i) { return records_[size_t(i)]; }
     const QByteArray &slotRecords(int i) const { return records_[size_t(i)]; }
     StoreDesc &slotDesc(int i) const;

@@ -1,7 +1,7 @@
 #pragma once
 // The table of the firm's data files, in the order they are set up,
 // loaded and saved. Each entry names the store that owns the file (its
-// `DataFileSpec` holds the file name, kind tag and slots) and what the
+// `DataFileLayout` holds the file name, kind tag and slots) and what the
 // controller does with it: the progress texts of saving, whether the demo
 // writer writes it (and a new firm gets it), whether a failed load stops
 // the start, and whether it carries the firm's keys ("FileId",
@@ -27,7 +27,7 @@ struct DataFile {
     bool required; // a failed load stops the firm start
     bool firmKeys; // carries "FileId" and "MasterPW"
 
-    QString fileName() const { return store()->fileSpec()->fileName; }
+    QString fileName() const { return store()->fileLayout()->fileName; }
 };
 
 const QList<DataFile> &dataFiles();

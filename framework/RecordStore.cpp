@@ -28,7 +28,7 @@ RecordStore::RecordStore(QString modulName)
     : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
 {}
 
-RecordStore::RecordStore(QString modulName, DataFileSpec file)
+RecordStore::RecordStore(QString modulName, DataFileLayout file)
     : file_(std::move(file)), modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
 {
     Q_ASSERT(file_->slots.size() <= qsizetype(records_.size()));

@@ -12,7 +12,7 @@
 //   (`sortData`, with `sortValue` as the comparator hook: the value a
 //   record sorts by under a column key).
 // - The data file, for a store that owns one: the constructor passes a
-//   `DataFileSpec` (file name, kind tag, slots, root arrays). The base then
+//   `DataFileLayout` (file name, kind tag, slots, root arrays). The base then
 //   owns the record bytes of each slot (`slotRecords`, `slotDesc`), sets the
 //   store up for a firm start (`setUp`), loads the file (`load`), prepares
 //   it for saving (`clean`) and gives the blocks to write (`saveBlocks`).
@@ -31,7 +31,7 @@
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/recordfile/StoreFile.h"
-#include "framework/DataFileSpec.h"
+#include "framework/DataFileLayout.h"
 
 #include <QList>
 #include <QString>
@@ -45,7 +45,7 @@ class RecordStore {
 public:
     explicit RecordStore(QString modulName);
     // A store that owns a data file.
-    RecordStore(QString modulName, DataFileSpec file);
+    RecordStore(QString modulName, DataFileLayout file);
     virtual ~RecordStore();
     RecordStore(const RecordStore &) = delete;
     RecordStore &operator=(const RecordStore &) = delete;
@@ -103,7 +103,7 @@ public:
     std::function<void()> onResorted;
 
     // ---- The data file (stores that own one)
-    const DataFileSpec *fileSpec() const { return file_ ? &*file_ : nullptr; }
+    const DataFileLayout *fileLayout() const { return file_ ? &*file_ : nullptr; }
     void setFilepath(const QString &path) { path_ = path; }
     const QString &filepath() const { return path_; }
     // The record bytes and the descriptor of the i-th slot of the data file.
@@ -150,7 +150,7 @@ private:
         RecordStore *list;
         QString arrayKey;
     };
-    std::optional<DataFileSpec> file_;
+    std::optional<DataFileLayout> file_;
     QString path_;
     std::array<QByteArray, 5> records_;
     QList<Attached> attached_;

@@ -26,7 +26,7 @@ void RecordStore::adoptRoot(const Dict &root)
 void RecordStore::setUp()
 {
     for (int i = 0; i < file_->slots.size(); ++i) {
-        const SlotSpec &s = file_->slots.at(i);
+        const SlotLayout &s = file_->slots.at(i);
         setUpStoreSlot(s.slot, s.records ? &records_[size_t(i)] : nullptr, s.structSize, s.growth,
                        s.records ? file_->version : 0, s.records ? file_->kindTag : 0);
     }

@@ -19,7 +19,7 @@ enum class SavedCount {
 };
 
 // One slot of the process-wide store table that the file's block fills.
-struct SlotSpec {
+struct SlotLayout {
     int slot = 0;
     qint64 structSize = 0; // bytes per record, a multiple of 4
     qint64 growth = 0;     // records added beyond the need when growing
@@ -30,11 +30,11 @@ struct SlotSpec {
     SavedCount saved = SavedCount::None;
 };
 
-struct DataFileSpec {
+struct DataFileLayout {
     QString fileName; // in the data folder: "Personen"
     quint32 kindTag = 0;
     quint32 version = 0;   // data version of the record blocks
-    QList<SlotSpec> slots; // in block order, at most five
+    QList<SlotLayout> slots; // in block order, at most five
     QStringList arrays;    // made in the root at set-up and after loading
     QString dataArray;     // the array the owning store lists (`data`)
 };

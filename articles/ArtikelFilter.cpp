@@ -25,11 +25,11 @@ bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
     return !anySupplier;
 }
 
-bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSearch, bool onlyBezeich)
+bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
+                          const std::function<bool(const QString &)> &test)
 {
-    if (word.isEmpty())
-        return true;
-    const auto has = [&word, &article](const QString &key) { return containsText(word, dicString(article, key)); };
+    const auto tested = [&test](const QString &text) { return !text.isNull() && test(text); };
+    const auto has = [&tested, &article](const QString &key) { return tested(dicString(article, key)); };
     if (has(artkey::kBezeich) || has(artkey::kNr))
         return true;
     if (quickSearch)
@@ -38,7 +38,7 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
         QString number = dicString(v.toDict(), artkey::kBestellNr);
         if (number.isEmpty())
             continue;
-        if (containsText(word, number) || containsText(word, number.remove(u'-')))
+        if (tested(number) || tested(number.remove(u'-')))
             return true;
     }
     static const QString bookKeys[] = {QStringLiteral("Autor"), QStringLiteral("AuflageTxt"), QStringLiteral("VGBild"),
@@ -51,9 +51,17 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
     if (has(QStringLiteral("ArtklEAN")) || has(QStringLiteral("Remark")))
         return true;
     for (const Value &v : dicObject(article, artkey::kTextArray).toArray().items())
-        if (containsText(word, dicAttrString(v.toDict(), artkey::kTextText).text))
+        if (tested(dicAttrString(v.toDict(), artkey::kTextText).text))
             return true;
-    return containsText(word, dicAttrString(article, QStringLiteral("OrlenzTxt")).text);
+    return tested(dicAttrString(article, QStringLiteral("OrlenzTxt")).text);
+}
+
+bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSearch, bool onlyBezeich)
+{
+    if (word.isEmpty())
+        return true;
+    return anyArtikelSearchText(article, quickSearch, onlyBezeich,
+                                [&word](const QString &text) { return containsText(word, text); });
 }
 
 bool artikelBelowTarget(const Dict &article)

@@ -7,6 +7,7 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -18,6 +19,10 @@ bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
 // suppliers' order numbers also without hyphens, the publisher fields,
 // then (unless onlyBezeich) EAN, remark, info texts and the extra text.
 bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSearch, bool onlyBezeich);
+// Calls `test` with every text that search looks at and that is not null,
+// in the same order, until one answers true; true when one did.
+bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
+                          const std::function<bool(const QString &)> &test);
 // Filter 1: keeps stock and stock plus purchases lie below the target.
 bool artikelBelowTarget(const Dict &article);
 // Filter 2: open customer orders exceed stock plus purchases.

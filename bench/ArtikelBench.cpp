@@ -2,10 +2,12 @@
 // "Artikel", the recalculation of the list window with a search text (an
 // order number without its hyphens) and unfiltered, the sort by number,
 // and the sale price of 100,000 (article, customer, quantity) triples.
+#include "articles/ArtikelFilter.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
 #include "articles/PriceLookup.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "bench/BenchMain.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
@@ -13,7 +15,6 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 using namespace orv;
@@ -58,8 +59,18 @@ struct Fixture {
         fillStore();
         ClArtikel::adr4c()->setFilepath(dir.filePath(QStringLiteral("Artikel")));
         window = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        // The baseline's texts: the searched texts of an article, one string each.
+        for (const Value &v : ClArtikel::adr4c()->data().items()) {
+            QString all;
+            anyArtikelSearchText(v.toDict(), false, false, [&all](const QString &t) {
+                all += t + u'\n';
+                return false;
+            });
+            texts << all;
+        }
     }
     QTemporaryDir dir;
+    QStringList texts;
     std::unique_ptr<ClArtikelWindow> window;
 };
 
@@ -102,24 +113,48 @@ void LoadArtikel(benchmark::State &state)
     state.counters["articles"] = double(ClArtikel::adr4c()->data().count());
 }
 
-void CalcDispSearchOrderNumber(benchmark::State &state)
+const QString kOrderNumber = QStringLiteral("34567");
+const QString kWords = QStringLiteral("schraube größe 42");
+
+// The search texts are read at the first search and kept while no record changes.
+void searchAgain(benchmark::State &state, const QString &search, bool afterAChange)
 {
     Fixture &f = fixture();
-    f.window->searchstring = QStringLiteral("34567");
-    for (auto _ : state)
+    f.window->searchstring = search;
+    f.window->calcDisp(1);
+    const Dict first = ClArtikel::adr4c()->data().at(0).toDict();
+    for (auto _ : state) {
+        if (afterAChange) // every article's texts are read again
+            setDicLong(first, artkey::kBestand, qint64(state.iterations()));
         f.window->calcDisp(1);
+    }
     state.counters["rows"] = double(f.window->disp().count());
     f.window->searchstring.clear();
 }
 
-void CalcDispSearchWords(benchmark::State &state)
+void CalcDispSearchOrderNumber(benchmark::State &state) { searchAgain(state, kOrderNumber, false); }
+void CalcDispSearchWords(benchmark::State &state) { searchAgain(state, kWords, false); }
+void CalcDispSearchWordsAfterAChange(benchmark::State &state) { searchAgain(state, kWords, true); }
+
+void BaselineSubstringScan(benchmark::State &state)
 {
     Fixture &f = fixture();
-    f.window->searchstring = QStringLiteral("schraube größe 42");
-    for (auto _ : state)
-        f.window->calcDisp(1);
-    state.counters["rows"] = double(f.window->disp().count());
-    f.window->searchstring.clear();
+    const QStringList words = kWords.split(u' ');
+    qint64 hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (const QString &t : f.texts) {
+            bool all = true;
+            for (const QString &w : words)
+                if (!t.contains(w, Qt::CaseInsensitive)) {
+                    all = false;
+                    break;
+                }
+            hits += all;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["rows"] = double(hits);
 }
 
 void CalcDispAll(benchmark::State &state)
@@ -159,6 +194,8 @@ BENCHMARK(SaveArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LoadArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CalcDispSearchOrderNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispSearchWordsAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CalcVkPreis)->Unit(benchmark::kMillisecond);
@@ -167,13 +204,6 @@ BENCHMARK(CalcVkPreis)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ClApp app(argc, argv);
-    theApp = &app;
-    initGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return orv::bench::run<ClApp>(
+        argc, argv, [](ClApp &app) { theApp = &app; }, [] { theFixture.reset(); });
 }

@@ -1,6 +1,7 @@
 // The document store with 200,000 documents: saving and loading
 // "Fakturierung", sorting by date, by name and by invoice number, and the
 // lookups by document number and by Link.
+#include "bench/BenchMain.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
@@ -148,11 +149,5 @@ BENCHMARK(LookupByLink)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    initGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return orv::bench::run<QCoreApplication>(argc, argv, {}, [] { theFixture.reset(); });
 }

@@ -3,6 +3,7 @@
 // checks, numbering, stock and customer steps, the rows (one per line with
 // description, quantity, unit price and amount, a head and the total, on
 // pages of 50 rows), drawing every page and writing the PDF with its fonts.
+#include "bench/BenchMain.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
@@ -117,13 +118,4 @@ BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    initGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return orv::bench::run<QApplication>(argc, argv); }

@@ -1,6 +1,7 @@
 // The recalculation of a list window over 100,000 records: with a search
 // text, with a group filter, unfiltered, and the sort of the store by a
 // column. The window is the firm list over a store of that size.
+#include "bench/BenchMain.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
@@ -9,7 +10,6 @@
 
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 using namespace orv;
@@ -66,6 +66,7 @@ void CalcDispSearchText(benchmark::State &state)
     Fixture &f = fixture();
     f.setGroupFilter(false);
     f.list->searchstring = QStringLiteral("müller berlin");
+    f.list->calcDisp(1); // reads the search texts once
     for (auto _ : state)
         f.list->calcDisp(1);
     state.counters["rows"] = double(f.list->disp().count());
@@ -120,13 +121,6 @@ BENCHMARK(SortStoreByName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ClApp app(argc, argv);
-    theApp = &app;
-    initGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset(); // the windows go before the application object
-    return 0;
+    return orv::bench::run<ClApp>(
+        argc, argv, [](ClApp &app) { theApp = &app; }, [] { theFixture.reset(); });
 }

@@ -3,8 +3,10 @@
 // filter and unfiltered, a typed key, the sorts by name and by number, and
 // beside them a plain baseline: a case-insensitive substring scan over the
 // same contacts' texts.
+#include "bench/BenchMain.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonSearch.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 using namespace orv;
@@ -86,13 +87,13 @@ struct Fixture {
                 setDicStr(p, QStringLiteral("Bemerk1"), QStringLiteral("Stammkunde seit %1").arg(1990 + i % 30));
             store.data().append(Value(p));
         }
-        // The baseline's texts: every searched text of a contact, one string each.
+        // The baseline's texts: the searched texts of a contact, one string each.
         for (const Value &v : store.data().items()) {
             QString all;
-            for (const Value &e : persAdrArray(v.toDict()).items())
-                for (auto it = e.toDict().entries().cbegin(); it != e.toDict().entries().cend(); ++it)
-                    if (it.value().kind() == Value::Kind::String)
-                        all += it.value().toString() + u'\n';
+            anyPersonSearchText(v.toDict(), [&all](const QString &t) {
+                all += t + u'\n';
+                return false;
+            });
             texts << all;
         }
         list = std::make_unique<ClPersonList>(&store);
@@ -114,13 +115,30 @@ Fixture &fixture()
 
 const QString kTwoWords = QStringLiteral("meier 803");
 
+// The search texts are read at the first search and kept while no record changes.
 void CalcDispTwoWordSearch(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.list->aktFilter = ClPersonList::AllActive;
     f.list->searchstring = kTwoWords;
+    f.list->calcDisp(1);
     for (auto _ : state)
         f.list->calcDisp(1);
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->searchstring.clear();
+}
+
+// The first search after a change: every contact's texts are read again.
+void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::AllActive;
+    f.list->searchstring = kTwoWords;
+    const Dict first = ClPerson::adr4c()->data().at(0).toDict();
+    for (auto _ : state) {
+        setDicLong(first, QStringLiteral("Umsatz"), qint64(state.iterations()));
+        f.list->calcDisp(1);
+    }
     state.counters["rows"] = double(f.list->disp().count());
     f.list->searchstring.clear();
 }
@@ -169,6 +187,8 @@ void TypeToSearchOneKey(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.list->searchField->setText(QStringLiteral("meie"));
+    f.list->characterKey(QChar(u'r'));
+    f.list->characterKey(QChar(8));
     for (auto _ : state) {
         f.list->characterKey(QChar(u'r'));
         f.list->characterKey(QChar(8));
@@ -222,6 +242,7 @@ void LoadPersonen(benchmark::State &state)
 }
 
 BENCHMARK(CalcDispTwoWordSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
@@ -235,13 +256,6 @@ BENCHMARK(LoadPersonen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ClApp app(argc, argv);
-    theApp = &app;
-    initGlobals();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset(); // the windows go before the application object
-    return 0;
+    return orv::bench::run<ClApp>(
+        argc, argv, [](ClApp &app) { theApp = &app; }, [] { theFixture.reset(); });
 }

@@ -32,23 +32,24 @@ const QStringList &searchedEntryKeys()
     return keys;
 }
 
-bool valueContains(const QString &word, const Value &v)
+// The text of a string or attributed string, else a null text.
+QString searchedText(const Value &v)
 {
     if (v.kind() == Value::Kind::String)
-        return containsSearchWord(word, v.toString());
+        return v.toString();
     if (v.kind() == Value::Kind::AttrString)
-        return containsSearchWord(word, v.toAttrString().text);
-    return false;
+        return v.toAttrString().text;
+    return {};
 }
 
 } // namespace
 
-bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
+bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test)
 {
-    if (word.isEmpty())
-        return true;
-    if (withLink && word == fmt("%lX", dicLong(person, QStringLiteral("Link"))))
-        return true;
+    const auto tested = [&test](const Value &v) {
+        const QString text = searchedText(v);
+        return !text.isNull() && test(text);
+    };
     // Only the keys an entry holds are looked at: entries are sparse.
     for (const Value &e : persAdrArray(person).items()) {
         const Dict entry = e.toDict();
@@ -60,16 +61,25 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
         for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
             while (k < keys.size() && keys.at(k) < it.key())
                 ++k;
-            if (k < keys.size() && keys.at(k) == it.key() && valueContains(word, it.value()))
+            if (k < keys.size() && keys.at(k) == it.key() && tested(it.value()))
                 return true;
         }
     }
     static const QString personKeys[] = {QStringLiteral("Url"), QStringLiteral("Bemerk1"), QStringLiteral("Bemerk2"),
                                          QStringLiteral("Nr"), QStringLiteral("Info")};
     for (const QString &key : personKeys)
-        if (valueContains(word, person.value(key)))
+        if (tested(person.value(key)))
             return true;
     return false;
+}
+
+bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
+{
+    if (word.isEmpty())
+        return true;
+    if (withLink && word == fmt("%lX", dicLong(person, QStringLiteral("Link"))))
+        return true;
+    return anyPersonSearchText(person, [&word](const QString &text) { return containsSearchWord(word, text); });
 }
 
 bool checkPersCondition(const Dict &person, const Dict &group)

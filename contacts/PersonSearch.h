@@ -6,6 +6,7 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -14,6 +15,11 @@ namespace orv {
 // "Nr", the plain text of "Info"). With withLink a word equal to the
 // contact's Link in upper-case hexadecimal matches too.
 bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
+
+// Calls `test` with every searched text of the contact that is not null,
+// in the order personMatchesWord looks at them, until one answers true;
+// true when one did.
+bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test);
 
 // The condition of a group against a contact: field 0 "Umsatz" / 100,
 // 1 "Gewinn" / 100, 2 the billing postcode, 3 "LastBuy", 4 "RemindTime"

@@ -19,13 +19,6 @@ QList<qint64> groupLinks(const Dict &base, const QString &key)
 
 namespace {
 
-inline char16_t fold(char16_t c)
-{
-    if (c < 128)
-        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    return QChar::toCaseFolded(c);
-}
-
 // The folded form of a search word; a search tests the same few words
 // against every record, so the last few are kept (main thread only).
 const QString &foldedWord(const QString &part)
@@ -44,7 +37,7 @@ const QString &foldedWord(const QString &part)
     slot.part = part;
     slot.folded.resize(part.size());
     for (qsizetype i = 0; i < part.size(); ++i)
-        slot.folded[i] = QChar(fold(part.at(i).unicode()));
+        slot.folded[i] = QChar(foldedSearchUnit(part.at(i).unicode()));
     return slot.folded;
 }
 
@@ -63,10 +56,10 @@ bool containsSearchWord(const QString &part, const QString &text)
     const char16_t *h = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype m = word.size(), n = text.size();
     for (qsizetype i = 0; i + m <= n; ++i) {
-        if (fold(h[i]) != w[0])
+        if (foldedSearchUnit(h[i]) != w[0])
             continue;
         qsizetype k = 1;
-        while (k < m && fold(h[i + k]) == w[k])
+        while (k < m && foldedSearchUnit(h[i + k]) == w[k])
             ++k;
         if (k == m)
             return true;

@@ -18,6 +18,15 @@ namespace orv {
 // apart from containsText, whose empty part never matches.)
 bool containsSearchWord(const QString &part, const QString &text);
 
+// One UTF-16 unit folded the way containsSearchWord compares, so that a
+// folded word is found in a folded text by a plain comparison.
+inline char16_t foldedSearchUnit(char16_t c)
+{
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
 // The search text split at every blank (two blanks give an empty word, which passes).
 QStringList searchWords(const QString &searchstring);
 

@@ -319,6 +319,19 @@ bool ClArtikelWindow::compareStringWithPart(const Dict &record, const QString &w
     return artikelMatchesWord(record, word, store_->artklQuickSearch, prefBool(kSearchOnlyBezeich, false));
 }
 
+std::optional<SearchTexts> ClArtikelWindow::searchTexts() const
+{
+    const bool quick = store_->artklQuickSearch;
+    const bool onlyBezeich = prefBool(kSearchOnlyBezeich, false);
+    return SearchTexts{qint64(quick) * 2 + qint64(onlyBezeich), TextFolding::PerCodePoint,
+                       [quick, onlyBezeich](const Dict &article, const std::function<void(const QString &)> &text) {
+                           anyArtikelSearchText(article, quick, onlyBezeich, [&text](const QString &t) {
+                               text(t);
+                               return false;
+                           });
+                       }};
+}
+
 bool ClArtikelWindow::checkCondition(const Dict &record, const Dict &group) const
 {
     if (!dicBool(group, QStringLiteral("GroupCondition")))

@@ -89,6 +89,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void fillDisp() override;
     bool searchNarrowable() const override;
+    std::optional<SearchTexts> searchTexts() const override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
 

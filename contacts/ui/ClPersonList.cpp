@@ -175,17 +175,23 @@ QList<ColumnDef> ClPersonList::tableColumns() const
 
 // ---------------------------------------------------------------- which contacts
 
-bool ClPersonList::isActiv(const Dict &person) const
+ClPersonList::Visibility ClPersonList::visibility()
 {
-    return !dicBool(person, QStringLiteral("Inaktiv")) || prefBool(QStringLiteral("ShowInaktivePers"), false);
+    return {dicBool(secData, QStringLiteral("ShowOnlyMARecords")), dicLong(secData, QStringLiteral("MitarbeiterLink")),
+            prefBool(QStringLiteral("ShowInaktivePers"), false)};
 }
 
-bool ClPersonList::show(const Dict &person) const
+bool ClPersonList::isActiv(const Dict &person, const Visibility &v)
 {
-    if (dicBool(person, kDeleted))
+    return v.showInaktive || !dicBool(person, QStringLiteral("Inaktiv"));
+}
+
+bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
+{
+    if (deleted)
         return false;
-    if (dicBool(secData, QStringLiteral("ShowOnlyMARecords")))
-        return dicLong(person, QStringLiteral("Mitarbeiter")) == dicLong(secData, QStringLiteral("MitarbeiterLink"));
+    if (v.onlyOwn)
+        return dicLong(person, QStringLiteral("Mitarbeiter")) == v.staffLink;
     return true;
 }
 
@@ -203,10 +209,13 @@ void ClPersonList::fillDisp()
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
     const bool optionKey = g.optionKey;
     const QString remindTime = QStringLiteral("RemindTime");
+    const Visibility vis = visibility();
+    const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
     qint64 all = 0;
     for (const Value &v : persons.items()) {
         const Dict p = v.toDict();
-        const bool deleted = p.contains(kDeleted) && dicBool(p, kDeleted);
+        const bool deleted = dicBool(p, kDeleted);
+        const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
         if (!deleted)
             ++all;
         switch (tag) {
@@ -267,6 +276,19 @@ bool ClPersonList::searchNarrowable() const
 {
     // The other filters look at marks, times or other stores.
     return aktFilter == AllActive || aktFilter >= Conditions;
+}
+
+std::optional<SearchTexts> ClPersonList::searchTexts() const
+{
+    if (g.debug) // a word may then also be the Link, which is no text
+        return std::nullopt;
+    return SearchTexts{0, TextFolding::PerUnit,
+                       [](const Dict &person, const std::function<void(const QString &)> &text) {
+                           anyPersonSearchText(person, [&text](const QString &t) {
+                               text(t);
+                               return false;
+                           });
+                       }};
 }
 
 bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word) const

@@ -80,13 +80,23 @@ public:
     // The click on a row (the Option gesture shows the documents first).
     void clickRow(qsizetype row, bool option);
 
-    bool isActiv(const Dict &person) const;
+    // Which contacts the filters show at all, read once per recalculation:
+    // only the user's own (a staff member's) and the inactive ones or not.
+    struct Visibility {
+        bool onlyOwn = false;
+        qint64 staffLink = 0;
+        bool showInaktive = false;
+    };
+    static Visibility visibility();
+    static bool isActiv(const Dict &person, const Visibility &v);
     using ClBase::show;
-    bool show(const Dict &person) const;
+    // `deleted`: the person's "Deleted" flag, which the caller has at hand.
+    static bool show(const Dict &person, bool deleted, const Visibility &v);
 
 protected:
     void fillDisp() override;
     bool searchNarrowable() const override;
+    std::optional<SearchTexts> searchTexts() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -445,22 +445,32 @@ void ClBase::calcDisp(int mode)
     // Qt clears the selection in a reset; that is no marking by the user.
     NoSaveMarks = true;
     model_->beginRebuild();
+    // Only a key typed into the search narrows: other callers recalculate
+    // after changes the change count does not see (the deleted records shown, ...).
+    // Asked first: a whole pass drops the remembered rows, so that the rows
+    // below are emptied in place instead of copied away from them.
+    candidates_ = narrowing_.candidates(searchstring, data(), aktFilter, typing_ && searchNarrowable() && !g.debug);
     if (disp_.isNull())
         disp_ = Array::make();
     {
         const UncountedMutations uncounted; // the rows only refer to records
         disp_.clear();
     }
-    // Only a key typed into the search narrows: other callers recalculate
-    // after changes the change count does not see (the deleted records shown, ...).
-    candidates_ = narrowing_.candidates(searchstring, data(), aktFilter, typing_ && searchNarrowable() && !g.debug);
     searchWords_ = searchWords(searchstring);
+    const std::optional<SearchTexts> texts = searchTexts();
+    if (texts)
+        textCache_.begin(data(), *texts, searchWords_);
+    else
+        textCache_.clear();
+    cachedSearch_ = texts && !searchstring.isEmpty();
     groupFilter_ = std::make_unique<GroupFilter>(
         baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
     allCount_ = -1;
     markedRows_.clear();
     passedCount_ = 0;
     fillDisp();
+    textCache_.end();
+    cachedSearch_ = false;
     if (candidates_)
         allCount_ = narrowing_.allCount(); // the pass saw the candidates only
     candidates_ = Array();
@@ -555,6 +565,8 @@ bool ClBase::compareAllStrings(const Dict &record) const
 {
     if (searchstring.isEmpty())
         return true;
+    if (cachedSearch_)
+        return textCache_.matches(record);
     const QStringList words = groupFilter_ ? searchWords_ : searchWords(searchstring);
     return compareAllWords(words, [this, &record](const QString &w) { return compareStringWithPart(record, w); });
 }
@@ -951,7 +963,9 @@ void ClBase::searchFilter()
     calcDisp(1);
     typing_ = false;
     markRow(0, false);
-    narrowing_.settle(); // the marks of the first row are the window's own change
+    // The marks of the first row are the window's own change.
+    narrowing_.settle();
+    textCache_.settle();
 }
 
 bool ClBase::characterKey(QChar c)
@@ -984,7 +998,9 @@ bool ClBase::characterKey(QChar c)
     calcDisp(1);
     typing_ = false;
     markRow(0, false);
-    narrowing_.settle(); // the marks of the first row are the window's own change
+    // The marks of the first row are the window's own change.
+    narrowing_.settle();
+    textCache_.settle();
     return true;
 }
 

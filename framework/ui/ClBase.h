@@ -18,6 +18,7 @@
 #include "framework/ColumnSettings.h"
 #include "framework/ListModelSource.h"
 #include "framework/SearchNarrowing.h"
+#include "framework/SearchTextCache.h"
 #include "framework/ui/ClMyWindow.h"
 #include "framework/ui/TableController.h"
 
@@ -270,6 +271,11 @@ protected:
     // Whether the present filter depends on the records' content alone, so
     // that a longer search may test only the rows of a shorter one.
     virtual bool searchNarrowable() const { return false; }
+    // The texts the word test (compareStringWithPart) looks at, for a list
+    // whose test is a plain case-insensitive substring test of each word in
+    // them: a recalculation then searches a cache of those texts. Nothing
+    // means the words are tested record by record.
+    virtual std::optional<SearchTexts> searchTexts() const { return std::nullopt; }
 
 private:
     bool addIfSearched(const Dict &record, bool search);
@@ -294,6 +300,8 @@ private:
     // Collected while disp is rebuilt: the rows whose record has "Mark".
     QList<qsizetype> markedRows_;
     SearchNarrowing narrowing_;
+    mutable SearchTextCache textCache_;
+    bool cachedSearch_ = false; // the recalculation searches the cache
     Array candidates_;
     // The records saveMarks flagged and the change count after it: while
     // nothing changed since, only they carry a mark.

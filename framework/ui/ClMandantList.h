@@ -21,6 +21,7 @@ public:
 
 protected:
     void fillDisp() override;
+    std::optional<SearchTexts> searchTexts() const override;
 };
 
 } // namespace orv

@@ -137,6 +137,30 @@ TEST_F(PersonListTest, SearchReachesTheDeliveryAddress)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+// The search reads the texts of the contacts once; an edit of a contact,
+// of one of its addresses, or a contact removed and another added, shows in
+// the next search all the same.
+TEST_F(PersonListTest, SearchSeesEveryChange)
+{
+    ClPerson &store = *ClPerson::adr4c();
+    const auto found = [this](const char *search) {
+        list->searchField->setText(QString::fromUtf8(search));
+        list->calcDisp(0);
+        return shown();
+    };
+    EXPECT_EQ(found("münchen"), nrs({"10"}));
+    setDicStr(persAdrEntry(store.data().at(1).toDict(), 0), QStringLiteral("Ort"), QStringLiteral("München"));
+    EXPECT_EQ(found("münchen"), nrs({"10", "2"}));
+    EXPECT_EQ(found("80331"), nrs({"10"}));
+    setDicStr(persAdrEntry(store.data().at(0).toDict(), 1), QStringLiteral("PLZ"), QStringLiteral("20095"));
+    EXPECT_EQ(found("80331"), nrs({}));
+    setDicStr(store.data().at(1).toDict(), QStringLiteral("Bemerk1"), QStringLiteral("Stammkunde"));
+    EXPECT_EQ(found("stamm"), nrs({"2"}));
+    store.data().removeAt(1);
+    person(9, QStringLiteral("99"), QStringLiteral("Neu<Nina"), {{"Bemerk1", text("Stammkundin")}});
+    EXPECT_EQ(found("stamm"), nrs({"99"}));
+}
+
 TEST_F(PersonListTest, SortByNumberAndName)
 {
     setPrefBool(QStringLiteral("ShowInaktivePers"), true);

@@ -1,8 +1,10 @@
 #include "framework/ListSearch.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/text/TextHelpers.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListFunctions.h"
+#include "framework/SearchTextCache.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +156,90 @@ TEST(ColumnSettings, MergeWithTheWindowsColumns)
     EXPECT_TRUE(columnShown(hidden));
     setDicBool(hidden, QStringLiteral("Hide"), true);
     EXPECT_FALSE(columnShown(hidden));
+}
+
+namespace {
+
+Dict texts(std::initializer_list<const char *> l)
+{
+    const Dict d = Dict::make();
+    const Array a = Array::make();
+    for (const char *t : l)
+        a.append(Value(QString::fromUtf8(t)));
+    setDicObject(d, QStringLiteral("Texts"), Value(a));
+    return d;
+}
+
+SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0)
+{
+    return {kind, folding, [](const Dict &record, const std::function<void(const QString &)> &text) {
+                for (const Value &v : dicObject(record, QStringLiteral("Texts")).toArray().items())
+                    text(v.toString());
+            }};
+}
+
+} // namespace
+
+// The cache answers as the word tests do: per UTF-16 unit as
+// containsSearchWord, per code point as QString's case-insensitive search
+// (which folds letters beyond the first plane too); never across two texts.
+TEST(SearchTextCache, AnswersAsTheWordTests)
+{
+    const Array data = Array::make();
+    const QList<Dict> records = {texts({"Ärger-Mühle", "Straße 5"}), texts({"ΣΟΦΊΑ", "𐐀𐐁 Verlag"}),
+                                 texts({"Lindenweg", "Meier"})};
+    for (const Dict &r : records)
+        data.append(Value(r));
+    const char *words[] = {"ärger", "MÜHLE",    "STRASSE",     "straße 5", "σοφία", "𐐨𐐩",
+                           "weg",   "wegmeier", "mühlestraße", "verlag",   "5",     "x"};
+    for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
+        SearchTextCache cache;
+        for (const char *w : words) {
+            const QString word = QString::fromUtf8(w);
+            cache.begin(data, textsOfRecords(folding), searchWords(word));
+            for (const Dict &r : records) {
+                bool expected = true;
+                for (const QString &part : searchWords(word)) {
+                    bool inOne = part.isEmpty();
+                    for (const Value &t : dicObject(r, QStringLiteral("Texts")).toArray().items())
+                        inOne = inOne || (folding == TextFolding::PerUnit ? containsSearchWord(part, t.toString())
+                                                                          : containsText(part, t.toString()));
+                    expected = expected && inOne;
+                }
+                EXPECT_EQ(cache.matches(r), expected) << w << " " << int(folding);
+            }
+            cache.end();
+        }
+    }
+}
+
+// A cached text never outlives a change: of the record, of a text nested
+// in it, of the store, or of what the list searches.
+TEST(SearchTextCache, ForgetsTextsOnEveryChange)
+{
+    const Dict record = texts({"Holzschraube"});
+    const Array data = Array::make();
+    data.append(Value(record));
+    SearchTextCache cache;
+    const auto found = [&](const char *word, qint64 kind = 0, const Array &in = Array()) {
+        cache.begin(in ? in : data, textsOfRecords(TextFolding::PerUnit, kind), searchWords(QString::fromUtf8(word)));
+        const bool hit = cache.matches(record);
+        cache.end();
+        cache.settle();
+        return hit;
+    };
+    EXPECT_TRUE(found("schraube"));
+    dicObject(record, QStringLiteral("Texts")).toArray().replace(0, Value(QStringLiteral("Dübel")));
+    EXPECT_FALSE(found("schraube"));
+    EXPECT_TRUE(found("dübel"));
+
+    // Changed behind the cache's back while uncounted: only another store,
+    // or another kind of texts, make it read the record again.
+    {
+        const UncountedMutations uncounted;
+        dicObject(record, QStringLiteral("Texts")).toArray().replace(0, Value(QStringLiteral("Winkel")));
+    }
+    EXPECT_TRUE(found("dübel"));
+    EXPECT_TRUE(found("winkel", 1));
+    EXPECT_FALSE(found("dübel", 1, Array::make()));
 }

@@ -150,6 +150,27 @@ TEST_F(ArtikelWindowTest, FixedFiltersAndSearch)
     EXPECT_EQ(shownNumbers().size(), 4);
 }
 
+// The texts searched are read once; an edit, a supplier's order number and
+// the quick search (number and designation only) show in the next search.
+TEST_F(ArtikelWindowTest, SearchSeesEveryChange)
+{
+    open();
+    const Array data = ClArtikel::adr4c()->data();
+    search(QStringLiteral("schraube"));
+    EXPECT_EQ(shownNumbers(), QStringList({"100"}));
+    setDicStr(data.at(0).toDict(), artkey::kBezeich, QStringLiteral("Holzdübel"));
+    setDicStr(data.at(1).toDict(), artkey::kBezeich, QStringLiteral("Gartenschraube"));
+    search(QStringLiteral("schraube"));
+    EXPECT_EQ(shownNumbers(), QStringList({"200"}));
+    setLiefString(data.at(0).toDict(), 0, artkey::kBestellNr, QStringLiteral("7-77"));
+    for (const auto &[quick, numbers] :
+         {std::pair{false, QStringList{"100"}}, std::pair{true, QStringList{}}, std::pair{false, QStringList{"100"}}}) {
+        ClArtikel::adr4c()->artklQuickSearch = quick;
+        search(QStringLiteral("777"));
+        EXPECT_EQ(shownNumbers(), numbers) << quick;
+    }
+}
+
 TEST_F(ArtikelWindowTest, GroupFilters)
 {
     const Array groups = ClArtikel::adr4c()->groupArray();

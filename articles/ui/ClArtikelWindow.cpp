@@ -309,11 +309,6 @@ bool ClArtikelWindow::articleShown(const Dict &article) const
     return artikelShown(article, store_->liefFilterLink, prefBool(kShowInaktive, false));
 }
 
-bool ClArtikelWindow::isActiv(const Dict &article) const
-{
-    return !dicBool(article, artkey::kInaktiv) || prefBool(kShowInaktive, false);
-}
-
 bool ClArtikelWindow::compareStringWithPart(const Dict &record, const QString &word) const
 {
     return artikelMatchesWord(record, word, store_->artklQuickSearch, prefBool(kSearchOnlyBezeich, false));
@@ -371,6 +366,11 @@ void ClArtikelWindow::fillDisp()
         setGroupArray(Array::make());
     const Dict searchOnly = combination ? base : noGroupFilter_;
     const qint64 now = qint64(nowDate().secs);
+    // The settings are read once per pass, not once per article.
+    const bool showInaktive = prefBool(kShowInaktive, false);
+    const qint64 liefFilter = store_->liefFilterLink;
+    const auto shown = [&](const Dict &a) { return artikelShown(a, liefFilter, showInaktive); };
+    const auto active = [showInaktive](const Dict &a) { return showInaktive || !dicBool(a, artkey::kInaktiv); };
 
     qint64 all = 0;
     if (filter == BundlesOfMarked) {
@@ -399,30 +399,28 @@ void ClArtikelWindow::fillDisp()
                 ++all;
             bool pass = false;
             switch (filter) {
-            case AllArticles: pass = !deleted && articleShown(a); break;
-            case BelowTarget: pass = !deleted && artikelBelowTarget(a) && articleShown(a); break;
-            case OrdersUncovered: pass = !deleted && artikelOrdersUncovered(a) && articleShown(a); break;
-            case ToOrder:
-                pass = !deleted && (artikelOrdersUncovered(a) || artikelBelowTarget(a)) && articleShown(a);
-                break;
-            case SoldInMarked: pass = dicLongLong(a, artkey::kVerkauft) != 0 && articleShown(a); break;
+            case AllArticles: pass = !deleted && shown(a); break;
+            case BelowTarget: pass = !deleted && artikelBelowTarget(a) && shown(a); break;
+            case OrdersUncovered: pass = !deleted && artikelOrdersUncovered(a) && shown(a); break;
+            case ToOrder: pass = !deleted && (artikelOrdersUncovered(a) || artikelBelowTarget(a)) && shown(a); break;
+            case SoldInMarked: pass = dicLongLong(a, artkey::kVerkauft) != 0 && shown(a); break;
             case SoldToContact:
                 pass =
                     (filterInvers ? dicLongLong(a, artkey::kVerkauft) == 0 : dicLongLong(a, artkey::kVerkauft) != 0) &&
-                    articleShown(a);
+                    shown(a);
                 break;
             case Reminders:
                 pass = !deleted && a.contains(artkey::kRemindTime) && dicDate(a, artkey::kRemindTime).secs < now;
                 break;
-            case Changed: pass = dicBool(a, QStringLiteral("Changed")) && articleShown(a); break;
+            case Changed: pass = dicBool(a, QStringLiteral("Changed")) && shown(a); break;
             case WithSyncData: pass = hasSyncData(a); break;
             case Deleted: pass = deleted; break;
-            case GroupCombination: pass = articleShown(a) && isActiv(a); break;
+            case GroupCombination: pass = shown(a) && active(a); break;
             default:
                 if (combination)
-                    pass = articleShown(a) && isActiv(a);
+                    pass = shown(a) && active(a);
                 else
-                    pass = articleShown(a) && isActiv(a) &&
+                    pass = shown(a) && active(a) &&
                            (dicBool(group, QStringLiteral("GroupCondition"))
                                 ? checkCondition(a, group)
                                 : isGroupMember(a, dicLong(group, artkey::kLink)));

@@ -95,7 +95,6 @@ protected:
 
 private:
     void setToolbarFilterColumns();
-    bool isActiv(const Dict &article) const;
     // The window's title: changed mark, program, supplier filter.
     void updateTitle();
 

@@ -240,6 +240,8 @@ private:
     void applyOwnerNames();
     bool mainFrameRestored_ = false;
     void windowMissing(const QString &title);
+    // A new document of the kind, its contact chosen first; null when cancelled.
+    ClFormular *newDocument(int kind);
 
     // Timer state (msTimer milliseconds unless said otherwise).
     qint64 timerNow_ms_ = 0;

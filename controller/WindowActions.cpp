@@ -188,31 +188,28 @@ int startKind()
 }
 } // namespace
 
-void ClOrVi::neuesFormular()
+ClFormular *ClOrVi::newDocument(int kind)
 {
     if (!documentWindows) {
         windowMissing(QStringLiteral("Fakturierung"));
-        return;
+        return nullptr;
     }
     if (QWidget *list = window(QStringLiteral("Fakturierung")); list && !list->isVisible())
         openFakturWindow();
     // Without the document list the customer is chosen in a small dialog.
-    if (ClFormular *w = documentWindows->newFakturFromMenu(startKind()))
+    ClFormular *w = documentWindows->newFakturFromMenu(kind);
+    if (w)
         Formular = w;
+    return w;
 }
+
+void ClOrVi::neuesFormular() { newDocument(startKind()); }
 
 void ClOrVi::neuerBrief()
 {
-    if (!documentWindows) {
-        windowMissing(QStringLiteral("Fakturierung"));
-        return;
-    }
-    if (QWidget *list = window(QStringLiteral("Fakturierung")); list && !list->isVisible())
-        openFakturWindow();
-    ClFormular *letter = documentWindows->newFakturFromMenu(kBrief);
+    ClFormular *letter = newDocument(kBrief);
     if (!letter)
         return;
-    Formular = letter;
     // The letter's text is written at once when the contacts are in view.
     if (QWidget *persons = window(QStringLiteral("Personen")); persons && !persons->isVisible())
         openPersonWindow();

@@ -31,6 +31,7 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
+#include "documents/SalesStatistics.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutput.h"
@@ -187,6 +188,10 @@ QObjectList buildMain(ClApp &app)
         if (list)
             list->redrawTable();
     };
+    // A document's profit, at loading and with its totals.
+    controller->Faktur->profitCalculator = [docs = controller->Faktur](qint64 index, bool creditNote) {
+        calcFakturProfit(*docs, index, false, false, creditNote);
+    };
     static DocumentsForArticles documentsForArticles(controller->Faktur);
     setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
@@ -234,6 +239,7 @@ QObjectList buildMain(ClApp &app)
         app.menuBar->insertMenu(before, formMenu);
     }
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
+    controller->documentWindows = documents;
     // The list actions and the editors they open.
     controller->personActions = new PersonActions(personen);
     controller->personActions->openEditor =
@@ -246,6 +252,7 @@ QObjectList buildMain(ClApp &app)
         [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
+    controller->artikelActions->personList = personen;
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

@@ -8,13 +8,18 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "framework/ui/ListTableModel.h"
 #include "platform/Workspace.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/FixedPeriod.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QScopeGuard>
 
 using namespace orv;
 using namespace orv::test;
@@ -268,6 +273,112 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     actions->setInaktiv();
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Changed")));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Turnover, profit and purchases of the contacts come from the documents of
+// the period asked; a cancelled period changes nothing. The list output is
+// not there yet and says so.
+TEST_F(PersonActionsTest, SalesFiguresOfAPeriodAndTheListOutput)
+{
+    const Dict article = Dict::make();
+    setDicLong(article, QStringLiteral("Link"), 5);
+    ClArtikel::adr4c()->data().append(Value(article));
+    ClArtikel::adr4c()->clearLinkIndex();
+    ClFaktur &docs = *ClFaktur::adr4c();
+    docs.articles = articleStoreServices();
+    const DayNumber march = dayNumberOfDate(dateOfDayMonthYear(2, 3, 2026));
+    const qint64 invoice = docs.newFaktur(nullptr, Dict(), true);
+    docs.fakt(invoice).setFStatus(qint16(kRechnung));
+    docs.setDateOld(invoice, kRechnung, march);
+    docs.fakt(invoice).setFPersLink(1);
+    const Dict line = Dict::make();
+    setDicLong(line, line::kArtklLink, 5);
+    setDicLong(line, line::kAnzahl, 200);
+    setDicLong(line, line::kBrutto, 1190);
+    setDicLong(line, line::kEkNetto, 500);
+    setDicLong(line, line::kMwst, 1900);
+    dicArray(docs.faktDic(invoice), line::kLines).append(Value(line));
+
+    {
+        FixedPeriod none(march + 1, march + 10, false);
+        actions->calcGewinn();
+        EXPECT_EQ(none.calls, 1);
+        EXPECT_FALSE(dicHas(meier, QStringLiteral("Umsatz")));
+    }
+    {
+        FixedPeriod period(march - 1, march);
+        actions->calcGewinn();
+    }
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Umsatz")), 2380);
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Gewinn")), 1000);
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Käufe")), 1);
+    EXPECT_EQ(dicLongLong(papier, QStringLiteral("Käufe")), 0);
+
+    prompter.expect(QStringLiteral("Listen ist in dieser Version noch nicht enthalten"), QStringLiteral("OK"));
+    actions->print();
+    QString title;
+    actions->listOutput = [&title](const QString &t, const Dict &) { title = t; };
+    actions->print();
+    EXPECT_EQ(title, QStringLiteral("Personen/Firmen drucken/exportieren"));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+    docs.articles = FakturArticles();
+}
+
+} // namespace
+
+namespace {
+
+// A document window in front: the store's front document.
+struct FrontView : FakturView {
+    explicit FrontView(Dict d) : dic(std::move(d)) {}
+    Dict viewedFaktDic() const override { return dic; }
+    void setF_pos(qint64) override {}
+    void closeView() override {}
+    Dict dic;
+};
+
+// Serial letters need a draft in front; the draft takes the first marked
+// contact and a copy of it (same kind) the next one. A numbered document is
+// refused, and one marked contact makes no copy.
+TEST_F(PersonActionsTest, SerialLettersFillTheDraftAndItsCopies)
+{
+    ClFaktur &docs = *ClFaktur::adr4c();
+    const qint64 draft = docs.newFaktur(nullptr, Dict(), true);
+    docs.fakt(draft).setFStatus(qint16(kBrief));
+    FrontView front(docs.faktDic(draft));
+    docs.addView(&front);
+    const auto unregister = qScopeGuard([&docs, &front] { docs.removeView(&front); });
+    docs.raiseView(&front);
+    mark({meier, papier});
+    prompter.expect(QStringLiteral("2 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Abbrechen"));
+    actions->serienbrief();
+    EXPECT_EQ(docs.count(), 1);
+    prompter.expect(QStringLiteral("2 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Erstellen"));
+    actions->serienbrief();
+    ASSERT_EQ(docs.count(), 2);
+    QList<qint64> customers;
+    for (qint64 i = 0; i < docs.count(); ++i) {
+        customers << docs.fakt(i).fPersLink();
+        EXPECT_EQ(docs.fakt(i).fStatus(), kBrief);
+    }
+    std::sort(customers.begin(), customers.end());
+    EXPECT_EQ(customers, QList<qint64>({1, 2}));
+    EXPECT_FALSE(ClPerson::adr4c()->serienbriefRunning);
+
+    mark({meier});
+    docs.raiseView(&front);
+    prompter.expect(QStringLiteral("1 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Erstellen"));
+    actions->serienbrief();
+    EXPECT_EQ(docs.count(), 2);
+
+    docs.fakt(docs.frontFaktur()).setFFakt_nr(5);
+    prompter.expect(QStringLiteral("Bitte erst ein Formular (Entwurf) öffnen!"), QStringLiteral("OK"));
+    actions->serienbrief();
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 

@@ -14,12 +14,11 @@ bool contains(std::u16string_view text, const std::u16string &word)
     return text.find(word) != std::u16string_view::npos;
 }
 
-} // namespace
-
+// Appends the folded text to `out`.
 void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
 {
-    // Simple case folding keeps a character in its plane, so the folded
-    // text is as long as the text.
+    // Simple case folding keeps a character in its plane (a pair that would
+    // leave it stays as it is), so the folded text is as long as the text.
     const qsizetype n = text.size();
     const size_t at = out.size();
     out.resize(at + size_t(n));
@@ -32,7 +31,9 @@ void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
     }
     for (qsizetype i = 0; i < n; ++i) {
         if (QChar::isHighSurrogate(from[i]) && i + 1 < n && QChar::isLowSurrogate(from[i + 1])) {
-            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(from[i], from[i + 1]));
+            const char32_t c = QChar::surrogateToUcs4(from[i], from[i + 1]);
+            const char32_t folded = QChar::toCaseFolded(c);
+            const char32_t f = QChar::requiresSurrogates(folded) ? folded : c;
             to[i] = QChar::highSurrogate(f);
             to[++i] = QChar::lowSurrogate(f);
         } else {
@@ -41,12 +42,7 @@ void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
     }
 }
 
-QString foldedText(QStringView text, TextFolding folding)
-{
-    std::u16string folded;
-    appendFolded(folded, text, folding);
-    return QString(reinterpret_cast<const QChar *>(folded.data()), qsizetype(folded.size()));
-}
+} // namespace
 
 void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const QStringList &words)
 {

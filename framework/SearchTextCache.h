@@ -19,10 +19,6 @@ namespace orv {
 // (containsSearchWord) or per code point (QString's case-insensitive search).
 enum class TextFolding { PerUnit, PerCodePoint };
 
-QString foldedText(QStringView text, TextFolding folding);
-// Appends the folded text to `out`.
-void appendFolded(std::u16string &out, QStringView text, TextFolding folding);
-
 // What a list searches in its records, for the cache.
 struct SearchTexts {
     // Changes whenever the set of searched texts changes (a setting that

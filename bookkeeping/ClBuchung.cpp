@@ -79,6 +79,9 @@ Dict ClBuchung::buchDic(qint64 index) const
 
 qint64 ClBuchung::newBuchung()
 {
+    const qint64 link = newBuchungLink();
+    if (link < 0)
+        return -1;
     StoreDesc &w = slotDesc(kBookingsSlot);
     if (growStore(&w, 1) < 0) {
         errorBox(QStringLiteral("Für eine neue Buchung ist nicht genug Speicher frei."));
@@ -102,7 +105,6 @@ qint64 ClBuchung::newBuchung()
     b.setGegenLinkNew(qint32(firstKontoOfKind(kKontoKindGegen)));
     b.setUmst(qint16(vatRateOfSlot(kontoVatSlot(b.gegenLinkNew()))));
 
-    const qint64 link = newBuchungLink();
     b.setB_link(qint32(link));
     setDicLong(d, QStringLiteral("Link"), link);
     setDicDate(d, QStringLiteral("CreateTime"), nowDate());
@@ -118,8 +120,12 @@ qint64 ClBuchung::newBuchungLink() const
         const BuchStruct &b = buch(i);
         c = qMax(c, qint64(quint32(b.b_link())) & 0xFFFFFF);
     }
+    // One more than 0xFFFFFF would carry into the station byte and repeat
+    // another station's Links.
     if (c >= 0xFF0000)
         errorBox(QStringLiteral("Buchungs-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
+    if (c >= 0xFFFFFF)
+        return -1;
     const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
     return qint64(qint32(quint32((station << 24) + c + 1)));
 }

@@ -31,9 +31,10 @@ public:
     // Appends a booking with the defaults (main currency, today within the
     // period, the first visible money and counter account and the counter
     // account's VAT rate) and makes it new: a Link, no number, created now,
-    // marked changed. Its index, or -1 when there was no memory.
+    // marked changed. Its index, or -1 when there was no memory or no Link.
     qint64 newBuchung();
-    // The highest count of the bookings' Links plus one, with the station.
+    // The highest count of the bookings' Links plus one, with the station;
+    // -1 when the count is used up.
     qint64 newBuchungLink() const;
     // The number for a new booking of the year (preferences "NextBuchNr",
     // "BuchNr1NewYear").

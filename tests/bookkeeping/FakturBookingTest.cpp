@@ -15,6 +15,7 @@
 #include "documents/FakturKinds.h"
 #include "framework/FirmStores.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,24 @@ TEST_F(FakturBookingTest, NumbersFollowThePreferences)
     EXPECT_EQ(journal().nextFreeBuchNr(2026), 9);
     setPrefLong(QStringLiteral("NextBuchNr"), 0);
     EXPECT_EQ(journal().nextFreeBuchNr(2026), 9);
+}
+
+// Near the end of the 24-bit count a new booking is warned about; at its
+// end it is refused instead of repeating another station's Links.
+TEST_F(FakturBookingTest, UsedUpLinkCountsAreWarnedAboutAndThenRefused)
+{
+    const qint64 first = journal().newBuchung();
+    journal().buch(first).setB_link(0x00FF0000);
+    {
+        test::TestPrompter boxes;
+        boxes.expect(QStringLiteral("Buchungs-Zähler am Anschlag"), QStringLiteral("OK"));
+        EXPECT_EQ(journal().buch(journal().newBuchung()).b_link(), 0x00FF0001);
+    }
+    journal().buch(first).setB_link(0x00FFFFFF);
+    test::TestPrompter boxes;
+    boxes.expect(QStringLiteral("Buchungs-Zähler am Anschlag"), QStringLiteral("OK"));
+    EXPECT_EQ(journal().newBuchung(), -1);
+    EXPECT_EQ(journal().count(), 2);
 }
 
 TEST_F(FakturBookingTest, ThePaymentTakesTheCashDiscount)

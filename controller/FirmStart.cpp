@@ -28,6 +28,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/system/AppNap.h"
@@ -98,7 +99,7 @@ QStringList demoFiles()
 // A record is reminding when it is not deleted and its "RemindTime" lies before now.
 bool reminding(const Dict &d)
 {
-    if (d.isNull() || dicBool(d, QStringLiteral("Deleted")) || !dicHas(d, QStringLiteral("RemindTime")))
+    if (d.isNull() || dicBool(d, reckey::kDeleted) || !dicHas(d, QStringLiteral("RemindTime")))
         return false;
     return dicObject(d, QStringLiteral("RemindTime")).toDate().secs * 1000.0 < double(platform::clock().wallMs());
 }
@@ -281,9 +282,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     syncServer = nullptr;
     if (prefLong(QStringLiteral("ClientServer"), 0) > 0) {
         setAppNapDisabled(prefBool(QStringLiteral("DisableAppNap"), false));
-        qint64 tcp = prefLong(QStringLiteral("TcpPort"), 46411);
+        qint64 tcp = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
         if (tcp >= 65536)
-            tcp = 46411;
+            tcp = kDefaultSyncPort;
         ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
         syncServer = ownSyncServer.get();
         syncServer->startConnection();
@@ -303,9 +304,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 // 3-4: the sync port; only the first firm of the list synchronises.
 void ClOrVi::checkSyncPrefs()
 {
-    const qint64 port = prefLong(QStringLiteral("TcpPort"), 46411);
+    const qint64 port = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
     if (port == 0 || port == 46)
-        setPrefLong(QStringLiteral("TcpPort"), 46411);
+        setPrefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
     if (firmPosition_ > 0 && !(g.master && prefLong(QStringLiteral("ClientServer"), 0) > 0))
         setPrefLong(QStringLiteral("ClientServer"), 0);
 }

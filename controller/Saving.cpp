@@ -16,6 +16,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/StoreFile.h"
@@ -412,7 +413,7 @@ void ClOrVi::setMandant(qint64 position)
         switching_ = false;
     }
     const Dict entry = g.mandantList.at(position).toDict();
-    g.mandantLink = dicLong(entry, QStringLiteral("Link"));
+    g.mandantLink = dicLong(entry, reckey::kLink);
     g.dataReadOnly = false;
     iniOrViForMandant(position);
 }

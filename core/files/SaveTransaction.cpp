@@ -188,7 +188,8 @@ int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QS
     }
     int moved = 0;
     for (const Move &m : moves) {
-        if (fileKindAt(m.temp) != FileKind::Regular)
+        // Moved before the stop; a link in its place is none of ours.
+        if (QFileInfo(m.temp).isSymLink() || fileKindAt(m.temp) != FileKind::Regular)
             continue;
         if (moveIntoPlace(m.temp, m.target, m.keepOld, error) != 0)
             return -1;

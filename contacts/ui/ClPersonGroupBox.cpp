@@ -43,11 +43,8 @@ void selectIndex(QComboBox *box, qint64 index)
 } // namespace
 
 ClPersonGroupBox::ClPersonGroupBox(ClPerson *store, QWidget *parent)
-    : ClListbox(QStringLiteral("Personengruppe"), parent), persons_(store)
+    : ClGroupListbox(QStringLiteral("Personengruppe"), parent), persons_(store)
 {
-    groupList = true;
-    syncOrder = true;
-    this->store()->setDeleteFlag = true;
     EditConditionBox = new ClEditPersCondition(this);
     setWindowTitle(QStringLiteral("Gruppen/Projekte"));
 
@@ -65,18 +62,6 @@ ClPersonGroupBox::ClPersonGroupBox(ClPerson *store, QWidget *parent)
     auto *layout = static_cast<QVBoxLayout *>(centralWidget()->layout());
     layout->insertLayout(layout->count() - 1, row);
     awakeFromNib();
-}
-
-QStringList ClPersonGroupBox::toolbarDefaultItemIdentifiers() const
-{
-    QStringList items = ClListbox::toolbarDefaultItemIdentifiers();
-    items.insert(items.indexOf(QStringLiteral("New")) + 1, QStringLiteral("NewCondition"));
-    return items;
-}
-
-QStringList ClPersonGroupBox::toolbarAllowedItemIdentifiers() const
-{
-    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
 }
 
 int ClPersonGroupBox::openPersGroupBox(const Array &groups, bool hideFilters)
@@ -116,7 +101,5 @@ void ClPersonGroupBox::ok()
         onGroupsChanged();
     persons_->setListChanged(true);
 }
-
-void ClPersonGroupBox::filter_all(QObject *) { cancel(); }
 
 } // namespace orv

@@ -7,9 +7,7 @@
 // its groups (no filter controls then). New and changed groups are marked
 // for the other stations, deleted ones only flagged.
 
-#include "framework/ui/ClListbox.h"
-
-#include <functional>
+#include "framework/ui/ClGroupListbox.h"
 
 class QCheckBox;
 
@@ -17,7 +15,7 @@ namespace orv {
 
 class ClPerson;
 
-class ClPersonGroupBox : public ClListbox {
+class ClPersonGroupBox : public ClGroupListbox {
     Q_OBJECT
 public:
     explicit ClPersonGroupBox(ClPerson *store, QWidget *parent = nullptr);
@@ -34,12 +32,6 @@ public:
     // ("PersGroupPreset"); off removes it.
     void changePreset(bool on);
     void ok() override;
-    void filter_all(QObject *sender) override;
-    QStringList toolbarDefaultItemIdentifiers() const override;
-    QStringList toolbarAllowedItemIdentifiers() const override;
-
-    // The contact list rebuilds its group filter items.
-    std::function<void()> onGroupsChanged;
 
 private:
     ClPerson *persons_;

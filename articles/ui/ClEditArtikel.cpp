@@ -20,7 +20,6 @@
 #include "core/ui/RecordMenus.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClAnhangBox.h"
-#include "framework/ui/ClDragDropView.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
@@ -57,7 +56,7 @@ QWidget *box(QWidget *parent, const char *name)
 
 } // namespace
 
-ClEditArtikel::ClEditArtikel(QWidget *parent) : ClDialog(QStringLiteral("EditArtikel"), parent) { buildWindow(); }
+ClEditArtikel::ClEditArtikel(QWidget *parent) : ClRecordEditor(QStringLiteral("EditArtikel"), parent) { buildWindow(); }
 
 ClEditArtikel::~ClEditArtikel() = default;
 
@@ -102,23 +101,9 @@ void ClEditArtikel::buildWindow()
     splitView->setChildrenCollapsible(false);
     fields()->addWidget(splitView, 1);
 
-    auto *bottom = new QHBoxLayout;
-    createTimeTxt = new QLabel(this);
-    createTimeTxt->setObjectName(QStringLiteral("createTimeTxt"));
-    bottom->addWidget(createTimeTxt, 1);
-    dragDropView = new ClDragDropView(this);
-    dragDropView->setObjectName(QStringLiteral("dragDropView"));
-    dragDropView->setMinimumSize(48, 24);
-    bottom->addWidget(dragDropView);
-    anhangButton = buttonField(this, "anhangButton", QStringLiteral("0 Anhänge"));
-    bottom->addWidget(anhangButton);
-    auto *templ = buttonField(this, "voreinstellungButton", QStringLiteral("Als Voreinstellung"));
-    bottom->addWidget(templ);
-    fields()->addLayout(bottom);
+    addRecordFooter();
 
     connect(typePopup, &QComboBox::activated, this, [this] { changeType(); });
-    connect(anhangButton, &QPushButton::clicked, this, [this] { openAnhang(); });
-    connect(templ, &QPushButton::clicked, this, [this] { saveVoreinstellung(); });
     setMinimumHeight(560);
     resize(900, 760);
 }
@@ -416,11 +401,7 @@ bool ClEditArtikel::openArtikelStd(const Dict &record, qint64 dispPos, bool isNe
     setWindowTitle(fmt("Artikeldaten (%@)", dicString(record, artkey::kBezeich)));
     fillFields();
     bezeichnungField->setFocus();
-    if (ClAnhangBox *anhang = theAnhangBox())
-        anhang->prime(dicArray(record, QStringLiteral("AnhangArray")), dicLong(record, artkey::kLink),
-                      attachmentFolder(), QStringLiteral("A"), dragDropView);
-    dragDropView->setAnhangButton(anhangButton);
-    discarded_ = false;
+    primeAttachments(QStringLiteral("A"));
     return openDialog(runModal) != ExitOk && runModal;
 }
 
@@ -558,21 +539,8 @@ void ClEditArtikel::newInfotext()
 
 void ClEditArtikel::setEinheitMenu()
 {
-    qint64 count = 0;
-    for (QComboBox *c : {einheitComboBox, liefEinheitComboBox}) {
-        const QSignalBlocker block(c);
-        const QString text = c->currentText();
-        while (c->count() > 2)
-            c->removeItem(0);
-        int at = 0;
-        for (const Value &v : ClArtikel::adr4c()->einheitArray().items())
-            if (const QString name = dicString(v.toDict(), QStringLiteral("Name")); !name.isEmpty())
-                c->insertItem(at++, name);
-        c->setMaxVisibleItems(at + 2);
-        c->setEditText(text);
-        count = at;
-    }
-    Q_UNUSED(count)
+    for (QComboBox *c : {einheitComboBox, liefEinheitComboBox})
+        fillNameCombo(c, ClArtikel::adr4c()->einheitArray());
 }
 
 void ClEditArtikel::changeEinheit(QComboBox *sender)

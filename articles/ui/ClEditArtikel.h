@@ -13,7 +13,7 @@
 
 #include "articles/ui/ClArtikelWindow.h"
 #include "core/money/Money.h"
-#include "framework/ui/ClDialog.h"
+#include "framework/ui/ClRecordEditor.h"
 
 #include <QImage>
 #include <QPointer>
@@ -33,7 +33,7 @@ class ClMyDatePicker;
 class ClMyImageView;
 class ClMyTextView;
 
-class ClEditArtikel : public ClDialog {
+class ClEditArtikel : public ClRecordEditor {
     Q_OBJECT
 public:
     explicit ClEditArtikel(QWidget *parent = nullptr);
@@ -85,7 +85,6 @@ public:
     ClMyImageView *imageView = nullptr;
     QPushButton *gruppeButton = nullptr;
     QPushButton *bundleButton = nullptr;
-    QPushButton *anhangButton = nullptr;
     QPushButton *kundenPreiseButton = nullptr;
     QComboBox *websitePopup = nullptr;
 
@@ -127,7 +126,6 @@ public:
     // ---- state ----
     qint64 aktInfotextLink = 0;
     QImage orgImage;
-    bool sortLater = false;
     qint64 akt_vk = 0;
     std::array<Amount, 5> brutto{};
     std::array<Amount, 5> last_netto{};
@@ -147,7 +145,7 @@ public:
     void changeArtikelgruppe();
     void setWebsiteMenu();
     void callWebsite(qsizetype index);
-    void openAnhang();
+    void openAnhang() override;
     void setReminder(bool on);
 
     // ---- prices and margin ----
@@ -171,15 +169,15 @@ public:
     // ---- saving and navigation ----
     void readFields();
     // 0 go on; -1 stay in the editor.
-    int collectData(bool ask);
-    void ok() override;
-    void cancel() override;
-    void next() override;
-    void previous() override;
-    void saveVoreinstellung();
+    int collectData(bool ask) override;
+    void saveVoreinstellung() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void resort(bool later) override;
+    void removeNewRecord() override;
+    void restoreCopy() override;
+    ClBase *walkList() const override;
+    void openRecordAt(ClBase *list, const Dict &record, qint64 row) override;
 
 private:
     void buildWindow();
@@ -189,13 +187,8 @@ private:
     void fillFields();
     void showGroupTitle(qint64 width);
     void showCountTitles();
-    void restoreCopy();
-    void resort(bool later);
-    void walk(qint64 step, qint8 code);
     Amount netOf(Amount gross) const;
     Amount grossOf(Amount net) const;
-
-    bool discarded_ = false;
 };
 
 } // namespace orv

@@ -1,43 +1,22 @@
 #include "articles/ui/EditArtikelOpen.h"
 
 #include "articles/ui/ClEditArtikel.h"
-#include "core/Globals.h"
-#include "framework/ui/EditorRegistry.h"
+#include "framework/ui/RecordEditorOpen.h"
 
 namespace orv {
 
-ClEditArtikel *editArtikelFor(const Dict &article)
-{
-    return qobject_cast<ClEditArtikel *>(EditorRegistry::editorFor(article));
-}
+ClEditArtikel *editArtikelFor(const Dict &article) { return openEditorOf<ClEditArtikel>(article); }
 
 ClEditArtikel *openEditArtikel(ClArtikelWindow *list, const Dict &article, qint64 dispPos, bool isNew, bool modal)
 {
     if (!article)
         return nullptr;
-    if (ClEditArtikel *open = editArtikelFor(article)) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+    if (ClEditArtikel *open = raiseOpenEditorOf<ClEditArtikel>(article))
         return open;
-    }
-    ClEditArtikel *top = nullptr;
-    for (ClDialog *d : EditorRegistry::openEditors())
-        if (auto *e = qobject_cast<ClEditArtikel *>(d))
-            top = e;
-    auto *editor = new ClEditArtikel();
+    auto *editor = newRecordEditor<ClEditArtikel>(modal);
     editor->artikelList = list;
-    editor->exitButton = qint8(g.lastExitButton);
-    if (top)
-        editor->move(top->pos() + QPoint(10, 22));
-    if (!modal)
-        QObject::connect(editor, &QDialog::finished, editor, &QObject::deleteLater);
     editor->openArtikelStd(article, dispPos, isNew, modal);
-    if (modal || !editor->dialogIsOpen) {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    return keptOpenEditor(editor, modal);
 }
 
 } // namespace orv

@@ -8,10 +8,8 @@
 #include "articles/ui/ClEditArtikel.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "core/Globals.h"
-#include "core/archive/KeyedArchive.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
-#include "core/locale/Localizable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
@@ -27,7 +25,6 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -38,35 +35,21 @@ using namespace editorfields;
 
 namespace {
 
-constexpr qint64 kMaxSyncSize = 2000000;
-
-struct TextKey {
-    const char *key;
-    QLineEdit *ClEditArtikel::*field;
-};
-const TextKey kTexts[] = {
+const FieldKey<ClEditArtikel, QLineEdit> kTexts[] = {
     {"ArtklNr", &ClEditArtikel::artklNrField},    {"ArtklBezeich", &ClEditArtikel::bezeichnungField},
     {"ArtklEAN", &ClEditArtikel::EANField},       {"Autor", &ClEditArtikel::autorField},
     {"AuflageTxt", &ClEditArtikel::auflageField}, {"VGBild", &ClEditArtikel::VGBildField},
     {"VGWort", &ClEditArtikel::VGWortField},      {"Remark", &ClEditArtikel::remarkField},
 };
 
-struct DoubleKey {
-    const char *key;
-    QLineEdit *ClEditArtikel::*field;
-};
-const DoubleKey kDoubles[] = {
+const FieldKey<ClEditArtikel, QLineEdit> kDoubles[] = {
     {"Gewicht", &ClEditArtikel::gewichtField},
     {"Hoehe", &ClEditArtikel::hoeheField},
     {"Breite", &ClEditArtikel::breiteField},
     {"Tiefe", &ClEditArtikel::tiefeField},
 };
 
-struct CheckKey {
-    const char *key;
-    QCheckBox *ClEditArtikel::*field;
-};
-const CheckKey kChecks[] = {
+const FieldKey<ClEditArtikel, QCheckBox> kChecks[] = {
     {"DigitalDruck", &ClEditArtikel::digitalDruckCheck},
     {"VLFDruck", &ClEditArtikel::InkjetRolleCheck},
     {"InkjetBogen", &ClEditArtikel::InkjetBogenCheck},
@@ -105,7 +88,7 @@ void ClEditArtikel::readFields()
         const qint64 count = ClArtikel::adr4c()->data().count();
         setDicLong(a, QStringLiteral("Pos"), qBound<qint64>(1, posField->text().toLongLong(), qMax<qint64>(1, count)));
     }
-    for (const TextKey &t : kTexts)
+    for (const auto &t : kTexts)
         setDicText(a, QString::fromLatin1(t.key), (this->*t.field)->text(), true);
     if (textView->document()->isModified()) {
         setArtklInfotext(a, aktInfotextLink, attrStringOfDocument(*textView->document()));
@@ -125,14 +108,14 @@ void ClEditArtikel::readFields()
     setDicLong(a, artkey::kBestand, fieldQuantity(istField));
     setDicLong(a, artkey::kSollMan, fieldQuantity(sollField));
     setDicLong(a, artkey::kVerkauft, fieldQuantity(verkauftField));
-    for (const DoubleKey &d : kDoubles)
+    for (const auto &d : kDoubles)
         storeDouble(a, QString::fromLatin1(d.key), this->*d.field);
     getLieferantenBox();
     if (prefBool(QStringLiteral("GebindeStattLagerort"), false))
         setDicLong(a, QStringLiteral("ArtklGebinde"), fieldQuantity(lagerortGebindeField));
     else
         setDicText(a, QStringLiteral("ArtklLagerort"), lagerortGebindeField->text(), true);
-    for (const CheckKey &c : kChecks)
+    for (const auto &c : kChecks)
         setDicBool(a, QString::fromLatin1(c.key), (this->*c.field)->isChecked());
     if (bigTxtView->document()->isModified()) {
         const AttrString text = attrStringOfDocument(*bigTxtView->document());
@@ -185,26 +168,12 @@ int ClEditArtikel::collectData(bool ask)
     if (!dicBool(aktDic, artkey::kDeleted) && !recordChanged())
         return 0;
     if (ask) {
-        raise();
-        activateWindow();
-        const int answer = askBox(QStringLiteral("Datensatz wurde geändert"), localized("Cancel"),
-                                  localized("Don't Save"), localized("Save"));
-        if (answer == 1)
-            return -1;
-        if (answer == 2) {
-            discarded_ = true;
-            return 0;
-        }
+        const int answer = askToSave();
+        if (answer != 1)
+            return answer;
     }
-    const Dict copy = deepCopyDictionary(aktDic);
-    copy.remove(QStringLiteral("DataSize"));
-    const std::optional<QByteArray> archived = archive(Value(copy), true);
-    const qint64 size = archived ? qint64(archived->size()) : 0;
-    if (size > kMaxSyncSize &&
-        askBox(fmt("Achtung!\nDer Datensatz ist größer als 2 MB (%ld Bytes). Er kann im Netzwerk nicht "
-                   "synchronisiert werden.",
-                   size),
-               QStringLiteral("Zurück"), QString(), QStringLiteral("Macht nichts")) == 1)
+    const std::optional<qint64> size = acceptedSyncSize(aktDic);
+    if (!size)
         return -1;
     aktDic.remove(artkey::kDeleted);
     ClArtikel &store = *ClArtikel::adr4c();
@@ -215,7 +184,7 @@ int ClEditArtikel::collectData(bool ask)
         store.hooks.saveCalendarEvent(aktDic, dicString(aktDic, artkey::kBezeich), start,
                                       dicString(aktDic, QStringLiteral("Remark")));
     }
-    setDicLong(aktDic, QStringLiteral("DataSize"), size);
+    setDicLong(aktDic, QStringLiteral("DataSize"), *size);
     store.setChanged(aktDic);
     sortLater = true;
     return 0;
@@ -223,88 +192,21 @@ int ClEditArtikel::collectData(bool ask)
 
 void ClEditArtikel::resort(bool later) { ClArtikel::adr4c()->sortTimer = later ? 250 : 0; }
 
+void ClEditArtikel::removeNewRecord() { removeArtikel(aktDic, false, true, false); }
+
 void ClEditArtikel::restoreCopy()
 {
     if (aktDic && orgDic) {
-        restoreInPlace(aktDic, orgDic);
+        ClRecordEditor::restoreCopy();
         ClArtikel::adr4c()->clearLinkIndex();
     }
 }
 
-void ClEditArtikel::ok()
+ClBase *ClEditArtikel::walkList() const { return artikelList; }
+
+void ClEditArtikel::openRecordAt(ClBase *list, const Dict &record, qint64 row)
 {
-    if (collectData(false) == 0)
-        ClDialog::ok();
-    resort(sortLater);
-    sortLater = false;
-}
-
-void ClEditArtikel::cancel()
-{
-    if (newEntry && aktDic) {
-        removeArtikel(aktDic, false, true, false);
-        if (artikelList)
-            artikelList->calcDisp(0);
-    } else {
-        restoreCopy();
-        resort(true);
-    }
-    ClDialog::cancel();
-}
-
-void ClEditArtikel::next() { walk(1, ExitNext); }
-
-void ClEditArtikel::previous() { walk(-1, ExitPrevious); }
-
-void ClEditArtikel::walk(qint64 step, qint8 code)
-{
-    if (collectData(false) == -1)
-        return;
-    const qint64 pos = disp_pos;
-    const bool wasNew = newEntry;
-    const QPointer<ClArtikelWindow> list = artikelList;
-    finish(code);
-    if (wasNew && step > 0) {
-        if (list)
-            list->newEntry(this);
-        return;
-    }
-    const qint64 count = list ? qint64(list->disp().count()) : 0;
-    const qint64 target = pos + step;
-    if (pos < 0 || target < 0 || target >= count) {
-        resort(sortLater);
-        sortLater = false;
-        exitButton = ExitOk;
-        g.lastExitButton = ExitOk;
-        return;
-    }
-    list->markRow(target, false);
-    openEditArtikel(list, list->disp().at(target).toDict(), target, false, false);
-}
-
-void ClEditArtikel::closeEvent(QCloseEvent *event)
-{
-    if (!dialogIsOpen || !aktDic) {
-        event->accept();
-        return;
-    }
-    const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
-    if (mode != 2) {
-        if (collectData(mode == 0) == -1) {
-            event->ignore();
-            return;
-        }
-        if (!discarded_) {
-            ClDialog::ok();
-            resort(sortLater);
-            sortLater = false;
-            event->accept();
-            return;
-        }
-    }
-    // Closing without saving throws the edits away, as Cancel does.
-    cancel();
-    event->accept();
+    openEditArtikel(qobject_cast<ClArtikelWindow *>(list), record, row, false, false);
 }
 
 void ClEditArtikel::saveVoreinstellung()

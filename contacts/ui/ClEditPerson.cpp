@@ -18,7 +18,6 @@
 #include "framework/AttachmentFiles.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClAnhangBox.h"
-#include "framework/ui/ClDragDropView.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
@@ -48,7 +47,7 @@ EditPersonServices &editPersonServices()
     return services;
 }
 
-ClEditPerson::ClEditPerson(QWidget *parent) : ClDialog(QStringLiteral("EditPerson"), parent) { buildWindow(); }
+ClEditPerson::ClEditPerson(QWidget *parent) : ClRecordEditor(QStringLiteral("EditPerson"), parent) { buildWindow(); }
 
 ClEditPerson::~ClEditPerson() = default;
 
@@ -79,19 +78,7 @@ void ClEditPerson::buildWindow()
     tabs_->addTab(buildInfoPage(), QStringLiteral("Info"));
     fields()->addWidget(tabs_, 1);
 
-    auto *bottom = new QHBoxLayout;
-    createTimeTxt = new QLabel(this);
-    createTimeTxt->setObjectName(QStringLiteral("createTimeTxt"));
-    bottom->addWidget(createTimeTxt, 1);
-    dragDropView = new ClDragDropView(this);
-    dragDropView->setObjectName(QStringLiteral("dragDropView"));
-    dragDropView->setMinimumSize(48, 24);
-    bottom->addWidget(dragDropView);
-    anhangButton = buttonField(this, "anhangButton", QStringLiteral("0 Anhänge"));
-    bottom->addWidget(anhangButton);
-    voreinstellungButton = buttonField(this, "voreinstellungButton", QStringLiteral("Als Voreinstellung"));
-    bottom->addWidget(voreinstellungButton);
-    fields()->addLayout(bottom);
+    addRecordFooter();
 
     connect(ansprechpartnerPopup, &QComboBox::activated, this, [this](int index) {
         const qint64 tag = ansprechpartnerPopup->itemData(index).toLongLong();
@@ -104,8 +91,6 @@ void ClEditPerson::buildWindow()
         else
             setAnsperchpartnerMenu();
     });
-    connect(anhangButton, &QPushButton::clicked, this, [this] { openAnhang(); });
-    connect(voreinstellungButton, &QPushButton::clicked, this, [this] { saveVoreinstellung(); });
     resize(860, 640);
 }
 
@@ -415,11 +400,7 @@ bool ClEditPerson::openPerson(const Dict &record, qint64 dispPos, bool isNew, qi
     setWindowTitle(fmt("Personendaten (%@)", getPersName1(record, adrIdx)));
     fillRecordFields();
     (isVorNachname1 ? vorname1 : firmenname)->setFocus();
-    if (ClAnhangBox *box = theAnhangBox())
-        box->prime(dicArray(record, QStringLiteral("AnhangArray")), dicLong(record, QStringLiteral("Link")),
-                   attachmentFolder(), QStringLiteral("P"), dragDropView);
-    dragDropView->setAnhangButton(anhangButton);
-    discarded_ = false;
+    primeAttachments(QStringLiteral("P"));
     // The fields are filled first: a picture scaled while it was loaded is
     // already in the copy the base takes now, so it never counts as a change.
     const int code = openDialog(runModal);

@@ -10,7 +10,7 @@
 // and the document windows. Every field's objectName is its outlet name.
 
 #include "contacts/ui/ClPersonList.h"
-#include "framework/ui/ClDialog.h"
+#include "framework/ui/ClRecordEditor.h"
 
 #include <QImage>
 #include <QPointer>
@@ -45,7 +45,7 @@ struct EditPersonServices {
 };
 EditPersonServices &editPersonServices();
 
-class ClEditPerson : public ClDialog {
+class ClEditPerson : public ClRecordEditor {
     Q_OBJECT
 public:
     explicit ClEditPerson(QWidget *parent = nullptr);
@@ -95,9 +95,7 @@ public:
     QLineEdit *pexoLiefKdNr4 = nullptr;
     QLineEdit *pexoLiefKdNr5 = nullptr;
     QPushButton *gruppeButton = nullptr;
-    QPushButton *anhangButton = nullptr;
     QPushButton *secretTextButton = nullptr;
-    QPushButton *voreinstellungButton = nullptr;
 
     // ---- address-entry fields ----
     QComboBox *ansprechpartnerPopup = nullptr;
@@ -142,7 +140,6 @@ public:
     QImage orgImage;
     QString orgVerbandNr;
     qint64 orgRechStatus = -2;
-    bool sortLater = false;
 
     // Opens the editor on the record; false when it ended with OK or runs
     // without a loop of its own, true when it ended otherwise or was refused.
@@ -175,7 +172,7 @@ public:
     void callWebsite();
     void openSecretText();
     void setGroup();
-    void openAnhang();
+    void openAnhang() override;
     void changeZahlart();
     void zahlartAnpassen();
     void setReminder(bool on);
@@ -184,12 +181,8 @@ public:
     // ---- saving and navigation ----
     void readFields();
     // 0 saved, unchanged or not to be saved; -1 refused, the dialog stays.
-    int collectData(bool ask);
-    void ok() override;
-    void cancel() override;
-    void next() override;
-    void previous() override;
-    void saveVoreinstellung();
+    int collectData(bool ask) override;
+    void saveVoreinstellung() override;
     // Called by documents for a contact open in an editor.
     void setPersStatus(qint64 status);
     void setLastBuyDate(qint64 day);
@@ -198,7 +191,10 @@ public:
     void showSecretTextTitle();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void resort(bool later) override;
+    void removeNewRecord() override;
+    ClBase *walkList() const override;
+    void openRecordAt(ClBase *list, const Dict &record, qint64 row) override;
 
 private:
     void buildWindow();
@@ -213,14 +209,9 @@ private:
     void showAnhangTitle();
     void enableEntryFields(bool enabled);
     void updateDocument();
-    void restoreCopy();
-    void resort(bool later);
-    void walk(qint64 step, qint8 code);
     Dict shownEntry() const;
 
     QTabWidget *tabs_ = nullptr;
-    // The last save was answered with "Don't Save".
-    bool discarded_ = false;
 };
 
 } // namespace orv

@@ -40,11 +40,7 @@ const QString kSeparator = QStringLiteral("------------------------");
 const QString kAnpassen = QStringLiteral("Anpassen...");
 
 // The plain one-line keys of an entry and their fields.
-struct EntryText {
-    const char *key;
-    QLineEdit *ClEditPerson::*field;
-};
-const EntryText kEntryTexts[] = {
+const FieldKey<ClEditPerson, QLineEdit> kEntryTexts[] = {
     {"Position", &ClEditPerson::positionField},
     {"Abteilung", &ClEditPerson::abteilungField},
     {"Strasse", &ClEditPerson::strasse},
@@ -132,7 +128,7 @@ void ClEditPerson::setAdrFields(const Dict &entry, const Dict &owner)
     firmaCheck->setChecked(dicBool(entry, kIsFirma));
     syncAbCheck->setChecked(dicBool(entry, QStringLiteral("PersSyncAB")));
     setAdrName(entry);
-    for (const EntryText &t : kEntryTexts)
+    for (const auto &t : kEntryTexts)
         (this->*t.field)->setText(dicString(entry, QString::fromUtf8(t.key)));
     showDate(birthDate, entry, QStringLiteral("Geburtstag"));
     lieferKdNrTxt->setVisible(adrIdx >= 1);
@@ -156,7 +152,7 @@ void ClEditPerson::enableEntryFields(bool enabled)
          std::initializer_list<QWidget *>{titelComboBox, firmenname, vorname1, nachname1, zusatz2, vorname2, nachname2,
                                           birthDate, firmaCheck, syncAbCheck, imageView})
         w->setEnabled(enabled);
-    for (const EntryText &t : kEntryTexts)
+    for (const auto &t : kEntryTexts)
         (this->*t.field)->setEnabled(enabled);
     QPalette pal = birthDate->palette();
     pal.setColor(QPalette::Text, enabled ? palette().color(QPalette::Text) : QColor(Qt::gray));
@@ -188,7 +184,7 @@ void ClEditPerson::getAdrFields()
     setDicText(entry, QStringLiteral("Titel"), titelComboBox->currentText(), true);
     setDicText(entry, kName1, getAdrName(0), true);
     setDicText(entry, kName2, getAdrName(1), true);
-    for (const EntryText &t : kEntryTexts)
+    for (const auto &t : kEntryTexts)
         setDicText(entry, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
 
     const QImage shown = imageView->image();
@@ -288,19 +284,7 @@ void ClEditPerson::ansprechpartnerAnpassen()
     setAnsperchpartnerMenu();
 }
 
-void ClEditPerson::setTitleMenu()
-{
-    const QSignalBlocker block(titelComboBox);
-    const QString text = titelComboBox->currentText();
-    while (titelComboBox->count() > 2)
-        titelComboBox->removeItem(0);
-    int at = 0;
-    for (const Value &v : ClPerson::adr4c()->anredeArray().items())
-        if (const QString name = dicString(v.toDict(), QStringLiteral("Name")); !name.isEmpty())
-            titelComboBox->insertItem(at++, name);
-    titelComboBox->setMaxVisibleItems(at + 2);
-    titelComboBox->setEditText(text);
-}
+void ClEditPerson::setTitleMenu() { fillNameCombo(titelComboBox, ClPerson::adr4c()->anredeArray()); }
 
 void ClEditPerson::changeTitel()
 {

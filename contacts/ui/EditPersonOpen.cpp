@@ -2,48 +2,23 @@
 
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
-#include "core/Globals.h"
-#include "core/record/PrefAccessors.h"
-#include "framework/ui/EditorRegistry.h"
-
-#include <memory>
+#include "framework/ui/RecordEditorOpen.h"
 
 namespace orv {
 
-ClEditPerson *editPersonFor(const Dict &person)
-{
-    return qobject_cast<ClEditPerson *>(EditorRegistry::editorFor(person));
-}
+ClEditPerson *editPersonFor(const Dict &person) { return openEditorOf<ClEditPerson>(person); }
 
 ClEditPerson *openNewEditPerson(ClPersonList *list, const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech,
                                 qint64 faktLink, bool modal)
 {
     if (!person)
         return nullptr;
-    if (ClEditPerson *open = editPersonFor(person)) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+    if (ClEditPerson *open = raiseOpenEditorOf<ClEditPerson>(person))
         return open;
-    }
-    ClEditPerson *top = nullptr;
-    for (ClDialog *d : EditorRegistry::openEditors())
-        if (auto *e = qobject_cast<ClEditPerson *>(d))
-            top = e;
-    auto *editor = new ClEditPerson();
+    auto *editor = newRecordEditor<ClEditPerson>(modal);
     editor->personList = list;
-    editor->exitButton = qint8(g.lastExitButton);
-    if (top)
-        editor->move(top->pos() + QPoint(10, 22));
-    // A non-modal editor goes when it has ended; a modal one when this returns.
-    if (!modal)
-        QObject::connect(editor, &QDialog::finished, editor, &QObject::deleteLater);
     editor->openPerson(person, dispPos, isNew, ansprech, faktLink, modal);
-    if (modal) {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    return keptOpenEditor(editor, modal);
 }
 
 } // namespace orv

@@ -8,9 +8,7 @@
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/EditPersonOpen.h"
 #include "core/Globals.h"
-#include "core/archive/KeyedArchive.h"
 #include "core/boxes/Boxes.h"
-#include "core/locale/Localizable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
@@ -25,7 +23,6 @@
 #include "output/RichTextDocument.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -35,14 +32,8 @@ using namespace editorfields;
 
 namespace {
 
-constexpr qint64 kMaxSyncSize = 2000000;
-
 // The one-line record texts and their fields.
-struct RecordText {
-    const char *key;
-    QLineEdit *ClEditPerson::*field;
-};
-const RecordText kRecordTexts[] = {
+const FieldKey<ClEditPerson, QLineEdit> kRecordTexts[] = {
     {"Nr", &ClEditPerson::kundenNr},
     {"Url", &ClEditPerson::website},
     {"Bemerk1", &ClEditPerson::bemerk1},
@@ -61,21 +52,13 @@ const RecordText kRecordTexts[] = {
     {"PexoLiefKdNr5", &ClEditPerson::pexoLiefKdNr5},
 };
 
-struct RecordNumber {
-    const char *key;
-    QLineEdit *ClEditPerson::*field;
-};
-const RecordNumber kRecordNumbers[] = {
+const FieldKey<ClEditPerson, QLineEdit> kRecordNumbers[] = {
     {"ZurvBAGNr", &ClEditPerson::zurvBAGNr},
     {"PexoLiefKdNr1", &ClEditPerson::pexoLiefKdNr1},
     {"PexoLiefKdNr2", &ClEditPerson::pexoLiefKdNr2},
 };
 
-struct RecordCheck {
-    const char *key;
-    QCheckBox *ClEditPerson::*field;
-};
-const RecordCheck kRecordChecks[] = {
+const FieldKey<ClEditPerson, QCheckBox> kRecordChecks[] = {
     {"Inaktiv", &ClEditPerson::inaktivCheck},
     {"NoMwst", &ClEditPerson::noMwstCheck},
     {"RechPerMail", &ClEditPerson::rechPerMailCheck},
@@ -87,11 +70,11 @@ void ClEditPerson::readFields()
 {
     getAdrFields();
     const Dict p = aktDic;
-    for (const RecordText &t : kRecordTexts)
+    for (const auto &t : kRecordTexts)
         setDicText(p, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
-    for (const RecordNumber &n : kRecordNumbers)
+    for (const auto &n : kRecordNumbers)
         setDicLong(p, QString::fromUtf8(n.key), (this->*n.field)->text().toLongLong());
-    for (const RecordCheck &c : kRecordChecks)
+    for (const auto &c : kRecordChecks)
         setDicBool(p, QString::fromUtf8(c.key), (this->*c.field)->isChecked());
     setDicStr(p, QStringLiteral("ShopKdNr"), shopKdNr->text());
     // Only a text the user changed is taken back: the round trip through the
@@ -146,29 +129,13 @@ int ClEditPerson::collectData(bool ask)
         return 0;
     }
     if (ask) {
-        raise();
-        activateWindow();
-        const int answer = askBox(QStringLiteral("Datensatz wurde geändert"), localized("Cancel"),
-                                  localized("Don't Save"), localized("Save"));
-        if (answer == 1)
-            return -1;
-        if (answer == 2) {
-            discarded_ = true;
-            return 0;
-        }
+        const int answer = askToSave();
+        if (answer != 1)
+            return answer;
     }
-    const Dict copy = deepCopyDictionary(aktDic);
-    copy.remove(QStringLiteral("Deleted"));
-    copy.remove(QStringLiteral("DataSize"));
-    const std::optional<QByteArray> archived = archive(Value(copy), true);
-    const qint64 size = archived ? qint64(archived->size()) : 0;
-    if (size > kMaxSyncSize &&
-        askBox(fmt("Achtung!\nDer Datensatz ist größer als 2 MB (%ld Bytes). Er kann im Netzwerk nicht "
-                   "synchronisiert werden.",
-                   size),
-               QStringLiteral("Zurück"), QString(), QStringLiteral("Macht nichts")) == 1)
+    const std::optional<qint64> size = acceptedSyncSize(aktDic);
+    if (!size)
         return -1;
-
     aktDic.remove(QStringLiteral("Deleted"));
     const QString verband = dicString(aktDic, QStringLiteral("PexoVerbandNr"));
     const qint64 status = dicLong(aktDic, QStringLiteral("RechStatus"));
@@ -182,7 +149,7 @@ int ClEditPerson::collectData(bool ask)
         store.hooks.saveCalendarEvent(aktDic, getPersName1(aktDic, 0), start,
                                       dicString(aktDic, QStringLiteral("Bemerk1")));
     }
-    setDicLong(aktDic, QStringLiteral("DataSize"), size);
+    setDicLong(aktDic, QStringLiteral("DataSize"), *size);
     store.setChanged(aktDic);
     const bool client = prefLong(QStringLiteral("ClientServer"), 0) >= 2;
     if (prefBool(client ? QStringLiteral("SyncClientAAB") : QStringLiteral("SyncServerAAB"), false) &&
@@ -220,88 +187,13 @@ void ClEditPerson::updateDocument()
 
 void ClEditPerson::resort(bool later) { ClPerson::adr4c()->sortTimer = later ? 250 : 0; }
 
-void ClEditPerson::restoreCopy()
+void ClEditPerson::removeNewRecord() { removePerson(aktDic, false); }
+
+ClBase *ClEditPerson::walkList() const { return personList; }
+
+void ClEditPerson::openRecordAt(ClBase *list, const Dict &record, qint64 row)
 {
-    if (!aktDic || !orgDic)
-        return;
-    restoreInPlace(aktDic, orgDic);
-}
-
-void ClEditPerson::ok()
-{
-    if (collectData(false) == 0)
-        ClDialog::ok();
-    resort(sortLater);
-    sortLater = false;
-}
-
-void ClEditPerson::cancel()
-{
-    if (newEntry && aktDic) {
-        removePerson(aktDic, false);
-        if (personList)
-            personList->calcDisp(0);
-    } else {
-        restoreCopy();
-        resort(true);
-    }
-    ClDialog::cancel();
-}
-
-void ClEditPerson::next() { walk(1, ExitNext); }
-
-void ClEditPerson::previous() { walk(-1, ExitPrevious); }
-
-void ClEditPerson::walk(qint64 step, qint8 code)
-{
-    if (collectData(false) == -1)
-        return;
-    const qint64 pos = disp_pos;
-    const bool wasNew = newEntry;
-    const QPointer<ClPersonList> list = personList;
-    finish(code);
-    if (wasNew && step > 0) {
-        if (list)
-            list->newEntry(this);
-        return;
-    }
-    const qint64 count = list ? qint64(list->disp().count()) : 0;
-    const qint64 target = pos + step;
-    if (pos < 0 || target < 0 || target >= count) {
-        resort(sortLater);
-        sortLater = false;
-        exitButton = ExitOk;
-        g.lastExitButton = ExitOk;
-        return;
-    }
-    list->markRow(target, false);
-    openNewEditPerson(list, list->disp().at(target).toDict(), target, false, -1, -1, false);
-}
-
-void ClEditPerson::closeEvent(QCloseEvent *event)
-{
-    if (!dialogIsOpen || !aktDic) {
-        event->accept();
-        return;
-    }
-    const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
-    if (mode != 2) {
-        if (collectData(mode == 0) == -1) {
-            event->ignore();
-            return;
-        }
-        if (!discarded_) {
-            // Saved or unchanged: close as OK does.
-            ClDialog::ok();
-            resort(sortLater);
-            sortLater = false;
-            event->accept();
-            return;
-        }
-    }
-    // Closing without saving throws the edits away, as Cancel does.
-    cancel();
-    event->accept();
+    openNewEditPerson(qobject_cast<ClPersonList *>(list), record, row, false, -1, -1, false);
 }
 
 void ClEditPerson::saveVoreinstellung()

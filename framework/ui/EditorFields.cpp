@@ -48,6 +48,20 @@ ClMyDatePicker *dateField(QWidget *parent, const char *name)
     return d;
 }
 
+void fillNameCombo(QComboBox *combo, const Array &entries)
+{
+    const QSignalBlocker block(combo);
+    const QString text = combo->currentText();
+    while (combo->count() > 2)
+        combo->removeItem(0);
+    int at = 0;
+    for (const Value &v : entries.items())
+        if (const QString name = dicString(v.toDict(), QStringLiteral("Name")); !name.isEmpty())
+            combo->insertItem(at++, name);
+    combo->setMaxVisibleItems(at + 2);
+    combo->setEditText(text);
+}
+
 void selectByData(QComboBox *popup, qint64 value)
 {
     const int i = popup->findData(value);

@@ -28,6 +28,13 @@ inline constexpr qint64 kSeparatorItem = -1;
 inline constexpr qint64 kNewEntryItem = -2;
 inline constexpr qint64 kEntryListItem = -3;
 
+// A record key and the editor's field that shows it, for tables of fields
+// filled and taken back in one loop.
+template <typename Editor, typename Field> struct FieldKey {
+    const char *key;
+    Field *Editor::*field;
+};
+
 template <typename T> T *named(QWidget *parent, const char *name)
 {
     auto *w = new T(parent);
@@ -40,6 +47,10 @@ QCheckBox *checkField(QWidget *parent, const char *name, const QString &title);
 QPushButton *buttonField(QWidget *parent, const char *name, const QString &title);
 // A date field whose empty value (day 0) shows blank.
 ClMyDatePicker *dateField(QWidget *parent, const char *name);
+
+// Refills an editable pop-up with the "Name" of each entry in front of its
+// two fixed items (a separator and "Anpassen..."), keeping the text shown.
+void fillNameCombo(QComboBox *combo, const Array &entries);
 
 // Selects the item whose data is the value (the first item when none).
 void selectByData(QComboBox *popup, qint64 value);

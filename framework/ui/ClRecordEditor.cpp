@@ -1,0 +1,180 @@
+#include "framework/ui/ClRecordEditor.h"
+
+#include "core/Globals.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "core/text/Format.h"
+#include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClBase.h"
+#include "framework/ui/ClDragDropView.h"
+#include "framework/ui/EditorFields.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+// Records above this size are not synchronised over the network.
+constexpr qint64 kMaxSyncSize = 2000000;
+
+} // namespace
+
+ClRecordEditor::~ClRecordEditor() = default;
+
+void ClRecordEditor::addRecordFooter()
+{
+    auto *bottom = new QHBoxLayout;
+    createTimeTxt = new QLabel(this);
+    createTimeTxt->setObjectName(QStringLiteral("createTimeTxt"));
+    bottom->addWidget(createTimeTxt, 1);
+    dragDropView = new ClDragDropView(this);
+    dragDropView->setObjectName(QStringLiteral("dragDropView"));
+    dragDropView->setMinimumSize(48, 24);
+    bottom->addWidget(dragDropView);
+    anhangButton = editorfields::buttonField(this, "anhangButton", QStringLiteral("0 Anhänge"));
+    bottom->addWidget(anhangButton);
+    voreinstellungButton =
+        editorfields::buttonField(this, "voreinstellungButton", QStringLiteral("Als Voreinstellung"));
+    bottom->addWidget(voreinstellungButton);
+    fields()->addLayout(bottom);
+    connect(anhangButton, &QPushButton::clicked, this, [this] { openAnhang(); });
+    connect(voreinstellungButton, &QPushButton::clicked, this, [this] { saveVoreinstellung(); });
+}
+
+void ClRecordEditor::primeAttachments(const QString &prefix)
+{
+    if (ClAnhangBox *box = editorfields::theAnhangBox())
+        box->prime(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, QStringLiteral("Link")),
+                   editorfields::attachmentFolder(), prefix, dragDropView);
+    dragDropView->setAnhangButton(anhangButton);
+    discarded_ = false;
+}
+
+int ClRecordEditor::askToSave()
+{
+    raise();
+    activateWindow();
+    const int answer = askBox(QStringLiteral("Datensatz wurde geändert"), localized("Cancel"), localized("Don't Save"),
+                              localized("Save"));
+    if (answer == 1)
+        return -1;
+    if (answer == 2) {
+        discarded_ = true;
+        return 0;
+    }
+    return 1;
+}
+
+std::optional<qint64> ClRecordEditor::acceptedSyncSize(const Dict &record)
+{
+    const Dict copy = deepCopyDictionary(record);
+    copy.remove(QStringLiteral("Deleted"));
+    copy.remove(QStringLiteral("DataSize"));
+    const std::optional<QByteArray> archived = archive(Value(copy), true);
+    const qint64 size = archived ? qint64(archived->size()) : 0;
+    if (size > kMaxSyncSize &&
+        askBox(fmt("Achtung!\nDer Datensatz ist größer als 2 MB (%ld Bytes). Er kann im Netzwerk nicht "
+                   "synchronisiert werden.",
+                   size),
+               QStringLiteral("Zurück"), QString(), QStringLiteral("Macht nichts")) == 1)
+        return std::nullopt;
+    return size;
+}
+
+void ClRecordEditor::restoreCopy()
+{
+    if (aktDic && orgDic)
+        editorfields::restoreInPlace(aktDic, orgDic);
+}
+
+void ClRecordEditor::leaveSaved()
+{
+    resort(sortLater);
+    sortLater = false;
+}
+
+void ClRecordEditor::ok()
+{
+    if (collectData(false) == 0)
+        ClDialog::ok();
+    leaveSaved();
+}
+
+void ClRecordEditor::cancel()
+{
+    if (newEntry && aktDic) {
+        removeNewRecord();
+        if (ClBase *list = walkList())
+            list->calcDisp(0);
+    } else {
+        restoreCopy();
+        resort(true);
+    }
+    ClDialog::cancel();
+}
+
+void ClRecordEditor::next() { walk(1, ExitNext); }
+
+void ClRecordEditor::previous() { walk(-1, ExitPrevious); }
+
+void ClRecordEditor::walk(qint64 step, qint8 code)
+{
+    if (collectData(false) == -1)
+        return;
+    const qint64 pos = disp_pos;
+    const bool wasNew = newEntry;
+    const QPointer<ClBase> list = walkList();
+    finish(code);
+    if (wasNew && step > 0) {
+        if (list)
+            list->newEntry(this);
+        return;
+    }
+    const qint64 count = list ? qint64(list->disp().count()) : 0;
+    const qint64 target = pos + step;
+    if (pos < 0 || target < 0 || target >= count) {
+        leaveSaved();
+        exitButton = ExitOk;
+        g.lastExitButton = ExitOk;
+        return;
+    }
+    list->markRow(target, false);
+    openRecordAt(list, list->disp().at(target).toDict(), target);
+}
+
+void ClRecordEditor::closeEvent(QCloseEvent *event)
+{
+    if (!dialogIsOpen || !aktDic) {
+        event->accept();
+        return;
+    }
+    const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
+    if (mode != 2) {
+        if (collectData(mode == 0) == -1) {
+            event->ignore();
+            return;
+        }
+        if (!discarded_) {
+            // Saved or unchanged: close as OK does.
+            ClDialog::ok();
+            leaveSaved();
+            event->accept();
+            return;
+        }
+    }
+    // Closing without saving throws the edits away, as Cancel does.
+    cancel();
+    event->accept();
+}
+
+} // namespace orv

@@ -40,15 +40,6 @@ bool ClMandantList::compareStringWithPart(const Dict &record, const QString &wor
            containsSearchWord(word, dicString(record, QStringLiteral("Path")));
 }
 
-std::optional<SearchTexts> ClMandantList::searchTexts() const
-{
-    return SearchTexts{0, TextFolding::PerUnit, [](const Dict &firm, const std::function<void(const QString &)> &text) {
-                           for (const QString &key : {QStringLiteral("Name"), QStringLiteral("Path")})
-                               if (const QString t = dicString(firm, key); !t.isNull())
-                                   text(t);
-                       }};
-}
-
 void ClMandantList::fillDisp()
 {
     const Dict base = baseDic();

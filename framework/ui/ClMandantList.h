@@ -21,7 +21,6 @@ public:
 
 protected:
     void fillDisp() override;
-    std::optional<SearchTexts> searchTexts() const override;
 };
 
 } // namespace orv

@@ -66,7 +66,6 @@ void CalcDispSearchText(benchmark::State &state)
     Fixture &f = fixture();
     f.setGroupFilter(false);
     f.list->searchstring = QStringLiteral("müller berlin");
-    f.list->calcDisp(1); // reads the search texts once
     for (auto _ : state)
         f.list->calcDisp(1);
     state.counters["rows"] = double(f.list->disp().count());

@@ -2,6 +2,7 @@
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelActions.h"
+#include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/EditArtikelOpen.h"
@@ -246,6 +247,8 @@ QObjectList buildMain(ClApp &app)
         [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
+    auto *bundleActions = new ArtikelBundleActions(artikel);
+    bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

@@ -3,6 +3,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 
@@ -40,6 +41,17 @@ void DocumentsForArticles::calcArticleSales(bool customerOnly)
         const FaktStruct &r = store_->fakt(i);
         if (r.mark() && !r.deleted())
             store_->updateLinesStock(i, dicObject(store_->faktDic(i), line::kLines).toArray(), 100, kStockSoldCount, 0);
+    }
+}
+
+void DocumentsForArticles::addTargetStockSales(qint64 start, qint64 end)
+{
+    for (qint64 i = 0; i < store_->count(); ++i) {
+        const FaktStruct &r = store_->fakt(i);
+        const qint64 invoiced = r.dateOld(kRechnung);
+        if (r.deleted() || invoiced == 0 || invoiced < start || invoiced >= end)
+            continue;
+        store_->updateLinesStock(i, dicObject(store_->faktDic(i), line::kLines).toArray(), 100, kStockTargetStock, 0);
     }
 }
 

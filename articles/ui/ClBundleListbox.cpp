@@ -266,6 +266,8 @@ bool ClBundleListbox::setObjectValue(const QString &ident, qsizetype row, const 
     return true;
 }
 
+void ClBundleListbox::newEntry(QObject *) { addArtikelPopup->showPopup(); }
+
 void ClBundleListbox::deleteEntry(QObject *sender)
 {
     ClListbox::deleteEntry(sender);

@@ -56,6 +56,8 @@ public:
     bool shouldEditTableColumn(const QString &ident, qsizetype row) const override;
     bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override;
     void deleteEntry(QObject *sender) override;
+    // Members come only from articles: a new entry opens the add pop-up.
+    void newEntry(QObject *sender) override;
 
 private:
     qint64 ownerLink() const;

@@ -235,6 +235,7 @@ QObjectList buildMain(ClApp &app)
         app.menuBar->insertMenu(before, formMenu);
     }
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
+    controller->documentWindows = documents;
     // The list actions and the editors they open.
     controller->personActions = new PersonActions(personen);
     controller->personActions->openEditor =
@@ -247,6 +248,7 @@ QObjectList buildMain(ClApp &app)
         [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
+    controller->artikelActions->personList = personen;
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.

@@ -31,6 +31,8 @@ class ClAfa;
 class ClArtikel;
 class ClBuchung;
 class ClFaktur;
+class ClFormular;
+class DocumentWindows;
 class ClKonto;
 class ClMandant;
 class ClMandantBox;
@@ -79,6 +81,10 @@ public:
     // parts call: the contact editor, a contact marked changed).
     PersonActions *personActions = nullptr;
     ArtikelActions *artikelActions = nullptr;
+
+    // The open document windows, and the one made last.
+    DocumentWindows *documentWindows = nullptr;
+    QPointer<ClFormular> Formular;
 
     // The firm list and its add-firm dialog (made on first use).
     ClMandantBox *MandantBox = nullptr;
@@ -133,6 +139,10 @@ public:
     void importStrato();
     void importQuandeltAmazon();
     void setNewRechnungItem();
+    // The window of document n (its index in the document store), made when
+    // it has none: cascaded from the front document window. Shown in front;
+    // null for no such document.
+    ClFormular *getFormularWindow(qint64 n);
     // The order import of the documents: path and mode (0 order text,
     // 3 shop CSV, 4 Strato XML); a negative answer ends a run of files.
     std::function<int(const QString &path, int mode)> importOrderFile;
@@ -230,6 +240,8 @@ private:
     void applyOwnerNames();
     bool mainFrameRestored_ = false;
     void windowMissing(const QString &title);
+    // A new document of the kind, its contact chosen first; null when cancelled.
+    ClFormular *newDocument(int kind);
 
     // Timer state (msTimer milliseconds unless said otherwise).
     qint64 timerNow_ms_ = 0;

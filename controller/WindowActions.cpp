@@ -7,10 +7,15 @@
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/ui/Panels.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/DocumentWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,18 +159,63 @@ void ClOrVi::openScanner() { windowMissing(QStringLiteral("Scanner")); }
 void ClOrVi::preferences() { windowMissing(QStringLiteral("Einstellungen")); }
 void ClOrVi::tagesjournal() { windowMissing(QStringLiteral("Tagesjournal")); }
 
-void ClOrVi::neuesFormular()
+ClFormular *ClOrVi::getFormularWindow(qint64 n)
 {
-    if (!window(QStringLiteral("Fakturierung"))) {
-        windowMissing(QStringLiteral("Fakturierung"));
-        return;
+    if (!documentWindows || n < 0 || n >= Faktur->count())
+        return nullptr;
+    const Dict faktDic = Faktur->faktDic(n);
+    const QString openKey = QStringLiteral("OpenDialog");
+    if (const Value open = dicObject(faktDic, openKey);
+        !open.isNull() && !qobject_cast<ClFormular *>(open.toObject())) {
+        faktDic.remove(openKey);
+        protocolError("getFormularWindow: ![form isKindOfClass:[ClFormular class]])");
     }
-    openFakturWindow();
-    if (QWidget *persons = window(QStringLiteral("Personen")); persons && !persons->isVisible())
-        openPersonWindow();
+    ClFormular *w = documentWindows->openFaktur(n);
+    if (!w)
+        return nullptr;
+    Formular = w;
+    w->setCheckboxes();
+    w->showInfoline();
+    return w;
 }
 
-void ClOrVi::neuerBrief() { neuesFormular(); }
+namespace {
+// The new document's kind, as the "new document" item's title says.
+int startKind()
+{
+    const qint64 status = prefLong(QStringLiteral("StartStatus"), 0);
+    return status >= 0 && status <= kRechnung ? int(status) : kRechnung;
+}
+} // namespace
+
+ClFormular *ClOrVi::newDocument(int kind)
+{
+    if (!documentWindows) {
+        windowMissing(QStringLiteral("Fakturierung"));
+        return nullptr;
+    }
+    if (QWidget *list = window(QStringLiteral("Fakturierung")); list && !list->isVisible())
+        openFakturWindow();
+    // Without the document list the customer is chosen in a small dialog.
+    ClFormular *w = documentWindows->newFakturFromMenu(kind);
+    if (w)
+        Formular = w;
+    return w;
+}
+
+void ClOrVi::neuesFormular() { newDocument(startKind()); }
+
+void ClOrVi::neuerBrief()
+{
+    ClFormular *letter = newDocument(kBrief);
+    if (!letter)
+        return;
+    // The letter's text is written at once when the contacts are in view.
+    if (QWidget *persons = window(QStringLiteral("Personen")); persons && !persons->isVisible())
+        openPersonWindow();
+    else
+        letter->editZusatzUnten();
+}
 
 void ClOrVi::setNewRechnungItem()
 {

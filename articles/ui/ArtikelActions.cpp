@@ -6,6 +6,8 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelGroupBox.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClChangePrice.h"
+#include "articles/ui/ClWarenwert.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
@@ -27,7 +29,9 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
+#include "documents/SalesStatistics.h"
 #include "framework/RecordStore.h"
+#include "framework/ui/MarkedActions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,9 +44,6 @@ const QString kLinkKey = QStringLiteral("Link");
 const QString kDeleted = QStringLiteral("Deleted");
 const QString kInaktiv = QStringLiteral("Inaktiv");
 const QString kPos = QStringLiteral("Pos");
-
-// The question with "Yes" first (default) and "No" second; true for "Yes".
-bool askYes(const QString &text) { return askBox(text, localized("No"), QString(), localized("Yes")) == 2; }
 
 DayNumber firstOfYear(int year) { return dayNumberOfDate(dateOfDayMonthYear(1, 1, year)); }
 DayNumber lastOfYear(int year) { return dayNumberOfDate(dateOfDayMonthYear(31, 12, year)); }
@@ -62,6 +63,13 @@ ArtikelActions::ArtikelActions(ClArtikelWindow *list) : QObject(list), list_(lis
     list->duplicateAction = [this] { duplizieren(); };
     list->deleteAction = [this] { deleteEntry(); };
     addMenuItems(list->contextMenu);
+}
+
+ArtikelActions::~ArtikelActions()
+{
+    delete changePrice_;
+    delete zusatzRabatt_;
+    delete warenwert_;
 }
 
 void ArtikelActions::addMenuItems(QMenu *menu)
@@ -96,27 +104,25 @@ void ArtikelActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("VK-Preise als alte Preise merken"), QStringLiteral("copyVKs"), [this] { copyVKs(); });
     add(QStringLiteral("In Euro umrechnen …"), QStringLiteral("convToEuro"), [this] { convToEuro(); });
     menu->addSeparator();
+    add(QStringLiteral("Preise ändern …"), QStringLiteral("changeVK"), [this] { changeVK(g.optionKey); });
+    add(QStringLiteral("Individuelle Preise (Zusatzrabatt) …"), QStringLiteral("zusatzRabatt"),
+        [this] { zusatzRabatt(); });
+    add(QStringLiteral("Warenwert …"), QStringLiteral("showWarenwert"), [this] { showWarenwert(); });
+    add(QStringLiteral("Umsatz und Gewinn berechnen …"), QStringLiteral("calcGewinn"), [this] { calcGewinn(); });
+    add(QStringLiteral("Verkaufs-Historie …"), QStringLiteral("artikelHistory"), [this] { artikelHistory(); });
+    add(QStringLiteral("Bundles erstellen …"), QStringLiteral("newQuilBundle"), [this] { newQuilBundle(); });
+    menu->addSeparator();
     add(QStringLiteral("Gewinn-Tabelle nach Jahren …"), QStringLiteral("exportTabelle"), [this] { exportTabelle(); });
     add(QStringLiteral("Inventur Verlag …"), QStringLiteral("inventurVerlag"), [this] { inventurVerlag(); });
     add(QStringLiteral("Inventur Buchhandlung …"), QStringLiteral("inventurBuchhandlung"),
         [this] { inventurBuchhandlung(); });
 }
 
-QList<Dict> ArtikelActions::marked() const
-{
-    QList<Dict> articles;
-    for (const qsizetype row : list_->selectedRows())
-        if (const Dict a = list_->rowRecord(row))
-            articles << a;
-    return articles;
-}
+QList<Dict> ArtikelActions::marked() const { return markedRecords(*list_); }
 
 bool ArtikelActions::editorMissing() const
 {
-    if (openEditor)
-        return false;
-    errorBox(QStringLiteral("|Der Artikel-Editor ist in dieser Version noch nicht enthalten."));
-    return true;
+    return orv::editorMissing(bool(openEditor), QStringLiteral("Der Artikel-Editor"));
 }
 
 void ArtikelActions::finish(const QList<Dict> &changed)
@@ -161,24 +167,18 @@ void ArtikelActions::newEntry(bool option)
         }
     }
     openEditor(article, -1, true, false);
-    list_->calcDisp(0);
-    if (const qsizetype row = list_->disp().indexOfIdentical(Value(article)); row >= 0)
-        list_->markRow(row, false);
+    selectRecordRow(*list_, article);
 }
 
 void ArtikelActions::editEntry(bool option)
 {
-    const QList<qsizetype> rows = list_->selectedRows();
-    if (rows.isEmpty())
-        return;
-    if (!option) {
-        if (!editorMissing())
-            openEditor(list_->rowRecord(rows.first()), rows.first(), false, false);
-        return;
-    }
-    if (askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
-        for (const Dict &a : marked())
-            list_->setChanged(a);
+    editMarked(
+        *list_, option,
+        [this](const Dict &a, qint64 dispPos) {
+            if (!editorMissing())
+                openEditor(a, dispPos, false, false);
+        },
+        [this](const Dict &a) { list_->setChanged(a); });
 }
 
 qint64 ArtikelActions::documentsWithMarked() const
@@ -254,9 +254,7 @@ void ArtikelActions::duplizieren()
     const QString key = dicString(root, QStringLiteral("SortKey"));
     if (!key.isEmpty())
         list_->store()->sortData(key, !dicBool(root, QStringLiteral("SortReverse")));
-    list_->calcDisp(0);
-    if (const qsizetype row = list_->disp().indexOfIdentical(Value(copy)); row >= 0)
-        list_->markRow(row, false);
+    selectRecordRow(*list_, copy);
     openEditor(copy, -1, true, false);
     setDicLong(copy, QStringLiteral("SourceLink"), dicLong(source, kLinkKey));
 }
@@ -336,6 +334,63 @@ void ArtikelActions::convToEuro()
         changed << a;
     }
     finish(changed);
+}
+
+// ---------------------------------------------------------------- prices, figures, other windows
+
+void ArtikelActions::changeVK(bool option)
+{
+    if (option && g.master) {
+        exportTabelle();
+        return;
+    }
+    if (!changePrice_)
+        changePrice_ = new ClChangePrice(list_);
+    changePrice_->openChangePrice(list_->selectedRows().size());
+}
+
+void ArtikelActions::zusatzRabatt()
+{
+    if (!zusatzRabatt_)
+        zusatzRabatt_ = new ClZusatzRabatt(list_, personList);
+    zusatzRabatt_->openZusatzRabatt(list_->selectedRows().size());
+}
+
+void ArtikelActions::showWarenwert()
+{
+    if (!warenwert_)
+        warenwert_ = new ClWarenwert(list_);
+    warenwert_->openWarenwert();
+}
+
+void ArtikelActions::artikelHistory()
+{
+    if (!openHistory) {
+        errorBox(QStringLiteral("|Die Verkaufs-Historie ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    QList<qint64> links;
+    for (const Dict &a : marked())
+        links << dicLong(a, kLinkKey);
+    openHistory(links, 0);
+}
+
+void ArtikelActions::calcGewinn()
+{
+    ClFaktur *docs = ClFaktur::adr4c();
+    if (!docs || !askPeriodSalesStatistics(*docs, false))
+        return;
+    list_->redrawTable();
+    list_->showInfoline();
+}
+
+void ArtikelActions::newQuilBundle()
+{
+    if (!editQuilBundle) {
+        errorBox(QStringLiteral("|Das Bundle-Modul ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    editQuilBundle();
 }
 
 // ---------------------------------------------------------------- suppliers
@@ -425,10 +480,9 @@ void ArtikelActions::changeLieferantNr(qint64 personLink)
 void ArtikelActions::exportTabelle()
 {
     const QList<Dict> articles = marked();
-    if (!calcSalesStatistics) {
-        errorBox(QStringLiteral("|Die Umsatz-Statistik der Fakturen ist in dieser Version noch nicht enthalten."));
+    ClFaktur *docs = ClFaktur::adr4c();
+    if (!docs)
         return;
-    }
     const int thisYear = yearOfDayNumber(g.date ? g.date : todayDayNumber());
     qint64 start = firstOfYear(thisYear), end = lastOfYear(thisYear), kind = 0, year = thisYear;
     if (!choosePeriod(&start, &end, &kind, &year, true, false))
@@ -440,7 +494,7 @@ void ArtikelActions::exportTabelle()
         return;
     QString text = profitTableHeader(articles);
     for (int y = yearOfDayNumber(DayNumber(start)); y <= yearOfDayNumber(DayNumber(end)); ++y) {
-        calcSalesStatistics(firstOfYear(y), lastOfYear(y));
+        calcSalesStatistics(*docs, false, firstOfYear(y), lastOfYear(y));
         text += profitTableLine(y, articles);
     }
     writeText(text, *path, 0);

@@ -5,8 +5,10 @@
 // menu (group, inactive, employee, time article, supplier, copy of the
 // sale prices), the Euro conversion, the supplier menu, and the exports
 // (yearly profit table, publisher and bookshop inventory; tab-separated
-// UTF-8 with byte-order mark). The editor and the sales figures lie
-// outside the articles and are reached through the hooks below.
+// UTF-8 with byte-order mark), the mass price change, the extra discounts,
+// the stock value and the sales figures. The editor, the sales history and
+// the bundle module lie outside the article list and are reached through
+// the hooks below.
 
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
@@ -20,17 +22,26 @@ class QMenu;
 namespace orv {
 
 class ClArtikelWindow;
+class ClChangePrice;
+class ClPersonList;
+class ClWarenwert;
+class ClZusatzRabatt;
 
 class ArtikelActions : public QObject {
     Q_OBJECT
 public:
     explicit ArtikelActions(ClArtikelWindow *list);
+    ~ArtikelActions() override;
 
     // Opens the article editor (article, list position, new, modal).
     std::function<void(const Dict &article, qint64 dispPos, bool isNew, bool modal)> openEditor;
-    // Recomputes "Umsatz", "Gewinn" and "Verkauft" of the articles for the
-    // days from..to (the documents' sales figures).
-    std::function<void(DayNumber from, DayNumber to)> calcSalesStatistics;
+    // The sales history of the articles (Links) for a customer (0: all).
+    std::function<void(const QList<qint64> &articleLinks, qint64 kundeLink)> openHistory;
+    // The bundle module's dialog.
+    std::function<void()> editQuilBundle;
+    // The contact list, whose marked customer or group filter the extra
+    // discounts take.
+    ClPersonList *personList = nullptr;
 
     void newEntry(bool option);
     void editEntry(bool option);
@@ -42,6 +53,14 @@ public:
     void setZeitArtikel();
     void copyVKs();
     void convToEuro();
+    // The mass price change; with "Master" and the Option key the yearly profit table.
+    void changeVK(bool option);
+    void zusatzRabatt();
+    void showWarenwert();
+    void artikelHistory();
+    // Turnover, profit and sold pieces over a period asked.
+    void calcGewinn();
+    void newQuilBundle();
     void changeLieferantShowMode(qint64 mode);
     // The supplier of the chosen item (0: none) becomes supplier row 0 of
     // every marked article.
@@ -70,6 +89,9 @@ private:
     ClArtikelWindow *list_;
     QMenu *staffMenu_ = nullptr;
     QMenu *supplierMenu_ = nullptr;
+    ClChangePrice *changePrice_ = nullptr;
+    ClZusatzRabatt *zusatzRabatt_ = nullptr;
+    ClWarenwert *warenwert_ = nullptr;
 };
 
 } // namespace orv

@@ -18,9 +18,11 @@
 #include "core/text/OpenWebsite.h"
 #include "core/ui/AskDelete.h"
 #include "documents/ClFaktur.h"
+#include "documents/SalesStatistics.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/EditorRegistry.h"
+#include "framework/ui/MarkedActions.h"
 #include "platform/Workspace.h"
 
 #include <QApplication>
@@ -34,8 +36,17 @@ namespace {
 const QString kLinkKey = QStringLiteral("Link");
 const QString kInaktiv = QStringLiteral("Inaktiv");
 
-// The question with "Yes" first (default) and "No" second; true for "Yes".
-bool askYes(const QString &text) { return askBox(text, localized("No"), QString(), localized("Yes")) == 2; }
+// Says which marked contact has no e-mail address; true when one has none.
+bool emailMissing(const QList<Dict> &persons)
+{
+    for (const Dict &p : persons) {
+        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+            errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 PersonActions::PersonActions(ClPersonList *list) : QObject(list), list_(list)
@@ -78,26 +89,18 @@ void PersonActions::addMenuItems(QMenu *menu)
             [this] { fillMitarbeiterMenu(staffMenu_, 0, [this](qint64 link) { setMitarbeiter(link); }); });
     add(QStringLiteral("IBAN aus BLZ und Konto berechnen"), QStringLiteral("calcIBAN"), [this] { calcIBAN(); });
     add(QStringLiteral("Artikel-Historie des Kunden"), QStringLiteral("artikelHistory"), [this] { artikelHistory(); });
+    add(QStringLiteral("Umsatz und Gewinn berechnen …"), QStringLiteral("calcGewinn"), [this] { calcGewinn(); });
+    add(QStringLiteral("Drucken/Exportieren …"), QStringLiteral("print"), [this] { print(); });
     menu->addSeparator();
     add(QStringLiteral("Serienbriefe/-rechnungen …"), QStringLiteral("serienbrief"), [this] { serienbrief(); });
     add(QStringLiteral("Serien-E-Mails …"), QStringLiteral("serienEmails"), [this] { serienEmails(); });
 }
 
-QList<Dict> PersonActions::marked() const
-{
-    QList<Dict> persons;
-    for (const qsizetype row : list_->selectedRows())
-        if (const Dict p = list_->rowRecord(row))
-            persons << p;
-    return persons;
-}
+QList<Dict> PersonActions::marked() const { return markedRecords(*list_); }
 
 bool PersonActions::editorMissing() const
 {
-    if (openEditor)
-        return false;
-    errorBox(QStringLiteral("|Der Personen-Editor ist in dieser Version noch nicht enthalten."));
-    return true;
+    return orv::editorMissing(bool(openEditor), QStringLiteral("Der Personen-Editor"));
 }
 
 // ---------------------------------------------------------------- entry points
@@ -152,25 +155,14 @@ void PersonActions::newEntry(bool option)
         }
     }
     openNewEditPerson(person, -1, true, -1, -1, false);
-    list_->calcDisp(0);
-    const qsizetype row = list_->disp().indexOfIdentical(Value(person));
-    if (row >= 0)
-        list_->markRow(row, false);
+    selectRecordRow(*list_, person);
 }
 
 void PersonActions::editEntry(bool option)
 {
-    const QList<qsizetype> rows = list_->selectedRows();
-    if (rows.isEmpty())
-        return;
-    if (!option) {
-        openNewEditPerson(list_->rowRecord(rows.first()), rows.first(), false, -1, -1, false);
-        return;
-    }
-    if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
-        return;
-    for (const Dict &p : marked())
-        setChanged(p, false);
+    editMarked(
+        *list_, option, [this](const Dict &p, qint64 dispPos) { openNewEditPerson(p, dispPos, false, -1, -1, false); },
+        [this](const Dict &p) { setChanged(p, false); });
 }
 
 void PersonActions::duplizieren()
@@ -181,10 +173,7 @@ void PersonActions::duplizieren()
     const Dict source = persons.first();
     const Dict copy = newPersDic(source);
     copy.remove(kInaktiv);
-    list_->calcDisp(0);
-    const qsizetype row = list_->disp().indexOfIdentical(Value(copy));
-    if (row >= 0)
-        list_->markRow(row, false);
+    selectRecordRow(*list_, copy);
     openNewEditPerson(copy, -1, true, -1, -1, false);
     setDicLong(copy, QStringLiteral("SourceLink"), dicLong(source, kLinkKey));
 }
@@ -252,14 +241,8 @@ void PersonActions::copy()
 void PersonActions::sendEmail()
 {
     const QList<Dict> persons = marked();
-    if (persons.isEmpty())
+    if (persons.isEmpty() || emailMissing(persons))
         return;
-    for (const Dict &p : persons) {
-        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
-            errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
-            return;
-        }
-    }
     // Checked and encoded: an address cannot add recipients or fields.
     const UrlResult mail = mailtoUrl(mailRecipients(persons));
     if (!mail.url) {
@@ -376,14 +359,8 @@ void PersonActions::serienbrief()
 void PersonActions::serienEmails()
 {
     const QList<Dict> persons = marked();
-    if (persons.isEmpty())
+    if (persons.isEmpty() || emailMissing(persons))
         return;
-    for (const Dict &p : persons) {
-        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
-            errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
-            return;
-        }
-    }
     if (!serialEmails) {
         errorBox(QStringLiteral("|Die E-Mail-Texte sind in dieser Version noch nicht enthalten."));
         return;
@@ -404,6 +381,26 @@ void PersonActions::calcIBAN()
         setChanged(p, false);
     }
     list_->redrawTable();
+}
+
+// ---------------------------------------------------------------- figures and output
+
+void PersonActions::calcGewinn()
+{
+    ClFaktur *docs = ClFaktur::adr4c();
+    if (!docs || !askPeriodSalesStatistics(*docs, true))
+        return;
+    list_->redrawTable();
+    list_->showInfoline();
+}
+
+void PersonActions::print()
+{
+    if (!listOutput) {
+        errorBox(QStringLiteral("|Das Drucken und Exportieren von Listen ist in dieser Version noch nicht enthalten."));
+        return;
+    }
+    listOutput(QStringLiteral("Personen/Firmen drucken/exportieren"), list_->baseDic());
 }
 
 } // namespace orv

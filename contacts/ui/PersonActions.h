@@ -42,6 +42,9 @@ public:
     std::function<void(const QList<Dict> &persons)> serialLetters;
     // Serial e-mails: the e-mail text chosen and sent to each contact.
     std::function<void(const QList<Dict> &persons)> serialEmails;
+    // The list output dialog (print or export the list with the formats of
+    // the root's "FormateDic"): title, the contact file's root.
+    std::function<void(const QString &title, const Dict &root)> listOutput;
 
     // ---- entry points ----
     void openNewEditPerson(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink,
@@ -67,6 +70,9 @@ public:
     void serienbrief();
     void serienEmails();
     void calcIBAN();
+    // Turnover, profit and purchases of the contacts over a period asked.
+    void calcGewinn();
+    void print();
 
     // The marked contacts in display order.
     QList<Dict> marked() const;

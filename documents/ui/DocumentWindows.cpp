@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
 
 #include <QApplication>
@@ -33,9 +34,15 @@ ClFormular *DocumentWindows::openFaktur(qint64 fPos)
         if (w && w->faktDic().same(faktDic))
             window = w;
     if (!window) {
+        ClFormular *front = frontWindow();
         window = new ClFormular(store_);
-        const qsizetype open = windows_.size();
-        window->move(40 + 24 * int(open % 10), 40 + 24 * int(open % 10)); // cascaded
+        // Cascaded: 10 points right of and 22 below the front document window.
+        if (front)
+            window->move(front->pos() + QPoint(10, 22));
+        else if (prefBool(QStringLiteral("OpenDefaultPos"), false) && prefHas(QStringLiteral("FormularFrame")))
+            window->restoreGeometry(
+                QByteArray::fromBase64(prefObject(QStringLiteral("FormularFrame"), Value()).toString().toLatin1()));
+        window->setWindowOpacity(prefDouble(QStringLiteral("Transparenz"), 1.0));
         windows_.append(window);
     }
     // Bound again: a closed window was not told of re-sorts.

@@ -8,9 +8,13 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "framework/ui/ListTableModel.h"
 #include "platform/Workspace.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/FixedPeriod.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -269,6 +273,59 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Changed")));
     EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Turnover, profit and purchases of the contacts come from the documents of
+// the period asked; a cancelled period changes nothing. The list output is
+// not there yet and says so.
+TEST_F(PersonActionsTest, SalesFiguresOfAPeriodAndTheListOutput)
+{
+    const Dict article = Dict::make();
+    setDicLong(article, QStringLiteral("Link"), 5);
+    ClArtikel::adr4c()->data().append(Value(article));
+    ClArtikel::adr4c()->clearLinkIndex();
+    ClFaktur &docs = *ClFaktur::adr4c();
+    docs.articles = articleStoreServices();
+    const DayNumber march = dayNumberOfDate(dateOfDayMonthYear(2, 3, 2026));
+    const qint64 invoice = docs.newFaktur(nullptr, Dict(), true);
+    docs.fakt(invoice).setFStatus(qint16(kRechnung));
+    docs.setDateOld(invoice, kRechnung, march);
+    docs.fakt(invoice).setFPersLink(1);
+    const Dict line = Dict::make();
+    setDicLong(line, line::kArtklLink, 5);
+    setDicLong(line, line::kAnzahl, 200);
+    setDicLong(line, line::kBrutto, 1190);
+    setDicLong(line, line::kEkNetto, 500);
+    setDicLong(line, line::kMwst, 1900);
+    dicArray(docs.faktDic(invoice), line::kLines).append(Value(line));
+
+    {
+        FixedPeriod none(march + 1, march + 10, false);
+        actions->calcGewinn();
+        EXPECT_EQ(none.calls, 1);
+        EXPECT_FALSE(dicHas(meier, QStringLiteral("Umsatz")));
+    }
+    {
+        FixedPeriod period(march - 1, march);
+        actions->calcGewinn();
+    }
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Umsatz")), 2380);
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Gewinn")), 1000);
+    EXPECT_EQ(dicLongLong(meier, QStringLiteral("Käufe")), 1);
+    EXPECT_EQ(dicLongLong(papier, QStringLiteral("Käufe")), 0);
+
+    prompter.expect(QStringLiteral("Listen ist in dieser Version noch nicht enthalten"), QStringLiteral("OK"));
+    actions->print();
+    QString title;
+    actions->listOutput = [&title](const QString &t, const Dict &) { title = t; };
+    actions->print();
+    EXPECT_EQ(title, QStringLiteral("Personen/Firmen drucken/exportieren"));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+    docs.articles = FakturArticles();
 }
 
 } // namespace

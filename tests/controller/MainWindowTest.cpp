@@ -6,7 +6,12 @@
 #include "core/mail/MailAttachments.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/DocumentWindows.h"
 #include "tests/controller/ControllerFixture.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAction>
@@ -219,6 +224,65 @@ TEST_F(MainWindowTest, OptimizePicsReencodesStoredPictures)
     EXPECT_TRUE(controller->Person->listChanged());
     EXPECT_EQ(dicObject(article, QStringLiteral("Image")).toData(), QByteArray("kein Bild"));
     EXPECT_FALSE(controller->Artikel->listChanged());
+    quit();
+}
+
+} // namespace
+
+namespace {
+
+// Document windows: one per document, a new one cascaded 10 points right of
+// and 22 below the front one; a foreign object under "OpenDialog" is
+// dropped; "Neuer Brief" makes a letter and opens the contact list.
+TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
+{
+    auto *documents = new DocumentWindows(controller->Faktur, controller.get());
+    controller->documentWindows = documents;
+    const Dict person = Dict::make();
+    setDicLong(person, QStringLiteral("Link"), 77);
+    controller->Person->data().append(Value(person));
+    Dict chosen = person;
+    documents->setPersonChooser([&chosen](int) { return chosen; });
+    ClFaktur &docs = *controller->Faktur;
+    const qint64 a = docs.newFaktur(nullptr, Dict(), true);
+    const qint64 b = docs.newFaktur(nullptr, Dict(), true);
+
+    ClFormular *first = controller->getFormularWindow(a);
+    ASSERT_NE(first, nullptr);
+    first->move(200, 150);
+    ClFormular *second = controller->getFormularWindow(b);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(10, 22));
+    EXPECT_EQ(controller->Formular, second);
+    EXPECT_EQ(controller->getFormularWindow(a), first);
+    EXPECT_EQ(controller->getFormularWindow(docs.count()), nullptr);
+
+    QObject stranger;
+    const qint64 c = docs.newFaktur(nullptr, Dict(), true);
+    setDicObject(docs.faktDic(c), QStringLiteral("OpenDialog"), Value(ObjectRef{&stranger}));
+    ProtocolCapture log;
+    ClFormular *third = controller->getFormularWindow(c);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(dicObject(docs.faktDic(c), QStringLiteral("OpenDialog")).toObject(), third);
+    EXPECT_TRUE(log.contains(QStringLiteral("getFormularWindow")));
+
+    TestPrompter boxes;
+    const qint64 before = docs.count();
+    chosen = Dict();
+    controller->neuerBrief(); // no contact chosen: nothing made
+    EXPECT_EQ(docs.count(), before);
+    chosen = person;
+    controller->neuerBrief();
+    ASSERT_EQ(docs.count(), before + 1);
+    EXPECT_EQ(docs.fakt(before).fStatus(), kBrief);
+    EXPECT_EQ(controller->Formular->f_pos(), before);
+    EXPECT_TRUE(persons->isVisible());
+    setPrefLong(QStringLiteral("StartStatus"), 1);
+    controller->neuesFormular();
+    ASSERT_EQ(docs.count(), before + 2);
+    EXPECT_EQ(docs.fakt(before + 1).fStatus(), 1);
+    EXPECT_TRUE(boxes.shown().isEmpty());
     quit();
 }
 

@@ -14,13 +14,17 @@
 #include "framework/ui/ListTableModel.h"
 #include "tests/articles/ArticleFixtures.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FixedPeriod.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +95,28 @@ protected:
         return i;
     }
 
+    // Runs the export, answering its save panel with a file of that name in
+    // a fresh folder, and returns the file's text after its byte-order mark.
+    QString exported(const QString &name, const std::function<void()> &action)
+    {
+        const QString path = dir.filePath(name);
+        {
+            test::ModalDriver driver([&path](QWidget *w) {
+                auto *panel = qobject_cast<QFileDialog *>(w);
+                ASSERT_NE(panel, nullptr);
+                panel->selectFile(path);
+                QMetaObject::invokeMethod(panel, "accept");
+            });
+            action();
+        }
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        return QString::fromUtf8(bytes.mid(3));
+    }
+
+    QTemporaryDir dir;
     qint64 lastLink = 0;
     test::FakeClock clock;
     test::TestPrompter prompter;
@@ -202,22 +228,9 @@ TEST_F(ArtikelActionsTest, BookshopInventoryFileReadsBack)
     setDicLong(book, artkey::kBestand, 250);
     setDicStr(book, QStringLiteral("Autor"), QStringLiteral("Erika Muster"));
     mark({paper, book});
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Inventur Buchhandlung.csv"));
-    {
-        test::ModalDriver driver([&path](QWidget *w) {
-            auto *panel = qobject_cast<QFileDialog *>(w);
-            ASSERT_NE(panel, nullptr);
-            panel->selectFile(path);
-            QMetaObject::invokeMethod(panel, "accept");
-        });
-        actions->inventurBuchhandlung();
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = exported(QStringLiteral("Inventur Buchhandlung.csv"), [this] {
+                                  actions->inventurBuchhandlung();
+                              }).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     for (const QString &line : lines)
         EXPECT_EQ(line.count(u'\t'), 7) << qPrintable(line);
@@ -315,3 +328,110 @@ TEST_F(ArtikelActionsTest, BundlesFromMarkedArticlesAndTargetStockFromInvoices)
     EXPECT_EQ(getSollBestand(paper), 3000);
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
+
+namespace {
+
+// The mass price change through its dialog: plus 10 % on VK1 of the marked
+// articles (marked changed); rounding without end digits is refused and
+// changes nothing.
+TEST_F(ArtikelActionsTest, MassPriceChangeThroughTheDialog)
+{
+    mark({paper, book});
+    {
+        test::ModalDriver driver([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("mulField"))->setText(QStringLiteral("10"));
+            w->findChild<QCheckBox *>(QStringLiteral("vk1Check"))->setChecked(true);
+            test::ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        actions->changeVK(false);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(getVkPreis(paper, 0), 1357);
+    EXPECT_EQ(getVkPreis(book, 0), 2189);
+    EXPECT_TRUE(dicBool(book, QStringLiteral("Changed")));
+
+    prompter.expect(QStringLiteral("beim Runden eingetragen sein"), QStringLiteral("OK"));
+    {
+        test::ModalDriver driver([](QWidget *w) {
+            w->findChild<QCheckBox *>(QStringLiteral("roundCheck"))->setChecked(true);
+            w->findChild<QLineEdit *>(QStringLiteral("endziffernField"))->clear();
+            test::ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        actions->changeVK(false);
+    }
+    EXPECT_EQ(getVkPreis(book, 0), 2189);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+// The extra discount needs a customer marked in the contact list (or its
+// group filter): without one the dialog says so and stays open.
+TEST_F(ArtikelActionsTest, ExtraDiscountWithoutACustomerStaysOpen)
+{
+    mark({book});
+    prompter.expect(QStringLiteral("Bitte erst im Personen-Fenster einen Kunden markieren"), QStringLiteral("OK"));
+    bool stillOpen = false;
+    {
+        test::ModalDriver driver([&stillOpen](QWidget *w) {
+            EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("headerTxt"))->text(), QStringLiteral("? ? ?"));
+            test::ModalDriver::clickButton(w, QStringLiteral("okButton"));
+            stillOpen = w->isVisible();
+            test::ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+        });
+        actions->zusatzRabatt();
+    }
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dicArray(book, artkey::kVkArray).count(), 1);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
+
+// The stock value of the marked articles; a marked article with negative
+// stock shows the notice.
+TEST_F(ArtikelActionsTest, StockValueDialog)
+{
+    setDicLong(book, artkey::kBestand, 250);
+    setDicLong(paper, artkey::kBestand, -100);
+    mark({book});
+    QStringList shown;
+    bool notice = true;
+    auto read = [&](QWidget *w) {
+        shown.clear();
+        for (const char *name : {"ekNettoTxt", "vk1NettoTxt", "vk1BruttoTxt"})
+            shown << w->findChild<QLabel *>(QString::fromLatin1(name))->text();
+        notice = w->findChild<QLabel *>(QStringLiteral("negativTxt"))->isVisible();
+        test::ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    };
+    {
+        test::ModalDriver driver(read);
+        actions->showWarenwert();
+    }
+    // 19,90 net at 19 % for 2,5 pieces: 49,75 net, 59,20 gross; no purchase price.
+    EXPECT_EQ(shown, QStringList({QString(), QStringLiteral("49,75"), QStringLiteral("59,20")}));
+    EXPECT_FALSE(notice);
+    mark({book, paper});
+    {
+        test::ModalDriver driver(read);
+        actions->showWarenwert();
+    }
+    EXPECT_TRUE(notice);
+}
+
+// The yearly profit table: one line per year of the period with each marked
+// article's profit of that year, UTF-8 with byte-order mark.
+TEST_F(ArtikelActionsTest, YearlyProfitTableReadsBack)
+{
+    auto priced = [](qint64 i) {
+        const Dict line = dicArray(ClFaktur::adr4c()->faktDic(i), line::kLines).at(0).toDict();
+        setDicLong(line, line::kBrutto, 2380);
+        setDicLong(line, line::kEkNetto, 1000);
+        setDicLong(line, line::kMwst, 1900);
+    };
+    priced(document(kRechnung, dayNumberOfDate(dateOfDayMonthYear(5, 6, 2024)), book, 2));
+    priced(document(kRechnung, dayNumberOfDate(dateOfDayMonthYear(5, 6, 2025)), book, 1));
+    mark({paper, book});
+    test::FixedPeriod period(dayNumberOfDate(dateOfDayMonthYear(1, 1, 2024)),
+                             dayNumberOfDate(dateOfDayMonthYear(31, 12, 2025)));
+    EXPECT_EQ(exported(QStringLiteral("OrVi Tabelle.txt"), [this] { actions->exportTabelle(); }),
+              QStringLiteral("Jahr\tKopierpapier\tGartenbuch\t\n2024\t0,00\t20,00\t\n2025\t0,00\t10,00\t\n"));
+}
+
+} // namespace

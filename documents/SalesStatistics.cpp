@@ -1,0 +1,110 @@
+#include "documents/SalesStatistics.h"
+
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/Period.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
+#include "documents/LineStock.h"
+
+namespace orv {
+
+namespace {
+
+const QString kGewinn = QStringLiteral("Gewinn");
+const QString kUmsatz = QStringLiteral("Umsatz");
+const QString kKaeufe = QStringLiteral("Käufe");
+
+bool inPeriod(DayNumber day, DayNumber first, DayNumber last) { return day != 0 && day >= first && day <= last; }
+
+} // namespace
+
+Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool addToArticles, bool creditNote)
+{
+    const Dict faktDic = store.faktDic(fPos);
+    const FaktStruct &record = store.fakt(fPos);
+    const bool euro = firmIsEuro();
+    const bool byPurchase = prefLong(QStringLiteral("CalcBestell"), 0) == 1;
+    const int sign = creditNote ? -1 : 1;
+    const Dict person = withContact ? faktcontacts::persDicForLink(record.fPersLink()) : Dict();
+    if (person)
+        addDicLongLong(person, kKaeufe, sign);
+    Amount profit = 0;
+    for (const Value &v : dicArray(faktDic, line::kLines).items()) {
+        const Dict l = v.toDict();
+        if (!lineCarriesAmount(l))
+            continue;
+        const Dict article = store.articles.article(dicLong(l, line::kArtklLink));
+        if (!article)
+            continue;
+        const Quantity q = dicLongLong(l, line::kAnzahl);
+        const Amount ek = lineEkNetto(l, euro, q);
+        const Amount vk = byPurchase ? ek : lineVkBrutto(l, euro, q);
+        Amount b = amountTimesQuantity(vk, 10000 - dicLong(l, line::kRabatt));
+        if (record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt")))
+            b -= percentOfAmount(b, dicDouble(faktDic, QStringLiteral("RabProz")));
+        const Amount n = netFromGross(b, dicLong(l, line::kMwst));
+        const Amount p = sign * (n - ek);
+        profit += p;
+        if (addToArticles) {
+            addDicLongLong(article, kUmsatz, sign * b);
+            addDicLongLong(article, kGewinn, p);
+            store.updateLineStock(fPos, l, 100, kStockSoldCount, 0);
+        }
+        if (person) {
+            addDicLongLong(person, kUmsatz, sign * b);
+            addDicLongLong(person, kGewinn, sign * (n - ek));
+        }
+    }
+    setDicLong(faktDic, kGewinn, profit);
+    return profit;
+}
+
+void calcSalesStatistics(ClFaktur &store, bool withContacts, DayNumber first, DayNumber last, bool withDeliveryNotes)
+{
+    const Array articles = store.articles.allArticles ? store.articles.allArticles() : Array();
+    for (const Value &v : articles.items())
+        for (const QString &key : {kUmsatz, kGewinn, QStringLiteral("Verkauft")})
+            v.toDict().remove(key);
+    if (withContacts)
+        if (ClPerson *persons = ClPerson::adr4c())
+            for (const Value &v : persons->data().items())
+                for (const QString &key : {kUmsatz, kGewinn, kKaeufe})
+                    v.toDict().remove(key);
+    const bool byPurchase = prefLong(QStringLiteral("CalcBestell"), 0) == 1;
+    for (qint64 i = 0; i < store.count(); ++i) {
+        if (store.isDeleted(i))
+            continue;
+        const auto dated = [&](int kind) { return inPeriod(store.dateOld(i, kind), first, last); };
+        const bool counts = byPurchase
+                                ? dated(kBestellung)
+                                : dated(kRechnung) || dated(kGutschrift) || (withDeliveryNotes && dated(kLieferschein));
+        if (counts)
+            calcFakturProfit(store, i, withContacts, true, store.dateOld(i, kGutschrift) != 0);
+    }
+    if (store.articles.articleListChanged)
+        store.articles.articleListChanged();
+}
+
+bool askPeriodSalesStatistics(ClFaktur &store, bool contacts)
+{
+    // The period chosen last in this run.
+    static qint64 start = 0, end = 0, kind = 0, year = 0;
+    if (start == 0) {
+        year = yearOfDayNumber(g.date ? g.date : todayDayNumber());
+        start = dayNumberOfDate(dateOfDayMonthYear(1, 1, int(year)));
+        end = dayNumberOfDate(dateOfDayMonthYear(31, 12, int(year)));
+    }
+    if (!choosePeriod(&start, &end, &kind, &year, false, false))
+        return false;
+    calcSalesStatistics(store, contacts, DayNumber(start), DayNumber(end), g.optionKey);
+    return true;
+}
+
+} // namespace orv

@@ -1,0 +1,34 @@
+#pragma once
+// Turnover, profit and sold pieces are not booked anywhere: they are
+// recomputed from the documents on demand. A document's own profit, and the
+// figures of the articles (and the contacts) over a period of days. No
+// widgets: the lists ask the period and redraw themselves.
+
+#include "core/money/Money.h"
+#include "core/time/TimeBase.h"
+
+namespace orv {
+
+class ClFaktur;
+
+// Sets the document's "Gewinn" (net sale after line and document discount
+// minus net purchase, the other way round for a credit note) and returns
+// it. With withContact the document's contact counts one more purchase
+// ("Käufe", one less for a credit note) and adds turnover and profit; with
+// addToArticles each line's article adds turnover, profit and "Verkauft".
+// Amounts are in the firm's main currency.
+Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool addToArticles, bool creditNote);
+
+// Clears the articles' (and with withContacts the contacts') figures and
+// adds every live document of the period (both days included): by its
+// invoice or credit-note date, with withDeliveryNotes also by its delivery
+// date; with the preference "CalcBestell" 1 by its purchase-order date.
+void calcSalesStatistics(ClFaktur &store, bool withContacts, DayNumber first, DayNumber last,
+                         bool withDeliveryNotes = false);
+
+// Asks the period in the period dialog (the one chosen last, at first the
+// current year) and recomputes; the Option key held at the confirmation
+// adds the delivery notes. False when the user cancelled: nothing changed.
+bool askPeriodSalesStatistics(ClFaktur &store, bool contacts);
+
+} // namespace orv

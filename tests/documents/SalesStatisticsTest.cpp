@@ -1,0 +1,113 @@
+#include "documents/SalesStatistics.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "tests/documents/DocumentsFixture.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// One article sold at 11,90 gross (19 %) and bought at 5,00 net a piece,
+// and one contact, over documents of March 2026.
+class SalesStatisticsTest : public DocumentsTest {
+protected:
+    SalesStatisticsTest()
+    {
+        setDicLong(article, QStringLiteral("Link"), 1);
+        articles.append(Value(article));
+        store().articles.articleForLink = [this](qint64 link, const QString &) { return link == 1 ? article : Dict(); };
+        store().articles.allArticles = [this] { return articles; };
+        person = addPerson(7, QStringLiteral("Kundin"));
+    }
+    ~SalesStatisticsTest() override { store().articles = FakturArticles(); }
+
+    static Dict lineOf(qint64 link, Quantity anzahl, int kind = line::kNormal)
+    {
+        const Dict l = Dict::make();
+        setDicLong(l, line::kArtklLink, link);
+        setDicLong(l, line::kAnzahl, anzahl);
+        setDicLong(l, line::kBrutto, 1190);
+        setDicLong(l, line::kEkNetto, 500);
+        setDicLong(l, line::kMwst, 1900);
+        setDicLong(l, line::kType, kind);
+        return l;
+    }
+    qint64 doc(int kind, DayNumber made, QList<Dict> lines, qint64 personLink = 7)
+    {
+        const qint64 i = addDoc(kind, made);
+        store().fakt(i).setFPersLink(qint32(personLink));
+        for (const Dict &l : lines)
+            dicArray(store().faktDic(i), line::kLines).append(Value(l));
+        return i;
+    }
+    qint64 figure(const Dict &d, const char *key) { return dicLongLong(d, QString::fromUtf8(key)); }
+
+    Array articles = Array::make();
+    Dict article = Dict::make();
+    Dict person;
+    const DayNumber first = day(2026, 3, 1), last = day(2026, 3, 31);
+};
+
+} // namespace
+
+// Invoices add, credit notes take away, the period's ends count, a document
+// discount lowers the turnover; text rows, missing articles, deleted and
+// out-of-period documents add nothing; a delivery note counts only when asked.
+TEST_F(SalesStatisticsTest, FiguresOfAPeriod)
+{
+    const qint64 onLastDay = doc(kRechnung, last, {lineOf(1, 200)});
+    doc(kGutschrift, first, {lineOf(1, 100)});
+    doc(kRechnung, day(2026, 2, 28), {lineOf(1, 100)});
+    const qint64 deleted = doc(kRechnung, day(2026, 3, 10), {lineOf(1, 100)});
+    store().fakt(deleted).setDeleted(true);
+    const qint64 discounted =
+        doc(kRechnung, day(2026, 3, 5), {lineOf(1, 100), lineOf(1, 300, line::kTextRow), lineOf(99, 100)});
+    store().fakt(discounted).setFlag(kRabatt, true);
+    setDicDouble(store().faktDic(discounted), QStringLiteral("RabProz"), 10.0);
+    doc(kLieferschein, day(2026, 3, 6), {lineOf(1, 100)}, 0);
+    setDicLong(article, QStringLiteral("Umsatz"), 123456); // stale figures are cleared
+
+    struct Case {
+        const char *name;
+        bool deliveryNotes;
+        qint64 umsatz, gewinn, verkauft;
+    };
+    // Invoice: 23,80 gross, 20,00 net, 10,00 purchase; credit note: 11,90 back,
+    // 5,00 profit back; discounted invoice: 10,71 gross, 9,00 net; delivery note: 11,90.
+    for (const Case &c : {Case{"invoices and credit notes", false, 2261, 900, 200},
+                          Case{"with delivery notes", true, 3451, 1400, 300}}) {
+        SCOPED_TRACE(c.name);
+        calcSalesStatistics(store(), true, first, last, c.deliveryNotes);
+        EXPECT_EQ(figure(article, "Umsatz"), c.umsatz);
+        EXPECT_EQ(figure(article, "Gewinn"), c.gewinn);
+        EXPECT_EQ(figure(article, "Verkauft"), c.verkauft);
+        EXPECT_EQ(figure(person, "Umsatz"), 2261);
+        EXPECT_EQ(figure(person, "Gewinn"), 900);
+        EXPECT_EQ(figure(person, "Käufe"), 1);
+    }
+    EXPECT_EQ(figure(store().faktDic(onLastDay), "Gewinn"), 1000);
+    EXPECT_EQ(figure(store().faktDic(discounted), "Gewinn"), 400);
+}
+
+// A document with an invoice and a credit-note date counts once, as a credit
+// note; with "CalcBestell" 1 only purchase orders count, at purchase prices.
+TEST_F(SalesStatisticsTest, CreditNotesAndPurchaseOrders)
+{
+    const qint64 both = doc(kRechnung, day(2026, 3, 3), {lineOf(1, 100)});
+    store().fakt(both).setDateOld(kGutschrift, day(2026, 3, 4));
+    calcSalesStatistics(store(), false, first, last);
+    EXPECT_EQ(figure(article, "Umsatz"), -1190);
+    EXPECT_EQ(figure(article, "Gewinn"), -500);
+    EXPECT_EQ(figure(person, "Käufe"), 0) << "contacts untouched without the flag";
+
+    doc(kBestellung, day(2026, 3, 8), {lineOf(1, 200)});
+    setPrefLong(QStringLiteral("CalcBestell"), 1);
+    calcSalesStatistics(store(), true, first, last);
+    // 10,00 purchase as the base: 8,40 net against 10,00 bought.
+    EXPECT_EQ(figure(article, "Umsatz"), 1000);
+    EXPECT_EQ(figure(article, "Gewinn"), -160);
+    EXPECT_EQ(figure(person, "Käufe"), 1);
+}

@@ -32,6 +32,7 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
+#include "documents/SalesStatistics.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutput.h"
@@ -187,6 +188,10 @@ QObjectList buildMain(ClApp &app)
     controller->Faktur->articles.redrawArticleList = [list = QPointer<ClArtikelWindow>(artikel)] {
         if (list)
             list->redrawTable();
+    };
+    // A document's profit, at loading and with its totals.
+    controller->Faktur->profitCalculator = [docs = controller->Faktur](qint64 index, bool creditNote) {
+        calcFakturProfit(*docs, index, false, false, creditNote);
     };
     static DocumentsForArticles documentsForArticles(controller->Faktur);
     setArticleDocuments(&documentsForArticles);

@@ -19,6 +19,7 @@
 #include "core/ui/AskDelete.h"
 #include "documents/ClFaktur.h"
 #include "documents/SalesStatistics.h"
+#include "documents/SerialLetters.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/EditorRegistry.h"
@@ -343,7 +344,9 @@ void PersonActions::serienbrief()
     const QList<Dict> persons = marked();
     if (persons.isEmpty())
         return;
-    if (!frontDraftOpen || !serialLetters || !frontDraftOpen()) {
+    ClFaktur *docs = ClFaktur::adr4c();
+    const qint64 draft = docs ? docs->frontFaktur() : -1;
+    if (draft < 0 || !docs->isFakturDraft(draft)) {
         errorBox(QStringLiteral("|Bitte erst ein Formular (Entwurf) öffnen!"));
         return;
     }
@@ -352,7 +355,7 @@ void PersonActions::serienbrief()
         return;
     ClPerson *store = ClPerson::adr4c();
     store->serienbriefRunning = true;
-    serialLetters(persons);
+    writeSerialLetters(*docs, draft, persons);
     store->serienbriefRunning = false;
 }
 

@@ -6,8 +6,8 @@
 // the German IBAN and the article history; and the two entry points other
 // parts use: opening the contact editor and marking a contact changed.
 // What lies outside the contacts (the editor, dialling, the article
-// history, the document window, the e-mail texts) is reached through the
-// hooks below, which the main controller sets.
+// history, the e-mail texts, the list output) is reached through the hooks
+// below, which the main controller sets.
 
 #include "core/record/Value.h"
 
@@ -36,10 +36,6 @@ public:
     std::function<void(const QString &name1, const QString &name2, const QString &number)> dialPhone;
     // The sales history of a customer.
     std::function<void(qint64 kundeLink)> articleHistory;
-    // Serial letters: whether a draft is the front document, and filling it
-    // (and its copies) with each marked contact in turn.
-    std::function<bool()> frontDraftOpen;
-    std::function<void(const QList<Dict> &persons)> serialLetters;
     // Serial e-mails: the e-mail text chosen and sent to each contact.
     std::function<void(const QList<Dict> &persons)> serialEmails;
     // The list output dialog (print or export the list with the formats of

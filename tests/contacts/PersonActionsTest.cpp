@@ -19,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QScopeGuard>
 
 using namespace orv;
 using namespace orv::test;
@@ -326,6 +327,59 @@ TEST_F(PersonActionsTest, SalesFiguresOfAPeriodAndTheListOutput)
     EXPECT_EQ(title, QStringLiteral("Personen/Firmen drucken/exportieren"));
     EXPECT_EQ(prompter.pendingSteps(), 0);
     docs.articles = FakturArticles();
+}
+
+} // namespace
+
+namespace {
+
+// A document window in front: the store's front document.
+struct FrontView : FakturView {
+    explicit FrontView(Dict d) : dic(std::move(d)) {}
+    Dict viewedFaktDic() const override { return dic; }
+    void setF_pos(qint64) override {}
+    void closeView() override {}
+    Dict dic;
+};
+
+// Serial letters need a draft in front; the draft takes the first marked
+// contact and a copy of it (same kind) the next one. A numbered document is
+// refused, and one marked contact makes no copy.
+TEST_F(PersonActionsTest, SerialLettersFillTheDraftAndItsCopies)
+{
+    ClFaktur &docs = *ClFaktur::adr4c();
+    const qint64 draft = docs.newFaktur(nullptr, Dict(), true);
+    docs.fakt(draft).setFStatus(qint16(kBrief));
+    FrontView front(docs.faktDic(draft));
+    docs.addView(&front);
+    const auto unregister = qScopeGuard([&docs, &front] { docs.removeView(&front); });
+    docs.raiseView(&front);
+    mark({meier, papier});
+    prompter.expect(QStringLiteral("2 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Abbrechen"));
+    actions->serienbrief();
+    EXPECT_EQ(docs.count(), 1);
+    prompter.expect(QStringLiteral("2 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Erstellen"));
+    actions->serienbrief();
+    ASSERT_EQ(docs.count(), 2);
+    QList<qint64> customers;
+    for (qint64 i = 0; i < docs.count(); ++i) {
+        customers << docs.fakt(i).fPersLink();
+        EXPECT_EQ(docs.fakt(i).fStatus(), kBrief);
+    }
+    std::sort(customers.begin(), customers.end());
+    EXPECT_EQ(customers, QList<qint64>({1, 2}));
+    EXPECT_FALSE(ClPerson::adr4c()->serienbriefRunning);
+
+    mark({meier});
+    docs.raiseView(&front);
+    prompter.expect(QStringLiteral("1 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Erstellen"));
+    actions->serienbrief();
+    EXPECT_EQ(docs.count(), 2);
+
+    docs.fakt(docs.frontFaktur()).setFFakt_nr(5);
+    prompter.expect(QStringLiteral("Bitte erst ein Formular (Entwurf) öffnen!"), QStringLiteral("OK"));
+    actions->serienbrief();
+    EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "documents/SalesStatistics.h"
+#include "contacts/ClPerson.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "documents/DocumentsForArticles.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "tests/documents/DocumentsFixture.h"
@@ -110,4 +112,23 @@ TEST_F(SalesStatisticsTest, CreditNotesAndPurchaseOrders)
     EXPECT_EQ(figure(article, "Umsatz"), 1000);
     EXPECT_EQ(figure(article, "Gewinn"), -160);
     EXPECT_EQ(figure(person, "Käufe"), 1);
+}
+
+// What was sold to the contact last clicked in the contact list: its
+// invoices and credit notes of any date, nobody else's, no draft.
+TEST_F(SalesStatisticsTest, SalesToTheClickedContact)
+{
+    addPerson(8, QStringLiteral("Anderer"));
+    doc(kRechnung, day(2020, 1, 1), {lineOf(1, 200)});
+    doc(kGutschrift, day(2026, 3, 1), {lineOf(1, 100)});
+    doc(kAngebot, day(2026, 3, 1), {lineOf(1, 500)});
+    doc(kRechnung, day(2026, 3, 1), {lineOf(1, 700)}, 8);
+    setDicLong(article, QStringLiteral("Verkauft"), 999);
+    ClPerson::adr4c()->selPersLink = 7;
+    DocumentsForArticles(&store()).calcArticleSales(true);
+    EXPECT_EQ(figure(article, "Umsatz"), 2380 - 1190);
+    EXPECT_EQ(figure(article, "Gewinn"), 1000 - 500);
+    EXPECT_EQ(figure(article, "Verkauft"), 100);
+    EXPECT_EQ(figure(person, "Käufe"), 0) << "the contact's own figures stay";
+    ClPerson::adr4c()->selPersLink = 0;
 }

@@ -4,6 +4,7 @@
 #include "articles/ArtikelStore.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ui/ClPersonList.h"
 #include "core/files/TextFile.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
@@ -432,6 +433,44 @@ TEST_F(ArtikelActionsTest, YearlyProfitTableReadsBack)
                              dayNumberOfDate(dateOfDayMonthYear(31, 12, 2025)));
     EXPECT_EQ(exported(QStringLiteral("OrVi Tabelle.txt"), [this] { actions->exportTabelle(); }),
               QStringLiteral("Jahr\tKopierpapier\tGartenbuch\t\n2024\t0,00\t20,00\t\n2025\t0,00\t10,00\t\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The extra discount for the customer marked in the contact list: one
+// customer row on each marked article, 10 % below its VK1.
+TEST_F(ArtikelActionsTest, ExtraDiscountForTheMarkedCustomer)
+{
+    const Dict customer = Dict::make();
+    setDicLong(customer, QStringLiteral("Link"), 7);
+    const Dict entry = Dict::make();
+    setDicStr(entry, QStringLiteral("Name1"), QStringLiteral("Meier<Hans"));
+    dicArray(customer, QStringLiteral("PersAdrArray")).append(Value(entry));
+    ClPerson::adr4c()->data().append(Value(customer));
+    ClPersonList persons(ClPerson::adr4c());
+    persons.show();
+    persons.calcDisp(0);
+    persons.markRow(persons.disp().indexOfIdentical(Value(customer)), false);
+    actions->personList = &persons;
+    mark({book});
+    QString header;
+    {
+        test::ModalDriver driver([&header](QWidget *w) {
+            header = w->findChild<QLabel *>(QStringLiteral("headerTxt"))->text();
+            w->findChild<QLineEdit *>(QStringLiteral("rabbatField"))->setText(QStringLiteral("10"));
+            test::ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        actions->zusatzRabatt();
+    }
+    EXPECT_EQ(header, QStringLiteral("Individuelle Preise von Hans Meier erstellen/ändern"));
+    const Array rows = dicArray(book, artkey::kVkArray);
+    ASSERT_EQ(rows.count(), 6);
+    EXPECT_EQ(dicLong(rows.at(5).toDict(), artkey::kKundenId), 7);
+    EXPECT_EQ(dicLong(rows.at(5).toDict(), artkey::kPreis), 1791);
+    EXPECT_TRUE(dicBool(book, QStringLiteral("Changed")));
+    EXPECT_EQ(dicArray(paper, artkey::kVkArray).count(), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
@@ -17,8 +18,9 @@
 
 namespace orv {
 
+using reckey::kLink;
+
 namespace {
-const QString kLink = QStringLiteral("Link");
 const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
 const QString kSortKey = QStringLiteral("SortKey");
 const QString kSortReverse = QStringLiteral("SortReverse");
@@ -213,15 +215,15 @@ std::optional<int> RecordStore::compareRecords(const Dict &, const Dict &, const
     return std::nullopt;
 }
 
-QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
+QString RecordStore::sortKey() const { return dicString(sortRoot(), kSortKey); }
 
-bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
+bool RecordStore::sortAscending() const { return dicBool(sortRoot(), kSortReverse); }
 
 void RecordStore::sortData(const QString &key, bool ascending)
 {
     const quint64 t0 = msTimer();
-    setDicStr(baseDic_, kSortKey, key);
-    setDicBool(baseDic_, kSortReverse, ascending);
+    setDicStr(sortRoot(), kSortKey, key);
+    setDicBool(sortRoot(), kSortReverse, ascending);
     // Texts compare by the German collation, computed once per record.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -34,12 +34,10 @@
 #include "documents/SalesStatistics.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
-#include "documents/ui/FakturOutput.h"
+#include "documents/ui/FakturOutputSetup.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
-#include "output/documents/DocumentRows.h"
-#include "output/documents/FormularFormats.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -138,12 +136,17 @@ QList<std::pair<int, QString>> newDocumentItems()
             {kBrief, QStringLiteral("Neuer Brief")}};
 }
 
-// The one list of print formats, opened on a document kind.
-void openFormatList(int kind)
+// The one list of print formats, opened on a document kind; the open
+// document windows take its changes when it closes.
+void openFormatList(int kind, DocumentWindows *documents)
 {
     static QPointer<ClFormularListbox> box;
     if (!box)
         box = new ClFormularListbox();
+    box->formatsChanged = [documents = QPointer<DocumentWindows>(documents)] {
+        if (documents)
+            documents->formatsChanged();
+    };
     box->openFormateBox(kind);
 }
 
@@ -204,25 +207,25 @@ QObjectList buildMain(ClApp &app)
     editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     addPersonImportAction(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
+    // Document windows and new documents of every kind from the menu "Formular".
+    auto *documents = new DocumentWindows(controller->Faktur, controller);
     // The document print formats, from the window menu and a document's format menu.
     if (app.menuBar) {
         for (QAction *a : app.menuBar->actions())
             if (a->menu() && a->text() == QStringLiteral("Fenster")) {
                 QAction *item = a->menu()->addAction(QStringLiteral("Formular-Formate / Grafiken"));
                 item->setObjectName(QStringLiteral("openFormateBox"));
-                QObject::connect(item, &QAction::triggered, &app, [] { openFormatList(kRechnung); });
+                QObject::connect(item, &QAction::triggered, &app,
+                                 [documents] { openFormatList(kRechnung, documents); });
             }
     }
-    formularHooks().editFormats = [controller](qint64 fPos) {
-        openFormatList(controller->Faktur->fakt(fPos).fStatus());
+    formularHooks().editFormats = [controller, documents](qint64 fPos) {
+        openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
     };
-    // A document's rows and page graphics come from its print format.
-    fakturOutputHooks().buildRows = [](OutputState &o, qint64 fPos) { return buildDocumentRows(o, fPos); };
-    fakturOutputHooks().letterheads = [](qint64 fPos) {
-        return Letterheads{formatGraphicPaths(fPos, 0), formatGraphicPaths(fPos, 1)};
-    };
-    // Document windows and new documents of every kind from the menu "Formular".
-    auto *documents = new DocumentWindows(controller->Faktur, controller);
+    // A document's rows and page graphics come from its print format; its
+    // booking at output goes into the firm's journal.
+    installFakturOutput();
+    // New documents of every kind from the menu "Formular".
     if (app.menuBar) {
         QMenu *formMenu = new QMenu(QStringLiteral("Formular"), app.menuBar);
         formMenu->setObjectName(QStringLiteral("formularMenu"));

@@ -214,6 +214,15 @@ qint64 ClFaktur::getMwstBrutto(const Dict &dic, int slot)
     return dicLongLong(dicObject(dic, kMwstArray).toArray().at(slot).toDict(), QStringLiteral("MwstBrutto"));
 }
 
+qint64 ClFaktur::sumAnzahlung(const Dict &faktDic)
+{
+    qint64 sum = 0;
+    for (const Value &v : dicArray(faktDic, QStringLiteral("AnzahlungArray")).items())
+        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+            sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
+    return sum;
+}
+
 void ClFaktur::setMwstBrutto(const Dict &dic, int slot, qint64 amount)
 {
     if (slot < 0 || slot > 6)

@@ -117,6 +117,8 @@ public:
     qint64 fakturBrutto(qint64 index, bool wantEuro) const;
     static qint64 getMwstBrutto(const Dict &faktDic, int slot);
     static void setMwstBrutto(const Dict &faktDic, int slot, qint64 amount);
+    // The down payments ("AnzahlungArray", not deleted), in the document's currency.
+    static qint64 sumAnzahlung(const Dict &faktDic);
 
     // ---- kinds, numbering, due states (FakturNumbers.cpp, FakturDue.cpp) ----
     Array formArtArray() const;

@@ -213,15 +213,15 @@ std::optional<int> RecordStore::compareRecords(const Dict &, const Dict &, const
     return std::nullopt;
 }
 
-QString RecordStore::sortKey() const { return dicString(baseDic_, kSortKey); }
+QString RecordStore::sortKey() const { return dicString(sortRoot(), kSortKey); }
 
-bool RecordStore::sortAscending() const { return dicBool(baseDic_, kSortReverse); }
+bool RecordStore::sortAscending() const { return dicBool(sortRoot(), kSortReverse); }
 
 void RecordStore::sortData(const QString &key, bool ascending)
 {
     const quint64 t0 = msTimer();
-    setDicStr(baseDic_, kSortKey, key);
-    setDicBool(baseDic_, kSortReverse, ascending);
+    setDicStr(sortRoot(), kSortKey, key);
+    setDicBool(sortRoot(), kSortReverse, ascending);
     // Texts compare by the German collation, computed once per record.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

@@ -58,6 +58,11 @@ public:
     // root that is saved with the list); the store's root when none is set.
     Dict linkRoot() const { return linkRoot_ ? linkRoot_ : baseDic_; }
     void setLinkRoot(const Dict &root) { linkRoot_ = root; }
+    // The dictionary that keeps the list's sort ("SortKey", "SortReverse"):
+    // the store's root unless set. A small list that shares a data file's
+    // root keeps its own, so that sorting it leaves the file's list alone.
+    Dict sortRoot() const { return sortRoot_ ? sortRoot_ : baseDic_; }
+    void setSortRoot(const Dict &dic) { sortRoot_ = dic; }
     Array data() const { return data_; }
     void setData(const Array &data);
 
@@ -89,7 +94,7 @@ public:
     static void clearChangeOpen(const Dict &record);
     static void cleanAllQuit(const Dict &record);
 
-    // Sorts `data` in place, stably, and stores the choice in the root as
+    // Sorts `data` in place, stably, and stores the choice in sortRoot() as
     // "SortKey" and "SortReverse" (which holds the ascending flag).
     virtual void sortData(const QString &key, bool ascending);
     QString sortKey() const;
@@ -157,6 +162,7 @@ private:
     QString modulName_;
     Dict baseDic_;
     Dict linkRoot_;
+    Dict sortRoot_;
     Array data_;
     QList<Dict> sortLinkArray_;
     bool listChanged_ = false;

@@ -18,27 +18,11 @@ ClEditArtklCondition::ClEditArtklCondition(QWidget *parent)
 }
 
 ClArtikelGroupBox::ClArtikelGroupBox(ClArtikel *store, QWidget *parent)
-    : ClListbox(QStringLiteral("Artikelgruppe"), parent), artikel_(store)
+    : ClGroupListbox(QStringLiteral("Artikelgruppe"), parent), artikel_(store)
 {
-    groupList = true;
-    syncOrder = true;
-    this->store()->setDeleteFlag = true;
     EditConditionBox = new ClEditArtklCondition(this);
     setWindowTitle(QStringLiteral("Artikelgruppen"));
     awakeFromNib();
-}
-
-QStringList ClArtikelGroupBox::toolbarDefaultItemIdentifiers() const
-{
-    return {QStringLiteral("New"),           QStringLiteral("NewCondition"), QStringLiteral("NewCombination"),
-            QStringLiteral("Delete"),        QStringLiteral("SetAllActive"), QStringLiteral("SetAllMixed"),
-            QStringLiteral("SetNoneActive"), QStringLiteral("Searchfield"),  QStringLiteral("Font"),
-            QStringLiteral("Color")};
-}
-
-QStringList ClArtikelGroupBox::toolbarAllowedItemIdentifiers() const
-{
-    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
 }
 
 int ClArtikelGroupBox::openArtklGroupBox(const Array &groups, bool hideFilterMode)
@@ -56,7 +40,5 @@ void ClArtikelGroupBox::ok()
     if (listChanged())
         artikel_->setListChanged(true);
 }
-
-void ClArtikelGroupBox::filter_all(QObject *) { cancel(); }
 
 } // namespace orv

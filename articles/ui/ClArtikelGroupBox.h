@@ -5,9 +5,7 @@
 // marked for the other stations, deleted ones only flagged.
 
 #include "framework/ui/ClEditCondition.h"
-#include "framework/ui/ClListbox.h"
-
-#include <functional>
+#include "framework/ui/ClGroupListbox.h"
 
 namespace orv {
 
@@ -21,7 +19,7 @@ public:
     explicit ClEditArtklCondition(QWidget *parent = nullptr);
 };
 
-class ClArtikelGroupBox : public ClListbox {
+class ClArtikelGroupBox : public ClGroupListbox {
     Q_OBJECT
 public:
     explicit ClArtikelGroupBox(ClArtikel *store, QWidget *parent = nullptr);
@@ -30,12 +28,6 @@ public:
     // 0 after OK, 1 after Cancel.
     int openArtklGroupBox(const Array &groups, bool hide);
     void ok() override;
-    void filter_all(QObject *sender) override;
-    QStringList toolbarDefaultItemIdentifiers() const override;
-    QStringList toolbarAllowedItemIdentifiers() const override;
-
-    // The article list rebuilds its group filter items.
-    std::function<void()> onGroupsChanged;
 
 private:
     ClArtikel *artikel_;

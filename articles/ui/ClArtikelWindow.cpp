@@ -99,9 +99,7 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
     setGroupArray(store->groupArray());
     awakeFromNib();
     setToolbarFilterColumns();
-    setFilterMenu(false);
-    setColumnSort(store->baseDic());
-    calcDisp(1);
+    reloadGroupsAndSort(store->groupArray(), 1);
     store_->onResorted = [this] { calcDisp(0); };
 
     contextMenu->addSeparator();
@@ -188,10 +186,7 @@ ClArtikelWindow::~ClArtikelWindow() { store_->onResorted = nullptr; }
 
 void ClArtikelWindow::showEvent(QShowEvent *event)
 {
-    setGroupArray(store_->groupArray());
-    setFilterMenu(false);
-    setColumnSort(store_->baseDic());
-    calcDisp(0);
+    reloadGroupsAndSort(store_->groupArray(), 0);
     ClBase::showEvent(event);
 }
 
@@ -491,24 +486,6 @@ void ClArtikelWindow::updateTitle()
         setWindowTitle(fmt("%@%@  %@ / Artikel von %@", changed, g.displayName, version, contactDisplayName(supplier)));
 }
 
-void ClArtikelWindow::newEntry(QObject *)
-{
-    if (newEntryAction)
-        newEntryAction();
-}
-
-void ClArtikelWindow::duplizieren(QObject *)
-{
-    if (duplicateAction)
-        duplicateAction();
-}
-
-void ClArtikelWindow::deleteEntry(QObject *)
-{
-    if (deleteAction)
-        deleteAction();
-}
-
 void ClArtikelWindow::takeEntry(QObject *)
 {
     ArticleDocuments *documents = articleDocuments();
@@ -525,10 +502,10 @@ void ClArtikelWindow::takeEntry(QObject *)
             break;
 }
 
-void ClArtikelWindow::editEntry(QObject *)
+void ClArtikelWindow::editEntry(QObject *sender)
 {
     if (editEntryAction) {
-        editEntryAction();
+        ClBase::editEntry(sender);
         return;
     }
     const QList<qsizetype> rows = selectedRows();

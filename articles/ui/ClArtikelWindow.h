@@ -77,12 +77,6 @@ public:
     QCheckBox *showInaktiveBut = nullptr;
     QCheckBox *searchOnlyBezeichBut = nullptr;
 
-    // The record actions of the toolbar and menus (ArtikelActions).
-    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
-    void newEntry(QObject *sender) override;
-    void duplizieren(QObject *sender) override;
-    void deleteEntry(QObject *sender) override;
-
 protected:
     // Each time the window appears it shows the store as it is now (a firm
     // start replaces the store's arrays).

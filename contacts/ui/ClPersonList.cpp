@@ -5,7 +5,9 @@
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonSearch.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ui/ClPersonGroupBox.h"
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
@@ -75,10 +77,15 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
         {SyncPending, "Noch nicht abgeglichen"},
         {Marked, "Markierte"},
         {Deleted, "Gelöschte"},
+        {Nothing8, "Keine"},
+        {Nothing9, "Keine"},
         {Conditions, "Gruppen/Projekt-Filter …"}};
+    // Every tag at its own position: the groups' items are tagged by
+    // position from FirstGroup on, so no item before them may be left out
+    // (unused ones are hidden instead).
     for (const auto &[tag, title] : filters)
         filterPopup->addItem(QString::fromUtf8(title), qint64(tag));
-    groupMenuPos = filterPopup->count();
+    groupMenuPos = FirstGroup;
 
     showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive Personen auch anzeigen"), this);
     showInaktiveBut->setObjectName(QStringLiteral("showInaktiveBut"));
@@ -98,19 +105,13 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
 
     setStore(store);
     awakeFromNib();
-    setToolbarFilterColumns();
     reload();
 }
 
 void ClPersonList::reload()
 {
-    setGroupArray(persons_->groupArray());
-    if (filterPopup->findData(qint64(SyncPending)) >= 0 && prefLong(QStringLiteral("ClientServer"), 0) == 0)
-        filterPopup->removeItem(filterPopup->findData(qint64(SyncPending)));
-    groupMenuPos = filterPopup->findData(qint64(Conditions)) + 1;
-    setFilterMenu(false);
-    setColumnSort(baseDic());
-    calcDisp(1);
+    reloadGroupsAndSort(persons_->groupArray(), 1);
+    setToolbarFilterColumns();
 }
 
 void ClPersonList::showEvent(QShowEvent *event)
@@ -124,19 +125,55 @@ void ClPersonList::setToolbarFilterColumns()
 {
     const QSignalBlocker block(showInaktiveBut);
     showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowInaktivePers"), false));
-    toolbar->addWidget(showInaktiveBut);
+    // Waiting for the other stations only means something in a network.
+    QList<qint64> hidden{Nothing8, Nothing9};
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        hidden << SyncPending;
+    ClBase::setToolbarFilterColumns(hidden);
+}
+
+void ClPersonList::iniToolbar()
+{
+    ClBase::iniToolbar();
+    toolbarItem(toolbarItems, QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
+                QStringLiteral("E-Mail an markierte Personen senden"),
+                QIcon::fromTheme(QStringLiteral("mail-message-new")), nullptr, [this] {
+                    runMenuAction(QStringLiteral("sendEmail"),
+                                  QStringLiteral("|E-Mails an Personen sind in dieser Version noch nicht enthalten."));
+                });
+    toolbarItem(toolbarItems, QStringLiteral("History"), QStringLiteral("History"), QStringLiteral("History aufrufen"),
+                QIcon::fromTheme(QStringLiteral("document-open-recent")), nullptr, [this] {
+                    runMenuAction(QStringLiteral("artikelHistory"),
+                                  QStringLiteral("|Die Artikel-Historie ist in dieser Version noch nicht enthalten."));
+                });
+    toolbarItem(toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                QStringLiteral("Inaktive Personen auch anzeigen"), QIcon(), showInaktiveBut, nullptr);
+}
+
+void ClPersonList::runMenuAction(const QString &name, const QString &missing)
+{
+    for (QAction *a : contextMenu->actions()) {
+        if (a->objectName() == name) {
+            a->trigger();
+            return;
+        }
+    }
+    errorBox(missing);
 }
 
 QStringList ClPersonList::toolbarDefaultItemIdentifiers() const
 {
     return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
-            QStringLiteral("Print"),       QStringLiteral("Font"),        QStringLiteral("Color")};
+            QStringLiteral("SendMail"),    QStringLiteral("Inaktive"),    QStringLiteral("Print"),
+            QStringLiteral("Font"),        QStringLiteral("Color")};
 }
 
 QStringList ClPersonList::toolbarAllowedItemIdentifiers() const
 {
-    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+    QStringList items = toolbarDefaultItemIdentifiers();
+    items.insert(items.indexOf(QStringLiteral("Inaktive")) + 1, QStringLiteral("History"));
+    return items + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
 }
 
 QList<ColumnDef> ClPersonList::tableColumns() const
@@ -279,12 +316,47 @@ bool ClPersonList::checkCondition(const Dict &record, const Dict &group) const
     return checkPersCondition(record, group);
 }
 
+ClPersonGroupBox *ClPersonList::persGroupBox()
+{
+    if (!groupBox_) {
+        groupBox_ = new ClPersonGroupBox(persons_, this);
+        groupBox_->onGroupsChanged = [this] {
+            setGroupArray(persons_->groupArray());
+            setFilterMenu(false);
+        };
+    }
+    return groupBox_;
+}
+
+void ClPersonList::editGroups()
+{
+    ClPersonGroupBox *box = persGroupBox();
+    box->setWindowTitle(QStringLiteral("Gruppen/Projekte"));
+    box->useMixedState(false);
+    if (box->openPersGroupBox(persons_->groupArray(), false) == 0)
+        calcDisp(0);
+}
+
 void ClPersonList::changeFilter(qint64 tag)
 {
     const Dict base = baseDic();
-    if (tag == Conditions && !noFilterBox && chooseGroupFilter && !chooseGroupFilter()) {
-        ClBase::changeFilter(aktFilter);
-        return;
+    if (tag == Conditions) {
+        // The group box as the chooser: every group mixed (it does not
+        // count), those of the present filter ticked on or off.
+        ClPersonGroupBox *box = persGroupBox();
+        const Array groups = persons_->groupArray();
+        box->clearAllActive(groups);
+        box->useMixedState(true);
+        box->setAllMixed();
+        box->setIndexSet(dicObject(base, QStringLiteral("GroupPosIdxSet")).toIndexSet(), false);
+        box->setIndexSet(dicObject(base, QStringLiteral("GroupNegIdxSet")).toIndexSet(), true);
+        box->setWindowTitle(QStringLiteral("Gruppen/Projekt-Filter auswählen"));
+        if (!noFilterBox && box->openPersGroupBox(groups, false) != 0) {
+            ClBase::changeFilter(aktFilter);
+            return;
+        }
+        setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(box->getIndexSet(false)));
+        setDicObject(base, QStringLiteral("GroupNegIdxSet"), Value(box->getIndexSet(true)));
     }
     if (tag >= FirstGroup) {
         const Dict group = groupArray().at(tag - FirstGroup).toDict();
@@ -463,28 +535,10 @@ void ClPersonList::clickRow(qsizetype row, bool option)
         personClicked(link, supplierFilter, dicString(p, QStringLiteral("Nr")));
 }
 
-void ClPersonList::newEntry(QObject *)
-{
-    if (newEntryAction)
-        newEntryAction();
-}
-
-void ClPersonList::duplizieren(QObject *)
-{
-    if (duplicateAction)
-        duplicateAction();
-}
-
-void ClPersonList::deleteEntry(QObject *)
-{
-    if (deleteAction)
-        deleteAction();
-}
-
-void ClPersonList::editEntry(QObject *)
+void ClPersonList::editEntry(QObject *sender)
 {
     if (editEntryAction) {
-        editEntryAction();
+        ClBase::editEntry(sender);
         return;
     }
     const QList<qsizetype> rows = selectedRows();

@@ -17,6 +17,7 @@ class QCheckBox;
 namespace orv {
 
 class ClPerson;
+class ClPersonGroupBox;
 
 class ClPersonList : public ClBase {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
         SyncPending = 5,
         Marked = 6,
         Deleted = 7,
+        Nothing8 = 8, // shows nothing; hidden
+        Nothing9 = 9,
         Conditions = 10,
         FirstGroup = 11,
     };
@@ -45,8 +48,6 @@ public:
     std::function<bool(qint64 personLink)> suppliesMarkedArticle;
     // Filter 2: the contact is the customer of a marked document.
     std::function<bool(qint64 personLink)> customerOfMarkedDocument;
-    // Filter 10: the group chooser; false when the user cancelled.
-    std::function<bool()> chooseGroupFilter;
     // A click on a contact: its Link, the supplier filter of the article
     // list (the Link for a supplier that is no customer, else 0) and "Nr".
     std::function<void(qint64 link, qint64 supplierFilterLink, const QString &nr)> personClicked;
@@ -54,10 +55,14 @@ public:
     std::function<void()> showDocumentsOfMarked;
     // Opens the contact's editor.
     std::function<void(const Dict &person)> openEditor;
-    // The record actions of the toolbar and menus (PersonActions).
-    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
 
     QCheckBox *showInaktiveBut = nullptr;
+
+    // The contact groups, made on first use: the group filter's chooser
+    // and the editor of the groups.
+    ClPersonGroupBox *persGroupBox();
+    // Opens the groups for editing; the filter items follow a change.
+    void editGroups();
 
     QList<ColumnDef> tableColumns() const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;
@@ -69,13 +74,11 @@ public:
     void changeFilter(qint64 tag) override;
     void showInfoline() override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
+    void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;
     void singleClick(QMouseEvent *event) override;
     void editEntry(QObject *sender) override;
-    void newEntry(QObject *sender) override;
-    void duplizieren(QObject *sender) override;
-    void deleteEntry(QObject *sender) override;
 
     // The click on a row (the Option gesture shows the documents first).
     void clickRow(qsizetype row, bool option);
@@ -91,7 +94,11 @@ protected:
 
 private:
     void setToolbarFilterColumns();
+    // Runs the item of the context menu that the contact actions put there
+    // under that name; without one says what is missing.
+    void runMenuAction(const QString &name, const QString &missing);
     ClPerson *persons_;
+    ClPersonGroupBox *groupBox_ = nullptr;
 };
 
 } // namespace orv

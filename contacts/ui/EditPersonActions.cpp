@@ -6,6 +6,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
 #include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClSecretTextBox.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
@@ -17,7 +18,6 @@
 #include "core/time/ClDate.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClAnhangBox.h"
-#include "framework/ui/ClListbox.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
 #include "platform/Workspace.h"
@@ -88,17 +88,13 @@ void ClEditPerson::openSecretText()
 void ClEditPerson::setGroup()
 {
     ClPerson &store = *ClPerson::adr4c();
-    ClListbox box(QStringLiteral("PersonGroup"), this);
-    box.groupList = true;
-    box.awakeFromNib();
+    ClPersonGroupBox box(&store, this);
     const Array groups = store.groupArray();
-    box.store()->setBaseDic(store.baseDic());
-    box.store()->setData(groups);
     box.clearAllActive(groups);
     box.useMixedState(false);
     box.setIndexSet(dicIndexSet(aktDic, QStringLiteral("GroupIdxSet")), false);
     box.setWindowTitle(QStringLiteral("Gruppen/Projekte einstellen"));
-    if (box.openGroupBox(true) != 0)
+    if (box.openPersGroupBox(groups, true) != 0)
         return;
     const IndexSet chosen = box.getIndexSet(false);
     if (chosen.count() == 0)

@@ -58,6 +58,8 @@ ClPersonList *makePersonWindow(ClApp &app)
     auto anreden = std::make_shared<std::unique_ptr<ClAnredeBox>>();
     auto personen = std::make_shared<std::unique_ptr<ClAnsprechpartnerBox>>();
     window->contextMenu->addSeparator();
+    window->contextMenu->addAction(QStringLiteral("Gruppen/Projekte …"), window, [window] { window->editGroups(); })
+        ->setObjectName(QStringLiteral("openPersGroupBox"));
     window->contextMenu
         ->addAction(QStringLiteral("Zahlarten …"), window,
                     [zahlart] {

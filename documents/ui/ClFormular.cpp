@@ -444,7 +444,11 @@ QString ClFormular::infoLine() const
         return others;
     }();
     const QString symbol = currencySymbol(euro);
-    const QString service;
+    // The document's service articles in pieces, from the last row build.
+    const QString service =
+        o_.doc.serviceQuantity != 0
+            ? QStringLiteral(" Dienstleistung: %1").arg(double(o_.doc.serviceQuantity) / 100.0, 0, 'g')
+            : QString();
     const int kind = f.fStatus();
     if (kind == kBestellung || kind == kBrief)
         return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(sale, symbol, true), service);

@@ -90,6 +90,15 @@ void DocumentWindows::closeDocumentWindows()
             w->close();
 }
 
+void DocumentWindows::formatsChanged()
+{
+    for (const QPointer<ClFormular> &w : windows_)
+        if (w && w->f_pos() >= 0 && w->f_pos() < store_->count()) {
+            w->setFormatMenu();
+            w->calcDisp();
+        }
+}
+
 Dict choosePersonDialog(const QString &title)
 {
     ClPerson *persons = ClPerson::adr4c();

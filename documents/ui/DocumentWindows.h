@@ -30,6 +30,9 @@ public:
     ClFormular *frontWindow() const;
     // Closes every visible document window.
     void closeDocumentWindows();
+    // The print formats changed: every open window rebuilds its format menu
+    // and its rows.
+    void formatsChanged();
 
     // Chooses the contact of a new document; tests answer it. The default
     // is a small dialog with the firm's contacts.

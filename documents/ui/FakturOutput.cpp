@@ -94,6 +94,16 @@ QString pdfFolder()
 
 } // namespace
 
+void markFakturInList(ClFaktur &store, qint64 fPos)
+{
+    // The list's marks are the records' mark bits: a list that restores its
+    // marks selects exactly this document.
+    for (qint64 i = 0; i < store.count(); ++i)
+        store.fakt(i).setMark(i == fPos);
+    if (fakturOutputHooks().markInList)
+        fakturOutputHooks().markInList(fPos);
+}
+
 FakturOutputHooks &fakturOutputHooks()
 {
     static FakturOutputHooks hooks;
@@ -344,8 +354,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     // 18-22: windows, open orders, size.
     if (window)
         window->showInfoline();
-    if (batch == BatchPosition::Single && fakturOutputHooks().markInList)
-        fakturOutputHooks().markInList(fPos);
+    if (batch == BatchPosition::Single)
+        markFakturInList(store, fPos);
     if (batch != BatchPosition::Later)
         store.recalcOrderedQuantities(false);
     const qint64 size = archivedLength(Value(faktDic));

@@ -52,13 +52,16 @@ struct FakturOutputHooks {
     // Booking at output (setting "SofortBuchen").
     std::function<void(qint64 fPos)> bookFaktur;
     std::function<void(qint64 fPos)> bookZahlung;
-    // The document list: mark the document's row, redraw.
+    // The document list: select the marked document's row, redraw.
     std::function<void(qint64 fPos)> markInList;
     std::function<void()> redrawList;
     // A contact changed by the output (its open editor shows it again).
     std::function<void(const Dict &person)> personChanged;
 };
 FakturOutputHooks &fakturOutputHooks();
+
+// Marks the document's row in the document list, and only that one.
+void markFakturInList(ClFaktur &store, qint64 fPos);
 
 // Builds the document's rows at the zoom, with the page count when the
 // format asks for it. 0 or -1.

@@ -751,11 +751,19 @@ void ClBase::redrawTable() { listView()->viewport()->update(); }
 
 // ---------------------------------------------------------------- record actions
 
-void ClBase::newEntry(QObject *) {}
-void ClBase::editEntry(QObject *) {}
+namespace {
+void run(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
+} // namespace
+
+void ClBase::newEntry(QObject *) { run(newEntryAction); }
+void ClBase::editEntry(QObject *) { run(editEntryAction); }
 void ClBase::takeEntry(QObject *) {}
-void ClBase::deleteEntry(QObject *) {}
-void ClBase::duplizieren(QObject *) {}
+void ClBase::deleteEntry(QObject *) { run(deleteAction); }
+void ClBase::duplizieren(QObject *) { run(duplicateAction); }
 void ClBase::print(QObject *) {}
 void ClBase::singleClick(QMouseEvent *) {}
 
@@ -775,6 +783,14 @@ void ClBase::tableViewSortDescriptorsDidChange(const QString &key, bool ascendin
     store_->sortData(key, ascending);
     store_->setListChanged(true);
     calcDisp(1);
+}
+
+void ClBase::reloadGroupsAndSort(const Array &groups, int mode)
+{
+    setGroupArray(groups);
+    setFilterMenu(false);
+    setColumnSort(store_ ? store_->sortRoot() : Dict());
+    calcDisp(mode);
 }
 
 void ClBase::setColumnSort(const Dict &sortDic)

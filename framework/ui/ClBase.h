@@ -23,6 +23,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,6 +106,10 @@ public:
     Array disp() const { return disp_; }
     Array groupArray() const { return groupArray_; }
     void setGroupArray(const Array &groups) { groupArray_ = groups; }
+    // Takes the store's group list, rebuilds the filter pop-up's group
+    // items, shows the stored sort in the header and recomputes the rows
+    // (after a firm start, when the window shows again).
+    void reloadGroupsAndSort(const Array &groups, int mode);
     bool listChanged() const;
     void setListChanged(bool flag);
     bool isEditor() const override { return isEditor_; }
@@ -179,7 +184,10 @@ public:
     virtual void showInfoline();
     void redrawTable();
 
-    // ---- record actions (the base does nothing) ----
+    // ---- record actions ----
+    // Set by the list's actions object (the contact and article actions);
+    // the base's record actions run them, and do nothing without one.
+    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
     void newEntry(QObject *sender) override;
     void editEntry(QObject *sender) override;
     void takeEntry(QObject *sender) override;
@@ -270,6 +278,8 @@ protected:
     // Whether the present filter depends on the records' content alone, so
     // that a longer search may test only the rows of a shorter one.
     virtual bool searchNarrowable() const { return false; }
+    // The table's name in the preferences (column layout, font, rows).
+    QString tableAutosaveName() const;
 
 private:
     bool addIfSearched(const Dict &record, bool search);
@@ -278,7 +288,6 @@ private:
     void buildToolbar();
     void selectionDidChange();
     void selectRows(const QList<qsizetype> &rows);
-    QString tableAutosaveName() const;
     QString cellText(const Value &value) const;
 
     RecordStore *store_ = nullptr;

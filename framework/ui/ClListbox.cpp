@@ -5,6 +5,7 @@
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
@@ -146,6 +147,10 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
     setListChanged(false);
     listboxIsOpen = true;
     orgArray = noModal || noCancel ? Array() : deepCopyArray(array);
+    // The list's own sort, never the root it may share with a data file's list.
+    const Dict sortDic = dicObject(prefs, sortPrefKey()).toDict();
+    store()->setSortRoot(sortDic ? sortDic : Dict::make());
+    setColumnSort(sortDic);
     if (!noSort) {
         const QHeaderView *header = tableview->horizontalHeader();
         const QString key = model()->identOf(header->sortIndicatorSection());
@@ -171,6 +176,14 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
         loop.exec();
     loop_ = nullptr;
     return exitButton;
+}
+
+QString ClListbox::sortPrefKey() const { return tableAutosaveName() + QStringLiteral("Sort"); }
+
+void ClListbox::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    ClBase::tableViewSortDescriptorsDidChange(key, ascending);
+    setPrefObject(sortPrefKey(), Value(store()->sortRoot()));
 }
 
 void ClListbox::ok()

@@ -99,6 +99,9 @@ public:
     bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
     QList<ColumnDef> tableColumns() const override;
     void saveMarks() override {}
+    // Sorts the list in place and keeps the sort as the list's own
+    // (preference table name + "Sort"), apart from any data file's root.
+    void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     // In the context menu: a new entry always, the rest only with a selected row.
     bool validateMenuItem(const QAction *item) const override;
 
@@ -112,6 +115,7 @@ protected:
 private:
     void removeSelectedEntries();
     bool isCondition(const Dict &entry) const;
+    QString sortPrefKey() const;
 
     std::unique_ptr<RecordStore> ownStore_;
     QEventLoop *loop_ = nullptr;

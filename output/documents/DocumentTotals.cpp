@@ -51,15 +51,6 @@ void applyDiscountLevels(const Dict &faktDic, qint64 sum)
     }
 }
 
-qint64 sumAnzahlung(const Dict &faktDic)
-{
-    qint64 sum = 0;
-    for (const Value &v : dicArray(faktDic, QStringLiteral("AnzahlungArray")).items())
-        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
-            sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
-    return sum;
-}
-
 // "DLBrutto" and "DLNetto": the share of the service articles, less the
 // document discount.
 void calcServiceSums(ClFaktur &store, qint64 documentIndex, const Dict &faktDic, bool discount)
@@ -310,7 +301,7 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     r.setFSum_netto(sumNet);
     r.setFSum_brutto(sumGross);
     placeVatRows(o, faktDic, net);
-    if (kind >= kBestaetigung && sumAnzahlung(faktDic) != 0)
+    if (kind >= kBestaetigung && ClFaktur::sumAnzahlung(faktDic) != 0)
         place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
     setRappenRundenActive(false);
 

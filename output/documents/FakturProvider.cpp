@@ -1,5 +1,7 @@
 // The document provider: the values of the document being output and of
 // its current line ("<F", "<A", "<YW").
+#include "articles/ArtikelRecord.h"
+#include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -11,6 +13,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "framework/GroupFunctions.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/engine/VarOptions.h"
 
@@ -37,15 +40,6 @@ Doc doc(const OutputState &o)
 }
 
 Dict zahlart(const Doc &x) { return getZahlartForLink(x.r.fZahlartLink()); }
-
-qint64 downPayments(const Dict &d)
-{
-    qint64 sum = 0;
-    for (const Value &v : dicArray(d, QStringLiteral("AnzahlungArray")).items())
-        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
-            sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
-    return sum;
-}
 
 DayNumber orToday(DayNumber day) { return day != 0 ? day : g.date; }
 DayNumber invoiceDate(const Doc &x) { return orToday(x.r.dateOld(kRechnung)); }
@@ -259,11 +253,13 @@ const QList<ProviderName> &documentNames()
              return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("Gewinn")));
          }},
         {QStringLiteral("<FANZAHLUNG-"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, -downPayments(doc(o).d)); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return money(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
+         }},
         {QStringLiteral("<FREST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             return money(o, ph, e, x.r.fSum_brutto() - downPayments(x.d));
+             return money(o, ph, e, x.r.fSum_brutto() - ClFaktur::sumAnzahlung(x.d));
          }},
         {QStringLiteral("<FDLNETTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -368,7 +364,8 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FSKONTOSUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             const Amount pay = amountTimesQuantity(x.r.fSum_brutto(), 10000 - skontoProz(x)) - downPayments(x.d);
+             const Amount pay =
+                 amountTimesQuantity(x.r.fSum_brutto(), 10000 - skontoProz(x)) - ClFaktur::sumAnzahlung(x.d);
              return money(o, ph, e, roundRappen(pay));
          }},
         {QStringLiteral("<FSKONTODIFF"),
@@ -638,6 +635,15 @@ const QList<ProviderName> &furtherNames()
                              .arg(dayOfDayNumber(d), 2, 10, QLatin1Char('0'))
                              .arg(monthOfDayNumber(d), 2, 10, QLatin1Char('0'))
                              .arg(yearOfDayNumber(d) % 100, 2, 10, QLatin1Char('0')));
+         }},
+        {QStringLiteral("<YWLIEFERANTGRUPPE"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (!o.context.article)
+                 return false;
+             const Dict supplier = persDicForLink(dicLong(currentLiefRow(o.context.article), artkey::kLiefLink));
+             const IndexSet groups = dicIndexSet(supplier, QStringLiteral("GroupIdxSet"));
+             return text(o, ph, e,
+                         supplier ? groupNamesText(ClPerson::adr4c()->groupArray(), groups, 0, 40).text : QString());
          }},
         {QStringLiteral("<YWANZAHLWORTE"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

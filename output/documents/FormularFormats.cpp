@@ -29,6 +29,19 @@ QString absoluteDataPath(const QString &path)
     return g.dataFolder + path;
 }
 
+// A format's own graphic comes with the format from the other stations, so
+// only a file inside the data folder is used: no "..", no path elsewhere.
+QString ownGraphicPath(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    const QString path = graphicInsideDataFolder(stored);
+    if (path.isEmpty())
+        errList(QStringLiteral("Grafik-Datei \"%1\" liegt nicht im Datenordner und wird nicht verwendet").arg(stored),
+                MessageColor::Red);
+    return path;
+}
+
 } // namespace
 
 Array formularFormatArray() { return dicArray(ClFaktur::adr4c()->baseDic(), formular::kArray); }
@@ -76,15 +89,29 @@ QString formatGraphicPaths(qint64 documentIndex, int which)
     const qint64 mode = dicLong(entry, first ? formular::kGrafik1Mode : formular::kGrafik2Mode);
     QString path;
     if (mode == formular::kGrafikOwn)
-        path = dicString(entry, first ? formular::kGrafik1Path : formular::kGrafik2Path);
+        path = ownGraphicPath(dicString(entry, first ? formular::kGrafik1Path : formular::kGrafik2Path));
     else if (mode == formular::kGrafikDefault &&
              prefBool(first ? QStringLiteral("UseGrafik1") : QStringLiteral("UseGrafik2"), false))
         path =
             prefObject(first ? QStringLiteral("DefGrafik1Path") : QStringLiteral("DefGrafik2Path"), Value()).toString();
     path = absoluteDataPath(path);
-    if (!path.isEmpty() && QFileInfo(path).size() <= 0)
+    // A missing or empty file is reported and drawn as no graphic.
+    if (!path.isEmpty() && QFileInfo(path).size() <= 0) {
         errList(QStringLiteral("Grafik-Datei \"%1\" ist nicht vorhanden").arg(path), MessageColor::Red);
+        return {};
+    }
     return path;
+}
+
+QString graphicInsideDataFolder(const QString &path)
+{
+    if (path.isEmpty() || g.dataFolder.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(g.dataFolder);
+    const QString full = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path);
+    if (!full.startsWith(folder + QLatin1Char('/')))
+        return {};
+    return full;
 }
 
 Dict newFormularFormatEntry()

@@ -43,8 +43,13 @@ Dict formatTextForDocument(qint64 documentIndex);
 
 // The absolute path of the document's page graphic (which: 0 page 1,
 // 1 pages 2 to n), or empty for none. A named file that is missing or
-// empty is reported in the message window; its path still comes back.
+// empty, or a format's own file outside the data folder, is reported in
+// the message window and gives none.
 QString formatGraphicPaths(qint64 documentIndex, int which);
+
+// The absolute path of a graphic named absolute or relative to the data
+// folder when it lies inside that folder; empty otherwise.
+QString graphicInsideDataFolder(const QString &path);
 
 // A new format entry named "Neu" (no Link yet) whose kind entries copy the
 // texts of the first format of the list.

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -52,6 +53,35 @@ QString relativeToData(const QString &path)
 QString absoluteData(const QString &path)
 {
     return path.isEmpty() || QFileInfo(path).isAbsolute() ? path : g.dataFolder + path;
+}
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// Only files inside the data folder are drawn (a format goes to the other
+// stations with its graphics' names): a PDF from elsewhere is copied in
+// under its own name, numbered when another file has that name. Empty when
+// the copy failed.
+QString copyIntoDataFolder(const QString &path)
+{
+    if (const QString inside = graphicInsideDataFolder(path); !inside.isEmpty())
+        return inside;
+    const QFileInfo source(path);
+    QString target = g.dataFolder + source.fileName();
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (sameContent(target, path))
+            return target;
+        target = g.dataFolder + QStringLiteral("%1 %2.%3").arg(source.completeBaseName()).arg(n).arg(source.suffix());
+    }
+    if (!QFile::copy(path, target)) {
+        errorBox(
+            QStringLiteral("|Die Grafik „%1“ konnte nicht in den Datenordner kopiert werden.").arg(source.fileName()));
+        return {};
+    }
+    return target;
 }
 
 QString pickPdf(const QString &title)
@@ -240,7 +270,8 @@ bool ClFormularListbox::setObjectValue(const QString &ident, qsizetype row, cons
 
 bool ClFormularListbox::chooseOwnGraphic(const Dict &format, int which, const QString &logPrefix)
 {
-    const QString path = choosePdf ? choosePdf(pdfTitle(which)) : QString();
+    const QString chosen = choosePdf ? choosePdf(pdfTitle(which)) : QString();
+    const QString path = chosen.isEmpty() ? QString() : copyIntoDataFolder(chosen);
     if (path.isEmpty())
         return false;
     const Dict entry = kindEntry(format);

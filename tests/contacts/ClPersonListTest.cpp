@@ -2,16 +2,23 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ui/ClEditPersCondition.h"
+#include "contacts/ui/ClPersonGroupBox.h"
+#include "contacts/ui/ClPersonMitarbeiterBox.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/Fields.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,7 +123,9 @@ TEST_F(PersonListTest, FiltersByKindAndGroup)
         filterBy(c.tag);
         EXPECT_EQ(shown(), c.expected) << c.tag;
     }
-    // The condition filter with the status and firm settings of the group box.
+    // The condition filter with the status and firm settings of the group box
+    // (the box itself is not asked here).
+    list->noFilterBox = true;
     setPrefBool(QStringLiteral("ShowInaktivePers"), false);
     setPrefLong(QStringLiteral("PersGroupFiltFirma"), 1);
     filterBy(ClPersonList::Conditions);
@@ -259,4 +268,183 @@ TEST_F(PersonListTest, TypingNarrowsWithoutLosingRows)
     EXPECT_EQ(typed("s"), nrs({"10", "2"}));
     setDicBool(ClPerson::adr4c()->data().at(2).toDict(), QStringLiteral("Mark"), true);
     EXPECT_EQ(typed("a"), nrs({"2"}));
+}
+
+// ---------------------------------------------------------------- the group box and the staff box
+
+TEST_F(PersonListTest, GroupFilterIsChosenInTheGroupBox)
+{
+    ClPersonGroupBox *box = list->persGroupBox();
+    QAbstractItemModelTester boxTester(box->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const Array gr = ClPerson::adr4c()->groupArray();
+    setPrefLong(QStringLiteral("PersGroupFiltFirma"), 2);
+
+    // Cancel keeps the filter that was on.
+    {
+        ModalDriver cancel([&](QWidget *) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Gruppen/Projekt-Filter auswählen"));
+            EXPECT_TRUE(box->filterFirmaPopup->isVisible());
+            EXPECT_EQ(box->filterFirmaPopup->currentIndex(), 2);
+            ModalDriver::clickButton(box, QStringLiteral("cancelButton"));
+        });
+        filterBy(ClPersonList::Conditions);
+    }
+    EXPECT_EQ(list->filter(), ClPersonList::AllActive);
+
+    // Customers ticked on, firms and persons: the active customer.
+    {
+        ModalDriver choose([&](QWidget *) {
+            box->setActivState(1, false);
+            box->filterFirmaPopup->setCurrentIndex(0);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        filterBy(ClPersonList::Conditions);
+    }
+    EXPECT_EQ(list->filter(), ClPersonList::Conditions);
+    EXPECT_EQ(shown(), nrs({"10"}));
+    EXPECT_EQ(prefLong(QStringLiteral("PersGroupFiltFirma"), -1), 0);
+    EXPECT_EQ(dicObject(list->baseDic(), QStringLiteral("GroupPosIdxSet")).toIndexSet().indexes(), (QList<quint64>{1}));
+
+    // Opened again, the box shows that choice; now the suppliers instead.
+    qint64 customersShown = 0, suppliersShown = 0;
+    {
+        ModalDriver choose([&](QWidget *) {
+            customersShown = dicLong(gr.at(0).toDict(), QStringLiteral("Activ"));
+            suppliersShown = dicLong(gr.at(1).toDict(), QStringLiteral("Activ"));
+            setDicLong(gr.at(0).toDict(), QStringLiteral("Activ"), -1);
+            box->setActivState(2, false);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        filterBy(ClPersonList::Conditions);
+    }
+    EXPECT_EQ(customersShown, 1);
+    EXPECT_EQ(suppliersShown, -1);
+    EXPECT_EQ(shown(), nrs({"2"}));
+}
+
+TEST_F(PersonListTest, GroupBoxFromEditorAndListWithConditionAndPreset)
+{
+    ClPersonGroupBox *box = list->persGroupBox();
+    QAbstractItemModelTester boxTester(box->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    box->noModal = true; // the test drives the open box itself
+    const Array gr = ClPerson::adr4c()->groupArray();
+    const Dict condition = Dict::make();
+    setDicLong(condition, QStringLiteral("Link"), 7);
+    setDicBool(condition, QStringLiteral("GroupCondition"), true);
+    gr.append(Value(condition));
+    setDicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("GroupFiltMode"), 1);
+    setPrefLong(QStringLiteral("PersGroupFiltStat"), 4);
+
+    // From the editor no filter controls and no condition groups; from the
+    // list both, with the stored choices.
+    const struct {
+        bool fromEditor;
+        qsizetype rows;
+    } cases[] = {{true, 3}, {false, 4}};
+    for (const auto &c : cases) {
+        box->openPersGroupBox(gr, c.fromEditor);
+        for (QWidget *w : {static_cast<QWidget *>(box->filterModePopup), static_cast<QWidget *>(box->filterStatusPopup),
+                           static_cast<QWidget *>(box->filterFirmaPopup)})
+            EXPECT_EQ(w->isVisible(), !c.fromEditor) << qPrintable(w->objectName());
+        EXPECT_EQ(box->numberOfRows(), c.rows);
+        if (!c.fromEditor) {
+            EXPECT_EQ(selectedTag(box->filterModePopup), 1);
+            EXPECT_EQ(box->filterStatusPopup->currentIndex(), 4);
+        }
+        box->close();
+    }
+    gr.removeAt(3);
+
+    // A condition made in the box is a group of the list's filter.
+    box->openPersGroupBox(gr, false);
+    {
+        ModalDriver confirm([](QWidget *w) {
+            auto *dialog = qobject_cast<ClEditPersCondition *>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->fieldTab.size(), 5);
+            selectTag(dialog->fieldPopup, 3);
+            dialog->chooseField();
+            EXPECT_TRUE(dialog->refDate->isVisibleTo(dialog)); // "Rech.-Datum" compares dates
+            selectTag(dialog->fieldPopup, 0);
+            dialog->chooseField();
+            selectTag(dialog->operatorPopup, 3);
+            dialog->valueField->setText(QStringLiteral("100"));
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        box->newCondition(nullptr);
+    }
+    // The preset: the groups ticked now, removed when switched off.
+    box->setActivState(2, false);
+    box->presetCheck->setChecked(true);
+    EXPECT_EQ(prefIndexSet(QStringLiteral("PersGroupPreset")).indexes(), (QList<quint64>{2}));
+    box->presetCheck->setChecked(false);
+    EXPECT_FALSE(prefHas(QStringLiteral("PersGroupPreset")));
+    ClPerson::adr4c()->setListChanged(false);
+    box->ok();
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+    ASSERT_EQ(gr.count(), 4);
+    EXPECT_EQ(dicString(gr.at(3).toDict(), QStringLiteral("Name")),
+              QStringLiteral("Bedingung: Umsatz ist größer oder gleich 100"));
+
+    setDicLong(persDicForLink(1), QStringLiteral("Umsatz"), 10000);
+    setDicLong(persDicForLink(2), QStringLiteral("Umsatz"), 9999);
+    filterBy(ClPersonList::FirstGroup + 3);
+    EXPECT_EQ(list->filterPopup->currentText(), QStringLiteral("Bedingung: Umsatz ist größer oder gleich 100"));
+    EXPECT_EQ(shown(), nrs({"10"}));
+}
+
+TEST_F(PersonListTest, StaffBoxTicksTheArrayItIsOpenedOn)
+{
+    ClPersonMitarbeiterBox staff(ClPerson::adr4c());
+    QAbstractItemModelTester boxTester(staff.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(
+        staff.toolbarDefaultItemIdentifiers(),
+        (QStringList{QStringLiteral("SetAllActive"), QStringLiteral("SetAllMixed"), QStringLiteral("SetNoneActive")}));
+    const Array entries = Array::make();
+    for (qint64 link : {1, 2}) {
+        const Dict e = Dict::make();
+        setDicLong(e, QStringLiteral("Link"), link);
+        setDicStr(e, QStringLiteral("Name"), QStringLiteral("Mitarbeiter %1").arg(link));
+        entries.append(Value(e));
+    }
+    ClPerson::adr4c()->setListChanged(false);
+    {
+        ModalDriver ok([&](QWidget *) {
+            staff.setAllActive();
+            ModalDriver::clickButton(&staff, QStringLiteral("okButton"));
+        });
+        EXPECT_EQ(staff.openPersMitarbeiterBox(entries), 0);
+    }
+    EXPECT_EQ(dicLong(entries.at(1).toDict(), QStringLiteral("Activ")), 1);
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+    // Escape ends like Cancel.
+    {
+        ModalDriver escape([&](QWidget *) {
+            staff.setNoneActive();
+            staff.filter_all(nullptr);
+        });
+        EXPECT_EQ(staff.openPersMitarbeiterBox(entries), 1);
+    }
+    EXPECT_EQ(dicLong(entries.at(0).toDict(), QStringLiteral("Activ")), 1);
+}
+
+TEST_F(PersonListTest, MailAndHistoryToolbarItems)
+{
+    EXPECT_TRUE(list->toolbarActions.value(QStringLiteral("SendMail"))->isVisible());
+    EXPECT_TRUE(list->toolbarActions.value(QStringLiteral("Inaktive"))->isVisible());
+    ASSERT_TRUE(list->toolbarActions.contains(QStringLiteral("History")));
+    EXPECT_FALSE(list->toolbarActions.value(QStringLiteral("History"))->isVisible());
+
+    // Without the contact actions the items say what is not there.
+    prompter.expect(QStringLiteral("Artikel-Historie ist in dieser Version noch nicht enthalten"),
+                    QStringLiteral("OK"));
+    list->toolbarActions.value(QStringLiteral("History"))->trigger();
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+    // With them, the item runs the menu's action.
+    int mails = 0;
+    QAction *send = list->contextMenu->addAction(QStringLiteral("E-Mail schreiben"));
+    send->setObjectName(QStringLiteral("sendEmail"));
+    QObject::connect(send, &QAction::triggered, [&mails] { ++mails; });
+    list->toolbarActions.value(QStringLiteral("SendMail"))->trigger();
+    EXPECT_EQ(mails, 1);
 }

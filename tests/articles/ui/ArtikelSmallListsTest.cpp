@@ -1,5 +1,6 @@
 #include "articles/ui/ClArtikelGroupBox.h"
 #include "articles/ui/ClArtikelSmallLists.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Fields.h"
 #include "framework/ui/ClTableView.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -133,4 +135,43 @@ TEST_F(ArtikelSmallListsTest, NewWebsiteIsReadyForTyping)
         units.openListbox(store.einheitArray());
     }
     EXPECT_FALSE(store.listChanged());
+}
+
+TEST_F(ArtikelSmallListsTest, SortingTheGroupsLeavesTheArticleListsSort)
+{
+    const Array groups = store.groupArray();
+    const Array made = entries({"Glas", "Metall", "Holz"});
+    for (const Value &v : made.items())
+        groups.append(v);
+    store.sortData(QStringLiteral("ArtklNr"), true); // the article list's own sort
+    const auto sortShown = [](ClBase &list) {
+        const QHeaderView *header = list.listHeader();
+        return std::make_pair(list.model()->identOf(header->sortIndicatorSection()),
+                              header->sortIndicatorOrder() == Qt::AscendingOrder);
+    };
+    {
+        ClArtikelGroupBox box(&store);
+        ModalDriver driver([&](QWidget *) {
+            box.tableViewSortDescriptorsDidChange(QStringLiteral("Name"), false);
+            ModalDriver::clickButton(&box, QStringLiteral("okButton"));
+        });
+        box.openArtklGroupBox(groups, false);
+    }
+    QStringList names;
+    for (const Value &v : groups.items())
+        names << dicString(v.toDict(), QStringLiteral("Name"));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Metall"), QStringLiteral("Holz"), QStringLiteral("Glas")}));
+    EXPECT_EQ(store.sortKey(), QStringLiteral("ArtklNr"));
+    EXPECT_TRUE(store.sortAscending());
+
+    // The article list, reloaded, shows its own sort; the group list, made
+    // anew, its own.
+    ClArtikelWindow window(&store);
+    window.reloadGroupsAndSort(store.groupArray(), 0);
+    EXPECT_EQ(sortShown(window), std::make_pair(QStringLiteral("ArtklNr"), true));
+    ClArtikelGroupBox again(&store);
+    again.noModal = true;
+    again.openArtklGroupBox(groups, false);
+    EXPECT_EQ(sortShown(again), std::make_pair(QStringLiteral("Name"), false));
+    again.close();
 }

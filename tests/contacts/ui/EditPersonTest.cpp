@@ -2,6 +2,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
 #include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/EditPersonOpen.h"
 #include "core/Globals.h"
@@ -399,4 +400,35 @@ TEST_F(EditPerson, DocumentSettersWriteRecordAndFields)
     click(e, "okButton");
     EXPECT_EQ(dicLong(papier, QStringLiteral("RechStatus")), 4);
     EXPECT_EQ(dicLong(papier, QStringLiteral("LastBuy")), 45000);
+}
+
+TEST_F(EditPerson, GroupButtonOpensTheGroupBoxWithoutFilterControls)
+{
+    const Array gr = ClPerson::adr4c()->groupArray();
+    for (const auto &[link, condition] :
+         std::initializer_list<std::pair<qint64, bool>>{{1, false}, {2, false}, {7, true}}) {
+        const Dict group = Dict::make();
+        setDicLong(group, QStringLiteral("Link"), link);
+        setDicStr(group, QStringLiteral("Name"), QStringLiteral("Gruppe %1").arg(link));
+        if (condition)
+            setDicBool(group, QStringLiteral("GroupCondition"), true);
+        gr.append(Value(group));
+    }
+    ClEditPerson *e = open(meier);
+    bool filtersShown = true;
+    qsizetype rows = 0;
+    {
+        ModalDriver driver([&](QWidget *w) {
+            auto *box = qobject_cast<ClPersonGroupBox *>(w);
+            ASSERT_NE(box, nullptr);
+            filtersShown = box->filterStatusPopup->isVisible() || box->filterModePopup->isVisible();
+            rows = box->numberOfRows();
+            box->setActivState(2, false);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        e->setGroup();
+    }
+    EXPECT_FALSE(filtersShown);
+    EXPECT_EQ(rows, 2); // no condition groups
+    EXPECT_EQ(dicObject(e->aktDic, QStringLiteral("GroupIdxSet")).toIndexSet().indexes(), (QList<quint64>{2}));
 }

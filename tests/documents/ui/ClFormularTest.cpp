@@ -178,6 +178,17 @@ TEST_F(ClFormularTest, TheInfoLineSumsTheSelectedLines)
     EXPECT_TRUE(window->infoLine().startsWith(QStringLiteral("Markiert: 2  Summe: ")))
         << window->infoLine().toStdString();
     EXPECT_EQ(window->marked, 2);
+    EXPECT_FALSE(window->infoLine().contains(QStringLiteral("Dienstleistung")));
+
+    // Service articles on the document add their quantity in pieces.
+    fakturOutputHooks().buildRows = [](OutputState &o, qint64 fPos) {
+        const int result = standInRows(o, fPos);
+        o.doc.serviceQuantity = 250;
+        return result;
+    };
+    window->calcDisp();
+    EXPECT_TRUE(window->infoLine().endsWith(QStringLiteral("% Dienstleistung: 2.5")))
+        << window->infoLine().toStdString();
 }
 
 TEST_F(ClFormularTest, PaintedRowsStandWhereThePdfPutsThem)

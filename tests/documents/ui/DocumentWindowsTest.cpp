@@ -7,7 +7,9 @@
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 
 namespace orv::test {
 namespace {
@@ -52,6 +54,34 @@ TEST_F(DocumentWindowsTest, ANewInvoiceFromTheMenuGoesOutAsPdf)
     windows.setPersonChooser([](int) { return Dict(); });
     EXPECT_EQ(windows.newFakturFromMenu(kAngebot), nullptr);
     EXPECT_EQ(store().count(), before + 1);
+}
+
+// Closing the print-format list after changes reaches every open window:
+// its format menu lists the new format and its rows are built again.
+TEST_F(DocumentWindowsTest, ChangedFormatsReachTheOpenWindows)
+{
+    DocumentWindows windows(&store());
+    ClFormular *window = windows.openFaktur(invoice);
+    ASSERT_NE(window, nullptr);
+    const auto formatTitles = [window] {
+        QStringList titles;
+        for (QAction *a : window->formatMenu->actions())
+            if (a->data().isValid())
+                titles << a->text();
+        return titles;
+    };
+    const QStringList before = formatTitles();
+    const Dict format = Dict::make();
+    setDicLong(format, QStringLiteral("Link"), 77);
+    setDicStr(format, QStringLiteral("Name"), QStringLiteral("Briefbogen neu"));
+    dicArray(store().baseDic(), QStringLiteral("FormularFormatArray")).append(Value(format));
+    const int buildsBefore = builds;
+
+    windows.formatsChanged();
+    const QStringList after = formatTitles();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.last().endsWith(QStringLiteral("Briefbogen neu"))) << after.last().toStdString();
+    EXPECT_GT(builds, buildsBefore);
 }
 
 } // namespace

@@ -82,7 +82,12 @@ TEST_F(FakturOutputTest, RefusalsLeaveTheDocumentUnchanged)
 
 TEST_F(FakturOutputTest, InvoiceOnlyNumbersOnceAndFilesThePdf)
 {
+    const qint64 other = addDoc(kAngebot);
+    store().fakt(other).setMark(true);
     EXPECT_EQ(output(FormOutputMode::InvoiceOnly), 0);
+    // The document list shows the output document marked, and only that one.
+    EXPECT_TRUE(store().fakt(invoice).mark());
+    EXPECT_FALSE(store().fakt(other).mark());
     const FaktStruct &f = store().fakt(invoice);
     const qint32 number = f.fFakt_nr(), invoiceNumber = f.fRech_nr();
     EXPECT_NE(number, 0);

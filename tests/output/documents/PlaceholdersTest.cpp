@@ -148,3 +148,49 @@ TEST_F(DocumentOutputTest, LineValuesInTheirRows)
     EXPECT_EQ(build(doc), (QStringList{"1 2,5 Schraube 10,00 10 9,00 22,50", "verzinkt", "Montage|MontageUFTRAG>",
                                        "22,50", "", "", "3,59"}));
 }
+
+// The voucher names the groups of the article's current supplier, each cut
+// to its share of 40 characters.
+TEST_F(DocumentOutputTest, SupplierGroupsOfTheArticle)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const Array groups = dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("GroupArray"));
+    const QStringList names{QStringLiteral("Reisebüros"), QStringLiteral("Busunternehmen im Norden"),
+                            QStringLiteral("Schulen")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Dict group = Dict::make();
+        setDicLong(group, QStringLiteral("Link"), 101 + i);
+        setDicStr(group, QStringLiteral("Name"), names.at(i));
+        groups.append(Value(group));
+    }
+    const IndexSet set = IndexSet::make();
+    set.add(101);
+    set.add(102);
+    setDicObject(addPerson(7, QStringLiteral("Nordbus")), QStringLiteral("GroupIdxSet"), Value(set));
+    const Dict article = Dict::make();
+    const Array rows = Array::make();
+    for (const qint64 supplier : {3, 7}) {
+        const Dict row = Dict::make();
+        setDicLong(row, QStringLiteral("LiefLink"), supplier);
+        rows.append(Value(row));
+    }
+    setDicObject(article, QStringLiteral("ArtklLiefArray"), Value(rows));
+    const qint64 doc = addDoc(kRechnung);
+    const struct {
+        qint64 currentRow;
+        QString text;
+    } cases[] = {
+        {1, QStringLiteral("Reisebüros, Busunternehmen im")}, // cut to 40 / 2 - 2 characters
+        {0, QString()},                                       // supplier 3 is no contact
+        {5, QString()},                                       // no such row
+    };
+    for (const auto &c : cases) {
+        setDicLong(article, QStringLiteral("ArtklAktLiefPos"), c.currentRow);
+        build(doc);
+        o.context.article = article;
+        EXPECT_EQ(expandText(o, helvetica(QStringLiteral("<YWLIEFERANTGRUPPE>"))), c.text) << c.currentRow;
+    }
+    build(doc);
+    o.context.article = Dict();
+    EXPECT_EQ(expandText(o, helvetica(QStringLiteral("<YWLIEFERANTGRUPPE>"))), QStringLiteral("<YWLIEFERANTGRUPPE>"));
+}

@@ -104,7 +104,12 @@ TEST_F(DocumentOutputTest, PageGraphicsFollowTheModes)
         {0, true, {}, logo.fileName()},
         {2, true, {}, {}},
         {1, true, QStringLiteral("Firmen_Logo.pdf"), logo.fileName()},
-        {1, false, QStringLiteral("Fehlt.pdf"), g.dataFolder + QStringLiteral("Fehlt.pdf")},
+        // A missing file, and own files outside the data folder, give none.
+        {1, false, QStringLiteral("Fehlt.pdf"), {}},
+        {1, true, QStringLiteral("../Firmen_Logo.pdf"), {}},
+        {1, true, QStringLiteral("Formate/../../x.pdf"), {}},
+        {1, true, QStringLiteral("/etc/x.pdf"), {}},
+        {1, true, g.dataFolder + QStringLiteral("Firmen_Logo.pdf"), logo.fileName()},
     };
     for (const auto &c : cases) {
         setDicLong(entry, formular::kGrafik1Mode, c.mode);
@@ -112,7 +117,11 @@ TEST_F(DocumentOutputTest, PageGraphicsFollowTheModes)
         setPrefBool(QStringLiteral("UseGrafik1"), c.use);
         EXPECT_EQ(formatGraphicPaths(doc, 0), c.expected) << c.mode << c.use;
     }
-    EXPECT_EQ(lines, QStringList{QStringLiteral("Grafik-Datei \"%1Fehlt.pdf\" ist nicht vorhanden").arg(g.dataFolder)});
+    const QString outside = QStringLiteral("Grafik-Datei \"%1\" liegt nicht im Datenordner und wird nicht verwendet");
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Grafik-Datei \"%1Fehlt.pdf\" ist nicht vorhanden").arg(g.dataFolder),
+                                  outside.arg(QStringLiteral("../Firmen_Logo.pdf")),
+                                  outside.arg(QStringLiteral("Formate/../../x.pdf")),
+                                  outside.arg(QStringLiteral("/etc/x.pdf"))}));
     setMessageSink(nullptr);
 }
 

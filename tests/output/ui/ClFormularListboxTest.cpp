@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -117,6 +118,34 @@ TEST_F(FormularListboxTest, OwnGraphicIsAskedForAndStoredRelative)
     EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 1),
               QStringLiteral("dicArray(dic, keyFormularArtArray) count] < formularArt"));
     EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 5), QStringLiteral("row >= [disp count]"));
+}
+
+// A PDF chosen from outside the data folder is copied in, since only files
+// inside it are drawn; a different file of the same name is kept.
+TEST_F(FormularListboxTest, AnOwnGraphicFromElsewhereIsCopiedIntoTheDataFolder)
+{
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(g.dataFolder + QStringLiteral("Briefbogen.pdf"), "%PDF-1.4 alt\n");
+    chosen = elsewhere.filePath(QStringLiteral("Briefbogen.pdf"));
+    write(chosen, "%PDF-1.4 neu\n");
+    EXPECT_TRUE(box->setObjectValue(QStringLiteral("FormatGrafik1Mode"), 0, QStringLiteral("1")));
+    EXPECT_EQ(dicString(entry(0, kRechnung), formular::kGrafik1Path), QStringLiteral("Briefbogen 2.pdf"));
+    QFile copy(g.dataFolder + QStringLiteral("Briefbogen 2.pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.4 neu\n"));
+    QFile old(g.dataFolder + QStringLiteral("Briefbogen.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("%PDF-1.4 alt\n"));
+
+    // The same file again is not copied twice.
+    EXPECT_TRUE(box->setObjectValue(QStringLiteral("FormatGrafik2Mode"), 0, QStringLiteral("1")));
+    EXPECT_EQ(dicString(entry(0, kRechnung), formular::kGrafik2Path), QStringLiteral("Briefbogen 2.pdf"));
+    EXPECT_FALSE(QFile::exists(g.dataFolder + QStringLiteral("Briefbogen 3.pdf")));
 }
 
 TEST_F(FormularListboxTest, DefaultGraphicPreferences)

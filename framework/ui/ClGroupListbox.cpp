@@ -1,0 +1,28 @@
+#include "framework/ui/ClGroupListbox.h"
+
+#include "framework/RecordStore.h"
+
+namespace orv {
+
+ClGroupListbox::ClGroupListbox(const QString &name, QWidget *parent) : ClListbox(name, parent)
+{
+    groupList = true;
+    syncOrder = true;
+    store()->setDeleteFlag = true;
+}
+
+void ClGroupListbox::filter_all(QObject *) { cancel(); }
+
+QStringList ClGroupListbox::toolbarDefaultItemIdentifiers() const
+{
+    QStringList items = ClListbox::toolbarDefaultItemIdentifiers();
+    items.insert(items.indexOf(QStringLiteral("New")) + 1, QStringLiteral("NewCondition"));
+    return items;
+}
+
+QStringList ClGroupListbox::toolbarAllowedItemIdentifiers() const
+{
+    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+}
+
+} // namespace orv

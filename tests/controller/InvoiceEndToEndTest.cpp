@@ -1,0 +1,96 @@
+// A new user's first invoice in the demo firm: a new invoice for a demo
+// customer with two articles, output with the firm's own default format.
+// The filed PDF shows the customer, the lines and the total; the document,
+// the stock, the customer and the journal took the output.
+
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
+#include "bookkeeping/ClBuchung.h"
+#include "core/Globals.h"
+#include "core/money/AmountText.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturTitle.h"
+#include "documents/FormArtklDic.h"
+#include "documents/ui/DocumentWindows.h"
+#include "documents/ui/FakturOutputSetup.h"
+#include "tests/controller/ControllerFixture.h"
+#include "tests/output/draw/PdfProbe.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace orv;
+using namespace orv::test;
+
+TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
+{
+    setFirms({firmFolder(QStringLiteral("Demo"))}, 0);
+    TestPrompter boxes;
+    start();
+    ASSERT_TRUE(g.running);
+    // What the program's start wires besides the controller.
+    installFakturOutput();
+    ClFaktur &store = *controller->Faktur;
+    store.articles = articleStoreServices();
+    setPrefLong(QStringLiteral("SofortBuchen"), 1);
+
+    const Dict customer = contactWithNr(QStringLiteral("10001")); // Anna Hoffmann
+    ASSERT_FALSE(customer.isNull());
+    DocumentWindows windows(&store);
+    ClFormular *window = windows.newFaktur(kRechnung, customer);
+    ASSERT_NE(window, nullptr);
+    const qint64 fPos = window->f_pos();
+    // 3 packs of paper at 4,50 and 10 pens at 0,89, both net with 19 %.
+    const Dict paper = findArtklByNr(QStringLiteral("1000"), false);
+    const Dict pens = findArtklByNr(QStringLiteral("2000"), false);
+    ASSERT_FALSE(paper.isNull());
+    ASSERT_FALSE(pens.isNull());
+    const Quantity paperStock = dicLong(paper, artkey::kBestand), pensStock = dicLong(pens, artkey::kBestand);
+    ClFaktur::LineRequest request;
+    request.quantity = 300;
+    ASSERT_GE(store.insertArticle(fPos, paper, request), 0);
+    request.quantity = 1000;
+    ASSERT_GE(store.insertArticle(fPos, pens, request), 0);
+    window->calcDisp();
+
+    boxes.expect(QStringLiteral("Ware vom Lagerbestand abziehen"), QStringLiteral("Ja"));
+    ASSERT_EQ(window->output(FormOutputMode::InvoiceOnly), 0);
+
+    const FaktStruct &f = store.fakt(fPos);
+    EXPECT_NE(f.fFakt_nr(), 0);
+    EXPECT_NE(f.fRech_nr(), 0);
+    EXPECT_EQ(f.dateOld(kRechnung), todayDayNumber());
+    EXPECT_EQ(dicLong(paper, artkey::kBestand), paperStock - 300);
+    EXPECT_EQ(dicLong(pens, artkey::kBestand), pensStock - 1000);
+    EXPECT_EQ(dicLong(customer, QStringLiteral("RechStatus")), kRechnung);
+    // A gross invoice: unit prices 4,50 x 1,19 = 5,355 -> 5,36 and
+    // 0,89 x 1,19 = 1,0591 -> 1,06; 3 x 5,36 + 10 x 1,06 = 16,08 + 10,60 =
+    // 26,68 gross, of it net 26,68 / 1,19 = 22,42 and VAT 4,26.
+    EXPECT_EQ(f.fSum_netto(), 2242);
+    EXPECT_EQ(f.fSum_brutto(), 2668);
+    // Booked at output, one booking for the one VAT rate.
+    EXPECT_TRUE(f.flag(kGebucht));
+    ASSERT_EQ(ClBuchung::adr4c()->count(), 1);
+    EXPECT_EQ(ClBuchung::adr4c()->buch(0).wert_brutto(), 2668);
+
+    const QString title = fakturTitle(store, fPos, kRechnung);
+    EXPECT_EQ(title, QStringLiteral("Rechnung Nr.%1 an Anna Hoffmann").arg(f.fRech_nr()));
+    const QString file = g.dataFolder + QStringLiteral("PDFs/") + titleFileName(title, QStringLiteral("pdf"));
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(pdfPageCount(file), 1);
+    for (const PdfFont &font : pdfFonts(file))
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    const QString text = pdfLayoutText(file);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Nummer: +%1\\n").arg(f.fRech_nr()))))
+        << text.toStdString();
+    for (const QString &expected :
+         {QStringLiteral("Rechnung"), QStringLiteral("Anna Hoffmann"), QStringLiteral("Lindenstraße 12"),
+          QStringLiteral("Kopierpapier A4"), QStringLiteral("Kugelschreiber blau"), QStringLiteral("5,36"),
+          QStringLiteral("16,08"), QStringLiteral("1,06"), QStringLiteral("10,60"), QStringLiteral("Gesamtbetrag"),
+          QStringLiteral("26,68"), QStringLiteral("MwSt 19 % auf netto 22,42"), QStringLiteral("4,26")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}

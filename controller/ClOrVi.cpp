@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <utility>
 
 namespace orv {
 
@@ -72,16 +73,27 @@ void ClOrVi::lastWindowClosed()
         requestQuit();
 }
 
-// The session ends (logout, shutdown): the same quit sequence; a refusal
-// (saving failed, a window would not close) asks the session to wait.
 void ClOrVi::commitData(QSessionManager &manager)
 {
-    if (inQuit_)
-        return;
-    if (applicationShouldTerminate() == TerminateReply::Now)
-        finishQuit();
-    else
+    if (!endSession())
         manager.cancel();
+}
+
+bool ClOrVi::endSession()
+{
+    // A quit already under way (its box may be up) decides itself; the
+    // session must not take its silence for consent.
+    if (inQuit_)
+        return false;
+    // Unlike a signal, a logout may be refused: a failed save keeps the
+    // program and its changes.
+    const bool terminating = std::exchange(terminating_, false);
+    if (applicationShouldTerminate() != TerminateReply::Now) {
+        terminating_ = terminating;
+        return false;
+    }
+    finishQuit();
+    return true;
 }
 
 } // namespace orv

@@ -10,11 +10,14 @@
 #include "controller/SaveOutcome.h"
 #include "core/ui/ClAppBase.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMainWindow;
@@ -165,6 +168,8 @@ public:
     // n = -1 at program start, otherwise the firm's position in the list.
     void iniOrViForMandant(qint64 n);
     void ini_data_folder_depend();
+    void checkSyncPrefs();
+    bool finishInterruptedSaveOfFirm();
     void copy_default_files();
     int load_fm_data();
     bool checkPassword(bool force);
@@ -196,10 +201,14 @@ public:
     // firm start it runs when the start has returned.
     void requestQuit();
     // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
-    // manager, a logout): the same quit sequence, but it always ends the
+    // manager): the same quit sequence, but it always ends the
     // program; when the data cannot be saved it says so, keeps every old
     // file, and the exit status is 1.
     void requestTermination();
+    // The session ends (a logout): the same quit sequence, which may refuse:
+    // true when the program ended, false when the session must wait (the
+    // save failed, a window would not close, a quit is already under way).
+    bool endSession();
     // The status the program ends with (1 after a stop that lost changes).
     int exitCode() const { return exitCode_; }
     void quitNoSave();
@@ -220,10 +229,17 @@ private:
     bool restoreMissingFiles(bool newFirm);
     void reportLostChanges(const QString &why);
     void replaceOldCopy(const QString &path);
-    int writeDataFile(const DataFile &file, const QString &path, bool keepOld, bool quit, bool forCopy);
+    // The bytes of a data file, cleaned for saving, with the progress shown.
+    std::optional<QByteArray> packDataFile(const DataFile &file, bool quit, bool forCopy);
+    // The preferences and the data files written into the folder as one
+    // transaction; false after the message (nothing in the folder changed).
+    bool saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
+                      bool forCopy);
+    void updatePrefsForSave();
 
     bool awoken_ = false;
     bool newFirm_ = false;
+    qint64 firmPosition_ = -1; // of the firm being started in the firm list
     bool starting_ = false;
     bool inQuit_ = false;
     bool switching_ = false;

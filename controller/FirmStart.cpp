@@ -17,6 +17,7 @@
 #include "core/files/Bookmarks.h"
 #include "core/files/FileKind.h"
 #include "core/files/FileOps.h"
+#include "core/files/SaveTransaction.h"
 #include "core/files/WriteTest.h"
 #include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
@@ -27,6 +28,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/system/AppNap.h"
@@ -73,7 +75,8 @@ const char *const kDemoFiles[] = {"Firmen_Logo.pdf",
 // the temporary files a stop half-way left behind.
 QStringList ownReplacedFiles()
 {
-    QStringList names = {QStringLiteral("Preferences"), QStringLiteral("Protokoll.txt"), QStringLiteral("SchreibTest")};
+    QStringList names = {QStringLiteral("Preferences"), QStringLiteral("Protokoll.txt"), QStringLiteral("SchreibTest"),
+                         kSaveJournalName};
     for (const DataFile &f : dataFiles())
         names.append(f.fileName());
     for (const QString &name : QStringList(names))
@@ -96,7 +99,7 @@ QStringList demoFiles()
 // A record is reminding when it is not deleted and its "RemindTime" lies before now.
 bool reminding(const Dict &d)
 {
-    if (d.isNull() || dicBool(d, QStringLiteral("Deleted")) || !dicHas(d, QStringLiteral("RemindTime")))
+    if (d.isNull() || dicBool(d, reckey::kDeleted) || !dicHas(d, QStringLiteral("RemindTime")))
         return false;
     return dicObject(d, QStringLiteral("RemindTime")).toDate().secs * 1000.0 < double(platform::clock().wallMs());
 }
@@ -147,14 +150,8 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     resetProtocolFile();
     if (loadPreferences() < 0 || startStopped())
         return;
-
-    // 3: the sync port.
-    const qint64 port = prefLong(QStringLiteral("TcpPort"), 46411);
-    if (port == 0 || port == 46)
-        setPrefLong(QStringLiteral("TcpPort"), 46411);
-    // 4: only the first firm of the list synchronises.
-    if (n > 0 && !(g.master && prefLong(QStringLiteral("ClientServer"), 0) > 0))
-        setPrefLong(QStringLiteral("ClientServer"), 0);
+    firmPosition_ = n;
+    checkSyncPrefs();
 
     // 5: the data folder (its lock first).
     ini_data_folder_depend();
@@ -285,9 +282,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     syncServer = nullptr;
     if (prefLong(QStringLiteral("ClientServer"), 0) > 0) {
         setAppNapDisabled(prefBool(QStringLiteral("DisableAppNap"), false));
-        qint64 tcp = prefLong(QStringLiteral("TcpPort"), 46411);
+        qint64 tcp = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
         if (tcp >= 65536)
-            tcp = 46411;
+            tcp = kDefaultSyncPort;
         ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
         syncServer = ownSyncServer.get();
         syncServer->startConnection();
@@ -304,6 +301,46 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     protocolLog("End iniOrViForMandant");
 }
 
+// 3-4: the sync port; only the first firm of the list synchronises.
+void ClOrVi::checkSyncPrefs()
+{
+    const qint64 port = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
+    if (port == 0 || port == 46)
+        setPrefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
+    if (firmPosition_ > 0 && !(g.master && prefLong(QStringLiteral("ClientServer"), 0) > 0))
+        setPrefLong(QStringLiteral("ClientServer"), 0);
+}
+
+// A save that a stop interrupted between moving two files into place is
+// finished from its journal, so the firm's files belong to one save again;
+// the preferences are read anew when they were among them. False when the
+// start must stop.
+bool ClOrVi::finishInterruptedSaveOfFirm()
+{
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    QString error;
+    const int moved = finishInterruptedSave(g.dataFolder, names, &error);
+    if (moved < 0) {
+        protocolError("Das unterbrochene Sichern in %@ konnte nicht abgeschlossen werden: %@", g.dataFolder, error);
+        errorBox(fmt("Das letzte Sichern im Daten-Ordner||\"%@\"||wurde unterbrochen und kann nicht abgeschlossen "
+                     "werden (%@).||Bitte prüfen Sie den Ordner, bevor Sie weiterarbeiten.",
+                     displayPath(g.dataFolder), error));
+        g.noSaveAtQuit = true;
+        requestQuit();
+        return false;
+    }
+    if (moved == 0)
+        return true;
+    protocolInfo("Unterbrochenes Sichern abgeschlossen (%ld Dateien)", qint64(moved));
+    errList(QStringLiteral("Das letzte Sichern wurde unterbrochen und ist jetzt abgeschlossen."));
+    if (loadPreferences() < 0)
+        return false;
+    checkSyncPrefs();
+    return true;
+}
+
 void ClOrVi::ini_data_folder_depend()
 {
     // The lock comes first: nothing is written into the folder without it.
@@ -315,6 +352,8 @@ void ClOrVi::ini_data_folder_depend()
             return;
     }
     const bool locked = holdsDataLock();
+    if (locked && !finishInterruptedSaveOfFirm())
+        return;
 
     // 1-3: preferences with their defaults; a new firm gets its first settings.
     if (!prefHas(QStringLiteral("DefGrafik1Path")))

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/SaveTransaction.h"
 #include "core/locale/Localizable.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
@@ -15,6 +16,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/StoreFile.h"
@@ -62,7 +64,7 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window) { windows_.ins
 
 bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }
 
-int ClOrVi::writeDataFile(const DataFile &t, const QString &path, bool keepOld, bool quit, bool forCopy)
+std::optional<QByteArray> ClOrVi::packDataFile(const DataFile &t, bool quit, bool forCopy)
 {
     RecordStore *store = t.store();
     store->clean(quit);
@@ -85,10 +87,41 @@ int ClOrVi::writeDataFile(const DataFile &t, const QString &path, bool keepOld, 
             showBar(text);
         }
     }
-    const int result = saveStoreBlocks(path, blocks, dict, keepOld);
+    std::optional<QByteArray> bytes = encodeStoreBlocks(blocks, dict);
     if (!forCopy)
         hideBar(QString::fromUtf8(t.savedText));
-    return result;
+    return bytes;
+}
+
+bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
+                          bool forCopy)
+{
+    SaveTransaction save(folder);
+    QString error;
+    auto refuse = [&](const QString &path) {
+        protocolError("Sichern %@: %@", path, error);
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), error));
+        return false;
+    };
+    const QString prefsName = QStringLiteral("Preferences");
+    updatePrefsForSave();
+    const std::optional<QByteArray> prefsBytes = preferencesBytes();
+    error = QStringLiteral("Archiv");
+    if (!prefsBytes || save.stage(prefsName, *prefsBytes, keepOldPreferences(folder + prefsName, keepOld), &error) != 0)
+        return refuse(folder + prefsName);
+    for (const DataFile *f : files) {
+        const std::optional<QByteArray> bytes = packDataFile(*f, quit, forCopy);
+        error = QStringLiteral("Archiv");
+        if (!bytes || save.stage(f->fileName(), *bytes, keepOld, &error) != 0)
+            return refuse(folder + f->fileName());
+    }
+    // Nothing has changed in the folder yet; from here every file is moved
+    // into place, or the next start finishes the moves from the journal.
+    if (save.commit(&error) != 0)
+        return refuse(folder);
+    if (folder + prefsName == g.prefsPath)
+        firmState.prefsUnreadable = false;
+    return true;
 }
 
 SaveOutcome ClOrVi::saveAllFiles(bool quit)
@@ -120,24 +153,26 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
         ~Guard() { flag = false; }
     } guard{saving_};
 
-    if (saveOrViPreferences(g.prefsPath, true) != 0)
-        return SaveOutcome::Refused;
-    protocolLog("Preferences gesichert");
-
+    // The preferences and every changed data file are saved all or nothing:
+    // a firm whose files came from two saves may not start again (the data
+    // password is checked across them).
+    QList<const DataFile *> written;
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         const bool noFileId = f.firmKeys && !dicHas(store->baseDic(), QStringLiteral("FileId"));
         if (!store->fileChanged() && !noFileId && !g.newVersionStart)
             continue;
-        const QString name = f.fileName();
-        if (unloadedFiles_.contains(name))
+        if (unloadedFiles_.contains(f.fileName()))
             continue; // a file that did not load is never written over
-        const QString path = store->filepath().isEmpty() ? g.dataFolder + name : store->filepath();
-        if (writeDataFile(f, path, true, quit, false) != 0)
-            return SaveOutcome::Refused; // the files not yet written keep their changed flags
-        if (clearPasswordOldCopies_.remove(name))
-            replaceOldCopy(path);
-        store->setFileChanged(false);
+        written.append(&f);
+    }
+    if (!saveTogether(g.dataFolder, written, true, quit, false))
+        return SaveOutcome::Refused; // every old file stays, every list keeps its changes
+    protocolLog("Preferences gesichert");
+    for (const DataFile *f : written) {
+        f->store()->setFileChanged(false);
+        if (clearPasswordOldCopies_.remove(f->fileName()))
+            replaceOldCopy(g.dataFolder + f->fileName());
     }
 
     if (saveClientSettings() != 0)
@@ -161,6 +196,12 @@ void ClOrVi::replaceOldCopy(const QString &path)
 
 int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
 {
+    updatePrefsForSave();
+    return savePreferencesTo(path, backup);
+}
+
+void ClOrVi::updatePrefsForSave()
+{
     setPrefBool(QStringLiteral("ShowGeldkonten"), firmState.showGeldkonten);
     setPrefBool(QStringLiteral("Euro"), firmState.euroIsMain != 0);
     Array umst = Array::make();
@@ -170,7 +211,6 @@ int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
         umst.append(Value(entry));
     }
     setPrefValue(QStringLiteral("UmstArray"), Value(umst));
-    return savePreferencesTo(path, backup);
 }
 
 void ClOrVi::saveAllAs() { saveAllFilesDest(); }
@@ -197,11 +237,12 @@ int ClOrVi::saveAllFilesInto(const QString &chosen)
                      displayPath(g.dataFolder)));
         return -1;
     }
-    if (saveOrViPreferences(folder + QStringLiteral("Preferences"), false) != 0)
-        return -1;
+    QList<const DataFile *> files;
     for (const DataFile &f : dataFiles())
-        if (!unloadedFiles_.contains(f.fileName()) && writeDataFile(f, folder + f.fileName(), false, false, true) != 0)
-            return -1;
+        if (!unloadedFiles_.contains(f.fileName()))
+            files.append(&f);
+    if (!saveTogether(folder, files, false, false, true))
+        return -1;
     g.lastSaveTime = nowSeconds();
     return 0;
 }
@@ -372,7 +413,7 @@ void ClOrVi::setMandant(qint64 position)
         switching_ = false;
     }
     const Dict entry = g.mandantList.at(position).toDict();
-    g.mandantLink = dicLong(entry, QStringLiteral("Link"));
+    g.mandantLink = dicLong(entry, reckey::kLink);
     g.dataReadOnly = false;
     iniOrViForMandant(position);
 }

@@ -52,14 +52,6 @@ qint64 dateMs(const Dict &d, const char *key)
 
 QString folded(const Dict &d, const char *key) { return dicString(d, QString::fromLatin1(key)).toCaseFolded(); }
 
-qint64 sumAnzahlung(const Dict &d)
-{
-    qint64 sum = 0;
-    for (const Value &v : dicObject(d, QStringLiteral("AnzahlungArray")).toArray().items())
-        sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
-    return sum;
-}
-
 } // namespace
 
 namespace {
@@ -152,7 +144,7 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
     }
     case kSortRemindTime: n[0] = dateMs(d, "RemindTime"); break;
     case kSortOffen: {
-        const qint64 open = r.fSum_brutto() - sumAnzahlung(d);
+        const qint64 open = r.fSum_brutto() - ClFaktur::sumAnzahlung(d);
         n[0] = isPurchaseSide(r.fStatus()) ? -open : open;
         break;
     }

@@ -2,13 +2,15 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 
 namespace orv {
 
+using reckey::kDeleted;
+
 namespace {
 const QString kIdent = QStringLiteral("Ident");
-const QString kDeleted = QStringLiteral("Deleted");
 } // namespace
 
 QString columnArrayKey(const QString &modulName) { return fmt("%@ColumnArray", modulName); }
@@ -28,7 +30,7 @@ Array fillColumnArray(const QString &modulName, const QList<ColumnDef> &columns)
         entry = Dict::make();
         setDicStr(entry, kIdent, c.ident);
         setDicStr(entry, QStringLiteral("Name"), c.title);
-        setDicLong(entry, QStringLiteral("Activ"), c.visible ? 1 : 0);
+        setDicLong(entry, reckey::kActiv, c.visible ? 1 : 0);
         setDicBool(entry, QStringLiteral("NoDelete"), true);
         settings.append(entry);
     }
@@ -37,7 +39,7 @@ Array fillColumnArray(const QString &modulName, const QList<ColumnDef> &columns)
 
 bool columnShown(const Dict &entry)
 {
-    return dicLong(entry, QStringLiteral("Activ")) != 0 && !dicBool(entry, QStringLiteral("Hide"));
+    return dicLong(entry, reckey::kActiv) != 0 && !dicBool(entry, QStringLiteral("Hide"));
 }
 
 Dict columnEntry(const Array &settings, const QString &ident)

@@ -3,16 +3,18 @@
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/time/TimeBase.h"
 
 #include <QList>
 
 namespace orv {
 
+using reckey::kDeleted;
+using reckey::kLink;
+
 namespace {
 
-const QString kLink = QStringLiteral("Link");
-const QString kDeleted = QStringLiteral("Deleted");
 const QString kMember = QStringLiteral("Member");
 
 } // namespace
@@ -97,8 +99,8 @@ AttrString groupNamesText(const Array &groups, const IndexSet &set, qint64 limit
             continue;
         const QString cut = name.left(n);
         const Dict attributes = Dict::make();
-        const Value colour = dicObject(group, QStringLiteral("Color"));
-        attributes.insert(QStringLiteral("Color"),
+        const Value colour = dicObject(group, reckey::kColor);
+        attributes.insert(QStringLiteral("Color"), // the text attribute
                           colour.kind() == Value::Kind::Color ? colour : Value(Color::controlText()));
         text.runs.append(AttrRun{text.text.size(), cut.size(), attributes});
         text.text += cut;

@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 
 namespace orv {
@@ -15,7 +16,7 @@ Dict dic4Name(const Array &array, const QString &name, const IndexSet &set, qsiz
         const Dict d = items.at(i).toDict();
         if (dicString(d, QStringLiteral("Name")) != name)
             continue;
-        if (set && !set.contains(quint64(qMax<qint64>(0, dicLong(d, QStringLiteral("Link"))))))
+        if (set && !set.contains(quint64(qMax<qint64>(0, dicLong(d, reckey::kLink)))))
             continue;
         if (index)
             *index = i;
@@ -30,7 +31,7 @@ void cleanListArray(const Array &array)
     for (qsizetype i = array.count() - 1; i >= 0; --i) {
         const Dict d = array.at(i).toDict();
         d.remove(QStringLiteral("Changed"));
-        if (dicBool(d, QStringLiteral("Deleted")) && !(network && hasSyncData(d)))
+        if (dicBool(d, reckey::kDeleted) && !(network && hasSyncData(d)))
             array.removeAt(i);
     }
 }

@@ -1,6 +1,7 @@
 #include "framework/ListSearch.h"
 
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 namespace orv {
 
@@ -94,7 +95,7 @@ GroupFilter::GroupFilter(const Dict &baseDic, const Array &groupArray, Condition
       positive_(groupLinks(baseDic, QStringLiteral("GroupPosIdxSet"))),
       negative_(groupLinks(baseDic, QStringLiteral("GroupNegIdxSet"))), checkCondition_(std::move(checkCondition))
 {
-    const QString link = QStringLiteral("Link");
+    const QString link = reckey::kLink;
     // The first entry of a Link wins, as a linear lookup would find it.
     for (const Value &v : groupArray.items()) {
         const Dict group = v.toDict();

@@ -5,6 +5,7 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
@@ -17,8 +18,9 @@
 
 namespace orv {
 
+using reckey::kLink;
+
 namespace {
-const QString kLink = QStringLiteral("Link");
 const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
 const QString kSortKey = QStringLiteral("SortKey");
 const QString kSortReverse = QStringLiteral("SortReverse");

@@ -33,8 +33,9 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// A symbolic link is replaced at its target, so the link stays.
-QString targetOf(const QString &path)
+} // namespace
+
+QString replaceTargetOf(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink()) {
@@ -44,6 +45,8 @@ QString targetOf(const QString &path)
     }
     return path;
 }
+
+namespace {
 
 mode_t newFileMode(const QByteArray &target)
 {
@@ -55,7 +58,9 @@ mode_t newFileMode(const QByteArray &target)
     return 0666 & ~mask;
 }
 
-void syncFolder(const QString &path)
+} // namespace
+
+void syncFolderOf(const QString &path)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,6 +69,8 @@ void syncFolder(const QString &path)
         ::close(fd);
     }
 }
+
+namespace {
 
 // The replaced content stays reachable as "<path>.old": a second name for
 // the old file where the file system has links, else a copy. Failures are
@@ -81,7 +88,7 @@ void keepOldCopy(const QString &target)
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &options)
-    : path_(targetOf(path)), givenPath_(path), options_(options)
+    : path_(replaceTargetOf(path)), givenPath_(path), options_(options)
 {}
 
 AtomicFileWriter::~AtomicFileWriter() { cancel(); }
@@ -131,7 +138,7 @@ int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
     return 0;
 }
 
-int AtomicFileWriter::commit(QString *error)
+int AtomicFileWriter::prepare(QString *error)
 {
     if (fd_ < 0 || failed_) {
         fail(error, QStringLiteral("file not open"));
@@ -155,17 +162,36 @@ int AtomicFileWriter::commit(QString *error)
     if (interruptHook() && !interruptHook()(path_)) {
         fail(error, QStringLiteral("interrupted"));
         QFile::remove(tempPath_);
+        tempPath_.clear();
         return -1;
     }
-    if (options_.keepOld)
-        keepOldCopy(path_);
-    if (::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-        fail(error, systemError(errno));
-        QFile::remove(tempPath_);
+    prepared_ = true;
+    return 0;
+}
+
+int AtomicFileWriter::commit(QString *error)
+{
+    if (!prepared_ && prepare(error) != 0)
         return -1;
-    }
-    syncFolder(path_);
+    prepared_ = false;
+    const QString temp = tempPath_;
     tempPath_.clear();
+    if (moveIntoPlace(temp, path_, options_.keepOld, error) != 0) {
+        QFile::remove(temp);
+        return -1;
+    }
+    return 0;
+}
+
+int moveIntoPlace(const QString &tempPath, const QString &target, bool keepOld, QString *error)
+{
+    if (keepOld)
+        keepOldCopy(target);
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
+        fail(error, systemError(errno));
+        return -1;
+    }
+    syncFolderOf(target);
     return 0;
 }
 
@@ -179,6 +205,7 @@ void AtomicFileWriter::cancel()
         QFile::remove(tempPath_);
         tempPath_.clear();
     }
+    prepared_ = false;
 }
 
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)

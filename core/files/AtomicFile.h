@@ -37,11 +37,18 @@ public:
     // Flushes, closes, stores the type codes, keeps the ".old" copy and
     // renames over the target. 0, or -1 with the target untouched.
     int commit(QString *error = nullptr);
+    // The first half of commit: the content flushed and closed in the
+    // temporary file, nothing renamed yet. 0 or -1 (then cancelled).
+    int prepare(QString *error = nullptr);
     void cancel();
+    // The temporary file is no longer this writer's to remove (a save
+    // journal took it over).
+    void forget() { tempPath_.clear(); }
 
     bool isOpen() const { return fd_ >= 0; }
     int lastErrno() const { return lastErrno_; }
     const QString &path() const { return path_; }
+    const QString &tempPath() const { return tempPath_; }
 
 private:
     QString path_;
@@ -51,7 +58,18 @@ private:
     int fd_ = -1;
     int lastErrno_ = 0;
     bool failed_ = false;
+    bool prepared_ = false;
 };
+
+// The file a replace of path writes: a symbolic link is replaced at its
+// target, so the link stays.
+QString replaceTargetOf(const QString &path);
+// Moves a complete temporary file over its target in the same folder,
+// keeping the target's content as "<target>.old" when asked, and flushes
+// the folder. 0, or -1 with `error`.
+int moveIntoPlace(const QString &tempPath, const QString &target, bool keepOld, QString *error = nullptr);
+// Flushes the folder entry of the path (after a rename or a removal).
+void syncFolderOf(const QString &path);
 
 // Returns 0 on success and -1 on any failure (short write, full disk, an
 // error from write, fsync, close or rename); `error` then says why. The

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <memory>
 
 namespace orv {
@@ -34,8 +35,14 @@ struct ProtocolFile {
     std::unique_ptr<QFile> file;
     QString folder;       // the data folder the open file belongs to
     QString failedFolder; // opening failed here: no further attempts
+    // Entries of a firm start before its folder's lock is taken: they
+    // follow into the file once the lock is ours, and go when another
+    // program holds it.
+    QStringList waiting;
     bool writing = false;
 };
+
+constexpr qsizetype kMaxWaitingLines = 500;
 
 ProtocolFile &state()
 {
@@ -94,18 +101,29 @@ bool openFile()
 void writeToFile(const QString &line)
 {
     ProtocolFile &s = state();
-    // Another program holds the data folder: its protocol file is not ours to write.
-    if (g.dataFolder.isEmpty() || s.writing || dataFolderLockedElsewhere())
+    if (g.dataFolder.isEmpty() || s.writing)
         return;
+    // The protocol file belongs to the program holding the data folder's
+    // lock; without it entries reach the console only.
+    if (!holdsDataLockOf(g.dataFolder)) {
+        if (dataFolderLockedElsewhere())
+            s.waiting.clear();
+        else if (s.waiting.size() < kMaxWaitingLines)
+            s.waiting.append(line);
+        return;
+    }
     if (s.file && s.folder != g.dataFolder)
         closeFile(); // another firm: its own folder's file from now on
     if (!s.file && s.failedFolder == g.dataFolder)
         return;
     s.writing = true;
     if (s.file || openFile()) {
-        s.file->write((line + u'\n').toUtf8());
+        s.waiting.append(line);
+        for (const QString &entry : std::as_const(s.waiting))
+            s.file->write((entry + u'\n').toUtf8());
         s.file->flush();
     }
+    s.waiting.clear();
     s.writing = false;
 }
 
@@ -191,6 +209,7 @@ void resetProtocolFile()
 {
     closeFile();
     state().failedFolder.clear();
+    state().waiting.clear();
     state().writing = false;
 }
 

@@ -6,6 +6,9 @@
 
 namespace orv {
 
+// The firm's sync port when the preference "TcpPort" names none.
+inline constexpr int kDefaultSyncPort = 46411;
+
 class SyncEndpoint {
 public:
     virtual ~SyncEndpoint() = default;

@@ -8,6 +8,7 @@
 #include "core/prefs/UserDefaults.h"
 #include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
+#include "core/record/RecordKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ QString withSlash(const QString &path) { return path.endsWith(u'/') ? path : pat
 Dict findLink(const Array &list, qint64 link)
 {
     for (const Value &v : list.items())
-        if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+        if (dicLong(v.toDict(), reckey::kLink) == link)
             return v.toDict();
     return Dict();
 }
@@ -96,7 +97,7 @@ void loadClientSettings(qint64 index)
         Dict firm = Dict::make();
         setDicStr(firm, QStringLiteral("Path"), withSlash(*folder));
         setDicStr(firm, QStringLiteral("Name"), names.present ? name : QFileInfo(*folder).fileName());
-        setDicLong(firm, QStringLiteral("Link"),
+        setDicLong(firm, reckey::kLink,
                    links.present ? links.items.value(i).toLongLong()
                                  : calcNextListLink(g.mandantList, QStringLiteral("MandantBox")));
         g.mandantList.append(Value(firm));
@@ -123,7 +124,7 @@ void loadClientSettings(qint64 index)
             g.mandantLink = last;
         } else {
             const qsizetype i = index < 0 ? 0 : qMin<qint64>(index, n - 1);
-            g.mandantLink = dicLong(g.mandantList.at(i).toDict(), QStringLiteral("Link"));
+            g.mandantLink = dicLong(g.mandantList.at(i).toDict(), reckey::kLink);
         }
         const Dict firm = findLink(g.mandantList, g.mandantLink);
         const QString path = dicString(firm, QStringLiteral("Path"));
@@ -137,10 +138,9 @@ void loadClientSettings(qint64 index)
         Dict firm = Dict::make();
         setDicStr(firm, QStringLiteral("Path"), g.dataFolder);
         setDicStr(firm, QStringLiteral("Name"), QStringLiteral("Standard"));
-        setDicLong(firm, QStringLiteral("Link"),
-                   calcNextListLink(g.mandantList, QStringLiteral("MandantBox"), g.userDefDic));
+        setDicLong(firm, reckey::kLink, calcNextListLink(g.mandantList, QStringLiteral("MandantBox"), g.userDefDic));
         g.mandantList.append(Value(firm));
-        g.mandantLink = dicLong(firm, QStringLiteral("Link"));
+        g.mandantLink = dicLong(firm, reckey::kLink);
     }
     g.prefsPath = g.dataFolder + QStringLiteral("Preferences");
     protocolLog("Mandant: %@", g.dataFolder);
@@ -161,7 +161,7 @@ int saveClientSettings()
         }
         folders.append(*data);
         names.append(dicString(firm, QStringLiteral("Name")));
-        links.append(dicLong(firm, QStringLiteral("Link")));
+        links.append(dicLong(firm, reckey::kLink));
     }
     writeArray(*s, kFolders, folders);
     writeArray(*s, kNames, names);

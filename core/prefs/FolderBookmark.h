@@ -1,7 +1,7 @@
 #pragma once
-// Persistent references to folders (the firm list's data folders). For
-// now the reference holds the folder's absolute path; the file layer's
-// bookmarks can replace these two functions without changing callers.
+// Persistent references to folders (the firm list's data folders), as the
+// file layer's bookmarks (core/files/Bookmarks.h) with the firm list's
+// messages.
 
 #include <QByteArray>
 #include <QString>

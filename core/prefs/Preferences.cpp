@@ -192,21 +192,41 @@ QString passwordMismatchText()
 
 int savePreferences(bool keepOld) { return savePreferencesTo(g.prefsPath, keepOld); }
 
-int savePreferencesTo(const QString &path, bool keepOld)
+namespace {
+bool preparePrefs()
 {
     const std::optional<QByteArray> sec = encipherSecData(secData.isNull() ? newSecData() : secData);
-    if (!sec) {
-        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
-        return -1;
-    }
+    if (!sec)
+        return false;
     setPrefValue(kSecData, Value(*sec));
     setPrefBool(QStringLiteral("KeyedArchiver"), true);
     setPrefLong(QStringLiteral("ProgVersion"), g.dataVersion);
+    return true;
+}
+} // namespace
+
+std::optional<QByteArray> preferencesBytes()
+{
+    if (!preparePrefs())
+        return std::nullopt;
+    return archive(Value(prefs), true);
+}
+
+bool keepOldPreferences(const QString &path, bool keepOld)
+{
     // A file that did not load is not worth keeping, and would push out the good ".old".
-    const bool ownFile = path == g.prefsPath;
-    if (writeArchive(Value(prefs), path, keepOld && !(ownFile && firmState.prefsUnreadable)) != 0)
+    return keepOld && !(path == g.prefsPath && firmState.prefsUnreadable);
+}
+
+int savePreferencesTo(const QString &path, bool keepOld)
+{
+    if (!preparePrefs()) {
+        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
         return -1;
-    if (ownFile)
+    }
+    if (writeArchive(Value(prefs), path, keepOldPreferences(path, keepOld)) != 0)
+        return -1;
+    if (path == g.prefsPath)
         firmState.prefsUnreadable = false;
     return 0;
 }

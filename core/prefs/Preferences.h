@@ -5,6 +5,7 @@
 
 #include "core/record/Value.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,12 @@ int loadPreferences();
 int savePreferences(bool keepOld);
 // The same into another file (a copy of all data in a chosen folder).
 int savePreferencesTo(const QString &path, bool keepOld);
+// The bytes savePreferencesTo writes (the "SecData" enciphered first);
+// nothing when they can't be made.
+std::optional<QByteArray> preferencesBytes();
+// Whether saving the preferences at that path keeps the present file as
+// ".old" (not the firm's own file when it did not load).
+bool keepOldPreferences(const QString &path, bool keepOld);
 // Writes the archive of a value to path through an atomic replace. 0 or -1
 // after the message; on failure the previous file stays as it was.
 int writeArchive(const Value &object, const QString &path, bool keepOld);

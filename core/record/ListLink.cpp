@@ -5,6 +5,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/time/TimeBase.h"
 
 namespace orv {
@@ -17,7 +18,7 @@ qint64 calcNextListLink(const Array &array, const QString &name, const Dict &roo
 {
     const quint64 start = msTimer();
     qint64 m = 0;
-    const QString link = QStringLiteral("Link");
+    const QString link = reckey::kLink;
     for (const Value &v : array.items())
         m = std::max(m, dicLong(v.toDict(), link) & kListLinkCountMask);
     const Dict marks = root ? dicDic(root, kHighWater) : Dict();

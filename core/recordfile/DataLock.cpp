@@ -15,6 +15,7 @@ namespace orv {
 
 namespace {
 int lockFd = -1;
+QString lockedFolder; // the folder lockFd locks
 bool lockedElsewhere = false;
 } // namespace
 
@@ -39,6 +40,7 @@ int lockDataFolder(const QString &folder)
         return kLockHeldElsewhere;
     }
     lockFd = fd;
+    lockedFolder = folder;
     return fd;
 }
 
@@ -49,7 +51,10 @@ void unlockDataFolder()
         return;
     ::close(lockFd);
     lockFd = -1;
+    lockedFolder.clear();
 }
+
+bool holdsDataLockOf(const QString &folder) { return lockFd >= 0 && lockedFolder == folder; }
 
 bool checkDataInUse()
 {

@@ -29,6 +29,8 @@ int dataLockFd();
 bool dataFolderLockedElsewhere();
 // True while this program holds the lock of the current data folder.
 inline bool holdsDataLock() { return dataLockFd() >= 0; }
+// True while this program holds the lock of that folder.
+bool holdsDataLockOf(const QString &folder);
 
 // When the lock is not ours and the folder is writable, asks whether to
 // go on or to quit without saving ("Beenden" sets noSaveAtQuit and requests

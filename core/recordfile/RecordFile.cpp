@@ -209,11 +209,11 @@ int save_block(QByteArray &out, StoreDesc *w, qint64 count)
     return 0;
 }
 
-int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
-                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld)
+std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                                           StoreDesc *w4, StoreDesc *w5, StoreDesc *w6)
 {
     if (!w1)
-        return -1;
+        return std::nullopt;
     FileHeader header;
     header.type = w1->type;
     header.version = qint32(w1->version);
@@ -227,7 +227,16 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
                                                      {w6, w6 ? w6->count : 0}};
     for (const auto &[w, count] : blocks)
         if (save_block(out, w, count) < 0)
-            return -1; // nothing written: the previous file stays as it was
+            return std::nullopt;
+    return out;
+}
+
+int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld)
+{
+    const std::optional<QByteArray> out = encodeRecordFile(w1, count1, w2, count2, w3, w4, w5, w6);
+    if (!out)
+        return -1; // nothing written: the previous file stays as it was
 
     if (keepOld && QFileInfo(path).isFile()) {
         QFile current(path);
@@ -237,7 +246,7 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
             protocolError("%@.old: %@", path, error.isEmpty() ? current.errorString() : error);
     }
     QString error;
-    if (replaceFileAtomically(path, out, &error) < 0) {
+    if (replaceFileAtomically(path, *out, &error) < 0) {
         protocolError("saveRecordFile %@: %@", path, error);
         errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), error));
         return -1;

@@ -13,7 +13,9 @@
 #include "core/recordfile/Packer.h"
 #include "core/recordfile/StoreDesc.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace orv {
 
@@ -22,6 +24,9 @@ namespace orv {
 // one given. keepOld copies the current file to "<path>.old" first.
 int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
                    StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld);
+// The bytes saveRecordFile writes; nothing when a block can't be made.
+std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                                           StoreDesc *w4, StoreDesc *w5, StoreDesc *w6);
 
 // Reads the stores in the positions the writer used. 0, or -1 (a missing
 // file without a message; anything else after its message). version gets

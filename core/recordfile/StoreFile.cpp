@@ -63,7 +63,15 @@ int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Di
     return saveStoreBlocks(path, blocks, archiveDictBlock(root), keepOld);
 }
 
-int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld)
+namespace {
+// The six positions of the writer and the counts of the first two.
+struct Positions {
+    std::array<StoreDesc *, 6> w;
+    qint64 count1;
+    qint64 count2;
+};
+
+Positions writerPositions(const QList<StoreBlock> &blocks, StoreDesc *dict)
 {
     QList<StoreDesc *> stores;
     for (const StoreBlock &b : blocks)
@@ -73,7 +81,20 @@ int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreD
     // With a single store the dictionary takes the second place, and the
     // dictionary block is always written whole.
     const qint64 count2 = blocks.size() > 1 ? blocks[1].count : (dict ? dict->count : 0);
-    return saveRecordFile(path, w[0], count1, w[1], count2, w[2], w[3], w[4], w[5], keepOld);
+    return {w, count1, count2};
+}
+} // namespace
+
+int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld)
+{
+    const Positions p = writerPositions(blocks, dict);
+    return saveRecordFile(path, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], keepOld);
+}
+
+std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict)
+{
+    const Positions p = writerPositions(blocks, dict);
+    return encodeRecordFile(p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5]);
 }
 
 } // namespace orv

@@ -6,8 +6,10 @@
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace orv {
 
@@ -31,6 +33,8 @@ struct StoreBlock {
 int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Dict &root, bool keepOld);
 // The same with the dictionary block already made by archiveDictBlock.
 int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld);
+// The bytes saveStoreBlocks writes (nothing when a block can't be made).
+std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict);
 
 } // namespace orv
 

@@ -1,6 +1,7 @@
 #include "core/ui/RecordMenus.h"
 
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/ui/ColorConvert.h"
 
 #include <QAction>
@@ -10,11 +11,12 @@
 
 namespace orv {
 
+using reckey::kColor;
+using reckey::kDeleted;
+using reckey::kLink;
+
 namespace {
 
-const QString kDeleted = QStringLiteral("Deleted");
-const QString kLink = QStringLiteral("Link");
-const QString kColor = QStringLiteral("Color");
 const QString kNoName = QStringLiteral("Kein Name");
 
 QString titleOf(const Dict &record, const QString &titleKey)

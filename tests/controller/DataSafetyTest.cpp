@@ -6,10 +6,13 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
+#include "core/files/SaveTransaction.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "framework/RecordStore.h"
 #include "modules/pexo/ClPexo.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -264,5 +268,188 @@ TEST_F(DataSafetyTest, ClearDataPasswordInEachDataFileIsHashedAtTheNextSave)
     for (const Case &c : cases) {
         EXPECT_EQ(dicString(c.store->baseDic(), QStringLiteral("MasterPW")), hash) << c.file;
         EXPECT_FALSE(c.store->listChanged()) << c.file;
+    }
+}
+
+// The save of a firm is all or nothing: when one file can't be written,
+// the preferences and the files before it keep their old content too, so a
+// pending password change can't leave a firm whose files disagree.
+TEST_F(DataSafetyTest, FailingFileLeavesTheWholeFirmAsItWasAlsoWithAPasswordChange)
+{
+    const QStringList names = {QStringLiteral("Preferences"), QStringLiteral("Buchungen"), QStringLiteral("Personen"),
+                               QStringLiteral("Artikel"), QStringLiteral("Fakturierung")};
+    restart();
+    setPrefObject(QStringLiteral("WeckerPW"), Value(hashPassword(QStringLiteral("geheim"))));
+    ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    QList<QByteArray> before;
+    for (const QString &name : names)
+        before.append(contents(folder + name));
+    restart(); // the change is carried out in memory: every file has changed
+    ASSERT_TRUE(g.running);
+
+    struct HookEnd {
+        ~HookEnd() { setReplaceInterruptHook(nullptr); }
+    } hookEnd;
+    setReplaceInterruptHook([](const QString &path) { return !path.endsWith(QStringLiteral("/Artikel")); });
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Artikel"), QStringLiteral("OK"));
+        EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Refused);
+    }
+    setReplaceInterruptHook(nullptr);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(contents(folder + names[i]), before[i]) << names[i].toStdString();
+    EXPECT_EQ(removeStaleTempFiles(folder, names), 0);
+    EXPECT_TRUE(controller->Person->listChanged());
+
+    restart(); // starts without "nicht alle Dateien mit dem gleichen Passwort"
+    EXPECT_TRUE(g.running);
+}
+
+// A stop at any point of moving the files into place is finished at the
+// next start from the save's journal: every file then holds the new save
+// (what was already moved, or the hidden file that was waiting).
+TEST_F(DataSafetyTest, StopAtEachRenameIsFinishedAtTheNextStart)
+{
+    struct HookEnd {
+        ~HookEnd() { setCommitStopHook(nullptr); }
+    } hookEnd;
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    for (int stop = 0; stop < names.size(); ++stop) {
+        SCOPED_TRACE(stop);
+        restart();
+        ASSERT_TRUE(g.running);
+        const QString nr = QString::number(4700 + stop);
+        addContact(nr, QStringLiteral("Halb gesichert"));
+        for (const DataFile &f : dataFiles())
+            f.store()->setFileChanged(true);
+        setCommitStopHook([stop](int renamed) { return renamed < stop; });
+        {
+            TestPrompter boxes;
+            boxes.expect(QStringLiteral("interrupted"), QStringLiteral("OK"));
+            EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Refused);
+        }
+        setCommitStopHook(nullptr);
+        ASSERT_TRUE(QFileInfo::exists(folder + kSaveJournalName));
+        // What each file must hold once the save is finished.
+        QMap<QString, QByteArray> expected;
+        const QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : names) {
+            expected[name] = contents(folder + name);
+            for (const QString &entry : hidden)
+                if (isStaleTempName(entry, name))
+                    expected[name] = contents(folder + entry);
+        }
+
+        restart();
+        ASSERT_TRUE(g.running);
+        EXPECT_TRUE(contactWithNr(nr));
+        EXPECT_FALSE(QFileInfo::exists(folder + kSaveJournalName));
+        for (const QString &name : names)
+            EXPECT_EQ(contents(folder + name), expected[name]) << name.toStdString();
+        EXPECT_EQ(removeStaleTempFiles(folder, names), 0);
+    }
+}
+
+// Every data file of the table comes back whole through the controller's
+// save: its root, a record of its list and the bytes of its fixed records.
+TEST_F(DataSafetyTest, EveryDataFileRoundTripsThroughTheSave)
+{
+    restart();
+    ASSERT_TRUE(g.running);
+    struct Saved {
+        qint64 link = 0;
+        QList<QByteArray> slots;
+    };
+    QMap<QString, Saved> saved;
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        setDicStr(store->baseDic(), QStringLiteral("Rundreise"), f.fileName());
+        if (!store->fileLayout()->dataArray.isEmpty()) {
+            const Dict record = store->addListEntry(Dict::make(), true);
+            ASSERT_TRUE(record) << f.fileName().toStdString();
+            setDicStr(record, QStringLiteral("Rundreise"), f.fileName());
+            saved[f.fileName()].link = dicLong(record, QStringLiteral("Link"));
+        }
+        store->setFileChanged(true);
+    }
+    ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    // The records in use of each slot (beyond them a slot holds room to grow).
+    auto inUse = [](RecordStore *store, int i) {
+        return store->slotRecords(i).left(store->slotDesc(i).count * store->fileLayout()->slots[i].structSize);
+    };
+    for (const DataFile &f : dataFiles())
+        for (int i = 0; i < f.store()->fileLayout()->slots.size(); ++i)
+            saved[f.fileName()].slots.append(inUse(f.store(), i));
+
+    restart();
+    ASSERT_TRUE(g.running);
+    for (const DataFile &f : dataFiles()) {
+        const std::string name = f.fileName().toStdString();
+        RecordStore *store = f.store();
+        EXPECT_EQ(dicString(store->baseDic(), QStringLiteral("Rundreise")), f.fileName()) << name;
+        if (const qint64 link = saved[f.fileName()].link) {
+            EXPECT_EQ(dicString(store->dic4sortLink(link), QStringLiteral("Rundreise")), f.fileName()) << name;
+        }
+        const QList<SlotLayout> &slots = f.store()->fileLayout()->slots;
+        for (int i = 0; i < slots.size(); ++i)
+            if (slots[i].records && slots[i].saved != SavedCount::None)
+                EXPECT_EQ(inUse(store, i), saved[f.fileName()].slots.value(i)) << name << " slot " << i;
+    }
+}
+
+// A logout is refused while the data can't be saved: the program, its
+// changes and every old file stay, also when the logout arrives while a
+// quit's box is up.
+TEST_F(DataSafetyTest, LogoutWhoseSaveFailsIsRefused)
+{
+    struct HookEnd {
+        ~HookEnd() { setReplaceInterruptHook(nullptr); }
+    } hookEnd;
+    // Answers the quit's box only after asking the session's question.
+    class LogoutInBox : public TestPrompter {
+    public:
+        explicit LogoutInBox(ClOrVi *c) : controller(c) {}
+        int show(const BoxRequest &request) override
+        {
+            if (!asked) {
+                asked = true;
+                sessionEnded = controller->endSession();
+            }
+            return TestPrompter::show(request);
+        }
+        ClOrVi *controller;
+        bool asked = false;
+        bool sessionEnded = true;
+    };
+    for (const bool duringQuit : {false, true}) {
+        SCOPED_TRACE(duringQuit);
+        restart();
+        ASSERT_TRUE(g.running);
+        terminations = 0;
+        addContact(QStringLiteral("4712"), QStringLiteral("Abgemeldet"));
+        const QByteArray personen = contents(file("Personen"));
+        setReplaceInterruptHook([](const QString &path) { return !path.endsWith(QStringLiteral("/Personen")); });
+        if (duringQuit) {
+            LogoutInBox boxes(controller.get());
+            boxes.expect(QStringLiteral("Personen"), QStringLiteral("OK"));
+            controller->requestQuit();
+            EXPECT_FALSE(boxes.sessionEnded);
+        } else {
+            TestPrompter boxes;
+            boxes.expect(QStringLiteral("Personen"), QStringLiteral("OK"));
+            EXPECT_FALSE(controller->endSession());
+        }
+        setReplaceInterruptHook(nullptr);
+        EXPECT_EQ(terminations, 0);
+        EXPECT_TRUE(g.running);
+        EXPECT_EQ(controller->exitCode(), 0);
+        EXPECT_TRUE(controller->Person->listChanged());
+        EXPECT_EQ(contents(file("Personen")), personen);
+        // Once the save works again, the logout ends the program.
+        EXPECT_TRUE(controller->endSession());
+        EXPECT_EQ(terminations, 1);
     }
 }

@@ -219,6 +219,7 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
     const QString folder = firmFolder(QStringLiteral("Geteilt"));
     setFirms({folder}, 0);
     restart();
+    setPrefBool(QStringLiteral("Protocol"), true); // verbose entries go to the protocol
     quit();
     terminations = 0;
     const QByteArray lockName = QFile::encodeName(folder + QString::fromUtf8(kDataLockFileName));
@@ -230,7 +231,6 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = contents("Personen"), protocolBefore = contents("Protokoll.txt");
-    g.protocol = true;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));

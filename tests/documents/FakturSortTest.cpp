@@ -94,6 +94,11 @@ TEST_F(DocumentsTest, SortByEachKindOfKey)
              const Dict down = Dict::make();
              setDicLong(down, QStringLiteral("Betrag"), 1000);
              dicArray(dic(f, 2), QStringLiteral("AnzahlungArray")).append(Value(down));
+             // A removed down payment no longer lowers the open amount.
+             const Dict removed = Dict::make();
+             setDicLong(removed, QStringLiteral("Betrag"), 800);
+             setDicBool(removed, QStringLiteral("Deleted"), true);
+             dicArray(dic(f, 0), QStringLiteral("AnzahlungArray")).append(Value(removed));
          },
          {1, 3, 2}},
         {"RabProz",

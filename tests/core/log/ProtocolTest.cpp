@@ -1,6 +1,7 @@
 #include "core/log/Protocol.h"
 #include "core/Globals.h"
 #include "core/log/SecretMask.h"
+#include "core/recordfile/DataLock.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
@@ -8,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace orv;
 
@@ -27,7 +31,7 @@ void writeFile(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-// A protocol in a fresh data folder.
+// A protocol in a fresh data folder whose lock this program holds.
 struct ProtocolFolder : ::testing::Test {
     QTemporaryDir dir;
     test::FakeClock clock;
@@ -36,8 +40,13 @@ struct ProtocolFolder : ::testing::Test {
     {
         g.dataFolder = dir.path() + u'/';
         path = dir.filePath(QStringLiteral("Protokoll.txt"));
+        ASSERT_GE(lockDataFolder(g.dataFolder), 0);
     }
-    void TearDown() override { resetProtocolFile(); }
+    void TearDown() override
+    {
+        resetProtocolFile();
+        unlockDataFolder();
+    }
 };
 
 } // namespace
@@ -86,7 +95,7 @@ TEST_F(ProtocolFolder, EntriesBeforeADataFolderReachTheConsoleOnly)
     test::ProtocolCapture log;
     protocolInfo("früh");
     EXPECT_TRUE(log.contains(QStringLiteral("früh")));
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ProtocolFolder, RolloverCutsBackBeyondTheLimitOnly)
@@ -114,7 +123,8 @@ TEST_F(ProtocolFolder, RolloverCutsBackBeyondTheLimitOnly)
     EXPECT_TRUE(after.endsWith(" letzte\n"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Protokoll old.txt"))));
     // Nothing of the rewrite is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Protokoll.txt")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QString::fromUtf8(kDataLockFileName), QStringLiteral("Protokoll.txt")}));
 }
 
 TEST(ProtocolTail, CutsAtTheFirstLineStartWithinTheKeptRange)
@@ -138,7 +148,11 @@ TEST(ProtocolTail, CutsAtTheFirstLineStartWithinTheKeptRange)
 
 TEST_F(ProtocolFolder, UnwritableFolderIsReportedOnceThenConsoleOnly)
 {
-    g.dataFolder = dir.filePath(QStringLiteral("fehlt/nicht/da/"));
+    // The folder goes away while its lock is held.
+    g.dataFolder = dir.filePath(QStringLiteral("weg/"));
+    ASSERT_TRUE(QDir().mkpath(g.dataFolder));
+    ASSERT_GE(lockDataFolder(g.dataFolder), 0);
+    ASSERT_TRUE(QDir(g.dataFolder).removeRecursively());
     test::ProtocolCapture log;
     test::TestPrompter p;
     p.expect(QStringLiteral("Protokolldatei"), QStringLiteral("OK"));
@@ -170,4 +184,31 @@ TEST_F(ProtocolFolder, BannerIsTitleThenSystemLine)
     ASSERT_EQ(info.size(), 2);
     EXPECT_EQ(info.at(0), QString(44, u'*') + QStringLiteral(" Start ") + QString(44, u'*'));
     EXPECT_TRUE(info.at(1).endsWith(QStringLiteral(" / Solo")));
+}
+
+// Only the program holding the folder's lock writes the file: entries of a
+// start before the lock follow once it is taken; those of a program that
+// finds the lock held elsewhere never reach the file.
+TEST_F(ProtocolFolder, OnlyTheLockHolderWritesTheFile)
+{
+    unlockDataFolder();
+    protocolInfo("vor dem Sperren");
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_GE(lockDataFolder(g.dataFolder), 0);
+    protocolInfo("gesperrt");
+    const QByteArray ours = readAll(path);
+    ASSERT_TRUE(ours.contains("vor dem Sperren"));
+    EXPECT_LT(ours.indexOf("vor dem Sperren"), ours.indexOf("gesperrt"));
+
+    resetProtocolFile();
+    unlockDataFolder();
+    const int other =
+        ::open(QFile::encodeName(g.dataFolder + QString::fromUtf8(kDataLockFileName)).constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    protocolInfo("vor dem Versuch");
+    EXPECT_EQ(lockDataFolder(g.dataFolder), kLockHeldElsewhere);
+    protocolInfo("Zweitprogramm");
+    ::close(other);
+    EXPECT_EQ(readAll(path), ours);
 }

@@ -1,0 +1,13 @@
+#pragma once
+// The keys every kind of record shares, named once.
+
+#include <QString>
+
+namespace orv::reckey {
+
+inline const QString kLink = QStringLiteral("Link");       // the record's identity in its list
+inline const QString kDeleted = QStringLiteral("Deleted"); // removed, kept until the sync partners know
+inline const QString kColor = QStringLiteral("Color");     // the row's text colour
+inline const QString kActiv = QStringLiteral("Activ");     // shown (column settings)
+
+} // namespace orv::reckey

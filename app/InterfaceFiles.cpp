@@ -233,8 +233,8 @@ QObjectList buildMain(ClApp &app)
         for (const auto &[kind, title] : newDocumentItems()) {
             QAction *item = formMenu->addAction(title);
             item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
-            QObject::connect(item, &QAction::triggered, documents,
-                             [documents, kind = kind] { documents->newFakturFromMenu(kind); });
+            QObject::connect(item, &QAction::triggered, controller,
+                             [controller, kind = kind] { controller->newFormular(kind); });
         }
         QAction *before = nullptr;
         for (QAction *a : app.menuBar->actions())

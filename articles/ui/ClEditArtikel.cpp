@@ -272,6 +272,9 @@ QWidget *ClEditArtikel::buildPricePage()
     auto *lief = new QFormLayout(lieferantBox);
     aktLieferantPopup = named<QComboBox>(lieferantBox, "aktLieferantPopup");
     lief->addRow(QStringLiteral("Lieferant:"), aktLieferantPopup);
+    searchwordField = lineField(lieferantBox, "searchwordField");
+    searchwordField->setPlaceholderText(QStringLiteral("Lieferanten suchen"));
+    lief->addRow(QString(), searchwordField);
     lieferant1Popup = named<QComboBox>(lieferantBox, "lieferant1Popup");
     lief->addRow(QStringLiteral("Kontakt:"), lieferant1Popup);
     bestellNrTxt = new QLabel(QStringLiteral("Bestellnr.:"), lieferantBox);
@@ -331,6 +334,9 @@ QWidget *ClEditArtikel::buildPricePage()
         setDicLong(row, artkey::kLiefLink, link);
         setDicStr(row, artkey::kLiefName, link ? lieferant1Popup->currentText() : QString());
     });
+    connect(searchwordField, &QLineEdit::editingFinished, this, [this] { redrawLiefPopup(); });
+    connect(liefPEField, &QLineEdit::editingFinished, this, [this] { changeLiefPE(); });
+    connect(liefFaktorField, &QLineEdit::editingFinished, this, [this] { changeLiefFaktor(); });
     connect(ekSaveBruttoCheck, &QCheckBox::clicked, this, [this](bool on) {
         setLiefSaveEkBrutto(aktDic, aktLiefPos, on);
         liefPreisModel->showRow(aktDic, aktLiefPos);

@@ -126,6 +126,7 @@ public:
     QPushButton *removePreisButton = nullptr;
     QPushButton *helmbrachWebsiteButton = nullptr;
     QLineEdit *liefPEField = nullptr;
+    QLineEdit *searchwordField = nullptr;
     QLineEdit *liefMBMField = nullptr;
     QLineEdit *liefFaktorField = nullptr;
 
@@ -174,6 +175,10 @@ public:
     void changeAktLieferant(qint64 row);
     void newLieferant();
     void deleteLieferant();
+    // The supplier contacts, narrowed by the search field's word.
+    void redrawLiefPopup();
+    void changeLiefPE();
+    void changeLiefFaktor();
     // The supplier row's popup titles (purchase price / supplier).
     void setLieferantenPreisMenu();
     void addPreis();

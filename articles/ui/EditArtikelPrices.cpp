@@ -222,19 +222,7 @@ void ClEditArtikel::setLieferantenPreisMenu()
 void ClEditArtikel::setLieferantenBox()
 {
     setLieferantenPreisMenu();
-    {
-        const QSignalBlocker block(lieferant1Popup);
-        lieferant1Popup->clear();
-        lieferant1Popup->addItem(QString(), qint64(0));
-        const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
-        for (const Value &v : ClPerson::adr4c()->data().items()) {
-            const Dict p = v.toDict();
-            if (dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
-                continue;
-            lieferant1Popup->addItem(getPersName1(p, 0), dicLong(p, QStringLiteral("Link")));
-        }
-        selectByData(lieferant1Popup, current);
-    }
+    redrawLiefPopup();
     const bool autor = prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1;
     bestellNrTxt->setText(autor ? QStringLiteral("Prov. in %:") : QStringLiteral("Bestellnr.:"));
     bestellNrField->setText(autor ? hundredthsText(dicLong(aktDic, QStringLiteral("AutorProz")))
@@ -258,7 +246,45 @@ void ClEditArtikel::getLieferantenBox()
         setLiefString(aktDic, aktLiefPos, artkey::kBestellNr, bestellNrField->text());
     setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
     setLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM"), liefMBMField->text().toLongLong());
-    setLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor, parseDecimal(liefFaktorField->text()));
+    changeLiefFaktor();
+}
+
+void ClEditArtikel::redrawLiefPopup()
+{
+    const QSignalBlocker block(lieferant1Popup);
+    lieferant1Popup->clear();
+    lieferant1Popup->addItem(QString(), qint64(0));
+    const QString filter = searchwordField->text().trimmed();
+    const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
+    // The row's own contact stays in the list whatever the filter, so the
+    // popup never shows another supplier than the one stored.
+    if (const Dict own = current ? persDicForLink(current) : Dict())
+        lieferant1Popup->addItem(getPersName1(own, 0), current);
+    for (const Value &v : ClPerson::adr4c()->data().items()) {
+        const Dict p = v.toDict();
+        const qint64 link = dicLong(p, QStringLiteral("Link"));
+        if (link == current || dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
+            continue;
+        if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
+            continue;
+        lieferant1Popup->addItem(getPersName1(p, 0), link);
+    }
+    selectByData(lieferant1Popup, current);
+}
+
+void ClEditArtikel::changeLiefPE()
+{
+    setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
+    set_spanne();
+}
+
+void ClEditArtikel::changeLiefFaktor()
+{
+    const double factor = parseDecimal(liefFaktorField->text());
+    if (factor != 0.0)
+        setLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor, factor);
+    else if (const Dict row = dicObject(aktDic, artkey::kLiefArray).toArray().at(aktLiefPos).toDict())
+        row.remove(artkey::kLiefFaktor);
 }
 
 void ClEditArtikel::changeAktLieferant(qint64 row)

@@ -5,6 +5,7 @@
 #include "articles/ui/ClEditArtikel.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "articles/ui/EkPriceTableModel.h"
+#include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -299,4 +300,52 @@ TEST_F(EditArtikel, TheBundleButtonTakesTheMembersSums)
     EXPECT_EQ(dicObject(set, artkey::kBundleArray).toArray().count(), 3);
     e->cancel();
     EXPECT_EQ(dicObject(set, artkey::kBundleArray).toArray().count(), 2);
+}
+
+TEST_F(EditArtikel, SupplierSearchPriceUnitAndUnitFactor)
+{
+    iniPersonStore();
+    const auto supplier = [](qint64 link, const char *name) {
+        const Dict p = Dict::make();
+        setDicLong(p, QStringLiteral("Link"), link);
+        const Dict e = Dict::make();
+        setDicStr(e, QStringLiteral("Name1"), QString::fromUtf8(name));
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(e));
+        const IndexSet groups = IndexSet::make();
+        groups.add(2);
+        setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
+        ClPerson::adr4c()->data().append(Value(p));
+        ClPerson::adr4c()->clearLinkIndex();
+    };
+    supplier(41, "Papier Nord GmbH");
+    supplier(42, "Schrauben Süd KG");
+    supplier(43, "Nordlicht Werkzeuge");
+    setLiefLong(schraube, 0, artkey::kLiefLink, 42);
+    setLiefDouble(schraube, 0, artkey::kLiefFaktor, 2.5);
+
+    ClEditArtikel *e = open(schraube);
+    const auto items = [e] {
+        QStringList names;
+        for (int i = 0; i < e->lieferant1Popup->count(); ++i)
+            names << e->lieferant1Popup->itemText(i);
+        return names;
+    };
+    EXPECT_EQ(items().size(), 4);
+    // The word narrows the list; the row's own supplier stays selected.
+    type(e->searchwordField, "nord");
+    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("Schrauben Süd KG"), QStringLiteral("Papier Nord GmbH"),
+                                    QStringLiteral("Nordlicht Werkzeuge")}));
+    EXPECT_EQ(e->lieferant1Popup->currentData().toLongLong(), 42);
+
+    // A price unit of 100 divides the purchase price and so the margin.
+    const QString margin = e->spanneEuroField->text();
+    type(e->liefPEField, "100");
+    EXPECT_EQ(getLiefLong(schraube, 0, artkey::kLiefPE), 100);
+    EXPECT_NE(e->spanneEuroField->text(), margin);
+    // A unit factor of 0 removes it instead of storing a zero.
+    type(e->liefFaktorField, "0");
+    EXPECT_FALSE(dicHas(dicObject(schraube, artkey::kLiefArray).toArray().at(0).toDict(), artkey::kLiefFaktor));
+    type(e->liefFaktorField, "1,5");
+    EXPECT_EQ(getLiefDouble(schraube, 0, artkey::kLiefFaktor), 1.5);
+    e->cancel();
 }

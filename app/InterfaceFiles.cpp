@@ -2,6 +2,7 @@
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelActions.h"
+#include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/EditArtikelOpen.h"
@@ -232,8 +233,8 @@ QObjectList buildMain(ClApp &app)
         for (const auto &[kind, title] : newDocumentItems()) {
             QAction *item = formMenu->addAction(title);
             item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
-            QObject::connect(item, &QAction::triggered, documents,
-                             [documents, kind = kind] { documents->newFakturFromMenu(kind); });
+            QObject::connect(item, &QAction::triggered, controller,
+                             [controller, kind = kind] { controller->newFormular(kind); });
         }
         QAction *before = nullptr;
         for (QAction *a : app.menuBar->actions())
@@ -256,6 +257,8 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    auto *bundleActions = new ArtikelBundleActions(artikel);
+    bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

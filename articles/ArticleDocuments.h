@@ -23,6 +23,13 @@ public:
     // "Verkauft" (and with customerOnly "Umsatz" and "Gewinn") from the
     // marked documents, or from the current contact's invoices and credit notes.
     virtual void calcArticleSales(bool customerOnly) = 0;
+    // Adds the quantities of every live document invoiced on a day in
+    // [start, end) to its articles' "SollAuto".
+    virtual void addTargetStockSales(qint64 start, qint64 end)
+    {
+        Q_UNUSED(start)
+        Q_UNUSED(end)
+    }
 };
 
 // The installed implementation, or null.

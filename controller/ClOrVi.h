@@ -146,6 +146,9 @@ public:
     // it has none: cascaded from the front document window. Shown in front;
     // null for no such document.
     ClFormular *getFormularWindow(qint64 n);
+    // A new document of the kind in its window, its contact chosen first;
+    // null when cancelled.
+    ClFormular *newFormular(int kind);
     // The order import of the documents: path and mode (0 order text,
     // 3 shop CSV, 4 Strato XML); a negative answer ends a run of files.
     std::function<int(const QString &path, int mode)> importOrderFile;
@@ -256,8 +259,8 @@ private:
     void applyOwnerNames();
     bool mainFrameRestored_ = false;
     void windowMissing(const QString &title);
-    // A new document of the kind, its contact chosen first; null when cancelled.
-    ClFormular *newDocument(int kind);
+    // The newest document window, whose frame "Fensterpositionen merken" keeps.
+    void setFormular(ClFormular *window);
 
     // Timer state (msTimer milliseconds unless said otherwise).
     qint64 timerNow_ms_ = 0;

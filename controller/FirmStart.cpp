@@ -157,7 +157,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     ini_data_folder_depend();
     if (startStopped())
         return;
-    logBanner(fmt("Mandant %@", g.dataFolder));
+    logBanner(QStringLiteral("Programm Start"));
     // 6: a firm added in this run takes the owner names of the firm it was added from.
     applyOwnerNames();
 
@@ -203,22 +203,6 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         g.noSaveAtQuit = true;
         requestQuit();
         return;
-    }
-
-    // 15: checks on the running system (release hints; none applies on Linux).
-    if (systemTooOld(g.osVersion)) {
-        const Value last = dicObject(g.userDefDic, QStringLiteral("LastWarnOldOSDate"));
-        if (last.kind() != Value::Kind::Date ||
-            last.toDate().secs + 2592000.0 < double(platform::clock().wallMs()) / 1000.0) {
-            const int answer = askBox(QStringLiteral("Sie verwenden ein sehr altes, von Apple leider nicht mehr "
-                                                     "unterstütztes, Betriebssystem!||Neue Funktionen in Orvidan "
-                                                     "werden unter macOS < 10.15  nicht mehr getestet."),
-                                      localized("Don´t show anymore"), QString(), QStringLiteral("OK"));
-            if (answer == 1)
-                setDicObject(g.userDefDic, QStringLiteral("LastWarnOldOSDate"), Value(nowDate()));
-        }
-    } else if (const QString hint = systemUpdateHint(g.osVersion); !hint.isEmpty()) {
-        errList(hint);
     }
 
     // 16: every data file carries the same data password.

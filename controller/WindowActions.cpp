@@ -159,6 +159,12 @@ void ClOrVi::openScanner() { windowMissing(QStringLiteral("Scanner")); }
 void ClOrVi::preferences() { windowMissing(QStringLiteral("Einstellungen")); }
 void ClOrVi::tagesjournal() { windowMissing(QStringLiteral("Tagesjournal")); }
 
+void ClOrVi::setFormular(ClFormular *w)
+{
+    Formular = w;
+    registerWindow(QStringLiteral("Formular"), w);
+}
+
 ClFormular *ClOrVi::getFormularWindow(qint64 n)
 {
     if (!documentWindows || n < 0 || n >= Faktur->count())
@@ -173,7 +179,7 @@ ClFormular *ClOrVi::getFormularWindow(qint64 n)
     ClFormular *w = documentWindows->openFaktur(n);
     if (!w)
         return nullptr;
-    Formular = w;
+    setFormular(w);
     w->setCheckboxes();
     w->showInfoline();
     return w;
@@ -188,7 +194,7 @@ int startKind()
 }
 } // namespace
 
-ClFormular *ClOrVi::newDocument(int kind)
+ClFormular *ClOrVi::newFormular(int kind)
 {
     if (!documentWindows) {
         windowMissing(QStringLiteral("Fakturierung"));
@@ -199,15 +205,15 @@ ClFormular *ClOrVi::newDocument(int kind)
     // Without the document list the customer is chosen in a small dialog.
     ClFormular *w = documentWindows->newFakturFromMenu(kind);
     if (w)
-        Formular = w;
+        setFormular(w);
     return w;
 }
 
-void ClOrVi::neuesFormular() { newDocument(startKind()); }
+void ClOrVi::neuesFormular() { newFormular(startKind()); }
 
 void ClOrVi::neuerBrief()
 {
-    ClFormular *letter = newDocument(kBrief);
+    ClFormular *letter = newFormular(kBrief);
     if (!letter)
         return;
     // The letter's text is written at once when the contacts are in view.

@@ -56,4 +56,15 @@ void DocumentsForArticles::calcArticleSales(bool customerOnly)
     }
 }
 
+void DocumentsForArticles::addTargetStockSales(qint64 start, qint64 end)
+{
+    for (qint64 i = 0; i < store_->count(); ++i) {
+        const FaktStruct &r = store_->fakt(i);
+        const qint64 invoiced = r.dateOld(kRechnung);
+        if (r.deleted() || invoiced == 0 || invoiced < start || invoiced >= end)
+            continue;
+        store_->updateLinesStock(i, dicObject(store_->faktDic(i), line::kLines).toArray(), 100, kStockTargetStock, 0);
+    }
+}
+
 } // namespace orv

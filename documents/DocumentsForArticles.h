@@ -17,6 +17,7 @@ public:
     int insertArticle(const Dict &article) override;
     void recalcOrderedQuantities() override;
     void calcArticleSales(bool customerOnly) override;
+    void addTargetStockSales(qint64 start, qint64 end) override;
 
 private:
     ClFaktur *store_;

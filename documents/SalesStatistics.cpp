@@ -101,7 +101,8 @@ bool askPeriodSalesStatistics(ClFaktur &store, bool contacts)
         start = dayNumberOfDate(dateOfDayMonthYear(1, 1, int(year)));
         end = dayNumberOfDate(dateOfDayMonthYear(31, 12, int(year)));
     }
-    if (!choosePeriod(&start, &end, &kind, &year, false, false))
+    // With the revenue popup: invoices or purchase orders ("CalcBestell").
+    if (!choosePeriod(&start, &end, &kind, &year, false, true))
         return false;
     calcSalesStatistics(store, contacts, DayNumber(start), DayNumber(end), g.optionKey);
     return true;

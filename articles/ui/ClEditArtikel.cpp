@@ -5,6 +5,7 @@
 #include "articles/ui/ClArtikelGroupBox.h"
 #include "articles/ui/ClArtikelSmallLists.h"
 #include "articles/ui/ClPreisListbox.h"
+#include "articles/ui/EkPriceTableModel.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
 #include "core/locale/Localizable.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace orv {
@@ -193,6 +195,7 @@ QWidget *ClEditArtikel::buildMainPage()
             updateInfotextMenu();
     });
     connect(gruppeButton, &QPushButton::clicked, this, [this] { changeArtikelgruppe(); });
+    connect(bundleButton, &QPushButton::clicked, this, [this] { changeBundle(); });
     connect(websitePopup, &QComboBox::activated, this, [this](int index) {
         const qint64 tag = websitePopup->itemData(index).toLongLong();
         if (tag >= 0) {
@@ -269,17 +272,31 @@ QWidget *ClEditArtikel::buildPricePage()
     auto *lief = new QFormLayout(lieferantBox);
     aktLieferantPopup = named<QComboBox>(lieferantBox, "aktLieferantPopup");
     lief->addRow(QStringLiteral("Lieferant:"), aktLieferantPopup);
+    searchwordField = lineField(lieferantBox, "searchwordField");
+    searchwordField->setPlaceholderText(QStringLiteral("Lieferanten suchen"));
+    lief->addRow(QString(), searchwordField);
     lieferant1Popup = named<QComboBox>(lieferantBox, "lieferant1Popup");
     lief->addRow(QStringLiteral("Kontakt:"), lieferant1Popup);
     bestellNrTxt = new QLabel(QStringLiteral("Bestellnr.:"), lieferantBox);
     bestellNrField = lineField(lieferantBox, "bestellNrField");
     lief->addRow(bestellNrTxt, bestellNrField);
-    ekSaveBruttoCheck = checkField(lieferantBox, "ekSaveBruttoCheck", QStringLiteral("EK brutto"));
-    ekPreisField = lineField(lieferantBox, "ekPreisField");
-    auto *ek = new QHBoxLayout;
-    ek->addWidget(ekPreisField);
-    ek->addWidget(ekSaveBruttoCheck);
-    lief->addRow(QStringLiteral("Einkaufspreis:"), ek);
+    helmbrachWebsiteButton = buttonField(lieferantBox, "helmbrachWebsiteButton", QStringLiteral("Im Shop zeigen"));
+    lief->addRow(QString(), helmbrachWebsiteButton);
+    ekSaveBruttoCheck = checkField(lieferantBox, "ekSaveBruttoCheck", QStringLiteral("EK brutto speichern"));
+    lief->addRow(QStringLiteral("Einkaufspreise:"), ekSaveBruttoCheck);
+    liefPreisTV = named<QTableView>(lieferantBox, "liefPreisTV");
+    liefPreisModel = new EkPriceTableModel(liefPreisTV);
+    liefPreisTV->setModel(liefPreisModel);
+    liefPreisTV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    liefPreisTV->setMinimumHeight(90);
+    lief->addRow(liefPreisTV);
+    addPreisButton = buttonField(lieferantBox, "addPreisButton", QStringLiteral("+"));
+    removePreisButton = buttonField(lieferantBox, "removePreisButton", QStringLiteral("−"));
+    auto *scale = new QHBoxLayout;
+    scale->addWidget(addPreisButton);
+    scale->addWidget(removePreisButton);
+    scale->addStretch();
+    lief->addRow(scale);
     liefPEField = numberField(lieferantBox, "liefPEField");
     lief->addRow(QStringLiteral("Preiseinheit:"), liefPEField);
     liefMBMField = numberField(lieferantBox, "liefMBMField");
@@ -317,10 +334,21 @@ QWidget *ClEditArtikel::buildPricePage()
         setDicLong(row, artkey::kLiefLink, link);
         setDicStr(row, artkey::kLiefName, link ? lieferant1Popup->currentText() : QString());
     });
+    connect(searchwordField, &QLineEdit::editingFinished, this, [this] { redrawLiefPopup(); });
+    connect(liefPEField, &QLineEdit::editingFinished, this, [this] { changeLiefPE(); });
+    connect(liefFaktorField, &QLineEdit::editingFinished, this, [this] { changeLiefFaktor(); });
     connect(ekSaveBruttoCheck, &QCheckBox::clicked, this, [this](bool on) {
         setLiefSaveEkBrutto(aktDic, aktLiefPos, on);
-        setFieldAmount(ekPreisField, getEkPreis(aktDic, aktLiefPos, 0));
+        liefPreisModel->showRow(aktDic, aktLiefPos);
     });
+    liefPreisModel->edited = [this] {
+        set_spanne();
+        setLieferantenPreisMenu();
+        ClArtikel::adr4c()->setChanged(aktDic);
+    };
+    connect(addPreisButton, &QPushButton::clicked, this, [this] { addPreis(); });
+    connect(removePreisButton, &QPushButton::clicked, this, [this] { removePreis(); });
+    connect(helmbrachWebsiteButton, &QPushButton::clicked, this, [this] { callHelmbrachWebsite(); });
     return page;
 }
 

@@ -25,11 +25,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QTableView;
 class QWidget;
 
 namespace orv {
 
 class ClMyDatePicker;
+class EkPriceTableModel;
 class ClMyImageView;
 class ClMyTextView;
 
@@ -118,8 +120,13 @@ public:
     QLabel *bestellNrTxt = nullptr;
     QLineEdit *bestellNrField = nullptr;
     QCheckBox *ekSaveBruttoCheck = nullptr;
-    QLineEdit *ekPreisField = nullptr;
+    QTableView *liefPreisTV = nullptr;
+    EkPriceTableModel *liefPreisModel = nullptr;
+    QPushButton *addPreisButton = nullptr;
+    QPushButton *removePreisButton = nullptr;
+    QPushButton *helmbrachWebsiteButton = nullptr;
     QLineEdit *liefPEField = nullptr;
+    QLineEdit *searchwordField = nullptr;
     QLineEdit *liefMBMField = nullptr;
     QLineEdit *liefFaktorField = nullptr;
 
@@ -156,6 +163,9 @@ public:
     void changeMwstsatz();
     void changeSpanneEuro();
     void changeSpanneProz();
+    // The member editor on the article's bundle; with "BundleCalcPrice" the
+    // members' sums become VK1, the purchase price and the weight.
+    void changeBundle();
     // The purchase price the margin of row akt_vk is measured against.
     Amount marginEk() const;
 
@@ -165,6 +175,16 @@ public:
     void changeAktLieferant(qint64 row);
     void newLieferant();
     void deleteLieferant();
+    // The supplier contacts, narrowed by the search field's word.
+    void redrawLiefPopup();
+    void changeLiefPE();
+    void changeLiefFaktor();
+    // The supplier row's popup titles (purchase price / supplier).
+    void setLieferantenPreisMenu();
+    void addPreis();
+    void removePreis();
+    // The article's page on the current supplier's website.
+    void callHelmbrachWebsite();
 
     // ---- saving and navigation ----
     void readFields();
@@ -187,6 +207,7 @@ private:
     void fillFields();
     void showGroupTitle(qint64 width);
     void showCountTitles();
+    void takeBundleSums();
     Amount netOf(Amount gross) const;
     Amount grossOf(Amount net) const;
 };

@@ -2,9 +2,13 @@
 // and gross, the VAT rate, the margin of the current price row against the
 // purchase price, and the supplier rows.
 
+#include "articles/ArticleBundles.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
+#include "articles/SupplierWebsite.h"
+#include "articles/ui/ClBundleListbox.h"
 #include "articles/ui/ClEditArtikel.h"
+#include "articles/ui/EkPriceTableModel.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
@@ -16,14 +20,18 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
+#include "core/ui/AskDelete.h"
 #include "core/ui/MoneyFields.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/EditorFields.h"
+#include "platform/Workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace orv {
 
@@ -159,43 +167,68 @@ void ClEditArtikel::changeSpanneProz()
     setFieldAmount(bruttotab[row], brutto[row]);
 }
 
-void ClEditArtikel::setLieferantenBox()
+void ClEditArtikel::changeBundle()
+{
+    const Array members = dicArray(aktDic, artkey::kBundleArray);
+    ClBundleListbox box(this);
+    box.openBundleBox(members, -1, dicBool(aktDic, artkey::kNetto), aktDic, true);
+    if (box.exitButton == 0 && prefBool(QStringLiteral("BundleCalcPrice"), false))
+        takeBundleSums();
+    if (members.count() == 0)
+        aktDic.remove(artkey::kBundleArray);
+    showCountTitles();
+}
+
+void ClEditArtikel::takeBundleSums()
+{
+    const bool net = dicBool(aktDic, artkey::kNetto);
+    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    const BundleSums sums = calcBundleSumme(aktDic, euro, net, 0.0, -1, false);
+    brutto[0] = net ? grossOf(sums.sale) : sums.sale;
+    last_netto[0] = netOf(brutto[0]);
+    setFieldAmount(nettotab[0], last_netto[0]);
+    setFieldAmount(bruttotab[0], brutto[0]);
+    const bool ekGross = getLiefLong(aktDic, aktLiefPos, artkey::kSaveEkBrutto) != 0;
+    setEkPreis(aktDic, aktLiefPos, 0, ekGross ? grossOf(sums.purchase) : sums.purchase);
+    liefPreisModel->showRow(aktDic, aktLiefPos);
+    setLieferantenPreisMenu();
+    if (sums.weight == 0.0)
+        aktDic.remove(QStringLiteral("Gewicht"));
+    else
+        setDicDouble(aktDic, QStringLiteral("Gewicht"), sums.weight);
+    gewichtField->setText(doubleText(sums.weight));
+    akt_vk = 0;
+    set_spanne();
+}
+
+void ClEditArtikel::setLieferantenPreisMenu()
 {
     const Array rows = dicObject(aktDic, artkey::kLiefArray).toArray();
-    {
-        const QSignalBlocker block(aktLieferantPopup);
-        aktLieferantPopup->clear();
-        for (qsizetype i = 0; i < rows.count(); ++i) {
-            const Dict person = persDicForLink(dicLong(rows.at(i).toDict(), artkey::kLiefLink));
-            aktLieferantPopup->addItem(fmt("%@ / %@", amountText(getEkPreis(aktDic, i, 0)),
-                                           person ? getPersName1(person, 0) : QStringLiteral("Kein Lieferant")),
-                                       qint64(i));
-        }
-        aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
-        aktLieferantPopup->addItem(QStringLiteral("Neuer Lieferant"), qint64(kNewEntryItem));
-        aktLieferantPopup->addItem(QStringLiteral("Lieferant löschen"), qint64(kEntryListItem));
-        aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
-        aktLieferantPopup->setCurrentIndex(int(aktLiefPos));
+    const QSignalBlocker block(aktLieferantPopup);
+    aktLieferantPopup->clear();
+    for (qsizetype i = 0; i < rows.count(); ++i) {
+        const Dict person = persDicForLink(dicLong(rows.at(i).toDict(), artkey::kLiefLink));
+        aktLieferantPopup->addItem(fmt("%@ / %@", amountText(getEkPreis(aktDic, i, 0)),
+                                       person ? getPersName1(person, 0) : QStringLiteral("Kein Lieferant")),
+                                   qint64(i));
     }
-    {
-        const QSignalBlocker block(lieferant1Popup);
-        lieferant1Popup->clear();
-        lieferant1Popup->addItem(QString(), qint64(0));
-        const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
-        for (const Value &v : ClPerson::adr4c()->data().items()) {
-            const Dict p = v.toDict();
-            if (dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
-                continue;
-            lieferant1Popup->addItem(getPersName1(p, 0), dicLong(p, QStringLiteral("Link")));
-        }
-        selectByData(lieferant1Popup, current);
-    }
+    aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
+    aktLieferantPopup->addItem(QStringLiteral("Neuer Lieferant"), qint64(kNewEntryItem));
+    aktLieferantPopup->addItem(QStringLiteral("Lieferant löschen"), qint64(kEntryListItem));
+    aktLieferantPopup->addItem(QStringLiteral("------------"), qint64(kSeparatorItem));
+    aktLieferantPopup->setCurrentIndex(int(aktLiefPos));
+}
+
+void ClEditArtikel::setLieferantenBox()
+{
+    setLieferantenPreisMenu();
+    redrawLiefPopup();
     const bool autor = prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1;
     bestellNrTxt->setText(autor ? QStringLiteral("Prov. in %:") : QStringLiteral("Bestellnr.:"));
     bestellNrField->setText(autor ? hundredthsText(dicLong(aktDic, QStringLiteral("AutorProz")))
                                   : getLiefString(aktDic, aktLiefPos, artkey::kBestellNr));
     ekSaveBruttoCheck->setChecked(getLiefLong(aktDic, aktLiefPos, artkey::kSaveEkBrutto) != 0);
-    setFieldAmount(ekPreisField, getEkPreis(aktDic, aktLiefPos, 0));
+    liefPreisModel->showRow(aktDic, aktLiefPos);
     showNumber(liefPEField, getLiefLong(aktDic, aktLiefPos, artkey::kLiefPE));
     showNumber(liefMBMField, getLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM")));
     liefFaktorField->setText(doubleText(getLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor)));
@@ -205,7 +238,7 @@ void ClEditArtikel::setLieferantenBox()
 void ClEditArtikel::getLieferantenBox()
 {
     if (dicObject(aktDic, artkey::kLiefArray).toArray().count() == 0 && bestellNrField->text().isEmpty() &&
-        fieldAmount(ekPreisField) == 0 && liefPEField->text().isEmpty() && liefMBMField->text().isEmpty())
+        liefPEField->text().isEmpty() && liefMBMField->text().isEmpty())
         return; // nothing to keep: no supplier row is made for it
     if (prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1)
         setDicLong(aktDic, QStringLiteral("AutorProz"), hundredthsOf(bestellNrField->text()));
@@ -213,9 +246,45 @@ void ClEditArtikel::getLieferantenBox()
         setLiefString(aktDic, aktLiefPos, artkey::kBestellNr, bestellNrField->text());
     setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
     setLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM"), liefMBMField->text().toLongLong());
-    setLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor, parseDecimal(liefFaktorField->text()));
-    if (fieldAmount(ekPreisField) != getEkPreis(aktDic, aktLiefPos, 0))
-        setEkPreis(aktDic, aktLiefPos, 0, fieldAmount(ekPreisField));
+    changeLiefFaktor();
+}
+
+void ClEditArtikel::redrawLiefPopup()
+{
+    const QSignalBlocker block(lieferant1Popup);
+    lieferant1Popup->clear();
+    lieferant1Popup->addItem(QString(), qint64(0));
+    const QString filter = searchwordField->text().trimmed();
+    const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
+    // The row's own contact stays in the list whatever the filter, so the
+    // popup never shows another supplier than the one stored.
+    if (const Dict own = current ? persDicForLink(current) : Dict())
+        lieferant1Popup->addItem(getPersName1(own, 0), current);
+    for (const Value &v : ClPerson::adr4c()->data().items()) {
+        const Dict p = v.toDict();
+        const qint64 link = dicLong(p, QStringLiteral("Link"));
+        if (link == current || dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
+            continue;
+        if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
+            continue;
+        lieferant1Popup->addItem(getPersName1(p, 0), link);
+    }
+    selectByData(lieferant1Popup, current);
+}
+
+void ClEditArtikel::changeLiefPE()
+{
+    setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
+    set_spanne();
+}
+
+void ClEditArtikel::changeLiefFaktor()
+{
+    const double factor = parseDecimal(liefFaktorField->text());
+    if (factor != 0.0)
+        setLiefDouble(aktDic, aktLiefPos, artkey::kLiefFaktor, factor);
+    else if (const Dict row = dicObject(aktDic, artkey::kLiefArray).toArray().at(aktLiefPos).toDict())
+        row.remove(artkey::kLiefFaktor);
 }
 
 void ClEditArtikel::changeAktLieferant(qint64 row)
@@ -252,6 +321,46 @@ void ClEditArtikel::deleteLieferant()
         aktLiefPos = 0;
     setDicLong(aktDic, artkey::kAktLiefPos, aktLiefPos);
     setLieferantenBox();
+}
+
+void ClEditArtikel::addPreis()
+{
+    liefPreisModel->addPrice();
+    setLieferantenPreisMenu();
+}
+
+void ClEditArtikel::removePreis()
+{
+    const QModelIndexList rows = liefPreisTV->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        errorBox(QStringLiteral("Bitte erst einen Preis markieren"));
+        return;
+    }
+    if (!askDelete(rows.size()))
+        return;
+    const int row = rows.first().row();
+    if (row == 0) {
+        errorBox(QStringLiteral("Der erste Preis kann nicht gelöscht werden"));
+        return;
+    }
+    liefPreisModel->removePrice(row);
+    set_spanne();
+}
+
+void ClEditArtikel::callHelmbrachWebsite()
+{
+    if (dicObject(aktDic, artkey::kLiefArray).toArray().count() == 0)
+        return;
+    const Dict supplier = persDicForLink(getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink));
+    if (!supplier)
+        return;
+    const std::optional<QUrl> url =
+        supplierArticleUrl(dicString(supplier, QStringLiteral("Url")), bestellNrField->text());
+    if (!url) {
+        errorBox(QStringLiteral("||Die Website des Lieferanten ist keine gültige Web-Adresse"));
+        return;
+    }
+    platform::workspace().openUrl(*url);
 }
 
 } // namespace orv

@@ -23,6 +23,7 @@
 #include "framework/ListFunctions.h"
 #include "framework/ListSearch.h"
 #include "framework/RecordDump.h"
+#include "framework/RecordReorder.h"
 #include "framework/RecordStore.h"
 #include "framework/StandIns.h"
 #include "framework/ui/ClColumnBox.h"
@@ -1182,21 +1183,17 @@ bool ClBase::dropRows(const QMimeData *mime, qsizetype row)
     if (!decoded)
         return false;
     const Array records = data();
-    const qsizetype target =
-        row >= 0 && row < numberOfRows() ? records.indexOfIdentical(Value(rowRecord(row))) : records.count();
-    const QList<Value> links = decoded->toArray().items();
-    for (qsizetype i = 0; i < links.size(); ++i) {
-        const Dict record = dic4Link(records, links.at(i).toLongLong());
-        const qsizetype s = record ? records.indexOfIdentical(Value(record)) : -1;
-        if (s < 0) {
+    const Dict anchor = row >= 0 && row < numberOfRows() ? rowRecord(row) : Dict();
+    QList<Dict> moving;
+    for (const Value &link : decoded->toArray().items()) {
+        const Dict record = dic4Link(records, link.toLongLong());
+        if (record)
+            moving.append(record);
+        else
             errorBox(QString::fromUtf8(texts::kDropNotFound));
-            continue;
-        }
-        if (target < 0 || target > records.count())
-            continue;
-        records.removeAt(s);
-        records.insert(s < target ? target - 1 : target + i, Value(record));
     }
+    if (!anchor || records.indexOfIdentical(Value(anchor)) >= 0)
+        moveRecordsBefore(records, moving, anchor);
     qint64 pos = 0;
     for (const Value &v : records.items())
         if (!dicBool(v.toDict(), kDeleted))

@@ -505,10 +505,10 @@ const QList<ProviderName> &furtherNames()
          }},
         {QStringLiteral("<ADATENUPLOAD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             QStringList names;
+             QStringList pictures;
              for (const Value &v : dicArray(o.context.line, QStringLiteral("PicArray")).items())
-                 names << dicString(v.toDict(), QStringLiteral("Name"));
-             return text(o, ph, e, names.join(QStringLiteral(", ")));
+                 pictures << dicString(v.toDict(), QStringLiteral("Name"));
+             return text(o, ph, e, pictures.join(QStringLiteral(", ")));
          }},
         {QStringLiteral("<FBESTANDREST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

@@ -313,6 +313,7 @@ TEST_F(PersonActionsTest, SalesFiguresOfAPeriodAndTheListOutput)
     {
         FixedPeriod period(march - 1, march);
         actions->calcGewinn();
+        EXPECT_TRUE(period.revenuePopup);
     }
     EXPECT_EQ(dicLongLong(meier, QStringLiteral("Umsatz")), 2380);
     EXPECT_EQ(dicLongLong(meier, QStringLiteral("Gewinn")), 1000);

@@ -394,9 +394,11 @@ TEST_F(DataSafetyTest, EveryDataFileRoundTripsThroughTheSave)
             EXPECT_EQ(dicString(store->dic4sortLink(link), QStringLiteral("Rundreise")), f.fileName()) << name;
         }
         const QList<SlotLayout> &slots = f.store()->fileLayout()->slots;
-        for (int i = 0; i < slots.size(); ++i)
-            if (slots[i].records && slots[i].saved != SavedCount::None)
+        for (int i = 0; i < slots.size(); ++i) {
+            if (slots[i].records && slots[i].saved != SavedCount::None) {
                 EXPECT_EQ(inUse(store, i), saved[f.fileName()].slots.value(i)) << name << " slot " << i;
+            }
+        }
     }
 }
 

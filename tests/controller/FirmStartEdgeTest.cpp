@@ -12,6 +12,7 @@
 #include "core/ui/ClEditPassword.h"
 #include "documents/ClFaktur.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>
@@ -208,6 +209,21 @@ TEST_F(ControllerTest, RecurringInvoiceDueFromNoonOfItsNextDate)
     }
     EXPECT_EQ(dicLong(recurring, QStringLiteral("FaktInterval")), 0);
     EXPECT_EQ(ClFaktur::adr4c()->count(), documents);
+    quit();
+}
+
+// The protocol of every start opens with the program's banner and the
+// system line.
+TEST_F(ControllerTest, StartProtocolOpensWithTheProgramBanner)
+{
+    setFirms({firmFolder(QStringLiteral("Banner"))}, 0);
+    ProtocolCapture log;
+    start();
+    const QStringList info = log.entries(ProtocolKind::Info);
+    const auto banner = std::find_if(info.begin(), info.end(),
+                                     [](const QString &line) { return line.contains(QStringLiteral("*** ")); });
+    ASSERT_NE(banner, info.end());
+    EXPECT_TRUE(banner->contains(QStringLiteral(" Programm Start "))) << banner->toStdString();
     quit();
 }
 

@@ -168,11 +168,3 @@ TEST_F(MainTimerTest, DataPasswordLapses)
     passAfter(1);
     EXPECT_FALSE(firmState.passwordGiven);
 }
-
-TEST(StartChecks, NoReleaseHintOnLinux)
-{
-    EXPECT_TRUE(systemUpdateHint(platform::kLinuxSystemVersion).isEmpty());
-    EXPECT_FALSE(systemTooOld(platform::kLinuxSystemVersion));
-    EXPECT_TRUE(systemUpdateHint(0x0C0705FF).contains(QStringLiteral("Monterey")));
-    EXPECT_TRUE(systemUpdateHint(0x0C070600).isEmpty());
-}

@@ -267,6 +267,15 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
     EXPECT_EQ(dicObject(docs.faktDic(c), QStringLiteral("OpenDialog")).toObject(), third);
     EXPECT_TRUE(log.contains(QStringLiteral("getFormularWindow")));
 
+    // "Fensterpositionen merken" keeps the newest document window's frame,
+    // where the next one opens when no other is in front.
+    third->move(321, 123);
+    controller->saveWindowPositions(0);
+    documents->closeDocumentWindows();
+    ClFormular *fourth = controller->getFormularWindow(docs.newFaktur(nullptr, Dict(), true));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->pos(), QPoint(321, 123));
+
     TestPrompter boxes;
     const qint64 before = docs.count();
     chosen = Dict();

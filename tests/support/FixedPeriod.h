@@ -17,14 +17,16 @@ public:
     FixedPeriod(const FixedPeriod &) = delete;
     FixedPeriod &operator=(const FixedPeriod &) = delete;
 
-    int openZeitraum(qint64 &start, qint64 &end, qint64 &, qint64 &, bool, bool, QObject *) override
+    int openZeitraum(qint64 &start, qint64 &end, qint64 &, qint64 &, bool, bool gewinnPopup, QObject *) override
     {
         ++calls;
+        revenuePopup = gewinnPopup;
         start = start_;
         end = end_;
         return confirm_ ? 0 : 1;
     }
     int calls = 0;
+    bool revenuePopup = false; // the dialog offered invoices or purchase orders
 
 private:
     qint64 start_, end_;

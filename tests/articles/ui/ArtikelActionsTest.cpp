@@ -1,4 +1,5 @@
 #include "articles/ui/ArtikelActions.h"
+#include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ArtikelExports.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ui/ClArtikelWindow.h"
@@ -7,6 +8,7 @@
 #include "core/files/TextFile.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -18,6 +20,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -282,6 +285,50 @@ TEST_F(ArtikelActionsTest, SupplierMenuListsSuppliersAndSetsTheFirstSupplierRow)
 }
 
 } // namespace
+
+TEST_F(ArtikelActionsTest, BundlesFromMarkedArticlesAndTargetStockFromInvoices)
+{
+    auto *bundles = new ArtikelBundleActions(window.get());
+    bundles->openEditor = [this](const Dict &a, qint64 dispPos, bool isNew, bool) {
+        opened << a;
+        EXPECT_TRUE(isNew);
+        EXPECT_GE(dispPos, 0);
+    };
+    mark({paper, book});
+    bundles->buildBundle();
+    ASSERT_EQ(opened.size(), 1);
+    const Dict set = opened.first();
+    EXPECT_EQ(getVkPreis(set, 0), 1234 + 1990);
+
+    // The prices are recomputed only on "Neu berechnen".
+    setVkPreis(book, 0, 2000);
+    for (const char *answer : {"Abbrechen", "Neu berechnen"}) {
+        mark({set});
+        prompter.expect(QStringLiteral("Wirklich die Preise"), QString::fromUtf8(answer));
+        bundles->calcBundlePrice();
+    }
+    EXPECT_EQ(getVkPreis(set, 0), 1234 + 2000);
+    EXPECT_TRUE(dicBool(set, QStringLiteral("Changed")));
+
+    // Target stock from the invoices of the last 90 days; today's and the
+    // quote's sales do not count.
+    DocumentsForArticles documents(ClFaktur::adr4c());
+    setArticleDocuments(&documents);
+    const qint64 today = todayDayNumber();
+    document(kRechnung, DayNumber(today - 10), paper, 30);
+    document(kRechnung, DayNumber(today), paper, 5);
+    document(kAngebot, DayNumber(today - 10), book, 7);
+    QAction *ninetyDays = bundles->calcSollMenu->actions().at(4);
+    ninetyDays->trigger();
+    setArticleDocuments(nullptr);
+    EXPECT_EQ(prefLong(QStringLiteral("SollIntervall"), 0), 4);
+    EXPECT_TRUE(ninetyDays->isChecked());
+    EXPECT_FALSE(bundles->calcSollMenu->actions().at(0)->isChecked());
+    EXPECT_EQ(dicLong(paper, artkey::kSollAuto), 3000);
+    EXPECT_FALSE(dicHas(book, artkey::kSollAuto));
+    EXPECT_EQ(getSollBestand(paper), 3000);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}
 
 namespace {
 

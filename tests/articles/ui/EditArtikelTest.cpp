@@ -1,8 +1,11 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClBundleListbox.h"
 #include "articles/ui/ClEditArtikel.h"
 #include "articles/ui/EditArtikelOpen.h"
+#include "articles/ui/EkPriceTableModel.h"
+#include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -10,18 +13,22 @@
 #include "framework/ui/EditorRegistry.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/articles/ArticleFixtures.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace orv;
 using namespace orv::test;
+using test::ModalDriver;
 
 namespace {
 
@@ -206,4 +213,139 @@ TEST_F(EditArtikel, NextWalksTheListAndEndsAsOk)
     EXPECT_FALSE(third->dialogIsOpen);
     EXPECT_EQ(third->exitButton, ClDialog::ExitOk);
     EXPECT_TRUE(EditorRegistry::openEditors().isEmpty());
+}
+
+TEST_F(EditArtikel, PurchasePriceTableShowsTheStoredSideAndKeepsTheFirstRow)
+{
+    setEkPreis(schraube, 0, 1, 800);
+    setDicLong(dicObject(dicObject(schraube, artkey::kLiefArray).toArray().at(0).toDict(), artkey::kEkArray)
+                   .toArray()
+                   .at(1)
+                   .toDict(),
+               artkey::kEkAnzahl, 10);
+    ClEditArtikel *e = open(schraube);
+    QAbstractItemModelTester modelTester(e->liefPreisModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EkPriceTableModel &m = *e->liefPreisModel;
+    const auto cell = [&m](int row, int column) { return m.data(m.index(row, column)).toString(); };
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(cell(0, EkPriceTableModel::Name), QStringLiteral("EK 1"));
+    EXPECT_EQ(cell(0, EkPriceTableModel::Netto), QStringLiteral("10,00"));
+    EXPECT_EQ(cell(0, EkPriceTableModel::Brutto), QStringLiteral("11,90"));
+    EXPECT_EQ(cell(0, EkPriceTableModel::Anzahl), QString());
+    EXPECT_EQ(cell(1, EkPriceTableModel::Anzahl), QStringLiteral("10"));
+    EXPECT_FALSE(m.flags(m.index(0, EkPriceTableModel::Anzahl)) & Qt::ItemIsEditable);
+
+    // The stored 10,00 is read as gross once the row keeps gross prices.
+    e->ekSaveBruttoCheck->click();
+    EXPECT_EQ(cell(0, EkPriceTableModel::Brutto), QStringLiteral("10,00"));
+    EXPECT_EQ(cell(0, EkPriceTableModel::Netto), QStringLiteral("8,40"));
+    // A net price entered is stored gross; the supplier pop-up follows.
+    ASSERT_TRUE(m.setData(m.index(0, EkPriceTableModel::Netto), QStringLiteral("20")));
+    EXPECT_EQ(getEkPreis(schraube, 0, 0), 2380);
+    EXPECT_TRUE(e->aktLieferantPopup->itemText(0).startsWith(QStringLiteral("23,80")));
+
+    e->addPreisButton->click();
+    EXPECT_EQ(m.rowCount(), 3);
+    prompter.expect(QStringLiteral("Bitte erst einen Preis markieren"), QStringLiteral("OK"));
+    e->removePreisButton->click();
+    e->liefPreisTV->selectRow(0);
+    setPrefBool(QStringLiteral("AskDelete"), false);
+    prompter.expect(QStringLiteral("Der erste Preis kann nicht gelöscht werden"), QStringLiteral("OK"));
+    e->removePreisButton->click();
+    e->liefPreisTV->selectRow(2);
+    e->removePreisButton->click();
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+    e->cancel();
+    EXPECT_EQ(getEkPreis(schraube, 0, 0), 1000);
+}
+
+TEST_F(EditArtikel, TheBundleButtonTakesTheMembersSums)
+{
+    setPrefBool(QStringLiteral("BundleCalcPrice"), true);
+    setEkPreis(buch, 0, 0, 900);
+    setDicDouble(buch, QStringLiteral("Gewicht"), 0.4);
+    const Dict set = add(4, "400", "Set", 0);
+    ClEditArtikel *e = open(set);
+    bool added = false;
+    {
+        ModalDriver driver([&](QWidget *) {
+            auto *box = e->findChild<ClBundleListbox *>();
+            ASSERT_TRUE(box);
+            added = box->addArtikel(1) && box->addArtikel(2);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        e->bundleButton->click();
+    }
+    ASSERT_TRUE(added);
+    EXPECT_EQ(e->bundleButton->text(), QStringLiteral("2 Bundle-Mitglieder"));
+    EXPECT_EQ(e->bruttotab[0]->text(), QStringLiteral("31,80")); // 11,90 + 19,90
+    EXPECT_EQ(getEkPreis(set, 0, 0), 1900);
+    EXPECT_EQ(e->gewichtField->text(), QStringLiteral("0,4"));
+    e->okButton->click();
+    EXPECT_EQ(getVkPreis(set, 0), 3180);
+    EXPECT_EQ(dicObject(set, artkey::kBundleArray).toArray().count(), 2);
+
+    // Cancel throws the members away again.
+    e = open(set);
+    {
+        ModalDriver driver([&](QWidget *) {
+            auto *box = e->findChild<ClBundleListbox *>();
+            ASSERT_TRUE(box);
+            box->addArtikel(3);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        e->bundleButton->click();
+    }
+    EXPECT_EQ(dicObject(set, artkey::kBundleArray).toArray().count(), 3);
+    e->cancel();
+    EXPECT_EQ(dicObject(set, artkey::kBundleArray).toArray().count(), 2);
+}
+
+TEST_F(EditArtikel, SupplierSearchPriceUnitAndUnitFactor)
+{
+    iniPersonStore();
+    const auto supplier = [](qint64 link, const char *name) {
+        const Dict p = Dict::make();
+        setDicLong(p, QStringLiteral("Link"), link);
+        const Dict e = Dict::make();
+        setDicStr(e, QStringLiteral("Name1"), QString::fromUtf8(name));
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(e));
+        const IndexSet groups = IndexSet::make();
+        groups.add(2);
+        setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
+        ClPerson::adr4c()->data().append(Value(p));
+        ClPerson::adr4c()->clearLinkIndex();
+    };
+    supplier(41, "Papier Nord GmbH");
+    supplier(42, "Schrauben Süd KG");
+    supplier(43, "Nordlicht Werkzeuge");
+    setLiefLong(schraube, 0, artkey::kLiefLink, 42);
+    setLiefDouble(schraube, 0, artkey::kLiefFaktor, 2.5);
+
+    ClEditArtikel *e = open(schraube);
+    const auto items = [e] {
+        QStringList names;
+        for (int i = 0; i < e->lieferant1Popup->count(); ++i)
+            names << e->lieferant1Popup->itemText(i);
+        return names;
+    };
+    EXPECT_EQ(items().size(), 4);
+    // The word narrows the list; the row's own supplier stays selected.
+    type(e->searchwordField, "nord");
+    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("Schrauben Süd KG"), QStringLiteral("Papier Nord GmbH"),
+                                    QStringLiteral("Nordlicht Werkzeuge")}));
+    EXPECT_EQ(e->lieferant1Popup->currentData().toLongLong(), 42);
+
+    // A price unit of 100 divides the purchase price and so the margin.
+    const QString margin = e->spanneEuroField->text();
+    type(e->liefPEField, "100");
+    EXPECT_EQ(getLiefLong(schraube, 0, artkey::kLiefPE), 100);
+    EXPECT_NE(e->spanneEuroField->text(), margin);
+    // A unit factor of 0 removes it instead of storing a zero.
+    type(e->liefFaktorField, "0");
+    EXPECT_FALSE(dicHas(dicObject(schraube, artkey::kLiefArray).toArray().at(0).toDict(), artkey::kLiefFaktor));
+    type(e->liefFaktorField, "1,5");
+    EXPECT_EQ(getLiefDouble(schraube, 0, artkey::kLiefFaktor), 1.5);
+    e->cancel();
 }

@@ -454,6 +454,12 @@ TEST_F(FirmListTest, DragReordersAndRenumbers)
     delete mime;
     EXPECT_EQ(shown(), (QStringList{kAll[2], QStringLiteral("R5"), kAll[0], kAll[3], kAll[1]}));
 
+    // Rows from above and below the drop row stay together, in their order.
+    mime = list->rowsMimeData({0, 4});
+    list->dropRows(mime, 2);
+    delete mime;
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("R5"), kAll[2], kAll[1], kAll[0], kAll[3]}));
+
     list->noMove = true;
     EXPECT_EQ(list->rowsMimeData({0}), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/PriceLookup.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -136,26 +137,7 @@ void CalcDispSearchOrderNumber(benchmark::State &state) { searchAgain(state, kOr
 void CalcDispSearchWords(benchmark::State &state) { searchAgain(state, kWords, false); }
 void CalcDispSearchWordsAfterAChange(benchmark::State &state) { searchAgain(state, kWords, true); }
 
-void BaselineSubstringScan(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const QStringList words = kWords.split(u' ');
-    qint64 hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const QString &t : f.texts) {
-            bool all = true;
-            for (const QString &w : words)
-                if (!t.contains(w, Qt::CaseInsensitive)) {
-                    all = false;
-                    break;
-                }
-            hits += all;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.counters["rows"] = double(hits);
-}
+void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kWords); }
 
 void CalcDispAll(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // filter and unfiltered, a typed key, the sorts by name and by number, and
 // beside them a plain baseline: a case-insensitive substring scan over the
 // same contacts' texts.
+#include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
@@ -143,26 +144,7 @@ void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
     f.list->searchstring.clear();
 }
 
-void BaselineSubstringScan(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    const QStringList words = kTwoWords.split(u' ');
-    qint64 hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const QString &t : f.texts) {
-            bool all = true;
-            for (const QString &w : words)
-                if (!t.contains(w, Qt::CaseInsensitive)) {
-                    all = false;
-                    break;
-                }
-            hits += all;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.counters["rows"] = double(hits);
-}
+void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kTwoWords); }
 
 void CalcDispGroupFilter(benchmark::State &state)
 {

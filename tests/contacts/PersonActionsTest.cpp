@@ -12,9 +12,9 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "framework/ui/ListTableModel.h"
-#include "platform/Workspace.h"
 #include "tests/contacts/PersonFixture.h"
 #include "tests/support/FixedPeriod.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -48,20 +48,6 @@ TEST(GermanIban, CheckDigitsAndRefusals)
         }
     }
 }
-
-class RecordingWorkspace : public platform::Workspace {
-public:
-    RecordingWorkspace() { platform::setWorkspace(this); }
-    ~RecordingWorkspace() override { platform::setWorkspace(nullptr); }
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool openFile(const QString &) override { return true; }
-    bool launch(const QString &, const QStringList &) override { return true; }
-    QList<QUrl> urls;
-};
 
 Value text(const char *s) { return Value(QString::fromUtf8(s)); }
 
@@ -234,7 +220,7 @@ TEST_F(PersonActionsTest, CopyPutsTheAddressOnTheClipboard)
 
 TEST_F(PersonActionsTest, MailNeedsEveryAddressAndEncodesThem)
 {
-    RecordingWorkspace ws;
+    UrlRecorder ws;
     mark({meier, papier});
     prompter.expect(QStringLiteral("E-Mail-Adresse von|Papier Nord GmbH|fehlt!"), QStringLiteral("OK"));
     actions->sendEmail();

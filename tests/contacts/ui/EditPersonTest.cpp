@@ -15,9 +15,9 @@
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/EditorRegistry.h"
 #include "framework/ui/ListTableModel.h"
-#include "platform/Workspace.h"
 #include "tests/contacts/PersonFixture.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/UrlRecorder.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -32,17 +32,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-struct RecordingWorkspace : platform::Workspace {
-    bool openUrl(const QUrl &url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool openFile(const QString &) override { return true; }
-    bool launch(const QString &, const QStringList &) override { return true; }
-    QList<QUrl> urls;
-};
 
 Value text(const char *s) { return Value(QString::fromUtf8(s)); }
 
@@ -61,14 +50,12 @@ struct EditPerson : PersonFixture {
         tester = std::make_unique<QAbstractItemModelTester>(list->model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         list->calcDisp(0);
-        platform::setWorkspace(&workspace);
     }
     void TearDown() override
     {
         for (ClDialog *d : EditorRegistry::openEditors())
             d->closeWin();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::setWorkspace(nullptr);
         editPersonServices() = {};
         clearNoteKey();
         tester.reset();
@@ -96,7 +83,7 @@ struct EditPerson : PersonFixture {
     Dict meier, papier, schulz;
     std::unique_ptr<ClPersonList> list;
     std::unique_ptr<QAbstractItemModelTester> tester;
-    RecordingWorkspace workspace;
+    UrlRecorder workspace;
 };
 
 } // namespace

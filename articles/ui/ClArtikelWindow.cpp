@@ -16,6 +16,7 @@
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordPass.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
@@ -387,8 +388,7 @@ void ClArtikelWindow::fillDisp()
             }
         }
     } else if (filter != Nothing) {
-        for (const Value &v : articles.items()) {
-            const Dict a = v.toDict();
+        for (const Dict &a : RecordPass(articles)) {
             const bool deleted = dicBool(a, artkey::kDeleted);
             if (!deleted)
                 ++all;
@@ -425,8 +425,8 @@ void ClArtikelWindow::fillDisp()
                 calcCondition(a, searchOnly);
         }
     } else {
-        for (const Value &v : articles.items())
-            if (!dicBool(v.toDict(), artkey::kDeleted))
+        for (const Dict &a : RecordPass(articles))
+            if (!dicBool(a, artkey::kDeleted))
                 ++all;
     }
     setGroupArray(groups);

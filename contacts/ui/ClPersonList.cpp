@@ -13,6 +13,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordPass.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
@@ -52,8 +53,8 @@ QString statusText(qint64 status)
 
 bool inGroup(const Dict &person, qint64 groupLink)
 {
-    const Value v = person.value(QStringLiteral("GroupIdxSet"));
-    return v.kind() == Value::Kind::IndexSet && v.toIndexSet().contains(quint64(groupLink));
+    const Value *v = person.entries().find(QStringLiteral("GroupIdxSet"));
+    return v && v->indexSetRef().contains(quint64(groupLink));
 }
 
 QString shortDate(const Dict &d, const QString &key)
@@ -249,8 +250,7 @@ void ClPersonList::fillDisp()
     const Visibility vis = visibility();
     const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
     qint64 all = 0;
-    for (const Value &v : persons.items()) {
-        const Dict p = v.toDict();
+    for (const Dict &p : RecordPass(persons)) {
         const bool deleted = dicBool(p, kDeleted);
         const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
         if (!deleted)

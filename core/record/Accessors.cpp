@@ -21,7 +21,12 @@ bool dicHas(const Dict &dic, const QString &key) { return dic.contains(key); }
 
 Value dicObject(const Dict &dic, const QString &key) { return dic.value(key); }
 
-bool dicBool(const Dict &dic, const QString &key) { return dic.value(key).toBool(); }
+bool dicBool(const Dict &dic, const QString &key)
+{
+    if (const DictEntries::Flag f = DictEntries::flagOf(key))
+        return dic.entries().flag(f);
+    return dic.value(key).toBool();
+}
 
 qint64 dicLong(const Dict &dic, const QString &key)
 {

@@ -50,10 +50,39 @@ const Value *DictEntries::find(const QString &key) const
     return it != entries_.cend() && it->key == key ? &it->value : nullptr;
 }
 
+DictEntries::Flag DictEntries::flagOf(const QString &key)
+{
+    switch (key.size()) {
+    case 4: return key == QLatin1String("Mark") ? MarkFlag : NoFlag;
+    case 7:
+        if (key == QLatin1String("Deleted"))
+            return DeletedFlag;
+        return key == QLatin1String("Inaktiv") ? InaktivFlag : NoFlag;
+    default: return NoFlag;
+    }
+}
+
+void DictEntries::setFlag(const QString &key, bool on)
+{
+    if (const Flag f = flagOf(key))
+        flags_ = on ? quint8(flags_ | f) : quint8(flags_ & ~f);
+}
+
+void DictEntries::prefetch() const
+{
+    // The first lines are enough for the few keys of a record.
+    constexpr size_t kLines = 8;
+    const char *block = reinterpret_cast<const char *>(entries_.data());
+    const size_t bytes = std::min(entries_.size() * sizeof(Entry), kLines * 64);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(block + at);
+}
+
 void DictEntries::insert(const QString &key, const Value &value)
 {
     // Copied first: the key or value may live in this very block.
     Entry entry{key, value};
+    setFlag(entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
     if (entries_.empty() || entries_.back().key < entry.key) {
         entries_.push_back(std::move(entry));
@@ -69,8 +98,10 @@ void DictEntries::insert(const QString &key, const Value &value)
 void DictEntries::remove(const QString &key)
 {
     const auto it = lowerBound(key);
-    if (it != entries_.cend() && it->key == key)
+    if (it != entries_.cend() && it->key == key) {
+        setFlag(key, false);
         entries_.erase(it);
+    }
 }
 
 QStringList DictEntries::keys() const
@@ -124,6 +155,22 @@ qsizetype Dict::count() const { return d_ ? d_->map.size() : 0; }
 QStringList Dict::keys() const { return d_ ? d_->map.keys() : QStringList(); }
 
 const DictEntries &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
+
+void Dict::prefetch() const
+{
+    if (!d_)
+        return;
+    // The use count sits just before the data, the flags at its end.
+    const char *data = reinterpret_cast<const char *>(d_.get());
+    __builtin_prefetch(data - sizeof(long));
+    __builtin_prefetch(data + sizeof(DictData) - 1);
+}
+
+void Dict::prefetchEntries() const
+{
+    if (d_)
+        d_->map.prefetch();
+}
 
 // ---- Array ----
 
@@ -182,8 +229,22 @@ void Array::removeAt(qsizetype i) const
 void Array::clear() const
 {
     counted();
-    if (d_)
-        d_->list.clear();
+    if (!d_)
+        return;
+    QList<Value> &list = d_->list;
+    if (list.isDetached()) {
+        // Letting go of the records of a long list (a window's rows) waits
+        // for each record's use count in turn; asked for ahead, the waits overlap.
+        constexpr qsizetype kAhead = 16;
+        Value *items = list.data();
+        const qsizetype n = list.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                items[i + kAhead].prefetch();
+            items[i] = Value();
+        }
+    }
+    list.clear();
 }
 
 qsizetype Array::indexOfIdentical(const Value &value) const

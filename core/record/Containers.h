@@ -55,6 +55,10 @@ public:
     qsizetype count() const;
     QStringList keys() const;
     const DictEntries &entries() const; // in key order
+    // Ask the memory for the dictionary, or for its entries, ahead of their
+    // use (see RecordPass.h).
+    void prefetch() const;
+    void prefetchEntries() const;
 
 private:
     std::shared_ptr<DictData> d_;

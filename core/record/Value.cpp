@@ -115,7 +115,21 @@ AttrString Value::toAttrString() const { return get<AttrString>() ? *get<AttrStr
 QByteArray Value::toData() const { return get<QByteArray>() ? *get<QByteArray>() : QByteArray(); }
 Array Value::toArray() const { return get<Array>() ? *get<Array>() : Array(); }
 Dict Value::toDict() const { return get<Dict>() ? *get<Dict>() : Dict(); }
+
+const Dict &Value::dictRef() const
+{
+    static const Dict null;
+    const Dict *d = get<Dict>();
+    return d ? *d : null;
+}
 IndexSet Value::toIndexSet() const { return get<IndexSet>() ? *get<IndexSet>() : IndexSet(); }
+
+const IndexSet &Value::indexSetRef() const
+{
+    static const IndexSet null;
+    const IndexSet *s = get<IndexSet>();
+    return s ? *s : null;
+}
 QObject *Value::toObject() const { return get<ObjectRef>() ? get<ObjectRef>()->object.data() : nullptr; }
 
 bool Value::identical(const Value &other) const

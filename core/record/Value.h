@@ -66,7 +66,12 @@ public:
     QByteArray toData() const;
     Array toArray() const;
     Dict toDict() const;
+    // The dictionary held here itself, or a null one: no handle is copied,
+    // for passes that only read the records of a long list.
+    const Dict &dictRef() const;
+    void prefetch() const { dictRef().prefetch(); } // of a dictionary held here
     IndexSet toIndexSet() const;
+    const IndexSet &indexSetRef() const; // as dictRef
     QObject *toObject() const;
 
     // Containers compare by identity, everything else by value.
@@ -85,9 +90,17 @@ private:
 // The entries of one dictionary, sorted by key in one block: a lookup
 // touches that block instead of a tree of separately allocated nodes, which
 // is what a list recalculation over 100,000 records waits for. Iteration
-// runs in key order, as the archive and the searches expect.
+// runs in key order, as the archive and the searches expect. Whether the
+// few flags a list pass reads of every record ("Deleted", "Inaktiv",
+// "Mark") are true is kept beside the entries, so that reading one does not
+// search them.
 class DictEntries {
 public:
+    enum Flag : quint8 { NoFlag = 0, DeletedFlag = 1, InaktivFlag = 2, MarkFlag = 4 };
+    static Flag flagOf(const QString &key); // NoFlag for every other key
+    bool flag(Flag f) const { return (flags_ & f) != 0; }
+    void prefetch() const; // the block of entries (see RecordPass.h)
+
     struct Entry {
         QString key;
         Value value;
@@ -124,7 +137,10 @@ public:
 private:
     std::vector<Entry>::const_iterator lowerBound(const QString &key) const;
 
+    void setFlag(const QString &key, bool on);
+
     std::vector<Entry> entries_;
+    quint8 flags_ = 0;
 };
 
 struct DictData {

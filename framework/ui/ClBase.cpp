@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordPass.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
@@ -508,9 +509,8 @@ void ClBase::fillDisp()
     const Dict base = baseDic();
     const Array records = searchedRecords();
     qint64 all = 0;
-    for (const Value &v : records.items()) {
-        const Dict record = v.toDict();
-        if (record.contains(kDeleted) && dicBool(record, kDeleted)) {
+    for (const Dict &record : RecordPass(records)) {
+        if (dicBool(record, kDeleted)) {
             if (!g.showDeleted)
                 continue;
         } else {
@@ -554,7 +554,7 @@ bool ClBase::addIfSearched(const Dict &record, bool search)
 {
     if (search && !compareAllStrings(record))
         return false;
-    if (record.contains(kMark) && dicBool(record, kMark))
+    if (dicBool(record, kMark))
         markedRows_ << disp_.count();
     ++passedCount_;
     const UncountedMutations uncounted;
@@ -746,8 +746,7 @@ void ClBase::showInfoline()
     if (allCount_ < 0) {
         qint64 all = 0;
         for (const Value &v : records.items()) {
-            const Dict d = v.toDict();
-            if (!d.contains(kDeleted) || !dicBool(d, kDeleted))
+            if (!dicBool(v.dictRef(), kDeleted))
                 ++all;
         }
         allCount_ = all;
@@ -873,8 +872,7 @@ void ClBase::restoreMarks()
     QList<qsizetype> rows;
     const qsizetype n = numberOfRows();
     for (qsizetype row = 0; row < n; ++row) {
-        const Dict record = rowRecord(row);
-        if (record.contains(kMark) && dicBool(record, kMark))
+        if (dicBool(rowRecord(row), kMark))
             rows << row;
     }
     selectRows(rows);

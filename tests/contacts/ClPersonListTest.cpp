@@ -136,6 +136,37 @@ TEST_F(PersonListTest, FiltersByKindAndGroup)
     EXPECT_EQ(shown(), nrs({"2"}));
 }
 
+// The flags and group sets a pass reads are changed in place, the group set
+// also through its own handle without touching the contact: the next
+// recalculation shows each change, and a marked contact comes back marked.
+TEST_F(PersonListTest, FlagsAndGroupsChangedInPlaceShowAtTheNextRecalculation)
+{
+    const Array data = ClPerson::adr4c()->data();
+    const Dict meier = data.at(0).toDict(), papier = data.at(1).toDict(), schulz = data.at(2).toDict(),
+               alt = data.at(3).toDict();
+    const auto shownIn = [this](qint64 tag) {
+        filterBy(tag);
+        return shown();
+    };
+    setDicBool(meier, QStringLiteral("Deleted"), true);
+    setDicBool(schulz, QStringLiteral("Inaktiv"), false);
+    setDicBool(alt, QStringLiteral("Deleted"), false);
+    EXPECT_EQ(shownIn(ClPersonList::AllActive), nrs({"2", "A5", "1"}));
+    EXPECT_EQ(shownIn(ClPersonList::Deleted), nrs({"10"}));
+    dicIndexSet(alt, QStringLiteral("GroupIdxSet")).add(1);
+    schulz.value(QStringLiteral("GroupIdxSet")).toIndexSet().remove(1);
+    EXPECT_EQ(shownIn(ClPersonList::FirstGroup + 0), nrs({"1"}));
+    setDicBool(papier, QStringLiteral("Inaktiv"), true);
+    setDicBool(meier, QStringLiteral("Deleted"), false);
+    setDicBool(alt, QStringLiteral("Mark"), true);
+    EXPECT_EQ(shownIn(ClPersonList::AllActive), nrs({"10", "A5", "1"}));
+    EXPECT_EQ(shownIn(ClPersonList::Marked), nrs({"1"}));
+    filterBy(ClPersonList::AllActive);
+    const QModelIndexList marked = list->listView()->selectionModel()->selectedRows();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked.first().row(), 2);
+}
+
 TEST_F(PersonListTest, SearchReachesTheDeliveryAddress)
 {
     list->searchField->setText(QStringLiteral("meier 803"));

@@ -102,6 +102,44 @@ TEST(Accessors, BoolReadsNumbersAndTexts)
         EXPECT_EQ(dicBool(withK(v), K), expected) << qPrintable(v.toString());
 }
 
+// "Deleted", "Inaktiv" and "Mark" are answered from flags kept beside the
+// entries: after every kind of change they must read exactly as the stored
+// value does, in the record and in its copy, and a longer or shorter key
+// of the same letters stays an ordinary key.
+TEST(Accessors, FlagKeysFollowEveryChange)
+{
+    const std::vector<std::pair<Value, bool>> values = {
+        {Value(true), true},      {Value(QStringLiteral("0")), false},  {Value(qint64(2)), true},
+        {Value(0.0), false},      {Value(QStringLiteral("YES")), true}, {Value(Dict::make()), false},
+        {Value(qint32(1)), true},
+    };
+    for (const QString &key : {QStringLiteral("Deleted"), QStringLiteral("Inaktiv"), QStringLiteral("Mark")}) {
+        const Dict rec = Dict::make();
+        const QString longer = key + u'X';
+        const QString shorter = key.chopped(1);
+        for (const auto &[v, expected] : values) {
+            rec.insert(key, v);
+            EXPECT_EQ(dicBool(rec, key), expected) << qPrintable(key) << ' ' << qPrintable(v.toString());
+            EXPECT_EQ(dicBool(deepCopyDictionary(rec), key), expected) << qPrintable(key);
+        }
+        setDicBool(rec, key, true);
+        setDicBool(rec, longer, false);
+        setDicBool(rec, shorter, false);
+        EXPECT_TRUE(dicBool(rec, key)) << qPrintable(key);
+        EXPECT_FALSE(dicBool(rec, longer));
+        rec.insert(key, Value()); // a null value removes the key
+        EXPECT_FALSE(dicBool(rec, key)) << qPrintable(key);
+        setDicLong(rec, key, 5);
+        EXPECT_TRUE(dicBool(rec, key)) << qPrintable(key);
+        rec.remove(key);
+        EXPECT_FALSE(dicBool(rec, key)) << qPrintable(key);
+        EXPECT_FALSE(rec.contains(key));
+        setDicBool(rec, longer, true);
+        EXPECT_FALSE(dicBool(rec, key)) << qPrintable(key);
+    }
+    EXPECT_FALSE(dicBool(Dict(), QStringLiteral("Deleted")));
+}
+
 TEST(Accessors, OneLineText)
 {
     const std::vector<std::pair<QString, QString>> cases = {

@@ -21,8 +21,9 @@ const QString kMember = QStringLiteral("Member");
 
 bool isGroupMember(const Dict &record, qint64 link)
 {
-    const Value v = dicObject(record, QStringLiteral("GroupIdxSet"));
-    return link >= 0 && v.toIndexSet().contains(quint64(link));
+    // Read in place: list passes ask this of every record.
+    const Value *v = record.entries().find(QStringLiteral("GroupIdxSet"));
+    return link >= 0 && v && v->indexSetRef().contains(quint64(link));
 }
 
 bool idxSetsIntersect(const IndexSet &a, const IndexSet &b)

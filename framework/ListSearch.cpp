@@ -110,7 +110,10 @@ bool GroupFilter::passes(const Dict &record) const
 {
     if (mode_ == 0 && positive_.isEmpty() && negative_.isEmpty())
         return true;
-    const IndexSet memberships = dicObject(record, QStringLiteral("GroupIdxSet")).toIndexSet();
+    // Read in place: a list pass asks this of every record.
+    const Value *held = record.entries().find(QStringLiteral("GroupIdxSet"));
+    const IndexSet none;
+    const IndexSet &memberships = held ? held->indexSetRef() : none;
     if (mode_ == 0) {
         for (const qint64 g : positive_)
             if (!holds(g, record, memberships))

@@ -6,6 +6,8 @@
 
 #include "core/record/Value.h"
 
+#include <algorithm>
+
 namespace orv {
 
 class RecordPass {
@@ -16,8 +18,8 @@ public:
     public:
         iterator(const Value *at, const Value *end) : at_(at), end_(end)
         {
-            for (const Value *v = at; v < end && v < at + kAhead; ++v)
-                v->prefetch();
+            for (qsizetype i = 0; i < std::min(kAhead, qsizetype(end - at)); ++i)
+                at[i].prefetch();
         }
         const Dict &operator*() const { return at_->dictRef(); }
         iterator &operator++()

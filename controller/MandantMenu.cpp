@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/text/Format.h"
 #include "framework/ListFunctions.h"
@@ -49,7 +50,7 @@ void ClOrVi::fillMandantMenu(bool log)
         item->setObjectName(QStringLiteral("mandant%1").arg(i));
         item->setData(i);
         item->setCheckable(true);
-        item->setChecked(dicLong(entry, QStringLiteral("Link")) == g.mandantLink);
+        item->setChecked(dicLong(entry, reckey::kLink) == g.mandantLink);
         connect(item, &QAction::triggered, this, [this, i] { changeMandant(i); });
         mandantMenu->insertAction(first, item);
         if (log)

@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
@@ -51,12 +52,12 @@
 namespace orv {
 
 namespace {
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 const QString kMark = QStringLiteral("Mark");
-const QString kLink = QStringLiteral("Link");
-const QString kActiv = QStringLiteral("Activ");
+using reckey::kActiv;
+using reckey::kLink;
 const QString kInaktiv = QStringLiteral("Inaktiv");
-const QString kColor = QStringLiteral("Color");
+using reckey::kColor;
 const QString kOpenDialog = QStringLiteral("OpenDialog");
 
 QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)

@@ -10,6 +10,7 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/PasswordHash.h"
@@ -536,7 +537,7 @@ int ClOrVi::load_fm_data()
                 MessageColor::Red);
     }
     // The address-book question needs an address book; there is none without one.
-    if (Person->data().count() < 6 && g.addressBook) {
+    if (Person->data().count() < 6 && controllerG().addressBook) {
         const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
         if (answer == 3)

@@ -3,6 +3,7 @@
 #include "controller/ClMandant.h"
 #include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
@@ -27,8 +28,9 @@ constexpr qsizetype kFixedMandantItems = 3;
 void ClOrVi::fillMandantMenu(bool log)
 {
     if (functionMenu)
-        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !g.readOnly ? QStringLiteral("Funktionen")
-                                                                                   : QStringLiteral("! Nur Lesen !"));
+        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !controllerG().readOnly
+                                   ? QStringLiteral("Funktionen")
+                                   : QStringLiteral("! Nur Lesen !"));
     updateMainTitle();
     if (!mandantMenu)
         return;

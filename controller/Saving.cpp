@@ -4,6 +4,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
@@ -142,7 +143,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     }
     // Read-only mode (also a data folder the start could not write) never
     // counts as saved: the lists keep their changes.
-    if (g.readOnly || g.dataReadOnly) {
+    if (controllerG().readOnly || g.dataReadOnly) {
         errList(QStringLiteral("Nur-Lesen-Modus: Es wurde nichts gesichert."), MessageColor::Red);
         return SaveOutcome::NotWritten;
     }
@@ -178,7 +179,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     if (saveClientSettings() != 0)
         errorBox(QStringLiteral("savePlist Error"));
     protocolRollover();
-    g.syncedSinceSave = false;
+    controllerG().syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();
     return SaveOutcome::Saved;
 }
@@ -263,7 +264,7 @@ TerminateReply ClOrVi::applicationShouldTerminate()
             }
         // Read-only mode writes nothing: the user decides before anything
         // closes; a stop by the system cannot wait for an answer.
-        const bool readOnly = g.readOnly || g.dataReadOnly;
+        const bool readOnly = controllerG().readOnly || g.dataReadOnly;
         if (readOnly && hasUnsavedChanges() && terminating_) {
             reportLostChanges(QStringLiteral("der Daten-Ordner kann nicht beschrieben werden"));
         } else if (readOnly && hasUnsavedChanges()) {
@@ -353,7 +354,7 @@ void ClOrVi::finishQuit()
 
 void ClOrVi::quitNoSave()
 {
-    if (g.syncedSinceSave) {
+    if (controllerG().syncedSinceSave) {
         errorBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
                                 "anderen Macs synchronisiert wurden"));
         return;

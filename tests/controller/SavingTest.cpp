@@ -3,6 +3,7 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -45,7 +46,7 @@ protected:
 // changes, the quit asks first, and the copy into a folder still works.
 TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
 {
-    g.readOnly = true;
+    controllerG().readOnly = true;
     addContact(QStringLiteral("777"), QStringLiteral("Nur Lesen"));
     const QByteArray before = contents(first + QStringLiteral("Personen"));
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
@@ -96,14 +97,14 @@ TEST_F(SavingTest, QuitWithoutSaving)
 
     restart();
     addContact(QStringLiteral("999"), QStringLiteral("Verworfen"));
-    g.syncedSinceSave = true;
+    controllerG().syncedSinceSave = true;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Ende ohne Sichern ist nicht möglich"), QStringLiteral("OK"));
         controller->quitNoSave();
     }
     EXPECT_EQ(terminations, 1);
-    g.syncedSinceSave = false;
+    controllerG().syncedSinceSave = false;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Wirklich ohne Sichern beenden?"), QStringLiteral("Return"));

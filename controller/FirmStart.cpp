@@ -200,7 +200,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     }
 
     // 13-14: the data files.
+    // A refused data file ends the program with a failure status, so that
+    // scripts and service managers see that the start did not happen.
     if (load_fm_data() == -1) {
+        exitCode_ = 1;
         g.noSaveAtQuit = true;
         requestQuit();
         return;

@@ -74,8 +74,9 @@ std::optional<QByteArray> ClOrVi::packDataFile(const DataFile &t, bool quit, boo
     if (!forCopy) {
         showBar(QString::fromUtf8(t.packText));
         protocolLog("%@", QString::fromUtf8(t.packLog));
+        // No estimate for the documents: the second line stays empty.
         if (t.fileName() == QStringLiteral("Fakturierung") && theApp && theApp->timebar)
-            theApp->timebar->doTimebar(0, QString());
+            theApp->timebar->doTimebar(-1, QString());
     }
     setDicLong(root, QStringLiteral("ProgVersion"), g.progVersion);
     StoreDesc *dict = archiveDictBlock(root);
@@ -257,11 +258,9 @@ TerminateReply ClOrVi::applicationShouldTerminate()
     } guard{inQuit_};
 
     if (!g.noSaveAtQuit) {
-        if (!prefBool(QStringLiteral("OpenDefaultPos"), false))
-            for (const QString &name : windowNames()) {
-                const QWidget *w = windows_.value(name);
-                setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
-            }
+        // A firm switch has recorded them before it closed the windows.
+        if (!switching_)
+            rememberOpenWindows();
         // Read-only mode writes nothing: the user decides before anything
         // closes; a stop by the system cannot wait for an answer.
         const bool readOnly = controllerG().readOnly || g.dataReadOnly;
@@ -386,7 +385,10 @@ void ClOrVi::changeMandant(qint64 position)
         return;
     }
     // The switch runs the quit sequence; its windows close here, not in the
-    // application's part, and closing the last one is no quit.
+    // application's part, and closing the last one is no quit. Which were
+    // open is recorded first: once closed, every window would count as shut.
+    if (!g.noSaveAtQuit)
+        rememberOpenWindows();
     switching_ = true;
     if (theApp && theApp->closeAllOwnWindows()) {
         switching_ = false;
@@ -403,6 +405,16 @@ void ClOrVi::changeMandant(qint64 position)
         mainWindow->show();
     }
     g.noSaveAtQuit = false;
+}
+
+void ClOrVi::rememberOpenWindows()
+{
+    if (prefBool(QStringLiteral("OpenDefaultPos"), false))
+        return;
+    for (const QString &name : windowNames()) {
+        const QWidget *w = windows_.value(name);
+        setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
+    }
 }
 
 void ClOrVi::setMandant(qint64 position)

@@ -7,12 +7,16 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 
 using namespace orv;
@@ -158,6 +162,53 @@ TEST_F(SavingTest, WhichFilesAreWritten)
     clock.advanceMs(5000);
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
     EXPECT_NE(dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId")), oldId);
+}
+
+// A firm switch records which windows were open before it closes them, so
+// coming back to the firm opens them again.
+TEST_F(SavingTest, FirmSwitchRemembersTheOpenWindowsBeforeClosingThem)
+{
+    QWidget personen, artikel;
+    controller->registerWindow(QStringLiteral("Personen"), &personen);
+    controller->registerWindow(QStringLiteral("Artikel"), &artikel);
+    personen.show();
+    setPrefBool(QStringLiteral("PersonenOpen"), false);
+    setPrefBool(QStringLiteral("ArtikelOpen"), true);
+
+    controller->changeMandant(1);
+    ASSERT_EQ(g.dataFolder, second);
+    EXPECT_FALSE(personen.isVisible());
+
+    controller->changeMandant(0);
+    ASSERT_EQ(g.dataFolder, first);
+    EXPECT_TRUE(prefBool(QStringLiteral("PersonenOpen"), false));
+    EXPECT_FALSE(prefBool(QStringLiteral("ArtikelOpen"), true));
+    EXPECT_TRUE(personen.isVisible());
+    EXPECT_FALSE(artikel.isVisible());
+}
+
+// Packing the documents shows no time estimate: the progress window's
+// second line is empty when "Fakturierung packen" closes.
+TEST_F(SavingTest, PackingTheDocumentsShowsNoEstimate)
+{
+    struct Recorder : QObject {
+        QStringList closed; // "first line|second line" of each progress window that closed
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide) {
+                const auto *bar = static_cast<ClTimebarWindow *>(watched);
+                closed << bar->textline1->text() + u'|' + bar->textline2->text();
+            }
+            return false;
+        }
+    } recorder;
+    theApp->showTimebar(QStringLiteral("Vorher"), 1)->hideTimebar(QStringLiteral("Vorher"));
+    theApp->timebar->installEventFilter(&recorder);
+    ClFaktur::adr4c()->setListChanged(true);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    theApp->timebar->removeEventFilter(&recorder);
+    EXPECT_TRUE(recorder.closed.contains(QStringLiteral("Fakturierung packen|")))
+        << recorder.closed.join(u',').toStdString();
 }
 
 // The open windows are remembered at quit unless the saved positions rule.

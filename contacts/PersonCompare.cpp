@@ -19,7 +19,7 @@ namespace {
 const QHash<QString, QString> &integerKeys()
 {
     static const QHash<QString, QString> keys{
-        {reckey::kLink, QStringLiteral("Link")},
+        {QStringLiteral("Link"), reckey::kLink},
         {QStringLiteral("Status"), QStringLiteral("RechStatus")},
         {QStringLiteral("Umsatz"), QStringLiteral("Umsatz")},
         {QStringLiteral("Gewinn"), QStringLiteral("Gewinn")},

@@ -231,7 +231,7 @@ bool ClFaktur::deleteFaktur(qint64 index, bool markOnly)
     r.setMark(false);
     if (markOnly && !dicBool(d, reckey::kDeleted)) {
         r.setDeleted(true);
-        setDicBool(d, QStringLiteral("Deleted"), true);
+        setDicBool(d, reckey::kDeleted, true);
         markFakturChanged(d);
         return true;
     }

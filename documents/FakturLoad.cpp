@@ -80,7 +80,7 @@ int ClFaktur::loadConversions()
             const FaktStruct &r = fakt(i);
             const Dict d = faktDic(i);
             if (r.deleted())
-                setDicBool(d, QStringLiteral("Deleted"), true);
+                setDicBool(d, reckey::kDeleted, true);
             const qint64 dicLink = dicLong(d, reckey::kLink);
             if ((dicLink & 0xFFFFFF) < 50 && (qint64(quint32(r.f_link())) & 0xFFFFFF) >= 50)
                 setDicLong(d, QStringLiteral("FormatLink"), dicLink);

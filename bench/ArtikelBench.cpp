@@ -124,9 +124,10 @@ void searchAgain(benchmark::State &state, const QString &search, bool afterAChan
     f.window->searchstring = search;
     f.window->calcDisp(1);
     const Dict first = ClArtikel::adr4c()->data().at(0).toDict();
+    qint64 stock = 0; // a new value each time: the same one would change nothing
     for (auto _ : state) {
         if (afterAChange) // every article's texts are read again
-            setDicLong(first, artkey::kBestand, qint64(state.iterations()));
+            setDicLong(first, artkey::kBestand, ++stock);
         f.window->calcDisp(1);
     }
     state.counters["rows"] = double(f.window->disp().count());
@@ -136,6 +137,21 @@ void searchAgain(benchmark::State &state, const QString &search, bool afterAChan
 void CalcDispSearchOrderNumber(benchmark::State &state) { searchAgain(state, kOrderNumber, false); }
 void CalcDispSearchWords(benchmark::State &state) { searchAgain(state, kWords, false); }
 void CalcDispSearchWordsAfterAChange(benchmark::State &state) { searchAgain(state, kWords, true); }
+
+// The two searches in turn, neither a narrowing of the other: every pass
+// looks at all articles.
+void CalcDispSearchesInTurn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    bool words = true;
+    for (auto _ : state) {
+        f.window->searchstring = words ? kWords : kOrderNumber;
+        f.window->calcDisp(1);
+        words = !words;
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
 
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kWords); }
 
@@ -177,6 +193,7 @@ BENCHMARK(LoadArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CalcDispSearchOrderNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispSearchesInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);

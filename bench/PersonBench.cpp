@@ -129,6 +129,23 @@ void CalcDispTwoWordSearch(benchmark::State &state)
     f.list->searchstring.clear();
 }
 
+// Two searches in turn, neither a narrowing of the other: every pass looks
+// at all contacts.
+void CalcDispTwoWordSearchInTurn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::AllActive;
+    const QString other = QStringLiteral("müller 803");
+    bool first = true;
+    for (auto _ : state) {
+        f.list->searchstring = first ? kTwoWords : other;
+        f.list->calcDisp(1);
+        first = !first;
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->searchstring.clear();
+}
+
 // The first search after a change: every contact's texts are read again.
 void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
 {
@@ -136,8 +153,9 @@ void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
     f.list->aktFilter = ClPersonList::AllActive;
     f.list->searchstring = kTwoWords;
     const Dict first = ClPerson::adr4c()->data().at(0).toDict();
+    qint64 sales = 0; // a new value each time: the same one would change nothing
     for (auto _ : state) {
-        setDicLong(first, QStringLiteral("Umsatz"), qint64(state.iterations()));
+        setDicLong(first, QStringLiteral("Umsatz"), ++sales);
         f.list->calcDisp(1);
     }
     state.counters["rows"] = double(f.list->disp().count());
@@ -224,6 +242,7 @@ void LoadPersonen(benchmark::State &state)
 }
 
 BENCHMARK(CalcDispTwoWordSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispTwoWordSearchInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,22 @@
 #include "framework/SearchTextCache.h"
 
+#include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Value.h"
 #include "framework/ListSearch.h"
 
-#include <string_view>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 
 namespace {
-
-bool contains(std::u16string_view text, const std::u16string &word)
-{
-    return text.find(word) != std::u16string_view::npos;
-}
 
 // Appends the folded text to `out`.
 void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
@@ -42,7 +46,58 @@ void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
     }
 }
 
+// Appends the record's texts to `out`, each followed by a blank: a search
+// word never holds one, so no word is found across two texts.
+void appendTexts(std::u16string &out, const Dict &record, const SearchTexts &texts)
+{
+    texts.forEachText(record, [&out, &texts](const QString &t) {
+        appendFolded(out, t, texts.folding);
+        out += u' ';
+    });
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- FoldedWord
+
+bool FoldedWord::in(std::u16string_view text) const
+{
+    const size_t m = word_.size(), n = text.size();
+    if (m == 0)
+        return true;
+    if (m > n)
+        return false;
+    const char16_t *h = text.data();
+    const char16_t *w = word_.data();
+    // Whether the units between the first and the last match at `at`.
+    const auto middle = [h, w, m](size_t at) {
+        return m <= 2 || std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(char16_t)) == 0;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Eight places at a time: where the first and the last unit of the word
+    // both match, the rest is compared.
+    const __m128i first = _mm_set1_epi16(short(w[0]));
+    const __m128i last = _mm_set1_epi16(short(w[m - 1]));
+    for (; i + m + 7 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i + m - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            if (middle(i + size_t(bit) / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (h[i] == w[0] && h[i + m - 1] == w[m - 1] && middle(i))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- SearchTextCache
 
 void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const QStringList &words)
 {
@@ -57,41 +112,111 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
             continue;
         std::u16string folded;
         appendFolded(folded, w, texts.folding);
-        words_ << folded;
+        words_.emplace_back(std::move(folded));
     }
     passStamp_ = recordMutationCount();
 }
 
-SearchTextCache::Span SearchTextCache::textOf(const Dict &record)
+void SearchTextCache::build()
 {
-    // The entries' address is the record's identity; while no record
-    // changed, none was freed, so no address was taken over by another.
-    const void *key = &record.entries();
-    const auto it = spans_.constFind(key);
-    if (it != spans_.cend())
-        return it.value();
-    // The texts are joined with blanks: a search word never holds one, so
-    // no word is found across two texts.
-    const qsizetype offset = qsizetype(pool_.size());
-    texts_.forEachText(record, [this](const QString &t) {
-        appendFolded(pool_, t, texts_.folding);
-        pool_ += u' ';
-    });
-    const Span span{offset, qsizetype(pool_.size()) - offset};
-    spans_.insert(key, span);
-    return span;
+    if (built_)
+        return;
+    const QList<Value> &records = data_.items();
+    spans_.clear();
+    spans_.reserve(size_t(records.size()));
+    pool_.clear();
+    positions_.clear();
+    liveCount_ = 0;
+    for (const Value &v : records) {
+        const Dict record = v.toDict();
+        const size_t offset = pool_.size();
+        if (record)
+            appendTexts(pool_, record, texts_);
+        liveCount_ += !dicBool(record, reckey::kDeleted);
+        // Offsets beyond 32 bits would take some 8 GB of texts.
+        Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
+        spans_.push_back({quint32(offset), quint32(pool_.size() - offset)});
+    }
+    built_ = true;
+}
+
+std::u16string_view SearchTextCache::textAt(qsizetype position) const
+{
+    const Span s = spans_[size_t(position)];
+    return {pool_.data() + s.offset, s.size};
+}
+
+bool SearchTextCache::holdsAll(std::u16string_view text) const
+{
+    for (const FoldedWord &w : words_)
+        if (!w.in(text))
+            return false;
+    return true;
 }
 
 bool SearchTextCache::matches(const Dict &record)
 {
-    if (words_.isEmpty())
+    if (words_.empty())
         return true;
-    const Span span = textOf(record);
-    const std::u16string_view text(pool_.data() + span.offset, size_t(span.size));
-    for (const std::u16string &w : words_)
-        if (!contains(text, w))
+    build();
+    if (positions_.isEmpty() && !spans_.empty()) {
+        const QList<Value> &records = data_.items();
+        positions_.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            if (const Dict d = records.at(i).toDict())
+                positions_.insert(&d.entries(), i);
+    }
+    // The entries' address is the record's identity; while no record
+    // changed, none was freed, so no address was taken over by another.
+    const auto it = positions_.constFind(&record.entries());
+    if (it != positions_.cend())
+        return holdsAll(textAt(it.value()));
+    // Not in the store: its texts are read for this one answer.
+    std::u16string text;
+    appendTexts(text, record, texts_);
+    return holdsAll(text);
+}
+
+bool SearchTextCache::extendsLastWords() const
+{
+    // Every earlier word inside one of the new words: a record holding the
+    // new words holds the earlier ones too.
+    if (!lastValid_)
+        return false;
+    for (const std::u16string &old : lastWords_)
+        if (std::none_of(words_.cbegin(), words_.cend(),
+                         [&old](const FoldedWord &w) { return w.text().find(old) != std::u16string::npos; }))
             return false;
     return true;
+}
+
+Array SearchTextCache::matchingRecords()
+{
+    build();
+    std::vector<qsizetype> found;
+    if (extendsLastWords()) {
+        for (const qsizetype i : lastFound_)
+            if (holdsAll(textAt(i)))
+                found.push_back(i);
+    } else {
+        const qsizetype n = qsizetype(spans_.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (holdsAll(textAt(i)))
+                found.push_back(i);
+    }
+    const Array out = Array::make();
+    {
+        const UncountedMutations uncounted; // the result only refers to records
+        const QList<Value> &records = data_.items();
+        for (const qsizetype i : found)
+            out.append(records.at(i));
+    }
+    lastWords_.clear();
+    for (const FoldedWord &w : words_)
+        lastWords_.push_back(w.text());
+    lastFound_ = std::move(found);
+    lastValid_ = true;
+    return out;
 }
 
 void SearchTextCache::end()
@@ -112,6 +237,12 @@ void SearchTextCache::clear()
 {
     pool_.clear();
     spans_.clear();
+    positions_.clear();
+    liveCount_ = 0;
+    built_ = false;
+    lastWords_.clear();
+    lastFound_.clear();
+    lastValid_ = false;
     valid_ = false;
 }
 

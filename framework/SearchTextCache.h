@@ -4,14 +4,19 @@
 // looking up and folding every text at every key stroke. A list window
 // keeps one; it holds while no record changed since it was last settled
 // (the record model's change count) and the texts are of the same kind.
+// Besides the word test of one record it answers which records of the
+// store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orv {
 
@@ -29,6 +34,17 @@ struct SearchTexts {
     std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
 };
 
+// One folded search word, found in a folded text unit for unit.
+class FoldedWord {
+public:
+    explicit FoldedWord(std::u16string word) : word_(std::move(word)) {}
+    bool in(std::u16string_view text) const;
+    const std::u16string &text() const { return word_; }
+
+private:
+    std::u16string word_;
+};
+
 class SearchTextCache {
 public:
     // Starts a pass over the records of `data` with the words of a search
@@ -38,6 +54,13 @@ public:
     // True when every word occurs in one of the record's texts (an empty
     // word always passes), as the word test of the list would answer.
     bool matches(const Dict &record);
+    // The records of the store that pass matches(), in the store's order.
+    // While the words extend those of the last call (and nothing changed)
+    // only the records found then are looked at.
+    Array matchingRecords();
+    // The count of the store's records not flagged "Deleted", read with
+    // their texts (valid after matchingRecords()).
+    qint64 liveCount() const { return liveCount_; }
     // Ends the pass: keeps the texts, unless a record changed during it.
     void end();
     // Takes the present change count as the state the texts match (after
@@ -47,18 +70,28 @@ public:
 
 private:
     struct Span {
-        qsizetype offset;
-        qsizetype size;
+        quint32 offset;
+        quint32 size;
     };
-    Span textOf(const Dict &record);
+    void build();
+    std::u16string_view textAt(qsizetype position) const;
+    bool holdsAll(std::u16string_view text) const;
+    bool extendsLastWords() const;
 
     Array data_;
     SearchTexts texts_;
-    QList<std::u16string> words_; // folded, empty words left out
+    std::vector<FoldedWord> words_; // empty words left out
     // The folded texts of all records in one block (one allocation per
-    // record would cost more than the search), found by the record's identity.
+    // record would cost more than the search), by the record's position.
     std::u16string pool_;
-    QHash<const void *, Span> spans_;
+    std::vector<Span> spans_;
+    QHash<const void *, qsizetype> positions_; // by the record's identity, made when asked for
+    qint64 liveCount_ = 0;
+    bool built_ = false;
+    // The words of the last matchingRecords() and the positions it found.
+    std::vector<std::u16string> lastWords_;
+    std::vector<qsizetype> lastFound_;
+    bool lastValid_ = false;
     quint64 stamp_ = 0;
     quint64 passStamp_ = 0;
     bool valid_ = false;

@@ -448,11 +448,17 @@ void ClBase::calcDisp(int mode)
     // Qt clears the selection in a reset; that is no marking by the user.
     NoSaveMarks = true;
     model_->beginRebuild();
+    const std::optional<SearchTexts> texts = searchTexts();
+    cachedSearch_ = texts && !searchstring.isEmpty();
+    // Where the filter looks at the records' content alone, the cache
+    // finds the records holding the words and the pass sees only them.
+    searchedOnly_ = cachedSearch_ && searchNarrowable();
     // Only a key typed into the search narrows: other callers recalculate
     // after changes the change count does not see (the deleted records shown, ...).
     // Asked first: a whole pass drops the remembered rows, so that the rows
     // below are emptied in place instead of copied away from them.
-    candidates_ = narrowing_.candidates(searchstring, data(), aktFilter, typing_ && searchNarrowable() && !g.debug);
+    candidates_ = narrowing_.candidates(searchstring, data(), aktFilter,
+                                        typing_ && searchNarrowable() && !searchedOnly_ && !g.debug);
     if (disp_.isNull())
         disp_ = Array::make();
     {
@@ -460,24 +466,30 @@ void ClBase::calcDisp(int mode)
         disp_.clear();
     }
     searchWords_ = searchWords(searchstring);
-    const std::optional<SearchTexts> texts = searchTexts();
     if (texts)
         textCache_.begin(data(), *texts, searchWords_);
     else
         textCache_.clear();
-    cachedSearch_ = texts && !searchstring.isEmpty();
+    if (searchedOnly_)
+        candidates_ = textCache_.matchingRecords();
     groupFilter_ = std::make_unique<GroupFilter>(
         baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
     allCount_ = -1;
     markedRows_.clear();
     passedCount_ = 0;
     fillDisp();
+    if (searchedOnly_)
+        allCount_ = textCache_.liveCount(); // the pass saw the records found only
+    else if (candidates_)
+        allCount_ = narrowing_.allCount(); // the pass saw the candidates only
     textCache_.end();
     cachedSearch_ = false;
-    if (candidates_)
-        allCount_ = narrowing_.allCount(); // the pass saw the candidates only
     candidates_ = Array();
-    narrowing_.remember(searchstring, disp_, allCount_);
+    if (searchedOnly_)
+        narrowing_.clear(); // the cache narrows itself
+    else
+        narrowing_.remember(searchstring, disp_, allCount_);
+    searchedOnly_ = false;
     groupFilter_.reset();
     otherFilter_.reset();
     otherFilterBase_ = Dict();
@@ -568,6 +580,8 @@ bool ClBase::compareAllStrings(const Dict &record) const
 {
     if (searchstring.isEmpty())
         return true;
+    if (searchedOnly_)
+        return true; // the pass looks only at records found by the cache
     if (cachedSearch_)
         return textCache_.matches(record);
     const QStringList words = groupFilter_ ? searchWords_ : searchWords(searchstring);

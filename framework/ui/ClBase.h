@@ -273,8 +273,10 @@ protected:
     // The number of records not flagged "Deleted", when a fillDisp counted
     // them on its way (saves a pass over a big store); -1 = not counted.
     qint64 allCount_ = -1;
-    // The records a fillDisp looks at: the whole store, or while the user
-    // types on a search, the rows shown for the shorter search.
+    // The records a fillDisp looks at: the whole store, or only those that
+    // hold the search words when the list knows its searched texts and the
+    // filter looks at content alone, or while the user types on a search,
+    // the rows shown for the shorter search.
     Array searchedRecords() const { return candidates_ ? candidates_ : data(); }
     // Whether the present filter depends on the records' content alone, so
     // that a longer search may test only the rows of a shorter one.
@@ -311,6 +313,7 @@ private:
     SearchNarrowing narrowing_;
     mutable SearchTextCache textCache_;
     bool cachedSearch_ = false; // the recalculation searches the cache
+    bool searchedOnly_ = false; // the pass sees only the records the cache found
     Array candidates_;
     // The records saveMarks flagged and the change count after it: while
     // nothing changed since, only they carry a mark.

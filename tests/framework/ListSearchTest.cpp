@@ -243,3 +243,66 @@ TEST(SearchTextCache, ForgetsTextsOnEveryChange)
     EXPECT_TRUE(found("winkel", 1));
     EXPECT_FALSE(found("dübel", 1, Array::make()));
 }
+
+// A word is found wherever it stands in a long text, also across the blocks
+// the search steps by, and a text that differs in any one unit is no match.
+TEST(SearchTextCache, FindsAWordAtEveryPlace)
+{
+    for (const size_t m : {size_t(1), size_t(2), size_t(3), size_t(8), size_t(9), size_t(17)}) {
+        std::u16string word;
+        for (size_t k = 0; k < m; ++k)
+            word += char16_t(u'a' + k % 26);
+        const FoldedWord w(word);
+        for (size_t n = m; n < m + 30; ++n)
+            for (size_t at = 0; at + m <= n; ++at) {
+                std::u16string text(n, u'x');
+                text.replace(at, m, word);
+                EXPECT_TRUE(w.in(text)) << m << " " << n << " " << at;
+                for (size_t k = 0; k < m; ++k) {
+                    std::u16string other = text;
+                    other[at + k] = char16_t(0x100 + other[at + k]); // the same low byte
+                    EXPECT_EQ(w.in(other), other.find(word) != std::u16string::npos) << m << " " << at << " " << k;
+                }
+            }
+        EXPECT_FALSE(w.in(word.substr(1)));
+    }
+    EXPECT_TRUE(FoldedWord(std::u16string()).in(u""));
+}
+
+// The records holding the words come in the store's order with the count of
+// the live ones; a longer search looks only at the records found before,
+// yet a record changed or added in between is found.
+TEST(SearchTextCache, FindsTheRecordsOfTheStore)
+{
+    const Array data = Array::make();
+    const QList<Dict> records = {texts({"Meier", "Köln"}), texts({"Müller", "Köln"}), texts({"Meier", "Bonn"}),
+                                 texts({"Meiering"})};
+    for (const Dict &r : records)
+        data.append(Value(r));
+    setDicBool(records.at(3), QStringLiteral("Deleted"), true);
+    SearchTextCache cache;
+    const auto found = [&](const char *search) {
+        cache.begin(data, textsOfRecords(TextFolding::PerUnit), searchWords(QString::fromUtf8(search)));
+        const Array out = cache.matchingRecords();
+        cache.end();
+        cache.settle();
+        QList<qsizetype> at;
+        for (const Value &v : out.items())
+            at << data.indexOfIdentical(v);
+        return at;
+    };
+    EXPECT_EQ(found("MEI"), QList<qsizetype>({0, 2, 3}));
+    EXPECT_EQ(cache.liveCount(), 3);
+    EXPECT_EQ(found("meier"), QList<qsizetype>({0, 2, 3}));
+    EXPECT_EQ(found("meier köln"), QList<qsizetype>({0}));
+    EXPECT_EQ(found("köln"), QList<qsizetype>({0, 1}));
+    // Changed between two keys: the narrowing must not hide it.
+    EXPECT_EQ(found("köln m"), QList<qsizetype>({0, 1}));
+    dicObject(records.at(2), QStringLiteral("Texts")).toArray().replace(1, Value(QStringLiteral("Köln-Deutz")));
+    EXPECT_EQ(found("köln me"), QList<qsizetype>({0, 2}));
+    data.append(Value(texts({"Mertens", "Köln"})));
+    EXPECT_EQ(found("köln mer"), QList<qsizetype>({4}));
+    EXPECT_EQ(cache.liveCount(), 4);
+    // Only blanks: every record, as the word tests pass empty words.
+    EXPECT_EQ(found("  "), QList<qsizetype>({0, 1, 2, 3, 4}));
+}

@@ -541,7 +541,7 @@ int ClOrVi::load_fm_data()
     }
     // The address-book question needs an address book; there is none without one.
     if (Person->data().count() < 6 && controllerG().addressBook) {
-        const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
+        const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
         if (answer == 3)
             protocolLog("Adressbuch geladen");

@@ -355,7 +355,7 @@ void ClOrVi::quitNoSave()
 {
     if (controllerG().syncedSinceSave) {
         errorBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
-                                "anderen Macs synchronisiert wurden"));
+                                "anderen Computern synchronisiert wurden"));
         return;
     }
     if (hasUnsavedChanges()) {

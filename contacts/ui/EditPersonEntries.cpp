@@ -208,11 +208,11 @@ void ClEditPerson::getAdrFields()
     if (syncAbCheck->isChecked() && firmaCheck->isChecked() && dicString(entry, kName1).contains(u'<'))
         errorBox(QStringLiteral("Datensätze, die als Firma markiert sind und bei denen in der 1. Namenszeile Vor- und "
                                 "Nachnamen stehen, werden mit der 2. Namenszeile getauscht, wenn im "
-                                "Apple-Adressbuch eine Änderung erfolgt!"));
+                                "Adressbuch eine Änderung erfolgt!"));
     else if (syncAbCheck->isChecked() && !firmaCheck->isChecked() && dicString(entry, kName2).contains(u'<'))
         errorBox(QStringLiteral("Datensätze, die nicht als Firma markiert sind und bei denen in der 2. Namenszeile "
                                 "Vor- und Nachnamen stehen, werden mit der 1. Namenszeile getauscht, wenn im "
-                                "Apple-Adressbuch eine Änderung erfolgt!"));
+                                "Adressbuch eine Änderung erfolgt!"));
 }
 
 void ClEditPerson::setAnsperchpartnerMenu()

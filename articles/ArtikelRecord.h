@@ -10,6 +10,7 @@
 // reads articles.
 
 #include "core/money/Money.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Value.h"
 
 #include <QString>
@@ -18,7 +19,7 @@
 namespace orv {
 
 namespace artkey {
-inline const QString kLink = QStringLiteral("Link");
+using reckey::kLink;
 inline const QString kNr = QStringLiteral("ArtklNr");
 inline const QString kBezeich = QStringLiteral("ArtklBezeich");
 inline const QString kType = QStringLiteral("FormArtklType");
@@ -54,7 +55,7 @@ inline const QString kLiefFaktor = QStringLiteral("ArtklArtklLiefFaktor");
 inline const QString kSaveEkBrutto = QStringLiteral("ArtklSaveEkBrutto");
 inline const QString kTextText = QStringLiteral("ArtklTextText");
 inline const QString kArtklLink = QStringLiteral("ArtklLink");
-inline const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 inline const QString kInaktiv = QStringLiteral("Inaktiv");
 inline const QString kRemindTime = QStringLiteral("RemindTime");
 inline const QString kImage = QStringLiteral("Image");

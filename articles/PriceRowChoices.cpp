@@ -6,6 +6,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 #include <QSet>
 
@@ -13,7 +14,7 @@ namespace orv {
 
 namespace {
 
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 
 Dict groupForLink(qint64 link)
 {

@@ -12,6 +12,7 @@
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "framework/FirmStores.h"
@@ -106,7 +107,7 @@ qint64 ClBuchung::newBuchung()
     b.setUmst(qint16(vatRateOfSlot(kontoVatSlot(b.gegenLinkNew()))));
 
     b.setB_link(qint32(link));
-    setDicLong(d, QStringLiteral("Link"), link);
+    setDicLong(d, reckey::kLink, link);
     setDicDate(d, QStringLiteral("CreateTime"), nowDate());
     setDicLong(d, QStringLiteral("Mitarbeiter"), dicLong(secData, QStringLiteral("MitarbeiterLink")));
     setBuchungChanged(index);
@@ -157,7 +158,7 @@ void ClBuchung::setBuchungChanged(qint64 index)
     setDicBool(d, QStringLiteral("Changed"), true);
     setListChanged(true);
     if (g.protocol)
-        protocolLog("Buchung %lX geändert", dicLong(d, QStringLiteral("Link")));
+        protocolLog("Buchung %lX geändert", dicLong(d, reckey::kLink));
     markChanged(d, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
@@ -32,7 +33,7 @@ namespace {
 
 const QString kPersonenArray = QStringLiteral("PersonenArray");
 const QString kPersAdrArray = QStringLiteral("PersAdrArray");
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 
 // The fields of the legacy 1024-byte contact records that are still read.
 namespace kunde {
@@ -198,7 +199,7 @@ void ClPerson::convertLegacyFlags()
         le::put16(rec + kunde::kBit, bit);
         le::put16(rec + kunde::kBit2, bit2);
         if (const qint32 link = qint32(le::u32(rec + kunde::kLink))) {
-            setDicLong(p, QStringLiteral("Link"), link);
+            setDicLong(p, reckey::kLink, link);
             le::put32(rec + kunde::kLink, 0);
         }
         for (const Value &v : dicObject(p, kPersAdrArray).toArray().items()) {
@@ -227,7 +228,7 @@ void ClPerson::convertEntryLinks()
         for (const Value &v : dicObject(p.toDict(), kPersAdrArray).toArray().items()) {
             const Dict e = v.toDict();
             if (e.contains(QStringLiteral("PersApLink"))) {
-                setDicLong(e, QStringLiteral("Link"), dicLong(e, QStringLiteral("PersApLink")));
+                setDicLong(e, reckey::kLink, dicLong(e, QStringLiteral("PersApLink")));
                 e.remove(QStringLiteral("PersApLink"));
             }
         }
@@ -244,7 +245,7 @@ void ClPerson::checkConsistency()
     progress(*this, QStringLiteral("Personen-Daten Konsistenz-Check"), true);
     const Array persons = data();
     const qint64 count = storeTable()[kSlotPersonen].count;
-    const QString test = QStringLiteral("Test"), link = QStringLiteral("Link");
+    const QString test = QStringLiteral("Test"), link = reckey::kLink;
     if (count != persons.count())
         errList(fmt("w->size = %ld [persArray count] = %ld", count, persons.count()));
     auto dicIdx = [this](qint64 k) {
@@ -299,8 +300,7 @@ void ClPerson::finishRecords()
                 const Dict entry = e.toDict();
                 if (dicHas(entry, QStringLiteral("Image")) && !dicBool(entry, QStringLiteral("PicOnDisk"))) {
                     savePicture(entry, QImage::fromData(dicObject(entry, QStringLiteral("Image")).toData()),
-                                kPersonPicture, dicLong(p, QStringLiteral("Link")),
-                                dicLong(entry, QStringLiteral("Link")));
+                                kPersonPicture, dicLong(p, reckey::kLink), dicLong(entry, reckey::kLink));
                     setListChanged(true);
                 }
             }
@@ -349,11 +349,11 @@ void ClPerson::clean(bool quit)
 
 void ClPerson::preTrans(const Dict &person)
 {
-    const qint64 link = dicLong(person, QStringLiteral("Link"));
+    const qint64 link = dicLong(person, reckey::kLink);
     for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
         const Dict e = v.toDict();
         if (dicBool(e, QStringLiteral("PicOnDisk")) && !dicHas(e, QStringLiteral("Image")))
-            loadPicture(e, kPersonPicture, link, dicLong(e, QStringLiteral("Link")));
+            loadPicture(e, kPersonPicture, link, dicLong(e, reckey::kLink));
     }
 }
 
@@ -371,20 +371,19 @@ void ClPerson::postTrans(const Dict &person)
                                     dicString(person, QStringLiteral("Bemerk1"))))
             setChanged(person);
     }
-    const qint64 link = dicLong(person, QStringLiteral("Link"));
+    const qint64 link = dicLong(person, reckey::kLink);
     if (prefBool(QStringLiteral("PicsOnDisk"), false))
         for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
             const Dict e = v.toDict();
             if (dicHas(e, QStringLiteral("Image")))
                 savePicture(e, QImage::fromData(dicObject(e, QStringLiteral("Image")).toData()), kPersonPicture, link,
-                            dicLong(e, QStringLiteral("Link")));
+                            dicLong(e, reckey::kLink));
         }
     if (!dicBool(person, kDeleted)) {
         const QString nr = dicString(person, QStringLiteral("Nr"));
         if (const Dict other = findPersByNr(nr, person))
             errList(fmt("Kunden/Lieferanten-Nr. %@ \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren", nr,
-                        getPersName1(person, 0), (link >> 24) & 0xFF,
-                        (dicLong(other, QStringLiteral("Link")) >> 24) & 0xFF),
+                        getPersName1(person, 0), (link >> 24) & 0xFF, (dicLong(other, reckey::kLink) >> 24) & 0xFF),
                     MessageColor::Red);
     }
     sortTimer = 1000;
@@ -446,8 +445,8 @@ void ClPerson::sortData(const QString &key, bool ascending)
     const quint64 t0 = msTimer();
     setDicStr(baseDic(), QStringLiteral("SortKey"), key);
     setDicBool(baseDic(), QStringLiteral("SortReverse"), ascending);
-    const PersSortKind kind = key.isEmpty() ? persSortKind(QStringLiteral("Link")) : persSortKind(key);
-    const QString sortBy = key.isEmpty() ? QStringLiteral("Link") : key;
+    const PersSortKind kind = key.isEmpty() ? persSortKind(reckey::kLink) : persSortKind(key);
+    const QString sortBy = key.isEmpty() ? reckey::kLink : key;
     const Array persons = data();
     const Array groups = groupArray();
     struct Entry {
@@ -484,8 +483,7 @@ void ClPerson::createAnredeText(const Dict &person, qsizetype entryIdx, const QS
         anrede = anreden.at(0).toDict();
     const QString text = dicString(anrede, QStringLiteral("Text"));
     const Dict entry = persAdrEntry(person, entryIdx);
-    const QString expanded =
-        hooks.expandText ? hooks.expandText(text, person, dicLong(entry, QStringLiteral("Link"))) : text;
+    const QString expanded = hooks.expandText ? hooks.expandText(text, person, dicLong(entry, reckey::kLink)) : text;
     setDicStr(entry, QStringLiteral("Anrede"), expanded);
 }
 

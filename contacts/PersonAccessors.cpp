@@ -3,6 +3,7 @@
 #include "contacts/PersonStore.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -77,7 +78,7 @@ qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defa
 {
     const QList<Value> &entries = persAdrArray(person).items();
     for (qsizetype i = 0; i < entries.size(); ++i)
-        if (dicLong(entries.at(i).toDict(), QStringLiteral("Link")) == entryLink)
+        if (dicLong(entries.at(i).toDict(), reckey::kLink) == entryLink)
             return i;
     return defaultIdx;
 }

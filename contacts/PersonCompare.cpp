@@ -4,6 +4,7 @@
 #include "contacts/PersonNumbers.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/time/TimeBase.h"
 #include "framework/GroupFunctions.h"
 
@@ -18,7 +19,7 @@ namespace {
 const QHash<QString, QString> &integerKeys()
 {
     static const QHash<QString, QString> keys{
-        {QStringLiteral("Link"), QStringLiteral("Link")},
+        {QStringLiteral("Link"), reckey::kLink},
         {QStringLiteral("Status"), QStringLiteral("RechStatus")},
         {QStringLiteral("Umsatz"), QStringLiteral("Umsatz")},
         {QStringLiteral("Gewinn"), QStringLiteral("Gewinn")},

@@ -1,6 +1,7 @@
 #include "contacts/PersonDefaults.h"
 
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 namespace orv {
 
@@ -59,7 +60,7 @@ void fillDefaultGroups(const Array &groups)
     qint64 link = 1;
     for (const auto &[name, noDelete] : rows) {
         const Dict d = entry({{"Name", name}});
-        setDicLong(d, QStringLiteral("Link"), link++);
+        setDicLong(d, reckey::kLink, link++);
         setDicBool(d, QStringLiteral("NoDelete"), noDelete);
         groups.append(Value(d));
     }

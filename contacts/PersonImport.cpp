@@ -1,6 +1,7 @@
 #include "contacts/PersonImport.h"
 
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 
@@ -45,7 +46,7 @@ void addGroupByName(const Dict &person, const Array &groups, const QString &name
     for (const Value &v : groups.items()) {
         const Dict group = v.toDict();
         if (dicString(group, QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0) {
-            dicIndexSet(person, QStringLiteral("GroupIdxSet")).add(quint64(dicLong(group, QStringLiteral("Link"))));
+            dicIndexSet(person, QStringLiteral("GroupIdxSet")).add(quint64(dicLong(group, reckey::kLink)));
             return;
         }
     }

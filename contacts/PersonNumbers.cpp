@@ -1,6 +1,7 @@
 #include "contacts/PersonNumbers.h"
 
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 #include <QSet>
 #include <limits>
@@ -39,7 +40,7 @@ int compareKundNr(const QString &a, const QString &b)
 
 qint64 nextKundNr(const Array &persons, qint64 start)
 {
-    const QString deleted = QStringLiteral("Deleted"), nr = QStringLiteral("Nr");
+    const QString deleted = reckey::kDeleted, nr = QStringLiteral("Nr");
     if (start == 0) {
         qint64 highest = 0;
         for (const Value &v : persons.items()) {

@@ -3,6 +3,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "core/text/TextHelpers.h"
@@ -77,7 +78,7 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
 {
     if (word.isEmpty())
         return true;
-    if (withLink && word == fmt("%lX", dicLong(person, QStringLiteral("Link"))))
+    if (withLink && word == fmt("%lX", dicLong(person, reckey::kLink)))
         return true;
     return anyPersonSearchText(person, [&word](const QString &text) { return containsSearchWord(word, text); });
 }

@@ -10,6 +10,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
@@ -24,8 +25,8 @@ namespace orv {
 
 namespace {
 
-const QString kLink = QStringLiteral("Link");
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
+using reckey::kLink;
 const QString kPersAdrArray = QStringLiteral("PersAdrArray");
 
 ClPerson &store() { return *ClPerson::adr4c(); }

@@ -3,6 +3,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -17,11 +18,11 @@ QString zahlartMenuTitle(const Dict &z)
 
 QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const ZahlartDocumentFinder &documents)
 {
-    const qint64 link = dicLong(zahlart, QStringLiteral("Link"));
+    const qint64 link = dicLong(zahlart, reckey::kLink);
     const QString name = dicString(zahlart, QStringLiteral("Name"));
     for (const Value &v : persons.items()) {
         const Dict p = v.toDict();
-        if (!dicBool(p, QStringLiteral("Deleted")) && dicLong(p, QStringLiteral("ZahlartLink")) == link)
+        if (!dicBool(p, reckey::kDeleted) && dicLong(p, QStringLiteral("ZahlartLink")) == link)
             return fmt("Zahlart \"%@\" kann nicht gelöscht werden, weil sie von \"%@\" verwendet wird.", name,
                        getPersName1(p, 0));
     }

@@ -5,6 +5,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "framework/RecordStore.h"
 
@@ -51,7 +52,7 @@ void ClMandantBox::deleteEntry(QObject *)
     if (rows.isEmpty())
         return;
     const Dict entry = rowRecord(rows.first());
-    if (dicLong(entry, QStringLiteral("Link")) == g.mandantLink) {
+    if (dicLong(entry, reckey::kLink) == g.mandantLink) {
         errorBox(QStringLiteral("Der aktuelle Mandant kann nicht gelöscht werden."));
         return;
     }

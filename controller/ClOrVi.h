@@ -236,6 +236,9 @@ private:
     bool saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
                       bool forCopy);
     void updatePrefsForSave();
+    // Each window's "…Open" preference from whether it is shown now (unless
+    // the saved positions rule).
+    void rememberOpenWindows();
 
     bool awoken_ = false;
     bool newFirm_ = false;

@@ -10,6 +10,7 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/PasswordHash.h"
@@ -199,7 +200,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     }
 
     // 13-14: the data files.
+    // A refused data file ends the program with a failure status, so that
+    // scripts and service managers see that the start did not happen.
     if (load_fm_data() == -1) {
+        exitCode_ = 1;
         g.noSaveAtQuit = true;
         requestQuit();
         return;
@@ -536,8 +540,8 @@ int ClOrVi::load_fm_data()
                 MessageColor::Red);
     }
     // The address-book question needs an address book; there is none without one.
-    if (Person->data().count() < 6 && g.addressBook) {
-        const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Apple Adressbuch übernehmen?"),
+    if (Person->data().count() < 6 && controllerG().addressBook) {
+        const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
         if (answer == 3)
             protocolLog("Adressbuch geladen");

@@ -18,6 +18,7 @@
 #include "core/recordfile/DataLock.h"
 #include "documents/ClFaktur.h"
 #include "platform/Clock.h"
+#include "sync/SyncGlobals.h"
 #include "sync/SyncPass.h"
 
 #include <QDateTime>
@@ -81,7 +82,8 @@ void ClOrVi::timer()
 
     // A client without connection tries again.
     const qint64 now = qint64(msTimer());
-    if (!g.sleeping && prefLong(QStringLiteral("ClientServer"), 0) >= 2 && g.connections.count() == 0 && syncServer) {
+    if (!g.sleeping && prefLong(QStringLiteral("ClientServer"), 0) >= 2 && syncG().connections.count() == 0 &&
+        syncServer) {
         if (serverAddressFound || lastConnectTry_ms_ + prefLong(QStringLiteral("SecNextSync"), 15) * 1000 < now) {
             syncServer->startConnection();
             lastConnectTry_ms_ = now;

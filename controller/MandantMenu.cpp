@@ -3,10 +3,12 @@
 #include "controller/ClMandant.h"
 #include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/text/Format.h"
 #include "framework/ListFunctions.h"
@@ -26,8 +28,9 @@ constexpr qsizetype kFixedMandantItems = 3;
 void ClOrVi::fillMandantMenu(bool log)
 {
     if (functionMenu)
-        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !g.readOnly ? QStringLiteral("Funktionen")
-                                                                                   : QStringLiteral("! Nur Lesen !"));
+        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !controllerG().readOnly
+                                   ? QStringLiteral("Funktionen")
+                                   : QStringLiteral("! Nur Lesen !"));
     updateMainTitle();
     if (!mandantMenu)
         return;
@@ -49,7 +52,7 @@ void ClOrVi::fillMandantMenu(bool log)
         item->setObjectName(QStringLiteral("mandant%1").arg(i));
         item->setData(i);
         item->setCheckable(true);
-        item->setChecked(dicLong(entry, QStringLiteral("Link")) == g.mandantLink);
+        item->setChecked(dicLong(entry, reckey::kLink) == g.mandantLink);
         connect(item, &QAction::triggered, this, [this, i] { changeMandant(i); });
         mandantMenu->insertAction(first, item);
         if (log)

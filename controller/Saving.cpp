@@ -4,6 +4,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
@@ -73,8 +74,9 @@ std::optional<QByteArray> ClOrVi::packDataFile(const DataFile &t, bool quit, boo
     if (!forCopy) {
         showBar(QString::fromUtf8(t.packText));
         protocolLog("%@", QString::fromUtf8(t.packLog));
+        // No estimate for the documents: the second line stays empty.
         if (t.fileName() == QStringLiteral("Fakturierung") && theApp && theApp->timebar)
-            theApp->timebar->doTimebar(0, QString());
+            theApp->timebar->doTimebar(-1, QString());
     }
     setDicLong(root, QStringLiteral("ProgVersion"), g.progVersion);
     StoreDesc *dict = archiveDictBlock(root);
@@ -142,7 +144,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     }
     // Read-only mode (also a data folder the start could not write) never
     // counts as saved: the lists keep their changes.
-    if (g.readOnly || g.dataReadOnly) {
+    if (controllerG().readOnly || g.dataReadOnly) {
         errList(QStringLiteral("Nur-Lesen-Modus: Es wurde nichts gesichert."), MessageColor::Red);
         return SaveOutcome::NotWritten;
     }
@@ -178,7 +180,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     if (saveClientSettings() != 0)
         errorBox(QStringLiteral("savePlist Error"));
     protocolRollover();
-    g.syncedSinceSave = false;
+    controllerG().syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();
     return SaveOutcome::Saved;
 }
@@ -256,14 +258,12 @@ TerminateReply ClOrVi::applicationShouldTerminate()
     } guard{inQuit_};
 
     if (!g.noSaveAtQuit) {
-        if (!prefBool(QStringLiteral("OpenDefaultPos"), false))
-            for (const QString &name : windowNames()) {
-                const QWidget *w = windows_.value(name);
-                setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
-            }
+        // A firm switch has recorded them before it closed the windows.
+        if (!switching_)
+            rememberOpenWindows();
         // Read-only mode writes nothing: the user decides before anything
         // closes; a stop by the system cannot wait for an answer.
-        const bool readOnly = g.readOnly || g.dataReadOnly;
+        const bool readOnly = controllerG().readOnly || g.dataReadOnly;
         if (readOnly && hasUnsavedChanges() && terminating_) {
             reportLostChanges(QStringLiteral("der Daten-Ordner kann nicht beschrieben werden"));
         } else if (readOnly && hasUnsavedChanges()) {
@@ -353,9 +353,9 @@ void ClOrVi::finishQuit()
 
 void ClOrVi::quitNoSave()
 {
-    if (g.syncedSinceSave) {
+    if (controllerG().syncedSinceSave) {
         errorBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
-                                "anderen Macs synchronisiert wurden"));
+                                "anderen Computern synchronisiert wurden"));
         return;
     }
     if (hasUnsavedChanges()) {
@@ -385,7 +385,10 @@ void ClOrVi::changeMandant(qint64 position)
         return;
     }
     // The switch runs the quit sequence; its windows close here, not in the
-    // application's part, and closing the last one is no quit.
+    // application's part, and closing the last one is no quit. Which were
+    // open is recorded first: once closed, every window would count as shut.
+    if (!g.noSaveAtQuit)
+        rememberOpenWindows();
     switching_ = true;
     if (theApp && theApp->closeAllOwnWindows()) {
         switching_ = false;
@@ -402,6 +405,16 @@ void ClOrVi::changeMandant(qint64 position)
         mainWindow->show();
     }
     g.noSaveAtQuit = false;
+}
+
+void ClOrVi::rememberOpenWindows()
+{
+    if (prefBool(QStringLiteral("OpenDefaultPos"), false))
+        return;
+    for (const QString &name : windowNames()) {
+        const QWidget *w = windows_.value(name);
+        setPrefBool(name + QStringLiteral("Open"), w && w->isVisible());
+    }
 }
 
 void ClOrVi::setMandant(qint64 position)

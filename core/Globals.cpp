@@ -1,11 +1,14 @@
 #include "core/Globals.h"
 
+#include "core/LayerState.h"
 #include "core/crypto/NoteCipher.h"
 
 #include "core/text/Format.h"
 #include "platform/Appearance.h"
 #include "platform/MaintenanceSwitches.h"
 #include "platform/SystemInfo.h"
+
+#include <vector>
 
 namespace orv {
 
@@ -14,6 +17,22 @@ FirmState firmState;
 Dict prefs;
 Dict secData;
 SyncEndpoint *syncServer = nullptr;
+
+namespace {
+std::vector<void (*)()> &layerStateResets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+} // namespace
+
+void registerLayerStateReset(void (*reset)()) { layerStateResets().push_back(reset); }
+
+void resetLayerStates()
+{
+    for (void (*reset)() : layerStateResets())
+        reset();
+}
 
 QString versionString(qint64 v, bool beta)
 {
@@ -26,6 +45,7 @@ QString versionString(qint64 v, bool beta)
 void resetProcessState()
 {
     g = Globals{};
+    resetLayerStates();
     firmState = FirmState{};
     clearNoteKey();
     prefs = Dict();
@@ -36,6 +56,7 @@ void resetProcessState()
 int initGlobals()
 {
     g = Globals{};
+    resetLayerStates();
     g.osVersion = platform::systemVersion();
     g.progVersion = kProgVersion;
     g.dataVersion = kDataVersion;
@@ -43,7 +64,6 @@ int initGlobals()
     g.osBefore13 = g.osVersion < 0x0D000000;
     g.os13OrLater = !g.osBefore13;
     g.keyedArchiver = true;
-    g.connections = Array::make();
     g.bonjourType = fmt("_%@._tcp.", "orvidan");
     g.paperHeight = 842.0;
     g.paperWidth = 595.0;

@@ -2,7 +2,8 @@
 // The process-wide state of the program: the global record `g`, the
 // current firm's preferences `prefs` and protected settings `secData`, and
 // the sync endpoint. They live here and nowhere else; resetProcessState()
-// gives tests a fresh start.
+// gives tests a fresh start. Fields only one upper layer reads live in that
+// layer (core/LayerState.h).
 
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
@@ -44,17 +45,12 @@ struct Globals {
     bool protocol = false;
     bool newVersionStart = false;
     bool betaBuild = false;
-    bool readOnly = false;
     qint64 lastTick_ms = 0;
-    Array connections;  // open sync connections
-    Array bonjourPeers; // discovered sync peers
     qint64 nextSync_ms = 0;
-    bool syncedSinceSave = false;
     bool syncNow = false;
     qint64 syncChunk = 0;
     qint64 instanceId = 0;
     qint64 lastSyncActivity = 0; // Seconds1904
-    qint64 networkMenuRedraw_ms = 0;
     bool noSaveAtQuit = false;
     qint64 lastSaveTime = 0; // Seconds1904
     Dict userDefDic;
@@ -74,11 +70,9 @@ struct Globals {
     QString decimalSeparator;
     QLocale numberFormatter{QLocale::c()};
     bool darkMode = false;
-    QObject *addressBook = nullptr;
     QObject *eventStore = nullptr;
     bool osBefore13 = false, os13OrLater = false;
     bool keyedArchiver = false;
-    qint64 calcDispStart_ms = 0;
     double paperHeight = 0.0, paperWidth = 0.0;
     bool paperChosen = false;
 };

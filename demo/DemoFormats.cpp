@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
+#include "core/record/RecordKeys.h"
 #include "output/rtf/Rtf.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ bool addDefaultDocumentFormat(const Dict &fakturRoot, const QString &formatsFold
     if (formats.count() > 0)
         return true;
     const Dict format = Dict::make();
-    setDicLong(format, QStringLiteral("Link"), 1);
+    setDicLong(format, reckey::kLink, 1);
     setDicStr(format, QStringLiteral("Name"), QStringLiteral("Standard"));
     const Array kinds = dicArray(format, QStringLiteral("ArtArray"));
     for (int kind = 0; kind < 14; ++kind) {

@@ -6,6 +6,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
@@ -18,7 +19,7 @@
 namespace orv {
 
 namespace {
-const QString kLink = QStringLiteral("Link");
+using reckey::kLink;
 const QString kMwstArray = QStringLiteral("MwstArray");
 inline constexpr qint64 kLinkCountMask = 0xFFFFFF;
 inline constexpr qint64 kLinkCountWarn = 0xFF0000;
@@ -218,7 +219,7 @@ qint64 ClFaktur::sumAnzahlung(const Dict &faktDic)
 {
     qint64 sum = 0;
     for (const Value &v : dicArray(faktDic, QStringLiteral("AnzahlungArray")).items())
-        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+        if (!dicBool(v.toDict(), reckey::kDeleted))
             sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
     return sum;
 }

@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 namespace orv::faktcontacts {
 
@@ -14,7 +15,7 @@ Dict persDicForLink(qint64 link)
     if (link == 0)
         return {};
     for (const Value &v : personRoot("PersonenArray").items())
-        if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+        if (dicLong(v.toDict(), reckey::kLink) == link)
             return v.toDict();
     return {};
 }
@@ -24,9 +25,9 @@ Dict getZahlartForLink(qint64 link)
     Dict first;
     for (const Value &v : personRoot("ZahlartArray").items()) {
         const Dict z = v.toDict();
-        if (dicBool(z, QStringLiteral("Deleted")))
+        if (dicBool(z, reckey::kDeleted))
             continue;
-        if (dicLong(z, QStringLiteral("Link")) == link)
+        if (dicLong(z, reckey::kLink) == link)
             return z;
         if (first.isNull())
             first = z;

@@ -6,6 +6,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/recordfile/StoreDesc.h"
@@ -20,7 +21,7 @@
 namespace orv {
 
 namespace {
-const QString kLink = QStringLiteral("Link");
+using reckey::kLink;
 const QString kLines = QStringLiteral("FormArtklArray");
 
 Dict newFaktDic()
@@ -228,9 +229,9 @@ bool ClFaktur::deleteFaktur(qint64 index, bool markOnly)
             v->closeView();
     FaktStruct &r = fakt(index);
     r.setMark(false);
-    if (markOnly && !dicBool(d, QStringLiteral("Deleted"))) {
+    if (markOnly && !dicBool(d, reckey::kDeleted)) {
         r.setDeleted(true);
-        setDicBool(d, QStringLiteral("Deleted"), true);
+        setDicBool(d, reckey::kDeleted, true);
         markFakturChanged(d);
         return true;
     }

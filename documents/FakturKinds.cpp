@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 
 namespace orv {
 
@@ -26,7 +27,7 @@ Dict nameLink(const QString &name, qint64 link)
 {
     const Dict d = Dict::make();
     setDicStr(d, QStringLiteral("Name"), name);
-    setDicLong(d, QStringLiteral("Link"), link);
+    setDicLong(d, reckey::kLink, link);
     return d;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
@@ -79,12 +80,12 @@ int ClFaktur::loadConversions()
             const FaktStruct &r = fakt(i);
             const Dict d = faktDic(i);
             if (r.deleted())
-                setDicBool(d, QStringLiteral("Deleted"), true);
-            const qint64 dicLink = dicLong(d, QStringLiteral("Link"));
+                setDicBool(d, reckey::kDeleted, true);
+            const qint64 dicLink = dicLong(d, reckey::kLink);
             if ((dicLink & 0xFFFFFF) < 50 && (qint64(quint32(r.f_link())) & 0xFFFFFF) >= 50)
                 setDicLong(d, QStringLiteral("FormatLink"), dicLink);
             if (r.f_link() != 0)
-                setDicLong(d, QStringLiteral("Link"), r.f_link());
+                setDicLong(d, reckey::kLink, r.f_link());
         }
         setMarker(root, "Conv11_6");
         setListChanged(true);
@@ -128,7 +129,7 @@ int ClFaktur::loadConversions()
         for (const Value &v : dicArray(root, QStringLiteral("FormularFormatArray")).items()) {
             const Dict format = v.toDict();
             const Array texts = dicArray(format, QStringLiteral("ArtArray"));
-            if (texts.count() < kFormArtCount && !dicBool(format, QStringLiteral("Deleted"))) {
+            if (texts.count() < kFormArtCount && !dicBool(format, reckey::kDeleted)) {
                 // The new kinds start with the invoice's text (the last
                 // entry when the format has fewer than five).
                 const Dict model = texts.at(qMin<qsizetype>(kRechnung, texts.count() - 1)).toDict();
@@ -165,7 +166,7 @@ int ClFaktur::loadConversions()
         r.setMark(false);
         d.remove(QStringLiteral("Aktiv"));
         clearChangeOpen(d);
-        if (dicBool(d, QStringLiteral("Deleted")) && !(network && hasSyncData(d)) && removable(i)) {
+        if (dicBool(d, reckey::kDeleted) && !(network && hasSyncData(d)) && removable(i)) {
             removeFaktur(i);
             continue; // the next record moved into this place
         }
@@ -211,9 +212,9 @@ void ClFaktur::consistencyCheck()
             continue;
         }
         setDicLong(d, test, i + 1);
-        if (r.f_link() != 0 && dicLong(d, QStringLiteral("Link")) != r.f_link())
+        if (r.f_link() != 0 && dicLong(d, reckey::kLink) != r.f_link())
             errList(fmt("fakt[%ld].f_link = %lX, faktArray[%ld].Link = %lX", i, qint64(r.f_link()), idx,
-                        dicLong(d, QStringLiteral("Link"))),
+                        dicLong(d, reckey::kLink)),
                     MessageColor::Red);
         if (r.dateOld(kFormArt14) != 0)
             errList(fmt("fakt[%ld].dateOld[13] = %ld", i, qint64(r.dateOld(kFormArt14))), MessageColor::Red);

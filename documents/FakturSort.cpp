@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/recordfile/StoreDesc.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -60,7 +61,7 @@ const QHash<QString, int> &columnKeys()
     static const QHash<QString, int> keys = {
         {QStringLiteral("Datum"), kSortDatum},
         {QStringLiteral("ChangeTime"), kSortChangeTime},
-        {QStringLiteral("Link"), kSortLink},
+        {reckey::kLink, kSortLink},
         {QStringLiteral("Debug"), kSortDebug},
         {QStringLiteral("Erledigt"), kSortErledigt},
         {QStringLiteral("Status"), kSortStatus},

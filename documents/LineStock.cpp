@@ -10,6 +10,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -157,7 +158,7 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
             }
             break;
         case kStockMarkedArticles:
-            if (dicBool(article, QStringLiteral("Mark")) && !dicBool(article, QStringLiteral("Deleted"))) {
+            if (dicBool(article, QStringLiteral("Mark")) && !dicBool(article, reckey::kDeleted)) {
                 setDicBool(faktDic(fPos), QStringLiteral("Aktiv"), true);
                 result = q;
             }

@@ -17,11 +17,18 @@ LogindPower::LogindPower(QObject *parent) : QObject(parent) {}
 
 LogindPower::~LogindPower() = default;
 
-QDBusUnixFileDescriptor LogindPower::inhibit(const QString &mode, QString *error)
+QVariantList LogindPower::inhibitArguments(Lock lock)
+{
+    const bool delay = lock == Lock::SleepDelay;
+    return {delay ? QStringLiteral("sleep") : QStringLiteral("idle"), QStringLiteral("Orvidan X"),
+            QStringLiteral("Netzwerk-Abgleich der Firmendaten"),
+            delay ? QStringLiteral("delay") : QStringLiteral("block")};
+}
+
+QDBusUnixFileDescriptor LogindPower::inhibit(Lock lock, QString *error)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Orvidan X")
-         << QStringLiteral("Netzwerk-Abgleich der Firmendaten") << mode;
+    call.setArguments(inhibitArguments(lock));
     const QDBusReply<QDBusUnixFileDescriptor> reply = QDBusConnection::systemBus().call(call);
     if (!reply.isValid()) {
         if (error)
@@ -51,7 +58,7 @@ LogindPower::Registration LogindPower::registerForPower(QString *detail)
             *detail = bus.lastError().message();
         return Registration::Refused;
     }
-    delayFd_ = inhibit(QStringLiteral("delay"), detail);
+    delayFd_ = inhibit(Lock::SleepDelay, detail);
     if (!delayFd_.isValid())
         return Registration::Refused;
     registered_ = true;
@@ -62,7 +69,7 @@ void LogindPower::setSleepBlocked(bool blocked)
 {
     if (!registered_ || blocked == sleepBlocked())
         return;
-    blockFd_ = blocked ? inhibit(QStringLiteral("block"), nullptr) : QDBusUnixFileDescriptor();
+    blockFd_ = blocked ? inhibit(Lock::IdleBlock, nullptr) : QDBusUnixFileDescriptor();
 }
 
 void LogindPower::allowSleep() { delayFd_ = QDBusUnixFileDescriptor(); }
@@ -73,7 +80,7 @@ void LogindPower::prepareForSleep(bool start)
         Q_EMIT willSleep();
     } else {
         if (!delayFd_.isValid())
-            delayFd_ = inhibit(QStringLiteral("delay"), nullptr);
+            delayFd_ = inhibit(Lock::SleepDelay, nullptr);
         Q_EMIT hasPoweredOn();
     }
 }

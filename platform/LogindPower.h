@@ -1,12 +1,14 @@
 #pragma once
 // System sleep and wake through systemd-logind on the system bus: the
-// PrepareForSleep signal, a "delay" inhibitor held so that the program can
-// stop its connections before the machine sleeps, and a "block" inhibitor
-// held while sleep must be refused. Machines without a system bus or
-// without logind (containers, CI) simply have no power handling.
+// PrepareForSleep signal, a "sleep" delay inhibitor held so that the program
+// can stop its connections before the machine sleeps, and an "idle" block
+// inhibitor held while idle sleep must be refused (a sleep the user asks
+// for still goes ahead). Machines without a system bus or without logind
+// (containers, CI) simply have no power handling.
 
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
+#include <QVariantList>
 
 namespace orv::platform {
 
@@ -22,7 +24,12 @@ public:
     Registration registerForPower(QString *detail = nullptr);
     bool registered() const { return registered_; }
 
-    // Holds or releases the block inhibitor that refuses sleep.
+    // The two locks the program takes and the arguments of logind's
+    // Inhibit call for each (what, who, why, mode).
+    enum class Lock { SleepDelay, IdleBlock };
+    static QVariantList inhibitArguments(Lock lock);
+
+    // Holds or releases the block inhibitor that refuses idle sleep.
     void setSleepBlocked(bool blocked);
     bool sleepBlocked() const { return blockFd_.isValid(); }
 
@@ -37,7 +44,7 @@ private Q_SLOTS:
     void prepareForSleep(bool start);
 
 private:
-    QDBusUnixFileDescriptor inhibit(const QString &mode, QString *error);
+    QDBusUnixFileDescriptor inhibit(Lock lock, QString *error);
 
     bool registered_ = false;
     QDBusUnixFileDescriptor delayFd_;

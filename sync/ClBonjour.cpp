@@ -1,12 +1,13 @@
 #include "sync/ClBonjour.h"
 
 #include "core/Globals.h"
+#include "sync/SyncGlobals.h"
 
 namespace orv {
 
 bool ClBonjour::startBonjourServer()
 {
-    g.bonjourPeers = Array::make();
+    syncG().bonjourPeers = Array::make();
     running_ = true;
     return true;
 }

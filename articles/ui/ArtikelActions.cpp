@@ -21,6 +21,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
@@ -40,8 +41,8 @@ namespace orv {
 
 namespace {
 
-const QString kLinkKey = QStringLiteral("Link");
-const QString kDeleted = QStringLiteral("Deleted");
+const QString &kLinkKey = reckey::kLink;
+using reckey::kDeleted;
 const QString kInaktiv = QStringLiteral("Inaktiv");
 const QString kPos = QStringLiteral("Pos");
 

@@ -12,6 +12,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "framework/RecordStore.h"
@@ -134,7 +135,7 @@ void ClBundleListbox::prepareBundleBox(const Array &members, bool netto, const D
     insertMemberSeparateCheck->setVisible(stammdaten);
     qint64 n = 0;
     for (const Value &v : members.items())
-        setDicLong(v.toDict(), QStringLiteral("Link"), ++n);
+        setDicLong(v.toDict(), reckey::kLink, ++n);
     store()->setData(members);
     calcBundlePreis();
     setMenu();
@@ -197,7 +198,7 @@ bool ClBundleListbox::addArtikel(qint64 link)
         return false;
     }
     const Dict member = bundleMemberRow(article);
-    setDicLong(member, QStringLiteral("Link"), data().count() + 1);
+    setDicLong(member, reckey::kLink, data().count() + 1);
     data().append(Value(member));
     setListChanged(true);
     calcDisp(0);
@@ -227,7 +228,7 @@ QVariant ClBundleListbox::objectValue(const QString &ident, qsizetype row) const
         return decimalText(double(dicLong(r, artkey::kAnzahl)) / 100.0);
     if (ident == artkey::kNr) {
         if (g.debug)
-            return fmt("%@:%lX", dicString(member, artkey::kNr), dicLong(r, QStringLiteral("Link")));
+            return fmt("%@:%lX", dicString(member, artkey::kNr), dicLong(r, reckey::kLink));
         return dicString(member, artkey::kNr);
     }
     if (ident == artkey::kBezeich)

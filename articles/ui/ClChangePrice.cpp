@@ -9,6 +9,7 @@
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "framework/ui/MarkedActions.h"
@@ -205,7 +206,7 @@ void ClZusatzRabatt::changeGroup(bool fromCheck)
         for (const Value &v : persons_->disp().items()) {
             const Dict p = v.toDict();
             if (dicBool(p, QStringLiteral("Mark"))) {
-                persLink = dicLong(p, QStringLiteral("Link"));
+                persLink = dicLong(p, reckey::kLink);
                 name = getPersName1(p, 0);
                 break;
             }
@@ -215,7 +216,7 @@ void ClZusatzRabatt::changeGroup(bool fromCheck)
         const Dict group =
             store ? store->groupArray().at(persons_->filter() - ClPersonList::FirstGroup).toDict() : Dict();
         if (group) {
-            persLink = dicLong(group, QStringLiteral("Link")) + kPriceGroupOff;
+            persLink = dicLong(group, reckey::kLink) + kPriceGroupOff;
             name = dicString(group, QStringLiteral("Name"));
         }
     }

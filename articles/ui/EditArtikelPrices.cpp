@@ -18,6 +18,7 @@
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
@@ -262,8 +263,8 @@ void ClEditArtikel::redrawLiefPopup()
         lieferant1Popup->addItem(getPersName1(own, 0), current);
     for (const Value &v : ClPerson::adr4c()->data().items()) {
         const Dict p = v.toDict();
-        const qint64 link = dicLong(p, QStringLiteral("Link"));
-        if (link == current || dicBool(p, QStringLiteral("Deleted")) || !isGroupMember(p, kGroupLieferant))
+        const qint64 link = dicLong(p, reckey::kLink);
+        if (link == current || dicBool(p, reckey::kDeleted) || !isGroupMember(p, kGroupLieferant))
             continue;
         if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
             continue;

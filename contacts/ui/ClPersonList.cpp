@@ -13,6 +13,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
@@ -34,9 +35,9 @@ namespace orv {
 
 namespace {
 
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 const QString kMark = QStringLiteral("Mark");
-const QString kLink = QStringLiteral("Link");
+using reckey::kLink;
 
 QString statusText(qint64 status)
 {
@@ -206,7 +207,7 @@ QList<ColumnDef> ClPersonList::tableColumns() const
             {QStringLiteral("DataSize"), QStringLiteral("Größe"), false, 60},
             {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 100},
             {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
-            {QStringLiteral("Link"), QStringLiteral("Link"), true, 70},
+            {reckey::kLink, QStringLiteral("Link"), true, 70},
             {QStringLiteral("Debug"), QStringLiteral("Debug"), true, 100}};
 }
 

@@ -6,6 +6,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -49,7 +50,7 @@ QList<ColumnDef> ClZahlart::tableColumns() const
             {QStringLiteral("Mahnfrist"), QStringLiteral("Mahnfrist"), true, 70},
             {QStringLiteral("Lastschrift"), QStringLiteral("Lastschrift"), true, 70},
             {QStringLiteral("UxZeile"), QStringLiteral("Formatzeile"), true, 90},
-            {QStringLiteral("Link"), QStringLiteral("Link"), true, 60}};
+            {reckey::kLink, QStringLiteral("Link"), true, 60}};
 }
 
 QVariant ClZahlart::objectValue(const QString &ident, qsizetype row) const

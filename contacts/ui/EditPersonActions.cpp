@@ -14,6 +14,7 @@
 #include "core/crypto/NoteCipher.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/OpenWebsite.h"
 #include "core/time/ClDate.h"
 #include "framework/GroupFunctions.h"
@@ -111,7 +112,7 @@ void ClEditPerson::setGroup()
 void ClEditPerson::openAnhang()
 {
     if (ClAnhangBox *box = theAnhangBox())
-        box->openAnhangBox(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, QStringLiteral("Link")),
+        box->openAnhangBox(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, reckey::kLink),
                            attachmentFolder(), QStringLiteral("P"), QStringLiteral("Personen-Anhänge verwalten"));
     showAnhangTitle();
 }

@@ -12,6 +12,7 @@
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyImageView.h"
@@ -134,8 +135,8 @@ void ClEditPerson::setAdrFields(const Dict &entry, const Dict &owner)
     lieferKdNrTxt->setVisible(adrIdx >= 1);
     lieferKdNrField->setVisible(adrIdx >= 1);
 
-    const QImage picture = loadPicture(entry, kPersonPicture, dicLong(owner ? owner : aktDic, QStringLiteral("Link")),
-                                       dicLong(entry, QStringLiteral("Link")));
+    const QImage picture = loadPicture(entry, kPersonPicture, dicLong(owner ? owner : aktDic, reckey::kLink),
+                                       dicLong(entry, reckey::kLink));
     hasDragDropImage = picture.isNull();
     {
         const QSignalBlocker block(imageView);
@@ -195,8 +196,7 @@ void ClEditPerson::getAdrFields()
             entry.remove(kImage);
         else
             setDicObject(entry, kImage, Value(pngOf(scaled)));
-        savePicture(entry, scaled, kPersonPicture, dicLong(aktDic, QStringLiteral("Link")),
-                    dicLong(entry, QStringLiteral("Link")));
+        savePicture(entry, scaled, kPersonPicture, dicLong(aktDic, reckey::kLink), dicLong(entry, reckey::kLink));
         orgImage = shown;
         hasDragDropImage = shown.isNull();
     }
@@ -208,11 +208,11 @@ void ClEditPerson::getAdrFields()
     if (syncAbCheck->isChecked() && firmaCheck->isChecked() && dicString(entry, kName1).contains(u'<'))
         errorBox(QStringLiteral("Datensätze, die als Firma markiert sind und bei denen in der 1. Namenszeile Vor- und "
                                 "Nachnamen stehen, werden mit der 2. Namenszeile getauscht, wenn im "
-                                "Apple-Adressbuch eine Änderung erfolgt!"));
+                                "Adressbuch eine Änderung erfolgt!"));
     else if (syncAbCheck->isChecked() && !firmaCheck->isChecked() && dicString(entry, kName2).contains(u'<'))
         errorBox(QStringLiteral("Datensätze, die nicht als Firma markiert sind und bei denen in der 2. Namenszeile "
                                 "Vor- und Nachnamen stehen, werden mit der 1. Namenszeile getauscht, wenn im "
-                                "Apple-Adressbuch eine Änderung erfolgt!"));
+                                "Adressbuch eine Änderung erfolgt!"));
 }
 
 void ClEditPerson::setAnsperchpartnerMenu()
@@ -257,13 +257,12 @@ void ClEditPerson::newAnsprechpartner()
     qint64 link = 0;
     bool any = false;
     for (const Value &v : entries.items())
-        if (dicHas(v.toDict(), QStringLiteral("Link"))) {
-            link = any ? qMax(link, dicLong(v.toDict(), QStringLiteral("Link")))
-                       : dicLong(v.toDict(), QStringLiteral("Link"));
+        if (dicHas(v.toDict(), reckey::kLink)) {
+            link = any ? qMax(link, dicLong(v.toDict(), reckey::kLink)) : dicLong(v.toDict(), reckey::kLink);
             any = true;
         }
     const Dict entry = Dict::make();
-    setDicLong(entry, QStringLiteral("Link"), any ? link + 1 : 1);
+    setDicLong(entry, reckey::kLink, any ? link + 1 : 1);
     setDicBool(entry, kIsFirma, prefBool(QStringLiteral("DefaultFirma"), false));
     entries.append(Value(entry));
     adrIdx = entries.count() - 1;

@@ -11,6 +11,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
@@ -124,7 +125,7 @@ int ClEditPerson::collectData(bool ask)
                             QStringLiteral("Abbruch"), QString(), QStringLiteral("Macht nichts")) == 1)
             return -1;
     }
-    if (!dicBool(aktDic, QStringLiteral("Deleted")) && !recordChanged()) {
+    if (!dicBool(aktDic, reckey::kDeleted) && !recordChanged()) {
         updateDocument();
         return 0;
     }
@@ -136,7 +137,7 @@ int ClEditPerson::collectData(bool ask)
     const std::optional<qint64> size = acceptedSyncSize(aktDic);
     if (!size)
         return -1;
-    aktDic.remove(QStringLiteral("Deleted"));
+    aktDic.remove(reckey::kDeleted);
     const QString verband = dicString(aktDic, QStringLiteral("PexoVerbandNr"));
     const qint64 status = dicLong(aktDic, QStringLiteral("RechStatus"));
     if (verband != orgVerbandNr || status != orgRechStatus)

@@ -14,6 +14,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/text/OpenWebsite.h"
 #include "core/ui/AskDelete.h"
@@ -34,7 +35,7 @@
 namespace orv {
 
 namespace {
-const QString kLinkKey = QStringLiteral("Link");
+const QString &kLinkKey = reckey::kLink;
 const QString kInaktiv = QStringLiteral("Inaktiv");
 
 // Says which marked contact has no e-mail address; true when one has none.
@@ -196,7 +197,7 @@ QString PersonActions::deleteBlocker(const Dict &person)
     if (ClArtikel *articles = ClArtikel::adr4c()) {
         for (const Value &v : articles->data().items()) {
             const Dict a = v.toDict();
-            if (dicBool(a, QStringLiteral("Deleted")))
+            if (dicBool(a, reckey::kDeleted))
                 continue;
             for (const Value &row : dicArray(a, QStringLiteral("ArtklLiefArray")).items())
                 if (dicLong(row.toDict(), QStringLiteral("LiefLink")) == link)
@@ -328,7 +329,7 @@ void PersonActions::artikelHistory()
         return;
     }
     const Dict p = list_->rowRecord(rows.first());
-    if (!p || dicBool(p, QStringLiteral("Deleted")))
+    if (!p || dicBool(p, reckey::kDeleted))
         return;
     if (!articleHistory) {
         errorBox(QStringLiteral("|Die Artikel-Historie ist in dieser Version noch nicht enthalten."));

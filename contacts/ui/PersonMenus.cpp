@@ -5,6 +5,7 @@
 #include "contacts/PersonStore.h"
 #include "contacts/SmallListValues.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +28,7 @@ int fillMitarbeiterMenu(QMenu *menu, qint64 selectedLink, const std::function<vo
             checked = 0;
     }
     for (const Dict &p : staffMembers()) {
-        const qint64 link = dicLong(p, QStringLiteral("Link"));
+        const qint64 link = dicLong(p, reckey::kLink);
         QAction *item = menu->addAction(getPersName1(p, 0));
         item->setData(link);
         item->setCheckable(true);
@@ -47,9 +48,9 @@ int fillZahlartMenu(QComboBox *popup, qint64 selectedLink)
     int pos = 0, selected = 0;
     for (const Value &v : ClPerson::adr4c()->zahlartArray().items()) {
         const Dict z = v.toDict();
-        if (dicBool(z, QStringLiteral("Deleted")))
+        if (dicBool(z, reckey::kDeleted))
             continue;
-        const qint64 link = dicLong(z, QStringLiteral("Link"));
+        const qint64 link = dicLong(z, reckey::kLink);
         popup->insertItem(pos, zahlartMenuTitle(z), link);
         if (link == selectedLink)
             selected = pos;

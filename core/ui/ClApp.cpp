@@ -105,7 +105,9 @@ ClTimebarWindow *ClApp::showTimebar(const QString &text, int type)
 
 QPoint ClApp::datumGrafikOrigin(const QPoint &mouse, const QSize &size)
 {
-    return mouse - QPoint(size.width() / 2, size.height());
+    // Below the mouse, centred on it: y grows downward, so the top edge is
+    // the mouse's own y.
+    return mouse - QPoint(size.width() / 2, 0);
 }
 
 ClEditDatumGrafik *ClApp::getDatumGrafikBox()

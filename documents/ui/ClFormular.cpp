@@ -9,6 +9,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
@@ -280,7 +281,7 @@ void ClFormular::setFormatMenu()
     const int kind = fakt().fStatus();
     for (qsizetype i = 0; i < formats.count(); ++i) {
         const Dict format = formats.at(i).toDict();
-        if (dicBool(format, QStringLiteral("Deleted")))
+        if (dicBool(format, reckey::kDeleted))
             continue;
         QString name = dicString(format, QStringLiteral("Name"));
         const Array kinds = dicArray(format, QStringLiteral("ArtArray"));
@@ -299,7 +300,7 @@ void ClFormular::setFormatMenu()
                                 fileName(own2, QStringLiteral("FormatGrafik2Path")));
         }
         auto *action = new QAction(QStringLiteral("%1 %2%3").arg(i + 1).arg(name, graphics), formatMenu);
-        const qint64 link = dicLong(format, QStringLiteral("Link"));
+        const qint64 link = dicLong(format, reckey::kLink);
         action->setData(link);
         action->setCheckable(true);
         action->setChecked(link == current);
@@ -328,7 +329,7 @@ void ClFormular::fillAddressMenu(QMenu *menu, bool billing)
                     : i == 1 ? QStringLiteral("Lieferadresse")
                              : QStringLiteral("Ansprechpartner %1").arg(i);
         QAction *action = menu->addAction(title);
-        const qint64 link = dicLong(entry, QStringLiteral("Link"));
+        const qint64 link = dicLong(entry, reckey::kLink);
         action->setData(link);
         action->setCheckable(true);
         action->setChecked(link == current);
@@ -344,7 +345,7 @@ void ClFormular::fillSmallMenus()
     const QString currentTime = dicString(faktDic_, QStringLiteral("FaktLieferzeit"));
     for (qsizetype i = 0; i < times.count(); ++i) {
         const Dict entry = times.at(i).toDict();
-        if (dicBool(entry, QStringLiteral("Deleted")))
+        if (dicBool(entry, reckey::kDeleted))
             continue;
         const QString title = dicString(entry, QStringLiteral("Name"));
         QAction *action = lieferzeitMenu->addAction(title);
@@ -359,7 +360,7 @@ void ClFormular::fillSmallMenus()
     const Array texts = dicArray(store_->baseDic(), QStringLiteral("ZusatztextArray"));
     for (qsizetype i = 0; i < texts.count(); ++i) {
         const Dict entry = texts.at(i).toDict();
-        if (dicBool(entry, QStringLiteral("Deleted")))
+        if (dicBool(entry, reckey::kDeleted))
             continue;
         const QString text = dicString(entry, QStringLiteral("ZusatztextText"));
         QAction *action = zusatztextMenu->addAction(dicString(entry, QStringLiteral("Name")));
@@ -374,8 +375,8 @@ void ClFormular::fillSubStatusPopup()
     const Array states = dicArray(store_->baseDic(), QStringLiteral("SubStatusArray"));
     for (qsizetype i = 0; i < states.count(); ++i) {
         const Dict entry = states.at(i).toDict();
-        if (!dicBool(entry, QStringLiteral("Deleted")))
-            subStatusPopup->addItem(dicString(entry, QStringLiteral("Name")), dicLong(entry, QStringLiteral("Link")));
+        if (!dicBool(entry, reckey::kDeleted))
+            subStatusPopup->addItem(dicString(entry, QStringLiteral("Name")), dicLong(entry, reckey::kLink));
     }
     const int at = subStatusPopup->findData(dicLong(faktDic_, QStringLiteral("FaktGericht")));
     subStatusPopup->setCurrentIndex(at < 0 ? 0 : at);
@@ -517,7 +518,7 @@ void ClFormular::changeZahlart(qint64 link)
     if (prefBool(QStringLiteral("VostekModul"), false) && link == 2) {
         const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
         if (formats.count() > 2)
-            setDicLong(faktDic_, QStringLiteral("FormatLink"), dicLong(formats.at(2).toDict(), QStringLiteral("Link")));
+            setDicLong(faktDic_, QStringLiteral("FormatLink"), dicLong(formats.at(2).toDict(), reckey::kLink));
     }
     const Dict method = faktcontacts::getZahlartForLink(link);
     fakt().setFlag(kSkonto, dicDouble(method, QStringLiteral("SkontoProz")) != 0.0);
@@ -603,10 +604,10 @@ void ClFormular::editLayout()
     const qint64 link = dicLong(faktDic_, QStringLiteral("FormatLink"));
     Dict format;
     for (qsizetype i = 0; i < formats.count() && !format; ++i)
-        if (dicLong(formats.at(i).toDict(), QStringLiteral("Link")) == link)
+        if (dicLong(formats.at(i).toDict(), reckey::kLink) == link)
             format = formats.at(i).toDict();
     for (qsizetype i = 0; i < formats.count() && !format; ++i)
-        if (!dicBool(formats.at(i).toDict(), QStringLiteral("Deleted")))
+        if (!dicBool(formats.at(i).toDict(), reckey::kDeleted))
             format = formats.at(i).toDict();
     const int kind = fakt().fStatus();
     const Array kinds = dicArray(format, QStringLiteral("ArtArray"));
@@ -614,8 +615,7 @@ void ClFormular::editLayout()
     if (formularHooks().editLayout)
         formularHooks().editLayout(QStringLiteral("%1 / %2").arg(dicString(format, QStringLiteral("Name")),
                                                                  kindName(store_->formArtArray(), kind)),
-                                   dicString(entry, QStringLiteral("Text")), dicLong(format, QStringLiteral("Link")),
-                                   kind);
+                                   dicString(entry, QStringLiteral("Text")), dicLong(format, reckey::kLink), kind);
 }
 
 void ClFormular::editZusatzOben()

@@ -4,6 +4,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "documents/FakturKinds.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ Dict choosePersonDialog(const QString &title)
     const Array all = dicArray(persons->baseDic(), QStringLiteral("PersonenArray"));
     for (qsizetype i = 0; i < all.count(); ++i) {
         const Dict p = all.at(i).toDict();
-        if (dicBool(p, QStringLiteral("Deleted")))
+        if (dicBool(p, reckey::kDeleted))
             continue;
         QString name = getPersName1(p, 0);
         if (dicBool(p, QStringLiteral("IsFirma")) && !getPersName2Raw(p, 0).isEmpty())

@@ -4,15 +4,16 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/FileOps.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/Panels.h"
 #include "framework/AttachmentFiles.h"
+#include "framework/RecordStore.h"
 #include "framework/ui/ClDragDropView.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
-#include "framework/RecordStore.h"
 #include "platform/Workspace.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ QList<ColumnDef> ClAnhangBox::tableColumns() const
     return {{QStringLiteral("Name"), QStringLiteral("Name"), true, 200},
             {kFile, QStringLiteral("Datei"), true, 240},
             {QStringLiteral("Date"), QStringLiteral("Datum"), true, 120},
-            {QStringLiteral("Link"), QStringLiteral("Link"), true, 60}};
+            {reckey::kLink, QStringLiteral("Link"), true, 60}};
 }
 
 void ClAnhangBox::iniToolbar()
@@ -94,8 +95,7 @@ std::optional<QString> ClAnhangBox::entryPath(const Dict &entry) const
 {
     if (dicBool(entry, kIsFolder))
         return attachmentFolderPath(effectiveJobsFolder(), dicString(entry, kFile));
-    return attachmentFilePath(folder, prefix, parentLink, dicLong(entry, QStringLiteral("Link")),
-                              dicString(entry, kFile));
+    return attachmentFilePath(folder, prefix, parentLink, dicLong(entry, reckey::kLink), dicString(entry, kFile));
 }
 
 bool ClAnhangBox::attachFile(const QString &source)

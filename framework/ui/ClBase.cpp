@@ -7,6 +7,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
@@ -30,6 +31,7 @@
 #include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
+#include "framework/ui/ListTiming.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -51,12 +53,12 @@
 namespace orv {
 
 namespace {
-const QString kDeleted = QStringLiteral("Deleted");
+using reckey::kDeleted;
 const QString kMark = QStringLiteral("Mark");
-const QString kLink = QStringLiteral("Link");
-const QString kActiv = QStringLiteral("Activ");
+using reckey::kActiv;
+using reckey::kLink;
 const QString kInaktiv = QStringLiteral("Inaktiv");
-const QString kColor = QStringLiteral("Color");
+using reckey::kColor;
 const QString kOpenDialog = QStringLiteral("OpenDialog");
 
 QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
@@ -441,8 +443,8 @@ Dict ClBase::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortIdx)
 
 void ClBase::calcDisp(int mode)
 {
-    if (g.calcDispStart_ms == 0)
-        g.calcDispStart_ms = qint64(msTimer());
+    if (listTiming().calcDispStart_ms == 0)
+        listTiming().calcDispStart_ms = qint64(msTimer());
     // Qt clears the selection in a reset; that is no marking by the user.
     NoSaveMarks = true;
     model_->beginRebuild();
@@ -498,8 +500,8 @@ void ClBase::calcDisp(int mode)
     if (modulName.isEmpty())
         errorBox(QString::fromUtf8(texts::kModulNameEmpty));
     if (g.debug)
-        protocolLog(texts::kCalcDispLog, data().count(), modulName, qint64(msTimer()) - g.calcDispStart_ms);
-    g.calcDispStart_ms = 0;
+        protocolLog(texts::kCalcDispLog, data().count(), modulName, qint64(msTimer()) - listTiming().calcDispStart_ms);
+    listTiming().calcDispStart_ms = 0;
     // The marks were collected on the way when every row came through
     // calcCondition; otherwise they are read from the rows.
     if (!fixedRecords_ && passedCount_ == disp_.count())

@@ -2,6 +2,7 @@
 
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/ui/ColorConvert.h"
 #include "framework/FrameworkTexts.h"
@@ -18,9 +19,9 @@
 namespace orv {
 
 namespace {
-const QString kActiv = QStringLiteral("Activ");
+using reckey::kActiv;
 const QString kName = QStringLiteral("Name");
-const QString kColor = QStringLiteral("Color");
+using reckey::kColor;
 const QString kModul = QStringLiteral("ColumnBox");
 } // namespace
 
@@ -80,7 +81,7 @@ void ClColumnBox::reload()
     model_->beginRebuild();
     rows_.clear();
     for (const Value &v : settings_.items())
-        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+        if (!dicBool(v.toDict(), reckey::kDeleted))
             rows_ << v.toDict();
     model_->endRebuild();
 }

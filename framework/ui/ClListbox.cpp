@@ -6,6 +6,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
@@ -35,9 +36,9 @@ namespace orv {
 
 namespace {
 
-const QString kActiv = QStringLiteral("Activ");
-const QString kDeleted = QStringLiteral("Deleted");
-const QString kLink = QStringLiteral("Link");
+using reckey::kActiv;
+using reckey::kDeleted;
+using reckey::kLink;
 const QString kName = QStringLiteral("Name");
 const QString kCombination = QStringLiteral("Combination");
 const QString kGroupCondition = QStringLiteral("GroupCondition");

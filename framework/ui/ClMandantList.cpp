@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "framework/ListSearch.h"
 #include "framework/MandantStore.h"
 
@@ -31,7 +32,7 @@ QList<ColumnDef> ClMandantList::tableColumns() const
             {QStringLiteral("Name"), QStringLiteral("Name"), true, 200},
             {QStringLiteral("Path"), QStringLiteral("Daten-Ordner"), true, 320},
             {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
-            {QStringLiteral("Link"), QStringLiteral("Link"), true, 80}};
+            {reckey::kLink, QStringLiteral("Link"), true, 80}};
 }
 
 bool ClMandantList::compareStringWithPart(const Dict &record, const QString &word) const
@@ -47,7 +48,7 @@ void ClMandantList::fillDisp()
     qint64 all = 0;
     for (const Value &v : firms.items()) {
         const Dict firm = v.toDict();
-        if (dicBool(firm, QStringLiteral("Deleted"))) {
+        if (dicBool(firm, reckey::kDeleted)) {
             if (!g.showDeleted)
                 continue;
         } else {

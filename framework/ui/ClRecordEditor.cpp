@@ -6,6 +6,7 @@
 #include "core/locale/Localizable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "framework/ui/ClAnhangBox.h"
@@ -54,7 +55,7 @@ void ClRecordEditor::addRecordFooter()
 void ClRecordEditor::primeAttachments(const QString &prefix)
 {
     if (ClAnhangBox *box = editorfields::theAnhangBox())
-        box->prime(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, QStringLiteral("Link")),
+        box->prime(dicArray(aktDic, QStringLiteral("AnhangArray")), dicLong(aktDic, reckey::kLink),
                    editorfields::attachmentFolder(), prefix, dragDropView);
     dragDropView->setAnhangButton(anhangButton);
     discarded_ = false;
@@ -78,7 +79,7 @@ int ClRecordEditor::askToSave()
 std::optional<qint64> ClRecordEditor::acceptedSyncSize(const Dict &record)
 {
     const Dict copy = deepCopyDictionary(record);
-    copy.remove(QStringLiteral("Deleted"));
+    copy.remove(reckey::kDeleted);
     copy.remove(QStringLiteral("DataSize"));
     const std::optional<QByteArray> archived = archive(Value(copy), true);
     const qint64 size = archived ? qint64(archived->size()) : 0;

@@ -11,6 +11,7 @@
 #include "core/files/Pictures.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/RecordTexts.h"
 
@@ -86,7 +87,7 @@ QString unitName(const OutputState &o)
     if (!o.context.line || link == 0)
         return dicString(art(o), QStringLiteral("ArtkllEinheit"));
     for (const Value &v : dicArray(ClArtikel::adr4c()->baseDic(), QStringLiteral("EinheitArray")).items())
-        if (dicLong(v.toDict(), QStringLiteral("Link")) == link)
+        if (dicLong(v.toDict(), reckey::kLink) == link)
             return dicString(v.toDict(), QStringLiteral("Name"));
     return QString();
 }
@@ -203,7 +204,7 @@ QList<ProviderName> purchaseNames()
         {QStringLiteral("<ABESTNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              if (o.context.person)
-                 return text(o, ph, e, getLiefBestellNr(art(o), dicLong(o.context.person, QStringLiteral("Link"))));
+                 return text(o, ph, e, getLiefBestellNr(art(o), dicLong(o.context.person, reckey::kLink)));
              return text(o, ph, e, dicString(currentLiefRow(art(o)), artkey::kBestellNr));
          }},
         {QStringLiteral("<AEINHEIT"),

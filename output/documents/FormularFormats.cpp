@@ -4,6 +4,7 @@
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
 
@@ -14,7 +15,7 @@ namespace orv {
 
 namespace {
 
-bool isDeleted(const Dict &entry) { return dicBool(entry, QStringLiteral("Deleted")); }
+bool isDeleted(const Dict &entry) { return dicBool(entry, reckey::kDeleted); }
 
 bool hasKind(const Dict &format, int kind)
 {
@@ -51,7 +52,7 @@ Dict findFormularFormat(qint64 link)
     const Array formats = formularFormatArray();
     // A deleted format prints with the first live one.
     for (const Value &v : formats.items())
-        if (dicLong(v.toDict(), QStringLiteral("Link")) == link && !isDeleted(v.toDict()))
+        if (dicLong(v.toDict(), reckey::kLink) == link && !isDeleted(v.toDict()))
             return v.toDict();
     for (const Value &v : formats.items())
         if (!isDeleted(v.toDict()))

@@ -7,6 +7,7 @@
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "documents/ClFaktur.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/RecordTexts.h"
@@ -230,7 +231,7 @@ QList<ProviderName> billingNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr b = billing(o);
              const QByteArray png =
-                 b.p ? pictureBytes(b.p, kPersonPicture, dicLong(b.p, QStringLiteral("Link")), b.i) : QByteArray();
+                 b.p ? pictureBytes(b.p, kPersonPicture, dicLong(b.p, reckey::kLink), b.i) : QByteArray();
              putImageVar(o, ph, e, png, QStringLiteral("png"), png.isEmpty());
              return true;
          }},

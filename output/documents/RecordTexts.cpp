@@ -2,6 +2,7 @@
 
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -15,8 +16,8 @@ QString groupNamesPlain(const Array &groups, const Dict &record)
     for (const Value &v : groups.items()) {
         const Dict group = v.toDict();
         const QString name = dicString(group, QStringLiteral("Name"));
-        const qint64 link = dicLong(group, QStringLiteral("Link"));
-        if (link < 0 || !set.contains(quint64(link)) || name.isEmpty() || dicBool(group, QStringLiteral("Deleted")) ||
+        const qint64 link = dicLong(group, reckey::kLink);
+        if (link < 0 || !set.contains(quint64(link)) || name.isEmpty() || dicBool(group, reckey::kDeleted) ||
             dicBool(group, QStringLiteral("NoSync")))
             continue;
         names << name;

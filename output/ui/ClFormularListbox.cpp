@@ -5,6 +5,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditor.h"
 #include "documents/ClFaktur.h"
@@ -319,8 +320,7 @@ void ClFormularListbox::editEntry(QObject *)
     if (!entry)
         return;
     const QString text = dicAttrString(entry, formular::kText).text;
-    if (ClEditor *editor =
-            theApp->openEditorWithString(text, false, dicLong(format, QStringLiteral("Link")), this, formularArt))
+    if (ClEditor *editor = theApp->openEditorWithString(text, false, dicLong(format, reckey::kLink), this, formularArt))
         editor->setWindowTitle(QStringLiteral("%1 / %2").arg(dicString(format, kName),
                                                              kindName(ClFaktur::adr4c()->formArtArray(), formularArt)));
 }
@@ -341,7 +341,7 @@ void ClFormularListbox::deleteEntry(QObject *sender)
 {
     qsizetype live = 0;
     for (const Value &v : data().items())
-        live += dicBool(v.toDict(), QStringLiteral("Deleted")) ? 0 : 1;
+        live += dicBool(v.toDict(), reckey::kDeleted) ? 0 : 1;
     if (live == 1) {
         errorBox(QStringLiteral("Ein Format muß erhalten bleiben"));
         return;
@@ -349,7 +349,7 @@ void ClFormularListbox::deleteEntry(QObject *sender)
     ClFaktur &store = *ClFaktur::adr4c();
     for (const qsizetype row : selectedRows()) {
         const Dict format = rowRecord(row);
-        const qint64 doc = documentUsingFormat(dicLong(format, QStringLiteral("Link")));
+        const qint64 doc = documentUsingFormat(dicLong(format, reckey::kLink));
         if (doc < 0)
             continue;
         const FaktStruct &r = store.fakt(doc);

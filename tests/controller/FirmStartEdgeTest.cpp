@@ -83,6 +83,22 @@ TEST_F(ControllerTest, FirmStartCases)
              EXPECT_TRUE(g.noSaveAtQuit);
              EXPECT_FALSE(g.running);
          }},
+        {"a refused data file stops the start with a failure status and stays as it was",
+         {},
+         [](const QString &folder) {
+             QFile f(folder + QStringLiteral("Personen"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(200, 'x'));
+         },
+         {{QStringLiteral("is a wrong or damaged file"), QStringLiteral("OK")}},
+         [this](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_FALSE(g.running);
+             EXPECT_EQ(controller->exitCode(), 1);
+             QFile f(folder + QStringLiteral("Personen"));
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             EXPECT_EQ(f.readAll(), QByteArray(200, 'x'));
+         }},
         {"a missing data file is restored from its old copy",
          [] { ClArtikel::adr4c()->setListChanged(true); },
          [](const QString &folder) { removeFile(folder + QStringLiteral("Artikel")); },
@@ -227,7 +243,8 @@ TEST_F(ControllerTest, StartProtocolOpensWithTheProgramBanner)
     quit();
 }
 
-// A second program on the same firm: the in-use question; going on
+// A second program on the same firm: the in-use question; ending there
+// writes nothing, not even into the first program's protocol; going on
 // ("Weiter") writes nothing, neither a save nor the quit, until the user
 // ends without saving.
 TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
@@ -247,6 +264,15 @@ TEST_F(ControllerTest, SecondInstanceIsAskedAndWritesNothing)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = contents("Personen"), protocolBefore = contents("Protokoll.txt");
+    {
+        TestPrompter boxes; // ended at the question itself
+        boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Beenden"));
+        restart();
+        EXPECT_FALSE(g.running);
+        EXPECT_EQ(terminations, 1);
+    }
+    EXPECT_EQ(contents("Protokoll.txt"), protocolBefore);
+    terminations = 0;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("bereits in Bearbeitung"), QStringLiteral("Weiter"));

@@ -3,15 +3,20 @@
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClBuchung.h"
 #include "contacts/ClPerson.h"
+#include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 
 using namespace orv;
@@ -45,7 +50,7 @@ protected:
 // changes, the quit asks first, and the copy into a folder still works.
 TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
 {
-    g.readOnly = true;
+    controllerG().readOnly = true;
     addContact(QStringLiteral("777"), QStringLiteral("Nur Lesen"));
     const QByteArray before = contents(first + QStringLiteral("Personen"));
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
@@ -96,14 +101,14 @@ TEST_F(SavingTest, QuitWithoutSaving)
 
     restart();
     addContact(QStringLiteral("999"), QStringLiteral("Verworfen"));
-    g.syncedSinceSave = true;
+    controllerG().syncedSinceSave = true;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Ende ohne Sichern ist nicht möglich"), QStringLiteral("OK"));
         controller->quitNoSave();
     }
     EXPECT_EQ(terminations, 1);
-    g.syncedSinceSave = false;
+    controllerG().syncedSinceSave = false;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Wirklich ohne Sichern beenden?"), QStringLiteral("Return"));
@@ -157,6 +162,53 @@ TEST_F(SavingTest, WhichFilesAreWritten)
     clock.advanceMs(5000);
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
     EXPECT_NE(dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId")), oldId);
+}
+
+// A firm switch records which windows were open before it closes them, so
+// coming back to the firm opens them again.
+TEST_F(SavingTest, FirmSwitchRemembersTheOpenWindowsBeforeClosingThem)
+{
+    QWidget personen, artikel;
+    controller->registerWindow(QStringLiteral("Personen"), &personen);
+    controller->registerWindow(QStringLiteral("Artikel"), &artikel);
+    personen.show();
+    setPrefBool(QStringLiteral("PersonenOpen"), false);
+    setPrefBool(QStringLiteral("ArtikelOpen"), true);
+
+    controller->changeMandant(1);
+    ASSERT_EQ(g.dataFolder, second);
+    EXPECT_FALSE(personen.isVisible());
+
+    controller->changeMandant(0);
+    ASSERT_EQ(g.dataFolder, first);
+    EXPECT_TRUE(prefBool(QStringLiteral("PersonenOpen"), false));
+    EXPECT_FALSE(prefBool(QStringLiteral("ArtikelOpen"), true));
+    EXPECT_TRUE(personen.isVisible());
+    EXPECT_FALSE(artikel.isVisible());
+}
+
+// Packing the documents shows no time estimate: the progress window's
+// second line is empty when "Fakturierung packen" closes.
+TEST_F(SavingTest, PackingTheDocumentsShowsNoEstimate)
+{
+    struct Recorder : QObject {
+        QStringList closed; // "first line|second line" of each progress window that closed
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide) {
+                const auto *bar = static_cast<ClTimebarWindow *>(watched);
+                closed << bar->textline1->text() + u'|' + bar->textline2->text();
+            }
+            return false;
+        }
+    } recorder;
+    theApp->showTimebar(QStringLiteral("Vorher"), 1)->hideTimebar(QStringLiteral("Vorher"));
+    theApp->timebar->installEventFilter(&recorder);
+    ClFaktur::adr4c()->setListChanged(true);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    theApp->timebar->removeEventFilter(&recorder);
+    EXPECT_TRUE(recorder.closed.contains(QStringLiteral("Fakturierung packen|")))
+        << recorder.closed.join(u',').toStdString();
 }
 
 // The open windows are remembered at quit unless the saved positions rule.

@@ -50,8 +50,28 @@ TEST_F(Cipher, KnownAnswerOfAesWithTheDefaults)
     EXPECT_EQ(dataFileIv().toHex(), QByteArray("5134745232406b37004f725669313558"));
     const auto cipher = cryptAll(QByteArray("Orvidan"), true, dataFileKey(), dataFileIv(), CRYPT_AES128);
     ASSERT_TRUE(cipher);
+    EXPECT_EQ(cipher->toHex(), QByteArray("f6854b535e2994bd5a3eee283e19af4a"));
     const auto back = cryptAll(*cipher, false, dataFileKey(), dataFileIv(), CRYPT_AES128);
     EXPECT_EQ(*back, QByteArray("Orvidan"));
+}
+
+// The published AES-128-CBC vector (NIST SP 800-38A, F.2.1/F.2.2): four
+// blocks; our padding adds a fifth block after them.
+TEST_F(Cipher, KnownAnswerOfAes128Cbc)
+{
+    const QByteArray key = QByteArray::fromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    const QByteArray iv = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    const QByteArray plain = QByteArray::fromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                                                 "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const QByteArray expected = QByteArray::fromHex("7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+                                                    "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
+    const auto cipher = cryptAll(plain, true, key, iv, CRYPT_AES128);
+    ASSERT_TRUE(cipher);
+    ASSERT_EQ(cipher->size(), 80);
+    EXPECT_EQ(cipher->left(64).toHex(), expected.toHex());
+    const auto back = cryptAll(*cipher, false, key, iv, CRYPT_AES128);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, plain);
 }
 
 TEST_F(Cipher, WrongTypesAreReportedAndRunAsAes)

@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/LayerState.h"
 #include "platform/MaintenanceSwitches.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -30,8 +31,6 @@ TEST(Globals, InitGlobalsStartValues)
     EXPECT_EQ(g.fieldSeparator, QStringLiteral(","));
     EXPECT_EQ(g.paperWidth, 595.0);
     EXPECT_EQ(g.paperHeight, 842.0);
-    EXPECT_FALSE(g.connections.isNull());
-    EXPECT_TRUE(g.bonjourPeers.isNull());
     EXPECT_LE(g.instanceId, 0x7FFFFFFF);
     EXPECT_NE(g.date, 0);
     // Linux counts as a current system: no release check may fire.
@@ -63,4 +62,27 @@ TEST(Globals, MaintenanceSwitchesNeedMaster)
     QFile::remove(path);
     initGlobals();
     EXPECT_FALSE(g.master);
+}
+
+namespace {
+struct UpperLayerFields {
+    int counter = 7;
+    QString name;
+};
+} // namespace
+
+// A layer's own fields go back to their start values with `g`, both on a
+// test reset and on a new start.
+TEST(Globals, LayerStateIsResetWithG)
+{
+    using Reset = void (*)();
+    for (const Reset reset : {Reset(resetProcessState), Reset([] { initGlobals(); })}) {
+        UpperLayerFields &fields = layerState<UpperLayerFields>();
+        fields.counter = 42;
+        fields.name = QStringLiteral("x");
+        reset();
+        EXPECT_EQ(layerState<UpperLayerFields>().counter, 7);
+        EXPECT_TRUE(layerState<UpperLayerFields>().name.isEmpty());
+        EXPECT_EQ(&layerState<UpperLayerFields>(), &fields);
+    }
 }

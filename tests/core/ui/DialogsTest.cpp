@@ -84,7 +84,9 @@ TEST(SmallDialogs, DateWithItsDeleteBox)
 
 TEST(SmallDialogs, GraphicalDateSitsBelowTheMouse)
 {
-    EXPECT_EQ(ClApp::datumGrafikOrigin(QPoint(500, 400), QSize(200, 150)), QPoint(400, 250));
+    // The top edge lies at the mouse, the box centred on it horizontally.
+    EXPECT_EQ(ClApp::datumGrafikOrigin(QPoint(500, 400), QSize(200, 150)), QPoint(400, 400));
+    EXPECT_EQ(ClApp::datumGrafikOrigin(QPoint(0, 0), QSize(201, 80)), QPoint(-100, 0));
     ClEditDatumGrafik dialog;
     ModalDriver driver([](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cancelButton")); });
     EXPECT_EQ(dialog.open(QDate(2026, 1, 5), QStringLiteral("Datum")), std::nullopt);

@@ -200,8 +200,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     }
 
     // 13-14: the data files.
-    // A refused data file ends the program with a failure status, so that
-    // scripts and service managers see that the start did not happen.
+    // A refused data file (here or in the password check below) ends the
+    // program with a failure status, so that scripts and service managers
+    // see that the start did not happen.
     if (load_fm_data() == -1) {
         exitCode_ = 1;
         g.noSaveAtQuit = true;
@@ -214,6 +215,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     for (const DataFile &f : dataFiles()) {
         if (f.firmKeys && !storedPasswordsAgree(master, dicString(f.store()->baseDic(), QStringLiteral("MasterPW")))) {
             errorBox(passwordMismatchText());
+            exitCode_ = 1;
             g.noSaveAtQuit = true;
             requestQuit();
             return;

@@ -71,17 +71,18 @@ TEST_F(ControllerTest, FirmStartCases)
              EXPECT_FALSE(firmState.passwordGiven);
              EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW")), geheim);
          }},
-        {"files with different passwords stop the start without saving",
+        {"files with different passwords stop the start without saving, with a failure status",
          [&] {
              setDicStr(ClPerson::adr4c()->baseDic(), QStringLiteral("MasterPW"), geheim);
              ClPerson::adr4c()->setListChanged(true);
          },
          {},
          {{QStringLiteral("nicht alle Dateien mit dem gleichen Passwort"), QStringLiteral("OK")}},
-         [](const QString &, int ended) {
+         [this](const QString &, int ended) {
              EXPECT_EQ(ended, 1);
              EXPECT_TRUE(g.noSaveAtQuit);
              EXPECT_FALSE(g.running);
+             EXPECT_EQ(controller->exitCode(), 1);
          }},
         {"a refused data file stops the start with a failure status and stays as it was",
          {},

@@ -101,9 +101,10 @@ bool FoldedWord::in(std::u16string_view text) const
 
 void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const QStringList &words)
 {
-    if (!valid_ || stamp_ != recordMutationCount() || !data.same(data_) || texts.kind != texts_.kind ||
-        texts.folding != texts_.folding)
+    if (!data.same(data_) || texts.kind != texts_.kind || texts.folding != texts_.folding)
         clear();
+    else if (known_ != recordMutationCount())
+        stale_ = true;
     data_ = data;
     texts_ = texts;
     words_.clear();
@@ -117,33 +118,129 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
     passStamp_ = recordMutationCount();
 }
 
+void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
+{
+    // Records are shallow trees; a deeper one (or a cycle) is read every time.
+    if (depth > 16) {
+        *tooDeep = true;
+        return;
+    }
+    if (container.kind() == Value::Kind::Dict) {
+        const Dict d = container.toDict();
+        watched_.push_back({d, Array()});
+        for (const Value &v : d.entries())
+            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
+                watch(v, depth + 1, tooDeep);
+    } else if (container.kind() == Value::Kind::Array) {
+        const Array a = container.toArray();
+        watched_.push_back({Dict(), a});
+        for (const Value &v : a.items())
+            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
+                watch(v, depth + 1, tooDeep);
+    }
+}
+
+SearchTextCache::Entry SearchTextCache::read(const Dict &record)
+{
+    Entry e{&record.entries(), quint32(pool_.size()), 0, quint32(watched_.size()), 0, false};
+    if (record) {
+        appendTexts(pool_, record, texts_);
+        bool tooDeep = false;
+        watch(Value(record), 0, &tooDeep);
+        e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
+    }
+    // Offsets beyond 32 bits would take some 8 GB of texts.
+    Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
+    e.size = quint32(pool_.size() - e.offset);
+    e.deleted = dicBool(record, reckey::kDeleted);
+    return e;
+}
+
+bool SearchTextCache::unchanged(const Entry &entry) const
+{
+    if (entry.watchCount == kAlways)
+        return false;
+    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
+        const Watched &w = watched_[k];
+        if ((w.dict ? w.dict.lastChange() : w.array.lastChange()) > known_)
+            return false;
+    }
+    return true;
+}
+
+void SearchTextCache::buildAll()
+{
+    const QList<Value> &records = data_.items();
+    entries_.clear();
+    entries_.reserve(size_t(records.size()));
+    pool_.clear();
+    watched_.clear();
+    for (const Value &v : records)
+        entries_.push_back(read(v.toDict()));
+}
+
+void SearchTextCache::refresh()
+{
+    // A record keeps its texts while it is the same record (its identity;
+    // the cache holds it, so no other takes its address) and none of its
+    // containers changed since the texts were read. The record may have
+    // moved: then it is found by its identity.
+    const QList<Value> &records = data_.items();
+    std::vector<Entry> old = std::move(entries_);
+    entries_.clear();
+    entries_.reserve(size_t(records.size()));
+    QHash<const void *, size_t> byIdentity;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Dict record = records.at(i).toDict();
+        const void *identity = &record.entries();
+        const Entry *e = nullptr;
+        if (size_t(i) < old.size() && old[size_t(i)].identity == identity) {
+            e = &old[size_t(i)];
+        } else {
+            if (byIdentity.isEmpty())
+                for (size_t k = 0; k < old.size(); ++k)
+                    byIdentity.insert(old[k].identity, k);
+            const auto it = byIdentity.constFind(identity);
+            if (it != byIdentity.cend())
+                e = &old[it.value()];
+        }
+        entries_.push_back(e && unchanged(*e) ? *e : read(record));
+    }
+    // Texts and containers no record refers to any more are given back
+    // once they are the most.
+    size_t liveUnits = 0, liveWatched = 0;
+    for (const Entry &e : entries_) {
+        liveUnits += e.size;
+        liveWatched += e.watchCount == kAlways ? 0 : e.watchCount;
+    }
+    if (pool_.size() > 2 * liveUnits + 4096 || watched_.size() > 2 * liveWatched + 1024)
+        buildAll();
+}
+
 void SearchTextCache::build()
 {
-    if (built_)
+    if (built_ && !stale_)
         return;
-    const QList<Value> &records = data_.items();
-    spans_.clear();
-    spans_.reserve(size_t(records.size()));
-    pool_.clear();
-    positions_.clear();
+    if (!built_)
+        buildAll();
+    else
+        refresh();
     liveCount_ = 0;
-    for (const Value &v : records) {
-        const Dict record = v.toDict();
-        const size_t offset = pool_.size();
-        if (record)
-            appendTexts(pool_, record, texts_);
-        liveCount_ += !dicBool(record, reckey::kDeleted);
-        // Offsets beyond 32 bits would take some 8 GB of texts.
-        Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
-        spans_.push_back({quint32(offset), quint32(pool_.size() - offset)});
-    }
+    for (const Entry &e : entries_)
+        liveCount_ += !e.deleted;
+    positions_.clear();
+    lastValid_ = false;
+    lastWords_.clear();
+    lastFound_.clear();
     built_ = true;
+    stale_ = false;
+    known_ = recordMutationCount();
 }
 
 std::u16string_view SearchTextCache::textAt(qsizetype position) const
 {
-    const Span s = spans_[size_t(position)];
-    return {pool_.data() + s.offset, s.size};
+    const Entry &e = entries_[size_t(position)];
+    return {pool_.data() + e.offset, e.size};
 }
 
 bool SearchTextCache::holdsAll(std::u16string_view text) const
@@ -159,7 +256,7 @@ bool SearchTextCache::matches(const Dict &record)
     if (words_.empty())
         return true;
     build();
-    if (positions_.isEmpty() && !spans_.empty()) {
+    if (positions_.isEmpty() && !entries_.empty()) {
         const QList<Value> &records = data_.items();
         positions_.reserve(records.size());
         for (qsizetype i = 0; i < records.size(); ++i)
@@ -199,7 +296,7 @@ Array SearchTextCache::matchingRecords()
             if (holdsAll(textAt(i)))
                 found.push_back(i);
     } else {
-        const qsizetype n = qsizetype(spans_.size());
+        const qsizetype n = qsizetype(entries_.size());
         for (qsizetype i = 0; i < n; ++i)
             if (holdsAll(textAt(i)))
                 found.push_back(i);
@@ -223,27 +320,30 @@ void SearchTextCache::end()
 {
     if (recordMutationCount() == passStamp_)
         settle();
-    else
-        clear();
+    else if (built_)
+        stale_ = true; // what changed during the pass is looked at next time
 }
 
 void SearchTextCache::settle()
 {
-    stamp_ = recordMutationCount();
-    valid_ = true;
+    // Only texts that were up to date can take the changes since as no
+    // change of theirs.
+    if (built_ && !stale_)
+        known_ = recordMutationCount();
 }
 
 void SearchTextCache::clear()
 {
     pool_.clear();
-    spans_.clear();
+    watched_.clear();
+    entries_.clear();
     positions_.clear();
     liveCount_ = 0;
     built_ = false;
+    stale_ = false;
     lastWords_.clear();
     lastFound_.clear();
     lastValid_ = false;
-    valid_ = false;
 }
 
 } // namespace orv

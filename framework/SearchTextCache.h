@@ -2,8 +2,9 @@
 // The searched texts of a list's records, gathered and case-folded once, so
 // that a search over a big store scans one string per record instead of
 // looking up and folding every text at every key stroke. A list window
-// keeps one; it holds while no record changed since it was last settled
-// (the record model's change count) and the texts are of the same kind.
+// keeps one. After a change it reads again only the records whose own
+// containers changed (their last change counts, Containers.h), and starts
+// over for another store or another kind of texts.
 // Besides the word test of one record it answers which records of the
 // store hold the words, so that a pass need not look at the others at all.
 
@@ -30,7 +31,8 @@ struct SearchTexts {
     // narrows the search ...): the cache then starts again.
     qint64 kind = 0;
     TextFolding folding = TextFolding::PerUnit;
-    // Calls `text` with every searched text of the record that is not null.
+    // Calls `text` with every searched text of the record that is not null;
+    // the texts come from the record and the containers inside it only.
     std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
 };
 
@@ -48,8 +50,8 @@ private:
 class SearchTextCache {
 public:
     // Starts a pass over the records of `data` with the words of a search
-    // text; the cached texts are dropped if a record changed since the last
-    // settle, or the store or the kind of texts differs.
+    // text; the cached texts are dropped if the store or the kind of texts
+    // differs, and those of changed records when the texts are next used.
     void begin(const Array &data, const SearchTexts &texts, const QStringList &words);
     // True when every word occurs in one of the record's texts (an empty
     // word always passes), as the word test of the list would answer.
@@ -61,7 +63,7 @@ public:
     // The count of the store's records not flagged "Deleted", read with
     // their texts (valid after matchingRecords()).
     qint64 liveCount() const { return liveCount_; }
-    // Ends the pass: keeps the texts, unless a record changed during it.
+    // Ends the pass; a record changed during it is read again next time.
     void end();
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
@@ -69,11 +71,28 @@ public:
     void clear();
 
 private:
-    struct Span {
+    // A record's place in the caches: its identity, its folded texts in
+    // pool_ and the containers in watched_ whose changes change them.
+    struct Entry {
+        const void *identity;
         quint32 offset;
         quint32 size;
+        quint32 watchFirst;
+        quint32 watchCount; // kAlways: nested too deep to watch, read every time
+        bool deleted;
     };
+    struct Watched {
+        Dict dict;
+        Array array;
+    };
+    static constexpr quint32 kAlways = 0xFFFFFFFF;
+
     void build();
+    void buildAll();
+    void refresh();
+    Entry read(const Dict &record);
+    void watch(const Value &container, int depth, bool *tooDeep);
+    bool unchanged(const Entry &entry) const;
     std::u16string_view textAt(qsizetype position) const;
     bool holdsAll(std::u16string_view text) const;
     bool extendsLastWords() const;
@@ -82,19 +101,20 @@ private:
     SearchTexts texts_;
     std::vector<FoldedWord> words_; // empty words left out
     // The folded texts of all records in one block (one allocation per
-    // record would cost more than the search), by the record's position.
+    // record would cost more than the search); by the record's position.
     std::u16string pool_;
-    std::vector<Span> spans_;
+    std::vector<Watched> watched_; // held, so no record's address is taken over
+    std::vector<Entry> entries_;
     QHash<const void *, qsizetype> positions_; // by the record's identity, made when asked for
     qint64 liveCount_ = 0;
     bool built_ = false;
+    bool stale_ = false; // a record may have changed since known_
+    quint64 known_ = 0;  // the change count the texts are known at
+    quint64 passStamp_ = 0;
     // The words of the last matchingRecords() and the positions it found.
     std::vector<std::u16string> lastWords_;
     std::vector<qsizetype> lastFound_;
     bool lastValid_ = false;
-    quint64 stamp_ = 0;
-    quint64 passStamp_ = 0;
-    bool valid_ = false;
 };
 
 } // namespace orv

@@ -20,11 +20,17 @@ const QList<Value> &emptyList()
 quint64 mutations = 0;
 bool counting = true;
 
-inline void counted()
+// Counts a change; the container that changed keeps the count as its last change.
+inline void counted(quint64 *lastChange = nullptr)
 {
-    if (counting)
-        ++mutations;
+    if (!counting)
+        return;
+    ++mutations;
+    if (lastChange)
+        *lastChange = mutations;
 }
+
+template <typename Data> quint64 *lastChangeOf(const std::shared_ptr<Data> &d) { return d ? &d->lastChange : nullptr; }
 } // namespace
 
 quint64 recordMutationCount() { return mutations; }
@@ -119,6 +125,7 @@ Dict Dict::make()
 {
     Dict d;
     d.d_ = std::make_shared<DictData>();
+    d.d_->lastChange = mutations + 1; // new: changed after all counted so far
     return d;
 }
 
@@ -134,7 +141,7 @@ Value Dict::value(const QString &key) const
 
 void Dict::insert(const QString &key, const Value &value) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (!d_)
         return;
     if (value.isNull())
@@ -145,7 +152,7 @@ void Dict::insert(const QString &key, const Value &value) const
 
 void Dict::remove(const QString &key) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (d_)
         d_->map.remove(key);
 }
@@ -155,6 +162,8 @@ qsizetype Dict::count() const { return d_ ? d_->map.size() : 0; }
 QStringList Dict::keys() const { return d_ ? d_->map.keys() : QStringList(); }
 
 const DictEntries &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
+
+quint64 Dict::lastChange() const { return d_ ? d_->lastChange : 0; }
 
 void Dict::prefetch() const
 {
@@ -178,6 +187,7 @@ Array Array::make()
 {
     Array a;
     a.d_ = std::make_shared<ArrayData>();
+    a.d_->lastChange = mutations + 1; // new: changed after all counted so far
     return a;
 }
 
@@ -200,35 +210,35 @@ Value Array::at(qsizetype i) const
 
 void Array::append(const Value &value) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (d_)
         d_->list.append(value);
 }
 
 void Array::insert(qsizetype i, const Value &value) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (d_ && i >= 0 && i <= d_->list.size())
         d_->list.insert(i, value);
 }
 
 void Array::replace(qsizetype i, const Value &value) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.replace(i, value);
 }
 
 void Array::removeAt(qsizetype i) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.removeAt(i);
 }
 
 void Array::clear() const
 {
-    counted();
+    counted(lastChangeOf(d_));
     if (!d_)
         return;
     QList<Value> &list = d_->list;
@@ -259,7 +269,7 @@ qsizetype Array::indexOfIdentical(const Value &value) const
 
 bool Array::removeIdentical(const Value &value) const
 {
-    counted();
+    counted(lastChangeOf(d_));
     const qsizetype i = indexOfIdentical(value);
     if (i < 0)
         return false;
@@ -268,6 +278,8 @@ bool Array::removeIdentical(const Value &value) const
 }
 
 const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
+
+quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
 
 // ---- IndexSet ----
 

@@ -55,6 +55,9 @@ public:
     qsizetype count() const;
     QStringList keys() const;
     const DictEntries &entries() const; // in key order
+    // The change count of its last counted change of content (a new one
+    // counts as changed after all before it); 0 for the null dictionary.
+    quint64 lastChange() const;
     // Ask the memory for the dictionary, or for its entries, ahead of their
     // use (see RecordPass.h).
     void prefetch() const;
@@ -87,6 +90,7 @@ public:
     qsizetype indexOfIdentical(const Value &value) const;
     bool removeIdentical(const Value &value) const;
     const QList<Value> &items() const;
+    quint64 lastChange() const; // as Dict::lastChange
 
 private:
     std::shared_ptr<ArrayData> d_;

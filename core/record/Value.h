@@ -145,10 +145,12 @@ private:
 
 struct DictData {
     DictEntries map;
+    quint64 lastChange = 0; // Dict::lastChange
 };
 
 struct ArrayData {
     QList<Value> list;
+    quint64 lastChange = 0; // Array::lastChange
 };
 
 } // namespace orv

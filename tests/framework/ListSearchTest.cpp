@@ -306,3 +306,65 @@ TEST(SearchTextCache, FindsTheRecordsOfTheStore)
     // Only blanks: every record, as the word tests pass empty words.
     EXPECT_EQ(found("  "), QList<qsizetype>({0, 1, 2, 3, 4}));
 }
+
+// After a change only the records that changed are read again: a text
+// changed uncounted stays as it was read, even when its record moves, while
+// records changed inside, given new containers, moved, removed or added are
+// seen as they are now.
+TEST(SearchTextCache, ReadsAgainOnlyWhatChanged)
+{
+    const Array data = Array::make();
+    QList<Dict> records;
+    for (const char *name : {"Anna", "Bernd", "Clara", "Dora"}) {
+        records << texts({name});
+        data.append(Value(records.last()));
+    }
+    SearchTextCache cache;
+    const auto found = [&](const char *search) {
+        cache.begin(data, textsOfRecords(TextFolding::PerUnit), searchWords(QString::fromUtf8(search)));
+        const Array out = cache.matchingRecords();
+        cache.end();
+        QStringList names;
+        for (const Value &v : out.items())
+            names << dicObject(v.toDict(), QStringLiteral("Texts")).toArray().at(0).toString();
+        return names.join(u',');
+    };
+    const auto textsOf = [](const Dict &r) { return dicObject(r, QStringLiteral("Texts")).toArray(); };
+    EXPECT_EQ(found("a"), QStringLiteral("Anna,Clara,Dora"));
+    {
+        const UncountedMutations uncounted;
+        textsOf(records.at(0)).replace(0, Value(QStringLiteral("Otto")));
+    }
+    textsOf(records.at(1)).replace(0, Value(QStringLiteral("Berta")));
+    EXPECT_EQ(found("a"), QStringLiteral("Otto,Berta,Clara,Dora")); // Otto: still read as Anna
+
+    const Array fresh = Array::make();
+    fresh.append(Value(QStringLiteral("Claus")));
+    setDicObject(records.at(2), QStringLiteral("Texts"), Value(fresh));
+    EXPECT_EQ(found("claus"), QStringLiteral("Claus"));
+
+    data.removeAt(0);
+    data.append(Value(records.at(0))); // moved: still read as Anna
+    data.removeAt(0);                  // Berta gone
+    data.insert(0, Value(texts({"Emil"})));
+    EXPECT_EQ(found("a"), QStringLiteral("Claus,Dora,Otto"));
+    EXPECT_EQ(found("e"), QStringLiteral("Emil"));
+    EXPECT_EQ(cache.liveCount(), 4);
+
+    // Changed during a pass: read again at the next one.
+    cache.begin(data, textsOfRecords(TextFolding::PerUnit), searchWords(QStringLiteral("dora")));
+    EXPECT_EQ(cache.matchingRecords().count(), 1);
+    textsOf(records.at(3)).replace(0, Value(QStringLiteral("Doris")));
+    cache.end();
+    cache.settle();
+    EXPECT_EQ(found("dora"), QString());
+    EXPECT_EQ(found("doris"), QStringLiteral("Doris"));
+
+    // A change before a pass that did not search is not taken for the
+    // window's own by a settle.
+    textsOf(records.at(3)).replace(0, Value(QStringLiteral("Dorit")));
+    cache.begin(data, textsOfRecords(TextFolding::PerUnit), {});
+    cache.end();
+    cache.settle();
+    EXPECT_EQ(found("dorit"), QStringLiteral("Dorit"));
+}

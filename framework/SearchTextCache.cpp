@@ -186,6 +186,14 @@ void SearchTextCache::refresh()
     // containers changed since the texts were read. The record may have
     // moved: then it is found by its identity.
     const QList<Value> &records = data_.items();
+    if (data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
+        // The same records in the same places: only their containers are asked.
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (!unchanged(entries_[i]))
+                entries_[i] = read(records.at(qsizetype(i)).toDict());
+        compactIfMostlyUnused();
+        return;
+    }
     std::vector<Entry> old = std::move(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
@@ -206,6 +214,11 @@ void SearchTextCache::refresh()
         }
         entries_.push_back(e && unchanged(*e) ? *e : read(record));
     }
+    compactIfMostlyUnused();
+}
+
+void SearchTextCache::compactIfMostlyUnused()
+{
     // Texts and containers no record refers to any more are given back
     // once they are the most.
     size_t liveUnits = 0, liveWatched = 0;

@@ -90,6 +90,7 @@ private:
     void build();
     void buildAll();
     void refresh();
+    void compactIfMostlyUnused();
     Entry read(const Dict &record);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;

@@ -16,6 +16,7 @@
 #include "documents/ClFaktur.h"
 #include "framework/RecordStore.h"
 #include "modules/pexo/ClPexo.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
@@ -30,19 +31,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 class DataSafetyTest : public ControllerTest {
 protected:

@@ -1,6 +1,7 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileKind.h"
 #include "core/files/TypeCodes.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,21 +12,9 @@
 #include <sys/stat.h>
 
 using namespace orv;
+using namespace orv::test;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Only the target (and its ".old") may be left in the folder: no temporary files.
 QStringList entries(const QTemporaryDir &dir)

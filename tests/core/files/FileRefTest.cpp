@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/TypeCodes.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
@@ -10,16 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace orv;
-
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using namespace orv::test;
 
 TEST(FileRef, CreateWritesBesideAndReplacesAtClose)
 {

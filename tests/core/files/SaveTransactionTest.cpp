@@ -1,5 +1,6 @@
 #include "core/files/SaveTransaction.h"
 #include "core/files/AtomicFile.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace orv;
+using namespace orv::test;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 const QStringList kNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 

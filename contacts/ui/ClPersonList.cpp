@@ -52,9 +52,11 @@ QString statusText(qint64 status)
     return QStringLiteral("Datensatz defekt");
 }
 
+const QString kGroupIdxSet = QStringLiteral("GroupIdxSet");
+
 bool inGroup(const Dict &person, qint64 groupLink)
 {
-    const Value *v = person.entries().find(QStringLiteral("GroupIdxSet"));
+    const Value *v = person.entries().find(kGroupIdxSet);
     return v && v->indexSetRef().contains(quint64(groupLink));
 }
 
@@ -222,7 +224,7 @@ ClPersonList::Visibility ClPersonList::visibility()
 
 bool ClPersonList::isActiv(const Dict &person, const Visibility &v)
 {
-    return v.showInaktive || !dicBool(person, QStringLiteral("Inaktiv"));
+    return v.showInaktive || !person.entries().flag(DictEntries::InaktivFlag);
 }
 
 bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
@@ -234,6 +236,17 @@ bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
     return true;
 }
 
+RecordPass ClPersonList::passOver(const Array &persons, qint64 tag, const Visibility &v, bool groupCondition) const
+{
+    // The memory is asked only for what the filter reads of each contact:
+    // all active ones need no more than the flags, a group its members.
+    if (tag == AllActive && !v.onlyOwn && !searchReadsEntries())
+        return RecordPass(persons, RecordPass::Reads::Flags);
+    if (tag >= Conditions && !groupCondition)
+        return RecordPass(persons, kGroupIdxSet);
+    return RecordPass(persons);
+}
+
 void ClPersonList::fillDisp()
 {
     const Dict base = baseDic();
@@ -243,6 +256,7 @@ void ClPersonList::fillDisp()
     const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
     const bool byConditions = tag == Conditions || dicBool(group, QStringLiteral("Combination"));
     const bool groupCondition = dicBool(group, QStringLiteral("GroupCondition"));
+    const std::function<bool(const Dict &)> inCondition = groupCondition ? conditionTest(group) : nullptr;
     const qint64 groupLink = dicLong(group, kLink);
     const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
@@ -251,8 +265,8 @@ void ClPersonList::fillDisp()
     const Visibility vis = visibility();
     const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
     qint64 all = 0;
-    for (const Dict &p : RecordPass(persons)) {
-        const bool deleted = dicBool(p, kDeleted);
+    for (const Dict &p : passOver(persons, tag, vis, groupCondition)) {
+        const bool deleted = p.entries().flag(DictEntries::DeletedFlag);
         const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
         if (!deleted)
             ++all;
@@ -301,7 +315,7 @@ void ClPersonList::fillDisp()
                 if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))
                     break;
                 calcCondition(p, base);
-            } else if (group && (groupCondition ? checkCondition(p, group) : inGroup(p, groupLink))) {
+            } else if (group && (groupCondition ? inCondition(p) : inGroup(p, groupLink))) {
                 addIfSearched(p);
             }
             break;
@@ -337,6 +351,11 @@ bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word
 bool ClPersonList::checkCondition(const Dict &record, const Dict &group) const
 {
     return checkPersCondition(record, group);
+}
+
+std::function<bool(const Dict &)> ClPersonList::conditionTest(const Dict &group) const
+{
+    return persConditionTest(group);
 }
 
 ClPersonGroupBox *ClPersonList::persGroupBox()

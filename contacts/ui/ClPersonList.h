@@ -18,6 +18,7 @@ namespace orv {
 
 class ClPerson;
 class ClPersonGroupBox;
+class RecordPass;
 
 class ClPersonList : public ClBase {
     Q_OBJECT
@@ -71,6 +72,7 @@ public:
     QString cellRichText(const QString &ident, qsizetype row) const override;
     bool compareStringWithPart(const Dict &record, const QString &word) const override;
     bool checkCondition(const Dict &record, const Dict &group) const override;
+    std::function<bool(const Dict &record)> conditionTest(const Dict &group) const override;
     void changeFilter(qint64 tag) override;
     void showInfoline() override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
@@ -103,6 +105,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The pass of fillDisp over the contacts for the filter `tag`.
+    RecordPass passOver(const Array &persons, qint64 tag, const Visibility &v, bool groupCondition) const;
     void setToolbarFilterColumns();
     // Runs the item of the context menu that the contact actions put there
     // under that name; without one says what is missing.

@@ -60,6 +60,17 @@ bool inGroup(const Dict &person, qint64 groupLink)
     return v && v->indexSetRef().contains(quint64(groupLink));
 }
 
+// The memory is asked only for what a filter reads of each contact: the
+// flags alone, or the values with the group sets for a group filter.
+RecordPass passOver(const Array &persons, bool flagsOnly, bool groupSets)
+{
+    if (flagsOnly)
+        return RecordPass(persons, RecordPass::Reads::Flags);
+    if (groupSets)
+        return RecordPass(persons, kGroupIdxSet);
+    return RecordPass(persons);
+}
+
 QString shortDate(const Dict &d, const QString &key)
 {
     return dicHas(d, key) ? dateText(dicDate(d, key), 1) : QString();
@@ -236,21 +247,9 @@ bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
     return true;
 }
 
-RecordPass ClPersonList::passOver(const Array &persons, qint64 tag, const Visibility &v, bool groupCondition) const
-{
-    // The memory is asked only for what the filter reads of each contact:
-    // all active ones need no more than the flags, a group its members.
-    if (tag == AllActive && !v.onlyOwn && !searchReadsEntries())
-        return RecordPass(persons, RecordPass::Reads::Flags);
-    if (tag >= Conditions && !groupCondition)
-        return RecordPass(persons, kGroupIdxSet);
-    return RecordPass(persons);
-}
-
 void ClPersonList::fillDisp()
 {
     const Dict base = baseDic();
-    const Array persons = searchedRecords();
     const Date now = nowDate();
     const qint64 tag = aktFilter;
     const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
@@ -258,6 +257,9 @@ void ClPersonList::fillDisp()
     const bool groupCondition = dicBool(group, QStringLiteral("GroupCondition"));
     const std::function<bool(const Dict &)> inCondition = groupCondition ? conditionTest(group) : nullptr;
     const qint64 groupLink = dicLong(group, kLink);
+    // One group's members, unless the search already chose the contacts to look at.
+    const bool byMembers = group && !byConditions && !groupCondition && searchedRecords().same(data());
+    const Array persons = byMembers ? groupMembers_.members(data(), quint64(groupLink)) : searchedRecords();
     const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
     const bool optionKey = g.optionKey;
@@ -265,7 +267,8 @@ void ClPersonList::fillDisp()
     const Visibility vis = visibility();
     const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
     qint64 all = 0;
-    for (const Dict &p : passOver(persons, tag, vis, groupCondition)) {
+    const bool flagsOnly = (tag == AllActive || byMembers) && !vis.onlyOwn && !searchReadsEntries();
+    for (const Dict &p : passOver(persons, flagsOnly, tag >= Conditions && !groupCondition)) {
         const bool deleted = p.entries().flag(DictEntries::DeletedFlag);
         const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
         if (!deleted)
@@ -315,13 +318,13 @@ void ClPersonList::fillDisp()
                 if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))
                     break;
                 calcCondition(p, base);
-            } else if (group && (groupCondition ? inCondition(p) : inGroup(p, groupLink))) {
+            } else if (group && (groupCondition ? inCondition(p) : byMembers || inGroup(p, groupLink))) {
                 addIfSearched(p);
             }
             break;
         }
     }
-    allCount_ = all;
+    allCount_ = byMembers ? groupMembers_.liveCount() : all;
 }
 
 bool ClPersonList::searchNarrowable() const

@@ -8,6 +8,7 @@
 // (articles, documents, the editor) it reaches through the hooks below,
 // which the main controller sets.
 
+#include "framework/GroupMembers.h"
 #include "framework/ui/ClBase.h"
 
 #include <functional>
@@ -18,7 +19,6 @@ namespace orv {
 
 class ClPerson;
 class ClPersonGroupBox;
-class RecordPass;
 
 class ClPersonList : public ClBase {
     Q_OBJECT
@@ -105,13 +105,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The pass of fillDisp over the contacts for the filter `tag`.
-    RecordPass passOver(const Array &persons, qint64 tag, const Visibility &v, bool groupCondition) const;
     void setToolbarFilterColumns();
     // Runs the item of the context menu that the contact actions put there
     // under that name; without one says what is missing.
     void runMenuAction(const QString &name, const QString &missing);
     ClPerson *persons_;
+    GroupMembers groupMembers_; // of the group filter
     ClPersonGroupBox *groupBox_ = nullptr;
 };
 

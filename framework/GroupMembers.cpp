@@ -21,11 +21,12 @@ Array GroupMembers::members(const Array &data, quint64 group)
     const Array found = Array::make();
     static const QString key = QStringLiteral("GroupIdxSet");
     qint64 live = 0;
-    for (const Dict &record : RecordPass(data, key)) {
+    const RecordPass pass(data, key);
+    for (auto it = pass.begin(), end = pass.end(); it != end; ++it) {
+        const Dict &record = *it;
         if (!record.entries().flag(DictEntries::DeletedFlag))
             ++live;
-        const Value *held = record.entries().find(key);
-        if (held && held->indexSetRef().contains(group))
+        if (it.heldSet().contains(group))
             found.append(Value(record));
     }
     liveCount_ = live;

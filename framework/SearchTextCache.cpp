@@ -214,12 +214,8 @@ void SearchTextCache::makePositions()
             positions_.insert(entries_[i].identity, qsizetype(i));
 }
 
-bool SearchTextCache::refreshChanged()
+bool SearchTextCache::changedRecords(std::vector<const void *> *records)
 {
-    // The same records in the same places, and the journal names every
-    // container changed since known_: the records holding one of them are
-    // read again, the others keep their texts.
-    //
     // Why no change is missed: a record's texts come from the record and the
     // containers inside it, so they change only by a counted change of one
     // of the containers watched when the texts were read (a container put in
@@ -229,23 +225,37 @@ bool SearchTextCache::refreshChanged()
     // container in owners_ is held in watched_ until both are made anew, so
     // no other container takes over its address, and a record's watched
     // containers that it no longer holds still lead to it.
-    const QList<Value> &records = data_.items();
-    if (data_.lastChange() > known_ || size_t(records.size()) != entries_.size())
-        return false;
     std::vector<const void *> changed;
     if (!changedContainersSince(known_, [&changed](const void *c) { changed.push_back(c); }))
         return false;
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     makeOwners();
+    for (const void *c : changed)
+        owners_.forEachOwner(c, [records](const void *record) { records->push_back(record); });
+    std::sort(records->begin(), records->end());
+    records->erase(std::unique(records->begin(), records->end()), records->end());
+    return true;
+}
+
+bool SearchTextCache::refreshChanged()
+{
+    // The same records in the same places, and the journal names every
+    // container changed since known_: only the records holding one of them
+    // are read again.
+    const QList<Value> &records = data_.items();
+    if (data_.lastChange() > known_ || size_t(records.size()) != entries_.size())
+        return false;
+    std::vector<const void *> changed;
+    if (!changedRecords(&changed))
+        return false;
     makePositions();
     std::vector<qsizetype> again = always_;
-    for (const void *c : changed)
-        owners_.forEachOwner(c, [this, &again](const void *record) {
-            const auto it = positions_.constFind(record);
-            if (it != positions_.cend())
-                again.push_back(it.value());
-        });
+    for (const void *record : changed) {
+        const auto it = positions_.constFind(record);
+        if (it != positions_.cend())
+            again.push_back(it.value());
+    }
     std::sort(again.begin(), again.end());
     again.erase(std::unique(again.begin(), again.end()), again.end());
     always_.clear();
@@ -254,15 +264,21 @@ bool SearchTextCache::refreshChanged()
         if (entries_[size_t(i)].watchCount == kAlways)
             always_.push_back(i);
     }
-    // The records found by the last search still hold its words, unless
-    // read again: those are looked at once more.
-    if (lastValid_ && !again.empty()) {
-        std::vector<qsizetype> found;
-        found.reserve(lastFound_.size() + again.size());
-        std::set_union(lastFound_.cbegin(), lastFound_.cend(), again.cbegin(), again.cend(), std::back_inserter(found));
-        lastFound_ = std::move(found);
-    }
+    lookAgainAt(again);
     return true;
+}
+
+void SearchTextCache::lookAgainAt(const std::vector<qsizetype> &positions)
+{
+    // The records found by the last search still hold its words, unless
+    // read again: those are looked at once more by a narrowing search.
+    if (!lastValid_ || positions.empty())
+        return;
+    std::vector<qsizetype> found;
+    found.reserve(lastFound_.size() + positions.size());
+    std::set_union(lastFound_.cbegin(), lastFound_.cend(), positions.cbegin(), positions.cend(),
+                   std::back_inserter(found));
+    lastFound_ = std::move(found);
 }
 
 void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
@@ -275,31 +291,44 @@ void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
     entries_[position] = entry;
 }
 
-void SearchTextCache::refresh()
+bool SearchTextCache::refresh()
 {
     // A record keeps its texts while it is the same record (its identity;
     // the cache holds it, so no other takes its address) and none of its
-    // containers changed since the texts were read. The record may have
-    // moved: then it is found by its identity.
+    // containers changed since the texts were read: as the journal tells,
+    // or else as their last changes tell. The record may have moved: then
+    // it is found by its identity.
     const QList<Value> &records = data_.items();
-    if (data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
+    std::vector<const void *> changed;
+    const bool journaled = changedRecords(&changed);
+    const auto kept = [&](const Entry &e) {
+        if (!journaled)
+            return unchanged(e);
+        return e.watchCount != kAlways && !std::binary_search(changed.cbegin(), changed.cend(), e.identity);
+    };
+    if (!journaled && data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
         // The same records in the same places: only their containers are asked.
         for (size_t i = 0; i < entries_.size(); ++i)
             if (!unchanged(entries_[i]))
                 entries_[i] = read(records.at(qsizetype(i)).toDict());
-        return;
+        return false;
     }
     std::vector<Entry> old = std::move(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
     QHash<const void *, size_t> byIdentity;
+    // While every record so far is in its old place, a record behind the
+    // old ones is a new one (or one already seen, which is read once more).
+    bool inPlace = true;
+    std::vector<qsizetype> again;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const Dict &record = records.at(i).dictRef();
         const void *identity = record.identity();
         const Entry *e = nullptr;
         if (size_t(i) < old.size() && old[size_t(i)].identity == identity) {
             e = &old[size_t(i)];
-        } else {
+        } else if (!inPlace || size_t(i) < old.size()) {
+            inPlace = false;
             if (byIdentity.isEmpty())
                 for (size_t k = 0; k < old.size(); ++k)
                     byIdentity.insert(old[k].identity, k);
@@ -307,8 +336,23 @@ void SearchTextCache::refresh()
             if (it != byIdentity.cend())
                 e = &old[it.value()];
         }
-        entries_.push_back(e && unchanged(*e) ? *e : read(record));
+        if (e && kept(*e)) {
+            entries_.push_back(*e);
+        } else {
+            entries_.push_back(read(record));
+            again.push_back(i);
+        }
     }
+    if (!inPlace || entries_.size() < old.size())
+        return false;
+    // Records only added behind the others: what is known by the places stays.
+    recount();
+    if (!positions_.isEmpty())
+        for (size_t i = old.size(); i < entries_.size(); ++i)
+            if (entries_[i].identity)
+                positions_.insert(entries_[i].identity, qsizetype(i));
+    lookAgainAt(again);
+    return true;
 }
 
 bool SearchTextCache::mostlyUnused() const
@@ -342,8 +386,7 @@ void SearchTextCache::build()
     if (!built_) {
         buildAll();
         forgetPlaces();
-    } else if (!refreshChanged()) {
-        refresh();
+    } else if (!refreshChanged() && !refresh()) {
         forgetPlaces();
     }
     if (mostlyUnused()) {

@@ -91,8 +91,15 @@ private:
 
     void build();
     void buildAll();
+    // The records the change journal names since known_, by identity; false
+    // when it no longer reaches back that far.
+    bool changedRecords(std::vector<const void *> *records);
+    // The texts brought up to date; each answers whether the records kept
+    // their places, and so what is known by them (refreshChanged does
+    // nothing where it answers false).
     bool refreshChanged();
-    void refresh();
+    bool refresh();
+    void lookAgainAt(const std::vector<qsizetype> &positions);
     bool mostlyUnused() const;
     void recount();
     void forgetPlaces();

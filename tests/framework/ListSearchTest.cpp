@@ -412,8 +412,8 @@ Dict supplier(const Dict &article, qsizetype i)
 // yet every change is seen: inside a nested container, a container put in,
 // a record nested too deep to follow, more changes than the journal keeps,
 // records removed and added, and a change between two keys of a narrowing
-// search. A change not counted, such as of a window's displayed rows,
-// leaves the texts as they are.
+// search, also a record added behind the others. A change not counted, such
+// as of a window's displayed rows, leaves the texts as they are.
 TEST(SearchTextCache, FollowsTheChangeJournal)
 {
     const Array data = Array::make();
@@ -491,16 +491,17 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
          },
          "4711", "(tief),Mutter"},
         {"deleted", [&] { setDicBool(articles[3], reckey::kDeleted, true); }, "4711", "(tief),Mutter"},
+        {"added behind, between two keys", [&] { data.append(Value(article("Zange", {"47110"}))); }, "47110", "Zange"},
     };
     for (const auto &step : steps) {
         step.change();
         EXPECT_EQ(found(step.search), step.expected) << step.what;
     }
-    EXPECT_EQ(cache.liveCount(), 3);
+    EXPECT_EQ(cache.liveCount(), 4);
 
     // One change reads one record again, and the one read every time.
     reads = 0;
     setDicStr(articles[2], QStringLiteral("Name"), u"Winkel 4711"_s);
-    EXPECT_EQ(found("4711"), "Winkel 4711,(tief),Mutter");
+    EXPECT_EQ(found("4711"), "Winkel 4711,(tief),Mutter,Zange");
     EXPECT_EQ(reads, 2);
 }

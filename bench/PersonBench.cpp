@@ -1,6 +1,6 @@
 // The contact store and list window over 100,000 contacts: load and save of
 // "Personen", the recalculation with a two-word search, with a group
-// filter and unfiltered, a typed key, the sorts by name and by number, and
+// filter (kept and after a change) and unfiltered, a typed key, the sorts by name and by number, and
 // beside them a plain baseline: a case-insensitive substring scan over the
 // same contacts' texts.
 #include "bench/BaselineScan.h"
@@ -187,12 +187,28 @@ void CalcDispTwoWordSearchAfterAnAddition(benchmark::State &state)
 
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kTwoWords); }
 
+// The members of the group are found at the first pass and kept while no record changes.
 void CalcDispGroupFilter(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.list->aktFilter = ClPersonList::FirstGroup + 1;
     for (auto _ : state)
         f.list->calcDisp(1);
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->aktFilter = ClPersonList::AllActive;
+}
+
+// The first group pass after a change: every contact's group set is read again.
+void CalcDispGroupFilterAfterAChange(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::FirstGroup + 1;
+    const Dict first = ClPerson::adr4c()->data().at(0).toDict();
+    qint64 sales = 0;
+    for (auto _ : state) {
+        setDicLong(first, QStringLiteral("Umsatz"), ++sales);
+        f.list->calcDisp(1);
+    }
     state.counters["rows"] = double(f.list->disp().count());
     f.list->aktFilter = ClPersonList::AllActive;
 }
@@ -270,6 +286,7 @@ BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispGroupFilterAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByName)->Unit(benchmark::kMillisecond)->Iterations(4);

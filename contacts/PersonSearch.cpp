@@ -83,27 +83,47 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
     return anyPersonSearchText(person, [&word](const QString &text) { return containsSearchWord(word, text); });
 }
 
-bool checkPersCondition(const Dict &person, const Dict &group)
+bool checkPersCondition(const Dict &person, const Dict &group) { return persConditionTest(group)(person); }
+
+std::function<bool(const Dict &person)> persConditionTest(const Dict &group)
 {
     if (!dicBool(group, QStringLiteral("GroupCondition")))
-        return true;
+        return [](const Dict &) { return true; };
     const qint64 field = dicLong(group, QStringLiteral("ConditionField"));
     const qint64 op = dicLong(group, QStringLiteral("ConditionOperator"));
     const double value = textDoubleValue(dicString(group, QStringLiteral("ConditionValue")));
     auto days = [](const Dict &d, const QString &key) {
         return dicHas(d, key) ? double(dayNumberOfDate(dicDate(d, key))) : 0.0;
     };
+    const double date = days(group, QStringLiteral("ConditionDate"));
     switch (field) {
-    case 0: return compareConditionDouble(value, op, double(dicLongLong(person, QStringLiteral("Umsatz"))) / 100.0);
-    case 1: return compareConditionDouble(value, op, double(dicLongLong(person, QStringLiteral("Gewinn"))) / 100.0);
-    case 2: return compareConditionDouble(value, op, textDoubleValue(getPersPLZ(person, 0)));
+    case 0:
+        return [op, value](const Dict &p) {
+            return compareConditionDouble(value, op, double(dicLongLong(p, QStringLiteral("Umsatz"))) / 100.0);
+        };
+    case 1:
+        return [op, value](const Dict &p) {
+            return compareConditionDouble(value, op, double(dicLongLong(p, QStringLiteral("Gewinn"))) / 100.0);
+        };
+    case 2:
+        return
+            [op, value](const Dict &p) { return compareConditionDouble(value, op, textDoubleValue(getPersPLZ(p, 0))); };
     case 3:
-        return compareConditionDouble(days(group, QStringLiteral("ConditionDate")), op,
-                                      double(dicLong(person, QStringLiteral("LastBuy"))));
+        return [op, date](const Dict &p) {
+            return compareConditionDouble(date, op, double(dicLong(p, QStringLiteral("LastBuy"))));
+        };
     case 4:
-        return compareConditionDouble(days(group, QStringLiteral("ConditionDate")), op,
-                                      days(person, QStringLiteral("RemindTime")));
-    default: errorBox(QStringLiteral("checkCondition: No keyConditionField")); return false;
+        return [op, date, days](const Dict &p) {
+            return compareConditionDouble(date, op, days(p, QStringLiteral("RemindTime")));
+        };
+    default:
+        // Reported once for the whole pass, not once for every contact.
+        return [reported = false](const Dict &) mutable {
+            if (!reported)
+                errorBox(QStringLiteral("checkCondition: No keyConditionField"));
+            reported = true;
+            return false;
+        };
     }
 }
 

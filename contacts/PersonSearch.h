@@ -26,5 +26,8 @@ bool anyPersonSearchText(const Dict &person, const std::function<bool(const QStr
 // (days); a group without condition passes. An unknown field is reported
 // and fails.
 bool checkPersCondition(const Dict &person, const Dict &group);
+// The same test with the group's inputs read once, for a pass over many
+// contacts; an unknown field is reported once, at the first contact.
+std::function<bool(const Dict &person)> persConditionTest(const Dict &group);
 
 } // namespace orv

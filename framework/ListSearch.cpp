@@ -83,49 +83,72 @@ bool compareAllWords(const QStringList &words, const std::function<bool(const QS
     return true;
 }
 
-GroupFilter::GroupFilter(const Dict &baseDic, const Array &groupArray, ConditionTest checkCondition)
-    : mode_(dicLong(baseDic, QStringLiteral("GroupFiltMode"))),
-      positive_(groupLinks(baseDic, QStringLiteral("GroupPosIdxSet"))),
-      negative_(groupLinks(baseDic, QStringLiteral("GroupNegIdxSet"))), checkCondition_(std::move(checkCondition))
+GroupFilter::GroupFilter(const Dict &baseDic, const Array &groupArray, const ConditionFor &conditionFor)
+    : mode_(dicLong(baseDic, QStringLiteral("GroupFiltMode")))
 {
+    QHash<qint64, Dict> groups;
     const QString link = reckey::kLink;
     // The first entry of a Link wins, as a linear lookup would find it.
     for (const Value &v : groupArray.items()) {
         const Dict group = v.toDict();
         const qint64 l = dicLong(group, link);
-        if (!groups_.contains(l))
-            groups_.insert(l, group);
+        if (!groups.contains(l))
+            groups.insert(l, group);
     }
+    positive_ = tests(baseDic, QStringLiteral("GroupPosIdxSet"), groups, conditionFor);
+    negative_ = tests(baseDic, QStringLiteral("GroupNegIdxSet"), groups, conditionFor);
 }
 
-bool GroupFilter::holds(qint64 groupLink, const Dict &record, const IndexSet &memberships) const
+std::vector<GroupFilter::Test> GroupFilter::tests(const Dict &baseDic, const QString &key,
+                                                  const QHash<qint64, Dict> &groups, const ConditionFor &conditionFor)
 {
-    const Dict group = groups_.value(groupLink);
-    if (group && dicHas(group, QStringLiteral("GroupCondition")))
-        return checkCondition_ && checkCondition_(record, group);
-    return memberships.contains(quint64(groupLink));
+    std::vector<Test> out;
+    for (const qint64 l : groupLinks(baseDic, key)) {
+        Test t;
+        t.link = quint64(l);
+        const Dict group = groups.value(l);
+        if (group && dicHas(group, QStringLiteral("GroupCondition"))) {
+            t.conditionGroup = true;
+            if (conditionFor)
+                t.condition = conditionFor(group);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+const IndexSet &GroupFilter::memberships(const Dict &record)
+{
+    static const QString key = QStringLiteral("GroupIdxSet");
+    static const IndexSet none;
+    const Value *held = record.entries().find(key);
+    return held ? held->indexSetRef() : none;
+}
+
+bool GroupFilter::holds(const Test &test, const Dict &record, const IndexSet &memberships)
+{
+    if (test.conditionGroup)
+        return test.condition && test.condition(record);
+    return memberships.contains(test.link);
 }
 
 bool GroupFilter::passes(const Dict &record) const
 {
-    if (mode_ == 0 && positive_.isEmpty() && negative_.isEmpty())
+    if (mode_ == 0 && positive_.empty() && negative_.empty())
         return true;
-    // Read in place: a list pass asks this of every record.
-    const Value *held = record.entries().find(QStringLiteral("GroupIdxSet"));
-    const IndexSet none;
-    const IndexSet &memberships = held ? held->indexSetRef() : none;
+    const IndexSet &held = memberships(record);
     if (mode_ == 0) {
-        for (const qint64 g : positive_)
-            if (!holds(g, record, memberships))
+        for (const Test &t : positive_)
+            if (!holds(t, record, held))
                 return false;
-        for (const qint64 g : negative_)
-            if (holds(g, record, memberships))
+        for (const Test &t : negative_)
+            if (holds(t, record, held))
                 return false;
         return true;
     }
     if (mode_ == 1) {
-        for (const qint64 g : positive_)
-            if (holds(g, record, memberships))
+        for (const Test &t : positive_)
+            if (holds(t, record, held))
                 return true;
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace orv {
 
@@ -35,22 +36,32 @@ bool compareAllWords(const QStringList &words, const std::function<bool(const QS
 
 // The group filter of a list, prepared once per recalculation from the
 // root's "GroupFiltMode", "GroupPosIdxSet" and "GroupNegIdxSet" and the
-// list's group entries.
+// list's group entries: each chosen group is decided once to be a
+// membership test or a condition group, whose test the list prepares.
 class GroupFilter {
 public:
-    using ConditionTest = std::function<bool(const Dict &record, const Dict &group)>;
+    // A record's test against one condition group.
+    using ConditionTest = std::function<bool(const Dict &record)>;
+    // Makes the test of a condition group, its inputs read once.
+    using ConditionFor = std::function<ConditionTest(const Dict &group)>;
 
-    GroupFilter(const Dict &baseDic, const Array &groupArray, ConditionTest checkCondition);
+    GroupFilter(const Dict &baseDic, const Array &groupArray, const ConditionFor &conditionFor);
     bool passes(const Dict &record) const;
 
 private:
-    bool holds(qint64 groupLink, const Dict &record, const IndexSet &memberships) const;
+    struct Test {
+        quint64 link = 0;
+        ConditionTest condition; // set for a condition group
+        bool conditionGroup = false;
+    };
+    static std::vector<Test> tests(const Dict &baseDic, const QString &key, const QHash<qint64, Dict> &groups,
+                                   const ConditionFor &conditionFor);
+    static const IndexSet &memberships(const Dict &record); // read in place
+    static bool holds(const Test &test, const Dict &record, const IndexSet &memberships);
 
     qint64 mode_ = 0;
-    QList<qint64> positive_;
-    QList<qint64> negative_;
-    QHash<qint64, Dict> groups_;
-    ConditionTest checkCondition_;
+    std::vector<Test> positive_;
+    std::vector<Test> negative_;
 };
 
 } // namespace orv

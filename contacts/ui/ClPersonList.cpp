@@ -52,10 +52,23 @@ QString statusText(qint64 status)
     return QStringLiteral("Datensatz defekt");
 }
 
+const QString kGroupIdxSet = QStringLiteral("GroupIdxSet");
+
 bool inGroup(const Dict &person, qint64 groupLink)
 {
-    const Value *v = person.entries().find(QStringLiteral("GroupIdxSet"));
+    const Value *v = person.entries().find(kGroupIdxSet);
     return v && v->indexSetRef().contains(quint64(groupLink));
+}
+
+// The memory is asked only for what a filter reads of each contact: the
+// flags alone, or the values with the group sets for a group filter.
+RecordPass passOver(const Array &persons, bool flagsOnly, bool groupSets)
+{
+    if (flagsOnly)
+        return RecordPass(persons, RecordPass::Reads::Flags);
+    if (groupSets)
+        return RecordPass(persons, kGroupIdxSet);
+    return RecordPass(persons);
 }
 
 QString shortDate(const Dict &d, const QString &key)
@@ -222,7 +235,7 @@ ClPersonList::Visibility ClPersonList::visibility()
 
 bool ClPersonList::isActiv(const Dict &person, const Visibility &v)
 {
-    return v.showInaktive || !dicBool(person, QStringLiteral("Inaktiv"));
+    return v.showInaktive || !person.entries().flag(DictEntries::InaktivFlag);
 }
 
 bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
@@ -237,13 +250,16 @@ bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
 void ClPersonList::fillDisp()
 {
     const Dict base = baseDic();
-    const Array persons = searchedRecords();
     const Date now = nowDate();
     const qint64 tag = aktFilter;
     const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
     const bool byConditions = tag == Conditions || dicBool(group, QStringLiteral("Combination"));
     const bool groupCondition = dicBool(group, QStringLiteral("GroupCondition"));
+    const std::function<bool(const Dict &)> inCondition = groupCondition ? conditionTest(group) : nullptr;
     const qint64 groupLink = dicLong(group, kLink);
+    // One group's members, unless the search already chose the contacts to look at.
+    const bool byMembers = group && !byConditions && !groupCondition && searchedRecords().same(data());
+    const Array persons = byMembers ? groupMembers_.members(data(), quint64(groupLink)) : searchedRecords();
     const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
     const bool optionKey = g.optionKey;
@@ -251,8 +267,9 @@ void ClPersonList::fillDisp()
     const Visibility vis = visibility();
     const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
     qint64 all = 0;
-    for (const Dict &p : RecordPass(persons)) {
-        const bool deleted = dicBool(p, kDeleted);
+    const bool flagsOnly = (tag == AllActive || byMembers) && !vis.onlyOwn && !searchReadsEntries();
+    for (const Dict &p : passOver(persons, flagsOnly, tag >= Conditions && !groupCondition)) {
+        const bool deleted = p.entries().flag(DictEntries::DeletedFlag);
         const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
         if (!deleted)
             ++all;
@@ -301,13 +318,13 @@ void ClPersonList::fillDisp()
                 if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))
                     break;
                 calcCondition(p, base);
-            } else if (group && (groupCondition ? checkCondition(p, group) : inGroup(p, groupLink))) {
+            } else if (group && (groupCondition ? inCondition(p) : byMembers || inGroup(p, groupLink))) {
                 addIfSearched(p);
             }
             break;
         }
     }
-    allCount_ = all;
+    allCount_ = byMembers ? groupMembers_.liveCount() : all;
 }
 
 bool ClPersonList::searchNarrowable() const
@@ -337,6 +354,11 @@ bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word
 bool ClPersonList::checkCondition(const Dict &record, const Dict &group) const
 {
     return checkPersCondition(record, group);
+}
+
+std::function<bool(const Dict &)> ClPersonList::conditionTest(const Dict &group) const
+{
+    return persConditionTest(group);
 }
 
 ClPersonGroupBox *ClPersonList::persGroupBox()

@@ -8,6 +8,7 @@
 // (articles, documents, the editor) it reaches through the hooks below,
 // which the main controller sets.
 
+#include "framework/GroupMembers.h"
 #include "framework/ui/ClBase.h"
 
 #include <functional>
@@ -71,6 +72,7 @@ public:
     QString cellRichText(const QString &ident, qsizetype row) const override;
     bool compareStringWithPart(const Dict &record, const QString &word) const override;
     bool checkCondition(const Dict &record, const Dict &group) const override;
+    std::function<bool(const Dict &record)> conditionTest(const Dict &group) const override;
     void changeFilter(qint64 tag) override;
     void showInfoline() override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
@@ -108,6 +110,7 @@ private:
     // under that name; without one says what is missing.
     void runMenuAction(const QString &name, const QString &missing);
     ClPerson *persons_;
+    GroupMembers groupMembers_; // of the group filter
     ClPersonGroupBox *groupBox_ = nullptr;
 };
 

@@ -2,52 +2,95 @@
 // The records of a long list, visited in order by a pass that reads every
 // one of them (a list window's recalculation). Each record is asked of the
 // memory some places ahead, so that the wait for one overlaps with the work
-// on those before it instead of adding up record by record.
+// on those before it instead of adding up record by record. A pass asks
+// only for what it reads: a record's flags (deleted, inactive, marked) sit
+// in the record itself, its other values in a block of entries, and an
+// index set held in it (a contact's groups) in two blocks more.
 
 #include "core/record/Value.h"
 
+#include <QString>
 #include <algorithm>
 
 namespace orv {
 
 class RecordPass {
 public:
-    explicit RecordPass(const Array &records) : records_(records) {}
+    enum class Reads {
+        Flags,   // the record alone
+        Entries, // and its entries
+    };
+
+    explicit RecordPass(const Array &records, Reads reads = Reads::Entries) : records_(records), reads_(reads) {}
+    // The record, its entries and the index set held under setKey.
+    RecordPass(const Array &records, const QString &setKey) : records_(records), reads_(Reads::Entries), setKey_(setKey)
+    {}
 
     class iterator {
     public:
-        iterator(const Value *at, const Value *end) : at_(at), end_(end)
+        iterator(const RecordPass *pass, const Value *at, const Value *end) : pass_(pass), at_(at), end_(end)
         {
-            for (qsizetype i = 0; i < std::min(kAhead, qsizetype(end - at)); ++i)
+            for (qsizetype i = 0; i < std::min(kRecord, qsizetype(end - at)); ++i)
                 at[i].prefetch();
         }
         const Dict &operator*() const { return at_->dictRef(); }
         iterator &operator++()
         {
             ++at_;
-            // The record first, its entries once the record has arrived.
-            if (end_ - at_ > kAhead)
-                at_[kAhead].prefetch();
-            if (end_ - at_ > kAhead / 2)
-                at_[kAhead / 2].dictRef().prefetchEntries();
+            // Each stage once the one before it has arrived: the record, its
+            // entries, the index set, the set's ranges.
+            const qsizetype left = end_ - at_;
+            if (left > kRecord)
+                at_[kRecord].prefetch();
+            if (pass_->reads_ == Reads::Flags)
+                return *this;
+            if (left > kEntries)
+                at_[kEntries].dictRef().prefetchEntries();
+            if (pass_->setKey_.isEmpty())
+                return *this;
+            if (left > kSet)
+                prefetchSet(at_[kSet].dictRef(), false);
+            if (left > kRanges)
+                prefetchSet(at_[kRanges].dictRef(), true);
             return *this;
         }
         bool operator==(const iterator &other) const { return at_ == other.at_; }
 
     private:
-        static constexpr qsizetype kAhead = 16;
+        static constexpr qsizetype kRecord = 32;
+        static constexpr qsizetype kEntries = 24;
+        static constexpr qsizetype kSet = 16;
+        static constexpr qsizetype kRanges = 8;
+
+        void prefetchSet(const Dict &record, bool ranges) const
+        {
+            const Value *held = record.entries().find(pass_->setKey_);
+            if (!held || held->kind() != Value::Kind::IndexSet)
+                return;
+            // The address of the ranges is that of the set's block: taking
+            // it reads nothing of the block; reading their data does.
+            const QList<IndexSet::Range> &r = held->indexSetRef().ranges();
+            if (ranges)
+                __builtin_prefetch(r.constData());
+            else
+                __builtin_prefetch(&r);
+        }
+
+        const RecordPass *pass_;
         const Value *at_;
         const Value *end_;
     };
 
-    iterator begin() const { return {first(), last()}; }
-    iterator end() const { return {last(), last()}; }
+    iterator begin() const { return {this, first(), last()}; }
+    iterator end() const { return {this, last(), last()}; }
 
 private:
     const Value *first() const { return records_.items().constData(); }
     const Value *last() const { return first() + records_.items().size(); }
 
     Array records_; // keeps the list alive while the pass runs
+    Reads reads_;
+    QString setKey_;
 };
 
 } // namespace orv

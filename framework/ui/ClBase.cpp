@@ -473,8 +473,7 @@ void ClBase::calcDisp(int mode)
         textCache_.clear();
     if (searchedOnly_)
         candidates_ = textCache_.matchingRecords();
-    groupFilter_ = std::make_unique<GroupFilter>(
-        baseDic(), groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+    groupFilter_ = std::make_unique<GroupFilter>(baseDic(), groupArray_, conditionFor());
     allCount_ = -1;
     markedRows_.clear();
     passedCount_ = 0;
@@ -524,7 +523,7 @@ void ClBase::fillDisp()
     const Array records = searchedRecords();
     qint64 all = 0;
     for (const Dict &record : RecordPass(records)) {
-        if (dicBool(record, kDeleted)) {
+        if (record.entries().flag(DictEntries::DeletedFlag)) {
             if (!g.showDeleted)
                 continue;
         } else {
@@ -546,16 +545,14 @@ bool ClBase::calcCondition(const Dict &record, const Dict &base)
         // Inside a recalculation with another filter dictionary: built once
         // for the pass, not for every record.
         if (!otherFilter_ || !otherFilterBase_.same(base) || !otherFilterGroups_.same(groupArray_)) {
-            otherFilter_ = std::make_unique<GroupFilter>(
-                base, groupArray_, [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+            otherFilter_ = std::make_unique<GroupFilter>(base, groupArray_, conditionFor());
             otherFilterBase_ = base;
             otherFilterGroups_ = groupArray_;
         }
         if (!otherFilter_->passes(record))
             return false;
     } else {
-        const GroupFilter filter(base, groupArray_,
-                                 [this](const Dict &r, const Dict &gr) { return checkCondition(r, gr); });
+        const GroupFilter filter(base, groupArray_, conditionFor());
         if (!filter.passes(record))
             return false;
     }
@@ -568,7 +565,7 @@ bool ClBase::addIfSearched(const Dict &record, bool search)
 {
     if (search && !compareAllStrings(record))
         return false;
-    if (dicBool(record, kMark))
+    if (record.entries().flag(DictEntries::MarkFlag))
         markedRows_ << disp_.count();
     ++passedCount_;
     const UncountedMutations uncounted;
@@ -596,6 +593,16 @@ bool ClBase::compareStringWithPart(const Dict &record, const QString &word) cons
 }
 
 bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
+
+std::function<bool(const Dict &)> ClBase::conditionTest(const Dict &group) const
+{
+    return [this, group](const Dict &record) { return checkCondition(record, group); };
+}
+
+std::function<std::function<bool(const Dict &)>(const Dict &)> ClBase::conditionFor() const
+{
+    return [this](const Dict &group) { return conditionTest(group); };
+}
 
 // ---------------------------------------------------------------- cells
 

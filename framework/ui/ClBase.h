@@ -136,6 +136,9 @@ public:
     bool compareAllStrings(const Dict &record) const;
     virtual bool compareStringWithPart(const Dict &record, const QString &word) const;
     virtual bool checkCondition(const Dict &record, const Dict &group) const;
+    // The test of one condition group for a whole pass (checkCondition
+    // unless a list reads the group's inputs once).
+    virtual std::function<bool(const Dict &record)> conditionTest(const Dict &group) const;
 
     // ---- hooks that every record list may fill ----
     // Before and after a sync pass sends or applies records of this list.
@@ -278,6 +281,9 @@ protected:
     // filter looks at content alone, or while the user types on a search,
     // the rows shown for the shorter search.
     Array searchedRecords() const { return candidates_ ? candidates_ : data(); }
+    // Whether the search test of a pass reads the records' values (the
+    // cache of search texts knows a record by its place alone).
+    bool searchReadsEntries() const { return !searchstring.isEmpty() && !cachedSearch_; }
     // Whether the present filter depends on the records' content alone, so
     // that a longer search may test only the rows of a shorter one.
     virtual bool searchNarrowable() const { return false; }
@@ -291,6 +297,7 @@ protected:
 
 private:
     bool addIfSearched(const Dict &record, bool search);
+    std::function<std::function<bool(const Dict &)>(const Dict &)> conditionFor() const; // for a GroupFilter
     void buildWindow();
     void connectView(QAbstractItemView *view, QHeaderView *header);
     void buildToolbar();

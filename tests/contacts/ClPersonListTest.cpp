@@ -167,6 +167,51 @@ TEST_F(PersonListTest, FlagsAndGroupsChangedInPlaceShowAtTheNextRecalculation)
     EXPECT_EQ(marked.first().row(), 2);
 }
 
+// A group filter keeps the members it found while nothing changes: a group
+// set changed in place, a contact added or deleted, the group turned into a
+// condition group show at the next recalculation, with the count of all.
+TEST_F(PersonListTest, GroupMembersFollowChangesBetweenRecalculations)
+{
+    const Array data = ClPerson::adr4c()->data();
+    const auto shownNow = [this] {
+        list->calcDisp(0);
+        return shown();
+    };
+    filterBy(ClPersonList::FirstGroup + 0);
+    EXPECT_EQ(shown(), nrs({"10"}));
+    EXPECT_EQ(shownNow(), nrs({"10"}));
+    data.at(1).toDict().value(QStringLiteral("GroupIdxSet")).toIndexSet().add(1); // the contact itself untouched
+    EXPECT_EQ(shownNow(), nrs({"10", "2"}));
+    person(5, QStringLiteral("7"), QStringLiteral("Neu<Nina"), {{"GroupIdxSet", groups({1})}});
+    EXPECT_EQ(shownNow(), nrs({"10", "2", "7"}));
+    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Alle: 4"))) << list->markInfo->text().toStdString();
+    data.at(0).toDict().value(QStringLiteral("GroupIdxSet")).toIndexSet().remove(1);
+    setDicBool(data.at(4).toDict(), QStringLiteral("Deleted"), true);
+    EXPECT_EQ(shownNow(), nrs({"2"}));
+    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Alle: 3"))) << list->markInfo->text().toStdString();
+
+    const Dict kunde = ClPerson::adr4c()->groupArray().at(0).toDict();
+    setDicBool(kunde, QStringLiteral("GroupCondition"), true);
+    setDicLong(kunde, QStringLiteral("ConditionField"), 0); // turnover
+    setDicLong(kunde, QStringLiteral("ConditionOperator"), 3);
+    setDicStr(kunde, QStringLiteral("ConditionValue"), QStringLiteral("100"));
+    setDicLong(data.at(0).toDict(), QStringLiteral("Umsatz"), 20000);
+    EXPECT_EQ(shownNow(), nrs({"10"}));
+}
+
+// A condition group with an unknown field fails every contact and says so
+// once for the whole recalculation.
+TEST_F(PersonListTest, BrokenConditionGroupIsReportedOnce)
+{
+    const Dict kunde = ClPerson::adr4c()->groupArray().at(0).toDict();
+    setDicBool(kunde, QStringLiteral("GroupCondition"), true);
+    setDicLong(kunde, QStringLiteral("ConditionField"), 9);
+    prompter.expect(QStringLiteral("checkCondition: No keyConditionField"), QStringLiteral("OK"));
+    filterBy(ClPersonList::FirstGroup + 0);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(prompter.shown().size(), 1);
+}
+
 TEST_F(PersonListTest, SearchReachesTheDeliveryAddress)
 {
     list->searchField->setText(QStringLiteral("meier 803"));

@@ -102,9 +102,11 @@ TEST(ListSearch, ConditionGroupAsksTheListNotTheMemberships)
     const Array gs = groups({4});
     setDicStr(gs.at(0).toDict(), QStringLiteral("GroupCondition"), QStringLiteral("Ort = Berlin"));
     int asked = 0;
-    const GroupFilter filter(base, gs, [&asked](const Dict &r, const Dict &) {
-        ++asked;
-        return dicString(r, QStringLiteral("Ort")) == QStringLiteral("Berlin");
+    const GroupFilter filter(base, gs, [&asked](const Dict &) {
+        return [&asked](const Dict &r) {
+            ++asked;
+            return dicString(r, QStringLiteral("Ort")) == QStringLiteral("Berlin");
+        };
     });
     const Dict inBerlin = member({});
     setDicStr(inBerlin, QStringLiteral("Ort"), QStringLiteral("Berlin"));

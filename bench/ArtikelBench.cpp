@@ -138,6 +138,52 @@ void CalcDispSearchOrderNumber(benchmark::State &state) { searchAgain(state, kOr
 void CalcDispSearchWords(benchmark::State &state) { searchAgain(state, kWords, false); }
 void CalcDispSearchWordsAfterAChange(benchmark::State &state) { searchAgain(state, kWords, true); }
 
+// The first change after the first search: what the later changes are
+// quick by is made here (the texts read anew, untimed, for each change).
+void CalcDispSearchWordsFirstChange(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    ClArtikel &store = *ClArtikel::adr4c();
+    f.window->searchstring = kWords;
+    const Dict first = store.data().at(0).toDict();
+    qint64 stock = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.artklQuickSearch = !store.artklQuickSearch; // other texts: all read anew
+        f.window->calcDisp(1);
+        store.artklQuickSearch = !store.artklQuickSearch;
+        f.window->calcDisp(1);
+        state.ResumeTiming();
+        setDicLong(first, artkey::kBestand, ++stock);
+        f.window->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
+// A new article behind the others and the search again: only the new one is
+// read (taken out again, and searched, untimed).
+void CalcDispSearchWordsAfterAnAddition(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const Array data = ClArtikel::adr4c()->data();
+    f.window->searchstring = kWords;
+    f.window->calcDisp(1);
+    for (auto _ : state) {
+        const Dict a = Dict::make();
+        setDicStr(a, artkey::kNr, QStringLiteral("999999"));
+        setDicStr(a, artkey::kBezeich, QStringLiteral("Holzschraube Größe 42"));
+        data.append(Value(a));
+        f.window->calcDisp(1);
+        state.PauseTiming();
+        data.removeAt(data.count() - 1);
+        f.window->calcDisp(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
 // The two searches in turn, neither a narrowing of the other: every pass
 // looks at all articles.
 void CalcDispSearchesInTurn(benchmark::State &state)
@@ -193,6 +239,8 @@ BENCHMARK(LoadArtikel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CalcDispSearchOrderNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispSearchWordsFirstChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CalcDispSearchWordsAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchesInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);

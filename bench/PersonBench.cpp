@@ -162,6 +162,29 @@ void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
     f.list->searchstring.clear();
 }
 
+// A new contact behind the others and the search again: only the new one is
+// read (taken out again, and searched, untimed).
+void CalcDispTwoWordSearchAfterAnAddition(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::AllActive;
+    f.list->searchstring = kTwoWords;
+    f.list->calcDisp(1);
+    const Array data = ClPerson::adr4c()->data();
+    for (auto _ : state) {
+        const Dict p = Dict::make();
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+        data.append(Value(p));
+        f.list->calcDisp(1);
+        state.PauseTiming();
+        data.removeAt(data.count() - 1);
+        f.list->calcDisp(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->searchstring.clear();
+}
+
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kTwoWords); }
 
 // The members of the group are found at the first pass and kept while no record changes.
@@ -260,6 +283,7 @@ void LoadPersonen(benchmark::State &state)
 BENCHMARK(CalcDispTwoWordSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispTwoWordSearchAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterAfterAChange)->Unit(benchmark::kMillisecond);

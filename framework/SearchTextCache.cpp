@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -142,7 +143,7 @@ void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
 
 SearchTextCache::Entry SearchTextCache::read(const Dict &record)
 {
-    Entry e{&record.entries(), quint32(pool_.size()), 0, quint32(watched_.size()), 0, false};
+    Entry e{record.identity(), quint32(pool_.size()), 0, quint32(watched_.size()), 0, false};
     if (record) {
         appendTexts(pool_, record, texts_);
         bool tooDeep = false;
@@ -153,6 +154,8 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
     e.size = quint32(pool_.size() - e.offset);
     e.deleted = dicBool(record, reckey::kDeleted);
+    if (ownersMade_)
+        addOwners(e);
     return e;
 }
 
@@ -175,36 +178,157 @@ void SearchTextCache::buildAll()
     entries_.reserve(size_t(records.size()));
     pool_.clear();
     watched_.clear();
+    owners_.clear();
+    ownersMade_ = false;
     for (const Value &v : records)
         entries_.push_back(read(v.toDict()));
 }
 
-void SearchTextCache::refresh()
+void SearchTextCache::addOwners(const Entry &entry)
+{
+    // A record nested too deep is read every time anyway.
+    if (entry.watchCount == kAlways)
+        return;
+    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
+        const Watched &w = watched_[k];
+        owners_.add(w.dict ? w.dict.identity() : w.array.identity(), entry.identity);
+    }
+}
+
+void SearchTextCache::makeOwners()
+{
+    if (ownersMade_)
+        return;
+    for (const Entry &e : entries_)
+        addOwners(e);
+    ownersMade_ = true;
+}
+
+void SearchTextCache::makePositions()
+{
+    if (!positions_.isEmpty() || entries_.empty())
+        return;
+    positions_.reserve(qsizetype(entries_.size()));
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].identity)
+            positions_.insert(entries_[i].identity, qsizetype(i));
+}
+
+bool SearchTextCache::changedRecords(std::vector<const void *> *records)
+{
+    // Why no change is missed: a record's texts come from the record and the
+    // containers inside it, so they change only by a counted change of one
+    // of the containers watched when the texts were read (a container put in
+    // or taken out changes its parent; a record nested too deep is read every
+    // time anyway). owners_ maps every watched container to its record.
+    // Addresses may at worst name a record that did not change: every
+    // container in owners_ is held in watched_ until both are made anew, so
+    // no other container takes over its address, and a record's watched
+    // containers that it no longer holds still lead to it.
+    std::vector<const void *> changed;
+    if (!changedContainersSince(known_, [&changed](const void *c) { changed.push_back(c); }))
+        return false;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    makeOwners();
+    for (const void *c : changed)
+        owners_.forEachOwner(c, [records](const void *record) { records->push_back(record); });
+    std::sort(records->begin(), records->end());
+    records->erase(std::unique(records->begin(), records->end()), records->end());
+    return true;
+}
+
+bool SearchTextCache::refreshChanged()
+{
+    // The same records in the same places, and the journal names every
+    // container changed since known_: only the records holding one of them
+    // are read again.
+    const QList<Value> &records = data_.items();
+    if (data_.lastChange() > known_ || size_t(records.size()) != entries_.size())
+        return false;
+    std::vector<const void *> changed;
+    if (!changedRecords(&changed))
+        return false;
+    makePositions();
+    std::vector<qsizetype> again = always_;
+    for (const void *record : changed) {
+        const auto it = positions_.constFind(record);
+        if (it != positions_.cend())
+            again.push_back(it.value());
+    }
+    std::sort(again.begin(), again.end());
+    again.erase(std::unique(again.begin(), again.end()), again.end());
+    always_.clear();
+    for (const qsizetype i : again) {
+        replaceEntry(size_t(i), read(records.at(i).toDict()));
+        if (entries_[size_t(i)].watchCount == kAlways)
+            always_.push_back(i);
+    }
+    lookAgainAt(again);
+    return true;
+}
+
+void SearchTextCache::lookAgainAt(const std::vector<qsizetype> &positions)
+{
+    // The records found by the last search still hold its words, unless
+    // read again: those are looked at once more by a narrowing search.
+    if (!lastValid_ || positions.empty())
+        return;
+    std::vector<qsizetype> found;
+    found.reserve(lastFound_.size() + positions.size());
+    std::set_union(lastFound_.cbegin(), lastFound_.cend(), positions.cbegin(), positions.cend(),
+                   std::back_inserter(found));
+    lastFound_ = std::move(found);
+}
+
+void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
+{
+    const Entry &old = entries_[position];
+    liveCount_ += qint64(!entry.deleted) - qint64(!old.deleted);
+    liveUnits_ += entry.size - old.size;
+    liveWatched_ +=
+        (entry.watchCount == kAlways ? 0 : entry.watchCount) - (old.watchCount == kAlways ? 0 : old.watchCount);
+    entries_[position] = entry;
+}
+
+bool SearchTextCache::refresh()
 {
     // A record keeps its texts while it is the same record (its identity;
     // the cache holds it, so no other takes its address) and none of its
-    // containers changed since the texts were read. The record may have
-    // moved: then it is found by its identity.
+    // containers changed since the texts were read: as the journal tells,
+    // or else as their last changes tell. The record may have moved: then
+    // it is found by its identity.
     const QList<Value> &records = data_.items();
-    if (data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
+    std::vector<const void *> changed;
+    const bool journaled = changedRecords(&changed);
+    const auto kept = [&](const Entry &e) {
+        if (!journaled)
+            return unchanged(e);
+        return e.watchCount != kAlways && !std::binary_search(changed.cbegin(), changed.cend(), e.identity);
+    };
+    if (!journaled && data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
         // The same records in the same places: only their containers are asked.
         for (size_t i = 0; i < entries_.size(); ++i)
             if (!unchanged(entries_[i]))
                 entries_[i] = read(records.at(qsizetype(i)).toDict());
-        compactIfMostlyUnused();
-        return;
+        return false;
     }
     std::vector<Entry> old = std::move(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
     QHash<const void *, size_t> byIdentity;
+    // While every record so far is in its old place, a record behind the
+    // old ones is a new one (or one already seen, which is read once more).
+    bool inPlace = true;
+    std::vector<qsizetype> again;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const Dict record = records.at(i).toDict();
-        const void *identity = &record.entries();
+        const Dict &record = records.at(i).dictRef();
+        const void *identity = record.identity();
         const Entry *e = nullptr;
         if (size_t(i) < old.size() && old[size_t(i)].identity == identity) {
             e = &old[size_t(i)];
-        } else {
+        } else if (!inPlace || size_t(i) < old.size()) {
+            inPlace = false;
             if (byIdentity.isEmpty())
                 for (size_t k = 0; k < old.size(); ++k)
                     byIdentity.insert(old[k].identity, k);
@@ -212,42 +336,76 @@ void SearchTextCache::refresh()
             if (it != byIdentity.cend())
                 e = &old[it.value()];
         }
-        entries_.push_back(e && unchanged(*e) ? *e : read(record));
+        if (e && kept(*e)) {
+            entries_.push_back(*e);
+        } else {
+            entries_.push_back(read(record));
+            again.push_back(i);
+        }
     }
-    compactIfMostlyUnused();
+    if (!inPlace || entries_.size() < old.size())
+        return false;
+    // Records only added behind the others: what is known by the places stays.
+    recount();
+    if (!positions_.isEmpty())
+        for (size_t i = old.size(); i < entries_.size(); ++i)
+            if (entries_[i].identity)
+                positions_.insert(entries_[i].identity, qsizetype(i));
+    lookAgainAt(again);
+    return true;
 }
 
-void SearchTextCache::compactIfMostlyUnused()
+bool SearchTextCache::mostlyUnused() const
 {
     // Texts and containers no record refers to any more are given back
     // once they are the most.
-    size_t liveUnits = 0, liveWatched = 0;
-    for (const Entry &e : entries_) {
-        liveUnits += e.size;
-        liveWatched += e.watchCount == kAlways ? 0 : e.watchCount;
+    return pool_.size() > 2 * liveUnits_ + 4096 || watched_.size() > 2 * liveWatched_ + 1024;
+}
+
+void SearchTextCache::recount()
+{
+    liveCount_ = 0;
+    liveUnits_ = 0;
+    liveWatched_ = 0;
+    always_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry &e = entries_[i];
+        liveCount_ += !e.deleted;
+        liveUnits_ += e.size;
+        if (e.watchCount == kAlways)
+            always_.push_back(qsizetype(i));
+        else
+            liveWatched_ += e.watchCount;
     }
-    if (pool_.size() > 2 * liveUnits + 4096 || watched_.size() > 2 * liveWatched + 1024)
-        buildAll();
 }
 
 void SearchTextCache::build()
 {
     if (built_ && !stale_)
         return;
-    if (!built_)
+    if (!built_) {
         buildAll();
-    else
-        refresh();
-    liveCount_ = 0;
-    for (const Entry &e : entries_)
-        liveCount_ += !e.deleted;
+        forgetPlaces();
+    } else if (!refreshChanged() && !refresh()) {
+        forgetPlaces();
+    }
+    if (mostlyUnused()) {
+        buildAll();
+        forgetPlaces();
+    }
+    built_ = true;
+    stale_ = false;
+    known_ = recordMutationCount();
+}
+
+void SearchTextCache::forgetPlaces()
+{
+    // The records may have moved: what was known by their places is not.
+    recount();
     positions_.clear();
     lastValid_ = false;
     lastWords_.clear();
     lastFound_.clear();
-    built_ = true;
-    stale_ = false;
-    known_ = recordMutationCount();
 }
 
 std::u16string_view SearchTextCache::textAt(qsizetype position) const
@@ -269,16 +427,9 @@ bool SearchTextCache::matches(const Dict &record)
     if (words_.empty())
         return true;
     build();
-    if (positions_.isEmpty() && !entries_.empty()) {
-        const QList<Value> &records = data_.items();
-        positions_.reserve(records.size());
-        for (qsizetype i = 0; i < records.size(); ++i)
-            if (const Dict d = records.at(i).toDict())
-                positions_.insert(&d.entries(), i);
-    }
-    // The entries' address is the record's identity; while no record
-    // changed, none was freed, so no address was taken over by another.
-    const auto it = positions_.constFind(&record.entries());
+    makePositions();
+    // While the cache holds a record, no other takes over its identity.
+    const auto it = positions_.constFind(record.identity());
     if (it != positions_.cend())
         return holdsAll(textAt(it.value()));
     // Not in the store: its texts are read for this one answer.
@@ -351,7 +502,12 @@ void SearchTextCache::clear()
     watched_.clear();
     entries_.clear();
     positions_.clear();
+    owners_.clear();
+    ownersMade_ = false;
+    always_.clear();
     liveCount_ = 0;
+    liveUnits_ = 0;
+    liveWatched_ = 0;
     built_ = false;
     stale_ = false;
     lastWords_.clear();

@@ -3,12 +3,14 @@
 // that a search over a big store scans one string per record instead of
 // looking up and folding every text at every key stroke. A list window
 // keeps one. After a change it reads again only the records whose own
-// containers changed (their last change counts, Containers.h), and starts
-// over for another store or another kind of texts.
+// containers changed: those the change journal names (Containers.h) when it
+// reaches back far enough, else those whose containers' last change counts
+// are newer. It starts over for another store or another kind of texts.
 // Besides the word test of one record it answers which records of the
 // store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
+#include "framework/ContainerOwners.h"
 
 #include <QHash>
 #include <QList>
@@ -89,8 +91,22 @@ private:
 
     void build();
     void buildAll();
-    void refresh();
-    void compactIfMostlyUnused();
+    // The records the change journal names since known_, by identity; false
+    // when it no longer reaches back that far.
+    bool changedRecords(std::vector<const void *> *records);
+    // The texts brought up to date; each answers whether the records kept
+    // their places, and so what is known by them (refreshChanged does
+    // nothing where it answers false).
+    bool refreshChanged();
+    bool refresh();
+    void lookAgainAt(const std::vector<qsizetype> &positions);
+    bool mostlyUnused() const;
+    void recount();
+    void forgetPlaces();
+    void replaceEntry(size_t position, const Entry &entry);
+    void makePositions();
+    void makeOwners();
+    void addOwners(const Entry &entry);
     Entry read(const Dict &record);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
@@ -106,8 +122,17 @@ private:
     std::u16string pool_;
     std::vector<Watched> watched_; // held, so no record's address is taken over
     std::vector<Entry> entries_;
-    QHash<const void *, qsizetype> positions_; // by the record's identity, made when asked for
+    // By the record's identity, made when asked for and kept while the
+    // records keep their places.
+    QHash<const void *, qsizetype> positions_;
+    // The records of the containers in watched_, made at the first look into
+    // the change journal and kept until watched_ is made anew.
+    ContainerOwners owners_;
+    bool ownersMade_ = false;
+    std::vector<qsizetype> always_; // the positions of the entries read every time
     qint64 liveCount_ = 0;
+    size_t liveUnits_ = 0;   // the units of pool_ the entries refer to
+    size_t liveWatched_ = 0; // the containers of watched_ the entries refer to
     bool built_ = false;
     bool stale_ = false; // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at

@@ -20,20 +20,51 @@ const QList<Value> &emptyList()
 quint64 mutations = 0;
 bool counting = true;
 
-// Counts a change; the container that changed keeps the count as its last change.
-inline void counted(quint64 *lastChange = nullptr)
+// The identities of the containers of the last counted changes, the one of
+// change count c at c % kJournalSize: one store per change, which matters
+// while a store of 100,000 records is loaded.
+constexpr quint64 kJournalSize = 4096;
+static_assert((kJournalSize & (kJournalSize - 1)) == 0, "a power of two, so the slot is a mask");
+const void *journal[kJournalSize];
+
+inline void journaled(const void *identity) { journal[mutations & (kJournalSize - 1)] = identity; }
+
+// Counts a change of the container `d` (null for a null handle, which
+// changes nothing); it keeps the count as its last change.
+template <typename Data> inline void counted(const std::shared_ptr<Data> &d)
 {
     if (!counting)
         return;
     ++mutations;
-    if (lastChange)
-        *lastChange = mutations;
+    journaled(d.get());
+    if (d)
+        d->lastChange = mutations;
 }
 
-template <typename Data> quint64 *lastChangeOf(const std::shared_ptr<Data> &d) { return d ? &d->lastChange : nullptr; }
+// An index set keeps no last change of its own.
+inline void counted(const std::shared_ptr<IndexSetData> &d)
+{
+    if (!counting)
+        return;
+    ++mutations;
+    journaled(d.get());
+}
 } // namespace
 
 quint64 recordMutationCount() { return mutations; }
+
+bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed)
+{
+    if (count >= mutations)
+        return true;
+    if (mutations - count > kJournalSize)
+        return false;
+    for (quint64 c = count + 1; c <= mutations; ++c)
+        changed(journal[c & (kJournalSize - 1)]);
+    return true;
+}
+
+quint64 changeJournalSize() { return kJournalSize; }
 
 UncountedMutations::UncountedMutations() : was_(counting) { counting = false; }
 UncountedMutations::~UncountedMutations() { counting = was_; }
@@ -141,7 +172,7 @@ Value Dict::value(const QString &key) const
 
 void Dict::insert(const QString &key, const Value &value) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (!d_)
         return;
     if (value.isNull())
@@ -152,7 +183,7 @@ void Dict::insert(const QString &key, const Value &value) const
 
 void Dict::remove(const QString &key) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (d_)
         d_->map.remove(key);
 }
@@ -210,35 +241,35 @@ Value Array::at(qsizetype i) const
 
 void Array::append(const Value &value) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (d_)
         d_->list.append(value);
 }
 
 void Array::insert(qsizetype i, const Value &value) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (d_ && i >= 0 && i <= d_->list.size())
         d_->list.insert(i, value);
 }
 
 void Array::replace(qsizetype i, const Value &value) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.replace(i, value);
 }
 
 void Array::removeAt(qsizetype i) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.removeAt(i);
 }
 
 void Array::clear() const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     if (!d_)
         return;
     QList<Value> &list = d_->list;
@@ -269,7 +300,7 @@ qsizetype Array::indexOfIdentical(const Value &value) const
 
 bool Array::removeIdentical(const Value &value) const
 {
-    counted(lastChangeOf(d_));
+    counted(d_);
     const qsizetype i = indexOfIdentical(value);
     if (i < 0)
         return false;
@@ -304,7 +335,7 @@ bool IndexSet::contains(quint64 index) const
 
 void IndexSet::addRange(quint64 first, quint64 length) const
 {
-    counted();
+    counted(d_);
     if (!d_ || length == 0)
         return;
     quint64 last = first + length; // one past
@@ -335,7 +366,7 @@ void IndexSet::addRange(quint64 first, quint64 length) const
 
 void IndexSet::remove(quint64 index) const
 {
-    counted();
+    counted(d_);
     if (!d_)
         return;
     for (qsizetype i = 0; i < d_->ranges.size(); ++i) {
@@ -356,7 +387,7 @@ void IndexSet::remove(quint64 index) const
 
 void IndexSet::clear() const
 {
-    counted();
+    counted(d_);
     if (d_)
         d_->ranges.clear();
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -23,6 +24,16 @@ struct IndexSetData;
 // thread only): a window that remembers the count can later tell that no
 // record changed in between.
 quint64 recordMutationCount();
+
+// The containers changed by the counted changes after the change count
+// `count`, each change in turn: calls `changed` with the container's
+// identity (null for a change through a null handle) and answers true, or
+// answers false without a call when those changes are no longer all kept
+// (only the last changeJournalSize() are); the caller then has to look at
+// everything. A change of a container's content is all that is told: a
+// container put into another shows as a change of that other.
+bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed);
+quint64 changeJournalSize();
 
 // While one lives, changes are not counted: for containers that only hold
 // references to records, such as a list window's displayed rows.
@@ -47,6 +58,8 @@ public:
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }
     bool same(const Dict &other) const { return d_ == other.d_; }
+    // The address of the shared content: what changedContainersSince tells.
+    const void *identity() const { return d_.get(); }
 
     bool contains(const QString &key) const;
     Value value(const QString &key) const; // null Value when absent
@@ -78,6 +91,7 @@ public:
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }
     bool same(const Array &other) const { return d_ == other.d_; }
+    const void *identity() const { return d_.get(); }
 
     qsizetype count() const;
     Value at(qsizetype i) const; // null Value outside the range
@@ -111,6 +125,7 @@ public:
     bool isNull() const { return !d_; }
     explicit operator bool() const { return bool(d_); }
     bool same(const IndexSet &other) const { return d_ == other.d_; }
+    const void *identity() const { return d_.get(); }
 
     bool contains(quint64 index) const;
     void add(quint64 index) const { addRange(index, 1); }

@@ -1,6 +1,7 @@
 #include "framework/ListSearch.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/text/TextHelpers.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListFunctions.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace orv;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -369,4 +371,139 @@ TEST(SearchTextCache, ReadsAgainOnlyWhatChanged)
     cache.end();
     cache.settle();
     EXPECT_EQ(found("dorit"), QStringLiteral("Dorit"));
+}
+
+namespace {
+
+// Every text anywhere in the record, however deep.
+void allTexts(const Value &v, const std::function<void(const QString &)> &text)
+{
+    if (v.kind() == Value::Kind::Dict)
+        for (const Value &inner : v.toDict().entries())
+            allTexts(inner, text);
+    else if (v.kind() == Value::Kind::Array)
+        for (const Value &inner : v.toArray().items())
+            allTexts(inner, text);
+    else if (v.kind() == Value::Kind::String)
+        text(v.toString());
+}
+
+// An article with its suppliers' order numbers, one dictionary each.
+Dict article(const char *name, std::initializer_list<const char *> orderNumbers)
+{
+    const Dict d = Dict::make();
+    setDicStr(d, QStringLiteral("Name"), QString::fromUtf8(name));
+    const Array suppliers = Array::make();
+    for (const char *nr : orderNumbers) {
+        const Dict s = Dict::make();
+        setDicStr(s, QStringLiteral("BestellNr"), QString::fromUtf8(nr));
+        suppliers.append(Value(s));
+    }
+    setDicObject(d, QStringLiteral("Lief"), Value(suppliers));
+    return d;
+}
+
+Dict supplier(const Dict &article, qsizetype i)
+{
+    return dicObject(article, QStringLiteral("Lief")).toArray().at(i).toDict();
+}
+
+} // namespace
+
+// Between two searches only what the change journal names is read again,
+// yet every change is seen: inside a nested container, a container put in,
+// a record nested too deep to follow, more changes than the journal keeps,
+// records removed and added, and a change between two keys of a narrowing
+// search, also a record added behind the others. A change not counted, such
+// as of a window's displayed rows, leaves the texts as they are.
+TEST(SearchTextCache, FollowsTheChangeJournal)
+{
+    const Array data = Array::make();
+    QList<Dict> articles = {article("Schraube", {"10-1"}), article("Dübel", {"20-1", "20-2"}), article("Winkel", {})};
+    // Nested deeper than the cache follows containers: read every time.
+    Dict deep = Dict::make();
+    articles << deep;
+    for (int i = 0; i < 20; ++i) {
+        const Dict inner = Dict::make();
+        setDicObject(deep, QStringLiteral("In"), Value(inner));
+        deep = inner;
+    }
+    setDicStr(deep, QStringLiteral("Name"), QStringLiteral("Tief"));
+    for (const Dict &a : articles)
+        data.append(Value(a));
+    const SearchTexts all{0, TextFolding::PerUnit,
+                          [](const Dict &record, const auto &text) { allTexts(record, text); }};
+    SearchTextCache cache;
+    int reads = 0;
+    const SearchTexts counting{0, TextFolding::PerUnit, [&reads, &all](const Dict &record, const auto &text) {
+                                   ++reads;
+                                   all.forEachText(record, text);
+                               }};
+    const auto found = [&](const char *search) {
+        cache.begin(data, counting, searchWords(QString::fromUtf8(search)));
+        const Array out = cache.matchingRecords();
+        cache.end();
+        cache.settle();
+        QStringList names;
+        for (const Value &v : out.items())
+            names << (dicHas(v.toDict(), QStringLiteral("Name")) ? dicString(v.toDict(), QStringLiteral("Name"))
+                                                                 : QStringLiteral("(tief)"));
+        return names.join(u',').toStdString();
+    };
+    const Array displayed = Array::make(); // a window's rows: changed uncounted
+    const Dict scratch = Dict::make();     // a container of no record
+    const std::function<void()> noChange = [] {};
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *search;
+        const char *expected;
+    } steps[] = {
+        {"start", noChange, "-1", "Schraube,Dübel"},
+        {"nested", [&] { setDicStr(supplier(articles[1], 1), QStringLiteral("BestellNr"), u"4711"_s); }, "47", "Dübel"},
+        {"put in",
+         [&] {
+             const Dict s = Dict::make();
+             setDicStr(s, QStringLiteral("BestellNr"), u"4712"_s);
+             dicObject(articles[2], QStringLiteral("Lief")).toArray().append(Value(s));
+         },
+         "47", "Dübel,Winkel"},
+        {"between two keys", [&] { setDicStr(supplier(articles[0], 0), QStringLiteral("BestellNr"), u"4711"_s); },
+         "471", "Schraube,Dübel,Winkel"},
+        {"narrowed", noChange, "4711", "Schraube,Dübel"},
+        {"too deep", [&] { setDicStr(deep, QStringLiteral("Name"), u"Tief 4711"_s); }, "4711", "Schraube,Dübel,(tief)"},
+        {"uncounted",
+         [&] {
+             const UncountedMutations uncounted;
+             displayed.append(Value(articles[0]));
+             setDicStr(supplier(articles[0], 0), QStringLiteral("BestellNr"), u"0815"_s);
+         },
+         "4711", "Schraube,Dübel,(tief)"},
+        {"more than kept",
+         [&] {
+             for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                 setDicLong(scratch, QStringLiteral("N"), qint64(i));
+             setDicStr(supplier(articles[1], 1), QStringLiteral("BestellNr"), u"20-2"_s);
+         },
+         "4711", "Schraube,(tief)"},
+        {"removed and added",
+         [&] {
+             data.removeAt(0);
+             data.append(Value(article("Mutter", {"4711-M"})));
+         },
+         "4711", "(tief),Mutter"},
+        {"deleted", [&] { setDicBool(articles[3], reckey::kDeleted, true); }, "4711", "(tief),Mutter"},
+        {"added behind, between two keys", [&] { data.append(Value(article("Zange", {"47110"}))); }, "47110", "Zange"},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        EXPECT_EQ(found(step.search), step.expected) << step.what;
+    }
+    EXPECT_EQ(cache.liveCount(), 4);
+
+    // One change reads one record again, and the one read every time.
+    reads = 0;
+    setDicStr(articles[2], QStringLiteral("Name"), u"Winkel 4711"_s);
+    EXPECT_EQ(found("4711"), "Winkel 4711,(tief),Mutter,Zange");
+    EXPECT_EQ(reads, 2);
 }

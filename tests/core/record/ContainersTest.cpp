@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace orv;
 using namespace Qt::Literals::StringLiterals;
@@ -117,4 +119,42 @@ TEST(Containers, ChangesAreCountedAndCopiesStayApart)
     c.append(Value(6));
     EXPECT_EQ(a.count(), 1);
     EXPECT_EQ(c.count(), 2);
+}
+
+// The journal names the container of every counted change after a count, in
+// turn (a container put into another as a change of that other), and
+// answers only as far back as it reaches.
+TEST(Containers, JournalNamesTheChangedContainers)
+{
+    const auto since = [](quint64 count) {
+        std::vector<const void *> out;
+        if (!changedContainersSince(count, [&out](const void *c) { out.push_back(c); }))
+            return std::optional<std::vector<const void *>>(); // no longer kept
+        return std::optional(out);
+    };
+    const Dict d = Dict::make();
+    const Array a = Array::make();
+    const IndexSet s = IndexSet::make();
+    const quint64 start = recordMutationCount();
+    d.insert(u"A"_s, Value(true));
+    a.append(Value(Dict::make()));
+    {
+        const UncountedMutations uncounted;
+        a.append(Value(1));
+    }
+    s.add(3);
+    Dict().insert(u"B"_s, Value(1));
+    a.at(0).toDict().insert(u"C"_s, Value(2));
+    const void *inner = a.at(0).toDict().identity();
+    using Named = std::vector<const void *>;
+    EXPECT_EQ(since(start), Named({d.identity(), a.identity(), s.identity(), nullptr, inner}));
+    EXPECT_EQ(since(start + 3), Named({nullptr, inner}));
+    EXPECT_EQ(since(recordMutationCount()), Named());
+
+    const quint64 kept = changeJournalSize();
+    const quint64 before = recordMutationCount();
+    for (quint64 i = 0; i < kept; ++i)
+        d.insert(u"A"_s, Value(qint64(i)));
+    EXPECT_EQ(since(before), Named(kept, d.identity()));
+    EXPECT_FALSE(since(before - 1)); // the caller then looks at everything
 }

@@ -1,6 +1,6 @@
 // The contact store and list window over 100,000 contacts: load and save of
 // "Personen", the recalculation with a two-word search, with a group
-// filter (kept and after a change) and unfiltered, a typed key, the sorts by name and by number, and
+// filter (kept, found anew and after a change) and unfiltered, a typed key, the sorts by name and by number, and
 // beside them a plain baseline: a case-insensitive substring scan over the
 // same contacts' texts.
 #include "bench/BaselineScan.h"
@@ -198,7 +198,21 @@ void CalcDispGroupFilter(benchmark::State &state)
     f.list->aktFilter = ClPersonList::AllActive;
 }
 
-// The first group pass after a change: every contact's group set is read again.
+// Two groups in turn: every pass finds the members anew over all contacts.
+void CalcDispGroupFilterInTurn(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    bool first = true;
+    for (auto _ : state) {
+        f.list->aktFilter = ClPersonList::FirstGroup + (first ? 1 : 2);
+        f.list->calcDisp(1);
+        first = !first;
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->aktFilter = ClPersonList::AllActive;
+}
+
+// The group pass after a change of one contact.
 void CalcDispGroupFilterAfterAChange(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -208,6 +222,31 @@ void CalcDispGroupFilterAfterAChange(benchmark::State &state)
     for (auto _ : state) {
         setDicLong(first, QStringLiteral("Umsatz"), ++sales);
         f.list->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->aktFilter = ClPersonList::AllActive;
+}
+
+// A new member behind the others and the group pass again (taken out
+// again, and passed, untimed).
+void CalcDispGroupFilterAfterAnAddition(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::FirstGroup + 1;
+    f.list->calcDisp(1);
+    const Array data = ClPerson::adr4c()->data();
+    for (auto _ : state) {
+        const Dict p = Dict::make();
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+        const IndexSet groups = IndexSet::make();
+        groups.add(2);
+        setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
+        data.append(Value(p));
+        f.list->calcDisp(1);
+        state.PauseTiming();
+        data.removeAt(data.count() - 1);
+        f.list->calcDisp(1);
+        state.ResumeTiming();
     }
     state.counters["rows"] = double(f.list->disp().count());
     f.list->aktFilter = ClPersonList::AllActive;
@@ -286,7 +325,9 @@ BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispGroupFilterInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispGroupFilterAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByName)->Unit(benchmark::kMillisecond)->Iterations(4);

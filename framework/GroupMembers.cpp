@@ -3,42 +3,167 @@
 #include "core/record/RecordPass.h"
 #include "core/record/Value.h"
 
+#include <algorithm>
+
 namespace orv {
 
-bool GroupMembers::current(const Array &data) const { return data.same(data_) && known_ == recordMutationCount(); }
+namespace {
+const QString &groupSetKey()
+{
+    static const QString key = QStringLiteral("GroupIdxSet");
+    return key;
+}
+
+// A record's place in the store as the tag of a container's owner: the
+// places are all that is looked up, so no table of the records is needed.
+const void *tagOf(qsizetype at) { return reinterpret_cast<const void *>(quintptr(at)); }
+qsizetype placeOf(const void *tag) { return qsizetype(reinterpret_cast<quintptr>(tag)); }
+} // namespace
 
 Array GroupMembers::members(const Array &data, quint64 group)
 {
-    if (!current(data)) {
-        clear();
-        data_ = data;
-        known_ = recordMutationCount();
-    }
-    if (const auto it = members_.constFind(group); it != members_.cend())
-        return *it;
+    if (!data.same(data_) || found_.isNull() || !followChanges())
+        findAll(data, group);
+    else if (group != group_)
+        findGroup(group);
+    known_ = recordMutationCount();
+    return found_;
+}
+
+void GroupMembers::findAll(const Array &data, quint64 group)
+{
+    clear();
+    data_ = data;
+    group_ = group;
     // The lists only refer to the records: no change of any record.
     const UncountedMutations uncounted;
-    const Array found = Array::make();
-    static const QString key = QStringLiteral("GroupIdxSet");
-    qint64 live = 0;
-    for (const Dict &record : RecordPass(data, key)) {
-        if (!record.entries().flag(DictEntries::DeletedFlag))
-            ++live;
-        const Value *held = record.entries().find(key);
-        if (held && held->indexSetRef().contains(group))
-            found.append(Value(record));
+    found_ = Array::make();
+    const qsizetype n = data.count();
+    records_.assign(size_t(n), Dict());
+    live_.assign(size_t(n), false);
+    sets_.assign(size_t(n), IndexSet());
+    const RecordPass pass(data, groupSetKey());
+    qsizetype at = 0;
+    for (auto it = pass.begin(), end = pass.end(); it != end; ++it, ++at) {
+        const Dict &record = *it;
+        records_[size_t(at)] = record;
+        const bool live = !record.entries().flag(DictEntries::DeletedFlag);
+        live_[size_t(at)] = live;
+        liveCount_ += live ? 1 : 0;
+        owners_.add(record.identity(), tagOf(at));
+        const IndexSet &set = it.heldSet();
+        if (set) {
+            owners_.add(set.identity(), tagOf(at));
+            sets_[size_t(at)] = set;
+        }
+        if (set.contains(group)) {
+            found_.append(Value(record));
+            places_.push_back(at);
+        }
     }
-    liveCount_ = live;
-    members_.insert(group, found);
-    return found;
+}
+
+void GroupMembers::findGroup(quint64 group)
+{
+    group_ = group;
+    places_.clear();
+    const UncountedMutations uncounted;
+    found_ = Array::make();
+    // The sets are known: each is asked of the memory ahead, then its ranges.
+    constexpr size_t kSet = 16, kRanges = 8;
+    const size_t n = sets_.size();
+    for (size_t at = 0; at < n; ++at) {
+        if (at + kSet < n)
+            __builtin_prefetch(&sets_[at + kSet].ranges());
+        if (at + kRanges < n)
+            __builtin_prefetch(sets_[at + kRanges].ranges().constData());
+        if (sets_[at].contains(group)) {
+            found_.append(data_.at(qsizetype(at)));
+            places_.push_back(qsizetype(at));
+        }
+    }
+}
+
+bool GroupMembers::followChanges()
+{
+    if (known_ == recordMutationCount())
+        return true;
+    std::vector<qsizetype> changed;
+    bool arrayChanged = false;
+    const void *array = data_.identity();
+    const bool told = changedContainersSince(known_, [&](const void *container) {
+        if (container == array)
+            arrayChanged = true;
+        owners_.forEachOwner(container, [&changed](const void *tag) { changed.push_back(placeOf(tag)); });
+    });
+    if (!told || (arrayChanged && !onlyAppended()))
+        return false;
+    const UncountedMutations uncounted;
+    // Records added behind the others are read like changed ones.
+    for (qsizetype at = qsizetype(records_.size()); at < data_.count(); ++at) {
+        const Dict &record = data_.items().at(at).dictRef();
+        records_.push_back(record);
+        live_.push_back(false);
+        sets_.emplace_back();
+        owners_.add(record.identity(), tagOf(at));
+        changed.push_back(at);
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (const qsizetype at : changed)
+        lookAgain(at);
+    return true;
+}
+
+bool GroupMembers::onlyAppended() const
+{
+    const QList<Value> &items = data_.items();
+    if (items.size() < qsizetype(records_.size()))
+        return false;
+    for (size_t at = 0; at < records_.size(); ++at)
+        if (!items.at(qsizetype(at)).dictRef().same(records_[at]))
+            return false;
+    return true;
+}
+
+void GroupMembers::lookAgain(qsizetype at)
+{
+    const Dict record = data_.at(at).toDict();
+    const bool live = !record.entries().flag(DictEntries::DeletedFlag);
+    if (live != live_[size_t(at)]) {
+        live_[size_t(at)] = live;
+        liveCount_ += live ? 1 : -1;
+    }
+    const Value *held = record.entries().find(groupSetKey());
+    const IndexSet set = held ? held->toIndexSet() : IndexSet();
+    sets_[size_t(at)] = set;
+    if (set)
+        owners_.add(set.identity(), tagOf(at)); // a set put in since
+    const bool member = set.contains(group_);
+    const auto place = std::lower_bound(places_.begin(), places_.end(), at);
+    const qsizetype row = qsizetype(place - places_.begin());
+    const bool was = place != places_.end() && *place == at;
+    if (member && !was) {
+        places_.insert(place, at);
+        found_.insert(row, Value(record));
+    } else if (!member && was) {
+        places_.erase(place);
+        found_.removeAt(row);
+    }
 }
 
 void GroupMembers::clear()
 {
     data_ = Array();
-    members_.clear();
+    group_ = 0;
     known_ = 0;
+    found_ = Array();
+    places_.clear();
+    records_.clear();
+    live_.clear();
+    sets_.clear();
     liveCount_ = 0;
+    owners_.clear();
 }
 
 } // namespace orv

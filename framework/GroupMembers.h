@@ -2,13 +2,17 @@
 // Which records of a store belong to a group, by their group set
 // ("GroupIdxSet"), so that a list filtered by one group passes over its
 // members only instead of over the whole store. A list window keeps one.
-// The members are found in one pass over the store and kept while no
-// record changes (the change count, Containers.h); after any change they
-// are found again at the next question.
+// The members are found in one pass over the store; after changes only the
+// records the change journal names (Containers.h) are looked at again:
+// a record's own change (its flags, its set replaced) or one of its set,
+// and records added behind the others. Records removed or moved and a
+// journal that no longer reaches back start over; another group is one
+// pass over the group sets.
 
 #include "core/record/Containers.h"
+#include "framework/ContainerOwners.h"
 
-#include <QHash>
+#include <vector>
 
 namespace orv {
 
@@ -22,12 +26,27 @@ public:
     void clear();
 
 private:
-    bool current(const Array &data) const;
+    void findAll(const Array &data, quint64 group);
+    void findGroup(quint64 group); // from the sets known
+    // Looks at the changed records again; false when only a whole pass can tell.
+    bool followChanges();
+    bool onlyAppended() const; // the records known are where they were
+    void lookAgain(qsizetype at);
 
     Array data_;
-    quint64 known_ = 0; // the change count the members match
-    QHash<quint64, Array> members_;
+    quint64 group_ = 0;
+    quint64 known_ = 0;             // the change count the members match
+    Array found_;                   // the members, in the store's order
+    std::vector<qsizetype> places_; // of the members in the store, ascending
+    // Per record: the record (held, so that no other takes its address
+    // while its identity is in owners_), its flag, its group set.
+    std::vector<Dict> records_;
+    std::vector<bool> live_;     // not flagged "Deleted"
+    std::vector<IndexSet> sets_; // null for none
     qint64 liveCount_ = 0;
+    // The records and their sets, each with the place of the record that
+    // holds it (kept as the owner's tag).
+    ContainerOwners owners_;
 };
 
 } // namespace orv

@@ -36,7 +36,6 @@ namespace orv {
 
 namespace {
 
-using reckey::kDeleted;
 const QString kMark = QStringLiteral("Mark");
 using reckey::kLink;
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 
 namespace orv {
 
@@ -32,11 +33,19 @@ public:
         {
             for (qsizetype i = 0; i < std::min(kRecord, qsizetype(end - at)); ++i)
                 at[i].prefetch();
+            if (!pass_->setKey_.isEmpty())
+                for (qsizetype i = 0; i < std::min(kSet + 1, qsizetype(end - at)); ++i)
+                    held_[size_t(i)] = findSet(at[i].dictRef());
         }
         const Dict &operator*() const { return at_->dictRef(); }
+        // The index set the record holds under the pass's set key (an
+        // empty one when it holds none), looked up once, ahead; for a pass
+        // with a set key only.
+        const IndexSet &heldSet() const { return *held_[size_t(pos_ % kHeld)]; }
         iterator &operator++()
         {
             ++at_;
+            ++pos_;
             // Each stage once the one before it has arrived: the record, its
             // entries, the index set, the set's ranges.
             const qsizetype left = end_ - at_;
@@ -48,10 +57,15 @@ public:
                 at_[kEntries].dictRef().prefetchEntries();
             if (pass_->setKey_.isEmpty())
                 return *this;
-            if (left > kSet)
-                prefetchSet(at_[kSet].dictRef(), false);
+            // The address of the ranges is that of the set's block: taking
+            // it reads nothing of the block; reading their data does.
+            if (left > kSet) {
+                const IndexSet *set = findSet(at_[kSet].dictRef());
+                held_[size_t((pos_ + kSet) % kHeld)] = set;
+                __builtin_prefetch(&set->ranges());
+            }
             if (left > kRanges)
-                prefetchSet(at_[kRanges].dictRef(), true);
+                __builtin_prefetch(held_[size_t((pos_ + kRanges) % kHeld)]->ranges().constData());
             return *this;
         }
         bool operator==(const iterator &other) const { return at_ == other.at_; }
@@ -61,24 +75,20 @@ public:
         static constexpr qsizetype kEntries = 24;
         static constexpr qsizetype kSet = 16;
         static constexpr qsizetype kRanges = 8;
+        static constexpr qsizetype kHeld = 32; // more than kSet
 
-        void prefetchSet(const Dict &record, bool ranges) const
+        const IndexSet *findSet(const Dict &record) const
         {
+            static const IndexSet none;
             const Value *held = record.entries().find(pass_->setKey_);
-            if (!held || held->kind() != Value::Kind::IndexSet)
-                return;
-            // The address of the ranges is that of the set's block: taking
-            // it reads nothing of the block; reading their data does.
-            const QList<IndexSet::Range> &r = held->indexSetRef().ranges();
-            if (ranges)
-                __builtin_prefetch(r.constData());
-            else
-                __builtin_prefetch(&r);
+            return held ? &held->indexSetRef() : &none;
         }
 
         const RecordPass *pass_;
         const Value *at_;
         const Value *end_;
+        qsizetype pos_ = 0;
+        std::array<const IndexSet *, kHeld> held_{};
     };
 
     iterator begin() const { return {this, first(), last()}; }

@@ -189,6 +189,23 @@ TEST_F(PersonListTest, GroupMembersFollowChangesBetweenRecalculations)
     setDicBool(data.at(4).toDict(), QStringLiteral("Deleted"), true);
     EXPECT_EQ(shownNow(), nrs({"2"}));
     EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Alle: 3"))) << list->markInfo->text().toStdString();
+    // A set put in anew, then changed through its own handle.
+    const IndexSet fresh = IndexSet::make();
+    setDicObject(data.at(0).toDict(), QStringLiteral("GroupIdxSet"), Value(fresh));
+    EXPECT_EQ(shownNow(), nrs({"2"}));
+    fresh.add(1);
+    EXPECT_EQ(shownNow(), nrs({"10", "2"}));
+    // More changes than are remembered one by one.
+    const Dict elsewhere = Dict::make();
+    for (quint64 i = 0; i <= changeJournalSize(); ++i)
+        setDicLong(elsewhere, QStringLiteral("N"), qint64(i));
+    fresh.remove(1);
+    EXPECT_EQ(shownNow(), nrs({"2"}));
+    // A contact taken out of the store, another put in behind the others.
+    data.removeAt(1);
+    EXPECT_EQ(shownNow(), QStringList());
+    person(6, QStringLiteral("8"), QStringLiteral("Neu<Nora"), {{"GroupIdxSet", groups({1})}});
+    EXPECT_EQ(shownNow(), nrs({"8"}));
 
     const Dict kunde = ClPerson::adr4c()->groupArray().at(0).toDict();
     setDicBool(kunde, QStringLiteral("GroupCondition"), true);

@@ -1,7 +1,7 @@
 #pragma once
 // Which records hold a container, by the identities of both (Containers.h):
-// the search text cache asks it for the records whose containers changed
-// since it read their texts. Many containers per record and few questions:
+// a list's kept group members ask it for the records whose containers the
+// change journal names. Few containers per record and few questions:
 // one flat table probed in turn; a pair is kept once, and one container may
 // belong to several records. The caller keeps the containers alive while
 // they are in the table, so no other container takes over an address.

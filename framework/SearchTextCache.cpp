@@ -154,8 +154,6 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
     e.size = quint32(pool_.size() - e.offset);
     e.deleted = dicBool(record, reckey::kDeleted);
-    if (ownersMade_)
-        addOwners(e);
     return e;
 }
 
@@ -178,30 +176,8 @@ void SearchTextCache::buildAll()
     entries_.reserve(size_t(records.size()));
     pool_.clear();
     watched_.clear();
-    owners_.clear();
-    ownersMade_ = false;
     for (const Value &v : records)
         entries_.push_back(read(v.toDict()));
-}
-
-void SearchTextCache::addOwners(const Entry &entry)
-{
-    // A record nested too deep is read every time anyway.
-    if (entry.watchCount == kAlways)
-        return;
-    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
-        const Watched &w = watched_[k];
-        owners_.add(w.dict ? w.dict.identity() : w.array.identity(), entry.identity);
-    }
-}
-
-void SearchTextCache::makeOwners()
-{
-    if (ownersMade_)
-        return;
-    for (const Entry &e : entries_)
-        addOwners(e);
-    ownersMade_ = true;
 }
 
 void SearchTextCache::makePositions()
@@ -214,28 +190,42 @@ void SearchTextCache::makePositions()
             positions_.insert(entries_[i].identity, qsizetype(i));
 }
 
-bool SearchTextCache::changedRecords(std::vector<const void *> *records)
+bool SearchTextCache::changedContainers(std::vector<const void *> *changed) const
+{
+    if (!changedContainersSince(known_, [changed](const void *c) {
+            if (c)
+                changed->push_back(c);
+        }))
+        return false;
+    std::sort(changed->begin(), changed->end());
+    changed->erase(std::unique(changed->begin(), changed->end()), changed->end());
+    return true;
+}
+
+bool SearchTextCache::holdsOneOf(const Entry &entry, const std::vector<const void *> &changed) const
 {
     // Why no change is missed: a record's texts come from the record and the
     // containers inside it, so they change only by a counted change of one
     // of the containers watched when the texts were read (a container put in
     // or taken out changes its parent; a record nested too deep is read every
-    // time anyway). owners_ maps every watched container to its record.
-    // Addresses may at worst name a record that did not change: every
-    // container in owners_ is held in watched_ until both are made anew, so
-    // no other container takes over its address, and a record's watched
-    // containers that it no longer holds still lead to it.
-    std::vector<const void *> changed;
-    if (!changedContainersSince(known_, [&changed](const void *c) { changed.push_back(c); }))
-        return false;
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    makeOwners();
-    for (const void *c : changed)
-        owners_.forEachOwner(c, [records](const void *record) { records->push_back(record); });
-    std::sort(records->begin(), records->end());
-    records->erase(std::unique(records->begin(), records->end()), records->end());
-    return true;
+    // time anyway). Nor is a record read again for another's change: every
+    // watched container is held in watched_ until the texts are read anew,
+    // so no other container takes over its address meanwhile.
+    if (entry.watchCount == kAlways)
+        return true;
+    // The containers are compared by the addresses their handles hold, in
+    // one run over watched_, without a look into any of them.
+    const auto named = [&changed](const void *identity) {
+        if (changed.size() <= 8)
+            return std::find(changed.cbegin(), changed.cend(), identity) != changed.cend();
+        return std::binary_search(changed.cbegin(), changed.cend(), identity);
+    };
+    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
+        const Watched &w = watched_[k];
+        if (named(w.dict ? w.dict.identity() : w.array.identity()))
+            return true;
+    }
+    return false;
 }
 
 bool SearchTextCache::refreshChanged()
@@ -247,17 +237,16 @@ bool SearchTextCache::refreshChanged()
     if (data_.lastChange() > known_ || size_t(records.size()) != entries_.size())
         return false;
     std::vector<const void *> changed;
-    if (!changedRecords(&changed))
+    if (!changedContainers(&changed))
         return false;
-    makePositions();
-    std::vector<qsizetype> again = always_;
-    for (const void *record : changed) {
-        const auto it = positions_.constFind(record);
-        if (it != positions_.cend())
-            again.push_back(it.value());
+    std::vector<qsizetype> again;
+    if (changed.empty()) {
+        again = always_;
+    } else {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (holdsOneOf(entries_[i], changed))
+                again.push_back(qsizetype(i));
     }
-    std::sort(again.begin(), again.end());
-    again.erase(std::unique(again.begin(), again.end()), again.end());
     always_.clear();
     for (const qsizetype i : again) {
         replaceEntry(size_t(i), read(records.at(i).toDict()));
@@ -300,12 +289,8 @@ bool SearchTextCache::refresh()
     // it is found by its identity.
     const QList<Value> &records = data_.items();
     std::vector<const void *> changed;
-    const bool journaled = changedRecords(&changed);
-    const auto kept = [&](const Entry &e) {
-        if (!journaled)
-            return unchanged(e);
-        return e.watchCount != kAlways && !std::binary_search(changed.cbegin(), changed.cend(), e.identity);
-    };
+    const bool journaled = changedContainers(&changed);
+    const auto kept = [&](const Entry &e) { return journaled ? !holdsOneOf(e, changed) : unchanged(e); };
     if (!journaled && data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
         // The same records in the same places: only their containers are asked.
         for (size_t i = 0; i < entries_.size(); ++i)
@@ -502,8 +487,6 @@ void SearchTextCache::clear()
     watched_.clear();
     entries_.clear();
     positions_.clear();
-    owners_.clear();
-    ownersMade_ = false;
     always_.clear();
     liveCount_ = 0;
     liveUnits_ = 0;

@@ -10,7 +10,6 @@
 // store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
-#include "framework/ContainerOwners.h"
 
 #include <QHash>
 #include <QList>
@@ -91,9 +90,10 @@ private:
 
     void build();
     void buildAll();
-    // The records the change journal names since known_, by identity; false
+    // The containers the change journal names since known_, sorted; false
     // when it no longer reaches back that far.
-    bool changedRecords(std::vector<const void *> *records);
+    bool changedContainers(std::vector<const void *> *changed) const;
+    bool holdsOneOf(const Entry &entry, const std::vector<const void *> &changed) const;
     // The texts brought up to date; each answers whether the records kept
     // their places, and so what is known by them (refreshChanged does
     // nothing where it answers false).
@@ -105,8 +105,6 @@ private:
     void forgetPlaces();
     void replaceEntry(size_t position, const Entry &entry);
     void makePositions();
-    void makeOwners();
-    void addOwners(const Entry &entry);
     Entry read(const Dict &record);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
@@ -125,10 +123,6 @@ private:
     // By the record's identity, made when asked for and kept while the
     // records keep their places.
     QHash<const void *, qsizetype> positions_;
-    // The records of the containers in watched_, made at the first look into
-    // the change journal and kept until watched_ is made anew.
-    ContainerOwners owners_;
-    bool ownersMade_ = false;
     std::vector<qsizetype> always_; // the positions of the entries read every time
     qint64 liveCount_ = 0;
     size_t liveUnits_ = 0;   // the units of pool_ the entries refer to

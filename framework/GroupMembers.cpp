@@ -69,7 +69,6 @@ void GroupMembers::findAll(const Array &data, quint64 group)
         const IndexSet &set = it.heldSet();
         if (set) {
             sets_[size_t(at)] = set;
-            sets_[size_t(at)] = set;
             groups_[size_t(at)] = lowGroups(set);
         }
         if (set.contains(group)) {
@@ -173,6 +172,12 @@ void GroupMembers::lookAgain(qsizetype at)
         places_.erase(place);
         found_.removeAt(row);
     }
+}
+
+void GroupMembers::forgetOther(const Array &data)
+{
+    if (!data.same(data_))
+        clear();
 }
 
 void GroupMembers::clear()

@@ -23,6 +23,9 @@ public:
     // The count of the store's records not flagged "Deleted", read with the
     // members (valid after members()).
     qint64 liveCount() const { return liveCount_; }
+    // Lets go of the records held unless they are those of `data` (a store
+    // read anew leaves its old records to be freed).
+    void forgetOther(const Array &data);
     void clear();
 
 private:

@@ -258,6 +258,8 @@ void ClPersonList::fillDisp()
     const qint64 groupLink = dicLong(group, kLink);
     // One group's members, unless the search already chose the contacts to look at.
     const bool byMembers = group && !byConditions && !groupCondition && searchedRecords().same(data());
+    if (!byMembers)
+        groupMembers_.forgetOther(data());
     const Array persons = byMembers ? groupMembers_.members(data(), quint64(groupLink)) : searchedRecords();
     const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;

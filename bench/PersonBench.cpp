@@ -1,8 +1,7 @@
 // The contact store and list window over 100,000 contacts: load and save of
 // "Personen", the recalculation with a two-word search, with a group
-// filter (kept, found anew and after a change) and unfiltered, a typed key, the sorts by name and by number, and
-// beside them a plain baseline: a case-insensitive substring scan over the
-// same contacts' texts.
+// filter (kept, in turn, after a change, an addition or a move) and unfiltered, a typed key, the sorts by name and by
+// number, and beside them a plain baseline: a case-insensitive substring scan over the same contacts' texts.
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "contacts/ClPerson.h"
@@ -227,6 +226,24 @@ void CalcDispGroupFilterAfterAChange(benchmark::State &state)
     f.list->aktFilter = ClPersonList::AllActive;
 }
 
+// Two contacts trade places (as in a sort) and the group pass again: every
+// contact is read anew.
+void CalcDispGroupFilterAfterAMove(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::FirstGroup + 1;
+    f.list->calcDisp(1);
+    const Array data = ClPerson::adr4c()->data();
+    for (auto _ : state) {
+        const Value first = data.at(0);
+        data.replace(0, data.at(1));
+        data.replace(1, first);
+        f.list->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->aktFilter = ClPersonList::AllActive;
+}
+
 // A new member behind the others and the group pass again (taken out
 // again, and passed, untimed).
 void CalcDispGroupFilterAfterAnAddition(benchmark::State &state)
@@ -328,6 +345,7 @@ BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterAfterAnAddition)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispGroupFilterAfterAMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByName)->Unit(benchmark::kMillisecond)->Iterations(4);

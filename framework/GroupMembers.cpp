@@ -18,11 +18,26 @@ const QString &groupSetKey()
 // places are all that is looked up, so no table of the records is needed.
 const void *tagOf(qsizetype at) { return reinterpret_cast<const void *>(quintptr(at)); }
 qsizetype placeOf(const void *tag) { return qsizetype(reinterpret_cast<quintptr>(tag)); }
+
+// The groups below 64 a set holds, one bit each.
+quint64 lowGroups(const IndexSet &set)
+{
+    quint64 bits = 0;
+    for (const IndexSet::Range &r : set.ranges()) {
+        if (r.first >= 64)
+            break;
+        const quint64 end = std::min<quint64>(64, r.first + std::min<quint64>(r.length, 64));
+        for (quint64 g = r.first; g < end; ++g)
+            bits |= quint64(1) << g;
+    }
+    return bits;
+}
+
 } // namespace
 
 Array GroupMembers::members(const Array &data, quint64 group)
 {
-    if (!data.same(data_) || found_.isNull() || !followChanges())
+    if (!data.same(data_) || found_.isNull() || !followChanges() || (group != group_ && group >= 64))
         findAll(data, group);
     else if (group != group_)
         findGroup(group);
@@ -42,6 +57,7 @@ void GroupMembers::findAll(const Array &data, quint64 group)
     records_.assign(size_t(n), Dict());
     live_.assign(size_t(n), false);
     sets_.assign(size_t(n), IndexSet());
+    groups_.assign(size_t(n), 0);
     const RecordPass pass(data, groupSetKey());
     qsizetype at = 0;
     for (auto it = pass.begin(), end = pass.end(); it != end; ++it, ++at) {
@@ -50,11 +66,11 @@ void GroupMembers::findAll(const Array &data, quint64 group)
         const bool live = !record.entries().flag(DictEntries::DeletedFlag);
         live_[size_t(at)] = live;
         liveCount_ += live ? 1 : 0;
-        owners_.add(record.identity(), tagOf(at));
         const IndexSet &set = it.heldSet();
         if (set) {
-            owners_.add(set.identity(), tagOf(at));
             sets_[size_t(at)] = set;
+            sets_[size_t(at)] = set;
+            groups_[size_t(at)] = lowGroups(set);
         }
         if (set.contains(group)) {
             found_.append(Value(record));
@@ -69,18 +85,22 @@ void GroupMembers::findGroup(quint64 group)
     places_.clear();
     const UncountedMutations uncounted;
     found_ = Array::make();
-    // The sets are known: each is asked of the memory ahead, then its ranges.
-    constexpr size_t kSet = 16, kRanges = 8;
-    const size_t n = sets_.size();
-    for (size_t at = 0; at < n; ++at) {
-        if (at + kSet < n)
-            __builtin_prefetch(&sets_[at + kSet].ranges());
-        if (at + kRanges < n)
-            __builtin_prefetch(sets_[at + kRanges].ranges().constData());
-        if (sets_[at].contains(group)) {
+    const quint64 bit = quint64(1) << group;
+    for (size_t at = 0; at < groups_.size(); ++at) {
+        if (groups_[at] & bit) {
             found_.append(data_.at(qsizetype(at)));
             places_.push_back(qsizetype(at));
         }
+    }
+}
+
+void GroupMembers::findOwners()
+{
+    // From the handles kept: no record is read.
+    for (size_t at = 0; at < records_.size(); ++at) {
+        owners_.add(records_[at].identity(), tagOf(qsizetype(at)));
+        if (sets_[at])
+            owners_.add(sets_[at].identity(), tagOf(qsizetype(at)));
     }
 }
 
@@ -88,16 +108,17 @@ bool GroupMembers::followChanges()
 {
     if (known_ == recordMutationCount())
         return true;
-    std::vector<qsizetype> changed;
-    bool arrayChanged = false;
     const void *array = data_.identity();
-    const bool told = changedContainersSince(known_, [&](const void *container) {
-        if (container == array)
-            arrayChanged = true;
+    bool arrayChanged = false;
+    if (!changedContainersSince(known_, [&](const void *container) { arrayChanged |= container == array; }) ||
+        (arrayChanged && !onlyAppended()))
+        return false;
+    if (owners_.size() == 0)
+        findOwners();
+    std::vector<qsizetype> changed;
+    changedContainersSince(known_, [&](const void *container) {
         owners_.forEachOwner(container, [&changed](const void *tag) { changed.push_back(placeOf(tag)); });
     });
-    if (!told || (arrayChanged && !onlyAppended()))
-        return false;
     const UncountedMutations uncounted;
     // Records added behind the others are read like changed ones.
     for (qsizetype at = qsizetype(records_.size()); at < data_.count(); ++at) {
@@ -105,6 +126,7 @@ bool GroupMembers::followChanges()
         records_.push_back(record);
         live_.push_back(false);
         sets_.emplace_back();
+        groups_.push_back(0);
         owners_.add(record.identity(), tagOf(at));
         changed.push_back(at);
     }
@@ -137,6 +159,7 @@ void GroupMembers::lookAgain(qsizetype at)
     const Value *held = record.entries().find(groupSetKey());
     const IndexSet set = held ? held->toIndexSet() : IndexSet();
     sets_[size_t(at)] = set;
+    groups_[size_t(at)] = lowGroups(set);
     if (set)
         owners_.add(set.identity(), tagOf(at)); // a set put in since
     const bool member = set.contains(group_);
@@ -162,6 +185,7 @@ void GroupMembers::clear()
     records_.clear();
     live_.clear();
     sets_.clear();
+    groups_.clear();
     liveCount_ = 0;
     owners_.clear();
 }

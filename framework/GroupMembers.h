@@ -6,8 +6,8 @@
 // records the change journal names (Containers.h) are looked at again:
 // a record's own change (its flags, its set replaced) or one of its set,
 // and records added behind the others. Records removed or moved and a
-// journal that no longer reaches back start over; another group is one
-// pass over the group sets.
+// journal that no longer reaches back start over. Another group below 64
+// is read from the groups kept per record; a higher one starts over.
 
 #include "core/record/Containers.h"
 #include "framework/ContainerOwners.h"
@@ -27,9 +27,12 @@ public:
 
 private:
     void findAll(const Array &data, quint64 group);
-    void findGroup(quint64 group); // from the sets known
+    void findGroup(quint64 group); // below 64, from the groups known
     // Looks at the changed records again; false when only a whole pass can tell.
     bool followChanges();
+    // Who holds what, at the first change after a whole pass (a list shown
+    // once and left does without).
+    void findOwners();
     bool onlyAppended() const; // the records known are where they were
     void lookAgain(qsizetype at);
 
@@ -39,10 +42,11 @@ private:
     Array found_;                   // the members, in the store's order
     std::vector<qsizetype> places_; // of the members in the store, ascending
     // Per record: the record (held, so that no other takes its address
-    // while its identity is in owners_), its flag, its group set.
+    // while its identity is in owners_), its flag, its set and groups.
     std::vector<Dict> records_;
-    std::vector<bool> live_;     // not flagged "Deleted"
-    std::vector<IndexSet> sets_; // null for none
+    std::vector<bool> live_;      // not flagged "Deleted"
+    std::vector<IndexSet> sets_;  // null for none
+    std::vector<quint64> groups_; // those below 64, one bit each
     qint64 liveCount_ = 0;
     // The records and their sets, each with the place of the record that
     // holds it (kept as the owner's tag).

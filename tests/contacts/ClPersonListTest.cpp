@@ -216,6 +216,40 @@ TEST_F(PersonListTest, GroupMembersFollowChangesBetweenRecalculations)
     EXPECT_EQ(shownNow(), nrs({"10"}));
 }
 
+// Groups chosen in turn, a high group link among them, each after a change
+// of the memberships made while another group was shown.
+TEST_F(PersonListTest, GroupsInTurnFollowChangesMadeMeanwhile)
+{
+    const Array gr = ClPerson::adr4c()->groupArray();
+    const Dict high = Dict::make();
+    setDicLong(high, QStringLiteral("Link"), 70);
+    setDicStr(high, QStringLiteral("Name"), QStringLiteral("Projekt"));
+    gr.append(Value(high));
+    list->setGroupArray(gr);
+    setPrefBool(QStringLiteral("ShowInaktivePers"), true);
+    const Array data = ClPerson::adr4c()->data();
+    const auto setOf = [&data](int row) {
+        return data.at(row).toDict().value(QStringLiteral("GroupIdxSet")).toIndexSet();
+    };
+    const struct {
+        qint64 tag;
+        QStringList shown;
+        std::function<void()> thenChange;
+    } steps[] = {
+        {ClPersonList::FirstGroup + 0, nrs({"10", "A5"}), [&] { setOf(1).add(1); }},
+        {ClPersonList::FirstGroup + 1, nrs({"2", "A5"}), [&] { setOf(0).add(70); }},
+        {ClPersonList::FirstGroup + 0, nrs({"10", "2", "A5"}), [&] { setOf(2).remove(2); }},
+        {ClPersonList::FirstGroup + 3, nrs({"10"}), [&] { setOf(2).add(70); }},
+        {ClPersonList::FirstGroup + 1, nrs({"2"}), [] {}},
+        {ClPersonList::FirstGroup + 3, nrs({"10", "A5"}), [] {}},
+    };
+    for (const auto &step : steps) {
+        filterBy(step.tag);
+        EXPECT_EQ(shown(), step.shown) << step.tag;
+        step.thenChange();
+    }
+}
+
 // A condition group with an unknown field fails every contact and says so
 // once for the whole recalculation.
 TEST_F(PersonListTest, BrokenConditionGroupIsReportedOnce)

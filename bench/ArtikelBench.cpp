@@ -184,6 +184,28 @@ void CalcDispSearchWordsAfterAnAddition(benchmark::State &state)
     f.window->searchstring.clear();
 }
 
+// An article taken out of the middle and the search again: the others keep
+// their texts, but the places move (put in again, and searched, untimed).
+void CalcDispSearchWordsAfterARemoval(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const Array data = ClArtikel::adr4c()->data();
+    f.window->searchstring = kWords;
+    f.window->calcDisp(1);
+    const qsizetype middle = data.count() / 2;
+    for (auto _ : state) {
+        const Value taken = data.at(middle);
+        data.removeAt(middle);
+        f.window->calcDisp(1);
+        state.PauseTiming();
+        data.insert(middle, taken);
+        f.window->calcDisp(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
 // The two searches in turn, neither a narrowing of the other: every pass
 // looks at all articles.
 void CalcDispSearchesInTurn(benchmark::State &state)
@@ -241,6 +263,7 @@ BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsFirstChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CalcDispSearchWordsAfterAnAddition)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispSearchWordsAfterARemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchesInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);

@@ -302,6 +302,13 @@ bool SearchTextCache::refresh()
     entries_.clear();
     entries_.reserve(size_t(records.size()));
     QHash<const void *, size_t> byIdentity;
+    // Records mostly keep their order: each is looked for first where the
+    // one before it was, and a few places on (records taken out before it),
+    // and a record followed by the one expected there is a new one; only
+    // others (moved, or new among moved ones) are looked up by identity.
+    constexpr size_t kLookAhead = 8;
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    size_t next = 0;
     // While every record so far is in its old place, a record behind the
     // old ones is a new one (or one already seen, which is read once more).
     bool inPlace = true;
@@ -309,18 +316,27 @@ bool SearchTextCache::refresh()
     for (qsizetype i = 0; i < records.size(); ++i) {
         const Dict &record = records.at(i).dictRef();
         const void *identity = record.identity();
-        const Entry *e = nullptr;
-        if (size_t(i) < old.size() && old[size_t(i)].identity == identity) {
-            e = &old[size_t(i)];
-        } else if (!inPlace || size_t(i) < old.size()) {
-            inPlace = false;
+        size_t at = kNone;
+        for (size_t k = next; k < std::min(old.size(), next + kLookAhead) && at == kNone; ++k)
+            if (old[k].identity == identity)
+                at = k;
+        const bool behind = inPlace && size_t(i) >= old.size();
+        const auto newBeforeExpected = [&] {
+            return next < old.size() && i + 1 < records.size() &&
+                   records.at(i + 1).dictRef().identity() == old[next].identity;
+        };
+        if (at == kNone && !behind && !newBeforeExpected()) {
             if (byIdentity.isEmpty())
                 for (size_t k = 0; k < old.size(); ++k)
                     byIdentity.insert(old[k].identity, k);
             const auto it = byIdentity.constFind(identity);
             if (it != byIdentity.cend())
-                e = &old[it.value()];
+                at = it.value();
         }
+        inPlace = inPlace && (at == size_t(i) || (at == kNone && behind));
+        const Entry *e = at == kNone ? nullptr : &old[at];
+        if (e)
+            next = at + 1;
         if (e && kept(*e)) {
             entries_.push_back(*e);
         } else {

@@ -413,9 +413,9 @@ Dict supplier(const Dict &article, qsizetype i)
 // Between two searches only what the change journal names is read again,
 // yet every change is seen: inside a nested container, a container put in,
 // a record nested too deep to follow, more changes than the journal keeps,
-// records removed and added, and a change between two keys of a narrowing
-// search, also a record added behind the others. A change not counted, such
-// as of a window's displayed rows, leaves the texts as they are.
+// records removed, moved and added, and a change between two keys of a
+// narrowing search, also a record added behind the others. A change not
+// counted, such as of a window's displayed rows, leaves the texts as they are.
 TEST(SearchTextCache, FollowsTheChangeJournal)
 {
     const Array data = Array::make();
@@ -494,16 +494,25 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
          "4711", "(tief),Mutter"},
         {"deleted", [&] { setDicBool(articles[3], reckey::kDeleted, true); }, "4711", "(tief),Mutter"},
         {"added behind, between two keys", [&] { data.append(Value(article("Zange", {"47110"}))); }, "47110", "Zange"},
+        {"moved, put in the middle, changed",
+         [&] {
+             const Value mutter = data.at(3);
+             data.removeAt(3);
+             data.insert(1, mutter);
+             data.insert(2, Value(article("Feile", {"4711-F"})));
+             setDicStr(supplier(articles[1], 1), QStringLiteral("BestellNr"), u"4711"_s);
+         },
+         "4711", "Dübel,Mutter,Feile,(tief),Zange"},
     };
     for (const auto &step : steps) {
         step.change();
         EXPECT_EQ(found(step.search), step.expected) << step.what;
     }
-    EXPECT_EQ(cache.liveCount(), 4);
+    EXPECT_EQ(cache.liveCount(), 5);
 
     // One change reads one record again, and the one read every time.
     reads = 0;
     setDicStr(articles[2], QStringLiteral("Name"), u"Winkel 4711"_s);
-    EXPECT_EQ(found("4711"), "Winkel 4711,(tief),Mutter,Zange");
+    EXPECT_EQ(found("4711"), "Dübel,Mutter,Feile,Winkel 4711,(tief),Zange");
     EXPECT_EQ(reads, 2);
 }

@@ -47,16 +47,18 @@ Array GroupMembers::members(const Array &data, quint64 group)
 
 void GroupMembers::findAll(const Array &data, quint64 group)
 {
-    clear();
+    // The handles are replaced place by place, each while its record is at
+    // hand, rather than let go of in a pass of their own.
+    const qsizetype n = data.count();
+    records_.resize(size_t(n));
+    sets_.resize(size_t(n));
+    forgetAllBut(true);
     data_ = data;
     group_ = group;
     // The lists only refer to the records: no change of any record.
     const UncountedMutations uncounted;
     found_ = Array::make();
-    const qsizetype n = data.count();
-    records_.assign(size_t(n), Dict());
     live_.assign(size_t(n), false);
-    sets_.assign(size_t(n), IndexSet());
     groups_.assign(size_t(n), 0);
     const RecordPass pass(data, groupSetKey());
     qsizetype at = 0;
@@ -67,10 +69,9 @@ void GroupMembers::findAll(const Array &data, quint64 group)
         live_[size_t(at)] = live;
         liveCount_ += live ? 1 : 0;
         const IndexSet &set = it.heldSet();
-        if (set) {
-            sets_[size_t(at)] = set;
+        sets_[size_t(at)] = set;
+        if (set)
             groups_[size_t(at)] = lowGroups(set);
-        }
         if (set.contains(group)) {
             found_.append(Value(record));
             places_.push_back(at);
@@ -180,16 +181,20 @@ void GroupMembers::forgetOther(const Array &data)
         clear();
 }
 
-void GroupMembers::clear()
+void GroupMembers::clear() { forgetAllBut(false); }
+
+void GroupMembers::forgetAllBut(bool handles)
 {
     data_ = Array();
     group_ = 0;
     known_ = 0;
     found_ = Array();
     places_.clear();
-    records_.clear();
+    if (!handles) {
+        records_.clear();
+        sets_.clear();
+    }
     live_.clear();
-    sets_.clear();
     groups_.clear();
     liveCount_ = 0;
     owners_.clear();

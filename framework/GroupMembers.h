@@ -30,7 +30,8 @@ public:
 
 private:
     void findAll(const Array &data, quint64 group);
-    void findGroup(quint64 group); // below 64, from the groups known
+    void forgetAllBut(bool handles); // clear(), keeping the handles or not
+    void findGroup(quint64 group);   // below 64, from the groups known
     // Looks at the changed records again; false when only a whole pass can tell.
     bool followChanges();
     // Who holds what, at the first change after a whole pass (a list shown

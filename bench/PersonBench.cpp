@@ -197,7 +197,8 @@ void CalcDispGroupFilter(benchmark::State &state)
     f.list->aktFilter = ClPersonList::AllActive;
 }
 
-// Two groups in turn: every pass finds the members anew over all contacts.
+// Two groups in turn: the second group is read from the groups kept per
+// contact, without a pass over the contacts' values.
 void CalcDispGroupFilterInTurn(benchmark::State &state)
 {
     Fixture &f = fixture();

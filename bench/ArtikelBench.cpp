@@ -9,6 +9,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
+#include "bench/ListPasses.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
@@ -126,7 +127,7 @@ void searchAgain(benchmark::State &state, const QString &search, bool afterAChan
     const Dict first = ClArtikel::adr4c()->data().at(0).toDict();
     qint64 stock = 0; // a new value each time: the same one would change nothing
     for (auto _ : state) {
-        if (afterAChange) // every article's texts are read again
+        if (afterAChange) // only this article's texts are read again
             setDicLong(first, artkey::kBestand, ++stock);
         f.window->calcDisp(1);
     }
@@ -162,24 +163,21 @@ void CalcDispSearchWordsFirstChange(benchmark::State &state)
 }
 
 // A new article behind the others and the search again: only the new one is
-// read (taken out again, and searched, untimed).
+// read.
 void CalcDispSearchWordsAfterAnAddition(benchmark::State &state)
 {
     Fixture &f = fixture();
-    const Array data = ClArtikel::adr4c()->data();
     f.window->searchstring = kWords;
     f.window->calcDisp(1);
-    for (auto _ : state) {
-        const Dict a = Dict::make();
-        setDicStr(a, artkey::kNr, QStringLiteral("999999"));
-        setDicStr(a, artkey::kBezeich, QStringLiteral("Holzschraube Größe 42"));
-        data.append(Value(a));
-        f.window->calcDisp(1);
-        state.PauseTiming();
-        data.removeAt(data.count() - 1);
-        f.window->calcDisp(1);
-        state.ResumeTiming();
-    }
+    bench::passAfterAnAddition(
+        state, ClArtikel::adr4c()->data(),
+        [] {
+            const Dict a = Dict::make();
+            setDicStr(a, artkey::kNr, QStringLiteral("999999"));
+            setDicStr(a, artkey::kBezeich, QStringLiteral("Holzschraube Größe 42"));
+            return a;
+        },
+        [&f] { f.window->calcDisp(1); });
     state.counters["rows"] = double(f.window->disp().count());
     f.window->searchstring.clear();
 }

@@ -4,6 +4,7 @@
 // number, and beside them a plain baseline: a case-insensitive substring scan over the same contacts' texts.
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
+#include "bench/ListPasses.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSearch.h"
@@ -145,7 +146,8 @@ void CalcDispTwoWordSearchInTurn(benchmark::State &state)
     f.list->searchstring.clear();
 }
 
-// The first search after a change: every contact's texts are read again.
+// The first search after a change of one contact: only that one's texts are
+// read again.
 void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -162,112 +164,112 @@ void CalcDispTwoWordSearchAfterAChange(benchmark::State &state)
 }
 
 // A new contact behind the others and the search again: only the new one is
-// read (taken out again, and searched, untimed).
+// read.
 void CalcDispTwoWordSearchAfterAnAddition(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.list->aktFilter = ClPersonList::AllActive;
     f.list->searchstring = kTwoWords;
     f.list->calcDisp(1);
-    const Array data = ClPerson::adr4c()->data();
-    for (auto _ : state) {
-        const Dict p = Dict::make();
-        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
-        data.append(Value(p));
-        f.list->calcDisp(1);
-        state.PauseTiming();
-        data.removeAt(data.count() - 1);
-        f.list->calcDisp(1);
-        state.ResumeTiming();
-    }
+    bench::passAfterAnAddition(
+        state, ClPerson::adr4c()->data(),
+        [] {
+            const Dict p = Dict::make();
+            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+            return p;
+        },
+        [&f] { f.list->calcDisp(1); });
     state.counters["rows"] = double(f.list->disp().count());
     f.list->searchstring.clear();
 }
 
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kTwoWords); }
 
+// While one lives, the list shows the first group, passed once; at its end
+// the rows are counted and all contacts shown again.
+class FirstGroupShown {
+public:
+    explicit FirstGroupShown(benchmark::State &state) : state_(state)
+    {
+        fixture().list->aktFilter = ClPersonList::FirstGroup + 1;
+        pass();
+    }
+    ~FirstGroupShown()
+    {
+        state_.counters["rows"] = double(fixture().list->disp().count());
+        fixture().list->aktFilter = ClPersonList::AllActive;
+    }
+    FirstGroupShown(const FirstGroupShown &) = delete;
+    FirstGroupShown &operator=(const FirstGroupShown &) = delete;
+    static void pass() { fixture().list->calcDisp(1); }
+
+private:
+    benchmark::State &state_;
+};
+
 // The members of the group are found at the first pass and kept while no record changes.
 void CalcDispGroupFilter(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    f.list->aktFilter = ClPersonList::FirstGroup + 1;
+    const FirstGroupShown shown(state);
     for (auto _ : state)
-        f.list->calcDisp(1);
-    state.counters["rows"] = double(f.list->disp().count());
-    f.list->aktFilter = ClPersonList::AllActive;
+        FirstGroupShown::pass();
 }
 
 // Two groups in turn: the second group is read from the groups kept per
 // contact, without a pass over the contacts' values.
 void CalcDispGroupFilterInTurn(benchmark::State &state)
 {
+    const FirstGroupShown shown(state);
     Fixture &f = fixture();
-    bool first = true;
+    bool first = false;
     for (auto _ : state) {
         f.list->aktFilter = ClPersonList::FirstGroup + (first ? 1 : 2);
-        f.list->calcDisp(1);
+        FirstGroupShown::pass();
         first = !first;
     }
-    state.counters["rows"] = double(f.list->disp().count());
-    f.list->aktFilter = ClPersonList::AllActive;
 }
 
-// The group pass after a change of one contact.
+// The group pass after a change of one contact: only that one is read again.
 void CalcDispGroupFilterAfterAChange(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    f.list->aktFilter = ClPersonList::FirstGroup + 1;
+    const FirstGroupShown shown(state);
     const Dict first = ClPerson::adr4c()->data().at(0).toDict();
     qint64 sales = 0;
     for (auto _ : state) {
         setDicLong(first, QStringLiteral("Umsatz"), ++sales);
-        f.list->calcDisp(1);
+        FirstGroupShown::pass();
     }
-    state.counters["rows"] = double(f.list->disp().count());
-    f.list->aktFilter = ClPersonList::AllActive;
 }
 
 // Two contacts trade places (as in a sort) and the group pass again: every
 // contact is read anew.
 void CalcDispGroupFilterAfterAMove(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    f.list->aktFilter = ClPersonList::FirstGroup + 1;
-    f.list->calcDisp(1);
+    const FirstGroupShown shown(state);
     const Array data = ClPerson::adr4c()->data();
     for (auto _ : state) {
         const Value first = data.at(0);
         data.replace(0, data.at(1));
         data.replace(1, first);
-        f.list->calcDisp(1);
+        FirstGroupShown::pass();
     }
-    state.counters["rows"] = double(f.list->disp().count());
-    f.list->aktFilter = ClPersonList::AllActive;
 }
 
-// A new member behind the others and the group pass again (taken out
-// again, and passed, untimed).
+// A new member behind the others and the group pass again.
 void CalcDispGroupFilterAfterAnAddition(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    f.list->aktFilter = ClPersonList::FirstGroup + 1;
-    f.list->calcDisp(1);
-    const Array data = ClPerson::adr4c()->data();
-    for (auto _ : state) {
-        const Dict p = Dict::make();
-        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
-        const IndexSet groups = IndexSet::make();
-        groups.add(2);
-        setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
-        data.append(Value(p));
-        f.list->calcDisp(1);
-        state.PauseTiming();
-        data.removeAt(data.count() - 1);
-        f.list->calcDisp(1);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = double(f.list->disp().count());
-    f.list->aktFilter = ClPersonList::AllActive;
+    const FirstGroupShown shown(state);
+    bench::passAfterAnAddition(
+        state, ClPerson::adr4c()->data(),
+        [] {
+            const Dict p = Dict::make();
+            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+            const IndexSet groups = IndexSet::make();
+            groups.add(2);
+            setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
+            return p;
+        },
+        &FirstGroupShown::pass);
 }
 
 void CalcDispAll(benchmark::State &state)

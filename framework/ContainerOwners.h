@@ -3,8 +3,9 @@
 // a list's kept group members ask it for the records whose containers the
 // change journal names. Few containers per record and few questions:
 // one flat table probed in turn; a pair is kept once, and one container may
-// belong to several records. The caller keeps the containers alive while
-// they are in the table, so no other container takes over an address.
+// belong to several records. A container freed while in the table may pass
+// its address on to another; the caller keeps the containers alive, or takes
+// such a stale pair to cost one look too many, never one too few.
 
 #include <QtGlobal>
 #include <cstddef>

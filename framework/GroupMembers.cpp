@@ -108,17 +108,18 @@ bool GroupMembers::followChanges()
 {
     if (known_ == recordMutationCount())
         return true;
-    const void *array = data_.identity();
-    bool arrayChanged = false;
-    if (!changedContainersSince(known_, [&](const void *container) { arrayChanged |= container == array; }) ||
-        (arrayChanged && !onlyAppended()))
+    std::vector<const void *> containers;
+    if (!changedContainersSince(known_, [&containers](const void *c) { containers.push_back(c); }))
+        return false;
+    const bool arrayChanged =
+        std::find(containers.cbegin(), containers.cend(), data_.identity()) != containers.cend();
+    if (arrayChanged && !onlyAppended())
         return false;
     if (owners_.size() == 0)
         findOwners();
     std::vector<qsizetype> changed;
-    changedContainersSince(known_, [&](const void *container) {
+    for (const void *container : containers)
         owners_.forEachOwner(container, [&changed](const void *tag) { changed.push_back(placeOf(tag)); });
-    });
     const UncountedMutations uncounted;
     // Records added behind the others are read like changed ones.
     for (qsizetype at = qsizetype(records_.size()); at < data_.count(); ++at) {
@@ -160,8 +161,11 @@ void GroupMembers::lookAgain(qsizetype at)
     const IndexSet set = held ? held->toIndexSet() : IndexSet();
     sets_[size_t(at)] = set;
     groups_[size_t(at)] = lowGroups(set);
+    // A set put in since is noted too. The pair of a set replaced stays: should
+    // another container take over its address, this record is only looked at
+    // once more.
     if (set)
-        owners_.add(set.identity(), tagOf(at)); // a set put in since
+        owners_.add(set.identity(), tagOf(at));
     const bool member = set.contains(group_);
     const auto place = std::lower_bound(places_.begin(), places_.end(), at);
     const qsizetype row = qsizetype(place - places_.begin());

@@ -1,0 +1,99 @@
+#include "app/Program.h"
+
+#include "app/InterfaceFiles.h"
+#include "bookkeeping/Konten.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/files/Bookmarks.h"
+#include "core/time/Period.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "framework/ui/ClTrennfeld.h"
+#include "output/FormularInCalc.h"
+#include "output/documents/DocumentProviders.h"
+#include "output/ui/FormatFilePanel.h"
+#include "platform/Beep.h"
+#include "sync/ClBonjour.h"
+
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+
+// The seams of the lower layers that only the entry point may set.
+void installSeams(ClApp &app)
+{
+    setErrorBoxRedrawHook(&redrawFormularInCalc);
+    installFormatFilePanel();
+    installDocumentProviders();
+    platform::setBeeper(&QApplication::beep);
+    installPeriodRefresh();
+    setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },
+                        [] {
+                            if (theApp->timebar)
+                                theApp->timebar->hideTimebar(QString());
+                        });
+    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
+}
+
+} // namespace
+
+Program::Program(ClApp &app) : app_(app)
+{
+    theApp = &app;
+    installSeams(app);
+    initGlobals();
+    registerInterfaceFiles(app);
+    for (const char *name : {"All", "Listbox", "Main"})
+        for (QObject *object : app.loadNib(QString::fromLatin1(name), &app))
+            objects_.append(object);
+}
+
+ClOrVi *Program::controller() const { return ClOrVi::adr4c(); }
+
+Program::~Program()
+{
+    // The windows the wiring made: the main window, the record windows
+    // registered with the controller (each owns the small lists it opened),
+    // then what the interface files returned. Windows opened later and
+    // owned elsewhere (editors, dialogs made on demand) are only closed.
+    QList<QPointer<QObject>> owned;
+    if (ClOrVi *main = ClOrVi::adr4c()) {
+        for (const QString &name : ClOrVi::windowNames())
+            owned.append(main->window(name));
+        owned.append(main->mainWindow);
+        delete main;
+    }
+    owned.append(objects_);
+    for (const QPointer<QObject> &object : std::as_const(owned))
+        delete object.data();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->hide();
+    // The application object's outlets pointed into what just went.
+    app_.Editor = nullptr;
+    app_.ErrorWin = nullptr;
+    app_.timebar = nullptr;
+    app_.InfoWin = nullptr;
+    app_.EditPassword = nullptr;
+    app_.EditNameBox = nullptr;
+    app_.EditDatum = nullptr;
+    app_.EditDatumGrafik = nullptr;
+    app_.menuBar = nullptr;
+    app_.aboutMenuItem = app_.hideMenuItem = app_.quitMenuItem = nullptr;
+    app_.clearSyncMenuItem = app_.optimizePicMenuItem = app_.netzwerkMenuTitle = nullptr;
+    app_.netzwerkMenu = app_.headerContextMenu = nullptr;
+    app_.AnhangBox = nullptr;
+    app_.ColumnBox = nullptr;
+    app_.ConnectionBox = nullptr;
+    app_.BonjourBox = nullptr;
+    app_.Listbox = nullptr;
+    setPeriodDialog(nullptr);
+    setSeparatorDialog(nullptr);
+    // The main timer works no more for a program that went.
+    g.running = false;
+}
+
+} // namespace orv

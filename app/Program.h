@@ -1,0 +1,38 @@
+#pragma once
+// The program's own wiring, in one place that `main` and the application
+// tests share: the seams and hooks every subsystem leaves to the entry
+// point, the global state, the interface files and with them the main
+// controller, which starts the firm of the firm list. What only a real run
+// has (the on-screen prompter, the termination signals, the power
+// notifications, the event loop) stays in `main`.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace orv {
+
+class ClApp;
+class ClOrVi;
+
+class Program {
+public:
+    // Wires the program into `app` and loads "All", "Listbox" and "Main";
+    // the firm has started (or its start was refused) when this returns.
+    explicit Program(ClApp &app);
+    // Takes the program apart again without saving: the main controller,
+    // its windows and every window still open. The quit sequence, when
+    // wanted, runs before.
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // The main controller the interface file "Main" made (null after it went).
+    ClOrVi *controller() const;
+
+private:
+    ClApp &app_;
+    QList<QPointer<QObject>> objects_;
+};
+
+} // namespace orv

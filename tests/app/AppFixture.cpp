@@ -1,0 +1,245 @@
+#include "tests/app/AppFixture.h"
+
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
+#include "core/prefs/ClientSettings.h"
+#include "core/prefs/UserDefaults.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/DataLock.h"
+#include "core/ui/ClApp.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace orv::test {
+
+namespace {
+
+bool matches(const QAction *a, const QString &name)
+{
+    if (a->isSeparator())
+        return false;
+    if (a->objectName() == name)
+        return true;
+    QString text = a->text();
+    text.remove(u'&');
+    return text == name;
+}
+
+// Shows the menu the way a click does, so that what it checks on opening runs.
+void openMenu(QMenu *menu)
+{
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+}
+
+void chooseIn(QMenu *menu, const QString &item, const QString &where)
+{
+    QStringList parts = item.split(u'/');
+    const QString last = parts.takeLast();
+    QList<QMenu *> opened{menu};
+    openMenu(menu);
+    for (const QString &part : parts) {
+        QAction *sub = nullptr;
+        for (QAction *a : opened.last()->actions())
+            if (a->menu() && matches(a, part))
+                sub = a;
+        ASSERT_NE(sub, nullptr) << "no submenu " << qPrintable(part) << " in " << qPrintable(where);
+        ASSERT_TRUE(sub->isEnabled()) << qPrintable(part) << " is disabled in " << qPrintable(where);
+        opened.append(sub->menu());
+        openMenu(sub->menu());
+    }
+    QAction *found = nullptr;
+    for (QAction *a : opened.last()->actions())
+        if (matches(a, last))
+            found = a;
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+        (*it)->hide();
+    ASSERT_NE(found, nullptr) << "no item " << qPrintable(item) << " in " << qPrintable(where);
+    ASSERT_TRUE(found->isEnabled()) << qPrintable(item) << " is disabled in " << qPrintable(where);
+    found->trigger();
+}
+
+// The middle of the row's cell in that column, or of its first shown cell
+// when that column is hidden.
+QPoint rowPoint(QAbstractItemView *view, int row, int column)
+{
+    QAbstractItemModel *model = view->model();
+    const QModelIndex index = model->index(row, column, view->rootIndex());
+    EXPECT_TRUE(index.isValid()) << "no row " << row;
+    view->scrollTo(index);
+    QRect rect = view->visualRect(index);
+    for (int c = 0; rect.isEmpty() && c < model->columnCount(view->rootIndex()); ++c)
+        rect = view->visualRect(model->index(row, c, view->rootIndex()));
+    EXPECT_FALSE(rect.isEmpty()) << "row " << row << " is not shown";
+    return rect.center();
+}
+
+} // namespace
+
+void AppTest::SetUp()
+{
+    ASSERT_TRUE(tmp_.isValid());
+    ASSERT_NE(theApp, nullptr);
+    QFile::remove(userDefaultsPath());
+    ClOrVi::setDemoFolder(QString::fromUtf8(ORV_DEMO_DATA_DIR));
+    // One firm in an empty folder of its own: the start fills it with the demo data.
+    folder_ = tmp_.path() + QStringLiteral("/Firma/");
+    ASSERT_TRUE(QDir().mkpath(folder_));
+    initGlobals();
+    g.mandantList = Array::make();
+    Dict firm = Dict::make();
+    setDicStr(firm, QStringLiteral("Path"), folder_);
+    setDicStr(firm, QStringLiteral("Name"), QStringLiteral("Demo"));
+    setDicLong(firm, QStringLiteral("Link"), 1);
+    g.mandantList.append(Value(firm));
+    g.mandantLink = 1;
+    g.userDefDic = Dict::make();
+    ASSERT_EQ(saveClientSettings(), 0);
+
+    program_ = std::make_unique<Program>(*theApp);
+    ASSERT_NE(controller(), nullptr);
+    ASSERT_TRUE(g.running) << "the demo firm did not start";
+    ASSERT_EQ(g.dataFolder, folder_);
+    // A quit ends the test's program, not the test binary's event loop.
+    controller()->setTerminateAction([this] { ++terminations_; });
+}
+
+void AppTest::TearDown()
+{
+    program_.reset();
+    settle();
+    unlockDataFolder();
+    resetProtocolFile();
+}
+
+ClOrVi *AppTest::controller() const { return ClOrVi::adr4c(); }
+
+QMainWindow *AppTest::mainWindow() const
+{
+    return controller() ? qobject_cast<QMainWindow *>(controller()->mainWindow) : nullptr;
+}
+
+QAction *AppTest::menuItem(const QString &menu, const QString &item) const
+{
+    QMenuBar *bar = mainWindow() ? mainWindow()->menuBar() : nullptr;
+    if (!bar)
+        return nullptr;
+    QStringList path = menu.split(u'/');
+    QMenu *current = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->menu() && matches(a, path.first()))
+            current = a->menu();
+    path.removeFirst();
+    if (!current)
+        return nullptr;
+    return findItem(current, path.isEmpty() ? item : path.join(u'/') + u'/' + item);
+}
+
+void AppTest::chooseMenu(const QString &menu, const QString &item)
+{
+    QMenuBar *bar = mainWindow() ? mainWindow()->menuBar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    const QString top = menu.section(u'/', 0, 0);
+    QMenu *found = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->menu() && matches(a, top))
+            found = a->menu();
+    ASSERT_NE(found, nullptr) << "no menu " << qPrintable(top);
+    const QString rest = menu.section(u'/', 1);
+    chooseIn(found, rest.isEmpty() ? item : rest + u'/' + item, menu);
+}
+
+QAction *AppTest::findItem(QMenu *menu, const QString &item)
+{
+    const QString first = item.section(u'/', 0, 0);
+    const QString rest = item.section(u'/', 1);
+    for (QAction *a : menu->actions()) {
+        if (!matches(a, first))
+            continue;
+        if (rest.isEmpty())
+            return a;
+        if (a->menu())
+            return findItem(a->menu(), rest);
+    }
+    return nullptr;
+}
+
+QAction *AppTest::toolbarItem(QWidget *window, const QString &item)
+{
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (matches(a, item))
+                return a;
+    return nullptr;
+}
+
+void AppTest::clickToolbar(QWidget *window, const QString &item)
+{
+    QAction *action = toolbarItem(window, item);
+    ASSERT_NE(action, nullptr) << "no toolbar item " << qPrintable(item);
+    ASSERT_TRUE(action->isEnabled()) << "toolbar item " << qPrintable(item) << " is disabled";
+    // The button the user sees, when the item has one; the action otherwise.
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (QWidget *button = bar->widgetForAction(action); button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    action->trigger();
+}
+
+void AppTest::clickRow(QAbstractItemView *view, int row, int column)
+{
+    ASSERT_NE(view, nullptr);
+    const QPoint at = rowPoint(view, row, column);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void AppTest::doubleClickRow(QAbstractItemView *view, int row, int column)
+{
+    ASSERT_NE(view, nullptr);
+    const QPoint at = rowPoint(view, row, column);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void AppTest::chooseContextMenu(QAbstractItemView *view, int row, const QString &item)
+{
+    ASSERT_NE(view, nullptr);
+    const QPoint at = rowPoint(view, row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu came up";
+    chooseIn(menu, item, QStringLiteral("context menu"));
+}
+
+void AppTest::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }
+
+bool AppTest::quitFromMenu()
+{
+    const int before = terminations_;
+    chooseMenu(g.displayName, QStringLiteral("%1 beenden").arg(g.displayName));
+    return terminations_ == before + 1;
+}
+
+} // namespace orv::test

@@ -1,0 +1,74 @@
+#pragma once
+// The application test: the program's own wiring (app/Program.h) started
+// on the demo firm in a fresh folder, headless, and driven the way a user
+// drives it: menu items, toolbar items, double-clicks on rows, context
+// menus and keys. A helper fails the test when the item is missing or
+// disabled, as the user would find it. Boxes go to a TestPrompter the test
+// installs; a box nobody expected fails the test.
+
+#include "app/Program.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class QAbstractItemView;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+namespace orv {
+class ClOrVi;
+}
+
+namespace orv::test {
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ClOrVi *controller() const;
+    QMainWindow *mainWindow() const;
+    // The firm's data folder (ends in "/").
+    QString dataFolder() const { return folder_; }
+
+    // The menu bar item "menu" → "item" (text without "&", or objectName);
+    // a submenu is named "menu/sub". Null when not there.
+    QAction *menuItem(const QString &menu, const QString &item) const;
+    // Opens the menu (its aboutToShow runs, as the user sees it), checks the
+    // item is there and enabled, and chooses it.
+    void chooseMenu(const QString &menu, const QString &item);
+    // The item (text or objectName) in the window's toolbars; null when none.
+    static QAction *toolbarItem(QWidget *window, const QString &item);
+    // Clicks the toolbar item; it must be there and enabled.
+    static void clickToolbar(QWidget *window, const QString &item);
+    // Double-clicks the row with the mouse.
+    static void doubleClickRow(QAbstractItemView *view, int row, int column = 0);
+    // Clicks the row (selecting it).
+    static void clickRow(QAbstractItemView *view, int row, int column = 0);
+    // Right-clicks the row and chooses the item (text or objectName; a
+    // submenu as "sub/item") of the menu that pops up; it must be enabled.
+    static void chooseContextMenu(QAbstractItemView *view, int row, const QString &item);
+    // The item of a menu (text or objectName, "sub/item"), or null.
+    static QAction *findItem(QMenu *menu, const QString &item);
+    // Lets queued events run (posted calls, deferred deletes).
+    static void settle();
+
+    // The front-most visible window of that class, or null.
+    template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }
+    static QWidget *visibleWindow(const QMetaObject &cls);
+
+    // Quits through the menu; true when the quit sequence ended the program.
+    bool quitFromMenu();
+    int terminations() const { return terminations_; }
+
+private:
+    QTemporaryDir tmp_;
+    QString folder_;
+    std::unique_ptr<Program> program_;
+    int terminations_ = 0;
+};
+
+} // namespace orv::test

@@ -1,0 +1,77 @@
+// The program's own start on the demo firm and the first steps a user
+// takes: the main window's menus, a list window from the window menu, an
+// editor by double-click and from the list's action menu, the quit.
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST_F(AppTest, DemoFirmStartsWithItsMainWindowAndMenus)
+{
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_GE(ClPerson::adr4c()->data().count(), 6); // the demo contacts
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("Personen")));
+    for (const auto &[menu, item] : {std::pair{"Ablage", "Sichern"},
+                                     {"Formular", "Neue Rechnung"},
+                                     {"Fenster", "openPersonen"},
+                                     {"Fenster", "openArtikel"},
+                                     {"Hilfe", "Dokumentation"}})
+        EXPECT_NE(menuItem(QString::fromUtf8(menu), QString::fromUtf8(item)), nullptr) << menu << " / " << item;
+}
+
+TEST_F(AppTest, ContactListFromTheWindowMenuAndTheEditorByDoubleClick)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr) << "the window menu opened no contact list";
+    ASSERT_GT(list->disp().count(), 1);
+
+    doubleClickRow(list->listView(), 1);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "a double-click opened no editor";
+    EXPECT_EQ(editor->kundenNr->text(), dicString(list->disp().at(1).toDict(), QStringLiteral("Nr")));
+    editor->cancel();
+    settle();
+
+    // The same contact from the list's action menu.
+    chooseContextMenu(list->listView(), 0, QStringLiteral("editEntry"));
+    editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "the action menu's Bearbeiten opened no editor";
+    EXPECT_EQ(editor->kundenNr->text(), dicString(list->disp().at(0).toDict(), QStringLiteral("Nr")));
+    editor->cancel();
+}
+
+TEST_F(AppTest, QuitFromTheMenuSavesTheChange)
+{
+    Dict first = ClPerson::adr4c()->data().at(0).toDict();
+    setDicStr(first, QStringLiteral("Bemerk1"), QStringLiteral("vor dem Beenden"));
+    ClPerson::adr4c()->setListChanged(true);
+    const QByteArray before = fileBytes(dataFolder() + QStringLiteral("Personen"));
+    EXPECT_TRUE(quitFromMenu());
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged());
+    EXPECT_NE(fileBytes(dataFolder() + QStringLiteral("Personen")), before);
+}

@@ -167,7 +167,10 @@ TEST_F(ComposeEmail, RefusedAddressesAndAttachmentsAndMissingProgram)
         {"Müller',attachment='file:///etc/passwd", pdf, "ist ungültig", false, 0},
         {"-–help@x", pdf, "ist ungültig", false, 0},
         {"kunde@example.de", QStringLiteral("/etc/passwd"), "liegt nicht in einem Ordner der Firma", true, 0},
-        {"kunde@example.de", data.filePath(QStringLiteral("../") + QFileInfo(data.path()).fileName() + "/../x"),
+        // Back out of the folder to a name beside it that nobody made.
+        {"kunde@example.de",
+         data.filePath(QStringLiteral("../") + QFileInfo(data.path()).fileName() + "/../" +
+                       QFileInfo(data.path()).fileName() + "-fehlt"),
          "wurde nicht gefunden", true, 0},
         {"kunde@example.de", empty, "wurde nicht gefunden", true, 0},
         {"kunde@example.de", pdf, nullptr, true, 1},

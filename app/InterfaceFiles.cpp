@@ -32,7 +32,7 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
-#include "documents/SalesStatistics.h"
+#include "documents/ui/ClEditZusatzText.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutputSetup.h"
@@ -192,10 +192,6 @@ QObjectList buildMain(ClApp &app)
         if (list)
             list->redrawTable();
     };
-    // A document's profit, at loading and with its totals.
-    controller->Faktur->profitCalculator = [docs = controller->Faktur](qint64 index, bool creditNote) {
-        calcFakturProfit(*docs, index, false, false, creditNote);
-    };
     static DocumentsForArticles documentsForArticles(controller->Faktur);
     setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
@@ -223,6 +219,8 @@ QObjectList buildMain(ClApp &app)
     formularHooks().editFormats = [controller, documents](qint64 fPos) {
         openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
     };
+    // The additional texts above and below a document's lines.
+    installZusatztextEditor(controller->Faktur);
     // A document's rows and page graphics come from its print format; its
     // booking at output goes into the firm's journal.
     installFakturOutput();

@@ -16,6 +16,7 @@
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
+#include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/CalendarMenu.h"

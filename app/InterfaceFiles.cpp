@@ -33,12 +33,14 @@
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/SalesStatistics.h"
+#include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutputSetup.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "framework/ui/MarkedActions.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -222,6 +224,14 @@ QObjectList buildMain(ClApp &app)
     }
     formularHooks().editFormats = [controller, documents](qint64 fPos) {
         openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
+    };
+    // The line editor: double click on a line's row, the window's line menu
+    // and articles inserted with the editor.
+    installLineEditor(controller->Faktur);
+    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    formularHooks().markedArticle = [list = QPointer<ClArtikelWindow>(artikel)]() -> Dict {
+        const QList<Dict> marked = list ? markedRecords(*list) : QList<Dict>();
+        return marked.isEmpty() ? Dict() : marked.first();
     };
     // A document's rows and page graphics come from its print format; its
     // booking at output goes into the firm's journal.

@@ -33,7 +33,6 @@
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/SalesStatistics.h"
-#include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutputSetup.h"
@@ -225,14 +224,6 @@ QObjectList buildMain(ClApp &app)
     formularHooks().editFormats = [controller, documents](qint64 fPos) {
         openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
     };
-    // The line editor: double click on a line's row, the window's line menu
-    // and articles inserted with the editor.
-    installLineEditor(controller->Faktur);
-    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    formularHooks().markedArticle = [list = QPointer<ClArtikelWindow>(artikel)]() -> Dict {
-        const QList<Dict> marked = list ? markedRecords(*list) : QList<Dict>();
-        return marked.isEmpty() ? Dict() : marked.first();
-    };
     // A document's rows and page graphics come from its print format; its
     // booking at output goes into the firm's journal.
     installFakturOutput();
@@ -267,6 +258,15 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // The line editor of the document windows (double click on a line's row,
+    // the line menu, articles inserted with the editor) and what their line
+    // operations need of the other windows.
+    installLineEditor(controller->Faktur);
+    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    formularHooks().markedArticle = [list = QPointer<ClArtikelWindow>(artikel)]() -> Dict {
+        const QList<Dict> marked = list ? markedRecords(*list) : QList<Dict>();
+        return marked.isEmpty() ? Dict() : marked.first();
+    };
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.

@@ -127,8 +127,4 @@ private:
 // is gone again.
 bool editDocumentLine(ClFaktur *store, qint64 fPos, qint64 index, bool isNew, QWidget *parent);
 
-// The line editor for the program: the store's editor of new lines and the
-// document window's row activation.
-void installLineEditor(ClFaktur *store);
-
 } // namespace orv

@@ -46,6 +46,9 @@ struct FormularHooks {
     std::function<void(qint64 fPos)> openFaktur;
 };
 FormularHooks &formularHooks();
+// The line editor for the program: the store's editor of new lines and the
+// document windows' row activation (ClEditArtikelAnzahl.cpp).
+void installLineEditor(ClFaktur *store);
 
 class ClFormular : public ClMyWindow, public FakturView {
     Q_OBJECT

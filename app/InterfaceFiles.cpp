@@ -39,7 +39,6 @@
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
-#include "framework/ui/MarkedActions.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -261,12 +260,8 @@ QObjectList buildMain(ClApp &app)
     // The line editor of the document windows (double click on a line's row,
     // the line menu, articles inserted with the editor) and what their line
     // operations need of the other windows.
-    installLineEditor(controller->Faktur);
+    installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    formularHooks().markedArticle = [list = QPointer<ClArtikelWindow>(artikel)]() -> Dict {
-        const QList<Dict> marked = list ? markedRecords(*list) : QList<Dict>();
-        return marked.isEmpty() ? Dict() : marked.first();
-    };
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.

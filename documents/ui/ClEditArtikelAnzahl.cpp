@@ -22,7 +22,9 @@
 #include "documents/LineStock.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/ClBase.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/MarkedActions.h"
 #include "output/RichTextDocument.h"
 
 #include <QCheckBox>
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -655,8 +658,12 @@ bool editDocumentLine(ClFaktur *store, qint64 fPos, qint64 index, bool isNew, QW
     return firstStored;
 }
 
-void installLineEditor(ClFaktur *store)
+void installLineEditor(ClFaktur *store, ClBase *articleList)
 {
+    formularHooks().markedArticle = [list = QPointer<ClBase>(articleList)]() -> Dict {
+        const QList<Dict> marked = list ? markedRecords(*list) : QList<Dict>();
+        return marked.isEmpty() ? Dict() : marked.first();
+    };
     store->openLineEditor = [store](qint64 fPos, qint64 index) {
         return editDocumentLine(store, fPos, index, true, nullptr);
     };

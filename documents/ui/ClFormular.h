@@ -25,6 +25,7 @@ class QMenu;
 
 namespace orv {
 
+class ClBase;
 class FormularRowDelegate;
 class FormularRowModel;
 
@@ -46,9 +47,10 @@ struct FormularHooks {
     std::function<void(qint64 fPos)> openFaktur;
 };
 FormularHooks &formularHooks();
-// The line editor for the program: the store's editor of new lines and the
-// document windows' row activation (ClEditArtikelAnzahl.cpp).
-void installLineEditor(ClFaktur *store);
+// The line editor for the program: the store's editor of new lines, the
+// document windows' row activation, and the article list whose first
+// marked article replaces a line's (ClEditArtikelAnzahl.cpp).
+void installLineEditor(ClFaktur *store, ClBase *articleList);
 
 class ClFormular : public ClMyWindow, public FakturView {
     Q_OBJECT

@@ -37,7 +37,7 @@ protected:
         iniArtikelStore();
         store().articles = articleStoreServices();
         formularHooks() = {};
-        installLineEditor(&store());
+        installLineEditor(&store(), nullptr);
         lampe = article(QStringLiteral("Lampe"), 11900);
         setVkPreis(lampe, 1, 9520);
         setVkAnzahl(lampe, 1, 500); // from 5 pieces

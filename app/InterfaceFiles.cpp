@@ -313,6 +313,11 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // The line editor of the document windows (double click on a line's row,
+    // the line menu, articles inserted with the editor) and what their line
+    // operations need of the other windows.
+    installLineEditor(controller->Faktur, artikel);
+    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.

@@ -190,11 +190,13 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     if (kind == kLieferschein || kind == kRechnung)
         updateLineStock(fPos, l, 100, request.openEditor ? kStockDeliverability : kStockCheckAfterEdit, 0);
 
-    // The editor may still cancel the new line (it removes it then).
-    markFakturChanged(d);
+    // The editor may still cancel the new line: it removes it then, and
+    // the document is left as it was.
     qint64 result = index;
     if (request.openEditor && openLineEditor && !openLineEditor(fPos, index))
         result = -1;
+    if (result >= 0)
+        markFakturChanged(d);
     redrawFaktur(d);
     return result;
 }

@@ -15,6 +15,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
+#include "documents/LineOperations.h"
 #include "documents/LinePrices.h"
 #include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/FormularRowDelegate.h"
@@ -90,8 +91,22 @@ void ClFormular::buildWindow()
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setUniformItemSizes(false);
     view_->setMouseTracking(false);
-    view_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    // Rows are dragged by their lines; articles, contacts and lines of
+    // other document windows are dropped in.
+    view_->setDragEnabled(true);
+    view_->setAcceptDrops(true);
+    view_->setDragDropMode(QAbstractItemView::DragDrop);
+    view_->setDefaultDropAction(Qt::MoveAction);
+    view_->setDropIndicatorShown(true);
+    model_->dragData = [this](const QList<int> &rows) { return linesMimeData(rows); };
+    model_->canDrop = [this](const QMimeData *mime, int row) { return canAcceptDrop(mime, row); };
+    model_->drop = [this](const QMimeData *mime, int row, Qt::DropAction action) {
+        return acceptDrop(mime, row, action == Qt::CopyAction);
+    };
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
     setCentralWidget(view_);
+    // A click selects whole lines.
+    connect(view_, &QListView::clicked, this, [this] { markBundleText(-1); });
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showInfoline(); });
     connect(view_, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
         // The click's x in window coordinates decides between address and header.
@@ -190,6 +205,7 @@ void ClFormular::buildWindow()
                   [this] { duplizieren(); });
     addMenuAction(actionMenu, QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), this,
                   [this] { erledigen(); });
+    buildLineMenu(actionMenu);
     auto *actionButton = new QToolButton(this);
     actionButton->setObjectName(QStringLiteral("actionButton"));
     actionButton->setText(QStringLiteral("Aktionen"));
@@ -220,6 +236,12 @@ void ClFormular::buildWindow()
     switchButton->setMenu(switches);
     switchButton->setPopupMode(QToolButton::InstantPopup);
     toolbar->addWidget(switchButton);
+    QAction *edit = toolbar->addAction(QStringLiteral("Bearbeiten"));
+    edit->setObjectName(QStringLiteral("Edit"));
+    connect(edit, &QAction::triggered, this, [this] { editEntry(); });
+    QAction *remove = toolbar->addAction(QStringLiteral("Löschen"));
+    remove->setObjectName(QStringLiteral("Delete"));
+    connect(remove, &QAction::triggered, this, [this] { deleteEntry(); });
     QAction *print = toolbar->addAction(QStringLiteral("Drucken"));
     connect(print, &QAction::triggered, this, [this] { output(FormOutputMode::Print); });
     QAction *mail = toolbar->addAction(QStringLiteral("Mail senden"));
@@ -408,7 +430,13 @@ void ClFormular::calcDisp()
     DrawGeometry geometry = drawGeometryOf(o_);
     delegate_->setGeometry(geometry);
     model_->setDefaultHeight(zoom() * 72.0 / std::max(1.0, prefDouble(QStringLiteral("LinesZoll"), 6.0)));
+    // The selected lines stay selected in the new rows.
+    const QList<qint64> selected = selectedLines();
     model_->setRows(o_.printData);
+    for (const qint64 line : selected)
+        for (int r = 0; r < model_->rows().size(); ++r)
+            if (isLineRow(model_->rows()[r]) && model_->rows()[r].objectIndex == line)
+                view_->selectionModel()->select(model_->index(r), QItemSelectionModel::Select);
     showInfoline();
 }
 
@@ -557,7 +585,7 @@ void ClFormular::setLiefAdr(qint64 entryLink)
 
 void ClFormular::setMitarbeiter(qint64 personLink)
 {
-    setDicLong(faktDic_, QStringLiteral("Mitarbeiter"), personLink);
+    setDocumentEmployee(*store_, f_pos_, personLink);
     markChanged();
     fillMitarbeiterMenu(mitarbeiterMenu, personLink, [this](qint64 link) { setMitarbeiter(link); });
     redraw();
@@ -691,8 +719,7 @@ void ClFormular::editRow(int row, double clickX)
     } else if (kind == u'F') {
         editZusatzOben();
     } else if (kind == u'@') {
-        if (formularHooks().editBundleMember)
-            formularHooks().editBundleMember(f_pos_, row);
+        editFormBundleMember(row);
     } else if (kind == u'D' || kind == u'E') {
         editZusatzUnten();
     } else if (row >= 12 && row <= 19 && clickX < 200.0 * zoom()) {

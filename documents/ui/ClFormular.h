@@ -18,12 +18,14 @@
 
 class QAction;
 class QComboBox;
+class QMimeData;
 class QLabel;
 class QListView;
 class QMenu;
 
 namespace orv {
 
+class ClBase;
 class FormularRowDelegate;
 class FormularRowModel;
 
@@ -35,13 +37,20 @@ struct FormularHooks {
     std::function<void(qint64 fPos, qint64 lineIndex)> editLine;
     std::function<void(qint64 fPos, qint64 personLink, qint64 entry)> editAdress;
     std::function<void(qint64 fPos, bool above)> editZusatztext;
-    std::function<void(qint64 fPos, qint64 row)> editBundleMember;
     std::function<void(const QString &title, const QString &text, qint64 formatLink, int kind)> editLayout;
     std::function<void(qint64 fPos)> closeFaktur;
     // The print-format list for the document's kind.
     std::function<void(qint64 fPos)> editFormats;
+    // The first article marked in the article list (none when none is).
+    std::function<Dict()> markedArticle;
+    // Opens the window of another document (the purchase orders made here).
+    std::function<void(qint64 fPos)> openFaktur;
 };
 FormularHooks &formularHooks();
+// The line editor for the program: the store's editor of new lines, the
+// document windows' row activation, and the article list whose first
+// marked article replaces a line's (ClEditArtikelAnzahl.cpp).
+void installLineEditor(ClFaktur *store, ClBase *articleList);
 
 class ClFormular : public ClMyWindow, public FakturView {
     Q_OBJECT
@@ -107,6 +116,44 @@ public:
 
     ClGraphic *previewWindow() const { return preview_; }
 
+    // ---- lines (FormularLines.cpp) ----
+    // The first row of the line; -1 when it shows none.
+    int firstRowOfLine(qint64 line) const;
+    // The next (or previous) line shown after (before) the line; -1 when none.
+    qint64 neighbourLine(qint64 line, bool forward) const;
+    // Selects every row of the line, and nothing else.
+    void markLine(qint64 line);
+    // A line is selected with all its rows: rows that belong to no line are
+    // deselected, the other rows of a selected line selected too. With a
+    // row only that row is looked at.
+    void markBundleText(int row = -1);
+    // The selected lines in row order, each once.
+    QList<qint64> selectedLines() const;
+    void editEntry();
+    void deleteEntry();
+    void lieferbarkeit();
+    void recalcPrice();
+    void artikelErsetzen();
+    void subLager();
+    void addLager();
+    void erzeugeBestellungen();
+    void editFormBundleMember(int row);
+    // Enables the line menu's items for the selection and the kind.
+    void validateLineMenu();
+    QMenu *lineMenu = nullptr;
+
+    // ---- drag and drop (FormularDragDrop.cpp) ----
+    // The dragged rows' lines; none unless the first row is a line's own.
+    QMimeData *linesMimeData(const QList<int> &rows) const;
+    // The row a drop at the proposed row goes to: a line row or the row
+    // after the lines; -1 when there is none.
+    int dropTargetRow(int proposed) const;
+    bool canAcceptDrop(const QMimeData *mime, int proposed) const;
+    // Contacts, articles from the article list, lines of this or another
+    // document window; copy is the copy gesture (Ctrl while dragging).
+    bool acceptDrop(const QMimeData *mime, int proposed, bool copy);
+    bool dragDropCopy = false;
+
     // The menus and pop-ups, for the window's toolbar and tests.
     QMenu *formatMenu = nullptr;
     QComboBox *zahlartMenu = nullptr;
@@ -130,6 +177,11 @@ protected:
 
 private:
     void buildWindow();
+    void buildLineMenu(QMenu *actionMenu);
+    bool dropContacts(const QMimeData *mime);
+    bool dropArticles(const QMimeData *mime, qint64 targetLine);
+    bool dropLines(const QMimeData *mime, qint64 targetLine, bool copy);
+    void purchaseOrdersVostek(const QList<qint64> &lines);
     void fillAddressMenu(QMenu *menu, bool billing);
     void fillSubStatusPopup();
     void fillFormArtPopup();

@@ -1,6 +1,11 @@
 #include "documents/ui/FormularRowModel.h"
 
+#include <QMimeData>
+#include <algorithm>
+
 namespace orv {
+
+QString rowsMimeType(const QString &modulName) { return QStringLiteral("application/x-orvidan-") + modulName; }
 
 void FormularRowModel::setRows(const PrintData &rows)
 {
@@ -41,9 +46,49 @@ QVariant FormularRowModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool isLineRow(const RowRecord &row) { return row.kind == u'>' || row.kind == u'?' || row.kind == u'@'; }
+
 Qt::ItemFlags FormularRowModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    // Drops go between rows, never onto one.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (const RowRecord *r = row(index.row()); r && isLineRow(*r))
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList FormularRowModel::mimeTypes() const
+{
+    return {rowsMimeType(QStringLiteral("Formular")), rowsMimeType(QStringLiteral("Artikel")),
+            rowsMimeType(QStringLiteral("Personen"))};
+}
+
+QMimeData *FormularRowModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : indexes)
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return dragData ? dragData(rows) : nullptr;
+}
+
+bool FormularRowModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
+                                       const QModelIndex &parent) const
+{
+    return data && canDrop && canDrop(data, row >= 0 ? row : (parent.isValid() ? parent.row() : rowCount()));
+}
+
+bool FormularRowModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                    const QModelIndex &parent)
+{
+    if (!data || !drop)
+        return false;
+    drop(data, row >= 0 ? row : (parent.isValid() ? parent.row() : rowCount()), action);
+    // The window has rebuilt the rows; the view must not remove dragged ones.
+    return false;
 }
 
 } // namespace orv

@@ -6,8 +6,15 @@
 #include "output/engine/PrintData.h"
 
 #include <QAbstractListModel>
+#include <functional>
 
 namespace orv {
+
+// The drag type of a list window's rows ("Artikel", "Personen", "Formular").
+QString rowsMimeType(const QString &modulName);
+// The rows that belong to a line: its own ('>'), its texts ('?') and its
+// bundle members ('@').
+bool isLineRow(const RowRecord &row);
 
 class FormularRowModel : public QAbstractListModel {
     Q_OBJECT
@@ -26,6 +33,20 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Drag and drop, answered by the window: the data of dragged rows, and
+    // whether and how a drop before a row is taken.
+    std::function<QMimeData *(const QList<int> &rows)> dragData;
+    std::function<bool(const QMimeData *data, int row)> canDrop;
+    std::function<bool(const QMimeData *data, int row, Qt::DropAction action)> drop;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
 
 private:
     PrintData rows_;

@@ -92,6 +92,9 @@ int standInRows(OutputState &o, qint64 fPos)
         addRow(o, u'>', i,
                {at(VarPlacement::Column, 0, dicString(l, line::kBezeich)),
                 at(VarPlacement::RightColumn, 80, amountText(amount, QString(), true))});
+        // A line's own text prints on a row of its own below it.
+        if (const QString text = dicAttrString(l, line::kText).text; !text.isEmpty())
+            addRow(o, u'?', i, {at(VarPlacement::Column, 5, text)});
     }
     addRow(o, u'D', -1, {});
     addRow(o, u'=', -1,

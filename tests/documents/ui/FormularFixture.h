@@ -2,7 +2,8 @@
 // A firm with one customer and a one-line invoice, a PDF folder, and a
 // small row builder standing in for the print formats: a head with kind,
 // number and customer, filler rows up to row 30, one row per line with its
-// amount right-aligned at column 80, and the total.
+// amount right-aligned at column 80 (and one for the line's text, if it has
+// one), and the total.
 
 #include "core/Globals.h"
 #include "documents/ui/FakturOutput.h"

@@ -1,0 +1,274 @@
+// The line editor driven through its fields under the offscreen platform:
+// quantities with days, the price lock, VAT changes, the interest line,
+// typed amounts, and what OK and Cancel leave in the document, its rows,
+// its totals and the stock.
+
+#include "documents/ui/ClEditArtikelAnzahl.h"
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
+#include "articles/ClArtikel.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturArticleStore.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/ui/ClFormular.h"
+#include "tests/documents/ui/FormularFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
+
+namespace orv::test {
+namespace {
+
+class LineEditorTest : public FormularTest {
+protected:
+    LineEditorTest()
+    {
+        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+        firmState.euroIsMain = 1;
+        iniArtikelStore();
+        store().articles = articleStoreServices();
+        formularHooks() = {};
+        installLineEditor(&store(), nullptr);
+        lampe = article(QStringLiteral("Lampe"), 11900);
+        setVkPreis(lampe, 1, 9520);
+        setVkAnzahl(lampe, 1, 500); // from 5 pieces
+        setDicLong(lampe, artkey::kBestand, 1000);
+        setDicLong(lampe, artkey::kSollMan, 200);
+        window = std::make_unique<ClFormular>(&store());
+        window->setF_pos(invoice);
+        store().raiseView(window.get());
+        editor = std::make_unique<ClEditArtikelAnzahl>(&store());
+    }
+    ~LineEditorTest() override
+    {
+        editor.reset();
+        window.reset();
+        formularHooks() = {};
+        store().openLineEditor = nullptr;
+        store().articles = FakturArticles();
+    }
+
+    static Dict article(const QString &name, Amount gross, qint64 kind = 0)
+    {
+        const Dict a = newArtikelDic(Dict(), true, true);
+        setDicStr(a, artkey::kBezeich, name);
+        setDicLong(a, artkey::kMwstIdx, 2);
+        setDicBool(a, artkey::kEuro, true);
+        setDicLong(a, artkey::kType, kind);
+        setVkPreis(a, 0, gross);
+        setEkPreis(a, 0, 0, 5000);
+        return a;
+    }
+    qint64 insert(const Dict &a, qint64 fPos = -1)
+    {
+        ClFaktur::LineRequest request;
+        return store().insertArticleLine(fPos < 0 ? invoice : fPos, a, request);
+    }
+    Dict lineAt(qint64 i, qint64 fPos = -1)
+    {
+        return dicArray(store().faktDic(fPos < 0 ? invoice : fPos), line::kLines).at(i).toDict();
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setText(text);
+        field->setModified(true);
+        Q_EMIT field->editingFinished();
+    }
+    QString totalRow() const
+    {
+        const QAbstractItemModel *m = window->outlineView()->model();
+        return m->index(m->rowCount() - 1, 0).data().toString();
+    }
+
+    Dict lampe;
+    std::unique_ptr<ClFormular> window;
+    std::unique_ptr<ClEditArtikelAnzahl> editor;
+};
+
+TEST_F(LineEditorTest, QuantityWithDaysIsStoredTimesTheDaysAndShownAgain)
+{
+    const Dict rad = article(QStringLiteral("Leihrad"), 1500, kKindTime);
+    const qint64 i = insert(rad);
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    EXPECT_TRUE(editor->zeitraumBox->isVisibleTo(editor.get()));
+    type(editor->tageField, QStringLiteral("3"));
+    type(editor->anzahlField, QStringLiteral("2"));
+    editor->ok();
+    EXPECT_EQ(dicLongLong(lineAt(i), line::kAnzahl), 600);
+    EXPECT_EQ(dicLongLong(lineAt(i), line::kTage), 300);
+    ClEditArtikelAnzahl again(&store());
+    ASSERT_TRUE(again.prepare(invoice, i, 0, false, false));
+    EXPECT_EQ(again.anzahlField->text(), QStringLiteral("2"));
+}
+
+TEST_F(LineEditorTest, ThePriceLockKeepsThePriceWhenTheQuantityChanges)
+{
+    const qint64 i = insert(lampe);
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    EXPECT_EQ(editor->brutto(), 11900);
+    // Unlocked: 5 pieces take the scale price.
+    type(editor->anzahlField, QStringLiteral("5"));
+    EXPECT_EQ(editor->brutto(), 9520);
+    EXPECT_EQ(editor->bruttoField->text(), QStringLiteral("95,20"));
+    // A sale price chosen by hand locks it.
+    editor->setVK(0);
+    EXPECT_TRUE(editor->manuell());
+    type(editor->anzahlField, QStringLiteral("6"));
+    EXPECT_EQ(editor->brutto(), 11900);
+    type(editor->rabattField, QStringLiteral("10"));
+    EXPECT_EQ(editor->brutto(), 11900);
+    EXPECT_EQ(editor->bruttoRabattField->text(), QStringLiteral("107,10"));
+    // So does a typed gross price, read from its decimal text.
+    type(editor->bruttoField, QStringLiteral("19,99"));
+    editor->ok();
+    const Dict l = lineAt(i);
+    EXPECT_EQ(dicLongLong(l, line::kBrutto), 1999);
+    EXPECT_EQ(dicLong(l, line::kRabatt), 1000);
+    EXPECT_EQ(dicLongLong(l, line::kAnzahl), 600);
+    EXPECT_TRUE(dicBool(l, line::kManuell));
+}
+
+TEST_F(LineEditorTest, AVatChangeKeepsTheNetPriceOfNetArticlesOnly)
+{
+    struct Case {
+        bool netArticle;
+        QString net, gross;
+    };
+    for (const Case &c : {Case{true, QStringLiteral("100,00"), QStringLiteral("107,00")},
+                          Case{false, QStringLiteral("111,21"), QStringLiteral("119,00")}}) {
+        setDicBool(lampe, artkey::kNetto, c.netArticle);
+        const qint64 i = insert(lampe);
+        ClEditArtikelAnzahl e(&store());
+        ASSERT_TRUE(e.prepare(invoice, i, 0, false, false));
+        type(e.bruttoField, QStringLiteral("119,00"));
+        e.mwstPopup->setCurrentIndex(1); // 7 %
+        e.changeMwst();
+        EXPECT_EQ(e.nettoField->text(), c.net) << c.netArticle;
+        EXPECT_EQ(e.bruttoField->text(), c.gross) << c.netArticle;
+        e.ok();
+        EXPECT_EQ(dicLong(lineAt(i), line::kMwst), 700);
+    }
+}
+
+TEST_F(LineEditorTest, TheInterestLineOfAReminder)
+{
+    const qint64 reminder = addDoc(kMahnung);
+    store().fakt(reminder).setFlag(kEuro, true);
+    setDicDate(store().faktDic(reminder), QStringLiteral("ValutaDate"), dateOfDayNumber(DayNumber(g.date - 73)));
+    setPrefLong(QStringLiteral("VerzugsZins"), 900);
+    const Dict zinsen = article(QStringLiteral("Zinsen"), 0);
+    const qint64 i = insert(zinsen, reminder);
+    ASSERT_TRUE(editor->prepare(reminder, i, 0, false, false));
+    EXPECT_TRUE(editor->zinsenButton->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->zeitraumBox->isVisibleTo(editor.get()));
+    editor->zinsenField->setText(QStringLiteral("1000,00"));
+    editor->zinsenButton->click();
+    EXPECT_EQ(editor->brutto(), 1800);
+    EXPECT_TRUE(editor->bezeichnungField->text().startsWith(QStringLiteral("9% Verzugszinsen vom ")))
+        << editor->bezeichnungField->text().toStdString();
+    editor->ok();
+    EXPECT_EQ(dicLongLong(lineAt(i, reminder), line::kBrutto), 1800);
+    EXPECT_TRUE(dicBool(lineAt(i, reminder), line::kManuell));
+}
+
+TEST_F(LineEditorTest, OkRedrawsRowsAndTotalsAndMovesNoStock)
+{
+    const qint64 i = insert(lampe);
+    window->calcDisp();
+    EXPECT_EQ(totalRow(), QStringLiteral("Summe1.353,56")); // 1.234,56 + 119,00
+    store().listChanged();
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    type(editor->anzahlField, QStringLiteral("3"));
+    editor->ok();
+    EXPECT_EQ(totalRow(), QStringLiteral("Summe1.591,56"));
+    EXPECT_EQ(dicLongLong(lampe, artkey::kBestand), 1000);
+    EXPECT_TRUE(store().listChanged());
+}
+
+TEST_F(LineEditorTest, CancelPutsTheSameLineBackAsItWas)
+{
+    const qint64 i = insert(lampe);
+    const Dict l = lineAt(i);
+    setDicStr(l, line::kBemerk, QStringLiteral("vorher"));
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    type(editor->anzahlField, QStringLiteral("7"));
+    editor->bemerkField->setText(QStringLiteral("nachher"));
+    editor->cancel();
+    EXPECT_TRUE(lineAt(i).same(l));
+    EXPECT_EQ(dicLongLong(l, line::kAnzahl), 100);
+    EXPECT_EQ(dicString(l, line::kBemerk), QStringLiteral("vorher"));
+    EXPECT_EQ(totalRow(), QStringLiteral("Summe1.353,56"));
+}
+
+TEST_F(LineEditorTest, ANewLineCancelledInTheEditorLeavesNoTrace)
+{
+    const qint64 lines = dicArray(store().faktDic(invoice), line::kLines).count();
+    const QString changed = dicString(store().faktDic(invoice), QStringLiteral("ChangeTime"));
+    // The modal editor on the new line, cancelled as a user would.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<ClEditArtikelAnzahl *>(w); e && e->isVisible()) {
+                shown = true;
+                EXPECT_EQ(e->windowTitle(), QStringLiteral(" Artikel übernehmen "));
+                e->cancelButton->click();
+            }
+    });
+    ClFaktur::LineRequest request;
+    request.openEditor = true;
+    EXPECT_EQ(store().insertArticleLine(invoice, lampe, request), -1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dicArray(store().faktDic(invoice), line::kLines).count(), lines);
+    EXPECT_EQ(dicString(store().faktDic(invoice), QStringLiteral("ChangeTime")), changed);
+    EXPECT_EQ(dicLongLong(lampe, artkey::kBestand), 1000);
+    EXPECT_EQ(totalRow(), QStringLiteral("Summe1.234,56"));
+}
+
+TEST_F(LineEditorTest, NextStoresTheLineAndGoesOnToTheNext)
+{
+    insert(lampe);
+    insert(lampe);
+    int opened = 0;
+    std::function<void()> step = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = qobject_cast<ClEditArtikelAnzahl *>(w); e && e->isVisible()) {
+                ++opened;
+                type(e->anzahlField, QString::number(opened + 1));
+                if (e->nextButton->isVisible()) {
+                    e->nextButton->click();
+                    QTimer::singleShot(0, step); // the editor on the next line
+                } else {
+                    e->okButton->click();
+                }
+                return;
+            }
+    };
+    QTimer::singleShot(0, step);
+    window->editRow(window->firstRowOfLine(1), 300);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(dicLongLong(lineAt(1), line::kAnzahl), 200);
+    EXPECT_EQ(dicLongLong(lineAt(2), line::kAnzahl), 300);
+    EXPECT_EQ(window->selectedLines(), QList<qint64>{2});
+}
+
+TEST_F(LineEditorTest, ALineWithoutArticleIsNotEdited)
+{
+    EXPECT_FALSE(editor->prepare(invoice, 0, 0, false, false)); // the fixture's free line
+    const qint64 i = insert(lampe);
+    setDicLong(lineAt(i), line::kArtklLink, 999999); // its article is gone
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("ist nicht in der Artikelliste"), QStringLiteral("OK"));
+    EXPECT_FALSE(editor->prepare(invoice, i, 0, false, false));
+}
+
+} // namespace
+} // namespace orv::test

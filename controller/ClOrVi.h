@@ -262,7 +262,8 @@ private:
     QSet<QString> clearPasswordOldCopies_;
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
-    QMap<QString, std::function<void()>> windowOpened_; // the onOpen of registerWindow
+    using OpenStep = std::function<void()>;
+    QMap<QString, OpenStep> windowOpened_; // the onOpen of registerWindow
     // Opens the registered window; false when there is none.
     bool openRegistered(const QString &stored, const QString &name);
     // Owner names of the firm that was current when a firm was added.

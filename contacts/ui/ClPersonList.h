@@ -72,6 +72,11 @@ public:
     // The click on a row (the Option gesture shows the documents first).
     void clickRow(qsizetype row, bool option);
 
+Q_SIGNALS:
+    // The contact groups changed in the group box (the document list's
+    // group entries follow).
+    void groupsChanged();
+
 protected:
     void fillDisp() override;
     bool searchNarrowable() const override;

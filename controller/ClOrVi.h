@@ -101,6 +101,9 @@ public:
     // it shows; an item whose window is not registered says that the
     // window does not exist yet.
     void registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen = {});
+    // Opens the window registered under the stored name (under `name` for
+    // its frame) and runs its onOpen; false when there is none.
+    bool openRegistered(const QString &stored, const QString &name);
     static const QStringList &windowNames();
     QWidget *window(const QString &name) const;
 
@@ -264,8 +267,6 @@ private:
     QMap<QString, QPointer<QWidget>> windows_;
     using OpenStep = std::function<void()>;
     QMap<QString, OpenStep> windowOpened_; // the onOpen of registerWindow
-    // Opens the registered window; false when there is none.
-    bool openRegistered(const QString &stored, const QString &name);
     // Owner names of the firm that was current when a firm was added.
     QString ownerFirma_, ownerVorname_, ownerNachname_;
     void applyOwnerNames();

@@ -40,8 +40,10 @@
 #include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/PlainTextEditor.h"
 #include "sync/SyncPass.h"
@@ -240,8 +242,10 @@ QObjectList buildMain(ClApp &app)
         else if (app.timebar)
             app.timebar->hideTimebar(text);
     };
+    // An article removed while its editor is open: the editor goes without saving.
+    controller->Artikel->hooks.closeEditor = ClRecordEditor::discardEditorOf;
     auto *artikel = new ClArtikelWindow(controller->Artikel);
-    controller->registerWindow(QStringLiteral("Artikel"), artikel);
+    controller->registerWindow(QStringLiteral("Artikel"), artikel, [artikel] { artikel->setCheckboxes(); });
     // The documents reach the article store, and the article list the documents.
     controller->Faktur->articles = articleStoreServices();
     controller->Faktur->articles.redrawArticleList = [list = QPointer<ClArtikelWindow>(artikel)] {
@@ -254,11 +258,20 @@ QObjectList buildMain(ClApp &app)
     // Reminders of contacts and articles become events of the calendar
     // chosen in the preferences.
     controller->Person->hooks.saveCalendarEvent = saveReminderEvent;
+    // A payment method that a document uses stays; numbers given while not
+    // connected to the server are warned about.
+    controller->Person->hooks.documentUsingZahlart = [docs = controller->Faktur](qint64 link) {
+        return docs->documentUsingZahlart(link);
+    };
+    controller->Person->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    // "Erzeugen" writes the salutation with its placeholders filled.
+    controller->Person->hooks.expandText = expandPersonText;
     controller->Artikel->hooks.saveCalendarEvent = saveReminderEvent;
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
     editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
     addPersonImportAction(personen);
+    artikel->followContactList(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
     // Document windows and new documents of every kind from the menu "Formular".
     auto *documents = new DocumentWindows(controller->Faktur, controller);

@@ -1,4 +1,5 @@
 #include "articles/ArtikelStore.h"
+#include "core/text/LeadingNumber.h"
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
@@ -194,7 +195,7 @@ void set_artkl_nr(const Dict &article, bool assign)
         for (const Value &v : items) {
             const Dict d = v.toDict();
             if (!dicBool(d, artkey::kDeleted) && !d.same(article))
-                used.insert(dicString(d, artkey::kNr).toLongLong());
+                used.insert(textIntegerValue(dicString(d, artkey::kNr)));
         }
         number = next;
         while (used.contains(number))
@@ -204,7 +205,7 @@ void set_artkl_nr(const Dict &article, bool assign)
         for (const Value &v : items) {
             const Dict d = v.toDict();
             if (!dicBool(d, artkey::kDeleted) && !d.same(article))
-                highest = std::max(highest, dicString(d, artkey::kNr).toLongLong());
+                highest = std::max(highest, textIntegerValue(dicString(d, artkey::kNr)));
         }
         number = highest + 1;
     }

@@ -29,10 +29,15 @@ Dict groupForLink(qint64 link)
 QList<PriceRowChoice> priceRowChoices(const Array &vkArray)
 {
     QList<PriceRowChoice> out{{QStringLiteral("Alle Kunden"), 0}};
+    const Array shown = ClPerson::adr4c()->shownInList;
+    const Array contacts = shown ? shown : ClPerson::adr4c()->data();
+    QSet<qint64> inContacts;
+    for (const Value &v : contacts.items())
+        inContacts.insert(dicLong(v.toDict(), artkey::kLink));
     QSet<qint64> listed;
     for (qsizetype i = 5; i < vkArray.count(); ++i) {
         const qint64 id = dicLong(vkArray.at(i).toDict(), artkey::kKundenId);
-        if (id <= 0 || id >= kPriceGroupOff || listed.contains(id))
+        if (id <= 0 || id >= kPriceGroupOff || listed.contains(id) || inContacts.contains(id))
             continue;
         if (const Dict p = persDicForLink(id); p && !dicBool(p, kDeleted)) {
             out.append({getPersName1(p, 0), id});
@@ -46,7 +51,7 @@ QList<PriceRowChoice> priceRowChoices(const Array &vkArray)
             out.append({dicString(g, QStringLiteral("Name")), kPriceGroupOff + dicLong(g, artkey::kLink)});
     }
     out.append({QStringLiteral("--------- Kunde ---------"), kSeparatorChoice});
-    for (const Value &v : ClPerson::adr4c()->data().items()) {
+    for (const Value &v : contacts.items()) {
         const Dict p = v.toDict();
         const qint64 link = dicLong(p, artkey::kLink);
         if (!dicBool(p, kDeleted) && !listed.contains(link))

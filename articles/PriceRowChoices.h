@@ -22,9 +22,10 @@ struct PriceRowChoice {
 };
 inline constexpr qint64 kSeparatorChoice = -1;
 
-// The items: a general item, the priced contacts of the rows (that the
-// contact list may not show), the contact groups, then every contact, each
-// not deleted; headings between the parts.
+// The items: a general item, the priced contacts of the rows that the
+// contact list does not show, the contact groups, then the contacts the
+// contact list shows (every contact without a list), each not deleted;
+// headings between the parts.
 QList<PriceRowChoice> priceRowChoices(const Array &vkArray);
 
 // The index of the item that stands for the row's customer id; 0 (the

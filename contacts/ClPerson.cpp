@@ -359,10 +359,6 @@ void ClPerson::preTrans(const Dict &person)
 
 void ClPerson::postTrans(const Dict &person)
 {
-    const bool client = prefLong(QStringLiteral("ClientServer"), 0) >= 2;
-    if (prefBool(client ? QStringLiteral("SyncClientAAB") : QStringLiteral("SyncServerAAB"), false) &&
-        hooks.exportToAddressBook)
-        hooks.exportToAddressBook(person);
     if (hooks.saveCalendarEvent) {
         std::optional<Date> start;
         if (dicHas(person, QStringLiteral("RemindTime")))

@@ -46,6 +46,10 @@ public:
 
     // Module state of the current firm, reset at every firm start.
     qint64 selPersLink = 0;          // the contact last clicked in the list
+    // The rows the contact list shows (its very array, refilled at every
+    // recalculation; null without a list): the customer choices of price
+    // rows and the supplier menu follow what the user filtered there.
+    Array shownInList;
     bool serienbriefRunning = false; // serial letters are being made
     bool persNotFoundSilenced = false;
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the contact store asks of the program around it: the contact editor,
-// the application's visibility, the calendar, the address book, the
+// the application's visibility, the calendar, the
 // network's warning, the output engine's text expansion and the progress
 // window. The start-up wires the real services; a test sets its own; each
 // hook left empty does nothing.
@@ -28,9 +28,6 @@ struct PersonHooks {
     std::function<bool(const Dict &person, const QString &title, const std::optional<Date> &start,
                        const QString &notes)>
         saveCalendarEvent;
-    // Exports a received contact to the address book when this station
-    // synchronises with it.
-    std::function<void(const Dict &person)> exportToAddressBook;
     // The network's warning before numbers are given while not connected.
     std::function<void(const QString &what)> warnNotConnected;
     // The output engine's expansion of a salutation text for the contact

@@ -94,8 +94,16 @@ public:
     ClMandant *MandantWin = nullptr;
 
     // Windows whose open state and frame are remembered, by their stored
-    // name ("Buchungen", "Personen" ...); list windows register here.
-    void registerWindow(const QString &name, QWidget *window);
+    // name ("Buchungen", "Personen" ...). A window of the menu "Fenster"
+    // is registered here once, where the program's wiring builds it
+    // (app/InterfaceFiles.cpp): its menu item then opens it (behind the
+    // data password for the bookkeeping windows) and runs `onOpen` after
+    // it shows; an item whose window is not registered says that the
+    // window does not exist yet.
+    void registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen = {});
+    // Opens the window registered under the stored name (under `name` for
+    // its frame) and runs its onOpen; false when there is none.
+    bool openRegistered(const QString &stored, const QString &name);
     static const QStringList &windowNames();
     QWidget *window(const QString &name) const;
 
@@ -257,6 +265,8 @@ private:
     QSet<QString> clearPasswordOldCopies_;
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
+    using OpenStep = std::function<void()>;
+    QMap<QString, OpenStep> windowOpened_; // the onOpen of registerWindow
     // Owner names of the firm that was current when a firm was added.
     QString ownerFirma_, ownerVorname_, ownerNachname_;
     void applyOwnerNames();

@@ -61,7 +61,14 @@ const QStringList &ClOrVi::windowNames()
     return names;
 }
 
-void ClOrVi::registerWindow(const QString &name, QWidget *window) { windows_.insert(name, window); }
+void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen)
+{
+    windows_.insert(name, window);
+    if (onOpen)
+        windowOpened_.insert(name, std::move(onOpen));
+    else
+        windowOpened_.remove(name);
+}
 
 bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }
 

@@ -2,7 +2,6 @@
 // password guard of the bookkeeping windows, the "new document" entries
 // and the order imports.
 
-#include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -51,6 +50,17 @@ void ClOrVi::openWindow(QWidget *w, const QString &name)
     w->activateWindow();
 }
 
+bool ClOrVi::openRegistered(const QString &stored, const QString &name)
+{
+    QWidget *w = window(stored);
+    if (!w)
+        return false;
+    openWindow(w, name);
+    if (const auto onOpen = windowOpened_.value(stored))
+        onOpen();
+    return true;
+}
+
 void ClOrVi::loadBuchWindow(QWidget *w, const QString &name)
 {
     if (dicBool(secData, QStringLiteral("BuchOnlyWithPW")) && !checkPassword(false)) {
@@ -67,15 +77,12 @@ namespace {
 // the note that it is not there yet.
 void openGuarded(ClOrVi *self, const QString &stored, const QString &name, const QString &title)
 {
-    if (QWidget *w = self->window(stored)) {
-        self->loadBuchWindow(w, name);
-        return;
-    }
     if (dicBool(secData, QStringLiteral("BuchOnlyWithPW")) && !self->checkPassword(false)) {
         errorBox(QStringLiteral("|Dieses Fenster kann nur mit Passwort geöffnet werden"));
         return;
     }
-    errorBox(fmt("|Das Fenster \"%@\" gibt es in dieser Version noch nicht.", title));
+    if (!self->openRegistered(stored, name))
+        errorBox(fmt("|Das Fenster \"%@\" gibt es in dieser Version noch nicht.", title));
 }
 } // namespace
 
@@ -120,28 +127,19 @@ void ClOrVi::openPersonWindow()
 
 void ClOrVi::openArtikelWindow()
 {
-    auto *list = qobject_cast<ClArtikelWindow *>(window(QStringLiteral("Artikel")));
-    if (!list) {
+    if (!openRegistered(QStringLiteral("Artikel"), QStringLiteral("Artikel")))
         windowMissing(QStringLiteral("Artikel"));
-        return;
-    }
-    openWindow(list, QStringLiteral("Artikel"));
-    list->setCheckboxes();
 }
 
 void ClOrVi::openFakturWindow()
 {
-    if (QWidget *w = window(QStringLiteral("Fakturierung")))
-        loadFaktWindow(w, QStringLiteral("Fakturierungs"));
-    else
+    if (!openRegistered(QStringLiteral("Fakturierung"), QStringLiteral("Fakturierungs")))
         windowMissing(QStringLiteral("Fakturierung"));
 }
 
 void ClOrVi::openPexoWindow()
 {
-    if (QWidget *w = window(QStringLiteral("Pexo Buchungen")))
-        openWindow(w, QStringLiteral("Pexo"));
-    else
+    if (!openRegistered(QStringLiteral("Pexo Buchungen"), QStringLiteral("Pexo")))
         windowMissing(QStringLiteral("Pexo"));
 }
 

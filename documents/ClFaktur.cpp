@@ -163,6 +163,16 @@ qint64 ClFaktur::searchFaktNr(qint64 number, bool showError, qint64 skipIndex, i
     return found;
 }
 
+std::optional<ZahlartDocumentUse> ClFaktur::documentUsingZahlart(qint64 zahlartLink)
+{
+    for (qint64 i = 0; i < count(); ++i) {
+        const FaktStruct &r = fakt(i);
+        if (!r.deleted() && qint64(quint32(r.fZahlartLink())) == zahlartLink)
+            return ZahlartDocumentUse{r.fFakt_nr(), yearOf(earliestFormArtDate(r))};
+    }
+    return std::nullopt;
+}
+
 qint64 ClFaktur::checkRechNr(qint64 number, qint64 skipIndex, int year)
 {
     const quint64 t0 = msTimer();

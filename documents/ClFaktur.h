@@ -10,6 +10,7 @@
 
 #include "core/money/Money.h"
 #include "core/record/Value.h"
+#include "contacts/SmallListValues.h"
 #include "core/time/TimeBase.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturArticles.h"
@@ -105,6 +106,10 @@ public:
     // The last live document (not skipIndex) with the number, in the year
     // of its first date unless year is 0; -1 when none.
     qint64 searchFaktNr(qint64 number, bool showError, qint64 skipIndex, int year);
+    // The first document not deleted that uses the payment method, with its
+    // number and the year of its first date (the contacts ask before a
+    // payment method is deleted).
+    std::optional<ZahlartDocumentUse> documentUsingZahlart(qint64 zahlartLink);
     // The last live document (not skipIndex) with the invoice number whose
     // invoice or credit-note date lies in the year; -1 when none.
     qint64 checkRechNr(qint64 number, qint64 skipIndex, int year);

@@ -70,7 +70,7 @@ Amount lineDiscountAndCommission(const Dict &line, Amount amount)
     const bool printJob = kind >= line::kPrintJob && kind <= line::kPrintJobOther;
     const double commission = dicDouble(line, line::kProvProz);
     if (!printJob && commission != 0.0)
-        a = cutToInteger(double(a) * (1.0 + commission / 100.0));
+        a = amountPlusPercentCut(a, commission);
     return a;
 }
 

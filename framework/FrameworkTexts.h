@@ -31,6 +31,9 @@ inline constexpr auto kAttachmentCount = "%ld Anhänge";
 inline constexpr auto kInsertDate = "Datum einfügen";
 inline constexpr auto kDeleteAttributes = "Attribute löschen";
 inline constexpr auto kPrintList = "Liste drucken";
+inline constexpr auto kMoveOnlyInPosOrder =
+    "|Einträge lassen sich nur verschieben, wenn die Liste nach „Pos“ sortiert ist.";
+inline constexpr auto kListOutputMissing = "|Das Drucken und Exportieren von Listen gibt es noch nicht.";
 inline constexpr auto kDropNotFound = "Listbox acceptDrop: [data indexOfObjectIdenticalTo:dic] == NSNotFound";
 inline constexpr auto kOrderTab = "---- Order Tab ----";
 inline constexpr auto kModalListStart = "Modale Listbox %@ Start";

@@ -274,9 +274,11 @@ void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
 {
     const Entry &old = entries_[position];
     liveCount_ += qint64(!entry.deleted) - qint64(!old.deleted);
-    liveUnits_ += entry.size - old.size;
-    liveWatched_ +=
-        (entry.watchCount == kAlways ? 0 : entry.watchCount) - (old.watchCount == kAlways ? 0 : old.watchCount);
+    // Added and taken apart: the difference of two unsigned sizes would
+    // wrap when the record got shorter.
+    const auto watchedBy = [](const Entry &e) { return size_t(e.watchCount == kAlways ? 0 : e.watchCount); };
+    liveUnits_ = liveUnits_ + size_t(entry.size) - size_t(old.size);
+    liveWatched_ = liveWatched_ + watchedBy(entry) - watchedBy(old);
     entries_[position] = entry;
 }
 

@@ -70,6 +70,11 @@ public:
     // the window's own changes, such as the marks of the selection).
     void settle();
     void clear();
+    // What the cache holds: the units of its folded texts and the
+    // containers it watches, those of records read before included until
+    // it gives them back.
+    size_t pooledUnits() const { return pool_.size(); }
+    size_t watchedContainers() const { return watched_.size(); }
 
 private:
     // A record's place in the caches: its identity, its folded texts in

@@ -1,4 +1,5 @@
 #include "articles/ui/ArtikelActions.h"
+#include "articles/SupplierChoices.h"
 
 #include "articles/ArtikelExports.h"
 #include "articles/ArtikelRecord.h"
@@ -64,6 +65,7 @@ ArtikelActions::ArtikelActions(ClArtikelWindow *list) : QObject(list), list_(lis
     list->duplicateAction = [this] { duplizieren(); };
     list->deleteAction = [this] { deleteEntry(); };
     addMenuItems(list->contextMenu);
+    list->listWideItems << QStringLiteral("calcGewinn") << QStringLiteral("newQuilBundle");
 }
 
 ArtikelActions::~ArtikelActions()
@@ -254,7 +256,7 @@ void ArtikelActions::duplizieren()
     const Dict root = list_->baseDic();
     const QString key = dicString(root, QStringLiteral("SortKey"));
     if (!key.isEmpty())
-        list_->store()->sortData(key, !dicBool(root, QStringLiteral("SortReverse")));
+        list_->store()->sortData(key, dicBool(root, QStringLiteral("SortReverse"))); // "SortReverse": ascending
     selectRecordRow(*list_, copy);
     openEditor(copy, -1, true, false);
     setDicLong(copy, QStringLiteral("SourceLink"), dicLong(source, kLinkKey));
@@ -366,14 +368,7 @@ void ArtikelActions::showWarenwert()
 
 void ArtikelActions::artikelHistory()
 {
-    if (!openHistory) {
-        errorBox(QStringLiteral("|Die Verkaufs-Historie ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    QList<qint64> links;
-    for (const Dict &a : marked())
-        links << dicLong(a, kLinkKey);
-    openHistory(links, 0);
+    errorBox(QStringLiteral("|Die Verkaufs-Historie gibt es noch nicht."));
 }
 
 void ArtikelActions::calcGewinn()
@@ -387,11 +382,7 @@ void ArtikelActions::calcGewinn()
 
 void ArtikelActions::newQuilBundle()
 {
-    if (!editQuilBundle) {
-        errorBox(QStringLiteral("|Das Bundle-Modul ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    editQuilBundle();
+    errorBox(QStringLiteral("|Das Bundle-Modul gibt es noch nicht."));
 }
 
 // ---------------------------------------------------------------- suppliers
@@ -418,32 +409,14 @@ int ArtikelActions::fillLieferantMenu(QMenu *menu, qsizetype fixedItems, qint64 
         connect(none, &QAction::triggered, this, [this] { changeLieferantNr(0); });
     }
     int selected = int(fixedItems - 1);
-    auto addPerson = [this, menu](const Dict &p) {
-        QAction *item = menu->addAction(fmt("%@ %@", dicString(p, QStringLiteral("Nr")), getPersName1(p, 0)));
-        const qint64 link = dicLong(p, kLinkKey);
-        item->setData(link);
-        connect(item, &QAction::triggered, this, [this, link] { changeLieferantNr(link); });
-    };
-    const Dict current = currentLink ? persDicForLink(currentLink) : Dict();
-    if (current) {
-        selected = int(menu->actions().size());
-        addPerson(current);
+    for (const SupplierChoice &choice : supplierChoices(currentLink, filter)) {
+        if (choice.link == currentLink && selected == int(fixedItems - 1))
+            selected = int(menu->actions().size());
+        QAction *item = menu->addAction(choice.title);
+        item->setData(choice.link);
+        connect(item, &QAction::triggered, this, [this, link = choice.link] { changeLieferantNr(link); });
     }
     const qint64 mode = prefLong(QStringLiteral("LieferantShowMode"), 0);
-    const bool showInactive = prefBool(QStringLiteral("ShowInaktivePers"), false);
-    ClPerson *store = ClPerson::adr4c();
-    const Array source = store ? store->data() : Array();
-    for (const Value &v : source.items()) {
-        const Dict p = v.toDict();
-        if (p.same(current) || dicBool(p, kDeleted) || (dicBool(p, kInaktiv) && !showInactive))
-            continue;
-        if ((!filter.isEmpty() || mode == 0) &&
-            !dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(kGroupLieferant)))
-            continue;
-        if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
-            continue;
-        addPerson(p);
-    }
     if (filter.isEmpty() && fixedItems >= 2) {
         for (int i = 0; i < 2; ++i) {
             QAction *item = items.at(i);

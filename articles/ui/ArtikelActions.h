@@ -35,10 +35,6 @@ public:
 
     // Opens the article editor (article, list position, new, modal).
     std::function<void(const Dict &article, qint64 dispPos, bool isNew, bool modal)> openEditor;
-    // The sales history of the articles (Links) for a customer (0: all).
-    std::function<void(const QList<qint64> &articleLinks, qint64 kundeLink)> openHistory;
-    // The bundle module's dialog.
-    std::function<void()> editQuilBundle;
     // The contact list, whose marked customer or group filter the extra
     // discounts take.
     ClPersonList *personList = nullptr;

@@ -34,6 +34,7 @@ void addArtikelImportActions(ClBase *list)
     QObject::connect(text, &QAction::triggered, list, [list] { importArtikelFromFile(list); });
     QAction *datanorm = list->contextMenu->addAction(QStringLiteral("Datanorm importieren …"));
     datanorm->setObjectName(QStringLiteral("importDatanorm"));
+    list->listWideItems << text->objectName() << datanorm->objectName();
     QObject::connect(datanorm, &QAction::triggered, list, [list] { importDatanormFromFile(list); });
 }
 

@@ -9,6 +9,7 @@
 #include "articles/ContactLookup.h"
 #include "articles/ui/ClArtikelGroupBox.h"
 #include "articles/ui/ClArtikelSmallLists.h"
+#include "contacts/ui/ClPersonList.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -16,12 +17,8 @@
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
-#include "core/record/RecordPass.h"
-#include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
-#include "core/time/TimeBase.h"
-#include "framework/GroupConditions.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClTableView.h"
 
@@ -31,15 +28,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+
+#include <memory>
 
 namespace orv {
 
 namespace {
 
-const QString kShowInaktive = QStringLiteral("ShowInaktiveArtikel");
-const QString kSearchOnlyBezeich = QStringLiteral("SearchOnlyBezeich");
-const QString kInUse = QStringLiteral("InUse");
-const QString kMark = QStringLiteral("Mark");
+const QString &kShowInaktive = kShowInaktiveArtikel;
 
 bool isPriceColumn(const QString &ident)
 {
@@ -314,28 +311,26 @@ std::optional<SearchTexts> ClArtikelWindow::searchTexts() const
 {
     const bool quick = store_->artklQuickSearch;
     const bool onlyBezeich = prefBool(kSearchOnlyBezeich, false);
-    return SearchTexts{qint64(quick) * 2 + qint64(onlyBezeich), TextFolding::PerCodePoint,
-                       [quick, onlyBezeich](const Dict &article, const std::function<void(const QString &)> &text) {
-                           anyArtikelSearchText(article, quick, onlyBezeich, [&text](const QString &t) {
-                               text(t);
-                               return false;
-                           });
-                       }};
+    SearchTexts texts;
+    texts.kind = qint64(quick) * 2 + qint64(onlyBezeich);
+    texts.folding = TextFolding::PerCodePoint;
+    texts.forEachText = [quick, onlyBezeich](const Dict &article, const std::function<void(const QString &)> &text) {
+        anyArtikelSearchText(article, quick, onlyBezeich, [&text](const QString &t) {
+            text(t);
+            return false;
+        });
+    };
+    return texts;
 }
 
 bool ClArtikelWindow::checkCondition(const Dict &record, const Dict &group) const
 {
-    if (!dicBool(group, QStringLiteral("GroupCondition")))
-        return true;
-    const qint64 field = dicLong(group, QStringLiteral("ConditionField"));
-    double value = 0;
-    if (!artikelConditionValue(record, field, &value)) {
-        errorBox(QStringLiteral("checkCondition: No keyConditionField"));
-        return false;
-    }
-    const double wanted = field == 7 ? double(dayNumberOfDate(dicDate(group, QStringLiteral("ConditionDate"))))
-                                     : dicObject(group, QStringLiteral("ConditionValue")).toDouble();
-    return compareConditionDouble(wanted, dicLong(group, QStringLiteral("ConditionOperator")), value);
+    return artikelConditionTest(group)(record);
+}
+
+std::function<bool(const Dict &)> ClArtikelWindow::conditionTest(const Dict &group) const
+{
+    return artikelConditionTest(group);
 }
 
 bool ClArtikelWindow::searchNarrowable() const
@@ -346,91 +341,29 @@ bool ClArtikelWindow::searchNarrowable() const
 
 void ClArtikelWindow::fillDisp()
 {
-    const Array articles = searchedRecords();
-    const Dict base = baseDic();
-    ArticleDocuments *documents = articleDocuments();
-    const qint64 filter = aktFilter;
-    if (documents && (filter >= BelowTarget && filter <= ToOrder))
-        documents->recalcOrderedQuantities();
-    if (documents && (filter == SoldInMarked || filter == SoldToContact))
-        documents->calcArticleSales(filter == SoldToContact);
-    const Dict group = filter >= FirstGroup ? groupArray().at(filter - FirstGroup).toDict() : Dict();
-    const bool combination = filter == GroupCombination || dicBool(group, QStringLiteral("Combination"));
-    // Outside the group filters only the search applies: no group array, no sets.
-    const Array groups = groupArray();
-    if (!combination)
-        setGroupArray(Array::make());
-    const Dict searchOnly = combination ? base : noGroupFilter_;
-    const qint64 now = qint64(nowDate().secs);
-    // The settings are read once per pass, not once per article.
-    const bool showInaktive = prefBool(kShowInaktive, false);
-    const qint64 liefFilter = store_->liefFilterLink;
-    const auto shown = [&](const Dict &a) { return artikelShown(a, liefFilter, showInaktive); };
-    const auto active = [showInaktive](const Dict &a) { return showInaktive || !dicBool(a, artkey::kInaktiv); };
+    ArtikelListSettings settings;
+    settings.store = store_;
+    settings.filterInvers = filterInvers;
+    settings.noGroupFilter = noGroupFilter_;
+    allCount_ = fillArtikelList(listPass(), settings);
+}
 
-    qint64 all = 0;
-    if (filter == BundlesOfMarked) {
-        for (const Value &v : articles.items()) {
-            const Dict a = v.toDict();
-            a.remove(kInUse);
-            if (dicBool(a, artkey::kDeleted))
-                continue;
-            ++all;
-            qint64 inUse = 0;
-            for (const Value &m : dicObject(a, artkey::kBundleArray).toArray().items()) {
-                const Dict member = store_->dic4sortLink(dicLong(m.toDict(), artkey::kArtklLink));
-                if (dicBool(member, kMark))
-                    ++inUse;
-            }
-            if (inUse > 0) {
-                setDicLong(a, kInUse, inUse);
-                calcCondition(a, searchOnly);
-            }
-        }
-    } else if (filter != Nothing) {
-        for (const Dict &a : RecordPass(articles)) {
-            const bool deleted = dicBool(a, artkey::kDeleted);
-            if (!deleted)
-                ++all;
-            bool pass = false;
-            switch (filter) {
-            case AllArticles: pass = !deleted && shown(a); break;
-            case BelowTarget: pass = !deleted && artikelBelowTarget(a) && shown(a); break;
-            case OrdersUncovered: pass = !deleted && artikelOrdersUncovered(a) && shown(a); break;
-            case ToOrder: pass = !deleted && (artikelOrdersUncovered(a) || artikelBelowTarget(a)) && shown(a); break;
-            case SoldInMarked: pass = dicLongLong(a, artkey::kVerkauft) != 0 && shown(a); break;
-            case SoldToContact:
-                pass =
-                    (filterInvers ? dicLongLong(a, artkey::kVerkauft) == 0 : dicLongLong(a, artkey::kVerkauft) != 0) &&
-                    shown(a);
-                break;
-            case Reminders:
-                pass = !deleted && a.contains(artkey::kRemindTime) && dicDate(a, artkey::kRemindTime).secs < now;
-                break;
-            case Changed: pass = dicBool(a, QStringLiteral("Changed")) && shown(a); break;
-            case WithSyncData: pass = hasSyncData(a); break;
-            case Deleted: pass = deleted; break;
-            case GroupCombination: pass = shown(a) && active(a); break;
-            default:
-                if (combination)
-                    pass = shown(a) && active(a);
-                else
-                    pass = shown(a) && active(a) &&
-                           (dicBool(group, QStringLiteral("GroupCondition"))
-                                ? checkCondition(a, group)
-                                : isGroupMember(a, dicLong(group, artkey::kLink)));
-                break;
-            }
-            if (pass)
-                calcCondition(a, searchOnly);
-        }
-    } else {
-        for (const Dict &a : RecordPass(articles))
-            if (!dicBool(a, artkey::kDeleted))
-                ++all;
-    }
-    setGroupArray(groups);
-    allCount_ = all;
+void ClArtikelWindow::followContactList(ClPersonList *persons)
+{
+    const QPointer<ClArtikelWindow> self(this);
+    persons->personClicked = [self](qint64, qint64 supplierFilterLink, const QString &) {
+        if (!self || self->store_->liefFilterLink == supplierFilterLink)
+            return;
+        self->store_->liefFilterLink = supplierFilterLink;
+        if (self->isVisible())
+            self->calcDisp(1);
+        else
+            self->updateTitle();
+    };
+    auto suppliers = std::make_shared<MarkedSuppliers>();
+    persons->suppliesMarkedArticle = [self, suppliers](qint64 personLink) {
+        return self && suppliers->supplies(*self->store_, personLink);
+    };
 }
 
 void ClArtikelWindow::changeFilter(qint64 tag)
@@ -561,10 +494,12 @@ void ClArtikelWindow::searchOnlyBezeich(bool on)
 void ClArtikelWindow::setToolbarFilterColumns()
 {
     setCheckboxes();
-    // Filter 9 (records with sync data) only in a network.
-    const int syncItem = filterPopup->findData(qint64(WithSyncData));
-    if (syncItem >= 0 && prefLong(QStringLiteral("ClientServer"), 0) == 0)
-        filterPopup->removeItem(syncItem);
+    // Filter 9 (records with sync data) only in a network. Hidden, not
+    // removed: the group items are placed by position after the fixed ones.
+    QList<qint64> hidden;
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        hidden << WithSyncData;
+    ClBase::setToolbarFilterColumns(hidden);
 }
 
 void ClArtikelWindow::iniToolbar()

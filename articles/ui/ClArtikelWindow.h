@@ -1,11 +1,13 @@
 #pragma once
 // The article list window: the articles of the store with their prices,
-// stock and suppliers, eleven fixed filters besides the group filters, the
+// stock and suppliers, eleven fixed filters besides the group filters
+// (which articles each shows: ArtikelListFilter.h), the
 // article search (order numbers also without hyphens), the supplier filter
 // set from the contact list, the info line with the marked turnover and
 // the hand-over of marked articles into the open document. It views the
 // article store (ClArtikel) and never owns it.
 
+#include "articles/ArtikelListFilter.h"
 #include "framework/ui/ClBase.h"
 
 #include <functional>
@@ -17,30 +19,13 @@ namespace orv {
 class ClArtikel;
 class ClArtikelEinheit;
 class ClArtikelGroupBox;
+class ClPersonList;
 class ClArtklTextListbox;
 class ClWebsites;
 
-class ClArtikelWindow : public ClBase {
+class ClArtikelWindow : public ClBase, public ArtikelListTags {
     Q_OBJECT
 public:
-    // The fixed filters of the filter pop-up (tags); groups follow from 13.
-    enum Filter : qint64 {
-        AllArticles = 0,
-        BelowTarget = 1,
-        OrdersUncovered = 2,
-        ToOrder = 3,
-        SoldInMarked = 4,
-        BundlesOfMarked = 5,
-        SoldToContact = 6,
-        Reminders = 7,
-        Changed = 8,
-        WithSyncData = 9,
-        Deleted = 10,
-        Nothing = 11,
-        GroupCombination = 12,
-        FirstGroup = 13,
-    };
-
     explicit ClArtikelWindow(ClArtikel *store, QWidget *parent = nullptr);
     ~ClArtikelWindow() override;
 
@@ -52,6 +37,7 @@ public:
     QVariant cellData(const QString &ident, qsizetype row, int role) const override;
     bool compareStringWithPart(const Dict &record, const QString &word) const override;
     bool checkCondition(const Dict &record, const Dict &group) const override;
+    std::function<bool(const Dict &record)> conditionTest(const Dict &group) const override;
     void showInfoline() override;
     void changeFilter(qint64 tag) override;
     void filter_all(QObject *sender) override;
@@ -63,6 +49,12 @@ public:
 
     // Whether the article shows at all (deleted, inactive, supplier filter).
     bool articleShown(const Dict &article) const;
+    // Joins the contact list to this list (the start-up calls it): a click
+    // on a supplier who is no customer shows that supplier's articles (the
+    // supplier filter, which the Datanorm import takes), a click on another
+    // contact all articles again; the contact list's filter 1 asks which
+    // contacts supply the marked articles.
+    void followContactList(ClPersonList *persons);
     // Box states from "ShowInaktiveArtikel" and "SearchOnlyBezeich".
     void setCheckboxes();
     void showInaktive(bool on);

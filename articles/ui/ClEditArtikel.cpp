@@ -230,6 +230,10 @@ QWidget *ClEditArtikel::buildPricePage()
     mwst->addWidget(new QLabel(QStringLiteral("Preiseinheit:"), mwstBox));
     mwst->addWidget(preiseinheitField);
     layout->addWidget(mwstBox);
+    // Prices and suppliers side by side: one above the other they need
+    // more height than the editor has at its default size.
+    auto *columns = new QHBoxLayout;
+    layout->addLayout(columns, 1);
 
     preisBox = box(page, "preisBox");
     auto *grid = new QGridLayout(preisBox);
@@ -266,7 +270,8 @@ QWidget *ClEditArtikel::buildPricePage()
     grid->addWidget(new QLabel(QStringLiteral("%"), preisBox), 6, 3);
     kundenPreiseButton = buttonField(preisBox, "kundenPreiseButton", QString());
     grid->addWidget(kundenPreiseButton, 7, 0, 1, 2);
-    layout->addWidget(preisBox);
+    grid->setRowStretch(8, 1);
+    columns->addWidget(preisBox, 2);
 
     lieferantBox = box(page, "lieferantBox");
     auto *lief = new QFormLayout(lieferantBox);
@@ -303,8 +308,7 @@ QWidget *ClEditArtikel::buildPricePage()
     lief->addRow(QStringLiteral("Mindestbestellmenge:"), liefMBMField);
     liefFaktorField = lineField(lieferantBox, "liefFaktorField");
     lief->addRow(QStringLiteral("Einheitenfaktor:"), liefFaktorField);
-    layout->addWidget(lieferantBox);
-    layout->addStretch();
+    columns->addWidget(lieferantBox, 3);
 
     connect(kundenPreiseButton, &QPushButton::clicked, this, [this] {
         readFields();

@@ -194,7 +194,7 @@ Amount ClPreisListbox::rowEk(qsizetype row) const
     qint64 u = dicLong(artikel_, artkey::kPreiseinheit);
     if (u == 0)
         u = 1;
-    const bool euro = dicBool(artikel_, artkey::kEuro) || !dicHas(artikel_, artkey::kEuro);
+    const bool euro = dicBool(artikel_, artkey::kEuro);
     return applyLiefFaktor(artikel_,
                            calcEkNetto(artikel_, euro, -1, dicLong(rowRecord(row), artkey::kAnzahl), double(u)));
 }

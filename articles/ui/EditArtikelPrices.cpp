@@ -8,6 +8,7 @@
 #include "articles/SupplierWebsite.h"
 #include "articles/ui/ClBundleListbox.h"
 #include "articles/ui/ClEditArtikel.h"
+#include "articles/SupplierChoices.h"
 #include "articles/ui/EkPriceTableModel.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <cmath>
+
 namespace orv {
 
 using namespace editorfields;
@@ -50,7 +53,7 @@ Amount ClEditArtikel::grossOf(Amount net) const
 
 void ClEditArtikel::setPreisBox()
 {
-    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    const bool euro = dicBool(aktDic, artkey::kEuro);
     for (size_t i = 0; i < 5; ++i) {
         brutto[i] = getVkBrutto(aktDic, qsizetype(i), euro);
         last_netto[i] = netOf(brutto[i]);
@@ -74,7 +77,7 @@ Amount ClEditArtikel::marginEk() const
     qint64 u = preiseinheitField->text().toLongLong();
     if (u == 0)
         u = 1;
-    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    const bool euro = dicBool(aktDic, artkey::kEuro);
     return applyLiefFaktor(aktDic, calcEkNetto(aktDic, euro, -1, q * 100, double(u)));
 }
 
@@ -90,7 +93,9 @@ void ClEditArtikel::set_spanne()
     if (net == 0)
         spanneEuroField->clear();
     const Amount base = prefBool(QStringLiteral("GewinnProzAufEK"), false) ? ek : net;
-    spanneProzField->setText(base == 0 ? QString() : decimalText(double(margin) * 100.0 / double(base)));
+    // Shown to two places: the field is read back only when the user types.
+    spanneProzField->setText(base == 0 ? QString()
+                                       : decimalText(std::round(double(margin) * 10000.0 / double(base)) / 100.0));
 }
 
 void ClEditArtikel::changeBrutto(int row)
@@ -183,7 +188,7 @@ void ClEditArtikel::changeBundle()
 void ClEditArtikel::takeBundleSums()
 {
     const bool net = dicBool(aktDic, artkey::kNetto);
-    const bool euro = dicBool(aktDic, artkey::kEuro) || !dicHas(aktDic, artkey::kEuro);
+    const bool euro = dicBool(aktDic, artkey::kEuro);
     const BundleSums sums = calcBundleSumme(aktDic, euro, net, 0.0, -1, false);
     brutto[0] = net ? grossOf(sums.sale) : sums.sale;
     last_netto[0] = netOf(brutto[0]);
@@ -257,19 +262,10 @@ void ClEditArtikel::redrawLiefPopup()
     lieferant1Popup->addItem(QString(), qint64(0));
     const QString filter = searchwordField->text().trimmed();
     const qint64 current = getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink);
-    // The row's own contact stays in the list whatever the filter, so the
-    // popup never shows another supplier than the one stored.
-    if (const Dict own = current ? persDicForLink(current) : Dict())
-        lieferant1Popup->addItem(getPersName1(own, 0), current);
-    for (const Value &v : ClPerson::adr4c()->data().items()) {
-        const Dict p = v.toDict();
-        const qint64 link = dicLong(p, reckey::kLink);
-        if (link == current || dicBool(p, reckey::kDeleted) || !isGroupMember(p, kGroupLieferant))
-            continue;
-        if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
-            continue;
-        lieferant1Popup->addItem(getPersName1(p, 0), link);
-    }
+    // The row's own contact comes first whatever the filter, so the popup
+    // never shows another supplier than the one stored.
+    for (const SupplierChoice &choice : supplierChoices(current, filter))
+        lieferant1Popup->addItem(choice.title, choice.link);
     selectByData(lieferant1Popup, current);
 }
 

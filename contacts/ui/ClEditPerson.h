@@ -38,10 +38,6 @@ class ClMyTextView;
 struct EditPersonServices {
     // The data password (asked when not given recently, or with force).
     std::function<bool(bool force)> checkPassword;
-    // The dialling dialog with name lines and the number.
-    std::function<void(const QString &name1, const QString &name2, const QString &number)> dial;
-    // A document window that shows the document of that index shows it again.
-    std::function<void(qint64 faktIndex)> redrawDocument;
 };
 EditPersonServices &editPersonServices();
 

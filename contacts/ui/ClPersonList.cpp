@@ -14,7 +14,6 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
-#include "core/record/RecordPass.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
@@ -36,7 +35,6 @@ namespace orv {
 
 namespace {
 
-const QString kMark = QStringLiteral("Mark");
 using reckey::kLink;
 
 QString statusText(qint64 status)
@@ -57,17 +55,6 @@ bool inGroup(const Dict &person, qint64 groupLink)
 {
     const Value *v = person.entries().find(kGroupIdxSet);
     return v && v->indexSetRef().contains(quint64(groupLink));
-}
-
-// The memory is asked only for what a filter reads of each contact: the
-// flags alone, or the values with the group sets for a group filter.
-RecordPass passOver(const Array &persons, bool flagsOnly, bool groupSets)
-{
-    if (flagsOnly)
-        return RecordPass(persons, RecordPass::Reads::Flags);
-    if (groupSets)
-        return RecordPass(persons, kGroupIdxSet);
-    return RecordPass(persons);
 }
 
 QString shortDate(const Dict &d, const QString &key)
@@ -119,7 +106,14 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
 
     setStore(store);
     awakeFromNib();
+    persons_->shownInList = disp();
     reload();
+}
+
+ClPersonList::~ClPersonList()
+{
+    if (persons_->shownInList.same(disp()))
+        persons_->shownInList = Array();
 }
 
 void ClPersonList::reload()
@@ -226,106 +220,10 @@ QList<ColumnDef> ClPersonList::tableColumns() const
 
 // ---------------------------------------------------------------- which contacts
 
-ClPersonList::Visibility ClPersonList::visibility()
-{
-    return {dicBool(secData, QStringLiteral("ShowOnlyMARecords")), dicLong(secData, QStringLiteral("MitarbeiterLink")),
-            prefBool(QStringLiteral("ShowInaktivePers"), false)};
-}
-
-bool ClPersonList::isActiv(const Dict &person, const Visibility &v)
-{
-    return v.showInaktive || !person.entries().flag(DictEntries::InaktivFlag);
-}
-
-bool ClPersonList::show(const Dict &person, bool deleted, const Visibility &v)
-{
-    if (deleted)
-        return false;
-    if (v.onlyOwn)
-        return dicLong(person, QStringLiteral("Mitarbeiter")) == v.staffLink;
-    return true;
-}
-
 void ClPersonList::fillDisp()
 {
-    const Dict base = baseDic();
-    const Date now = nowDate();
-    const qint64 tag = aktFilter;
-    const Dict group = tag >= FirstGroup ? groupArray().at(tag - FirstGroup).toDict() : Dict();
-    const bool byConditions = tag == Conditions || dicBool(group, QStringLiteral("Combination"));
-    const bool groupCondition = dicBool(group, QStringLiteral("GroupCondition"));
-    const std::function<bool(const Dict &)> inCondition = groupCondition ? conditionTest(group) : nullptr;
-    const qint64 groupLink = dicLong(group, kLink);
-    // One group's members, unless the search already chose the contacts to look at.
-    const bool byMembers = group && !byConditions && !groupCondition && searchedRecords().same(data());
-    if (!byMembers)
-        groupMembers_.forgetOther(data());
-    const Array persons = byMembers ? groupMembers_.members(data(), quint64(groupLink)) : searchedRecords();
-    const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
-    const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
-    const bool optionKey = g.optionKey;
-    const QString remindTime = QStringLiteral("RemindTime");
-    const Visibility vis = visibility();
-    const auto isActiv = [&vis](const Dict &p) { return ClPersonList::isActiv(p, vis); };
-    qint64 all = 0;
-    const bool flagsOnly = (tag == AllActive || byMembers) && !vis.onlyOwn && !searchReadsEntries();
-    for (const Dict &p : passOver(persons, flagsOnly, tag >= Conditions && !groupCondition)) {
-        const bool deleted = p.entries().flag(DictEntries::DeletedFlag);
-        const auto show = [&vis, deleted](const Dict &person) { return ClPersonList::show(person, deleted, vis); };
-        if (!deleted)
-            ++all;
-        switch (tag) {
-        case AllActive:
-            if (show(p) && isActiv(p))
-                addIfSearched(p);
-            break;
-        case SuppliersOfMarkedArticles:
-            if (show(p) && inGroup(p, kGroupLieferant) && compareAllStrings(p) && suppliesMarkedArticle &&
-                suppliesMarkedArticle(dicLong(p, kLink)))
-                addIfSearched(p);
-            break;
-        case CustomersOfMarkedDocuments:
-            if (show(p) && compareAllStrings(p) && customerOfMarkedDocument &&
-                customerOfMarkedDocument(dicLong(p, kLink)))
-                addIfSearched(p);
-            break;
-        case RemindersDue:
-            if (show(p) && dicHas(p, remindTime) && dicDate(p, remindTime).secs < now.secs)
-                addIfSearched(p);
-            break;
-        case Changed:
-            if (show(p) && dicBool(p, QStringLiteral("Changed")))
-                addIfSearched(p);
-            break;
-        case SyncPending:
-            if (hasSyncData(p))
-                addIfSearched(p);
-            break;
-        case Marked:
-            if (show(p) && dicBool(p, kMark))
-                addIfSearched(p);
-            break;
-        case Deleted:
-            if (optionKey ? dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, remindTime) : deleted)
-                addIfSearched(p);
-            break;
-        default:
-            if (tag < Conditions || !show(p) || !isActiv(p))
-                break;
-            if (byConditions) {
-                if (filtStat != 0 && dicLong(p, QStringLiteral("RechStatus")) != filtStat - 3)
-                    break;
-                const bool firm = dicBool(persAdrEntry(p, 0), QStringLiteral("IsFirma"));
-                if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))
-                    break;
-                calcCondition(p, base);
-            } else if (group && (groupCondition ? inCondition(p) : byMembers || inGroup(p, groupLink))) {
-                addIfSearched(p);
-            }
-            break;
-        }
-    }
-    allCount_ = byMembers ? groupMembers_.liveCount() : all;
+    const PersonListQuestions questions{suppliesMarkedArticle, customerOfMarkedDocument, g.optionKey};
+    allCount_ = fillPersonList(listPass(), groupMembers_, questions);
 }
 
 bool ClPersonList::searchNarrowable() const
@@ -338,13 +236,15 @@ std::optional<SearchTexts> ClPersonList::searchTexts() const
 {
     if (g.debug) // a word may then also be the Link, which is no text
         return std::nullopt;
-    return SearchTexts{0, TextFolding::PerUnit,
-                       [](const Dict &person, const std::function<void(const QString &)> &text) {
-                           anyPersonSearchText(person, [&text](const QString &t) {
-                               text(t);
-                               return false;
-                           });
-                       }};
+    SearchTexts texts;
+    texts.folding = TextFolding::PerUnit;
+    texts.forEachText = [](const Dict &person, const std::function<void(const QString &)> &text) {
+        anyPersonSearchText(person, [&text](const QString &t) {
+            text(t);
+            return false;
+        });
+    };
+    return texts;
 }
 
 bool ClPersonList::compareStringWithPart(const Dict &record, const QString &word) const
@@ -558,7 +458,8 @@ void ClPersonList::tableViewSortDescriptorsDidChange(const QString &key, bool as
     const Array persons = data();
     for (qsizetype i = 0; i < persons.count(); ++i)
         setDicLong(persons.at(i).toDict(), QStringLiteral("LastPos"), i);
-    ClBase::tableViewSortDescriptorsDidChange(key.isEmpty() ? QStringLiteral("Name1") : key, ascending);
+    // No key: the store's own order, by Link.
+    ClBase::tableViewSortDescriptorsDidChange(key, ascending);
 }
 
 void ClPersonList::singleClick(QMouseEvent *event)

@@ -3,11 +3,12 @@
 // list base, with the filter tags 0 to 10 (all, suppliers of marked
 // articles, customers of marked documents, reminders due, changed, waiting
 // for sync, marked, deleted, the group/condition filter) and one tag per
-// contact group from 11, the search over every address entry, the contact
+// contact group from 11 (which contacts each shows: PersonListFilter.h), the search over every address entry, the contact
 // columns and the comparator of the store. What lies above the contacts
 // (articles, documents, the editor) it reaches through the hooks below,
 // which the main controller sets.
 
+#include "contacts/PersonListFilter.h"
 #include "framework/GroupMembers.h"
 #include "framework/ui/ClBase.h"
 
@@ -20,25 +21,11 @@ namespace orv {
 class ClPerson;
 class ClPersonGroupBox;
 
-class ClPersonList : public ClBase {
+class ClPersonList : public ClBase, public PersonListTags {
     Q_OBJECT
 public:
-    enum Filter : qint64 {
-        AllActive = 0,
-        SuppliersOfMarkedArticles = 1,
-        CustomersOfMarkedDocuments = 2,
-        RemindersDue = 3,
-        Changed = 4,
-        SyncPending = 5,
-        Marked = 6,
-        Deleted = 7,
-        Nothing8 = 8, // shows nothing; hidden
-        Nothing9 = 9,
-        Conditions = 10,
-        FirstGroup = 11,
-    };
-
     explicit ClPersonList(ClPerson *store, QWidget *parent = nullptr);
+    ~ClPersonList() override;
 
     // Takes the store's current group list, filter menu and sort (after a
     // firm start) and recomputes the rows.
@@ -84,19 +71,6 @@ public:
 
     // The click on a row (the Option gesture shows the documents first).
     void clickRow(qsizetype row, bool option);
-
-    // Which contacts the filters show at all, read once per recalculation:
-    // only the user's own (a staff member's) and the inactive ones or not.
-    struct Visibility {
-        bool onlyOwn = false;
-        qint64 staffLink = 0;
-        bool showInaktive = false;
-    };
-    static Visibility visibility();
-    static bool isActiv(const Dict &person, const Visibility &v);
-    using ClBase::show;
-    // `deleted`: the person's "Deleted" flag, which the caller has at hand.
-    static bool show(const Dict &person, bool deleted, const Visibility &v);
 
 Q_SIGNALS:
     // The contact groups changed in the group box (the document list's

@@ -9,6 +9,7 @@
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClSecretTextBox.h"
 #include "contacts/ui/ClZahlart.h"
+#include "contacts/ui/PersonActions.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/NoteCipher.h"
@@ -35,20 +36,17 @@ using namespace editorfields;
 
 void ClEditPerson::dialTel()
 {
-    if (editPersonServices().dial)
-        editPersonServices().dial(getAdrName(0), getAdrName(1), tel->text());
+    errorBox(QString::fromUtf8(kDialMissing));
 }
 
 void ClEditPerson::dialMobil()
 {
-    if (editPersonServices().dial)
-        editPersonServices().dial(getAdrName(0), getAdrName(1), mobil->text());
+    errorBox(QString::fromUtf8(kDialMissing));
 }
 
 void ClEditPerson::dialPrivat()
 {
-    if (editPersonServices().dial)
-        editPersonServices().dial(getAdrName(0), getAdrName(1), privat->text());
+    errorBox(QString::fromUtf8(kDialMissing));
 }
 
 void ClEditPerson::sendEmail()

@@ -152,10 +152,6 @@ int ClEditPerson::collectData(bool ask)
     }
     setDicLong(aktDic, QStringLiteral("DataSize"), *size);
     store.setChanged(aktDic);
-    const bool client = prefLong(QStringLiteral("ClientServer"), 0) >= 2;
-    if (prefBool(client ? QStringLiteral("SyncClientAAB") : QStringLiteral("SyncServerAAB"), false) &&
-        store.hooks.exportToAddressBook)
-        store.hooks.exportToAddressBook(aktDic);
     setDicDate(aktDic, QStringLiteral("ChangeTime"), nowDate());
     sortLater = true;
     updateDocument();
@@ -180,8 +176,8 @@ void ClEditPerson::updateDocument()
             documents->markFakturChanged(faktDic);
         }
         documents->repointFakturDialogs();
-        if (editPersonServices().redrawDocument)
-            editPersonServices().redrawDocument(i);
+        // The document's open window shows the new name and address.
+        documents->redrawFaktur(faktDic);
         return;
     }
 }

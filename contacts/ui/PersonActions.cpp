@@ -58,6 +58,7 @@ PersonActions::PersonActions(ClPersonList *list) : QObject(list), list_(list)
     list->duplicateAction = [this] { duplizieren(); };
     list->deleteAction = [this] { deleteEntry(); };
     addMenuItems(list->contextMenu);
+    list->listWideItems << QStringLiteral("calcGewinn");
 }
 
 PersonActions::~PersonActions() { delete groupBox_; }
@@ -92,7 +93,7 @@ void PersonActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("IBAN aus BLZ und Konto berechnen"), QStringLiteral("calcIBAN"), [this] { calcIBAN(); });
     add(QStringLiteral("Artikel-Historie des Kunden"), QStringLiteral("artikelHistory"), [this] { artikelHistory(); });
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), QStringLiteral("calcGewinn"), [this] { calcGewinn(); });
-    add(QStringLiteral("Drucken/Exportieren …"), QStringLiteral("print"), [this] { print(); });
+    add(QStringLiteral("Drucken/Exportieren …"), QStringLiteral("print"), [this] { list_->print(nullptr); });
     menu->addSeparator();
     add(QStringLiteral("Serienbriefe/-rechnungen …"), QStringLiteral("serienbrief"), [this] { serienbrief(); });
     add(QStringLiteral("Serien-E-Mails …"), QStringLiteral("serienEmails"), [this] { serienEmails(); });
@@ -115,18 +116,7 @@ void PersonActions::openNewEditPerson(const Dict &person, qint64 dispPos, bool i
     openEditor(person, dispPos, isNew, ansprech, faktLink, modal);
 }
 
-void PersonActions::setChanged(const Dict &person, bool saveAAB)
-{
-    list_->setChanged(person);
-    if (!saveAAB)
-        return;
-    const bool sync = prefLong(QStringLiteral("ClientServer"), 0) < 2
-                          ? prefBool(QStringLiteral("SyncServerAAB"), false)
-                          : prefBool(QStringLiteral("SyncClientAAB"), false);
-    ClPerson *store = ClPerson::adr4c();
-    if (sync && store && store->hooks.exportToAddressBook)
-        store->hooks.exportToAddressBook(person);
-}
+void PersonActions::setChanged(const Dict &person) { list_->setChanged(person); }
 
 // ---------------------------------------------------------------- records
 
@@ -164,7 +154,7 @@ void PersonActions::editEntry(bool option)
 {
     editMarked(
         *list_, option, [this](const Dict &p, qint64 dispPos) { openNewEditPerson(p, dispPos, false, -1, -1, false); },
-        [this](const Dict &p) { setChanged(p, false); });
+        [this](const Dict &p) { setChanged(p); });
 }
 
 void PersonActions::duplizieren()
@@ -272,12 +262,8 @@ void PersonActions::call(const QString &key)
         errorBox(QStringLiteral("|Bitte erst Empfänger markieren"));
         return;
     }
-    if (!dialPhone) {
-        errorBox(QStringLiteral("|Das Wählen über die Telefonanlage ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    const Dict p = persons.first();
-    dialPhone(getPersName1(p, 0), getPersName2(p, 0), getPersAdrValue(p, key, 0));
+    Q_UNUSED(key)
+    errorBox(QString::fromUtf8(kDialMissing));
 }
 
 void PersonActions::callTel() { call(QStringLiteral("Telefon")); }
@@ -307,7 +293,7 @@ void PersonActions::setInaktiv()
         return;
     for (const Dict &p : persons) {
         setDicBool(p, kInaktiv, true);
-        setChanged(p, false);
+        setChanged(p);
     }
     list_->calcDisp(0);
 }
@@ -316,7 +302,7 @@ void PersonActions::setMitarbeiter(qint64 link)
 {
     for (const Dict &p : marked()) {
         setDicLong(p, QStringLiteral("Mitarbeiter"), link);
-        setChanged(p, false);
+        setChanged(p);
     }
     list_->calcDisp(0);
 }
@@ -331,11 +317,7 @@ void PersonActions::artikelHistory()
     const Dict p = list_->rowRecord(rows.first());
     if (!p || dicBool(p, reckey::kDeleted))
         return;
-    if (!articleHistory) {
-        errorBox(QStringLiteral("|Die Artikel-Historie ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    articleHistory(dicLong(p, kLinkKey));
+    errorBox(QStringLiteral("|Die Artikel-Historie des Kunden gibt es noch nicht."));
 }
 
 // ---------------------------------------------------------------- serial letters and e-mails
@@ -365,11 +347,7 @@ void PersonActions::serienEmails()
     const QList<Dict> persons = marked();
     if (persons.isEmpty() || emailMissing(persons))
         return;
-    if (!serialEmails) {
-        errorBox(QStringLiteral("|Die E-Mail-Texte sind in dieser Version noch nicht enthalten."));
-        return;
-    }
-    serialEmails(persons);
+    errorBox(QStringLiteral("|Serien-E-Mails gibt es noch nicht."));
 }
 
 // ---------------------------------------------------------------- IBAN
@@ -382,7 +360,7 @@ void PersonActions::calcIBAN()
         if (!iban)
             continue;
         setDicStr(p, QStringLiteral("Konto"), *iban);
-        setChanged(p, false);
+        setChanged(p);
     }
     list_->redrawTable();
 }
@@ -398,13 +376,5 @@ void PersonActions::calcGewinn()
     list_->showInfoline();
 }
 
-void PersonActions::print()
-{
-    if (!listOutput) {
-        errorBox(QStringLiteral("|Das Drucken und Exportieren von Listen ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    listOutput(QStringLiteral("Personen/Firmen drucken/exportieren"), list_->baseDic());
-}
 
 } // namespace orv

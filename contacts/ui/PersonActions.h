@@ -5,9 +5,9 @@
 // telephone, groups, inactive, the employee, serial letters and e-mails,
 // the German IBAN and the article history; and the two entry points other
 // parts use: opening the contact editor and marking a contact changed.
-// What lies outside the contacts (the editor, dialling, the article
-// history, the e-mail texts, the list output) is reached through the hooks
-// below, which the main controller sets.
+// The editor is reached through the hook below, which the start-up sets;
+// dialling, the article history, serial e-mails and the list output say
+// that they are not there yet.
 
 #include "core/record/Value.h"
 
@@ -17,6 +17,10 @@
 class QMenu;
 
 namespace orv {
+
+// Dialling through a telephone system is not built yet: the list's and the
+// editor's telephone buttons say so.
+inline constexpr auto kDialMissing = "|Das Wählen über die Telefonanlage gibt es noch nicht.";
 
 class ClListbox;
 class ClPersonList;
@@ -32,22 +36,12 @@ public:
     // document Link, modal).
     std::function<void(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink, bool modal)>
         openEditor;
-    // The dialling dialog (display names, number).
-    std::function<void(const QString &name1, const QString &name2, const QString &number)> dialPhone;
-    // The sales history of a customer.
-    std::function<void(qint64 kundeLink)> articleHistory;
-    // Serial e-mails: the e-mail text chosen and sent to each contact.
-    std::function<void(const QList<Dict> &persons)> serialEmails;
-    // The list output dialog (print or export the list with the formats of
-    // the root's "FormateDic"): title, the contact file's root.
-    std::function<void(const QString &title, const Dict &root)> listOutput;
 
     // ---- entry points ----
     void openNewEditPerson(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink,
                            bool modal);
-    // Marks the contact changed; with export the address book gets it too,
-    // when this station synchronises with one.
-    void setChanged(const Dict &person, bool saveAAB);
+    // Marks the contact changed.
+    void setChanged(const Dict &person);
 
     // ---- the window's actions (option: the Option key was held) ----
     void newEntry(bool option);
@@ -68,7 +62,6 @@ public:
     void calcIBAN();
     // Turnover, profit and purchases of the contacts over a period asked.
     void calcGewinn();
-    void print();
 
     // The marked contacts in display order.
     QList<Dict> marked() const;

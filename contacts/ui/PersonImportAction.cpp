@@ -14,6 +14,7 @@ void addPersonImportAction(ClBase *list)
 {
     QAction *action = list->contextMenu->addAction(QStringLiteral("Importieren …"));
     action->setObjectName(QStringLiteral("importPersons"));
+    list->listWideItems << action->objectName();
     QObject::connect(action, &QAction::triggered, list, [list] { importPersonsFromFile(list); });
 }
 

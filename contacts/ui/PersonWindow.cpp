@@ -9,6 +9,7 @@
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "framework/ui/ClRecordEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,8 @@ ClPersonList *makePersonWindow(ClApp &app)
         return true;
     };
     store.hooks.unhideApp = [window] { window->show(); };
+    // A contact removed while its editor is open: the editor goes without saving.
+    store.hooks.closeEditor = ClRecordEditor::discardEditorOf;
     store.hooks.activateApp = [window] {
         window->show();
         window->raise();

@@ -104,6 +104,12 @@ Amount amountTimesQuantity(Amount amount, Quantity quantity)
     return narrow(divideWithHalf(product, 4999, 10000, product > 0));
 }
 
+Amount amountPlusPercentCut(Amount amount, double percent)
+{
+    const Wide factor = 10000 + Wide(hundredthsFromDouble(percent));
+    return narrow(Wide(amount) * factor / 10000); // integer division cuts towards zero
+}
+
 Amount percentOfAmount(Amount amount, double percent)
 {
     const double product = double(amount) * percent;

@@ -33,9 +33,13 @@ Amount vatOfGross(Amount gross, VatRate rate);
 // Net to gross: the VAT alone rounded half away from zero, or while the
 // document totals run with Swiss rounding to 5 hundredths (rappenRundenActive).
 Amount grossFromNet(Amount net, VatRate rate);
-// Amount times a quantity in hundredths: the nearest hundredth, an exact
-// half going towards zero.
+// Amount times a factor in ten-thousandths (10000 is 1, so a discount d in
+// hundredths of a percent takes 10000 - d): the nearest hundredth, an
+// exact half going towards zero.
 Amount amountTimesQuantity(Amount amount, Quantity quantity);
+// The amount raised by percent % (a commission), the percent taken to
+// hundredths of a percent as written, cut towards zero; exact in integers.
+Amount amountPlusPercentCut(Amount amount, double percent);
 // percent % of the amount: (a × p ± 49.99) / 100 cut, so a half goes towards zero.
 Amount percentOfAmount(Amount amount, double percent);
 // The nearest multiple of 5 hundredths when the preference "RappenRunden"

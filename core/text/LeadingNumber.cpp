@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace orv {
 
 // Reads the leading number the way a plain decimal reader does: leading
@@ -39,6 +41,25 @@ double textDoubleValue(const QString &text)
     bool ok = false;
     const double value = QLocale::c().toDouble(QStringView(text).mid(start, end - start), &ok);
     return ok ? value : 0.0;
+}
+
+qint64 textIntegerValue(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        const int digit = text.at(i).unicode() - u'0';
+        if (value > (kMax - digit) / 10)
+            return negative ? std::numeric_limits<qint64>::min() : kMax;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
 }
 
 } // namespace orv

@@ -11,5 +11,9 @@ namespace orv {
 // point, an optional exponent; reading stops at the first character that
 // does not fit. 0 when the text begins with no number.
 double textDoubleValue(const QString &text);
+// The whole number a text begins with ("15a" is 15, " -3 kg" is -3): white
+// space skipped, optional sign, digits up to the first other character;
+// 0 when there is none, clamped to the range of qint64.
+qint64 textIntegerValue(const QString &text);
 
 } // namespace orv

@@ -10,19 +10,23 @@
 //
 // A subclass sets `modulName` and its flags, gives its columns
 // (tableColumns) and filter items, sets the store and calls awakeFromNib();
-// it overrides fillDisp for its own filters, objectValue for its own
-// columns and the record actions.
+// it overrides fillDisp for its own filters (best a function of its model
+// library over the ListFilterPass, so that a test runs it without a
+// window), objectValue for its own columns and the record actions.
+//
+// One class in several files, one concern each (ClBaseParts.h names them).
 
 #include "core/record/Value.h"
 #include "core/ui/ToolbarItems.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListModelSource.h"
-#include "framework/SearchNarrowing.h"
+#include "framework/ListFilterPass.h"
 #include "framework/SearchTextCache.h"
 #include "framework/ui/ClMyWindow.h"
 #include "framework/ui/TableController.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -43,7 +47,6 @@ namespace orv {
 
 class ClTableView;
 class ClOutlineView;
-class GroupFilter;
 class ListTableModel;
 class RecordStore;
 struct StoreDesc;
@@ -104,9 +107,14 @@ public:
     RecordStore *store() const { return store_; }
     Array data() const;
     Dict baseDic() const;
-    Array disp() const { return disp_; }
+    Array disp() const { return pass_.rows(); }
     Array groupArray() const { return groupArray_; }
-    void setGroupArray(const Array &groups) { groupArray_ = groups; }
+    void setGroupArray(const Array &groups)
+    {
+        groupArray_ = groups;
+        if (pass_.active())
+            pass_.setGroups(groups);
+    }
     // Takes the store's group list, rebuilds the filter pop-up's group
     // items, shows the stored sort in the header and recomputes the rows
     // (after a firm start, when the window shows again).
@@ -144,8 +152,12 @@ public:
     // Before and after a sync pass sends or applies records of this list.
     virtual void preTrans() {}
     virtual void postTrans() {}
-    // Asked for every item of the context menu before it shows.
+    // Asked for every item of the context menu before it shows: the items
+    // named in listWideItems always, the others only with a row selected.
     virtual bool validateMenuItem(const QAction *item) const;
+    // The object names of the context menu's items that act on the list,
+    // not on the marked rows (new, print; a list adds its own).
+    QSet<QString> listWideItems{QStringLiteral("newEntry"), QStringLiteral("print")};
     // The text colour of one cell (red status, red negative amounts ...);
     // invalid = the record's colour.
     virtual QVariant cellTextColor(const QString &ident, qsizetype row) const;
@@ -191,7 +203,8 @@ public:
     // ---- record actions ----
     // Set by the list's actions object (the contact and article actions);
     // the base's record actions run them, and do nothing without one.
-    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction;
+    // Without a printAction, print says that the list output is not there yet.
+    std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction, printAction;
     void newEntry(QObject *sender) override;
     void editEntry(QObject *sender) override;
     void takeEntry(QObject *sender) override;
@@ -280,10 +293,13 @@ protected:
     // hold the search words when the list knows its searched texts and the
     // filter looks at content alone, or while the user types on a search,
     // the rows shown for the shorter search.
-    Array searchedRecords() const { return candidates_ ? candidates_ : data(); }
+    Array searchedRecords() const { return pass_.searchedRecords(); }
     // Whether the search test of a pass reads the records' values (the
     // cache of search texts knows a record by its place alone).
-    bool searchReadsEntries() const { return !searchstring.isEmpty() && !cachedSearch_; }
+    bool searchReadsEntries() const { return pass_.searchReadsEntries(); }
+    // The recalculation under way: what a list's filter function (in its
+    // model library) reads and fills.
+    ListFilterPass &listPass() { return pass_; }
     // Whether the present filter depends on the records' content alone, so
     // that a longer search may test only the rows of a shorter one.
     virtual bool searchNarrowable() const { return false; }
@@ -296,8 +312,6 @@ protected:
     QString tableAutosaveName() const;
 
 private:
-    bool addIfSearched(const Dict &record, bool search);
-    std::function<std::function<bool(const Dict &)>(const Dict &)> conditionFor() const; // for a GroupFilter
     void buildWindow();
     void connectView(QAbstractItemView *view, QHeaderView *header);
     void buildToolbar();
@@ -306,22 +320,10 @@ private:
     QString cellText(const Value &value) const;
 
     RecordStore *store_ = nullptr;
-    Array disp_;
     Array groupArray_;
     ListTableModel *model_ = nullptr;
     QHash<QString, QColor> columnColors_;
-    QStringList searchWords_;
-    std::unique_ptr<GroupFilter> groupFilter_;
-    std::unique_ptr<GroupFilter> otherFilter_; // for another filter dictionary during one pass
-    Dict otherFilterBase_;
-    Array otherFilterGroups_;
-    // Collected while disp is rebuilt: the rows whose record has "Mark".
-    QList<qsizetype> markedRows_;
-    SearchNarrowing narrowing_;
-    mutable SearchTextCache textCache_;
-    bool cachedSearch_ = false; // the recalculation searches the cache
-    bool searchedOnly_ = false; // the pass sees only the records the cache found
-    Array candidates_;
+    ListFilterPass pass_; // the rows (disp) and the search caches
     // The records saveMarks flagged and the change count after it: while
     // nothing changed since, only they carry a mark.
     QList<Dict> markedRecords_;
@@ -329,7 +331,6 @@ private:
     quint64 marksStamp_ = 0;
     bool marksKnown_ = false;
     bool typing_ = false; // a key typed into the search runs calcDisp
-    qsizetype passedCount_ = 0;
     bool isEditor_ = false;
     bool awake_ = false;
     bool restoringLayout_ = false;

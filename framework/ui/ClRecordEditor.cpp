@@ -1,4 +1,5 @@
 #include "framework/ui/ClRecordEditor.h"
+#include "framework/ui/EditorRegistry.h"
 
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
@@ -122,6 +123,14 @@ void ClRecordEditor::cancel()
         resort(true);
     }
     ClDialog::cancel();
+}
+
+void ClRecordEditor::discard() { ClDialog::cancel(); }
+
+void ClRecordEditor::discardEditorOf(const Dict &record)
+{
+    if (auto *editor = qobject_cast<ClRecordEditor *>(EditorRegistry::editorFor(record)))
+        editor->discard();
 }
 
 void ClRecordEditor::next() { walk(1, ExitNext); }

@@ -38,6 +38,11 @@ public:
 
     void ok() override;
     void cancel() override;
+    // Closes without saving and without putting the copy back: the record
+    // is being removed, and what the editor holds must not bring it back.
+    void discard();
+    // The editor open on the record, discarded (a store's closeEditor hook).
+    static void discardEditorOf(const Dict &record);
     void next() override;
     void previous() override;
 

@@ -1,4 +1,6 @@
 #include "articles/ArtikelFilter.h"
+#include "articles/ArtikelListFilter.h"
+#include "framework/ListFilterPass.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/articles/ArticleFixtures.h"
 
@@ -178,4 +180,60 @@ TEST_F(ArtikelListTest, SortingByColumns)
     EXPECT_EQ(names(store.data()), QStringList({"A", "E", "C", "D", "B"}));
     store.sortData(QStringLiteral("Name"), false);
     EXPECT_EQ(names(store.data()), QStringList({"E", "D", "C", "B", "A"}));
+}
+
+// The list's filter over a pass of its own, no window: the fixed filters,
+// a member group, a condition group and the search outside the groups.
+TEST_F(ArtikelListTest, FilterTagsWithoutWindow)
+{
+    const Array groups = store.groupArray();
+    groups.append(Value(test::article({{"Link", Value(qint64(3))}, {"Name", Value(QStringLiteral("Holz"))}})));
+    groups.append(Value(test::article({{"Link", Value(qint64(4))},
+                                       {"GroupCondition", Value(true)},
+                                       {"ConditionField", Value(qint64(3))},
+                                       {"ConditionOperator", Value(qint64(3))},
+                                       {"ConditionValue", Value(10.0)}})));
+    const auto add = [](const char *name, std::initializer_list<std::pair<const char *, Value>> keys) {
+        const Dict a = test::stored(test::article(keys));
+        setDicStr(a, artkey::kBezeich, QString::fromUtf8(name));
+        return a;
+    };
+    add("Schraube", {{"Bestand", Value(qint64(5000))}, {"SollMan", Value(qint64(8000))}});
+    dicIndexSet(add("Brett", {}), QStringLiteral("GroupIdxSet")).add(3);
+    add("Feile", {{"Deleted", Value(true)}});
+    add("Leim", {{"Inaktiv", Value(true)}, {"Bestand", Value(qint64(2000))}});
+
+    using T = ArtikelListTags;
+    const struct {
+        qint64 tag;
+        const char *search;
+        QStringList shown;
+    } cases[] = {
+        {T::AllArticles, "", {"Schraube", "Brett"}},
+        {T::AllArticles, "br", {"Brett"}},
+        {T::BelowTarget, "", {"Schraube"}},
+        {T::Deleted, "", {"Feile"}},
+        {T::Nothing, "", {}},
+        {T::FirstGroup, "", {"Brett"}},
+        {T::FirstGroup + 1, "", {"Schraube"}}, // at least 10 pieces; the inactive one stays out
+        {T::FirstGroup + 1, "brett", {}},
+    };
+    for (const auto &c : cases) {
+        ListFilterPass pass;
+        ListFilterPass::Setup setup;
+        setup.data = store.data();
+        setup.base = store.baseDic();
+        setup.groups = groups;
+        setup.filter = c.tag;
+        setup.search = QString::fromLatin1(c.search);
+        setup.wordTest = [](const Dict &a, const QString &w) { return artikelMatchesWord(a, w, false, false); };
+        setup.conditionFor = artikelConditionTest;
+        pass.begin(setup);
+        ArtikelListSettings settings;
+        settings.store = &store;
+        settings.noGroupFilter = Dict::make();
+        EXPECT_EQ(pass.end(fillArtikelList(pass, settings)), 3) << c.tag;
+        EXPECT_EQ(names(pass.rows()), c.shown) << c.tag << " " << c.search;
+        EXPECT_TRUE(pass.groups().same(groups)); // the groups are the list's again
+    }
 }

@@ -118,6 +118,15 @@ TEST_F(ArtikelStoreTest, NextFreeArticleNumber)
     setPrefBool(QStringLiteral("PresetArtklNr"), true);
     setPrefLong(QStringLiteral("NextArtklNr"), 100);
     EXPECT_EQ(dicString(newArtikelDic(Dict(), true, true), artkey::kNr), QStringLiteral("102"));
+
+    // A number with letters after its digits counts by its digits.
+    numbered("160a");
+    for (const auto &[next, expected] : {std::pair{qint64(0), "161"}, std::pair{qint64(160), "161"}}) {
+        setPrefLong(QStringLiteral("NextArtklNr"), next);
+        const Dict a = Dict::make();
+        set_artkl_nr(a, true);
+        EXPECT_EQ(dicString(a, artkey::kNr).toStdString(), expected) << next;
+    }
 }
 
 TEST_F(ArtikelStoreTest, FindByNumber)

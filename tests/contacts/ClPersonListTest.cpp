@@ -309,6 +309,10 @@ TEST_F(PersonListTest, SortByNumberAndName)
     list->tableview->horizontalHeader()->setSortIndicator(name, Qt::DescendingOrder);
     EXPECT_EQ(shown(), nrs({"A5", "2", "10"})); // Schulz, Papier, Meier: by last name
     EXPECT_TRUE(ClPerson::adr4c()->listChanged());
+    // Without a sort key the store's own order: by Link.
+    list->tableViewSortDescriptorsDidChange(QString(), true);
+    EXPECT_EQ(shown(), nrs({"10", "2", "A5"}));
+    EXPECT_EQ(dicString(ClPerson::adr4c()->baseDic(), QStringLiteral("SortKey")), QString());
 }
 
 TEST_F(PersonListTest, CellValues)

@@ -16,6 +16,7 @@
 #include "tests/support/FixedPeriod.h"
 #include "tests/support/UrlRecorder.h"
 
+#include <QAction>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
@@ -252,6 +253,14 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     mark({meier});
     prompter.expect(QStringLiteral("Formular (Entwurf)"), QStringLiteral("OK"));
     actions->serienbrief();
+    // What later parts of the program bring says that it is not there yet.
+    setDicStr(persAdrEntry(meier, 0), QStringLiteral("E-Mail"), QStringLiteral("hans@meier.de"));
+    for (const auto &[item, box] : {std::pair{"callTel", "Telefonanlage gibt es noch nicht"},
+                                    std::pair{"artikelHistory", "Historie des Kunden gibt es noch nicht"},
+                                    std::pair{"serienEmails", "Serien-E-Mails gibt es noch nicht"}}) {
+        prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
+        list->contextMenu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+    }
     prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Escape"));
     actions->setInaktiv();
     EXPECT_FALSE(dicBool(meier, QStringLiteral("Inaktiv")));
@@ -306,12 +315,11 @@ TEST_F(PersonActionsTest, SalesFiguresOfAPeriodAndTheListOutput)
     EXPECT_EQ(dicLongLong(meier, QStringLiteral("Käufe")), 1);
     EXPECT_EQ(dicLongLong(papier, QStringLiteral("Käufe")), 0);
 
-    prompter.expect(QStringLiteral("Listen ist in dieser Version noch nicht enthalten"), QStringLiteral("OK"));
-    actions->print();
-    QString title;
-    actions->listOutput = [&title](const QString &t, const Dict &) { title = t; };
-    actions->print();
-    EXPECT_EQ(title, QStringLiteral("Personen/Firmen drucken/exportieren"));
+    // The list output is not there yet: the menu item and the toolbar say so.
+    prompter.expect(QStringLiteral("Listen gibt es noch nicht"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Listen gibt es noch nicht"), QStringLiteral("OK"));
+    list->contextMenu->findChild<QAction *>(QStringLiteral("print"))->trigger();
+    list->toolbarActions.value(QStringLiteral("Print"))->trigger();
     EXPECT_EQ(prompter.pendingSteps(), 0);
     docs.articles = FakturArticles();
 }

@@ -140,3 +140,25 @@ TEST_F(DocumentsTest, KindTableAndCodes)
     EXPECT_EQ(dicString(defaultSubStatusArray().at(2).toDict(), QStringLiteral("Name")),
               QStringLiteral("GVZ Pfändung"));
 }
+
+// A payment method that a live document uses must stay: the contacts'
+// small list asks the documents before it deletes one.
+TEST_F(DocumentsTest, PaymentMethodUsedByALiveDocumentStays)
+{
+    const Dict zahlart = addZahlart(7, 14, 0, 0, 0);
+    setDicStr(zahlart, QStringLiteral("Name"), QStringLiteral("Bar"));
+    const qint64 deleted = addDoc(kRechnung, day(2025, 5, 2), 11, 0);
+    store().fakt(deleted).setFZahlartLink(7);
+    store().fakt(deleted).setDeleted(true);
+    EXPECT_FALSE(store().documentUsingZahlart(7));
+    const qint64 live = addDoc(kRechnung, day(2026, 3, 2), 12, 0);
+    store().fakt(live).setFZahlartLink(7);
+    const std::optional<ZahlartDocumentUse> use = store().documentUsingZahlart(7);
+    ASSERT_TRUE(use);
+    EXPECT_EQ(use->faktNr, 12);
+    EXPECT_EQ(use->year, 2026);
+    const ZahlartDocumentFinder finder = [this](qint64 link) { return store().documentUsingZahlart(link); };
+    EXPECT_EQ(zahlartDeleteRefusal(zahlart, Array::make(), finder),
+              QStringLiteral("Zahlart \"Bar\" kann nicht gelöscht werden, weil sie von Fakturierung 12/2026 verwendet wird."));
+    EXPECT_TRUE(zahlartDeleteRefusal(zahlart, Array::make(), [](qint64) { return std::nullopt; }).isEmpty());
+}

@@ -148,6 +148,25 @@ TEST_F(DocumentsTest, LineAmountWithDiscountsAndCommission)
     }
 }
 
+// The commission raises the amount exactly and cuts: 1,00 € + 15 % is
+// 1,15 €, where a binary product lies just below.
+TEST_F(DocumentsTest, CommissionIsExactInHundredths)
+{
+    const Dict l = Dict::make();
+    setDicDouble(l, line::kProvProz, 15.0);
+    EXPECT_EQ(lineDiscountAndCommission(l, 100), 115);
+    EXPECT_EQ(lineDiscountAndCommission(l, -100), -115);
+    for (const qint64 rate : {250, 500, 750, 1000, 1250, 1500, 1750, 2000}) {
+        setDicDouble(l, line::kProvProz, double(rate) / 100.0);
+        for (Amount a = 1; a <= 5000; ++a) {
+            const Amount got = lineDiscountAndCommission(l, a);
+            // got is a × (1 + rate / 10000) cut: got ≤ exact < got + 1.
+            const qint64 exact = a * (10000 + rate);
+            ASSERT_TRUE(got * 10000 <= exact && exact < (got + 1) * 10000) << a << " at " << rate;
+        }
+    }
+}
+
 TEST_F(DocumentsTest, LineAmountNetInTheDocumentsCurrency)
 {
     setPrefDouble(QStringLiteral("EuroFaktor"), 2.0);

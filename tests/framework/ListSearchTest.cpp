@@ -248,6 +248,33 @@ TEST(SearchTextCache, ForgetsTextsOnEveryChange)
     EXPECT_FALSE(found("dübel", 1, Array::make()));
 }
 
+// A record whose texts get shorter, or that drops a container, is counted
+// right: the cache gives back the texts and containers no record uses any
+// more instead of keeping every one it ever read.
+TEST(SearchTextCache, GivesBackWhatNoRecordUses)
+{
+    const Dict record = Dict::make();
+    const Array data = Array::make();
+    data.append(Value(record));
+    SearchTextCache cache;
+    const SearchTexts searched = textsOfRecords(TextFolding::PerUnit);
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2 == 0) {
+            const Array a = Array::make();
+            a.append(Value(QString(3000 - i, QLatin1Char('a'))));
+            setDicObject(record, QStringLiteral("Texts"), Value(a));
+        } else {
+            record.remove(QStringLiteral("Texts"));
+        }
+        cache.begin(data, searched, searchWords(QStringLiteral("x")));
+        EXPECT_EQ(cache.matchingRecords().count(), 0);
+        cache.end();
+        cache.settle();
+        ASSERT_LE(cache.pooledUnits(), size_t(2 * 3000 + 4096 + 3000)) << i;
+        ASSERT_LE(cache.watchedContainers(), size_t(2 * 2 + 1024 + 2)) << i;
+    }
+}
+
 // A word is found wherever it stands in a long text, also across the blocks
 // the search steps by, and a text that differs in any one unit is no match.
 TEST(SearchTextCache, FindsAWordAtEveryPlace)

@@ -178,6 +178,17 @@ TEST_F(ArtikelActionsTest, DuplicateCopiesTheFirstMarkedArticle)
     EXPECT_EQ(dicLong(copy, QStringLiteral("SourceLink")), dicLong(book, artkey::kLink));
     EXPECT_EQ(dicLong(copy, QStringLiteral("Pos")), dicLong(book, QStringLiteral("Pos")));
     EXPECT_FALSE(dicBool(copy, QStringLiteral("Inaktiv")));
+
+    // The list keeps its sort direction.
+    window->tableViewSortDescriptorsDidChange(artkey::kBezeich, true);
+    const Array before = window->disp();
+    QStringList names;
+    for (const Value &v : before.items())
+        names << dicString(v.toDict(), artkey::kBezeich);
+    mark({paper});
+    actions->duplizieren();
+    EXPECT_TRUE(ClArtikel::adr4c()->sortAscending());
+    EXPECT_EQ(dicString(ClArtikel::adr4c()->data().at(0).toDict(), artkey::kBezeich), names.first());
 }
 
 TEST_F(ArtikelActionsTest, EuroConversionRefusesABadFactorAndSkipsEuroArticles)
@@ -474,3 +485,28 @@ TEST_F(ArtikelActionsTest, ExtraDiscountForTheMarkedCustomer)
 }
 
 } // namespace
+
+// The action menu: with nothing marked only the items for the whole list;
+// what later parts of the program bring says that it is not there yet.
+TEST_F(ArtikelActionsTest, MenuItemsWithoutAMarkAndThoseNotThereYet)
+{
+    window->listView()->clearSelection();
+    Q_EMIT window->contextMenu->aboutToShow();
+    const auto enabled = [this](const char *name) {
+        const auto *item = window->contextMenu->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_TRUE(item) << name;
+        return item && item->isEnabled();
+    };
+    for (const char *name : {"newEntry", "calcGewinn", "newQuilBundle"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char *name : {"editEntry", "deleteEntry", "artikelHistory", "changeVK"})
+        EXPECT_FALSE(enabled(name)) << name;
+
+    mark({book});
+    for (const auto &[item, box] : {std::pair{"artikelHistory", "Verkaufs-Historie gibt es noch nicht"},
+                                    std::pair{"newQuilBundle", "Bundle-Modul gibt es noch nicht"}}) {
+        prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
+        window->contextMenu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+    }
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}

@@ -97,6 +97,9 @@ TEST_F(BundleListbox, MembersAreAddedByLinkEditedAndSummed)
     ASSERT_TRUE(setCell(box, 0, QStringLiteral("Preis"), QStringLiteral("0")));
     EXPECT_FALSE(dicHas(first, QStringLiteral("ArtklVK")));
     EXPECT_EQ(cell(box, 1, QStringLiteral("VK1")), QStringLiteral("10,00"));
+    // The member's purchase price: its supplier's price per piece.
+    setEkPreis(schraube, 0, 0, 640);
+    EXPECT_EQ(cell(box, 1, QStringLiteral("EK")), QStringLiteral("6,40"));
 
     // A member whose article is gone shows "NV" and counts nothing.
     setDicLong(first, artkey::kArtklLink, 99);

@@ -1,5 +1,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ArticleDocuments.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClPersonList.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
 #include "framework/ui/ListTableModel.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -186,6 +189,18 @@ TEST_F(ArtikelWindowTest, GroupFilters)
     dicIndexSet(ClArtikel::adr4c()->baseDic(), QStringLiteral("GroupPosIdxSet")).add(3);
     open();
     EXPECT_EQ(shownNumbers(), QStringList({"100", "200", "400"}));
+    // Every group once in the filter pop-up, at its tag's place, also when
+    // the window shows again; filter 9 is hidden outside a network.
+    window->show();
+    window->hide();
+    window->show();
+    int holz = 0;
+    for (int i = 0; i < window->filterPopup->count(); ++i)
+        holz += window->filterPopup->itemText(i) == QLatin1String("Holz");
+    EXPECT_EQ(holz, 1);
+    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::FirstGroup)), int(ClArtikelWindow::FirstGroup));
+    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::WithSyncData)),
+              int(ClArtikelWindow::WithSyncData));
     window->changeFilter(ClArtikelWindow::FirstGroup);
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
     window->changeFilter(ClArtikelWindow::FirstGroup + 1); // stock of at least 10 pieces
@@ -203,6 +218,27 @@ TEST_F(ArtikelWindowTest, GroupFilters)
     }
     EXPECT_EQ(window->filter(), ClArtikelWindow::GroupCombination);
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
+}
+
+// A condition group whose field the list does not know shows nothing and
+// says so once per recalculation, not once per article.
+TEST_F(ArtikelWindowTest, BrokenConditionGroupIsReportedOncePerRecalculation)
+{
+    ClArtikel::adr4c()->groupArray().append(Value(test::article({{"Link", Value(qint64(5))},
+                                                                 {"Name", Value(QStringLiteral("Kaputt"))},
+                                                                 {"GroupCondition", Value(true)},
+                                                                 {"ConditionField", Value(qint64(99))}})));
+    open();
+    for (int pass = 0; pass < 2; ++pass) {
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("checkCondition: No keyConditionField"), QStringLiteral("OK"));
+        if (pass == 0)
+            window->changeFilter(ClArtikelWindow::FirstGroup);
+        else
+            window->calcDisp(0);
+        EXPECT_TRUE(shownNumbers().isEmpty());
+        EXPECT_EQ(prompter.pendingSteps(), 0);
+    }
 }
 
 TEST_F(ArtikelWindowTest, CellsAndInfoLine)
@@ -285,4 +321,55 @@ TEST_F(ArtikelWindowTest, HeaderClickSortsTheStore)
     EXPECT_EQ(ClArtikel::adr4c()->sortKey(), QStringLiteral("Preis"));
     EXPECT_TRUE(ClArtikel::adr4c()->listChanged());
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("* ")));
+}
+
+// The contact list as the start-up joins it: a click on a supplier who is
+// no customer shows that supplier's articles (and those without supplier),
+// a click on a supplier who is also a customer all again; the contact
+// list's filter 1 shows the suppliers of the marked articles.
+TEST_F(ArtikelWindowTest, ContactListClicksSetTheSupplierFilter)
+{
+    iniPersonStore();
+    const auto person = [](qint64 link, const char *nr, std::initializer_list<quint64> groups) {
+        const Dict p = Dict::make();
+        setDicLong(p, artkey::kLink, link);
+        setDicStr(p, QStringLiteral("Nr"), QString::fromLatin1(nr));
+        const IndexSet set = IndexSet::make();
+        for (const quint64 group : groups)
+            set.add(group);
+        setDicObject(p, QStringLiteral("GroupIdxSet"), Value(set));
+        const Dict entry = Dict::make();
+        setDicStr(entry, QStringLiteral("Name1"), QString::fromLatin1(nr));
+        dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry));
+        ClPerson::adr4c()->data().append(Value(p));
+        return p;
+    };
+    person(42, "L42", {2});
+    person(77, "K77", {1, 2});
+    ClPersonList persons(ClPerson::adr4c());
+    open();
+    window->show();
+    window->followContactList(&persons);
+    persons.calcDisp(0);
+    const auto rowOf = [&persons](const char *nr) {
+        for (qsizetype row = 0; row < persons.numberOfRows(); ++row)
+            if (dicString(persons.rowRecord(row), QStringLiteral("Nr")) == QLatin1String(nr))
+                return row;
+        return qsizetype(-1);
+    };
+    persons.clickRow(rowOf("L42"), false);
+    EXPECT_EQ(ClArtikel::adr4c()->liefFilterLink, 42);
+    EXPECT_EQ(shownNumbers(), QStringList({"100", "200", "400"}));
+    window->showInaktiveBut->setChecked(true); // 500 is supplied by 77 only
+    EXPECT_EQ(shownNumbers(), QStringList({"100", "200", "400"}));
+    persons.clickRow(rowOf("K77"), false);
+    EXPECT_EQ(ClArtikel::adr4c()->liefFilterLink, 0);
+    EXPECT_EQ(shownNumbers(), QStringList({"100", "200", "400", "500"}));
+
+    window->markRow(shownNumbers().indexOf(QStringLiteral("500")), false);
+    persons.changeFilter(ClPersonList::SuppliersOfMarkedArticles);
+    QStringList shown;
+    for (const Value &v : persons.disp().items())
+        shown << dicString(v.toDict(), QStringLiteral("Nr"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("K77")});
 }

@@ -16,6 +16,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QTabWidget>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,6 +141,57 @@ TEST_F(EditArtikel, OkSavesAndMarksChangedCancelRestoresExactly)
     e->okButton->click();
     EXPECT_FALSE(e->dialogIsOpen);
     EXPECT_FALSE(dicHas(buch, QStringLiteral("Changed")));
+}
+
+// An article in the second currency ("Euro" absent) stays in it: OK
+// without a change neither sets "Euro" nor marks it changed, and its
+// prices and margin are read in its own currency.
+TEST_F(EditArtikel, SecondCurrencyArticleStaysInItsCurrency)
+{
+    setPrefDouble(QStringLiteral("EuroFaktor"), 2.0);
+    feile.remove(QStringLiteral("Euro"));
+    const Dict before = deepCopyDictionary(feile);
+    ClEditArtikel *e = open(feile);
+    EXPECT_EQ(e->bruttotab[0]->text(), QStringLiteral("5,00"));
+    e->okButton->click();
+    EXPECT_FALSE(e->dialogIsOpen);
+    EXPECT_FALSE(dicHas(feile, QStringLiteral("Euro")));
+    EXPECT_FALSE(dicHas(feile, QStringLiteral("Changed")));
+    EXPECT_TRUE(Value(feile).deepEquals(Value(before)));
+}
+
+// The page "Preise und Lieferanten" fits the editor at its default size:
+// no box is squeezed below what its fields need, none overlaps another.
+TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
+{
+    ClEditArtikel *e = open(schraube);
+    auto *tabs = e->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    e->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->size(), QSize(900, 760));
+    QWidget *page = tabs->currentWidget();
+    EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    EXPECT_GE(page->width(), page->minimumSizeHint().width());
+    const QList<QWidget *> boxes{e->mwstBox, e->preisBox, e->lieferantBox};
+    for (QWidget *b : boxes) {
+        EXPECT_GE(b->height(), b->minimumSizeHint().height()) << qPrintable(b->objectName());
+        for (QWidget *other : boxes)
+            if (other != b)
+                EXPECT_FALSE(b->geometry().intersects(other->geometry()))
+                    << qPrintable(b->objectName()) << " " << qPrintable(other->objectName());
+    }
+    e->cancel();
+}
+
+// The margin in percent shows two places.
+TEST_F(EditArtikel, MarginPercentShowsTwoPlaces)
+{
+    ClEditArtikel *e = open(schraube);
+    type(e->nettotab[0], "16,07"); // 6,07 on 16,07 = 37,7722… %
+    EXPECT_EQ(e->spanneProzField->text(), QStringLiteral("37,77"));
+    e->cancel();
 }
 
 TEST_F(EditArtikel, ChecksKeepTheEditorOpen)
@@ -308,6 +360,7 @@ TEST_F(EditArtikel, SupplierSearchPriceUnitAndUnitFactor)
     const auto supplier = [](qint64 link, const char *name) {
         const Dict p = Dict::make();
         setDicLong(p, QStringLiteral("Link"), link);
+        setDicStr(p, QStringLiteral("Nr"), QString::number(link));
         const Dict e = Dict::make();
         setDicStr(e, QStringLiteral("Name1"), QString::fromUtf8(name));
         dicArray(p, QStringLiteral("PersAdrArray")).append(Value(e));
@@ -333,8 +386,9 @@ TEST_F(EditArtikel, SupplierSearchPriceUnitAndUnitFactor)
     EXPECT_EQ(items().size(), 4);
     // The word narrows the list; the row's own supplier stays selected.
     type(e->searchwordField, "nord");
-    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("Schrauben Süd KG"), QStringLiteral("Papier Nord GmbH"),
-                                    QStringLiteral("Nordlicht Werkzeuge")}));
+    // The same choices as the list's supplier menu: number and name.
+    EXPECT_EQ(items(), (QStringList{QString(), QStringLiteral("42 Schrauben Süd KG"),
+                                    QStringLiteral("41 Papier Nord GmbH"), QStringLiteral("43 Nordlicht Werkzeuge")}));
     EXPECT_EQ(e->lieferant1Popup->currentData().toLongLong(), 42);
 
     // A price unit of 100 divides the purchase price and so the margin.

@@ -3,6 +3,7 @@
 #include "articles/ui/ClPreisListbox.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ui/ClPersonList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "framework/ui/ClTableView.h"
@@ -96,6 +97,28 @@ TEST_F(PreisListbox, CustomerRowsNameTheirContactByLinkAcrossAResort)
     prompter.expect(QStringLiteral("Der Kunde ist nicht mehr vorhanden"), QStringLiteral("OK"));
     EXPECT_FALSE(setCell(box, 5, "ArtklVkKundenID", meier->id));
     EXPECT_EQ(dicLong(rows.at(5).toDict(), artkey::kKundenId), kPriceGroupOff + 3);
+}
+
+// The customers offered are those the contact list shows; a priced
+// customer the list filters out stays on top of the pop-up.
+TEST_F(PreisListbox, CustomerChoicesFollowTheContactList)
+{
+    ClPersonList persons(ClPerson::adr4c());
+    persons.searchstring = QStringLiteral("albers");
+    persons.calcDisp(0);
+    ASSERT_EQ(persons.disp().count(), 1);
+    ClPreisListbox box;
+    box.preparePreisBox(schraube);
+    const Array rows = dicObject(schraube, artkey::kVkArray).toArray();
+    rows.append(Value(Dict::make()));
+    setDicLong(rows.at(5).toDict(), artkey::kKundenId, 7);
+    box.preparePreisBox(schraube);
+    QStringList titles;
+    for (const PriceRowChoice &c : box.choices())
+        titles << c.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Alle Kunden"), QStringLiteral("Hans Meier"),
+                                   QStringLiteral("--------- Gruppe ---------"), QStringLiteral("Händler"),
+                                   QStringLiteral("--------- Kunde ---------"), QStringLiteral("Anna Albers")}));
 }
 
 TEST_F(PreisListbox, PricesNetAndGrossAndTheMarginAsPercent)

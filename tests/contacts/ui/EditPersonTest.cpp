@@ -5,6 +5,9 @@
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/EditPersonOpen.h"
+#include "contacts/ui/PersonWindow.h"
+#include "contacts/PersonStore.h"
+#include "core/ui/ClApp.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/crypto/NoteCipher.h"
@@ -113,6 +116,21 @@ TEST_F(EditPerson, OkSavesTheFieldsAndMarksTheContactChanged)
     EXPECT_FALSE(dicHas(meier, QStringLiteral("OpenDialog")));
     EXPECT_TRUE(ClPerson::adr4c()->listChanged());
     EXPECT_EQ(ClPerson::adr4c()->sortTimer, 250);
+}
+
+// A contact removed while its editor is open stays removed: the editor that
+// the program's wiring closes goes without saving or putting its copy back.
+TEST_F(EditPerson, RemovingTheContactDiscardsItsOpenEditor)
+{
+    const std::unique_ptr<ClPersonList> wired(makePersonWindow(*theApp));
+    ClEditPerson *e = open(meier);
+    ASSERT_TRUE(e);
+    type(e, "vorname1", "Hanna");
+    removePerson(meier, true);
+    EXPECT_FALSE(e->dialogIsOpen);
+    EXPECT_TRUE(dicBool(meier, QStringLiteral("Deleted")));
+    EXPECT_EQ(getPersName1Raw(meier, 0), QStringLiteral("Meier<Hans"));
+    EXPECT_FALSE(dicHas(meier, QStringLiteral("OpenDialog")));
 }
 
 TEST_F(EditPerson, UnchangedOkMarksNothing)

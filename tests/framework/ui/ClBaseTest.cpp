@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 using namespace orv;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -163,6 +164,14 @@ TEST_F(FirmListTest, SearchFieldAndTypeToSearch)
     EXPECT_EQ(list->searchstring, QStringLiteral("b"));
     QTest::keyClick(list->tableview, Qt::Key_Backspace);
     EXPECT_EQ(list->searchstring, QString());
+    // Backspace removes one character, never half of one.
+    for (const auto &[before, after] : {std::pair{u"Ab\U0001F600"_s, u"Ab"_s}, std::pair{u"Mü"_s, u"M"_s},
+                                        std::pair{u"e\u0301"_s, QString()}}) {
+        list->searchField->setText(before);
+        QTest::keyClick(list->tableview, Qt::Key_Backspace);
+        EXPECT_EQ(list->searchstring, after) << before.size();
+    }
+    list->searchField->clear();
     QTest::keyClicks(list->tableview, QStringLiteral("weber"));
     EXPECT_EQ(shown(), QStringList{kAll[3]});
     QTest::keyClick(list->tableview, Qt::Key_Escape);
@@ -460,6 +469,19 @@ TEST_F(FirmListTest, DragReordersAndRenumbers)
     delete mime;
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("R5"), kAll[2], kAll[1], kAll[0], kAll[3]}));
 
+    // Sorted by another column the manual order is not what shows: refused.
+    list->tableViewSortDescriptorsDidChange(QStringLiteral("Name"), true);
+    const QStringList byName = shown();
+    {
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("nach „Pos“ sortiert"), QStringLiteral("OK"));
+        mime = list->rowsMimeData({0});
+        EXPECT_FALSE(list->dropRows(mime, 3));
+        delete mime;
+    }
+    EXPECT_EQ(shown(), byName);
+    list->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), true);
+
     list->noMove = true;
     EXPECT_EQ(list->rowsMimeData({0}), nullptr);
 }
@@ -575,6 +597,26 @@ TEST_F(FirmListTest, ColumnOrderAndWidthsComeBackInTheNextWindow)
     EXPECT_EQ(again->sectionSize(second.model()->columnOf(QStringLiteral("Name"))), 333);
 }
 
+// The action menu: with nothing selected only the items for the whole list.
+TEST_F(FirmListTest, ActionMenuItemsNeedASelectionUnlessForTheWholeList)
+{
+    open();
+    for (const char *name : {"newEntry", "print", "editEntry"})
+        list->contextMenu->addAction(QString::fromLatin1(name))->setObjectName(QString::fromLatin1(name));
+    const auto enabled = [this](const char *name) {
+        Q_EMIT list->contextMenu->aboutToShow();
+        return list->contextMenu->findChild<QAction *>(QString::fromLatin1(name))->isEnabled();
+    };
+    list->listView()->clearSelection();
+    EXPECT_TRUE(enabled("newEntry"));
+    EXPECT_TRUE(enabled("print"));
+    EXPECT_FALSE(enabled("editEntry"));
+    EXPECT_FALSE(enabled("resetColor"));
+    list->markRow(0, false);
+    EXPECT_TRUE(enabled("editEntry"));
+    EXPECT_TRUE(enabled("resetColor"));
+}
+
 TEST_F(FirmListTest, ToolbarChooserShowsAllowedItemsAndRemembersThem)
 {
     open();
@@ -587,6 +629,14 @@ TEST_F(FirmListTest, ToolbarChooserShowsAllowedItemsAndRemembersThem)
     RecordingList second(store.get());
     EXPECT_FALSE(second.toolbarActions.value(QStringLiteral("Print"))->isVisible());
     EXPECT_TRUE(second.toolbarActions.value(QStringLiteral("New"))->isVisible());
+
+    // "Drucken" says that the list output is not there yet.
+    {
+        test::TestPrompter prompter;
+        prompter.expect(QStringLiteral("Listen gibt es noch nicht"), QStringLiteral("OK"));
+        list->toolbarActions.value(QStringLiteral("Print"))->trigger();
+        EXPECT_EQ(prompter.pendingSteps(), 0);
+    }
 
     // Single filter items can be hidden (at every firm switch).
     list->setToolbarFilterColumns({1});

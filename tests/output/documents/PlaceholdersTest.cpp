@@ -1,10 +1,12 @@
 // The contact, article and document placeholders.
 #include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "output/documents/DocumentProviders.h"
+#include "output/documents/PersonTextExpansion.h"
 #include "output/engine/OutputEngine.h"
 #include "output/engine/VarOptions.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
@@ -72,6 +74,24 @@ TEST_F(DocumentOutputTest, ContactValuesAndTheirFallbacks)
     };
     for (const Case &c : cases)
         EXPECT_EQ(expandFor(doc, c.row), c.text) << c.row.toStdString();
+}
+
+// "Erzeugen" in the contact editor: the salutation of an address entry
+// with its placeholders filled, as the program's start-up wires it.
+TEST_F(DocumentOutputTest, SalutationOfAContactEntry)
+{
+    const Dict p = addPerson(5, QStringLiteral("Meier<Anna"));
+    ClPerson &persons = *ClPerson::adr4c();
+    persons.hooks.expandText = expandPersonText;
+    const Dict frau = Dict::make();
+    setDicStr(frau, QStringLiteral("Name"), QStringLiteral("Frau"));
+    setDicStr(frau, QStringLiteral("Text"), QStringLiteral("Sehr geehrte Frau <KNACHNAME>,"));
+    persons.anredeArray().append(Value(frau));
+    setDicStr(persAdrEntry(p, 1), QStringLiteral("Name1"), QStringLiteral("Schulz<Eva"));
+    persons.createAnredeText(p, 1, QStringLiteral("Frau"));
+    EXPECT_EQ(dicString(persAdrEntry(p, 1), QStringLiteral("Anrede")), QStringLiteral("Sehr geehrte Frau Schulz,"));
+    persons.createAnredeText(p, 0, QStringLiteral("Frau"));
+    EXPECT_EQ(dicString(persAdrEntry(p, 0), QStringLiteral("Anrede")), QStringLiteral("Sehr geehrte Frau Meier,"));
 }
 
 TEST_F(DocumentOutputTest, DocumentValues)

@@ -1,0 +1,123 @@
+#include "framework/ListFilterPass.h"
+
+#include "core/Globals.h"
+#include "core/record/Value.h"
+
+namespace orv {
+
+ListFilterPass::ListFilterPass() : rows_(Array::make()) {}
+
+ListFilterPass::~ListFilterPass() = default;
+
+void ListFilterPass::begin(Setup setup)
+{
+    setup_ = std::move(setup);
+    const bool narrowable = setup_.narrowable;
+    cachedSearch_ = setup_.texts && !setup_.search.isEmpty();
+    // Where the filter looks at the records' content alone, the cache
+    // finds the records holding the words and the pass sees only them.
+    searchedOnly_ = cachedSearch_ && narrowable;
+    // Only a key typed into the search narrows: other callers recalculate
+    // after changes the change count does not see (the deleted records shown, ...).
+    // Asked first: a whole pass drops the remembered rows, so that the rows
+    // below are emptied in place instead of copied away from them.
+    candidates_ = narrowing_.candidates(setup_.search, setup_.data, setup_.filter,
+                                        setup_.typing && narrowable && !searchedOnly_ && !g.debug);
+    {
+        const UncountedMutations uncounted; // the rows only refer to records
+        rows_.clear();
+    }
+    words_ = searchWords(setup_.search);
+    if (setup_.texts)
+        textCache_.begin(setup_.data, *setup_.texts, words_);
+    else
+        textCache_.clear();
+    if (searchedOnly_)
+        candidates_ = textCache_.matchingRecords();
+    groupFilter_ = std::make_unique<GroupFilter>(setup_.base, setup_.groups, setup_.conditionFor);
+    markedRows_.clear();
+    passedCount_ = 0;
+    active_ = true;
+}
+
+qint64 ListFilterPass::end(qint64 counted)
+{
+    qint64 all = counted;
+    if (searchedOnly_)
+        all = textCache_.liveCount(); // the pass saw the records found only
+    else if (candidates_)
+        all = narrowing_.allCount(); // the pass saw the candidates only
+    textCache_.end();
+    cachedSearch_ = false;
+    candidates_ = Array();
+    if (searchedOnly_)
+        narrowing_.clear(); // the cache narrows itself
+    else
+        narrowing_.remember(setup_.search, rows_, all);
+    searchedOnly_ = false;
+    groupFilter_.reset();
+    otherFilter_.reset();
+    otherFilterBase_ = Dict();
+    otherFilterGroups_ = Array();
+    active_ = false;
+    return all;
+}
+
+void ListFilterPass::settle()
+{
+    narrowing_.settle();
+    textCache_.settle();
+}
+
+bool ListFilterPass::calcCondition(const Dict &record, const Dict &base)
+{
+    if (!compareAllStrings(record))
+        return false;
+    if (groupFilter_ && base.same(setup_.base)) {
+        if (!groupFilter_->passes(record))
+            return false;
+    } else if (groupFilter_) {
+        // Inside a recalculation with another filter dictionary: built once
+        // for the pass, not for every record.
+        if (!otherFilter_ || !otherFilterBase_.same(base) || !otherFilterGroups_.same(setup_.groups)) {
+            otherFilter_ = std::make_unique<GroupFilter>(base, setup_.groups, setup_.conditionFor);
+            otherFilterBase_ = base;
+            otherFilterGroups_ = setup_.groups;
+        }
+        if (!otherFilter_->passes(record))
+            return false;
+    } else {
+        const GroupFilter filter(base, setup_.groups, setup_.conditionFor);
+        if (!filter.passes(record))
+            return false;
+    }
+    return add(record);
+}
+
+bool ListFilterPass::addIfSearched(const Dict &record) { return compareAllStrings(record) && add(record); }
+
+bool ListFilterPass::add(const Dict &record)
+{
+    if (record.entries().flag(DictEntries::MarkFlag))
+        markedRows_ << rows_.count();
+    ++passedCount_;
+    const UncountedMutations uncounted;
+    rows_.append(record);
+    return true;
+}
+
+bool ListFilterPass::compareAllStrings(const Dict &record) const
+{
+    if (setup_.search.isEmpty())
+        return true;
+    if (searchedOnly_)
+        return true; // the pass looks only at records found by the cache
+    if (cachedSearch_)
+        return textCache_.matches(record);
+    const QStringList words = active_ ? words_ : searchWords(setup_.search);
+    if (!setup_.wordTest)
+        return words.isEmpty();
+    return compareAllWords(words, [this, &record](const QString &w) { return setup_.wordTest(record, w); });
+}
+
+} // namespace orv

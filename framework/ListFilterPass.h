@@ -1,0 +1,117 @@
+#pragma once
+// One list's recalculation of its rows, without a window: the search over
+// the words of the search text (through the cache of searched texts or
+// record by record), the group filter and the rows that pass, with the marks
+// found on the way and the count of live records. A list window keeps one
+// and runs it inside its model reset; the list's own filter (which records
+// a filter tag shows) is a plain function over the pass that the model
+// library of each subsystem holds (contacts/PersonListFilter.h,
+// articles/ArtikelListFilter.h), so a test runs it without a QApplication.
+//
+// Between passes it keeps what makes the next search cheap: the rows of the
+// shorter searches while the user types on (SearchNarrowing) and the folded
+// texts of the records (SearchTextCache).
+
+#include "core/record/Containers.h"
+#include "framework/ListSearch.h"
+#include "framework/SearchNarrowing.h"
+#include "framework/SearchTextCache.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orv {
+
+class ListFilterPass {
+public:
+    // The test of one search word against one record.
+    using WordTest = std::function<bool(const Dict &record, const QString &word)>;
+
+    // What one recalculation looks at.
+    struct Setup {
+        Array data;      // all records of the store, deleted ones included
+        Dict base;       // the store's root: the group filter's settings
+        Array groups;    // the list's groups (filter items and conditions)
+        qint64 filter = 0;
+        QString search;
+        // The searched texts, for a list whose word test is a plain
+        // substring test over them; nothing = word by word.
+        std::optional<SearchTexts> texts;
+        // The present filter depends on the records' content alone.
+        bool narrowable = false;
+        // A key typed into the search started the pass: it may test only
+        // the rows of the shorter search.
+        bool typing = false;
+        WordTest wordTest;
+        GroupFilter::ConditionFor conditionFor;
+    };
+
+    ListFilterPass();
+    ~ListFilterPass();
+    ListFilterPass(const ListFilterPass &) = delete;
+    ListFilterPass &operator=(const ListFilterPass &) = delete;
+
+    // Starts a pass: empties the rows and prepares search and group filter.
+    void begin(Setup setup);
+    // Ends it; `counted` is the count of live records the fill counted on
+    // its way (-1 none). Answers the count of live records to show.
+    qint64 end(qint64 counted);
+    bool active() const { return active_; }
+    // Takes the present change count as the state the kept rows and texts
+    // match (after the window's own changes, such as the marks of a key).
+    void settle();
+
+    // ---- what a list's fill reads and calls during the pass ----
+    Array data() const { return setup_.data; }
+    Dict base() const { return setup_.base; }
+    qint64 filter() const { return setup_.filter; }
+    Array groups() const { return setup_.groups; }
+    // Another group list for the group filter of calcCondition with another
+    // root (the article list shows the search alone outside its group filters).
+    void setGroups(const Array &groups) { setup_.groups = groups; }
+    // The records to look at: the whole store, only those holding the
+    // search words when the cache found them, or the rows of the shorter
+    // search while the user types on.
+    Array searchedRecords() const { return candidates_ ? candidates_ : setup_.data; }
+    // Whether the search test reads the records' values (the cache knows a
+    // record by its place alone).
+    bool searchReadsEntries() const { return !setup_.search.isEmpty() && !cachedSearch_; }
+    // Search and group filter (of `base`, another root than the store's
+    // gives a filter of its own); appends a passing record to the rows.
+    bool calcCondition(const Dict &record, const Dict &base);
+    // The search only (for filters that choose their records themselves).
+    bool addIfSearched(const Dict &record);
+    bool compareAllStrings(const Dict &record) const;
+
+    // ---- the result ----
+    Array rows() const { return rows_; }
+    // The rows whose record has "Mark", and how many rows came through
+    // calcCondition or addIfSearched (when all did, the marks are complete).
+    const QList<qsizetype> &markedRows() const { return markedRows_; }
+    qsizetype passedCount() const { return passedCount_; }
+
+private:
+    bool add(const Dict &record);
+
+    Setup setup_;
+    Array rows_;
+    QStringList words_;
+    std::unique_ptr<GroupFilter> groupFilter_;
+    std::unique_ptr<GroupFilter> otherFilter_; // for another root during one pass
+    Dict otherFilterBase_;
+    Array otherFilterGroups_;
+    QList<qsizetype> markedRows_;
+    qsizetype passedCount_ = 0;
+    SearchNarrowing narrowing_;
+    mutable SearchTextCache textCache_;
+    bool cachedSearch_ = false; // the pass searches the cache
+    bool searchedOnly_ = false; // the pass sees only the records the cache found
+    bool active_ = false;
+    Array candidates_;
+};
+
+} // namespace orv

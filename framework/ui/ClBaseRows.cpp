@@ -1,0 +1,173 @@
+#include "framework/ui/ClBase.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/record/RecordPass.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/ListSearch.h"
+#include "framework/RecordStore.h"
+#include "framework/ui/ClBaseParts.h"
+#include "framework/ui/ListTableModel.h"
+#include "framework/ui/ListTiming.h"
+
+#include <QHeaderView>
+#include <QLabel>
+
+namespace orv {
+
+namespace {
+using reckey::kDeleted;
+using clbase::loc;
+} // namespace
+
+// ---------------------------------------------------------------- recalculation
+
+void ClBase::calcDisp(int mode)
+{
+    if (listTiming().calcDispStart_ms == 0)
+        listTiming().calcDispStart_ms = qint64(msTimer());
+    // Qt clears the selection in a reset; that is no marking by the user.
+    NoSaveMarks = true;
+    model_->beginRebuild();
+    ListFilterPass::Setup setup;
+    setup.data = data();
+    setup.base = baseDic();
+    setup.groups = groupArray_;
+    setup.filter = aktFilter;
+    setup.search = searchstring;
+    setup.texts = searchTexts();
+    setup.narrowable = searchNarrowable();
+    setup.typing = typing_;
+    setup.wordTest = [this](const Dict &record, const QString &word) { return compareStringWithPart(record, word); };
+    setup.conditionFor = [this](const Dict &group) { return conditionTest(group); };
+    pass_.begin(std::move(setup));
+    allCount_ = -1;
+    fillDisp();
+    allCount_ = pass_.end(allCount_);
+    model_->endRebuild();
+    NoSaveMarks = false;
+
+    if (modulName.isEmpty())
+        errorBox(QString::fromUtf8(texts::kModulNameEmpty));
+    if (g.debug)
+        protocolLog(texts::kCalcDispLog, data().count(), modulName, qint64(msTimer()) - listTiming().calcDispStart_ms);
+    listTiming().calcDispStart_ms = 0;
+    // The marks were collected on the way when every row came through
+    // calcCondition; otherwise they are read from the rows.
+    if (!fixedRecords_ && pass_.passedCount() == disp().count())
+        selectRows(pass_.markedRows());
+    else
+        restoreMarks();
+    showInfoline();
+    if (mode == 2)
+        scrollToButtom();
+    else if (mode == 1)
+        scrollToTop(0);
+    redrawTable();
+    Q_EMIT displayChanged();
+}
+
+void ClBase::fillDisp()
+{
+    const Dict base = baseDic();
+    const Array records = searchedRecords();
+    qint64 all = 0;
+    for (const Dict &record : RecordPass(records)) {
+        if (record.entries().flag(DictEntries::DeletedFlag)) {
+            if (!g.showDeleted)
+                continue;
+        } else {
+            ++all;
+        }
+        calcCondition(record, base);
+    }
+    allCount_ = all;
+}
+
+bool ClBase::calcCondition(const Dict &record, const Dict &base) { return pass_.calcCondition(record, base); }
+
+bool ClBase::addIfSearched(const Dict &record) { return pass_.addIfSearched(record); }
+
+bool ClBase::compareAllStrings(const Dict &record) const
+{
+    if (pass_.active())
+        return pass_.compareAllStrings(record);
+    if (searchstring.isEmpty())
+        return true;
+    return compareAllWords(searchWords(searchstring),
+                           [this, &record](const QString &w) { return compareStringWithPart(record, w); });
+}
+
+bool ClBase::compareStringWithPart(const Dict &record, const QString &word) const
+{
+    if (word.isEmpty())
+        return true;
+    return containsSearchWord(word, dicString(record, QStringLiteral("Name")));
+}
+
+bool ClBase::checkCondition(const Dict &, const Dict &) const { return false; }
+
+std::function<bool(const Dict &)> ClBase::conditionTest(const Dict &group) const
+{
+    return [this, group](const Dict &record) { return checkCondition(record, group); };
+}
+
+void ClBase::showInfoline()
+{
+    const Array records = data();
+    if (allCount_ < 0) {
+        qint64 all = 0;
+        for (const Value &v : records.items()) {
+            if (!dicBool(v.dictRef(), kDeleted))
+                ++all;
+        }
+        allCount_ = all;
+    }
+    const qint64 marked = listView()->selectionModel()->selectedRows().size();
+    if (g.debug)
+        markInfo->setText(
+            fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
+    else
+        markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
+}
+
+void ClBase::redrawTable() { listView()->viewport()->update(); }
+
+// ---------------------------------------------------------------- sorting
+
+void ClBase::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    if (!store_ || data().count() == 0)
+        return;
+    saveMarks();
+    store_->sortData(key, ascending);
+    store_->setListChanged(true);
+    calcDisp(1);
+}
+
+void ClBase::reloadGroupsAndSort(const Array &groups, int mode)
+{
+    setGroupArray(groups);
+    setFilterMenu(false);
+    setColumnSort(store_ ? store_->sortRoot() : Dict());
+    calcDisp(mode);
+}
+
+void ClBase::setColumnSort(const Dict &sortDic)
+{
+    if (!sortDic)
+        return;
+    const int column = model_->columnOf(dicString(sortDic, QStringLiteral("SortKey")));
+    if (column < 0)
+        return;
+    const QSignalBlocker block(listHeader());
+    listHeader()->setSortIndicator(column, dicBool(sortDic, QStringLiteral("SortReverse")) ? Qt::AscendingOrder
+                                                                                           : Qt::DescendingOrder);
+}
+
+} // namespace orv

@@ -234,7 +234,7 @@ void ClSyncServer::timer()
 {
     const quint64 now = msTimer();
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
-        if (!c->statusOk() && c->isOpen() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000)
+        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000)
             c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
 }
 

@@ -89,7 +89,8 @@ public:
     // Shows a refusal in the message window once per run of this station.
     void showOnce(const QString &text, bool red);
 
-    // A peer has this long to prove itself after the connection opened.
+    // A peer has this long to prove itself (a client's connection to be
+    // made and its server proven) before the connection is closed.
     static constexpr int kHandshakeSeconds = 30;
 
     // Blocks and payload bytes sent in the current sync pass.

@@ -27,10 +27,12 @@ constexpr qint64 kWriteWindow = 1 << 20;
 // Junk bytes logged one by one in a run of the program.
 int junkLogged = 0;
 
+// Never destroyed: a station kept to the program's end closes its
+// connections after the statics are gone.
 std::vector<SyncConnection *> &liveConnections()
 {
-    static std::vector<SyncConnection *> all;
-    return all;
+    static auto *all = new std::vector<SyncConnection *>;
+    return *all;
 }
 
 void resumeAll()
@@ -54,6 +56,7 @@ SyncConnection::SyncConnection(ClSyncServer &station, Side side, QTcpSocket *soc
 {
     liveConnections().push_back(this);
     setSyncResumeHandler(&resumeAll);
+    openedMs_ = msTimer(); // a connection under way counts from here
     input_.reserve(64 * 1024);
     if (side_ == Side::Client)
         clientNo_ = 1; // the peer is the server

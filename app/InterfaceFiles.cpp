@@ -14,6 +14,7 @@
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
+#include "controller/NetworkPairing.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
@@ -75,6 +76,7 @@ QObjectList buildAll(ClApp &app)
     app.netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app.netzwerkMenuTitle = app.netzwerkMenu->menuAction();
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
+    installPairingCodeItems(app.netzwerkMenu);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
     // Until the preferences have a calendar page, the reminder calendars'
     // folder and the calendar of reminders are chosen here.

@@ -18,7 +18,6 @@
 #include "core/recordfile/DataLock.h"
 #include "documents/ClFaktur.h"
 #include "platform/Clock.h"
-#include "sync/SyncGlobals.h"
 #include "sync/SyncPass.h"
 
 #include <QDateTime>
@@ -82,8 +81,10 @@ void ClOrVi::timer()
 
     // A client without connection tries again.
     const qint64 now = qint64(msTimer());
-    if (!g.sleeping && prefLong(QStringLiteral("ClientServer"), 0) >= 2 && syncG().connections.count() == 0 &&
-        syncServer) {
+    if (syncServer)
+        syncServer->timer();
+    if (!g.sleeping && prefLong(QStringLiteral("ClientServer"), 0) >= 2 && syncServer &&
+        syncServer->openConnectionCount() == 0) {
         if (serverAddressFound || lastConnectTry_ms_ + prefLong(QStringLiteral("SecNextSync"), 15) * 1000 < now) {
             syncServer->startConnection();
             lastConnectTry_ms_ = now;

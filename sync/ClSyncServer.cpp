@@ -1,18 +1,278 @@
 #include "sync/ClSyncServer.h"
 
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/log/SecretMask.h"
+#include "core/log/SystemInfoLine.h"
+#include "core/record/Accessors.h"
+#include "core/text/Format.h"
+#include "sync/SyncBlock.h"
+#include "sync/SyncConnection.h"
+#include "sync/SyncCrypto.h"
+#include "sync/SyncSecretStore.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <algorithm>
 
 namespace orv {
 
-ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort) : port_(preferredPort)
+namespace {
+// Connections whose peer has not proven itself yet: at most this many at a
+// time, each closed after kHandshakeSeconds.
+constexpr qsizetype kMaxPendingConnections = 8;
+} // namespace
+
+ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
+    : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
+      port_(preferredPort >= 0 && preferredPort < 65536 ? preferredPort : kDefaultSyncPort),
+      secretStore_(&defaultSyncSecretStore()), firm_(g.dataFolder)
 {}
+
+ClSyncServer::~ClSyncServer()
+{
+    // Connections are children; they must not call back into a half-destroyed station.
+    for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
+        c->close();
+}
+
+const Dict &ClSyncServer::preferences() const { return ownPrefs_.isNull() ? prefs : ownPrefs_; }
+
+qint64 ClSyncServer::role() const { return dicLong(preferences(), QStringLiteral("ClientServer")); }
+
+Seconds1904 ClSyncServer::now() const { return nowSeconds() + clockOffset_; }
+
+void ClSyncServer::setIdentity(const QString &name, qint64 instanceId)
+{
+    name_ = name;
+    instanceId_ = instanceId;
+}
+
+void ClSyncServer::setSecretStore(SyncSecretStore *store)
+{
+    secretStore_ = store;
+    secretLoaded_ = false;
+    useSecret({});
+}
+
+void ClSyncServer::useSecret(const QByteArray &secret)
+{
+    secret_ = secret;
+    handshakeKey_ = secret.isEmpty() ? QByteArray() : deriveSyncKey(secret, "status");
+    authKey_ = secret.isEmpty() ? QByteArray() : deriveSyncKey(secret, "proof");
+}
+
+void ClSyncServer::loadSecret()
+{
+    if (secretLoaded_)
+        return;
+    secretLoaded_ = true;
+    useSecret(secretStore_->readSyncSecret(firm_));
+    if (!secret_.isEmpty() || role() != 1)
+        return;
+    // The server's first start: the firm's secret is made here and shown
+    // once; every client needs it.
+    const QByteArray made = newSyncSecret();
+    if (!secretStore_->writeSyncSecret(firm_, made)) {
+        showOnce(QStringLiteral("Der Kopplungscode für den Netzwerkabgleich konnte nicht im Schlüsselbund gespeichert "
+                                "werden. Ohne ihn ist kein Netzwerkabgleich möglich."),
+                 true);
+        return;
+    }
+    useSecret(made);
+    const QString code = orv::pairingCode(made);
+    registerSecret(code);
+    protocolInfo("Sync: neuer Kopplungscode erzeugt");
+    errorBox(fmt("Für den Netzwerkabgleich wurde der Kopplungscode dieser Firma erzeugt:||%@||Geben Sie ihn auf "
+                 "jedem Client im Menü „Netzwerk“ unter „Kopplungscode eingeben …“ ein.",
+                 code));
+}
+
+bool ClSyncServer::hasSecret()
+{
+    loadSecret();
+    return !secret_.isEmpty();
+}
+
+QString ClSyncServer::pairingCode()
+{
+    if (!hasSecret())
+        return QString();
+    const QString code = orv::pairingCode(secret_);
+    registerSecret(code);
+    return code;
+}
+
+bool ClSyncServer::setPairingCode(const QString &code)
+{
+    const std::optional<QByteArray> secret = parsePairingCode(code);
+    if (!secret || !secretStore_->writeSyncSecret(firm_, *secret))
+        return false;
+    registerSecret(orv::pairingCode(*secret));
+    secretLoaded_ = true;
+    useSecret(*secret);
+    shown_.clear();
+    return true;
+}
+
+void ClSyncServer::showOnce(const QString &text, bool red)
+{
+    if (shown_.contains(text)) {
+        protocolLog("%@", text);
+        return;
+    }
+    shown_.insert(text);
+    errList(text, red ? MessageColor::Red : MessageColor::Text);
+}
 
 void ClSyncServer::startConnection()
 {
-    started_ = true;
-    protocolLog("Sync: kein Netzwerkabgleich in dieser Version (Port %ld)", port_);
+    const qint64 r = role();
+    if (r <= 0)
+        return;
+    if (!hasSecret()) {
+        if (r >= 2)
+            showOnce(QStringLiteral("Für den Netzwerkabgleich fehlt der Kopplungscode des Servers. Bitte geben Sie "
+                                    "ihn im Menü „Netzwerk“ unter „Kopplungscode eingeben …“ ein."),
+                     true);
+        return;
+    }
+    if (r == 1)
+        startServer();
+    else
+        startClient();
 }
 
-void ClSyncServer::stopConnection() { started_ = false; }
+void ClSyncServer::startServer()
+{
+    if (server_ && server_->isListening())
+        return;
+    protocolLog("Start SyncServer Port:%ld", qint64(port_));
+    if (!server_) {
+        server_ = new QTcpServer(this);
+        connect(server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server_->nextPendingConnection()) {
+                const qsizetype pending = std::count_if(connections_.begin(), connections_.end(),
+                                                        [](const SyncConnection *c) { return !c->statusOk(); });
+                if (pending >= kMaxPendingConnections) {
+                    protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen",
+                                  socket->peerAddress().toString());
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
+                SyncConnection *c = addConnection(true, socket);
+                protocolLog("SyncServer start connection %@", c->peerAddress());
+                c->open();
+            }
+        });
+    }
+    // A fixed address to listen on ("ServerListenIP"), else every IPv4 address.
+    QHostAddress address = listenAddress_;
+    const QString fixed = dicString(preferences(), QStringLiteral("ServerListenIP")).trimmed();
+    if (!fixed.isEmpty() && !address.setAddress(fixed)) {
+        showOnce(fmt("Die Adresse „%@“ für den Sync-Server ist keine IPv4-Adresse.", fixed), true);
+        return;
+    }
+    if (!server_->listen(address, quint16(port_))) {
+        protocolLog("QServer start error");
+        protocolError("SyncServer didStopWithError %@", server_->errorString());
+        showOnce(fmt("Der Sync-Server kann Port %ld nicht öffnen (%@). Es wird nicht synchronisiert.", qint64(port_),
+                     server_->errorString()),
+                 true);
+        return;
+    }
+    protocolLog("SyncServer started Port: %ld", qint64(server_->serverPort()));
+}
+
+void ClSyncServer::startClient()
+{
+    if (!connections_.empty())
+        return;
+    const Dict &p = preferences();
+    const qint64 port = dicLong(p, QStringLiteral("TcpPort"));
+    const quint16 target = quint16(port > 0 && port < 65536 ? port : port_ ? port_ : kDefaultSyncPort);
+    QString host;
+    const bool fixed = dicLong(p, QStringLiteral("ConnectionTyp")) == 1;
+    if (fixed) {
+        host = dicString(p, QStringLiteral("ServerIP")).trimmed();
+        if (host.size() < 7) {
+            showOnce(QStringLiteral("Die IP-Adresse/Domain des Servers ist nicht eingetragen"), false);
+            return;
+        }
+    } else {
+        host = dicString(p, QStringLiteral("BonjourServerIP")).trimmed();
+    }
+    protocolLog("Try to connect Server with %@:%@ Port:%ld",
+                fixed ? QStringLiteral("IP/Domain") : QStringLiteral("Automatic-IP"), host, qint64(target));
+    if (host.isEmpty())
+        return;
+    auto *socket = new QTcpSocket;
+    SyncConnection *c = addConnection(false, socket);
+    connect(socket, &QTcpSocket::connected, c, &SyncConnection::open);
+    socket->connectToHost(host, target, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void ClSyncServer::stopConnection()
+{
+    if (role() == 1) {
+        protocolLog("Stop SyncServer");
+        if (server_ && server_->isListening()) {
+            server_->close();
+            protocolLog("SyncServer did stop");
+        }
+    } else {
+        protocolLog("Stop SyncClient");
+    }
+    for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
+        c->close();
+}
+
+void ClSyncServer::timer()
+{
+    const quint64 now = msTimer();
+    for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
+        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000)
+            c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
+}
+
+qsizetype ClSyncServer::openConnectionCount() const { return qsizetype(connections_.size()); }
+
+qint64 ClSyncServer::connectedCount() const
+{
+    return std::count_if(connections_.begin(), connections_.end(),
+                         [](const SyncConnection *c) { return c->isOpen() && c->statusOk(); });
+}
+
+qint64 ClSyncServer::sendSyncAll()
+{
+    syncPassBlocks = 0;
+    syncPassBytes = 0;
+    return 0;
+}
+
+bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }
+
+quint16 ClSyncServer::listeningPort() const { return isListening() ? server_->serverPort() : 0; }
+
+SyncConnection *ClSyncServer::addConnection(bool serverSide, QTcpSocket *socket)
+{
+    loadSecret();
+    auto *c =
+        new SyncConnection(*this, serverSide ? SyncConnection::Side::Server : SyncConnection::Side::Client, socket);
+    connections_.push_back(c);
+    return c;
+}
+
+void ClSyncServer::connectionClosed(SyncConnection *connection)
+{
+    const auto at = std::find(connections_.begin(), connections_.end(), connection);
+    if (at == connections_.end())
+        return;
+    connections_.erase(at);
+    connection->deleteLater();
+}
 
 } // namespace orv

@@ -1,25 +1,123 @@
 #pragma once
-// The firm's sync endpoint: the listening server on the server station, the
-// connection to it on a client. Until the network layer exists this
-// endpoint starts nothing: a firm works alone.
+// One station of the firm's network: everything an installation needs to
+// synchronise hangs off this object, so that tests run two or three
+// stations in one process. By its role ("ClientServer": 1 server, N >= 2
+// client N) it listens for the clients (IPv4, port "TcpPort", default
+// 46411) or connects to the server at the address the preferences name.
+// It holds the firm's sync secret (from its secret store), its open
+// connections, its clock and identity, and the dispatcher that takes
+// received records. The firm start makes the program's one station
+// (`syncServer`); the main timer, the power events and the quit start and
+// stop it.
 
 #include "core/net/SyncInterfaces.h"
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
 
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
 #include <QString>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
 
 namespace orv {
 
-class ClSyncServer final : public SyncEndpoint {
+class SyncConnection;
+class SyncDispatcher;
+class SyncSecretStore;
+
+class ClSyncServer final : public QObject, public SyncEndpoint {
+    Q_OBJECT
 public:
+    // Domain, type and name are kept for the discovery; the port is the
+    // one the firm start read from "TcpPort".
     ClSyncServer(const QString &domain, const QString &type, const QString &name, int preferredPort);
+    ~ClSyncServer() override;
 
     void startConnection() override;
     void stopConnection() override;
-    bool started() const { return started_; }
+    void timer() override;
+    qsizetype openConnectionCount() const override;
+
+    qint64 connectedCount() const override;
+    // Starts a pass: the pass counters go back to 0. The stores' senders
+    // are not part of the station yet, so nothing is sent.
+    qint64 sendSyncAll() override;
+    const std::vector<SyncConnection *> &connections() const { return connections_; }
+    bool isListening() const;
+    quint16 listeningPort() const;
+
+    // The station's surroundings; the firm start leaves the defaults (the
+    // program's preferences, clock, identity and keychain).
+    void setPreferences(const Dict &stationPrefs) { ownPrefs_ = stationPrefs; }
+    const Dict &preferences() const;
+    void setListenAddress(const QHostAddress &address) { listenAddress_ = address; }
+    void setClockOffset(qint64 seconds) { clockOffset_ = seconds; }
+    void setIdentity(const QString &name, qint64 instanceId);
+    void setDataVersion(qint64 version) { dataVersion_ = version; }
+    void setSecretStore(SyncSecretStore *store);
+    void setDispatcher(SyncDispatcher *dispatcher) { dispatcher_ = dispatcher; }
+    SyncDispatcher *dispatcher() const { return dispatcher_; }
+
+    qint64 role() const;
+    Seconds1904 now() const;
+    const QString &name() const { return name_; }
+    qint64 instanceId() const { return instanceId_; }
+    qint64 dataVersion() const { return dataVersion_; }
+
+    // The firm's secret: read from the store once; the server makes one at
+    // its first start. pairingCode() is what the user reads or types.
+    bool hasSecret();
+    QString pairingCode();
+    // Takes a typed pairing code (a client); false when it is no code or
+    // could not be kept.
+    bool setPairingCode(const QString &code);
+    // The keys drawn from the secret (empty without one).
+    const QByteArray &handshakeKey() const { return handshakeKey_; }
+    const QByteArray &authKey() const { return authKey_; }
+    const QByteArray &secret() const { return secret_; }
+
+    // A connection for a socket (the server's accepted ones, the client's
+    // own); made known to the station. Tests pass nullptr.
+    SyncConnection *addConnection(bool serverSide, QTcpSocket *socket);
+    // Called by a connection as it closes.
+    void connectionClosed(SyncConnection *connection);
+    // Shows a refusal in the message window once per run of this station.
+    void showOnce(const QString &text, bool red);
+
+    // A peer has this long to prove itself (a client's connection to be
+    // made and its server proven) before the connection is closed.
+    static constexpr int kHandshakeSeconds = 30;
+
+    // Blocks and payload bytes sent in the current sync pass.
+    qint64 syncPassBlocks = 0;
+    qint64 syncPassBytes = 0;
 
 private:
+    void startServer();
+    void startClient();
+    void loadSecret();
+    void useSecret(const QByteArray &secret);
+
+    Dict ownPrefs_; // null: the program's preferences
+    QHostAddress listenAddress_ = QHostAddress::AnyIPv4;
+    qint64 clockOffset_ = 0;
+    QString name_;
+    qint64 instanceId_ = 0;
+    qint64 dataVersion_;
     int port_;
-    bool started_ = false;
+    SyncSecretStore *secretStore_;
+    SyncDispatcher *dispatcher_ = nullptr;
+    bool secretLoaded_ = false;
+    QByteArray secret_, handshakeKey_, authKey_;
+    QString firm_; // the secret store's account: the firm's data folder
+    QTcpServer *server_ = nullptr;
+    std::vector<SyncConnection *> connections_;
+    QSet<QString> shown_;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
-// The sync layer's share of the process-wide state: the open connections
-// and the peers the discovery found. Reset with `g`.
+// The sync layer's share of the process-wide state: the peers the
+// discovery found. Reset with `g`. (The open connections belong to the
+// firm's station, ClSyncServer.)
 
 #include "core/LayerState.h"
 #include "core/record/Value.h"
@@ -8,8 +9,7 @@
 namespace orv {
 
 struct SyncGlobals {
-    Array connections = Array::make(); // open sync connections
-    Array bonjourPeers;                // discovered sync peers (made when discovery starts)
+    Array bonjourPeers; // discovered sync peers (made when discovery starts)
 };
 
 inline SyncGlobals &syncG() { return layerState<SyncGlobals>(); }

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/net/SyncInterfaces.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -12,18 +13,15 @@ namespace orv {
 bool serverAddressFound = false;
 
 namespace {
-SyncPassStandIn standIn;
 quint64 lastNotConnectedWarning = 0;
 bool warnedNotConnected = false;
 } // namespace
 
-void setSyncPassStandIn(SyncPassStandIn s) { standIn = std::move(s); }
-
-qint64 connectedCount() { return standIn.connectedCount ? standIn.connectedCount() : 0; }
+qint64 connectedCount() { return syncServer ? syncServer->connectedCount() : 0; }
 
 qint64 sendSyncAll()
 {
-    const qint64 sent = standIn.sendSyncAll ? standIn.sendSyncAll() : 0;
+    const qint64 sent = syncServer ? syncServer->sendSyncAll() : 0;
     g.syncNow = false;
     return sent;
 }
@@ -34,11 +32,19 @@ void setNetworkMenu(bool, bool) {}
 
 void updateActiveClients()
 {
+    // The first readers store the defaults.
+    prefLong(QStringLiteral("ClientServer"), 0);
+    prefArray(QStringLiteral("ClientsArray"));
+    updateActiveClients(prefs);
+}
+
+void updateActiveClients(const Dict &p)
+{
     // On the server every partner station from 2 on; on a client the server.
-    const qint64 role = prefLong(QStringLiteral("ClientServer"), 0);
+    const qint64 role = dicLong(p, QStringLiteral("ClientServer"));
     IndexSet set = IndexSet::make();
     if (role == 1) {
-        for (const Value &v : prefArray(QStringLiteral("ClientsArray")).items()) {
+        for (const Value &v : dicArray(p, QStringLiteral("ClientsArray")).items()) {
             const qint64 no = dicLong(v.toDict(), QStringLiteral("ClientNo"));
             if (no >= 2)
                 set.add(no);
@@ -47,7 +53,7 @@ void updateActiveClients()
         set.add(1);
     }
     if (role > 0)
-        setPrefValue(QStringLiteral("ActiveClientsSet"), Value(set));
+        setDicObject(p, QStringLiteral("ActiveClientsSet"), Value(set));
 }
 
 bool warnNotConnected(const QString &what)

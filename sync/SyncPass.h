@@ -2,15 +2,14 @@
 // What the main timer, saving and quitting drive of the synchronisation:
 // the accepted connections, one sync pass, the recount of unsent records,
 // the network menu and the two flags the sync layer raises for the timer.
-// Until the network layer exists a firm works alone: nothing is connected
-// and a pass sends nothing. Tests put their own connection count and pass
-// in place through setSyncPassStandIn.
+// They ask the firm's sync endpoint (`syncServer`); a firm that works
+// alone has none: nothing is connected and a pass sends nothing.
 
 #include "core/record/SyncMarks.h"
+#include "core/record/Value.h"
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 namespace orv {
 
@@ -27,18 +26,13 @@ qint64 sendSyncAll();
 void checkAnzChanged(bool timeouts);
 // Rebuilds (and redraws) the network status menu.
 void setNetworkMenu(bool rebuild, bool redraw);
-// Recomputes "ActiveClientsSet" from the network role.
+// Recomputes "ActiveClientsSet" from the network role (of the program's
+// preferences, or of a station's own).
 void updateActiveClients();
+void updateActiveClients(const Dict &prefs);
 // True when numbers may be handed out: not on a client that is cut off
 // from its server (preference "WarnNotConnected"); then, with a text, the
 // user is warned at most every 10 seconds.
 bool warnNotConnected(const QString &what);
-
-struct SyncPassStandIn {
-    std::function<qint64()> connectedCount;
-    std::function<qint64()> sendSyncAll;
-};
-// Replaces the connection count and the pass (tests); empty members keep the defaults.
-void setSyncPassStandIn(SyncPassStandIn standIn);
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "core/crypto/Keychain.h"
 
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "platform/SecretStore.h"
 
 namespace orv {
@@ -9,6 +10,7 @@ void setKeychainPassword(const QString &password, const QString &service, const 
 {
     if (service.isEmpty() || account.isEmpty())
         return;
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     platform::deleteSecret(service, account); // a missing item is no failure here
     if (password.isEmpty())
         return;
@@ -21,6 +23,7 @@ QString getKeychainPassword(const QString &service, const QString &account)
 {
     if (service.isEmpty() || account.isEmpty())
         return QString();
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     const platform::SecretResult r = platform::readSecret(service, account);
     if (!r.ok) {
         protocolError("getKeychainPassword: Schlüsselbund Fehler: %ld (%@)", qint64(r.code), r.message);

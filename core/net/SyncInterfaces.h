@@ -4,6 +4,8 @@
 // discovery. The sync subsystem implements them; the core only starts and
 // stops them (firm start, power events, quit).
 
+#include <QtGlobal>
+
 namespace orv {
 
 // The firm's sync port when the preference "TcpPort" names none.
@@ -14,6 +16,15 @@ public:
     virtual ~SyncEndpoint() = default;
     virtual void startConnection() = 0;
     virtual void stopConnection() = 0;
+    // The main timer's tick: closes connections whose peer did not prove
+    // itself in time.
+    virtual void timer() {}
+    // Open connections, accepted or not (a client's one under way included).
+    virtual qsizetype openConnectionCount() const { return 0; }
+    // Open connections whose peer was accepted.
+    virtual qint64 connectedCount() const { return 0; }
+    // One sync pass over all stores; the number of blocks sent.
+    virtual qint64 sendSyncAll() { return 0; }
 };
 
 class DiscoveryService {

@@ -6,6 +6,7 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/net/SyncInterfaces.h"
+#include "core/net/SyncPause.h"
 #include "core/power/PowerCallback.h"
 #include "core/prefs/ClientSettings.h"
 #include "core/record/Accessors.h"
@@ -341,6 +342,7 @@ QPrinter *ClApp::printInfo()
 void ClApp::runPageLayout()
 {
     QPageSetupDialog dialog(printInfo());
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     dialog.exec();
     const QRectF page = printInfo()->pageLayout().fullRect(QPageLayout::Point);
     g.paperWidth = page.width();

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -36,6 +37,7 @@ ClSmallDialog::~ClSmallDialog() = default;
 bool ClSmallDialog::runModal()
 {
     protocolLog("Modaler Dialog %@ Start", objectName());
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     const bool ok = window_->exec() == QDialog::Accepted;
     protocolLog("Modaler Dialog %@ Ende", objectName());
     g.lastExitButton = ok ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "core/time/TimeBase.h"
 #include "platform/Clock.h"
 
@@ -46,6 +47,7 @@ void ClTimebarWindow::spin()
 {
     const bool wasBusy = g.busy;
     g.busy = true;
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     g.busy = wasBusy;
 }

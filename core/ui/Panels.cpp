@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/DecimalText.h"
 #include "core/time/DateText.h"
@@ -79,6 +80,7 @@ std::optional<QList<QUrl>> openPanelURLs(const QString &key, const QString &titl
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setNameFilters(nameFilters(fileTypes));
     startIn(panel, rememberedFolder(key));
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (panel.exec() != QDialog::Accepted)
         return std::nullopt;
     const QString folder = panel.directory().absolutePath();
@@ -124,6 +126,7 @@ std::optional<QString> savePanel(const QString &key, const QString &title, const
     startIn(panel, folder.isEmpty() ? rememberedFolder(key) : folder);
     if (!proposedName.isEmpty())
         panel.selectFile(proposedName);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = panel.selectedFiles().constFirst();
@@ -139,6 +142,7 @@ std::optional<QString> folderPanel(const QString &key, const QString &title)
     QFileDialog panel;
     prepare(panel, title, QStringLiteral("FolderPanel"));
     prepareFolderChoice(panel, key);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
     QString folder = QDir::cleanPath(panel.selectedFiles().constFirst());
@@ -157,6 +161,7 @@ std::optional<QList<QUrl>> folderPanelURL(const QString &key, const QString &tit
     QFileDialog panel;
     prepare(panel, title, QStringLiteral("FolderPanelURL"));
     prepareFolderChoice(panel, key);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (panel.exec() != QDialog::Accepted)
         return std::nullopt;
     const QList<QUrl> urls = panel.selectedUrls();

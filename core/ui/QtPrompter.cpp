@@ -1,5 +1,6 @@
 #include "core/ui/QtPrompter.h"
 
+#include "core/net/SyncPause.h"
 #include "platform/Beep.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int QtPrompter::show(const BoxRequest &r)
         box.setDefaultButton(first);
     if (buttons.size() > 1)
         box.setEscapeButton(buttons.at(1));
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     box.exec();
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
     return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);

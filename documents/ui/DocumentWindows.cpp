@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
@@ -131,6 +132,7 @@ Dict choosePersonDialog(const QString &title)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (dialog.exec() != QDialog::Accepted || popup->currentIndex() < 0)
         return {};
     return all.at(popup->currentData().toLongLong()).toDict();

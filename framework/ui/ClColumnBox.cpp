@@ -1,6 +1,7 @@
 #include "framework/ui/ClColumnBox.h"
 
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
@@ -107,6 +108,7 @@ bool ClColumnBox::runModal(const Array &settings)
     // Shown by exec() only, so that it is modal from the start.
     hide();
     load(settings);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     const bool accepted = exec() == QDialog::Accepted;
     protocolLog(texts::kModalListEnd, kModul);
     return accepted;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
@@ -85,6 +86,7 @@ int ClDialog::openDialog(bool runModal)
     if (!modal)
         return 0;
     protocolLog("Modaler Dialog %@ Start", QString::fromLatin1(metaObject()->className()));
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (dialogIsOpen)
         exec();
     return exitButton;

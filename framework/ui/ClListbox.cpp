@@ -4,6 +4,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
@@ -173,6 +174,7 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
     protocolLog(texts::kModalListStart, className(this));
     QEventLoop loop;
     loop_ = &loop;
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (listboxIsOpen)
         loop.exec();
     loop_ = nullptr;

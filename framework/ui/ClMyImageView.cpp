@@ -1,5 +1,6 @@
 #include "framework/ui/ClMyImageView.h"
 
+#include "core/net/SyncPause.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Panels.h"
 #include "platform/ImageScaling.h"
@@ -57,6 +58,7 @@ void ClMyImageView::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     menu.addAction(QStringLiteral("Bild laden"), this, &ClMyImageView::loadImage);
     menu.addAction(QStringLiteral("Bild entfernen"), this, &ClMyImageView::deleteImage);
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     menu.exec(event->globalPos());
 }
 

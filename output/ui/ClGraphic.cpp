@@ -1,6 +1,7 @@
 #include "output/ui/ClGraphic.h"
 
 #include "core/Globals.h"
+#include "core/net/SyncPause.h"
 #include "core/record/PrefAccessors.h"
 #include "output/engine/OutputState.h"
 
@@ -48,6 +49,7 @@ bool runPrintPanel(QPrinter &printer)
         return printPanel()(printer);
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
+    const SyncPauseGuard syncHold; // no sync block is handled in this loop
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -6,6 +6,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/net/SyncInterfaces.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
 #include "platform/SystemInfo.h"
@@ -30,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        setSyncPassStandIn({});
+        syncServer = nullptr;
         ControllerTest::TearDown();
     }
     // One controller pass after the clock moved on.
@@ -108,16 +109,24 @@ TEST(SyncPacing, PauseFollowsThePassDuration)
         EXPECT_EQ(nextSyncPause(c.passMs, c.sent), c.pause) << c.passMs << " ms, " << c.sent << " sent";
 }
 
-TEST_F(MainTimerTest, SyncPassIsPacedByTheStandIn)
+TEST_F(MainTimerTest, SyncPassIsPacedByItsDuration)
 {
     int passes = 0;
     qint64 passMs = 150, sent = 0;
-    setSyncPassStandIn({[] { return qint64(1); },
-                        [&] {
-                            ++passes;
-                            clock.advanceMs(passMs);
-                            return sent;
-                        }});
+    // A station with one accepted peer whose pass takes passMs.
+    struct Station : SyncEndpoint {
+        std::function<qint64()> pass;
+        void startConnection() override {}
+        void stopConnection() override {}
+        qint64 connectedCount() const override { return 1; }
+        qint64 sendSyncAll() override { return pass(); }
+    } station;
+    station.pass = [&] {
+        ++passes;
+        clock.advanceMs(passMs);
+        return sent;
+    };
+    syncServer = &station;
     passAfter(g.nextSync_ms + 1);
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(g.nextSync_ms, 7500);

@@ -7,21 +7,16 @@
 
 using namespace orv;
 
-// The connection list is there from the start; the peers only once the
-// discovery runs; a reset brings both back.
+// The peers are there only once the discovery runs; a reset drops them.
 TEST(SyncGlobals, StartValuesAndReset)
 {
     initGlobals();
-    EXPECT_FALSE(syncG().connections.isNull());
-    EXPECT_EQ(syncG().connections.count(), 0);
     EXPECT_TRUE(syncG().bonjourPeers.isNull());
 
     ClBonjour bonjour;
     ASSERT_TRUE(bonjour.startBonjourServer());
     EXPECT_FALSE(syncG().bonjourPeers.isNull());
-    syncG().connections.append(Value(qint64(1)));
 
     resetProcessState();
     EXPECT_TRUE(syncG().bonjourPeers.isNull());
-    EXPECT_EQ(syncG().connections.count(), 0);
 }

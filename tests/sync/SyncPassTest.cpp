@@ -1,6 +1,7 @@
 #include "sync/SyncPass.h"
 
 #include "core/Globals.h"
+#include "core/net/SyncInterfaces.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/support/FakeClock.h"
@@ -39,8 +40,13 @@ TEST(SyncMarks, WarnNotConnectedOnlyOnAClientWithoutItsServer)
     }
     setPrefBool(QStringLiteral("WarnNotConnected"), false);
     EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
-    setSyncPassStandIn({[] { return qint64(1); }, {}});
+    struct Connected : SyncEndpoint {
+        void startConnection() override {}
+        void stopConnection() override {}
+        qint64 connectedCount() const override { return 1; }
+    } connected;
+    syncServer = &connected;
     setPrefBool(QStringLiteral("WarnNotConnected"), true);
     EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));
-    setSyncPassStandIn({});
+    syncServer = nullptr;
 }

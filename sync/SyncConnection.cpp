@@ -1,0 +1,512 @@
+#include "sync/SyncConnection.h"
+
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/net/SyncPause.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncCrypto.h"
+#include "sync/SyncDispatcher.h"
+#include "sync/SyncStatus.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// Bytes handed to the socket beyond which the output counts as full.
+constexpr qint64 kWriteWindow = 1 << 20;
+// Junk bytes logged one by one in a run of the program.
+int junkLogged = 0;
+
+// Never destroyed: a station kept to the program's end closes its
+// connections after the statics are gone.
+std::vector<SyncConnection *> &liveConnections()
+{
+    static auto *all = new std::vector<SyncConnection *>;
+    return *all;
+}
+
+void resumeAll()
+{
+    for (SyncConnection *c : liveConnections())
+        QMetaObject::invokeMethod(c, &SyncConnection::resume, Qt::QueuedConnection);
+}
+
+const QByteArray kEmptyAnswer(4, '\0');
+
+QString timeText(quint32 headerTime, Seconds1904 near)
+{
+    return dateOfSeconds(fromHeaderTime(headerTime, near)).toDateTime().toString(QStringLiteral("dd.MM.yy HH:mm:ss"));
+}
+
+} // namespace
+
+SyncConnection::SyncConnection(ClSyncServer &station, Side side, QTcpSocket *socket)
+    : QObject(&station), station_(station), side_(side), socket_(socket),
+      stage_(side == Side::Server ? Stage::AwaitClientStatus : Stage::AwaitServerStatus)
+{
+    liveConnections().push_back(this);
+    setSyncResumeHandler(&resumeAll);
+    openedMs_ = msTimer(); // a connection under way counts from here
+    input_.reserve(64 * 1024);
+    if (side_ == Side::Client)
+        clientNo_ = 1; // the peer is the server
+    if (socket) {
+        socket->setParent(this);
+        socket->setReadBufferSize(kSyncReadMax);
+        connectSocket();
+    }
+}
+
+SyncConnection::~SyncConnection()
+{
+    auto &all = liveConnections();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void SyncConnection::connectSocket()
+{
+    connect(socket_, &QTcpSocket::readyRead, this, &SyncConnection::processInput);
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+        if (!hasSpaceAvailable_)
+            protocolLog("Stream to Client %ld has Space available", clientNo_);
+        hasSpaceAvailable_ = true;
+        processOutput();
+    });
+    connect(socket_, &QTcpSocket::disconnected, this, [this] { socketGone(QString()); });
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            return; // the end of the stream comes as `disconnected`
+        protocolError("Client %ld %@ %@", clientNo_, QStringLiteral("input"), socket_->errorString());
+        socketGone(socket_->errorString());
+    });
+}
+
+QString SyncConnection::peerAddress() const
+{
+    return socket_ ? socket_->peerAddress().toString() + u':' + QString::number(socket_->peerPort()) : QString();
+}
+
+void SyncConnection::open()
+{
+    if (stage_ == Stage::Closed || isOpen_)
+        return;
+    isOpen_ = true;
+    statusOk_ = false;
+    openedMs_ = msTimer();
+    syncCountsChanged = true;
+    if (side_ == Side::Server) {
+        ownChallenge_ = randomBytes(kSyncChallengeBytes);
+        sendBlock(BJ_SERVER_STATUS, 0, 0, toHeaderTime(station_.now()), 0, makeStatusData(station_, ownChallenge_, {}),
+                  QStringLiteral("Send Server Status"));
+    }
+}
+
+// --- Reading --------------------------------------------------------------
+
+void SyncConnection::processInput()
+{
+    if (!socket_ || stage_ == Stage::Closed)
+        return;
+    if (syncPaused() || parsing_) {
+        pendingInput_ = true;
+        return;
+    }
+    while (isOpen_ && socket_ && socket_->bytesAvailable() > 0) {
+        const qsizetype room = kSyncBufferMax - input_.size();
+        if (room <= 0) {
+            protocolError("bufferLength == SYNC_BUFFER_MAX");
+            closeWithError(QStringLiteral("Eingangspuffer voll"));
+            return;
+        }
+        const QByteArray bytes = socket_->read(std::min<qint64>({room, kSyncReadMax, socket_->bytesAvailable()}));
+        if (bytes.isEmpty())
+            break;
+        receiveBytes(bytes);
+        if (pendingInput_)
+            return; // a receiver paused the sync; the rest waits
+    }
+}
+
+void SyncConnection::receiveBytes(QByteArrayView bytes)
+{
+    if (stage_ == Stage::Closed)
+        return;
+    if (input_.size() + bytes.size() > kSyncBufferMax) {
+        protocolError("bufferLength == SYNC_BUFFER_MAX");
+        closeWithError(QStringLiteral("Eingangspuffer voll"));
+        return;
+    }
+    input_.append(bytes);
+    if (syncPaused() || parsing_) {
+        pendingInput_ = true;
+        return;
+    }
+    parseCommandsInBuffer();
+}
+
+void SyncConnection::resume()
+{
+    if (syncPaused() || parsing_ || stage_ == Stage::Closed)
+        return;
+    if (pendingInput_) {
+        pendingInput_ = false;
+        parseCommandsInBuffer();
+        processInput();
+    }
+    if (pendingClose_ && !pendingInput_)
+        closeWithError(pendingCloseWhy_);
+}
+
+void SyncConnection::socketGone(const QString &why)
+{
+    if (stage_ == Stage::Closed)
+        return;
+    if (syncPaused() || parsing_) {
+        pendingClose_ = true;
+        pendingCloseWhy_ = why;
+        pendingInput_ = true;
+        return;
+    }
+    processInput(); // what the peer sent before it went
+    if (why.isEmpty())
+        protocolLog("handleEvent: Client %ld EOF", clientNo_);
+    closeWithError(why);
+}
+
+void SyncConnection::parseCommandsInBuffer()
+{
+    parsing_ = true;
+    qsizetype consumed = 0;
+    while (isOpen_ && consumed < input_.size()) {
+        const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
+        for (qsizetype i = 0; i < cut.skipped && junkLogged < 99; ++i, ++junkLogged)
+            protocolError("x(%X) != STARTFL1(AB)", qint64(quint8(input_[consumed + i])));
+        consumed += cut.consumed;
+        if (cut.kind == CutBlock::NeedMore)
+            break;
+        if (cut.kind == CutBlock::TooLong) {
+            protocolFault(fmt("Block von %ld Bytes über der Grenze", qint64(cut.header.len)));
+            break;
+        }
+        if (cut.kind == CutBlock::BadChecksum) {
+            protocolError("checksum2(%lX) != checksum(%lX)", qint64(payloadChecksum(cut.payload)),
+                          qint64(cut.header.checksum));
+            continue;
+        }
+        if (!handleBlock(cut.header, cut.payload))
+            break;
+        if (syncPaused()) {
+            pendingInput_ = true; // a receiver opened a dialog; the rest after it
+            break;
+        }
+    }
+    input_.remove(0, std::min(consumed, input_.size()));
+    parsing_ = false;
+    if (stage_ == Stage::Closed)
+        input_.clear();
+}
+
+bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed)
+{
+    protocolLog("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@", clientNo_, qint64(h.bef),
+                qint64(h.recId), timeText(h.sendtime, station_.now()), qint64(h.len), syncResultText(h.bef));
+    if (!isStatusBef(h.bef)) {
+        if (stage_ != Stage::Accepted) {
+            protocolFault(fmt("Block vor der Anmeldung (bef=%lX)", qint64(h.bef)));
+            return false;
+        }
+        return handleSessionBlock(h, sealed);
+    }
+
+    const bool expected =
+        (side_ == Side::Server && stage_ == Stage::AwaitClientStatus && h.bef == BJ_CLIENT_STATUS) ||
+        (side_ == Side::Client && stage_ == Stage::AwaitServerStatus && h.bef == BJ_SERVER_STATUS) ||
+        (side_ == Side::Client && stage_ == Stage::AwaitServerAck && h.bef == BJ_CLIENT_STATUS + BJ_AKN);
+    if (!expected) {
+        protocolFault(fmt("Status außer der Reihe (bef=%lX)", qint64(h.bef)));
+        return false;
+    }
+    const std::optional<QByteArray> plain = openBlock(station_.handshakeKey(), h, sealed);
+    if (!plain) {
+        // Another secret, or a forged block.
+        if (side_ == Side::Client)
+            station_.showOnce(fmt("Der Netzwerkabgleich mit dem Server %@ ist nicht möglich: der Kopplungscode "
+                                  "stimmt nicht mit dem des Servers überein.",
+                                  peerAddress()),
+                              true);
+        protocolFault(QStringLiteral("Status nicht authentisch"));
+        return false;
+    }
+    const std::optional<PeerStatus> status = readStatus(*plain);
+    if (!status || status->challenge.size() != kSyncChallengeBytes) {
+        protocolFault(QStringLiteral("Status nicht lesbar"));
+        return false;
+    }
+    const qint32 clockDiff = headerTimeDiff(h.sendtime, toHeaderTime(station_.now()));
+
+    if (h.bef == BJ_SERVER_STATUS) {
+        // Client: answer with the own challenge and proof; the server's
+        // status is judged once the server has proven itself.
+        peerChallenge_ = status->challenge;
+        peerClockDiff_ = clockDiff;
+        ownChallenge_ = randomBytes(kSyncChallengeBytes);
+        stage_ = Stage::AwaitServerAck;
+        answer(h, BJ_CLIENT_STATUS,
+               makeStatusData(station_, ownChallenge_,
+                              clientProof(station_, peerChallenge_, ownChallenge_, station_.role())),
+               QStringLiteral("Send Client Status"));
+        return isOpen_;
+    }
+
+    if (h.bef == BJ_CLIENT_STATUS) {
+        // Server: the client's proof over our fresh challenge, then its status.
+        if (!sameSecretBytes(status->proof,
+                             clientProof(station_, ownChallenge_, status->challenge, status->clientNo))) {
+            protocolFault(QStringLiteral("Nachweis des Clients falsch"));
+            return false;
+        }
+        peerChallenge_ = status->challenge;
+        setPeer(*status);
+        if (!checkRemote(station_, *this, *status, clockDiff)) {
+            closeWithError(QStringLiteral("Client abgewiesen"));
+            return false;
+        }
+        deriveSessionKeys();
+        statusOk_ = true;
+        stage_ = Stage::Accepted;
+        answer(h, BJ_CLIENT_STATUS + BJ_AKN,
+               makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
+               QStringLiteral("Send Server Status"));
+        clientStatus(station_.preferences(), clientName_, clientNo_, 2);
+        return isOpen_;
+    }
+
+    // Client, the server's answer: its proof over our challenge.
+    if (!sameSecretBytes(status->proof, serverProof(station_, peerChallenge_, ownChallenge_))) {
+        protocolFault(QStringLiteral("Nachweis des Servers falsch"));
+        return false;
+    }
+    setPeer(*status);
+    if (!checkRemote(station_, *this, *status, peerClockDiff_)) {
+        closeWithError(QStringLiteral("Server abgewiesen"));
+        return false;
+    }
+    deriveSessionKeys();
+    statusOk_ = true;
+    stage_ = Stage::Accepted;
+    clientStatus(station_.preferences(), clientName_, clientNo_, 2);
+    return true;
+}
+
+bool SyncConnection::handleSessionBlock(const SyncBlockHeader &h, QByteArrayView sealed)
+{
+    const std::optional<quint64> counter = nonceCounter(sealed);
+    const std::optional<QByteArray> plain =
+        counter && *counter > receiveCounter_ ? openBlock(receiveKey_, h, sealed) : std::nullopt;
+    if (!plain) {
+        protocolFault(fmt("Block nicht authentisch (bef=%lX recId=%07lX)", qint64(h.bef), qint64(h.recId)));
+        return false;
+    }
+    receiveCounter_ = *counter;
+    if (h.bef == BJ_PING) {
+        answer(h, BJ_PING + BJ_AKN, kEmptyAnswer, QStringLiteral("BJ_PING+BJ_AKN"));
+        return isOpen_;
+    }
+    if (h.bef == BJ_PING + BJ_AKN)
+        return true;
+
+    g.lastSyncActivity = nowSeconds();
+    syncCountsChanged = true;
+    Dict data;
+    if (!isAnswerBef(h.bef)) {
+        QString error;
+        const std::optional<Value> decoded = decodeArchive(*plain, &error);
+        if (!decoded || decoded->toDict().isNull()) {
+            protocolError("Datensatz nicht lesbar (bef=%lX recId=%07lX): %@", qint64(h.bef), qint64(h.recId), error);
+            return true; // not applied, not answered: the sender tries again later
+        }
+        data = decoded->toDict();
+    }
+    SyncDispatcher *dispatcher = station_.dispatcher();
+    int result = dispatcher ? dispatcher->receiveSyncAll(*this, h, data) : SyncNoAnswer;
+    if (!isOpen_)
+        return false;
+    if (result < SyncApplied || result > SyncWrongFileId) {
+        protocolError("parseCommandData Error bef=%lX ret=%d", qint64(h.bef), qint64(result));
+        result = SyncNoAnswer;
+    }
+    if (isAnswerBef(h.bef)) {
+        if (result != SyncNoAnswer)
+            protocolError("parseCommandData Error bef=%lX ret=%d", qint64(h.bef), qint64(result));
+        return true;
+    }
+    if (result != SyncNoAnswer)
+        answer(h, h.bef + quint32(result), kEmptyAnswer, QStringLiteral("Bef|AKN"));
+    return isOpen_;
+}
+
+void SyncConnection::setPeer(const PeerStatus &peer)
+{
+    clientName_ = peer.name;
+    clientNo_ = peer.clientNo;
+    syncId_ = peer.id;
+}
+
+void SyncConnection::deriveSessionKeys()
+{
+    // Server's challenge first on both sides.
+    const QByteArray both = side_ == Side::Server ? ownChallenge_ + peerChallenge_ : peerChallenge_ + ownChallenge_;
+    const QByteArray toClient = deriveSyncKey(station_.secret(), "server to client", both);
+    const QByteArray toServer = deriveSyncKey(station_.secret(), "client to server", both);
+    sendKey_ = side_ == Side::Server ? toClient : toServer;
+    receiveKey_ = side_ == Side::Server ? toServer : toClient;
+}
+
+void SyncConnection::protocolFault(const QString &what)
+{
+    protocolError("Sync: Client %ld (%@): %@; die Verbindung wird getrennt", clientNo_, peerAddress(), what);
+    closeWithError(what);
+}
+
+// --- Writing --------------------------------------------------------------
+
+void SyncConnection::answer(const SyncBlockHeader &to, quint32 bef, const QByteArray &plain, const QString &description)
+{
+    const bool dataAnswer = !isStatusBef(bef) && !isPingBef(bef);
+    sendBlock(bef, to.recId, to.changetime, to.sendtime, dataAnswer ? to.fileId : 0, plain, description);
+}
+
+int SyncConnection::sendBlock(quint32 bef, quint32 recId, quint32 changetime, quint32 sendtime, quint32 fileId,
+                              const QByteArray &plain, const QString &description)
+{
+    if (!isOpen_)
+        return -1;
+    const bool status = isStatusBef(bef);
+    if (!status && stage_ != Stage::Accepted)
+        return -1;
+    if (plain.size() > kSyncPayloadMax) {
+        errList(fmt("Datensatz(%ld Bytes) ist größer als der Sync-Puffer(%d Bytes)",
+                    qint64(plain.size() + kSyncHeaderSize + kSealOverhead), qint64(kSyncBlockMax)),
+                MessageColor::Red);
+        return -1;
+    }
+    const QByteArray &key = status ? station_.handshakeKey() : sendKey_;
+    if (key.isEmpty())
+        return -1;
+    SyncBlockHeader h;
+    h.bef = bef;
+    h.recId = recId;
+    h.changetime = changetime;
+    h.fileId = fileId;
+    h.sendtime = sendtime;
+    const QByteArray block =
+        sealBlock(key, status ? randomBytes(kSealNonceBytes) : counterNonce(++sendCounter_), h, plain);
+    station_.syncPassBytes += block.size() - kSyncHeaderSize;
+    ++station_.syncPassBlocks;
+    protocolLog("-> sendBlock%3ld/%ld Client=%ld bef=%lX recId=%07lX st=%@ len=%ld %@", station_.syncPassBlocks,
+                station_.syncPassBytes, clientNo_, qint64(bef), qint64(recId), timeText(sendtime, station_.now()),
+                qint64(block.size() - kSyncHeaderSize), description);
+    return sendCommand(block);
+}
+
+int SyncConnection::sendCommand(const QByteArray &block)
+{
+    if (block.size() > kSyncBlockMax) {
+        errList(fmt("Datensatz(%ld Bytes) ist größer als der Sync-Puffer(%d Bytes)", qint64(block.size()),
+                    qint64(kSyncBlockMax)),
+                MessageColor::Red);
+        return -1;
+    }
+    if (output_.size() + block.size() > kSyncBufferMax) {
+        protocolLog("[outputBuffer length](%ld) + commandLength(%ld) > SYNC_BUFFER_MAX(%d)", qint64(output_.size()),
+                    qint64(block.size()), qint64(kSyncBufferMax));
+        return -1;
+    }
+    output_.append(block);
+    processOutput();
+    return 0;
+}
+
+void SyncConnection::processOutput()
+{
+    if (!socket_ || !isOpen_)
+        return;
+    while (!output_.isEmpty()) {
+        const qint64 room = kWriteWindow - socket_->bytesToWrite();
+        if (room <= 0) {
+            hasSpaceAvailable_ = false;
+            noSpaceMsec_ = qint64(msTimer());
+            if (g.debug)
+                protocolLog("processOutput: NoSpaceAvailable noSpaceMsec=%ld", noSpaceMsec_);
+            return;
+        }
+        const qint64 written = socket_->write(output_.constData(), std::min<qint64>(room, output_.size()));
+        if (written <= 0) {
+            protocolLog("Client %ld write error %@", clientNo_, socket_->errorString());
+            hasSpaceAvailable_ = false;
+            closeWithError(socket_->errorString());
+            return;
+        }
+        output_.remove(0, written);
+    }
+}
+
+QByteArray SyncConnection::takeOutput()
+{
+    QByteArray out;
+    out.swap(output_);
+    return out;
+}
+
+// --- Closing --------------------------------------------------------------
+
+void SyncConnection::close()
+{
+    protocolLog("Client %ld close", clientNo_);
+    closeWithErrorNotify(QString(), false);
+}
+
+void SyncConnection::closeWithError(const QString &why) { closeWithErrorNotify(why, true); }
+
+void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
+{
+    if (stage_ == Stage::Closed)
+        return;
+    if (notify && !why.isEmpty())
+        protocolLog("Client %ld closed: %@", clientNo_, why);
+    const bool wasAccepted = statusOk_;
+    stage_ = Stage::Closed;
+    isOpen_ = false;
+    statusOk_ = false;
+    pendingInput_ = pendingClose_ = false;
+    if (socket_) {
+        disconnect(socket_, nullptr, this, nullptr);
+        if (socket_->bytesToWrite() > 0) {
+            // What was handed to the socket still goes out; the socket then ends itself.
+            QTcpSocket *s = socket_;
+            s->setParent(nullptr);
+            connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+            QTimer::singleShot(5000, s, &QObject::deleteLater);
+            s->disconnectFromHost();
+            socket_ = nullptr;
+        } else {
+            socket_->abort();
+        }
+    }
+    if (wasAccepted)
+        clientStatus(station_.preferences(), clientName_, clientNo_, 0);
+    syncCountsChanged = true;
+    station_.connectionClosed(this);
+}
+
+} // namespace orv

@@ -1,0 +1,118 @@
+#pragma once
+// One TCP connection between two stations of the firm, on either side: the
+// server makes one for every accepted socket, a client one for its
+// connection to the server (ClSyncServer). It owns the socket and two
+// buffers of at most 5,000,000 bytes, queues outgoing blocks, reads at
+// most 100,000 bytes at a time, cuts the input into blocks (cutBlock),
+// opens their sealed payloads, runs the status handshake itself
+// (SyncStatus.h), answers pings, and hands data blocks and answers of an
+// accepted peer to the station's dispatcher, whose result it sends back as
+// the answer.
+//
+// A peer that breaks the protocol (a block over the limit, a payload that
+// fails authentication, a second status, a block out of turn) is closed;
+// nothing it sent is applied. Without a socket (tests) the output stays in
+// the output buffer (takeOutput).
+
+#include "core/record/Value.h"
+#include "sync/SyncBlock.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTcpSocket;
+
+namespace orv {
+
+class ClSyncServer;
+
+class SyncConnection final : public QObject {
+    Q_OBJECT
+public:
+    enum class Side { Server, Client }; // which side of the connection this station is
+
+    // The connection takes the socket (nullptr: tests feed and read bytes).
+    SyncConnection(ClSyncServer &station, Side side, QTcpSocket *socket);
+    ~SyncConnection() override;
+
+    // Opens the connection; the server side sends its status at once.
+    void open();
+    // Closes without sending anything more; the peer goes offline in
+    // "ClientsArray" when it had been accepted.
+    void close();
+    void closeWithError(const QString &why);
+
+    // Seals the plain payload and queues the block: 0 queued, -1 refused
+    // (over the block limit, output buffer full, or not accepted yet for a
+    // block other than a status).
+    int sendBlock(quint32 bef, quint32 recId, quint32 changetime, quint32 sendtime, quint32 fileId,
+                  const QByteArray &plain, const QString &description);
+    // Queues a whole block: 0 queued, -1 refused.
+    int sendCommand(const QByteArray &block);
+
+    // Bytes from the peer: buffered and handled (later, while sync is paused).
+    void receiveBytes(QByteArrayView bytes);
+    // Handles what arrived while sync was paused.
+    void resume();
+
+    QByteArray takeOutput();
+
+    ClSyncServer &station() const { return station_; }
+    Side side() const { return side_; }
+    bool isOpen() const { return isOpen_; }
+    bool statusOk() const { return statusOk_; }
+    bool hasSpaceAvailable() const { return hasSpaceAvailable_; }
+    qint64 noSpaceMsec() const { return noSpaceMsec_; }
+    const QString &clientName() const { return clientName_; }
+    qint64 clientNo() const { return clientNo_; }
+    qint64 syncId() const { return syncId_; }
+    QString peerAddress() const;
+    qsizetype inputBuffered() const { return input_.size(); }
+    quint64 openedMs() const { return openedMs_; }
+
+private:
+    enum class Stage { AwaitServerStatus, AwaitServerAck, AwaitClientStatus, Accepted, Closed };
+
+    void connectSocket();
+    void socketGone(const QString &why);
+    void setPeer(const struct PeerStatus &peer);
+    void deriveSessionKeys();
+    void processInput();
+    void processOutput();
+    void parseCommandsInBuffer();
+    // Handles one whole block; false when the connection closed.
+    bool handleBlock(const SyncBlockHeader &header, QByteArrayView sealed);
+    bool handleSessionBlock(const SyncBlockHeader &header, QByteArrayView sealed);
+    void answer(const SyncBlockHeader &to, quint32 bef, const QByteArray &plain, const QString &description);
+    void protocolFault(const QString &what);
+    void closeWithErrorNotify(const QString &why, bool notify);
+
+    ClSyncServer &station_;
+    Side side_;
+    QPointer<QTcpSocket> socket_;
+    Stage stage_;
+    bool isOpen_ = false;
+    bool statusOk_ = false;
+    bool hasSpaceAvailable_ = true;
+    bool pendingInput_ = false;
+    bool pendingClose_ = false;
+    bool parsing_ = false;
+    qint64 noSpaceMsec_ = 0;
+    quint64 openedMs_ = 0;
+    QString pendingCloseWhy_;
+    QByteArray input_, output_;
+
+    QString clientName_;
+    qint64 clientNo_ = 0;
+    qint64 syncId_ = 0;
+
+    // The handshake and the keys of this connection.
+    QByteArray ownChallenge_, peerChallenge_;
+    QByteArray sendKey_, receiveKey_;
+    quint64 sendCounter_ = 0, receiveCounter_ = 0;
+    qint32 peerClockDiff_ = 0; // the server's status time minus the client's clock at its arrival
+};
+
+} // namespace orv

@@ -1,0 +1,178 @@
+// Stations on loopback in one process: each with its own preferences,
+// identity and secret; the event loop is pumped with a hard time limit.
+#include "tests/sync/SyncTestStations.h"
+
+#include "core/archive/Archive.h"
+#include "core/log/MessageList.h"
+#include "core/net/SyncPause.h"
+#include "tests/support/FakeClock.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+const QByteArray kSecret = QByteArray(kSyncSecretBytes, '\x33');
+
+class SyncStationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setMessageSink([this](const QString &text, MessageColor) { messages << text; });
+        server.station.startConnection();
+        ASSERT_TRUE(server.station.isListening());
+        port = server.station.listeningPort();
+    }
+    void TearDown() override { setMessageSink({}); }
+    bool connected(TestStation &a, qint64 n) { return a.station.connectedCount() == n; }
+    bool said(const QString &fragment) const
+    {
+        return std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.contains(fragment); });
+    }
+
+    TestStation server{1, kSecret, QStringLiteral("chef@server"), 0x101};
+    quint16 port = 0;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(SyncStationTest, ClientConnectsIsAcceptedAndBlocksFlowBothWays)
+{
+    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
+    EXPECT_EQ(server.online(2), 2);
+    EXPECT_EQ(client.online(1), 2);
+
+    Dict rec = Dict::make();
+    setDicStr(rec, QStringLiteral("Name"), QStringLiteral("Meier"));
+    SyncConnection *toClient = server.station.connections().front();
+    ASSERT_EQ(toClient->sendBlock(0x30200, 0x01000001, 5, 6, 7, encodeArchive(Value(rec)), QStringLiteral("Person")),
+              0);
+    ASSERT_TRUE(pumpUntil([&] { return !server.dispatcher.received.empty(); }));
+    ASSERT_EQ(client.dispatcher.received.size(), 1u);
+    EXPECT_EQ(dicString(client.dispatcher.received[0].data, QStringLiteral("Name")), QStringLiteral("Meier"));
+    EXPECT_EQ(server.dispatcher.received[0].header.bef, 0x30201u);
+
+    // While a modal loop holds the sync, what arrives waits in the socket.
+    {
+        const SyncPauseGuard dialog;
+        toClient->sendBlock(0x30200, 0x01000002, 5, 6, 7, encodeArchive(Value(rec)), QStringLiteral("Person"));
+        pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(client.dispatcher.received.size(), 1u);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return client.dispatcher.received.size() == 2; }));
+
+    // Stopping the server closes its connections; the peers go offline.
+    server.station.stopConnection();
+    ASSERT_TRUE(pumpUntil([&] { return client.station.openConnectionCount() == 0; }));
+    EXPECT_EQ(server.online(2), 0);
+    EXPECT_EQ(client.online(1), 0);
+    EXPECT_FALSE(server.station.isListening());
+    server.station.stopConnection(); // a second stop does nothing
+}
+
+TEST_F(SyncStationTest, RefusedPeersAreClosedWithTheirMessage)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TestStation &)> prepare;
+        const char *message;
+    } cases[] = {
+        {"clock 61 s ahead", [](TestStation &c) { c.station.setClockOffset(61); }, "hat eine andere Zeit"},
+        {"another data version", [](TestStation &c) { c.station.setDataVersion(0x0F040000); },
+         "verwendet eine andere Daten-Version (15.4)"},
+        {"wrong pairing code", [](TestStation &c) { c.secrets.secret = QByteArray(kSyncSecretBytes, '\x44'); },
+         "der Kopplungscode stimmt nicht"},
+        {"client number 1", [](TestStation &c) { setDicLong(c.prefs, QStringLiteral("ClientServer"), 1); },
+         "angenommen werden nur Clients"},
+    };
+    for (const Case &k : cases) {
+        messages.clear();
+        TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+        k.prepare(client);
+        client.aimAt(port);
+        // Connects as a client whatever its role says (a station made a server by mistake too).
+        auto *socket = new QTcpSocket;
+        SyncConnection *c = client.station.addConnection(false, socket);
+        QObject::connect(socket, &QTcpSocket::connected, c, &SyncConnection::open);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(pumpUntil([&] { return said(QString::fromUtf8(k.message)); })) << k.name;
+        ASSERT_TRUE(pumpUntil([&] {
+            return client.station.openConnectionCount() == 0 && server.station.openConnectionCount() == 0;
+        })) << k.name
+            << ": both sides closed";
+        EXPECT_NE(server.online(2), 2) << k.name;
+        EXPECT_TRUE(client.dispatcher.received.empty() && server.dispatcher.received.empty()) << k.name;
+    }
+}
+
+TEST_F(SyncStationTest, SecondStationWithTheSameNumberIsRefusedTheFirstKeepsWorking)
+{
+    TestStation first{3, kSecret, QStringLiteral("anna@kasse"), 0x303};
+    first.aimAt(port);
+    first.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(first, 1); }));
+
+    TestStation second{3, kSecret, QStringLiteral("bernd@lager"), 0x304};
+    second.aimAt(port);
+    second.station.startConnection();
+    ASSERT_TRUE(
+        pumpUntil([&] { return said(QStringLiteral("bernd@lager hat die gleiche Client-ID (3) wie anna@kasse")); }));
+    ASSERT_TRUE(pumpUntil([&] { return second.station.openConnectionCount() == 0; }));
+    EXPECT_EQ(server.station.connectedCount(), 1);
+    EXPECT_EQ(server.online(3), 2) << "the refusal does not take the first one offline";
+    EXPECT_TRUE(first.station.connections().front()->statusOk());
+}
+
+TEST_F(SyncStationTest, RawPeerWithCraftedBytesIsClosedAndNothingApplied)
+{
+    FakeClock clock;
+    const QList<QByteArray> crafts = {
+        QByteArray::fromHex("AB744AD6") + QByteArray(24, '\0') + QByteArray::fromHex("FFFFFF7F"), // huge len
+        QByteArray(200, 'x'),                                                                     // junk, then silence
+    };
+    for (const QByteArray &craft : crafts) {
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(pumpUntil([&] { return raw.bytesAvailable() > 0; })) << "the server's status comes first";
+        raw.write(craft);
+        if (craft.startsWith('x')) {
+            // Junk alone: the peer has its time to prove itself, then goes.
+            pumpUntil([&] { return false; }, 200);
+            server.station.timer();
+            EXPECT_EQ(server.station.openConnectionCount(), 1) << "still within the time";
+            clock.advanceSeconds(ClSyncServer::kHandshakeSeconds + 1);
+            server.station.timer();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(server.station.openConnectionCount(), 0);
+    }
+    EXPECT_EQ(server.online(2), -1);
+    EXPECT_TRUE(server.dispatcher.received.empty());
+}
+
+TEST_F(SyncStationTest, ClientWithoutAServerAddressSaysSoAndStaysUnconnected)
+{
+    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(port);
+    setDicStr(client.prefs, QStringLiteral("ServerIP"), QStringLiteral("10.0.1"));
+    client.station.startConnection();
+    EXPECT_TRUE(said(QStringLiteral("Die IP-Adresse/Domain des Servers ist nicht eingetragen")));
+    EXPECT_EQ(client.station.openConnectionCount(), 0);
+
+    // No pairing code yet: nothing is tried, the user is told where to enter it.
+    TestStation fresh{2, QByteArray(), QStringLiteral("neu@kasse"), 0x205};
+    fresh.aimAt(port);
+    fresh.station.startConnection();
+    EXPECT_TRUE(said(QStringLiteral("fehlt der Kopplungscode")));
+    EXPECT_EQ(fresh.station.openConnectionCount(), 0);
+    EXPECT_TRUE(fresh.station.setPairingCode(pairingCode(kSecret)));
+    fresh.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return connected(fresh, 1); }));
+}

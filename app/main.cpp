@@ -41,12 +41,9 @@ int main(int argc, char **argv)
 
     initGlobals();
 
-    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
-    registerInterfaceFiles(app);
-    for (const char *name : {"All", "Listbox", "Main"})
-        app.loadNib(QString::fromLatin1(name), &app);
-
-    // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu.
+    // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu;
+    // installed before the firm starts (inside loading "Main"), so that a
+    // stop during the start, a box of the start up or not, ends it in order.
     platform::TerminationSignal termination;
     QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) {
         if (ClOrVi *controller = ClOrVi::adr4c())
@@ -54,6 +51,11 @@ int main(int argc, char **argv)
         else
             requestQuit();
     });
+
+    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
+    registerInterfaceFiles(app);
+    for (const char *name : {"All", "Listbox", "Main"})
+        app.loadNib(QString::fromLatin1(name), &app);
 
     QString detail;
     if (!app.registerForPower(&detail)) {

@@ -28,6 +28,7 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ImportTimebar.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
@@ -184,6 +185,7 @@ QObjectList buildMain(ClApp &app)
         else if (app.timebar)
             app.timebar->hideTimebar(text);
     };
+    controller->Artikel->hooks.importProgress = importTimebar(app);
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel);
     // The documents reach the article store, and the article list the documents.

@@ -9,6 +9,7 @@
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ImportTimebar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@ ClPersonList *makePersonWindow(ClApp &app)
         else if (*timebar)
             (*timebar)->hideTimebar(text);
     };
+    store.hooks.importProgress = importTimebar(app);
     store.hooks.appHidden = [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())

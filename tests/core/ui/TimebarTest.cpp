@@ -1,11 +1,14 @@
 #include "core/Globals.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ImportTimebar.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -108,4 +111,35 @@ TEST_F(Timebar, ShowAndHideAreLoggedWithTheElapsedTime)
     EXPECT_EQ(log.entries(ProtocolKind::Verbose),
               (QStringList{QStringLiteral("showTB: Packen"), QStringLiteral("hideTB: Packen fertig 1234 ms")}));
     EXPECT_FALSE(bar->isVisible());
+}
+
+// An import's progress: a determinate bar with "Abbrechen"; a click on it
+// during a pass of the loop cancels, a click into another window is dropped.
+TEST_F(Timebar, ImportProgressCanBeCancelledAndHoldsOtherInputBack)
+{
+    ImportProgress progress = importTimebar(*theApp);
+    progress.started(QStringLiteral("Importiere Artikel"));
+    ASSERT_TRUE(bar->cancelButton->isVisible());
+    QPushButton other(QStringLiteral("Anderes"));
+    other.show();
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    QTest::mouseClick(&other, Qt::LeftButton); // outside any pass: delivered
+    ASSERT_EQ(otherClicks, 1);
+    bool cancelAsked = false;
+    QTimer::singleShot(0, theApp, [&] {
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QTest::mouseClick(bar->cancelButton, Qt::LeftButton);
+        cancelAsked = true;
+    });
+    clock.advanceMs(200);
+    EXPECT_FALSE(progress.advance(50, 100));
+    EXPECT_TRUE(cancelAsked);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_EQ(bar->barScale->value(), int(ClTimebarWindow::kWhole / 2));
+    progress.finished(QStringLiteral("Artikel sind importiert"));
+    EXPECT_FALSE(bar->cancelButton->isVisible());
+    // The next bar starts without the cancel.
+    bar->showTimebar(QStringLiteral("Laden"), 0);
+    EXPECT_FALSE(bar->cancelled());
 }

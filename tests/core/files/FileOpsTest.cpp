@@ -191,9 +191,9 @@ TEST(TextFile, EncodingsOnDisk)
     }
     // Latin 1 from Linux or Windows is never read as Mac Roman ("M¸ller"),
     // and one broken byte among UTF-8 umlauts spoils only itself.
-    put(path, QByteArray("M\xFCller\nSch\xE4fer\n"));
+    put(path, QByteArray("M\xFCller\nSch\xE4" "fer\n"));
     EXPECT_EQ(readText(path, std::nullopt), QStringLiteral("Müller\nSchäfer\n"));
-    put(path, QByteArray("M\xC3\xBCller\nSch\xC3\xA4fer \xFF\n\xC3\x9Cbel\n"));
+    put(path, QByteArray("M\xC3\xBCller\nSch\xC3\xA4" "fer \xFF\n\xC3\x9C" "bel\n"));
     QString used;
     EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer \uFFFD\nÜbel\n"));
     EXPECT_TRUE(used.startsWith(QStringLiteral("UTF-8"))) << used.toStdString();

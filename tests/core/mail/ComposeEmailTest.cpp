@@ -167,7 +167,10 @@ TEST_F(ComposeEmail, RefusedAddressesAndAttachmentsAndMissingProgram)
         {"Müller',attachment='file:///etc/passwd", pdf, "ist ungültig", false, 0},
         {"-–help@x", pdf, "ist ungültig", false, 0},
         {"kunde@example.de", QStringLiteral("/etc/passwd"), "liegt nicht in einem Ordner der Firma", true, 0},
-        {"kunde@example.de", data.filePath(QStringLiteral("../") + QFileInfo(data.path()).fileName() + "/../x"),
+        // A name beside the data folder that nothing else uses (a shared /tmp may hold "x").
+        {"kunde@example.de",
+         data.filePath(QStringLiteral("../") + QFileInfo(data.path()).fileName() + QStringLiteral("/../") +
+                       QFileInfo(data.path()).fileName() + QStringLiteral("-fehlt")),
          "wurde nicht gefunden", true, 0},
         {"kunde@example.de", empty, "wurde nicht gefunden", true, 0},
         {"kunde@example.de", pdf, nullptr, true, 1},

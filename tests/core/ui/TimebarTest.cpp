@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTest>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,21 @@ TEST_F(Timebar, ShowAndHideAreLoggedWithTheElapsedTime)
     EXPECT_FALSE(bar->isVisible());
 }
 
+namespace {
+
+void click(QWidget *w)
+{
+    const QPointF pos(w->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
 // An import's progress: a determinate bar with "Abbrechen"; a click on it
 // during a pass of the loop cancels, a click into another window is dropped.
 TEST_F(Timebar, ImportProgressCanBeCancelledAndHoldsOtherInputBack)
@@ -124,12 +140,12 @@ TEST_F(Timebar, ImportProgressCanBeCancelledAndHoldsOtherInputBack)
     other.show();
     int otherClicks = 0;
     QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
-    QTest::mouseClick(&other, Qt::LeftButton); // outside any pass: delivered
+    click(&other); // outside any pass: delivered
     ASSERT_EQ(otherClicks, 1);
     bool cancelAsked = false;
     QTimer::singleShot(0, theApp, [&] {
-        QTest::mouseClick(&other, Qt::LeftButton);
-        QTest::mouseClick(bar->cancelButton, Qt::LeftButton);
+        click(&other);
+        click(bar->cancelButton);
         cancelAsked = true;
     });
     clock.advanceMs(200);

@@ -84,16 +84,16 @@ for sig in TERM INT HUP; do
 done
 
 # A damaged "Preferences" asks during the firm start; a signal then ends
-# the start in order, with a protocol line and the failure status.
-cp "$data/Preferences" "$home/Preferences.good"
+# the start in order, with a protocol entry and the failure status (before
+# the folder's lock the protocol reaches the console only).
 head -c 300 /dev/urandom > "$data/Preferences"
-: > "$data/Protokoll.txt"
+: > "$home/stderr"
 start
 sleep 3
 kill -TERM "$pid"
 wait_end 20
 check "SIGTERM while the start's box is up" 1
-if ! grep -q 'Beenden auf Anforderung des Systems' "$data/Protokoll.txt"; then
-  echo "FAIL: no protocol line for the stop during the start"; failed=1
+if ! grep -q 'Beenden auf Anforderung des Systems' "$home/stderr"; then
+  echo "FAIL: no protocol entry for the stop during the start"; failed=1
 fi
 exit $failed

@@ -526,7 +526,7 @@ TEST_F(DataSafetyTest, SecondFailedSaveFinishesTheHalfMovedOneFirst)
     });
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("can't be created"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("kann nicht angelegt werden"), QStringLiteral("OK"));
         EXPECT_EQ(controller->saveAllFiles(true), SaveOutcome::Refused);
     }
     setCommitStopHook(nullptr);

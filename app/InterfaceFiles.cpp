@@ -16,6 +16,7 @@
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
+#include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/CalendarMenu.h"
@@ -33,9 +34,11 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
-#include "documents/SalesStatistics.h"
+#include "documents/ui/ClEditZusatzText.h"
+#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -49,6 +52,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 namespace orv {
 
@@ -153,6 +157,58 @@ void openFormatList(int kind, DocumentWindows *documents)
 }
 
 // The main controller and its window; the controller starts the firm.
+// The document list and what it shares with the contact list and the
+// document windows: the marked contacts and the contact's row, the opened
+// document, the rows the output marks, and the group entries.
+ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
+{
+    ClFaktur *docs = controller->Faktur;
+    auto *list = new ClFakturList(docs);
+    controller->registerWindow(QStringLiteral("Fakturierung"), list);
+    list->openDocument = [controller](qint64 index) { controller->getFormularWindow(index); };
+    list->markedContacts = [personen = QPointer<ClPersonList>(personen)] {
+        QSet<qint64> links;
+        if (personen)
+            for (const Value &v : personen->disp().items())
+                if (dicBool(v.toDict(), QStringLiteral("Mark")))
+                    links.insert(dicLong(v.toDict(), QStringLiteral("Link")));
+        return links;
+    };
+    list->selectContact = [personen = QPointer<ClPersonList>(personen)](qint64 link) {
+        if (!personen || link == 0)
+            return;
+        for (qsizetype row = 0; row < personen->numberOfRows(); ++row)
+            if (dicLong(personen->rowRecord(row), QStringLiteral("Link")) == link) {
+                personen->markRow(row, false);
+                return;
+            }
+    };
+    fakturOutputHooks().markInList = [list = QPointer<ClFakturList>(list)](qint64 fPos) {
+        if (list)
+            list->markOneEntry(fPos, list->fixedRecords());
+    };
+    fakturOutputHooks().redrawList = [list = QPointer<ClFakturList>(list)] {
+        if (list)
+            list->calcDisp(0);
+    };
+    // The contact list's filter of the marked documents' customers asks
+    // once per pass: the set is kept until the event loop turns.
+    personen->customerOfMarkedDocument = [docs, kept = std::make_shared<std::optional<QSet<qint64>>>()](qint64 link) {
+        if (!*kept) {
+            *kept = customersOfMarkedDocuments(*docs);
+            QTimer::singleShot(0, [kept] { kept->reset(); });
+        }
+        return (*kept)->contains(link);
+    };
+    personen->showDocumentsOfMarked = [controller, list] {
+        controller->openFakturWindow();
+        list->listFilter().contactFilterLink = 0;
+        list->setFilter(kFilterContacts);
+    };
+    QObject::connect(personen, &ClPersonList::groupsChanged, list, &ClFakturList::reload);
+    return list;
+}
+
 QObjectList buildMain(ClApp &app)
 {
     auto *controller = new ClOrVi(&app);
@@ -194,10 +250,6 @@ QObjectList buildMain(ClApp &app)
         if (list)
             list->redrawTable();
     };
-    // A document's profit, at loading and with its totals.
-    controller->Faktur->profitCalculator = [docs = controller->Faktur](qint64 index, bool creditNote) {
-        calcFakturProfit(*docs, index, false, false, creditNote);
-    };
     static DocumentsForArticles documentsForArticles(controller->Faktur);
     setArticleDocuments(&documentsForArticles);
     addArtikelImportActions(artikel);
@@ -225,6 +277,8 @@ QObjectList buildMain(ClApp &app)
     formularHooks().editFormats = [controller, documents](qint64 fPos) {
         openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
     };
+    // The additional texts above and below a document's lines.
+    installZusatztextEditor(controller->Faktur);
     // A document's rows and page graphics come from its print format; its
     // booking at output goes into the firm's journal.
     installFakturOutput();
@@ -244,6 +298,8 @@ QObjectList buildMain(ClApp &app)
                 before = a;
         app.menuBar->insertMenu(before, formMenu);
     }
+    // The document list, opened from the window menu, the main toolbar and at the firm start.
+    makeFakturList(controller, personen);
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.

@@ -2,6 +2,7 @@
 // "Fakturierung", sorting by date, by name and by invoice number, and the
 // lookups by document number and by Link.
 #include "bench/BenchMain.h"
+#include "bench/Documents.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
@@ -24,40 +25,7 @@ constexpr int kDocuments = 200000;
 struct Fixture {
     Fixture()
     {
-        prefs = Dict::make();
-        secData = Dict::make();
-        replaceFirmStores();
-        ClFaktur::adr4c()->setUp();
-        ClFaktur &f = *ClFaktur::adr4c();
-        const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
-                                   QStringLiteral("Hoffmann, Anna"), QStringLiteral("Schulz, Peter"),
-                                   QStringLiteral("Bürobedarf Schneider")};
-        growStore(&storeTable()[kSlotFaktur], kDocuments); // room for all at once
-        for (int i = 0; i < kDocuments; ++i) {
-            const qint64 n = f.newFaktur(nullptr, Dict(), false);
-            FaktStruct &r = f.fakt(n);
-            r.setF_link(i + 1);
-            const int kind = i % 3 == 0 ? kAngebot : kRechnung;
-            r.setFStatus(qint16(kind));
-            r.setDateOld(kind, DayNumber(43000 + i % 3000)); // about eight years
-            r.setFFakt_nr(i + 1);
-            r.setFRech_nr(kind == kRechnung ? i + 1 : 0);
-            r.setFSum_netto(1000 + (i * 7919) % 500000);
-            r.setFSum_brutto(r.fSum_netto() * 119 / 100);
-            const Dict d = f.faktDic(n);
-            setDicLong(d, QStringLiteral("Link"), i + 1);
-            setDicStr(d, QStringLiteral("Name"), names.at(i % 5) + QString::number(i % 977));
-            setDicStr(d, QStringLiteral("FaktKundenNr"), QString::number(10000 + i % 977));
-            const Array lines = dicArray(d, QStringLiteral("FormArtklArray"));
-            for (int l = 0; l < 3; ++l) {
-                const Dict line = Dict::make();
-                setDicLong(line, QStringLiteral("ArtklLink"), l + 1);
-                setDicStr(line, QStringLiteral("ArtklBezeich"), QStringLiteral("Kopierpapier A4, 500 Blatt"));
-                setDicLong(line, QStringLiteral("ArtklAnzahl"), 100 * (l + 1));
-                setDicLong(line, QStringLiteral("FormArtklBrutto"), 595);
-                lines.append(Value(line));
-            }
-        }
+        bench::fillDocuments(kDocuments);
         path = dir.filePath(QStringLiteral("Fakturierung"));
     }
     int save()

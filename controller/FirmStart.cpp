@@ -39,6 +39,8 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
 #include "platform/Clock.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncPass.h"
@@ -586,6 +588,8 @@ void ClOrVi::openWindows()
         for (qint64 i = 0; i < Faktur->count(); ++i) {
             if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
                 show(QStringLiteral("Fakturierung"));
+                if (auto *list = qobject_cast<ClFakturList *>(windows_.value(QStringLiteral("Fakturierung"))))
+                    list->setFilter(kFilterDue);
                 break;
             }
         }

@@ -49,7 +49,7 @@ void iniFakturStore() { ClFaktur::adr4c()->setUp(); }
 
 void ClFaktur::afterSetUp()
 {
-    for (const char *marker : {"Conv11_6", "Conv11_7_6_7", "Conv15_4_0_1"})
+    for (const char *marker : {"Conv11_6", "Conv11_7", "Conv11_7_6_7", "Conv15_4_0_1"})
         setDicBool(baseDic(), QString::fromLatin1(marker), true);
     sortDelay = 0;
     dialogIsOpen = false;

@@ -243,9 +243,6 @@ public:
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);
 
-    // Computes a document's "Gewinn" from its lines (index, credit note);
-    // set by the sales figures.
-    std::function<void(qint64, bool)> profitCalculator;
     // Supplier filter of the article list set by taking a contact in.
     qint64 liefFilterLink = 0;
     // Period of the list's date filter.

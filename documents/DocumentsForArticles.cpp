@@ -30,30 +30,8 @@ void DocumentsForArticles::recalcOrderedQuantities() { store_->recalcOrderedQuan
 
 void DocumentsForArticles::calcArticleSales(bool customerOnly)
 {
-    const Array all = store_->articles.allArticles ? store_->articles.allArticles() : Array();
-    for (const Value &v : all.items()) {
-        const Dict a = v.toDict();
-        setDicLong(a, QStringLiteral("Verkauft"), 0);
-        if (customerOnly)
-            for (const char *key : {"Umsatz", "Gewinn"})
-                a.remove(QString::fromLatin1(key));
-    }
-    // The contact last clicked in the contact list: what was sold to it.
     const qint64 customer = customerOnly && ClPerson::adr4c() ? ClPerson::adr4c()->selPersLink : 0;
-    for (qint64 i = store_->count() - 1; i >= 0; --i) {
-        const FaktStruct &r = store_->fakt(i);
-        if (r.deleted())
-            continue;
-        if (!customerOnly) {
-            if (r.mark())
-                store_->updateLinesStock(i, dicObject(store_->faktDic(i), line::kLines).toArray(), 100, kStockSoldCount,
-                                         0);
-            continue;
-        }
-        const bool creditNote = r.dateOld(kGutschrift) != 0;
-        if (customer != 0 && r.fPersLink() == customer && (creditNote || r.dateOld(kRechnung) != 0))
-            calcFakturProfit(*store_, i, false, true, creditNote);
-    }
+    orv::calcArticleSales(*store_, customerOnly, customer);
 }
 
 void DocumentsForArticles::addTargetStockSales(qint64 start, qint64 end)

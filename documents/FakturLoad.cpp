@@ -13,6 +13,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
+#include "documents/SalesStatistics.h"
 #include "framework/ListEntries.h"
 
 namespace orv {
@@ -90,11 +91,10 @@ int ClFaktur::loadConversions()
         setMarker(root, "Conv11_6");
         setListChanged(true);
     }
-    // The profit comes from the line prices; until a calculator is set the
-    // marker stays absent so that the conversion runs once one is.
-    if (!marked(root, "Conv11_7") && profitCalculator) {
+    // Every document's profit from its line prices, once.
+    if (!marked(root, "Conv11_7")) {
         for (qint64 i = 0; i < n; ++i)
-            profitCalculator(i, fakt(i).dateOld(kGutschrift) != 0);
+            calcFakturProfit(*this, i, false, false, fakt(i).dateOld(kGutschrift) != 0);
         setMarker(root, "Conv11_7");
         setListChanged(true);
     }

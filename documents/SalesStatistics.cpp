@@ -108,4 +108,29 @@ bool askPeriodSalesStatistics(ClFaktur &store, bool contacts)
     return true;
 }
 
+void calcArticleSales(ClFaktur &store, bool customerOnly, qint64 customerLink)
+{
+    const Array all = store.articles.allArticles ? store.articles.allArticles() : Array();
+    for (const Value &v : all.items()) {
+        const Dict a = v.toDict();
+        a.remove(QStringLiteral("Verkauft"));
+        if (customerOnly)
+            for (const QString &key : {kUmsatz, kGewinn})
+                a.remove(key);
+    }
+    for (qint64 i = store.count() - 1; i >= 0; --i) {
+        const FaktStruct &r = store.fakt(i);
+        if (r.deleted())
+            continue;
+        if (!customerOnly) {
+            if (r.mark())
+                store.updateLinesStock(i, dicObject(store.faktDic(i), line::kLines).toArray(), 100, kStockSoldCount, 0);
+            continue;
+        }
+        const bool creditNote = r.dateOld(kGutschrift) != 0;
+        if (customerLink != 0 && r.fPersLink() == customerLink && (creditNote || r.dateOld(kRechnung) != 0))
+            calcFakturProfit(store, i, false, true, creditNote);
+    }
+}
+
 } // namespace orv

@@ -369,6 +369,7 @@ ClPersonGroupBox *ClPersonList::persGroupBox()
         groupBox_->onGroupsChanged = [this] {
             setGroupArray(persons_->groupArray());
             setFilterMenu(false);
+            Q_EMIT groupsChanged();
         };
     }
     return groupBox_;

@@ -98,6 +98,11 @@ public:
     // `deleted`: the person's "Deleted" flag, which the caller has at hand.
     static bool show(const Dict &person, bool deleted, const Visibility &v);
 
+Q_SIGNALS:
+    // The contact groups changed in the group box (the document list's
+    // group entries follow).
+    void groupsChanged();
+
 protected:
     void fillDisp() override;
     bool searchNarrowable() const override;

@@ -8,6 +8,7 @@
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
+#include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "documents/FakturContacts.h"
@@ -15,6 +16,7 @@
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/FormularRowDelegate.h"
 #include "documents/ui/FormularRowModel.h"
 #include "documents/ui/FormularSmallLists.h"
@@ -167,6 +169,8 @@ void ClFormular::buildWindow()
                   [this] { editZusatzOben(); });
     addMenuAction(actionMenu, QStringLiteral("Zusatztext unten …"), QStringLiteral("editZusatzUnten"), this,
                   [this] { editZusatzUnten(); });
+    addMenuAction(actionMenu, QStringLiteral("Anzahlungen/Teilzahlungen …"), QStringLiteral("openAnzahlung"), this,
+                  [this] { openAnzahlung(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Drucken …"), QStringLiteral("print"), this,
                   [this] { output(FormOutputMode::Print); });
@@ -362,7 +366,7 @@ void ClFormular::fillSmallMenus()
         const Dict entry = texts.at(i).toDict();
         if (dicBool(entry, reckey::kDeleted))
             continue;
-        const QString text = dicString(entry, QStringLiteral("ZusatztextText"));
+        const AttrString text = dicAttrString(entry, QStringLiteral("ZusatztextText"));
         QAction *action = zusatztextMenu->addAction(dicString(entry, QStringLiteral("Name")));
         connect(action, &QAction::triggered, this, [this, text] { setZusatztext(text); });
     }
@@ -489,10 +493,12 @@ void ClFormular::setFilter(int kind)
     if (!isValidFormArt(kind) || kind >= kFormArt13)
         return;
     fakt().setFStatus(qint16(kind));
-    if (!dicString(faktDic_, QStringLiteral("FaktZusatzText")).isEmpty() &&
+    // The text below is rich text; a plain one from older data counts too.
+    const Value below = faktDic_.value(QStringLiteral("FaktZusatzText"));
+    if (!(below.toAttrString().text.isEmpty() && below.toString().isEmpty()) &&
         askBox(QStringLiteral("Geänderten Zusatztext löschen?"), QStringLiteral("Ja"), QString(),
                QStringLiteral("Nein")) == 1)
-        setDicStr(faktDic_, QStringLiteral("FaktZusatzText"), QString());
+        faktDic_.remove(QStringLiteral("FaktZusatzText"));
     fakt().setFlag2(kArtChanged, true);
     markChanged();
     setF_pos(f_pos_);
@@ -565,9 +571,10 @@ void ClFormular::changeLieferzeit(const QString &title)
     redraw();
 }
 
-void ClFormular::setZusatztext(const QString &text)
+void ClFormular::setZusatztext(const AttrString &text)
 {
-    setDicStr(faktDic_, QStringLiteral("FaktZusatzText"), text);
+    // The rows read the text below as rich text: a copy with its own attributes.
+    faktDic_.insert(QStringLiteral("FaktZusatzText"), Value(normalizedAttrString(text)));
     markChanged();
     redraw();
 }
@@ -628,6 +635,16 @@ void ClFormular::editZusatzUnten()
 {
     if (formularHooks().editZusatztext)
         formularHooks().editZusatztext(f_pos_, false);
+}
+
+void ClFormular::openAnzahlung()
+{
+    ClAnzahlungBox box(this);
+    box.openAnzahlungBox(dicArray(faktDic_, QStringLiteral("AnzahlungArray")),
+                         QStringLiteral("Anzahlungen/Teilzahlungen"));
+    if (box.listChanged())
+        markChanged();
+    redraw();
 }
 
 void ClFormular::formatAnpassen()

@@ -55,6 +55,8 @@ public:
     Dict faktDic() const { return faktDic_; }
     const PrintData &printData() const;
     QListView *outlineView() const { return view_; }
+    // The rows as last built, with the print format they came from.
+    const OutputState &outputState() const { return o_; }
 
     // ---- FakturView ----
     Dict viewedFaktDic() const override { return faktDic_; }
@@ -78,7 +80,7 @@ public:
     void setLiefAdr(qint64 entryLink);
     void setMitarbeiter(qint64 personLink);
     void changeLieferzeit(const QString &title);
-    void setZusatztext(const QString &text);
+    void setZusatztext(const AttrString &text);
     // The six display switches, by flag.
     void setSwitch(FBit flag, bool on);
 
@@ -87,6 +89,8 @@ public:
     void editLayout();
     void editZusatzOben();
     void editZusatzUnten();
+    // The down payments in their list; the rows follow.
+    void openAnzahlung();
     void formatAnpassen();
     // The sub-state, delivery-time and payment-method lists, then the menus again.
     void changeSubStatus();

@@ -1,5 +1,8 @@
 #include "framework/ui/RichTextDelegate.h"
 
+#include "core/record/Value.h"
+#include "core/ui/ColorConvert.h"
+
 #include "framework/ListModelSource.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -34,6 +37,23 @@ void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
     doc.documentLayout()->draw(painter, ctx);
     painter->restore();
+}
+
+QString colouredRunsHtml(const AttrString &text)
+{
+    QString html;
+    qsizetype at = 0;
+    for (const AttrRun &run : text.runs) {
+        html += text.text.mid(at, run.start - at).toHtmlEscaped();
+        const QString part = text.text.mid(run.start, run.length).toHtmlEscaped();
+        const Value colour = run.attributes.value(QStringLiteral("Color"));
+        html += colour.kind() == Value::Kind::Color
+                    ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(toQColor(colour.toColor()).name(), part)
+                    : part;
+        at = run.start + run.length;
+    }
+    html += text.text.mid(at).toHtmlEscaped();
+    return html;
 }
 
 } // namespace orv

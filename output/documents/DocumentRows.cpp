@@ -46,8 +46,10 @@ void markInsertionRow(PrintData &rows)
 
 int addZusatztextRows(OutputState &o, const Dict &faktDic, bool above)
 {
+    // Rich text; a plain text (older data) prints as it is.
+    const Value stored = faktDic.value(above ? QStringLiteral("FaktZusatzTextOben") : QStringLiteral("FaktZusatzText"));
     const AttrString text =
-        dicAttrString(faktDic, above ? QStringLiteral("FaktZusatzTextOben") : QStringLiteral("FaktZusatzText"));
+        stored.kind() == Value::Kind::String ? AttrString{stored.toString(), {}} : stored.toAttrString();
     const char16_t kind = above ? docrow::kTextAbove : docrow::kTextBelow;
     if (!above) {
         const double rest = o.pageHeight * o.formZoom - o.footerReserve - o.usedHeight;

@@ -13,6 +13,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
 #include "documents/LineStock.h"
+#include "documents/SalesStatistics.h"
 #include "output/documents/DocumentRows.h"
 #include "output/engine/OutputEngine.h"
 
@@ -315,8 +316,7 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         place_row(o, QStringLiteral("#G"), RowMode::Required, docrow::kPlain, -1);
 
     calcServiceSums(store, documentIndex, faktDic, discount);
-    if (store.profitCalculator)
-        store.profitCalculator(documentIndex, r.dateOld(kGutschrift) != 0);
+    calcFakturProfit(store, documentIndex, false, false, r.dateOld(kGutschrift) != 0);
     return 0;
 }
 

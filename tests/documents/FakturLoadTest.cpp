@@ -4,6 +4,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "tests/documents/DocumentsFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -34,7 +35,7 @@ protected:
     QTemporaryDir dir;
 };
 
-const char *const kMarkers[] = {"Conv11_6", "Conv11_7_6_7", "Conv15_4_0_1"};
+const char *const kMarkers[] = {"Conv11_6", "Conv11_7", "Conv11_7_6_7", "Conv15_4_0_1"};
 } // namespace
 
 // Record bytes nobody names come back exactly as they were; the mark bit
@@ -138,6 +139,35 @@ TEST_F(LoadTest, ConversionsOfOlderData)
     EXPECT_EQ(dicLong(store().faktDic(0), QStringLiteral("FormatLink")), 9);
     EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(0), QStringLiteral("RemindTime"))), day(2026, 4, 1));
     EXPECT_FALSE(store().listChanged());
+}
+
+// Data without the documents' profits gets them once at load, from the
+// line prices (a credit note's the other way round).
+TEST_F(LoadTest, ProfitsAreComputedOnceAtLoad)
+{
+    const Dict article = Dict::make();
+    store().articles.articleForLink = [article](qint64 link, const QString &) { return link == 1 ? article : Dict(); };
+    for (const int kind : {int(kRechnung), int(kGutschrift)}) {
+        const qint64 i = addDoc(kind, day(2026, 2, 1), 3, 0);
+        const Dict l = Dict::make();
+        setDicLong(l, line::kArtklLink, 1);
+        setDicLong(l, line::kAnzahl, 200);
+        setDicLong(l, line::kBrutto, 1190);
+        setDicLong(l, line::kEkNetto, 500);
+        setDicLong(l, line::kMwst, 1900);
+        dicArray(store().faktDic(i), line::kLines).append(Value(l));
+    }
+    store().baseDic().remove(QStringLiteral("Conv11_7"));
+    ASSERT_EQ(saveAndLoad(), 0);
+    EXPECT_EQ(dicLongLong(store().faktDic(0), QStringLiteral("Gewinn")), 1000);
+    EXPECT_EQ(dicLongLong(store().faktDic(1), QStringLiteral("Gewinn")), -1000);
+    EXPECT_TRUE(dicBool(store().baseDic(), QStringLiteral("Conv11_7")));
+    EXPECT_TRUE(store().listChanged());
+
+    setDicLong(store().faktDic(0), QStringLiteral("Gewinn"), 5);
+    ASSERT_EQ(saveAndLoad(), 0);
+    EXPECT_EQ(dicLongLong(store().faktDic(0), QStringLiteral("Gewinn")), 5) << "once only";
+    store().articles = FakturArticles();
 }
 
 // Deleted documents go at load, unless they still have to reach another

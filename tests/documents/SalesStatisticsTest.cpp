@@ -132,3 +132,33 @@ TEST_F(SalesStatisticsTest, SalesToTheClickedContact)
     EXPECT_EQ(figure(person, "Käufe"), 0) << "the contact's own figures stay";
     ClPerson::adr4c()->selPersLink = 0;
 }
+
+// Two years, invoices and credit notes of two customers, checked by hand:
+// each year counts only its own documents, and a second run over the same
+// period gives the same figures (nothing adds up across runs).
+TEST_F(SalesStatisticsTest, TwoYearsOfInvoicesAndCreditNotes)
+{
+    const Dict other = addPerson(8, QStringLiteral("Zweite"));
+    doc(kRechnung, day(2025, 1, 15), {lineOf(1, 300)});     // 35,70 gross, 30,00 net, 15,00 bought
+    doc(kRechnung, day(2025, 12, 31), {lineOf(1, 100)}, 8); // 11,90 / 10,00 / 5,00
+    doc(kGutschrift, day(2026, 1, 1), {lineOf(1, 100)});    // back: 11,90 / 10,00 / 5,00
+    doc(kRechnung, day(2026, 6, 30), {lineOf(1, 200)}, 8);  // 23,80 / 20,00 / 10,00
+    doc(kAngebot, day(2026, 6, 1), {lineOf(1, 900)});       // a quote counts nowhere
+    struct Case {
+        int year;
+        qint64 umsatz, gewinn, verkauft;
+        qint64 kundinUmsatz, kundinKaeufe, zweiteUmsatz, zweiteKaeufe;
+    };
+    for (const Case &c : {Case{2025, 4760, 2000, 400, 3570, 1, 1190, 1}, Case{2026, 1190, 500, 100, -1190, -1, 2380, 1},
+                          Case{2025, 4760, 2000, 400, 3570, 1, 1190, 1}}) {
+        SCOPED_TRACE(c.year);
+        calcSalesStatistics(store(), true, day(c.year, 1, 1), day(c.year, 12, 31));
+        EXPECT_EQ(figure(article, "Umsatz"), c.umsatz);
+        EXPECT_EQ(figure(article, "Gewinn"), c.gewinn);
+        EXPECT_EQ(figure(article, "Verkauft"), c.verkauft);
+        EXPECT_EQ(figure(person, "Umsatz"), c.kundinUmsatz);
+        EXPECT_EQ(figure(person, "Käufe"), c.kundinKaeufe);
+        EXPECT_EQ(figure(other, "Umsatz"), c.zweiteUmsatz);
+        EXPECT_EQ(figure(other, "Käufe"), c.zweiteKaeufe);
+    }
+}

@@ -156,3 +156,71 @@ TEST_F(DocumentOutputTest, ServiceSumsLessTheDocumentDiscount)
     EXPECT_EQ(dicLongLong(store().faktDic(doc), QStringLiteral("DLNetto")), 1800);
     EXPECT_EQ(o.doc.serviceQuantity, 200);
 }
+
+// The additional texts and down payments in the printed rows: a document's
+// own text replaces the format's "#OZ" and "#Z" rows, a plain text of older
+// data prints too, and a down payment brings the "#AZ" row with its amount
+// and the rest from an order confirmation on.
+TEST_F(DocumentOutputTest, AdditionalTextsAndDownPaymentsInTheRows)
+{
+    addFormat(1, QStringLiteral("#KKopf\n#OZFormat oben\n#A1Zeile <AGESAMT>\n#B1Summe\n#B2 \n#B3MwSt\n"
+                                "#B4Satz\n#N4Brutto\n#AZAnzahlung <FANZAHLUNG-> Rest <FREST>\n#ZFormat unten"));
+    struct Case {
+        const char *name;
+        int kind;
+        Value above, below;
+        Amount payment;
+        QStringList rows;
+    };
+    const auto rich = [](const char *text) { return Value(DocumentOutputTest::helvetica(QString::fromUtf8(text))); };
+    const QList<Case> cases{
+        {"format texts",
+         kRechnung,
+         Value(),
+         Value(),
+         0,
+         {"Kopf", "Format oben", "Zeile 119,00", "Summe", "", "MwSt", "Satz", "Format unten"}},
+        {"own texts",
+         kRechnung,
+         rich("Vorweg"),
+         rich("Danke für\nIhren Auftrag"),
+         0,
+         {"Kopf", "Vorweg", "Zeile 119,00", "Summe", "", "MwSt", "Satz", "Danke für", "Ihren Auftrag"}},
+        {"plain text below",
+         kRechnung,
+         Value(),
+         Value(QStringLiteral("Alt")),
+         0,
+         {"Kopf", "Format oben", "Zeile 119,00", "Summe", "", "MwSt", "Satz", "Alt"}},
+        {"down payment",
+         kRechnung,
+         Value(),
+         Value(),
+         5000,
+         {"Kopf", "Format oben", "Zeile 119,00", "Summe", "", "MwSt", "Satz", "Anzahlung -50,00 Rest 69,00",
+          "Format unten"}},
+        {"down payment on a quote",
+         kAngebot,
+         Value(),
+         Value(),
+         5000,
+         {"Kopf", "Format oben", "Zeile 119,00", "Summe", "", "MwSt", "Satz", "Format unten"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 doc = addDoc(c.kind);
+        const Dict d = store().faktDic(doc);
+        addLine(doc, 11900, 100, 1900);
+        if (!c.above.isNull())
+            d.insert(QStringLiteral("FaktZusatzTextOben"), c.above);
+        if (!c.below.isNull())
+            d.insert(QStringLiteral("FaktZusatzText"), c.below);
+        if (c.payment) {
+            const Dict payment = Dict::make();
+            setDicLong(payment, QStringLiteral("Betrag"), c.payment);
+            dicArray(d, QStringLiteral("AnzahlungArray")).append(Value(payment));
+        }
+        const QStringList rows = build(doc);
+        EXPECT_EQ(rows, c.rows) << rows.join(u'|').toStdString();
+    }
+}

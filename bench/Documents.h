@@ -1,0 +1,53 @@
+#pragma once
+// The documents of the document benchmarks: a fresh store filled with n
+// quotes and invoices over about eight years, each with a customer name,
+// customer number and three lines of the same article.
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/recordfile/StoreDesc.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "framework/FirmStores.h"
+
+namespace orv::bench {
+
+inline void fillDocuments(int n)
+{
+    prefs = Dict::make();
+    secData = Dict::make();
+    replaceFirmStores();
+    ClFaktur::adr4c()->setUp();
+    ClFaktur &f = *ClFaktur::adr4c();
+    const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
+                               QStringLiteral("Hoffmann, Anna"), QStringLiteral("Schulz, Peter"),
+                               QStringLiteral("Bürobedarf Schneider")};
+    growStore(&storeTable()[kSlotFaktur], n); // room for all at once
+    for (int i = 0; i < n; ++i) {
+        const qint64 at = f.newFaktur(nullptr, Dict(), false);
+        FaktStruct &r = f.fakt(at);
+        r.setF_link(i + 1);
+        const int kind = i % 3 == 0 ? kAngebot : kRechnung;
+        r.setFStatus(qint16(kind));
+        r.setDateOld(kind, DayNumber(43000 + i % 3000)); // about eight years
+        r.setFFakt_nr(i + 1);
+        r.setFRech_nr(kind == kRechnung ? i + 1 : 0);
+        r.setFSum_netto(1000 + (i * 7919) % 500000);
+        r.setFSum_brutto(r.fSum_netto() * 119 / 100);
+        const Dict d = f.faktDic(at);
+        setDicLong(d, QStringLiteral("Link"), i + 1);
+        setDicStr(d, QStringLiteral("Name"), names.at(i % 5) + QString::number(i % 977));
+        setDicStr(d, QStringLiteral("FaktKundenNr"), QString::number(10000 + i % 977));
+        const Array lines = dicArray(d, QStringLiteral("FormArtklArray"));
+        for (int l = 0; l < 3; ++l) {
+            const Dict line = Dict::make();
+            setDicLong(line, QStringLiteral("ArtklLink"), l + 1);
+            setDicStr(line, QStringLiteral("ArtklBezeich"), QStringLiteral("Kopierpapier A4, 500 Blatt"));
+            setDicLong(line, QStringLiteral("ArtklAnzahl"), 100 * (l + 1));
+            setDicLong(line, QStringLiteral("FormArtklBrutto"), 595);
+            lines.append(Value(line));
+        }
+    }
+}
+
+} // namespace orv::bench

@@ -1,0 +1,312 @@
+#include "documents/FakturListFilter.h"
+
+#include "core/Globals.h"
+#include "core/log/MessageList.h"
+#include "core/record/Accessors.h"
+#include "core/record/Containers.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "core/text/LeadingNumber.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LineStock.h"
+#include "framework/ListSearch.h"
+
+namespace orv {
+
+namespace {
+
+const QString kAktiv = QStringLiteral("Aktiv");
+const QString kStructIdx = QStringLiteral("StructIdx");
+const QString kFound = QStringLiteral("AufnaeherFound");
+
+// The plain text of a rich or plain text value.
+QString plainText(const Value &v) { return v.kind() == Value::Kind::AttrString ? v.toAttrString().text : v.toString(); }
+
+// The kinds a kind filter (1-10) shows.
+bool kindPasses(qint64 tag, int kind)
+{
+    switch (tag) {
+    case kFilterReminders: return kind >= kErinnerung && kind <= kLetzteMahnung;
+    case kFilterPurchaseOrders: return kind == kBestellung;
+    case kFilterCreditNotes: return kind == kGutschrift;
+    case kFilterLetters: return kind == kBrief;
+    case kFilterInvoicesAndReminders: return isInvoiceOrReminder(kind);
+    default: // quotes to invoices: one kind each
+        return kind == tag - 1;
+    }
+}
+
+} // namespace
+
+StaffVisibility StaffVisibility::current()
+{
+    StaffVisibility v;
+    v.onlyOwn =
+        dicBool(secData, QStringLiteral("ShowOnlyMARecords")) || prefBool(QStringLiteral("ShowOnlyOwnFakt"), false);
+    v.staffLink = dicLong(secData, QStringLiteral("MitarbeiterLink"));
+    return v;
+}
+
+bool StaffVisibility::visible(const Dict &faktDic) const
+{
+    // The entries keep the "Deleted" flag at hand: no lookup per document.
+    if (faktDic.entries().flag(DictEntries::DeletedFlag))
+        return false;
+    return !onlyOwn || dicLong(faktDic, QStringLiteral("Mitarbeiter")) == staffLink;
+}
+
+bool fakturVisibleForStaff(const Dict &faktDic) { return StaffVisibility::current().visible(faktDic); }
+
+bool fakturPeriodTest(const ClFaktur &store, qint64 index)
+{
+    if (!fakturVisibleForStaff(store.faktDic(index)))
+        return false;
+    const FaktStruct &r = store.fakt(index);
+    const DayNumber day = r.dateOld(r.fStatus());
+    return day == 0 || (day >= store.periodStart && day <= store.periodEnd);
+}
+
+QSet<qint64> customersOfMarkedDocuments(const ClFaktur &store)
+{
+    QSet<qint64> links;
+    for (qint64 i = 0; i < store.count(); ++i) {
+        const FaktStruct &r = store.fakt(i);
+        if (r.mark() && !r.deleted() && r.fPersLink() != 0)
+            links.insert(r.fPersLink());
+    }
+    return links;
+}
+
+// ---------------------------------------------------------------- search
+
+void FakturListFilter::setSearch(const QString &text)
+{
+    search_ = text;
+    words_ = searchWords(text);
+    searchNumber_ = qint64(textDoubleValue(text.trimmed()));
+}
+
+SearchTexts FakturListFilter::searchTexts() const
+{
+    SearchTexts texts;
+    texts.kind = 0x46414b54; // the document texts
+    texts.folding = TextFolding::PerUnit;
+    texts.forEachText = [](const Dict &d, const std::function<void(const QString &)> &text) {
+        for (const char *key : {"Remark", "FaktIhrZeichen", "FaktUnsZeichen", "Name", "FaktKundenNr"})
+            if (const Value v = d.value(QString::fromLatin1(key)); !v.isNull())
+                text(v.toString());
+        for (const char *key : {"Info", "FaktZusatzTextOben", "FaktZusatzText"})
+            if (const Value v = d.value(QString::fromLatin1(key)); !v.isNull())
+                text(plainText(v));
+        const Value lines = d.value(line::kLines);
+        if (lines.isNull())
+            return;
+        for (const Value &l : lines.toArray().items()) {
+            const Dict line = l.toDict();
+            for (const QString &key : {line::kBezeich, line::kText, line::kBemerk})
+                if (const Value v = line.value(key); !v.isNull())
+                    text(plainText(v));
+        }
+    };
+    return texts;
+}
+
+bool FakturListFilter::numberMatches(qint64 index) const
+{
+    if (searchNumber_ == 0)
+        return false;
+    const FaktStruct &r = store_->fakt(index);
+    return searchNumber_ == r.fFakt_nr() || searchNumber_ == r.fRech_nr() || searchNumber_ == r.fBuch_nr() ||
+           searchNumber_ == r.fSum_brutto() / 100;
+}
+
+bool FakturListFilter::searchMatches(qint64 index)
+{
+    if (search_.isEmpty() || numberMatches(index))
+        return true;
+    return cache_.matches(store_->faktDic(index));
+}
+
+// ---------------------------------------------------------------- patch list
+
+bool FakturListFilter::patchListPasses(qint64 index, const Array &lines)
+{
+    const Dict d = store_->faktDic(index);
+    for (const Value &lv : lines.items()) {
+        const Dict line = lv.toDict();
+        const QString remark = plainText(line.value(line::kBemerk));
+        for (const Value &ev : aufnaeherArray.items()) {
+            const Dict entry = ev.toDict();
+            const QString number = dicString(entry, QStringLiteral("Nummer"));
+            if (number.isEmpty() || !remark.contains(number, Qt::CaseInsensitive))
+                continue;
+            addDicLongLong(entry, kFound, 1);
+            const QString name = dicString(d, QStringLiteral("Name"));
+            const QString text = dicString(line, line::kBezeich);
+            const qint64 imported = dicLong(entry, QStringLiteral("Anzahl"));
+            const qint64 ordered = dicLongLong(line, line::kAnzahl) / 100;
+            if (imported != ordered)
+                errList(fmt("%@: %@: Anzahl Import = %ld  Anzahl Bestellung = %ld", name, text, imported, ordered));
+            const qint64 importedPrice = dicLongLong(entry, QStringLiteral("Einzelpreis"));
+            const qint64 orderedPrice = dicLongLong(line, line::kEkNetto);
+            if (importedPrice != orderedPrice)
+                errList(fmt("%@: %@: EK Import = $ %g  EK Bestellung = $ %g", name, text, double(importedPrice) / 100.0,
+                            double(orderedPrice) / 100.0));
+            return true;
+        }
+    }
+    return false;
+}
+
+void FakturListFilter::reportPatchList() const
+{
+    QString missing;
+    for (const Value &ev : aufnaeherArray.items())
+        if (!dicHas(ev.toDict(), kFound))
+            missing += fmt(" %@,", dicString(ev.toDict(), QStringLiteral("Nummer")));
+    if (!missing.isEmpty())
+        errList(QStringLiteral("Für folgende Nummern gibt es keine Aufträge:") + missing);
+}
+
+// ---------------------------------------------------------------- recalculation
+
+qint64 FakturListFilter::calcDisp()
+{
+    ClFaktur &s = *store_;
+    const bool showDone = prefBool(QStringLiteral("ShowErledigteFaktur"), false);
+    s.periodStart = DayNumber(prefLong(QStringLiteral("FaktTimeStart"), 0));
+    s.periodEnd = DayNumber(prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay));
+    const StaffVisibility staff = StaffVisibility::current();
+    const qint64 n = s.count();
+    {
+        // A working key: it marks nothing changed, and the cached search
+        // texts stay valid.
+        const UncountedMutations uncounted;
+        for (qint64 i = 0; i < n; ++i) {
+            const Dict d = s.faktDic(i);
+            const Value was = d.value(kStructIdx);
+            if (!was.isNumber() || was.toLongLong() != i)
+                d.insert(kStructIdx, Value(i));
+        }
+    }
+    if (!search_.isEmpty())
+        cache_.begin(s.data(), searchTexts(), words_);
+
+    const auto visible = [&](qint64 i) { return staff.visible(s.faktDic(i)); };
+    const auto period = [&](qint64 i) {
+        if (!visible(i))
+            return false;
+        const FaktStruct &r = s.fakt(i);
+        const DayNumber day = r.dateOld(r.fStatus());
+        return day == 0 || (day >= s.periodStart && day <= s.periodEnd);
+    };
+    const auto done = [&](qint64 i) { return showDone || !s.fakt(i).flag(kErledigt); };
+    const auto searched = [&](qint64 i) { return searchMatches(i); };
+
+    // Preparations of the filters that choose by a working mark.
+    if (tag == kFilterDeliverableOrders)
+        s.recalcOrderedQuantities(false);
+    if (tag == kFilterContacts && contactFilterLink == 0) {
+        for (qint64 i = 0; i < n; ++i)
+            s.faktDic(i).remove(kAktiv);
+        for (qint64 i = 0; i < n; ++i)
+            if (markedContacts.contains(s.fakt(i).fPersLink()) && period(i) && searched(i))
+                setDicBool(s.faktDic(i), kAktiv, true);
+    }
+    if (tag == kFilterMarkedArticles && calcOnlyMarkedArtikel) {
+        for (qint64 i = 0; i < n; ++i)
+            s.faktDic(i).remove(kAktiv);
+        for (qint64 i = 0; i < n; ++i)
+            if (period(i))
+                s.updateLinesStock(i, dicObject(s.faktDic(i), line::kLines).toArray(), 100, kStockMarkedArticles, 0);
+        calcOnlyMarkedArtikel = false;
+    }
+    if (tag == kFilterPatchList)
+        for (const Value &ev : aufnaeherArray.items())
+            ev.toDict().remove(kFound);
+    if (tag == kFilterAll)
+        contactFilterLink = 0;
+    qint64 groupLink = 0;
+    bool combination = false;
+    if (tag >= kFilterFirstGroup && tag - kFilterFirstGroup < groupArray.count()) {
+        const Dict group = groupArray.at(tag - kFilterFirstGroup).toDict();
+        groupLink = dicLong(group, reckey::kLink);
+        combination = dicBool(group, QStringLiteral("Combination"));
+    }
+    const qint64 conditionKind = prefLong(QStringLiteral("FaktGroupFiltFormular"), 0) - 1;
+    const auto condition = [&](qint64 i) {
+        return period(i) && done(i) && searched(i) && (conditionKind < 0 || s.fakt(i).fStatus() == conditionKind) &&
+               groupCondition && groupCondition(s.faktDic(i));
+    };
+
+    qint64 rows = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const FaktStruct &r = s.fakt(i);
+        bool show = false;
+        switch (tag) {
+        case kFilterAll: show = period(i) && done(i) && searched(i); break;
+        case kFilterQuotes:
+        case kFilterOrders:
+        case kFilterConfirmations:
+        case kFilterDeliveryNotes:
+        case kFilterInvoices:
+        case kFilterReminders:
+        case kFilterPurchaseOrders:
+        case kFilterCreditNotes:
+        case kFilterLetters:
+        case kFilterInvoicesAndReminders:
+            show = kindPasses(tag, r.fStatus()) && period(i) && done(i) && searched(i);
+            break;
+        case kFilterDrafts: show = r.fFakt_nr() == 0 && visible(i) && searched(i); break;
+        case kFilterDue: show = s.isFakturDue(i) && period(i) && searched(i); break;
+        case kFilterDeliverableOrders:
+            show =
+                !r.flag(kErledigt) && isOpenOrder(r.fStatus()) && visible(i) && searched(i) &&
+                s.updateLinesStock(i, dicObject(s.faktDic(i), line::kLines).toArray(), 100, kStockOpenOrders, 0) == 0;
+            break;
+        case kFilterContacts:
+            show = contactFilterLink != 0 ? r.fPersLink() == contactFilterLink && done(i) && visible(i) && searched(i)
+                                          : dicBool(s.faktDic(i), kAktiv);
+            break;
+        case kFilterMarkedArticles: show = dicBool(s.faktDic(i), kAktiv) && period(i) && searched(i); break;
+        case kFilterDirectDebits:
+            show = done(i) && visible(i) && searched(i) &&
+                   dicBool(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Lastschrift"));
+            break;
+        case kFilterPatchList:
+            show = visible(i) && !r.flag(kErledigt) && searched(i) &&
+                   patchListPasses(i, dicObject(s.faktDic(i), line::kLines).toArray());
+            break;
+        case kFilterChanged:
+            show = dicBool(s.faktDic(i), QStringLiteral("Changed")) && visible(i) && searched(i);
+            break;
+        case kFilterSyncData: show = hasSyncData(s.faktDic(i)) && visible(i) && searched(i); break;
+        case kFilterMarked: show = r.mark() && visible(i) && searched(i); break;
+        case kFilterDeleted: show = (r.deleted() || dicBool(s.faktDic(i), reckey::kDeleted)) && searched(i); break;
+        case kFilterConditions: show = condition(i); break;
+        default:
+            if (tag < kFilterFirstGroup)
+                break; // 11 and 23 show nothing
+            show = combination ? condition(i)
+                               : period(i) && done(i) && searched(i) &&
+                                     dicObject(s.faktDic(i), QStringLiteral("GroupIdxSet"))
+                                         .toIndexSet()
+                                         .contains(quint64(groupLink));
+            break;
+        }
+        if (show)
+            s.fakt(rows++).setDisp(qint32(i));
+    }
+    if (!search_.isEmpty())
+        cache_.end();
+    if (tag == kFilterPatchList)
+        reportPatchList();
+    return rows;
+}
+
+} // namespace orv

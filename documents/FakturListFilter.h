@@ -1,0 +1,112 @@
+#pragma once
+// Which documents the document list shows, without a window: the 26
+// filters of its pop-up, the period, the done and staff rules and the
+// search over numbers, totals and texts. The rows go into the records'
+// display field (row n shows record disp of record n), so a recalculation
+// allocates no index of its own. The document list window runs it; the
+// tests and the benchmark call it directly.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+#include "framework/SearchTextCache.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace orv {
+
+class ClFaktur;
+
+// The filter tags of the document list; group entries follow from 25.
+enum FakturFilterTag : qint64 {
+    kFilterAll = 0,
+    kFilterQuotes = 1,
+    kFilterOrders = 2,
+    kFilterConfirmations = 3,
+    kFilterDeliveryNotes = 4,
+    kFilterInvoices = 5,
+    kFilterReminders = 6,
+    kFilterPurchaseOrders = 7,
+    kFilterCreditNotes = 8,
+    kFilterLetters = 9,
+    kFilterInvoicesAndReminders = 10,
+    kFilterNothing = 11,
+    kFilterDrafts = 12,
+    kFilterDue = 13,
+    kFilterDeliverableOrders = 14,
+    kFilterContacts = 15,
+    kFilterMarkedArticles = 16,
+    kFilterDirectDebits = 17,
+    kFilterPatchList = 18,
+    kFilterChanged = 19,
+    kFilterSyncData = 20,
+    kFilterMarked = 21,
+    kFilterDeleted = 22,
+    kFilterNothing23 = 23,
+    kFilterConditions = 24,
+    kFilterFirstGroup = 25,
+};
+
+// Whether the user may see a document: never a deleted one; with
+// "ShowOnlyMARecords" (protected) or "ShowOnlyOwnFakt" on only those of
+// the user's own staff Link ("MitarbeiterLink"). Read once per pass.
+struct StaffVisibility {
+    bool onlyOwn = false;
+    qint64 staffLink = 0;
+    static StaffVisibility current();
+    bool visible(const Dict &faktDic) const;
+};
+bool fakturVisibleForStaff(const Dict &faktDic);
+// Visible, and undated in its present kind or dated within the list's period.
+bool fakturPeriodTest(const ClFaktur &store, qint64 index);
+
+// The contacts of the marked documents that are not deleted (the contact
+// list's filter "customers of marked documents").
+QSet<qint64> customersOfMarkedDocuments(const ClFaktur &store);
+
+class FakturListFilter {
+public:
+    explicit FakturListFilter(ClFaktur *store) : store_(store) {}
+
+    // ---- what the list chose ----
+    qint64 tag = kFilterAll;
+    // Filter 15: the contact whose documents show (an Alt-click); 0 = the
+    // contacts marked in the contact list.
+    qint64 contactFilterLink = 0;
+    QSet<qint64> markedContacts;
+    // Filter 16 recomputes which documents hold a marked article once
+    // after it is chosen; later passes show the same set.
+    bool calcOnlyMarkedArtikel = false;
+    // Filter 18: the imported patch list ({"Nummer", "Anzahl", "Einzelpreis"}).
+    Array aufnaeherArray;
+    // The group entries of the filter pop-up (the contacts' group list).
+    Array groupArray;
+    // Filter 24 and combination groups: the condition test of a document.
+    std::function<bool(const Dict &faktDic)> groupCondition;
+
+    // The search text; words are separated by blanks, each must match.
+    void setSearch(const QString &text);
+    const QString &search() const { return search_; }
+    // The search test of one document.
+    bool searchMatches(qint64 index);
+
+    // Reads the done and period preferences, writes the rows into the
+    // records' display field and "StructIdx" into every dictionary; the
+    // number of rows. Messages of filter 18 go to the message window.
+    qint64 calcDisp();
+
+private:
+    bool numberMatches(qint64 index) const;
+    bool patchListPasses(qint64 index, const Array &lines);
+    void reportPatchList() const;
+    SearchTexts searchTexts() const;
+
+    ClFaktur *store_;
+    QString search_;
+    QStringList words_;
+    qint64 searchNumber_ = 0;
+    SearchTextCache cache_;
+};
+
+} // namespace orv

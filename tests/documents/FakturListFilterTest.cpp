@@ -1,0 +1,235 @@
+// Which documents the document list shows: every filter over one fixture
+// of documents, the done, period and staff rules, the search over numbers,
+// totals and texts, and the patch list's messages.
+
+#include "documents/FakturListFilter.h"
+#include "core/Globals.h"
+#include "core/log/MessageList.h"
+#include "core/record/Accessors.h"
+#include "core/record/AttrText.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "tests/documents/DocumentsFixture.h"
+
+#include <QMap>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// One document of each kind in March 2026 besides an undated draft, a done,
+// an old, a deleted one and one of another employee; the period is 2026.
+class FakturListFilterTest : public DocumentsTest {
+protected:
+    FakturListFilterTest()
+    {
+        addPerson(7, QStringLiteral("Anna Meier"));
+        addPerson(8, QStringLiteral("Bernd Krause"));
+        const auto doc = [&](const char *name, int kind, DayNumber made, qint32 nr, qint64 person) {
+            const qint64 i = addDoc(kind, made, nr, 0);
+            store().fakt(i).setFPersLink(qint32(person));
+            setDicStr(store().faktDic(i), QStringLiteral("Name"), QString::fromUtf8(name));
+            names.insert(i, QString::fromUtf8(name));
+            return i;
+        };
+        doc("quote", kAngebot, day(2026, 3, 2), 1, 7);
+        doc("order", kAuftrag, day(2026, 3, 3), 2, 7);
+        doc("confirmation", kBestaetigung, day(2026, 3, 4), 3, 8);
+        doc("delivery", kLieferschein, day(2026, 3, 5), 4, 8);
+        invoice = doc("invoice", kRechnung, day(2026, 3, 6), 5, 7);
+        const qint64 reminder = doc("reminder", kMahnung, day(2026, 3, 7), 6, 0);
+        setDicDate(store().faktDic(reminder), QStringLiteral("RemindTime"), dateOfDayNumber(day(2026, 3, 1)));
+        doc("purchase", kBestellung, day(2026, 3, 8), 7, 0);
+        doc("credit", kGutschrift, day(2026, 3, 9), 8, 0);
+        doc("letter", kBrief, day(2026, 3, 10), 9, 0);
+        doc("draft", kRechnung, 0, 0, 0);
+        store().fakt(doc("done", kRechnung, day(2026, 3, 11), 10, 0)).setFlag(kErledigt, true);
+        doc("old", kRechnung, day(2025, 6, 1), 11, 8);
+        deleted = doc("deleted", kRechnung, day(2026, 3, 12), 12, 7);
+        store().fakt(deleted).setDeleted(true);
+        setDicBool(store().faktDic(deleted), QStringLiteral("Deleted"), true);
+        setDicLong(store().faktDic(doc("other staff", kRechnung, day(2026, 3, 13), 13, 0)),
+                   QStringLiteral("Mitarbeiter"), 5);
+        setPrefLong(QStringLiteral("FaktTimeStart"), day(2026, 1, 1));
+        setPrefLong(QStringLiteral("FaktTimeEnd"), day(2026, 12, 31));
+    }
+    ~FakturListFilterTest() override { setMessageSink(nullptr); }
+
+    qint64 find(const QString &name) const { return names.key(name, -1); }
+    // The names of the rows the filter shows, in row order.
+    QStringList shown(qint64 tag)
+    {
+        filter.tag = tag;
+        const qint64 rows = filter.calcDisp();
+        QStringList result;
+        for (qint64 r = 0; r < rows; ++r)
+            result << names.value(store().fakt(r).disp());
+        return result;
+    }
+
+    FakturListFilter filter{&store()};
+    QMap<qint64, QString> names;
+    qint64 invoice = -1, deleted = -1;
+};
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList l;
+    for (const char *i : items)
+        l << QString::fromUtf8(i);
+    return l;
+}
+
+} // namespace
+
+TEST_F(FakturListFilterTest, EachFilter)
+{
+    const Dict group = Dict::make();
+    setDicLong(group, QStringLiteral("Link"), 3);
+    filter.groupArray = Array::make();
+    filter.groupArray.append(Value(group));
+    dicIndexSet(store().faktDic(find(QStringLiteral("quote"))), QStringLiteral("GroupIdxSet")).add(3);
+    for (qint64 i = 0; i < store().count(); ++i)
+        store().faktDic(i).remove(QStringLiteral("Changed"));
+    setDicBool(store().faktDic(find(QStringLiteral("quote"))), QStringLiteral("Changed"), true);
+    setDicBool(store().faktDic(deleted), QStringLiteral("Changed"), true);
+    dicIndexSet(store().faktDic(find(QStringLiteral("order"))), QStringLiteral("ChangeSet")).add(2);
+    store().fakt(find(QStringLiteral("confirmation"))).setMark(true);
+    store().fakt(deleted).setMark(true);
+    setDicStr(store().faktDic(find(QStringLiteral("letter"))), QStringLiteral("Remark"), QStringLiteral("Projekt X"));
+    filter.groupCondition = [](const Dict &d) {
+        return dicString(d, QStringLiteral("Remark")) == QStringLiteral("Projekt X");
+    };
+
+    struct Case {
+        qint64 tag;
+        QStringList rows;
+    };
+    const QList<Case> cases{
+        {kFilterAll, list({"quote", "order", "confirmation", "delivery", "invoice", "reminder", "purchase", "credit",
+                           "letter", "draft", "other staff"})},
+        {kFilterQuotes, list({"quote"})},
+        {kFilterOrders, list({"order"})},
+        {kFilterConfirmations, list({"confirmation"})},
+        {kFilterDeliveryNotes, list({"delivery"})},
+        {kFilterInvoices, list({"invoice", "draft", "other staff"})},
+        {kFilterReminders, list({"reminder"})},
+        {kFilterPurchaseOrders, list({"purchase"})},
+        {kFilterCreditNotes, list({"credit"})},
+        {kFilterLetters, list({"letter"})},
+        {kFilterInvoicesAndReminders, list({"invoice", "reminder", "draft", "other staff"})},
+        {kFilterNothing, {}},
+        {kFilterDrafts, list({"draft"})},
+        {kFilterDue, list({"reminder"})},
+        {kFilterChanged, list({"quote"})},
+        {kFilterSyncData, list({"order"})},
+        {kFilterMarked, list({"confirmation"})},
+        {kFilterDeleted, list({"deleted"})},
+        {kFilterNothing23, {}},
+        {kFilterConditions, list({"letter"})},
+        {kFilterFirstGroup, list({"quote"})},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shown(c.tag).join(u','), c.rows.join(u',')) << "filter " << c.tag;
+    // Every pass numbers the dictionaries by their records.
+    for (qint64 i = 0; i < store().count(); ++i)
+        EXPECT_EQ(dicLong(store().faktDic(i), QStringLiteral("StructIdx")), i);
+}
+
+// The documents of contacts: by the Alt-clicked contact whatever the period
+// (done ones only while shown), else those of the contacts marked in the
+// contact list within the period; filter 0 forgets the clicked contact.
+TEST_F(FakturListFilterTest, DocumentsOfContacts)
+{
+    filter.contactFilterLink = 8;
+    EXPECT_EQ(shown(kFilterContacts), list({"confirmation", "delivery", "old"}));
+    filter.contactFilterLink = 0;
+    filter.markedContacts = {7};
+    EXPECT_EQ(shown(kFilterContacts), list({"quote", "order", "invoice"}));
+    filter.contactFilterLink = 8;
+    shown(kFilterAll);
+    EXPECT_EQ(filter.contactFilterLink, 0);
+}
+
+// Done documents, the period's ends and the staff rule.
+TEST_F(FakturListFilterTest, DoneDocumentsPeriodAndStaff)
+{
+    setPrefBool(QStringLiteral("ShowErledigteFaktur"), true);
+    EXPECT_TRUE(shown(kFilterInvoices).contains(QStringLiteral("done")));
+    setPrefBool(QStringLiteral("ShowErledigteFaktur"), false);
+
+    // With the period's end 0 no dated document passes; the undated draft does.
+    setPrefLong(QStringLiteral("FaktTimeEnd"), 0);
+    EXPECT_EQ(shown(kFilterAll), list({"draft"}));
+    setPrefLong(QStringLiteral("FaktTimeEnd"), day(2026, 3, 6));
+    setPrefLong(QStringLiteral("FaktTimeStart"), day(2026, 3, 6));
+    EXPECT_EQ(shown(kFilterInvoices), list({"invoice", "draft"})) << "both ends included";
+
+    setPrefLong(QStringLiteral("FaktTimeStart"), 0);
+    setPrefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay);
+    setPrefBool(QStringLiteral("ShowOnlyOwnFakt"), true);
+    setDicLong(secData, QStringLiteral("MitarbeiterLink"), 5);
+    EXPECT_EQ(shown(kFilterAll), list({"other staff"}));
+    EXPECT_EQ(shown(kFilterDeleted), list({"deleted"})) << "the deleted ones of everybody";
+    EXPECT_FALSE(fakturVisibleForStaff(store().faktDic(invoice)));
+    secData.remove(QStringLiteral("MitarbeiterLink"));
+}
+
+// A number finds the document, invoice and booking numbers and the gross
+// total in whole units; words must all occur in the texts or lines.
+TEST_F(FakturListFilterTest, Search)
+{
+    store().fakt(find(QStringLiteral("quote"))).setFFakt_nr(1234);
+    store().fakt(invoice).setFRech_nr(1234);
+    store().fakt(find(QStringLiteral("order"))).setFSum_brutto(123456);
+    store().fakt(find(QStringLiteral("delivery"))).setFBuch_nr(1234);
+    const Dict line = Dict::make();
+    setDicStr(line, line::kBezeich, QStringLiteral("Gartenschlauch"));
+    AttrString rich;
+    rich.text = QStringLiteral("Lieferung frei Haus");
+    line.insert(line::kText, Value(rich));
+    dicArray(store().faktDic(find(QStringLiteral("letter"))), line::kLines).append(Value(line));
+    store().faktDic(find(QStringLiteral("credit"))).insert(QStringLiteral("FaktZusatzText"), Value(rich));
+
+    struct Case {
+        const char *search;
+        QStringList rows;
+    };
+    for (const Case &c :
+         {Case{"1234", list({"quote", "order", "delivery", "invoice"})}, Case{"GARTEN haus", list({"letter"})},
+          Case{"frei", list({"credit", "letter"})}, Case{"frei schlauch", list({"letter"})}, Case{"nirgends", {}}}) {
+        filter.setSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(shown(kFilterAll), c.rows) << c.search;
+    }
+    // A changed text is found at the next pass.
+    setDicStr(store().faktDic(find(QStringLiteral("quote"))), QStringLiteral("Remark"), QStringLiteral("nirgends"));
+    EXPECT_EQ(shown(kFilterAll), list({"quote"}));
+}
+
+// The patch list: the first line naming an entry selects an open order once;
+// differing quantities and prices and numbers nobody ordered are reported.
+TEST_F(FakturListFilterTest, PatchList)
+{
+    QStringList messages;
+    setMessageSink([&](const QString &text, MessageColor) { messages << text; });
+    const qint64 order = find(QStringLiteral("order"));
+    const Dict line = Dict::make();
+    setDicStr(line, line::kBezeich, QStringLiteral("Aufnäher"));
+    setDicStr(line, line::kBemerk, QStringLiteral("Motiv AB-12"));
+    setDicLong(line, line::kAnzahl, 300);
+    setDicLong(line, line::kEkNetto, 150);
+    dicArray(store().faktDic(order), line::kLines).append(Value(line));
+    filter.aufnaeherArray = Array::make();
+    for (const auto &[number, count, price] : {std::tuple{"ab-12", 2, 150}, std::tuple{"ZZ-9", 1, 100}}) {
+        const Dict entry = Dict::make();
+        setDicStr(entry, QStringLiteral("Nummer"), QString::fromUtf8(number));
+        setDicLong(entry, QStringLiteral("Anzahl"), count);
+        setDicLong(entry, QStringLiteral("Einzelpreis"), price);
+        filter.aufnaeherArray.append(Value(entry));
+    }
+    EXPECT_EQ(shown(kFilterPatchList), list({"order"}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("order: Aufnäher: Anzahl Import = 2  Anzahl Bestellung = 3"),
+                                     QStringLiteral("Für folgende Nummern gibt es keine Aufträge: ZZ-9,")}));
+}

@@ -1,0 +1,187 @@
+// The document list window headless: its rows under the model tester while
+// filters and searches change them, the cells and their colours, the info
+// line over the marked rows, the contact gesture, the double-click and the
+// editable due date.
+
+#include "documents/ui/ClFakturList.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/FakturKinds.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
+#include "tests/documents/DocumentsFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace orv::test {
+namespace {
+
+class ClFakturListTest : public DocumentsTest {
+protected:
+    ClFakturListTest()
+    {
+        addPerson(7, QStringLiteral("Anna Meier"));
+        addPerson(8, QStringLiteral("Bernd Krause"));
+        const auto doc = [&](int kind, DayNumber made, qint32 nr, qint64 person, Amount gross, Amount net) {
+            const qint64 i = addDoc(kind, made, nr, kind == kRechnung ? nr : 0);
+            FaktStruct &r = store().fakt(i);
+            r.setFPersLink(qint32(person));
+            r.setFSum_brutto(gross);
+            r.setFSum_netto(net);
+            return i;
+        };
+        invoice = doc(kRechnung, day(2026, 3, 2), 5, 7, 11900, 10000);
+        credit = doc(kGutschrift, day(2026, 3, 3), 6, 8, 5950, 5000);
+        quote = doc(kAngebot, day(2026, 3, 4), 7, 7, 2380, 2000);
+        other = doc(kRechnung, day(2025, 1, 4), 8, 7, 1190, 1000);
+        const Dict payment = Dict::make();
+        setDicLong(payment, QStringLiteral("Betrag"), 1900);
+        dicArray(store().faktDic(invoice), QStringLiteral("AnzahlungArray")).append(Value(payment));
+        setPrefLong(QStringLiteral("FaktTimeStart"), day(2026, 1, 1));
+        setPrefLong(QStringLiteral("FaktTimeEnd"), day(2026, 12, 31));
+        list = std::make_unique<ClFakturList>(&store());
+        tester = std::make_unique<QAbstractItemModelTester>(list->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        list->show();
+        list->calcDisp(0);
+    }
+    ~ClFakturListTest() override
+    {
+        tester.reset();
+        list.reset();
+    }
+    QString cell(const char *ident, qsizetype row) const
+    {
+        return list->objectValue(QString::fromLatin1(ident), row).toString();
+    }
+    qsizetype rowOf(qint64 index) const
+    {
+        for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+            if (list->recordIndexOfRow(r) == index)
+                return r;
+        return -1;
+    }
+
+    std::unique_ptr<ClFakturList> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    qint64 invoice = -1, credit = -1, quote = -1, other = -1;
+};
+
+TEST_F(ClFakturListTest, RowsFollowFiltersAndSearch)
+{
+    EXPECT_EQ(list->numberOfRows(), 3);
+    list->setFilter(kFilterInvoices);
+    EXPECT_EQ(list->numberOfRows(), 1);
+    list->setSearchString(QStringLiteral("Krause"));
+    EXPECT_EQ(list->filter(), kFilterAll);
+    EXPECT_EQ(list->numberOfRows(), 0) << "the contact's name is not among the searched texts";
+    setDicStr(store().faktDic(credit), QStringLiteral("Name"), QStringLiteral("Bernd Krause"));
+    list->setSearchString(QStringLiteral("krause"));
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->recordIndexOfRow(0), credit);
+    EXPECT_TRUE(list->rowRecord(0).same(store().faktDic(credit)));
+    list->setSearchString(QString());
+    EXPECT_EQ(list->numberOfRows(), 3);
+}
+
+TEST_F(ClFakturListTest, CellsAndColours)
+{
+    const qsizetype inv = rowOf(invoice), cr = rowOf(credit), qu = rowOf(quote);
+    EXPECT_EQ(cell("Datum", inv), QStringLiteral("02.03.26"));
+    EXPECT_EQ(cell("Status", inv), QStringLiteral("Rechnung "));
+    EXPECT_EQ(cell("Brutto", inv), QStringLiteral("119,00"));
+    EXPECT_EQ(cell("Mwst", inv), QStringLiteral("19,00"));
+    EXPECT_EQ(cell("Offen", inv), QStringLiteral("100,00")) << "less the down payment";
+    EXPECT_EQ(cell("Offen", qu), QString()) << "nothing open on a quote";
+    EXPECT_EQ(cell("Brutto", cr), QStringLiteral("-59,50")) << "credit notes negative";
+    EXPECT_EQ(cell("Erledigt", inv), QStringLiteral(" "));
+    store().fakt(invoice).setFlag(kErledigt, true);
+    EXPECT_EQ(cell("Erledigt", inv), QStringLiteral("✓"));
+    EXPECT_EQ(cell("Offen", inv), QString());
+
+    Array colours = Array::make();
+    for (int k = 0; k < kFormArtCount; ++k)
+        colours.append(Value(Color::rgba(k == kRechnung ? 1.0 : 0.0, 0.0, 0.0)));
+    setPrefObject(QStringLiteral("FaktColorArray"), Value(colours));
+    EXPECT_EQ(list->cellData(QStringLiteral("Faktur-Nr"), inv, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    store().fakt(invoice).setFlag(kEMail, true);
+    EXPECT_EQ(list->cellData(QStringLiteral("Zahlart"), inv, Qt::ForegroundRole).value<QColor>(), QColor(Qt::magenta));
+    store().fakt(invoice).setFlag(kBankx, true);
+    EXPECT_EQ(list->cellData(QStringLiteral("Zahlart"), inv, Qt::ForegroundRole).value<QColor>().green(), 179);
+
+    // The due date is the one editable column.
+    EXPECT_TRUE(list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("5.4.2026"), Qt::EditRole));
+    EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
+    EXPECT_TRUE(dicBool(store().faktDic(invoice), QStringLiteral("Changed")));
+    EXPECT_EQ(list->cellData(QStringLiteral("Faellig"), inv, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole);
+    EXPECT_FALSE(store().faktDic(invoice).contains(QStringLiteral("ValutaDate")));
+    EXPECT_FALSE(list->setCellData(QStringLiteral("Brutto"), inv, QStringLiteral("1"), Qt::EditRole));
+}
+
+// Sums of the marked rows only: credit notes count against, the open sum
+// without down payments; nothing marked, all 0.
+TEST_F(ClFakturListTest, InfoLineSumsTheMarkedRows)
+{
+    const QString euro = currencySymbol(true);
+    EXPECT_TRUE(list->infoLine().startsWith(QStringLiteral("Summe: Brutto: %1 0,00  Netto: %1 0,00").arg(euro)))
+        << list->infoLine().toStdString();
+    list->markRow(rowOf(invoice), list->fixedRecords(), true);
+    list->markRow(rowOf(credit), list->fixedRecords(), true);
+    list->showInfoline();
+    EXPECT_EQ(list->infoLine(), QStringLiteral("Summe: Brutto: %1 59,50  Netto: %1 50,00  Mwst: %1 9,50   Offen: %1 "
+                                               "40,50  Gewinn: %1 0,00    Menge: 0  Markiert: 2    Angezeigt: 3    "
+                                               "Alle: 4 ")
+                                    .arg(euro))
+        << list->infoLine().toStdString();
+    EXPECT_EQ(list->markInfo->text(), list->infoLine());
+    EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("/ Fakturierung (")));
+}
+
+// The contact gesture (Alt, or Ctrl+Shift) shows the contact's documents of
+// any period; a plain click does not; a double-click opens the document.
+TEST_F(ClFakturListTest, ClicksOnRows)
+{
+    QList<qint64> opened, selected;
+    list->openDocument = [&](qint64 index) { opened << index; };
+    list->selectContact = [&](qint64 link) { selected << link; };
+    const qsizetype row = rowOf(quote);
+    const QRect rect = list->listView()->visualRect(list->model()->index(int(row), 1));
+    for (const Qt::KeyboardModifiers m :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+        list->setFilter(kFilterAll);
+        QMouseEvent click(QEvent::MouseButtonRelease, rect.center(),
+                          list->listView()->viewport()->mapToGlobal(rect.center()), Qt::LeftButton, Qt::NoButton, m);
+        list->singleClick(&click);
+    }
+    EXPECT_EQ(list->filter(), kFilterContacts);
+    EXPECT_EQ(list->numberOfRows(), 3) << "Anna Meier's documents, the old one too";
+
+    list->listView()->setCurrentIndex(list->model()->index(int(rowOf(invoice)), 1));
+    list->doubleClick(nullptr);
+    EXPECT_EQ(opened, QList<qint64>{invoice});
+    EXPECT_EQ(selected, QList<qint64>{7});
+}
+
+// The group entries of the pop-up follow the contacts' groups at reload.
+TEST_F(ClFakturListTest, GroupEntriesFollowTheContactGroups)
+{
+    const int before = list->filterPopup->count();
+    const Dict group = Dict::make();
+    setDicLong(group, QStringLiteral("Link"), 9);
+    setDicStr(group, QStringLiteral("Name"), QStringLiteral("Projekt Garten"));
+    dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("GroupArray")).append(Value(group));
+    list->reload();
+    ASSERT_EQ(list->filterPopup->count(), before + 1);
+    EXPECT_EQ(list->filterPopup->itemText(before), QStringLiteral("Projekt Garten"));
+}
+
+} // namespace
+} // namespace orv::test

@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,12 @@ QString fieldText(const QString &text, TextRange &range, const QString &scratchK
 
 bool matches(const QString &pattern, const QString &text)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text.trimmed()).hasMatch();
+    // Compiled once per pattern: an import checks several fields per line.
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.constFind(pattern);
+    if (it == compiled.constEnd())
+        it = compiled.insert(pattern, QRegularExpression(QRegularExpression::anchoredPattern(pattern)));
+    return it->match(text.trimmed()).hasMatch();
 }
 
 void setReadable(bool *readable, bool flag)

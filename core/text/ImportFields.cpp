@@ -280,6 +280,10 @@ DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, c
                        const QString &format, bool *readable)
 {
     const QString field = fieldText(text, range, kTemp).trimmed();
+    if (field.isEmpty()) {
+        setReadable(readable, true);
+        return 0;
+    }
     std::optional<Date> date = dateFromText(field, format.isEmpty() ? QStringLiteral("d.M.yyyy") : format, false);
     if (!date)
         date = dateFromText(field, QStringLiteral("yyyy-MM-dd"), false);

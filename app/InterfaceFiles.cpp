@@ -30,6 +30,7 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ImportTimebar.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
@@ -246,6 +247,7 @@ QObjectList buildMain(ClApp &app)
     };
     // An article removed while its editor is open: the editor goes without saving.
     controller->Artikel->hooks.closeEditor = ClRecordEditor::discardEditorOf;
+    controller->Artikel->hooks.importProgress = importTimebar(app);
     auto *artikel = new ClArtikelWindow(controller->Artikel);
     controller->registerWindow(QStringLiteral("Artikel"), artikel, [artikel] { artikel->setCheckboxes(); });
     // The documents reach the article store, and the article list the documents.

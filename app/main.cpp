@@ -20,18 +20,20 @@ int main(int argc, char **argv)
     setDefaultPrompter(&screenPrompter);
     installPrompterFromEnvironment();
 
+    // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu;
+    // installed before the firm starts (inside the program's wiring), so that
+    // a stop during the start, a box of the start up or not, ends it in order.
+    platform::TerminationSignal termination;
+    QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) {
+        if (ClOrVi *controller = ClOrVi::adr4c())
+            controller->requestTermination();
+        else
+            requestQuit();
+    });
+
     int code = 0;
     {
         Program program(app);
-
-        // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu.
-        platform::TerminationSignal termination;
-        QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) {
-            if (ClOrVi *controller = ClOrVi::adr4c())
-                controller->requestTermination();
-            else
-                requestQuit();
-        });
 
         QString detail;
         if (!app.registerForPower(&detail)) {

@@ -5,6 +5,7 @@
 // empty does nothing.
 
 #include "core/record/Value.h"
+#include "core/system/ImportProgress.h"
 
 #include <QString>
 #include <functional>
@@ -15,6 +16,8 @@ namespace orv {
 struct ArtikelHooks {
     // The progress window: a text while work runs (show) and when it ended.
     std::function<void(const QString &text, bool show)> progress;
+    // The progress window of the imports, with its cancel button.
+    ImportProgress importProgress;
     // Writes, moves or removes the article's reminder event; true when the
     // record changed (a new "IcalId").
     std::function<bool(const Dict &article, const QString &title, const std::optional<Date> &start,

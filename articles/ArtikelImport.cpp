@@ -5,26 +5,25 @@
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "articles/ContactLookup.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
+#include "core/record/ListLink.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "framework/RecordNumberIndex.h"
 
 #include <QHash>
 
 namespace orv {
 
 namespace {
-
-void progress(const QString &text, bool show)
-{
-    if (ClArtikel::adr4c()->hooks.progress)
-        ClArtikel::adr4c()->hooks.progress(text, show);
-}
 
 void noteProblems(QStringList *problems, qint64 lineNo, const QStringList &unreadable)
 {
@@ -59,15 +58,11 @@ void setSupplierByNumber(const Dict &a, const QString &liefNr)
     setLiefString(a, 0, artkey::kLiefName, contactDisplayName(supplier));
 }
 
-// Fills the article from a line of the 14-field layout; false after the
-// box when the VAT rate is none of the firm's.
-bool fillFromTextLine(const Dict &a, const ArticleTextLine &l, qint64 lineNo)
+// Fills the article from a line of the 14-field layout whose VAT rate is
+// one of the firm's.
+void fillFromTextLine(const Dict &a, const ArticleTextLine &l)
 {
     const int slot = vatSlotOfRate(l.vatRate);
-    if (slot < 0) {
-        errorBox(fmt("||Mwstsatz %g%% in Zeile %ld ist nicht eingestellt", double(l.vatRate) / 100.0, lineNo));
-        return false;
-    }
     setDicStr(a, artkey::kBezeich, l.bezeich);
     for (int row = 0; row < 3; ++row)
         setVkPreis(a, row, l.vk[size_t(row)]);
@@ -81,6 +76,75 @@ bool fillFromTextLine(const Dict &a, const ArticleTextLine &l, qint64 lineNo)
     setDicLong(a, artkey::kBestand, l.bestand);
     setDicLong(a, artkey::kSollMan, l.sollMan);
     setCurrencyAndNetto(a, prefBool(QStringLiteral("DefaultNetto"), false));
+}
+
+} // namespace
+
+namespace {
+
+// Numbers and Links kept for one import: no pass over every article per line.
+// The contacts' numbers serve the supplier field of each line.
+class ImportIndexes {
+public:
+    ImportIndexes()
+        : numbers_(ClArtikel::adr4c()->data(), artkey::kNr, &artklNumberValue, Qt::CaseSensitive),
+          contacts_(ClPerson::adr4c()->data(), QStringLiteral("Nr"), &leadingInteger, Qt::CaseInsensitive)
+    {
+        setArtikelNumberIndex(&numbers_);
+        setPersonNumberIndex(&contacts_);
+    }
+    ~ImportIndexes()
+    {
+        setArtikelNumberIndex(nullptr);
+        setPersonNumberIndex(nullptr);
+    }
+    ImportIndexes(const ImportIndexes &) = delete;
+    ImportIndexes &operator=(const ImportIndexes &) = delete;
+    RecordNumberIndex &numbers() { return numbers_; }
+
+private:
+    ListLinkBatch links_;
+    RecordNumberIndex numbers_;
+    RecordNumberIndex contacts_;
+};
+
+// Why a line can't be read in the layout of `fields` fields, or nothing.
+QString refusal(const QString &text, TextRange line, qsizetype fields)
+{
+    const qsizetype count = importFieldCount(text, line);
+    if (count > fields)
+        return fmt("%ld Felder, höchstens %ld passen", qint64(count), qint64(fields));
+    if (count == 1 && otherSeparatorIn(text, line))
+        return QStringLiteral("nur ein Feld: mit einem anderen Trennzeichen geschrieben?");
+    return {};
+}
+
+// What the user is told at the end of an article import.
+void reportEnd(const ArtikelImportCount &count, bool cancelled, bool stopped, const QStringList &refused,
+               const QStringList &problems)
+{
+    if (cancelled)
+        errList(fmt("Import abgebrochen: %ld Artikel neu, %ld geändert.", qint64(count.created), qint64(count.changed)),
+                MessageColor::Red);
+    if (!cancelled && !stopped && count.created == 0 && count.changed == 0) {
+        for (const QString &r : refused)
+            errList(r, MessageColor::Red);
+        errorBox(refused.isEmpty() ? QStringLiteral("|Die Datei enthält keine Artikel, die importiert werden können.")
+                                   : fmt("|Die Datei enthält keine Artikel, die importiert werden können (%ld "
+                                         "Zeilen passen nicht zum Format, siehe Meldungsfenster).",
+                                         qint64(refused.size())));
+        return;
+    }
+    reportRefusedLines(refused);
+    reportImportProblems(problems);
+}
+
+// A file that is no text is refused as a whole, with the message.
+bool refuseNonText(const QString &text)
+{
+    if (isImportText(text))
+        return false;
+    errorBox(QStringLiteral("|Die Datei ist keine Textdatei. Es wurden keine Artikel importiert."));
     return true;
 }
 
@@ -88,28 +152,49 @@ bool fillFromTextLine(const Dict &a, const ArticleTextLine &l, qint64 lineNo)
 
 ArtikelImportCount importArtikelText(const QString &text, bool newNumbers)
 {
+    if (refuseNonText(text))
+        return {};
     ClArtikel &store = *ClArtikel::adr4c();
     const bool matchByNumber = prefBool(QStringLiteral("ArtklImportNrAbgleich"), false);
     if (matchByNumber)
         g.fieldSeparator = QStringLiteral("\t");
-    progress(QStringLiteral("Importiere Artikel"), true);
+    const ImportProgress &progress = store.hooks.importProgress;
+    progress.started(QStringLiteral("Importiere Artikel"));
+    ImportIndexes indexes;
+    RecordNumberIndex &numbers = indexes.numbers();
     ArtikelImportCount count;
-    QStringList problems;
+    QStringList problems, refused;
+    ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     TextRange line;
-    for (qint64 lineNo = 1; nextImportLine(text, range, &line); ++lineNo) {
-        if (lineNo % 100 == 1)
-            progress(fmt("%4ld. Zeile ", lineNo), true);
+    bool cancelled = false, stopped = false;
+    while (true) {
+        if (!progress.advance(range.location, text.size())) {
+            cancelled = true;
+            break;
+        }
+        if (!nextImportLine(text, range, &line))
+            break;
+        const qint64 lineNo = lineNumbers.at(line.location);
+        if (const QString why = refusal(text, line, matchByNumber ? 3 : 14); !why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNo, why);
+            continue;
+        }
         if (matchByNumber) {
             const ArticleMatchLine l = readArticleMatchLine(text, line);
+            if (l.nr.isEmpty()) {
+                refused << fmt("Zeile %ld: keine Artikelnummer", lineNo);
+                continue;
+            }
             noteProblems(&problems, lineNo, l.unreadable);
-            Dict a = findArtklByNr(l.nr, false);
+            Dict a = numbers.find(l.nr);
             if (a) {
                 store.setChanged(a);
                 ++count.changed;
             } else {
                 a = newArtikelDic(Dict(), true, true);
                 setDicStr(a, artkey::kNr, l.nr);
+                numbers.add(a);
                 ++count.created;
             }
             setDicStr(a, artkey::kBezeich, l.bezeich);
@@ -119,25 +204,31 @@ ArtikelImportCount importArtikelText(const QString &text, bool newNumbers)
                 setDicBool(a, artkey::kNetto, true);
             continue;
         }
+        // Everything that stops the import is checked before the line
+        // becomes an article.
         const ArticleTextLine l = readArticleTextLine(text, line);
-        const Dict a = newArtikelDic(Dict(), true, true);
-        if (!fillFromTextLine(a, l, lineNo)) {
-            removeArtikel(a, false, true, false);
+        if (vatSlotOfRate(l.vatRate) < 0) {
+            errorBox(fmt("||Mwstsatz %g%% in Zeile %ld ist nicht eingestellt", double(l.vatRate) / 100.0, lineNo));
+            stopped = true;
             break;
         }
+        if (!newNumbers && !l.nr.isEmpty() && numbers.find(l.nr)) {
+            errorBox(fmt("||Artikelnummer %@ in Zeile %ld ist doppelt", l.nr, lineNo));
+            stopped = true;
+            break;
+        }
+        const Dict a = newArtikelDic(Dict(), true, true);
+        fillFromTextLine(a, l);
         if (newNumbers) {
             a.remove(artkey::kNr);
             set_artkl_nr(a, true);
-        } else if (findArtklByNr(l.nr, false, a)) {
-            removeArtikel(a, false, true, false);
-            errorBox(fmt("||Artikelnummer %@ in Zeile %ld ist doppelt", l.nr, lineNo));
-            break;
         }
+        numbers.add(a);
         noteProblems(&problems, lineNo, l.unreadable);
         ++count.created;
     }
-    progress(QStringLiteral("Artikel sind importiert"), false);
-    reportImportProblems(problems);
+    progress.finished(QStringLiteral("Artikel sind importiert"));
+    reportEnd(count, cancelled, stopped, refused, problems);
     return count;
 }
 
@@ -184,21 +275,34 @@ bool datanormSupplierChosen(qint64 supplierLink)
 ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
 {
     ArtikelImportCount count;
-    if (!datanormSupplierChosen(supplierLink))
+    if (!datanormSupplierChosen(supplierLink) || refuseNonText(text))
         return count;
     ClArtikel &store = *ClArtikel::adr4c();
     g.fieldSeparator = QStringLiteral(";");
-    progress(QStringLiteral("Importiere Artikel"), true);
+    const ImportProgress &progress = store.hooks.importProgress;
+    progress.started(QStringLiteral("Importiere Artikel"));
+    ImportIndexes indexes;
     SupplierIndex index(supplierLink);
     Dict current;
-    QStringList problems;
+    QStringList problems, refused;
+    ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     TextRange line;
-    bool stop = false;
-    for (qint64 lineNo = 1; !stop && nextImportLine(text, range, &line); ++lineNo) {
-        if (lineNo % 1000 == 0)
-            progress(fmt("%4ld. Zeile ", lineNo), true);
+    bool stop = false, cancelled = false;
+    while (!stop) {
+        if (!progress.advance(range.location, text.size())) {
+            cancelled = true;
+            break;
+        }
+        if (!nextImportLine(text, range, &line))
+            break;
+        const qint64 lineNo = lineNumbers.at(line.location);
         const DatanormRecord r = readDatanormRecord(text, line);
+        if (r.kind == DatanormRecord::Kind::A && r.nr.isEmpty()) {
+            refused << fmt("Zeile %ld: Satz A ohne Artikelnummer", lineNo);
+            current = Dict(); // a B record after it belongs to no article
+            continue;
+        }
         noteProblems(&problems, lineNo, r.unreadable);
         switch (r.kind) {
         case DatanormRecord::Kind::A: {
@@ -212,6 +316,7 @@ ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
                 ++count.created;
             }
             setDicStr(current, artkey::kNr, r.nr);
+            indexes.numbers().add(current);
             setLiefString(current, 0, artkey::kBestellNr, r.nr);
             setDicStr(current, artkey::kBezeich, fmt("%@/%@", r.text1, r.text2));
             if (r.priceUnit != 0) {
@@ -240,6 +345,7 @@ ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
                 if (a) {
                     setDatanormPrice(a, p.kind, p.price);
                     store.setChanged(a);
+                    ++count.changed;
                 } else if (askBox(fmt("Keine Stammdaten für Artikel-Nr.\n\n%@\n\nvorhanden.", p.nr),
                                   QStringLiteral("Abbrechen"), QString(), QStringLiteral("Überspringen")) == 1) {
                     stop = true;
@@ -250,8 +356,8 @@ ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
         case DatanormRecord::Kind::Other: break;
         }
     }
-    progress(QStringLiteral("Artikel sind importiert"), false);
-    reportImportProblems(problems);
+    progress.finished(QStringLiteral("Artikel sind importiert"));
+    reportEnd(count, cancelled, stop, refused, problems);
     return count;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The two article imports of the article list: a separated text file with
 // one article per line, and a supplier's Datanorm file (records A, B and P,
-// code page 850). Both report what they could not read and stop at the
-// errors the user has to mend in the file first.
+// code page 850). Both report what they could not read, refuse and list
+// lines that don't fit the layout (a Datanorm A record without article
+// number among them), say when a file yields nothing, stop at the errors
+// the user has to mend in the file first, and stop between two lines when
+// the progress window's cancel is pressed (the store's `importProgress`).
 
 #include <QString>
 

@@ -17,6 +17,7 @@
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "framework/ListFunctions.h"
+#include "framework/RecordNumberIndex.h"
 
 #include <QSet>
 #include <algorithm>
@@ -24,6 +25,8 @@
 namespace orv {
 
 namespace {
+
+RecordNumberIndex *activeNumberIndex = nullptr;
 
 Dict blankArticle()
 {
@@ -134,9 +137,16 @@ Dict artklDicForLink(qint64 link, const QString &text, qint64 documentIdx, qint6
     return {};
 }
 
+qint64 artklNumberValue(const QString &nr) { return nr.toLongLong(); }
+
+void setArtikelNumberIndex(RecordNumberIndex *index) { activeNumberIndex = index; }
+
 Dict findArtklByNr(const QString &number, bool warn, const Dict &skip, qint64 documentNr, qsizetype *outIndex)
 {
     ClArtikel &store = *ClArtikel::adr4c();
+    if (activeNumberIndex && !outIndex && !store.artklSortedByNr)
+        if (const Dict found = activeNumberIndex->find(number, skip); found || !warn)
+            return found;
     const QList<Value> &items = store.data().items();
     qsizetype found = -1;
     if (!store.artklSortedByNr) {
@@ -190,7 +200,10 @@ void set_artkl_nr(const Dict &article, bool assign)
     const QList<Value> &items = ClArtikel::adr4c()->data().items();
     const qint64 next = prefLong(QStringLiteral("NextArtklNr"), 0);
     qint64 number = 0;
-    if (next != 0) {
+    if (activeNumberIndex) {
+        activeNumberIndex->remove(article);
+        number = activeNumberIndex->nextFree(next);
+    } else if (next != 0) {
         QSet<qint64> used;
         for (const Value &v : items) {
             const Dict d = v.toDict();

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class RecordNumberIndex;
+
 // Appends and returns a new article: a blank record (one supplier row with
 // one purchase row, the first info text), or a copy of the template
 // without sync keys. isNew NO gives a temporary article without Link or
@@ -29,5 +31,12 @@ Dict findArtklByNr(const QString &number, bool warn, const Dict &skip = Dict(), 
                    qsizetype *outIndex = nullptr);
 // Gives the record the next free article number when assign is true.
 void set_artkl_nr(const Dict &article, bool assign);
+// The whole number an article number stands for (0: none).
+qint64 artklNumberValue(const QString &nr);
+
+// While an import runs, numbers are given (set_artkl_nr) and found
+// (findArtklByNr without an index asked for) through its index instead of
+// a pass over every article; the import keeps it up to date. nullptr ends that.
+void setArtikelNumberIndex(RecordNumberIndex *index);
 
 } // namespace orv

@@ -7,6 +7,7 @@
 
 #include "contacts/SmallListValues.h"
 #include "core/record/Value.h"
+#include "core/system/ImportProgress.h"
 
 #include <QString>
 #include <functional>
@@ -35,6 +36,8 @@ struct PersonHooks {
     std::function<QString(const QString &text, const Dict &person, qint64 entryLink)> expandText;
     // The progress window: a text while work runs (show) and when it ended.
     std::function<void(const QString &text, bool show)> progress;
+    // The progress window of the import, with its cancel button.
+    ImportProgress importProgress;
     // The first document not deleted that uses a payment method.
     ZahlartDocumentFinder documentUsingZahlart;
 };

@@ -20,9 +20,13 @@ int importPersLine(const QString &text, TextRange &range, const Dict &person, co
                    QStringList *unreadable);
 
 // Imports every line of the text as a new contact of the store (newNumbers:
-// each gets the next free number, else keeps the file's). Stops at a
-// number another contact has, after the box; the lines before stay.
-// Unreadable values are reported at the end. The number of contacts made.
+// each gets the next free number, else keeps the file's; a line without one
+// gets the next free number too). Stops at a number another contact has,
+// after the box; the lines before stay. A line whose fields don't fit (too
+// many, or one field that holds another separator) is refused and listed;
+// unreadable values are reported at the end, and a file that yields no
+// contact says so. The progress window's cancel (the store's
+// `importProgress`) stops between two lines. The number of contacts made.
 qsizetype importPersons(const QString &text, bool newNumbers);
 
 } // namespace orv

@@ -1,50 +1,115 @@
 #include "contacts/PersonImport.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
+#include "core/record/ListLink.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "framework/RecordNumberIndex.h"
 
 namespace orv {
 
+namespace {
+
+constexpr qsizetype kFields = 23;
+
+// The numbers of the contacts, read once for the whole import.
+class NumberIndexScope {
+public:
+    explicit NumberIndexScope(RecordNumberIndex *index) { setPersonNumberIndex(index); }
+    ~NumberIndexScope() { setPersonNumberIndex(nullptr); }
+    NumberIndexScope(const NumberIndexScope &) = delete;
+    NumberIndexScope &operator=(const NumberIndexScope &) = delete;
+};
+
+// Why a line can't be a contact, or nothing when it can.
+QString refusal(const QString &text, TextRange line)
+{
+    const qsizetype fields = importFieldCount(text, line);
+    if (fields > kFields)
+        return fmt("%ld Felder, höchstens %ld passen", qint64(fields), qint64(kFields));
+    if (fields == 1 && otherSeparatorIn(text, line))
+        return QStringLiteral("nur ein Feld: mit einem anderen Trennzeichen geschrieben?");
+    return {};
+}
+
+} // namespace
+
 qsizetype importPersons(const QString &text, bool newNumbers)
 {
+    if (!isImportText(text)) {
+        errorBox(QStringLiteral("|Die Datei ist keine Textdatei. Es wurden keine Personen/Firmen importiert."));
+        return 0;
+    }
     ClPerson &store = *ClPerson::adr4c();
-    const auto progress = [&](const QString &t, bool show) {
-        if (store.hooks.progress)
-            store.hooks.progress(t, show);
-    };
-    progress(QStringLiteral("Importiere Personen/Firmen"), true);
+    const ImportProgress &progress = store.hooks.importProgress;
+    progress.started(QStringLiteral("Importiere Personen/Firmen"));
     const Array groups = store.groupArray();
+    // Numbers and Links are kept while importing: no pass over all
+    // contacts per line.
+    const ListLinkBatch links;
+    RecordNumberIndex numbers(store.data(), QStringLiteral("Nr"), &leadingInteger, Qt::CaseInsensitive);
+    const NumberIndexScope scope(&numbers);
+    ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
-    QStringList problems;
+    QStringList problems, refused;
     qsizetype imported = 0;
-    for (qint64 lineNo = 1;; ++lineNo) {
-        const Dict person = newPersDic(Dict());
-        if (lineNo % 10 == 1)
-            progress(fmt("%4ld. Zeile ", lineNo), true);
-        QStringList unreadable;
-        if (importPersLine(text, range, person, groups, &unreadable) != 0) {
-            removePerson(person, false);
+    bool cancelled = false, stopped = false;
+    for (;;) {
+        if (!progress.advance(range.location, text.size())) {
+            cancelled = true;
             break;
         }
+        TextRange next = range, line;
+        if (!nextImportLine(text, next, &line))
+            break;
+        const qint64 lineNo = lineNumbers.at(line.location);
+        if (const QString why = refusal(text, line); !why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNo, why);
+            range = next;
+            continue;
+        }
+        if (!newNumbers) {
+            // A number another contact has stops the import before the line becomes one.
+            const Dict scratch = Dict::make();
+            TextRange again = range;
+            importPersLine(text, again, scratch, Array(), nullptr);
+            const QString nr = dicString(scratch, QStringLiteral("Nr"));
+            if (!nr.isEmpty() && numbers.find(nr)) {
+                errorBox(fmt("||Kundennummer %@ in Zeile %ld ist doppelt", nr, lineNo));
+                stopped = true;
+                break;
+            }
+        }
+        const Dict person = newPersDic(Dict());
+        QStringList unreadable;
+        importPersLine(text, range, person, groups, &unreadable);
         for (const QString &u : std::as_const(unreadable))
             problems << fmt("Zeile %ld: %@", lineNo, u);
-        if (newNumbers) {
+        if (newNumbers)
             person.remove(QStringLiteral("Nr"));
-            set_kund_nr(person);
-        }
-        const QString nr = dicString(person, QStringLiteral("Nr"));
-        if (findPersByNr(nr, person)) {
-            removePerson(person, false);
-            errorBox(fmt("||Kundennummer %@ in Zeile %ld ist doppelt", nr, lineNo));
-            break;
-        }
+        set_kund_nr(person); // also a line without a number gets the next one
+        numbers.add(person);
         ++imported;
     }
-    progress(QStringLiteral("Personen/Firmen importiert"), false);
+    progress.finished(QStringLiteral("Personen/Firmen importiert"));
+    if (cancelled) {
+        errList(fmt("Import abgebrochen: %ld Personen/Firmen wurden importiert.", qint64(imported)), MessageColor::Red);
+    } else if (imported == 0 && !stopped) {
+        errorBox(refused.isEmpty()
+                     ? QStringLiteral("|Die Datei enthält keine Personen/Firmen, die importiert werden können.")
+                     : fmt("|Die Datei enthält keine Personen/Firmen, die importiert werden können (%ld Zeilen "
+                           "passen nicht zum Format, siehe Meldungsfenster).",
+                           qint64(refused.size())));
+        for (const QString &r : std::as_const(refused))
+            errList(r, MessageColor::Red);
+        return 0;
+    }
+    reportRefusedLines(refused);
     reportImportProblems(problems);
     return imported;
 }

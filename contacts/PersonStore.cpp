@@ -18,6 +18,7 @@
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
 #include "framework/ListFunctions.h"
+#include "framework/RecordNumberIndex.h"
 
 #include <QFile>
 
@@ -30,6 +31,8 @@ using reckey::kLink;
 const QString kPersAdrArray = QStringLiteral("PersAdrArray");
 
 ClPerson &store() { return *ClPerson::adr4c(); }
+
+RecordNumberIndex *activeNumberIndex = nullptr;
 
 // The street's search key: folded, "STRASSE" shortened to "STR".
 QString streetKey(const QString &street)
@@ -104,7 +107,15 @@ void set_kund_nr(const Dict &person)
         protocolLog("set_kund_nr %ld = %lld ms", store().data().count(), qint64(msTimer() - t0));
 }
 
-QString nextKundNr() { return QString::number(nextKundNr(store().data(), prefLong(QStringLiteral("NextPersNr"), 0))); }
+QString nextKundNr()
+{
+    const qint64 start = prefLong(QStringLiteral("NextPersNr"), 0);
+    if (activeNumberIndex)
+        return QString::number(activeNumberIndex->nextFree(start));
+    return QString::number(nextKundNr(store().data(), start));
+}
+
+void setPersonNumberIndex(RecordNumberIndex *index) { activeNumberIndex = index; }
 
 // ---------------------------------------------------------------- finding
 
@@ -127,6 +138,8 @@ Dict persDicForLink(qint64 link, bool warn, qint64 faktNr, qsizetype *dataIdx)
 
 Dict findPersByNr(const QString &nr, const Dict &excluded)
 {
+    if (activeNumberIndex)
+        return activeNumberIndex->find(nr, excluded);
     const QList<Value> &items = store().data().items();
     const QString key = QStringLiteral("Nr");
     for (qsizetype i = items.size() - 1; i >= 0; --i) {

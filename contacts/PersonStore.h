@@ -11,6 +11,8 @@
 
 namespace orv {
 
+class RecordNumberIndex;
+
 // A new contact appended to the store: a deep copy of the template, or an
 // empty contact with a billing and a delivery entry; new Link, number,
 // creation time and the current user as its employee.
@@ -37,6 +39,11 @@ Dict getZahlartForLink(qint64 link);
 
 // The contacts of the group named "Mitarbeiter" (any case), in store order.
 QList<Dict> staffMembers();
+
+// While an import runs, numbers are given (nextKundNr) and found
+// (findPersByNr) through its index instead of a pass over every contact;
+// the import keeps the index up to date. nullptr ends that.
+void setPersonNumberIndex(RecordNumberIndex *index);
 
 // Soft: flags the contact deleted (it is sent and purged later). Otherwise
 // removes it for good with its attachment and picture files.

@@ -178,6 +178,7 @@ public:
     void ini_data_folder_depend();
     void checkSyncPrefs();
     bool finishInterruptedSaveOfFirm();
+    void refuseStart();
     void copy_default_files();
     int load_fm_data();
     bool checkPassword(bool force);
@@ -243,6 +244,9 @@ private:
     // transaction; false after the message (nothing in the folder changed).
     bool saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
                       bool forCopy);
+    // Finishes a save of the folder that stopped half-way (its journal is
+    // still there); false after the message when it can't be finished.
+    bool finishPendingSave(const QString &folder);
     void updatePrefsForSave();
     // Each window's "…Open" preference from whether it is shown now (unless
     // the saved positions rule).
@@ -257,6 +261,9 @@ private:
     bool quitPending_ = false;
     bool saving_ = false;
     bool terminating_ = false;
+    // The last save failed after moving part of its files into place.
+    bool partlySaved_ = false;
+    bool retriedAfterDismissal_ = false;
     int exitCode_ = 0;
     // Data files that did not load this run: never written over.
     QSet<QString> unloadedFiles_;

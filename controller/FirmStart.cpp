@@ -151,7 +151,11 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 1-2: firm list and preferences.
     loadClientSettings(n);
     resetProtocolFile();
-    if (loadPreferences() < 0 || startStopped())
+    if (loadPreferences() < 0) {
+        refuseStart();
+        return;
+    }
+    if (startStopped())
         return;
     firmPosition_ = n;
     checkSyncPrefs();
@@ -206,9 +210,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // program with a failure status, so that scripts and service managers
     // see that the start did not happen.
     if (load_fm_data() == -1) {
-        exitCode_ = 1;
-        g.noSaveAtQuit = true;
-        requestQuit();
+        refuseStart();
         return;
     }
 
@@ -217,9 +219,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     for (const DataFile &f : dataFiles()) {
         if (f.firmKeys && !storedPasswordsAgree(master, dicString(f.store()->baseDic(), QStringLiteral("MasterPW")))) {
             errorBox(passwordMismatchText());
-            exitCode_ = 1;
-            g.noSaveAtQuit = true;
-            requestQuit();
+            refuseStart();
             return;
         }
     }
@@ -238,6 +238,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         store->setListChanged(true);
         clearPasswordOldCopies_.insert(f.fileName());
     }
+    // The same for the preferences: the file (hashed in memory since it
+    // was read) and a ".old" copy an earlier save left.
+    if (preferencesKeepClearPassword(g.prefsPath) || preferencesKeepClearPassword(g.prefsPath + QStringLiteral(".old")))
+        clearPasswordOldCopies_.insert(QStringLiteral("Preferences"));
 
     // 17: a pending password change.
     const QString wecker = prefObject(QStringLiteral("WeckerPW"), Value()).toString();
@@ -307,6 +311,16 @@ void ClOrVi::checkSyncPrefs()
 // finished from its journal, so the firm's files belong to one save again;
 // the preferences are read anew when they were among them. False when the
 // start must stop.
+// A start that can't go on ends the program without saving and with a
+// failure status, so that scripts and service managers see that the start
+// did not happen.
+void ClOrVi::refuseStart()
+{
+    exitCode_ = 1;
+    g.noSaveAtQuit = true;
+    requestQuit();
+}
+
 bool ClOrVi::finishInterruptedSaveOfFirm()
 {
     QStringList names = {QStringLiteral("Preferences")};
@@ -319,16 +333,17 @@ bool ClOrVi::finishInterruptedSaveOfFirm()
         errorBox(fmt("Das letzte Sichern im Daten-Ordner||\"%@\"||wurde unterbrochen und kann nicht abgeschlossen "
                      "werden (%@).||Bitte prüfen Sie den Ordner, bevor Sie weiterarbeiten.",
                      displayPath(g.dataFolder), error));
-        g.noSaveAtQuit = true;
-        requestQuit();
+        refuseStart();
         return false;
     }
     if (moved == 0)
         return true;
     protocolInfo("Unterbrochenes Sichern abgeschlossen (%ld Dateien)", qint64(moved));
     errList(QStringLiteral("Das letzte Sichern wurde unterbrochen und ist jetzt abgeschlossen."));
-    if (loadPreferences() < 0)
+    if (loadPreferences() < 0) {
+        refuseStart();
         return false;
+    }
     checkSyncPrefs();
     return true;
 }
@@ -456,8 +471,7 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
                                       name, displayPath(g.dataFolder), name),
                                   QStringLiteral("Beenden"), QString(), QStringLiteral("Wiederherstellen"));
         if (answer != 2) {
-            g.noSaveAtQuit = true;
-            requestQuit();
+            refuseStart();
             return false;
         }
         QFile in(old);
@@ -465,8 +479,7 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
         if (!in.open(QIODevice::ReadOnly) || replaceFileAtomically(path, in.readAll(), &error) < 0) {
             protocolError("Wiederherstellen %@: %@", path, error);
             errorBox(fmt("\"%@\"||konnte nicht wiederhergestellt werden.", displayPath(path)));
-            g.noSaveAtQuit = true;
-            requestQuit();
+            refuseStart();
             return false;
         }
         protocolInfo("%@ aus %@.old wiederhergestellt", path, name);

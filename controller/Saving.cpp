@@ -113,6 +113,10 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
         return false;
     };
     const QString prefsName = QStringLiteral("Preferences");
+    // A save of this run that stopped half-way is finished first: its
+    // journal is the only record of what is still to be moved into place.
+    if (!finishPendingSave(folder))
+        return false;
     updatePrefsForSave();
     const std::optional<QByteArray> prefsBytes = preferencesBytes();
     error = QStringLiteral("Archiv");
@@ -126,10 +130,46 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
     }
     // Nothing has changed in the folder yet; from here every file is moved
     // into place, or the next start finishes the moves from the journal.
-    if (save.commit(&error) != 0)
-        return refuse(folder);
+    if (save.commit(&error) != 0) {
+        if (!save.partlyCommitted())
+            return refuse(folder);
+        // Part of the new save is in place already: saying that the old
+        // files stay would be wrong.
+        partlySaved_ = true;
+        protocolError("Sichern %@: %@; ein Teil der Dateien ist schon gesichert, der Rest wird beim nächsten Sichern "
+                      "oder Start nachgeholt.",
+                      folder, error);
+        errorBox(fmt("Das Sichern im Ordner||\"%@\"||ist mittendrin fehlgeschlagen (%@).||Ein Teil der Dateien ist "
+                     "schon gesichert; der Rest liegt bereit und wird beim nächsten Sichern oder beim nächsten Start "
+                     "nachgeholt.",
+                     displayPath(folder), error));
+        return false;
+    }
+    partlySaved_ = false;
     if (folder + prefsName == g.prefsPath)
         firmState.prefsUnreadable = false;
+    return true;
+}
+
+bool ClOrVi::finishPendingSave(const QString &folder)
+{
+    if (!QFileInfo::exists(folder + kSaveJournalName))
+        return true;
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    QString error;
+    const int moved = finishInterruptedSave(folder, names, &error);
+    if (moved < 0) {
+        protocolError("Sichern %@: das vorige Sichern kann nicht abgeschlossen werden: %@", folder, error);
+        errorBox(fmt("Das vorige Sichern im Ordner||\"%@\"||kann nicht abgeschlossen werden (%@).||Es wird nichts "
+                     "Neues gesichert; der Rest des vorigen Sicherns liegt bereit und wird beim nächsten Sichern oder "
+                     "beim nächsten Start nachgeholt.",
+                     displayPath(folder), error));
+        return false;
+    }
+    protocolInfo("Vorheriges Sichern in %@ abgeschlossen (%ld Dateien)", folder, qint64(moved));
+    partlySaved_ = false;
     return true;
 }
 
@@ -178,6 +218,8 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     if (!saveTogether(g.dataFolder, written, true, quit, false))
         return SaveOutcome::Refused; // every old file stays, every list keeps its changes
     protocolLog("Preferences gesichert");
+    if (clearPasswordOldCopies_.remove(QStringLiteral("Preferences")))
+        replaceOldCopy(g.dataFolder + QStringLiteral("Preferences"));
     for (const DataFile *f : written) {
         f->store()->setFileChanged(false);
         if (clearPasswordOldCopies_.remove(f->fileName()))
@@ -293,8 +335,10 @@ TerminateReply ClOrVi::applicationShouldTerminate()
             reportLostChanges(QStringLiteral("das Sichern ist fehlgeschlagen"));
         } else if (saved == SaveOutcome::Refused && !g.noSaveAtQuit) {
             // "Beenden" in the in-use question: quit without saving.
-            errList(switching_ ? QStringLiteral("Die Daten wurden nicht gesichert; der Mandant wird nicht gewechselt.")
-                               : QStringLiteral("Die Daten wurden nicht gesichert; Orvidan wird nicht beendet."),
+            const QString what = partlySaved_ ? QStringLiteral("Die Daten wurden nicht vollständig gesichert")
+                                              : QStringLiteral("Die Daten wurden nicht gesichert");
+            errList(what + (switching_ ? QStringLiteral("; der Mandant wird nicht gewechselt.")
+                                       : QStringLiteral("; Orvidan wird nicht beendet.")),
                     MessageColor::Red);
             if (mainWindow)
                 mainWindow->show();
@@ -316,7 +360,17 @@ TerminateReply ClOrVi::applicationShouldTerminate()
 
 void ClOrVi::requestTermination()
 {
+    protocolInfo("Beenden auf Anforderung des Systems");
     terminating_ = true;
+    // Nobody is there to answer a box that waits now, nor one of a start
+    // that is being stopped: it is answered as cancelled, no further box is
+    // shown, and the quit in progress (or the one asked for here) ends the
+    // program; a box left unanswered makes the status 1.
+    if ((boxesShown() > 0 || starting_) && dismissBoxes())
+        exitCode_ = 1;
+    // An import under way stops between two lines; the quit then follows.
+    if (theApp && theApp->timebar)
+        theApp->timebar->cancel();
     requestQuit();
 }
 
@@ -326,6 +380,15 @@ void ClOrVi::requestTermination()
 void ClOrVi::reportLostChanges(const QString &why)
 {
     exitCode_ = 1;
+    if (partlySaved_) {
+        protocolError("Beenden auf Anforderung des Systems: %@; ein Teil der Dateien ist schon gesichert, der Rest "
+                      "wird beim nächsten Start nachgeholt.",
+                      why);
+        errorBox(fmt("Orvidan wurde vom System beendet, aber %@.||Ein Teil der Dateien im Daten-Ordner||\"%@\"||ist "
+                     "schon gesichert; der Rest liegt bereit und wird beim nächsten Start nachgeholt.",
+                     why, displayPath(g.dataFolder)));
+        return;
+    }
     protocolError("Beenden auf Anforderung des Systems: %@; die Änderungen seit dem letzten Sichern gehen verloren, "
                   "die bisherigen Dateien bleiben erhalten.",
                   why);
@@ -348,8 +411,16 @@ void ClOrVi::requestQuit()
         QTimer::singleShot(250, this, &ClOrVi::requestQuit);
         return;
     }
-    if (applicationShouldTerminate() == TerminateReply::Now)
+    if (applicationShouldTerminate() == TerminateReply::Now) {
         finishQuit();
+        return;
+    }
+    // A box of this quit was answered as cancelled by a stop from outside:
+    // the stop still ends the program (once more, now without any box).
+    if (terminating_ && boxesDismissed() && !retriedAfterDismissal_) {
+        retriedAfterDismissal_ = true;
+        QTimer::singleShot(0, this, &ClOrVi::requestQuit);
+    }
 }
 
 void ClOrVi::finishQuit()

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 
 #include "core/LayerState.h"
+#include "core/boxes/Boxes.h"
 #include "core/crypto/NoteCipher.h"
 
 #include "core/text/Format.h"
@@ -45,6 +46,7 @@ QString versionString(qint64 v, bool beta)
 void resetProcessState()
 {
     g = Globals{};
+    resetBoxDismissal();
     resetLayerStates();
     firmState = FirmState{};
     clearNoteKey();

@@ -193,6 +193,9 @@ void ClFaktur::consistencyCheck()
     const QString test = QStringLiteral("Test");
     if (count() != docs.count())
         errList(fmt("w->size = %ld [faktArray count] = %ld", count(), qint64(docs.count())));
+    // The mark is this check's own: one the file brought along is no record's.
+    for (const Value &v : docs.items())
+        v.toDict().remove(test);
     for (qint64 i = 0; i < count(); ++i) {
         const FaktStruct &r = fakt(i);
         const qint64 idx = r.fDicIdx();
@@ -203,6 +206,8 @@ void ClFaktur::consistencyCheck()
         const Dict d = docs.at(idx).toDict();
         if (dicHas(d, test)) {
             const qint64 first = dicLong(d, test) - 1;
+            if (first < 0 || first >= i)
+                continue; // set by this pass only, so never here
             const FaktStruct &o = fakt(first);
             errList(fmt("faktArray[%ld] schon belegt f_pos1 = %ld f_Nr1 = %ld Jahr = %ld f_pos2 = %ld f_Nr2 = %ld "
                         "Jahr = %ld",

@@ -3,11 +3,14 @@
 #include "articles/ArtikelImport.h"
 #include "articles/ClArtikel.h"
 #include "core/files/TextFile.h"
+#include "core/log/MessageList.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClTrennfeld.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace orv {
@@ -19,9 +22,11 @@ std::optional<QString> chosenText(const QString &title, const QStringList &types
     const auto files = openPanel(QStringLiteral("LastTextDirectory"), title, types);
     if (!files || files->isEmpty())
         return std::nullopt;
-    const QString text = readText(files->first(), encoding);
+    QString used;
+    const QString text = readText(files->first(), encoding, &used);
     if (text.isNull())
         return std::nullopt;
+    errList(fmt("„%@“ wird als %@ gelesen.", QFileInfo(files->first()).fileName(), used));
     return text;
 }
 

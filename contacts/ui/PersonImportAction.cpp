@@ -2,10 +2,13 @@
 
 #include "contacts/PersonImport.h"
 #include "core/files/TextFile.h"
+#include "core/log/MessageList.h"
+#include "core/text/Format.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClTrennfeld.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace orv {
@@ -29,9 +32,11 @@ void importPersonsFromFile(ClBase *list)
                   {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("TEXT"), QStringLiteral("csv")});
     if (!files || files->isEmpty())
         return;
-    const QString text = readText(files->first(), std::nullopt);
+    QString encoding;
+    const QString text = readText(files->first(), std::nullopt, &encoding);
     if (text.isNull())
         return;
+    errList(fmt("„%@“ wird als %@ gelesen.", QFileInfo(files->first()).fileName(), encoding));
     importPersons(text, answer == ClTrennfeld::ExitNewNumbers);
     list->calcDisp(0);
 }

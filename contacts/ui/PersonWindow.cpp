@@ -10,6 +10,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/ClRecordEditor.h"
+#include "core/ui/ImportTimebar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@ ClPersonList *makePersonWindow(ClApp &app)
         else if (*timebar)
             (*timebar)->hideTimebar(text);
     };
+    store.hooks.importProgress = importTimebar(app);
     store.hooks.appHidden = [] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())

@@ -26,6 +26,54 @@ std::function<void()> &redrawHook()
 
 void setErrorBoxRedrawHook(std::function<void()> hook) { redrawHook() = std::move(hook); }
 
+namespace {
+
+struct BoxState {
+    int shown = 0;          // boxes waiting for an answer now (nested)
+    bool dismissed = false; // a stop by the system: boxes answer as cancelled
+};
+
+BoxState &boxState()
+{
+    static BoxState state;
+    return state;
+}
+
+// Counts the boxes waiting for an answer; once boxes are dismissed, none is
+// shown and the cancel answer (the second button, else the only one) comes back.
+int showBox(const BoxRequest &request)
+{
+    BoxState &state = boxState();
+    if (state.dismissed) {
+        protocolInfo("Box nicht gezeigt (Programm wird beendet): %@", request.rawText);
+        return request.buttons.size() > 1 ? 1 : 0;
+    }
+    ++state.shown;
+    const int answer = prompter().show(request);
+    --state.shown;
+    if (state.dismissed)
+        return request.buttons.size() > 1 ? 1 : 0;
+    return answer;
+}
+
+} // namespace
+
+bool dismissBoxes()
+{
+    BoxState &state = boxState();
+    state.dismissed = true;
+    if (state.shown == 0)
+        return false;
+    prompter().dismissShown();
+    return true;
+}
+
+bool boxesDismissed() { return boxState().dismissed; }
+
+int boxesShown() { return boxState().shown; }
+
+void resetBoxDismissal() { boxState().dismissed = false; }
+
 void errorBox(const QString &text)
 {
     prompter().beep();
@@ -46,7 +94,7 @@ void errorBox(const QString &text)
     r.text = lineRule(text);
     r.rawText = text;
     r.buttons = QStringList{QStringLiteral("OK")};
-    prompter().show(r);
+    showBox(r);
     g.errorBoxOpen = false;
 }
 
@@ -62,7 +110,7 @@ int askBox(const QString &text, const QString &secondTitle, const QString &third
     const bool three = !thirdTitle.isEmpty();
     if (three)
         r.buttons.append(thirdTitle);
-    switch (prompter().show(r)) {
+    switch (showBox(r)) {
     case 1: return 1;
     case 2: return 2;
     default: return three ? 3 : 2;

@@ -27,4 +27,14 @@ void setErrorBoxRedrawHook(std::function<void()> hook);
 // even when its title is empty.
 int askBox(const QString &text, const QString &secondTitle, const QString &thirdTitle, const QString &firstTitle);
 
+// A stop by the system that nobody can answer: every box shown now is
+// answered as cancelled (Escape; "OK" for a message) and from then on no
+// box is shown, its text goes to the protocol. True when a box was up.
+bool dismissBoxes();
+bool boxesDismissed();
+// The boxes waiting for an answer now (nested ones count each).
+int boxesShown();
+// Boxes are shown again (a new process state in tests).
+void resetBoxDismissal();
+
 } // namespace orv

@@ -25,6 +25,9 @@ public:
     // request.buttons (0 = first/Return, 1 = second/Escape, 2 = third).
     virtual int show(const BoxRequest &request) = 0;
     virtual void beep() = 0;
+    // Closes every box being shown as if Escape was pressed (the program
+    // is stopped from outside); show then returns at once.
+    virtual void dismissShown() {}
 };
 
 Prompter &prompter();

@@ -229,7 +229,9 @@ bool isStaleTempName(const QString &fileName, const QString &targetName)
     return fileName.startsWith(head) && tail.match(QStringView(fileName).mid(head.size())).hasMatch();
 }
 
-int removeStaleTempFiles(const QString &folder, const QStringList &targetNames)
+namespace {
+
+int removeStaleTempFilesIn(const QString &folder, const QStringList &targetNames)
 {
     int removed = 0;
     const QFileInfoList entries =
@@ -242,6 +244,25 @@ int removeStaleTempFiles(const QString &folder, const QStringList &targetNames)
                 ++removed;
                 break;
             }
+    }
+    return removed;
+}
+
+} // namespace
+
+int removeStaleTempFiles(const QString &folder, const QStringList &targetNames)
+{
+    int removed = removeStaleTempFilesIn(folder, targetNames);
+    // A linked file is replaced at its target: its temporary files lie
+    // beside that target, named after it.
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString &name : targetNames) {
+        const QString path = base + name;
+        if (!QFileInfo(path).isSymLink())
+            continue;
+        const QFileInfo target(replaceTargetOf(path));
+        if (target.absolutePath() != QFileInfo(base).absolutePath() || !targetNames.contains(target.fileName()))
+            removed += removeStaleTempFilesIn(target.absolutePath(), {target.fileName()});
     }
     return removed;
 }

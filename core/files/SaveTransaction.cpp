@@ -62,6 +62,11 @@ bool parseJournal(const QByteArray &text, const QStringList &ownNames, std::vect
         Rename r{fields[0] == "1", QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])};
         if (!isPlainName(r.temp) || !isPlainName(r.target) || !ownNames.contains(r.target))
             return fail(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 1));
+        // A commit names each file once; a second move would push the
+        // replaced original out of its ".old" copy.
+        for (const Rename &earlier : *renames)
+            if (earlier.target == r.target)
+                return fail(error, QStringLiteral("Zeile %1 nennt \"%2\" zweimal").arg(i + 1).arg(r.target));
         renames->push_back(r);
     }
     return true;
@@ -94,7 +99,15 @@ int SaveTransaction::commit(QString *error)
     std::vector<Rename> renames;
     for (const Staged &s : staged_)
         renames.push_back({s.keepOld, QFileInfo(s.writer->tempPath()).fileName(), s.name});
+    partlyCommitted_ = false;
     const QString journal = folder_ + kSaveJournalName;
+    // A pending journal holds the only record of a save half moved into
+    // place: it must be finished first, never written over.
+    if (fileKindAt(journal) != FileKind::Missing) {
+        fail(error, QStringLiteral("ein früheres Sichern ist nicht abgeschlossen"));
+        cancel();
+        return -1;
+    }
     // The journal is on disk before the first rename, so a stop from here
     // on is finished at the next start.
     if (replaceFileAtomically(journal, journalText(renames), error) != 0) {
@@ -104,6 +117,7 @@ int SaveTransaction::commit(QString *error)
     int renamed = 0;
     for (Staged &s : staged_) {
         if (stopHook() && !stopHook()(renamed)) {
+            partlyCommitted_ = renamed > 0;
             leaveForNextStart();
             fail(error, QStringLiteral("interrupted"));
             return -1;
@@ -113,6 +127,7 @@ int SaveTransaction::commit(QString *error)
             if (renamed > 0) {
                 // Some files hold the new save already: the journal and the
                 // files not yet moved let the next start complete it.
+                partlyCommitted_ = true;
                 leaveForNextStart();
                 return -1;
             }

@@ -39,8 +39,13 @@ public:
     int stage(const QString &name, const QByteArray &bytes, bool keepOld, QString *error = nullptr);
     // Moves every staged file into place. 0, or -1 with `error`: before the
     // first rename nothing changed; a failed rename later leaves the
-    // journal for the next start.
+    // journal for the next start (`partlyCommitted`). A journal already in
+    // the folder (a save not yet finished) is never replaced: the commit
+    // then changes nothing and fails.
     int commit(QString *error = nullptr);
+    // The last commit failed after moving some files into place: the folder
+    // holds part of the new save, the journal the rest.
+    bool partlyCommitted() const { return partlyCommitted_; }
     // Removes every temporary file; nothing in the folder changes.
     void cancel();
 
@@ -58,6 +63,7 @@ private:
     };
     QString folder_;
     std::vector<Staged> staged_;
+    bool partlyCommitted_ = false;
 };
 
 // At a start, under the folder's lock: completes a commit that a stop

@@ -11,22 +11,80 @@ namespace orv {
 
 namespace {
 
-QString detectAndDecode(const QByteArray &bytes)
+// Valid UTF-8 sequences of two or more bytes and invalid bytes.
+struct Utf8Tally {
+    qsizetype multiByte = 0;
+    qsizetype invalid = 0;
+};
+
+Utf8Tally tallyUtf8(const QByteArray &bytes)
 {
+    Utf8Tally t;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        bool ok = length > 0 && i + length <= n;
+        for (int k = 1; ok && k < length; ++k)
+            ok = (p[i + k] & 0xC0) == 0x80;
+        if (ok) {
+            ++t.multiByte;
+            i += length;
+        } else {
+            ++t.invalid;
+            ++i;
+        }
+    }
+    return t;
+}
+
+QString decodeDetected(const QByteArray &bytes, QString *used)
+{
+    auto say = [used](const char *name) {
+        if (used)
+            *used = QString::fromUtf8(name);
+    };
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
-        return decoder.decode(bytes);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
+        say(*bom == QStringConverter::Utf8 ? "UTF-8" : "UTF-16/32");
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
         return text;
-    return decodeText(bytes, TextEncoding::MacRoman);
+    }
+    // UTF-8 when the bytes are; also when a few bytes are broken among many
+    // UTF-8 characters (they become U+FFFD instead of turning every
+    // umlaut of the file into two wrong characters).
+    const Utf8Tally t = tallyUtf8(bytes);
+    if (t.invalid == 0 || t.multiByte > t.invalid) {
+        say(t.invalid == 0 ? "UTF-8" : "UTF-8 (mit ungültigen Bytes)");
+        return QString::fromUtf8(bytes);
+    }
+    // Files made on Linux or Windows: Windows Latin 1 (which ISO Latin 1 is part of).
+    say("Windows-1252");
+    return decodeText(bytes, TextEncoding::Windows1252);
+}
+
+const char *encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Latin1: return "ISO Latin 1";
+    case TextEncoding::Windows1252: return "Windows-1252";
+    case TextEncoding::MacRoman: return "Mac Roman";
+    case TextEncoding::Cp850: return "DOS (Codepage 850)";
+    }
+    return "";
 }
 
 } // namespace
 
-QString readText(const QString &path, std::optional<TextEncoding> encoding)
+QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -38,7 +96,9 @@ QString readText(const QString &path, std::optional<TextEncoding> encoding)
         errorBox(file.errorString());
         return QString();
     }
-    QString text = encoding ? decodeText(bytes, *encoding) : detectAndDecode(bytes);
+    QString text = encoding ? decodeText(bytes, *encoding) : decodeDetected(bytes, used);
+    if (encoding && used)
+        *used = QString::fromUtf8(encodingName(*encoding));
     if (encoding == TextEncoding::Utf8 && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (text.isNull())

@@ -9,9 +9,11 @@
 namespace orv {
 
 // Without an encoding: a byte-order mark decides, else UTF-8 when the bytes
-// are valid UTF-8, else Mac Roman. A null text (after the error box) when
-// the file cannot be read.
-QString readText(const QString &path, std::optional<TextEncoding> encoding);
+// are UTF-8 (a few broken bytes among many UTF-8 characters become
+// U+FFFD), else Windows-1252 (files made on Linux or Windows; Mac Roman
+// only when asked for). *used (when given) names the encoding read. A null
+// text (after the error box) when the file cannot be read.
+QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used = nullptr);
 
 // Encoding index: 0 UTF-8 with byte-order mark, 1 UTF-8, 2 ISO Latin 1,
 // 3 Windows Latin 1, 4 Mac Roman; any other leaves the file empty. The file

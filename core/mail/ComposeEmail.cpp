@@ -90,8 +90,15 @@ bool composeEmail(const EmailRequest &request)
     if (!collectAddresses(request, !thunderbird, &addresses))
         return false;
     const QStringList attachments = checkedAttachments(request.attachments);
-    const bool started = thunderbird ? composeWithThunderbird(request, addresses, attachments)
-                                     : composeWithDesktopMail(request, addresses, attachments);
+    // A program argument ends at a NUL: a name holding one would cut the
+    // subject there. The subject is one line; the body keeps its breaks.
+    EmailRequest clean = request;
+    for (QChar &c : clean.subject)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    clean.body.remove(QChar(0));
+    const bool started = thunderbird ? composeWithThunderbird(clean, addresses, attachments)
+                                     : composeWithDesktopMail(clean, addresses, attachments);
     if (started && request.sendAtOnce)
         errList(QStringLiteral("Die Mail ist im Mailprogramm geöffnet und muss dort gesendet werden: "
                                "sofort senden lässt sich von hier aus nicht."));

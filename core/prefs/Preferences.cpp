@@ -114,6 +114,22 @@ void hashStoredPasswords()
 
 } // namespace
 
+bool preferencesKeepClearPassword(const QString &path)
+{
+    Dict file;
+    QString why;
+    if (readPreferencesFile(path, &file, &why) != PrefsRead::Read)
+        return false;
+    auto clear = [](const QString &text) { return !text.isEmpty() && !isPasswordHash(text); };
+    if (clear(dicString(file, kWeckerPW)))
+        return true;
+    if (!dicHas(file, kSecData))
+        return false;
+    const std::optional<Dict> sec =
+        decipherSecData(dicObject(file, kSecData).toData(), dicBool(file, QStringLiteral("KeyedArchiver")));
+    return sec && clear(dicString(*sec, kMasterPW));
+}
+
 std::optional<QByteArray> encipherSecData(const Dict &sec)
 {
     const std::optional<QByteArray> bytes = archive(Value(sec), true);

@@ -34,6 +34,11 @@ int writeArchive(const Value &object, const QString &path, bool keepOld);
 // be read, that is named as the cause.
 QString passwordMismatchText();
 
+// Whether the preferences file at path keeps a data password in the clear
+// (older files did); its protected settings are enciphered only with the
+// program's own key, so such a file must not stay on disk.
+bool preferencesKeepClearPassword(const QString &path);
+
 // The enciphered "SecData" form of the protected settings, and back.
 std::optional<QByteArray> encipherSecData(const Dict &sec);
 std::optional<Dict> decipherSecData(const QByteArray &data, bool keyed);

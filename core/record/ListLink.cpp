@@ -8,19 +8,66 @@
 #include "core/record/RecordKeys.h"
 #include "core/time/TimeBase.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace orv {
 
 namespace {
 const QString kHighWater = QStringLiteral("ListLinkMax");
 } // namespace
 
-qint64 calcNextListLink(const Array &array, const QString &name, const Dict &root)
+namespace {
+
+// The highest count of each list seen in the running batch, by the
+// identity of the list's array and its name.
+struct BatchState {
+    bool active = false;
+    QHash<QPair<const void *, QString>, qint64> highest;
+};
+
+BatchState &batch()
 {
-    const quint64 start = msTimer();
+    static BatchState state;
+    return state;
+}
+
+qint64 highestCount(const Array &array, const QString &name)
+{
+    BatchState &b = batch();
+    const QPair<const void *, QString> key{array.identity(), name};
+    if (b.active)
+        if (const auto it = b.highest.constFind(key); it != b.highest.constEnd())
+            return *it;
     qint64 m = 0;
     const QString link = reckey::kLink;
     for (const Value &v : array.items())
         m = std::max(m, dicLong(v.toDict(), link) & kListLinkCountMask);
+    return m;
+}
+
+void noteGiven(const Array &array, const QString &name, qint64 count)
+{
+    if (batch().active)
+        batch().highest.insert({array.identity(), name}, count);
+}
+
+} // namespace
+
+ListLinkBatch::ListLinkBatch() : outer_(!batch().active) { batch().active = true; }
+
+ListLinkBatch::~ListLinkBatch()
+{
+    if (!outer_)
+        return;
+    batch().active = false;
+    batch().highest.clear();
+}
+
+qint64 calcNextListLink(const Array &array, const QString &name, const Dict &root)
+{
+    const quint64 start = msTimer();
+    qint64 m = highestCount(array, name);
     const Dict marks = root ? dicDic(root, kHighWater) : Dict();
     m = std::max(m, dicLong(marks, name) & kListLinkCountMask);
     if (m > 0xFF0000)
@@ -29,6 +76,7 @@ qint64 calcNextListLink(const Array &array, const QString &name, const Dict &roo
     if (m >= kListLinkCountMask)
         return 0;
     setDicLong(marks, name, m + 1);
+    noteGiven(array, name, m + 1);
     const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
     if (g.debug)
         protocolLog("calcNextListLink %@ %ld = %lld ms", name, array.count(), qint64(msTimer() - start));

@@ -19,4 +19,20 @@ inline constexpr qint64 kListLinkCountMask = 0xFFFFFF;
 // 0xFFFFFF no Link is given: the error box says so and the answer is 0.
 qint64 calcNextListLink(const Array &array, const QString &name, const Dict &root = Dict());
 
+// While one lives, the highest count of each list is read from its records
+// once and then kept: an import that adds thousands of entries one by one
+// costs no pass over all of them per entry. Only for work that adds
+// entries through calcNextListLink alone (nothing else changes the list
+// meanwhile). Batches don't nest: an inner one does nothing.
+class ListLinkBatch {
+public:
+    ListLinkBatch();
+    ~ListLinkBatch();
+    ListLinkBatch(const ListLinkBatch &) = delete;
+    ListLinkBatch &operator=(const ListLinkBatch &) = delete;
+
+private:
+    bool outer_ = false;
+};
+
 } // namespace orv

@@ -23,13 +23,30 @@ int nextField(const QString &text, TextRange &range, const Dict &dic, const QStr
 // The next line of an import text: *line gets the characters up to the
 // next CR, LF or form feed (or up to the end of the range, so a last line
 // without a line end is read too), and the range moves past the line ends
-// that follow (empty lines vanish). False when the range is used up.
+// that follow (empty lines vanish). A field in double quotes may hold
+// separators and line breaks, and two quotes inside it stand for one (RFC
+// 4180); a quote left open is a plain character. Control characters other
+// than tab and line break are dropped from every field. False when the
+// range is used up.
 bool nextImportLine(const QString &text, TextRange &range, TextRange *line);
+
+// False for a file that is no text (a binary or random file): more than one
+// character in a hundred is a control character other than tab and line
+// ends. Such a file is refused as a whole.
+bool isImportText(const QString &text);
+
+// How many fields the line holds ("a;;b;" holds four).
+qsizetype importFieldCount(const QString &text, TextRange line);
+// Whether the line holds a tab, ";" or "," that is not a separator now: a
+// line of one field with one of them was most likely written with another
+// separator.
+bool otherSeparatorIn(const QString &text, TextRange line);
 
 // The typed readers store their value under the key when a dictionary is
 // given (sparse: 0 removes it). *readable (when given) turns false when the
 // field holds text that is not a value of the kind; an empty field reads
-// as 0 and counts as readable.
+// as 0 and counts as readable. With *readable asked for, an unreadable
+// field reads as 0 and stores nothing ("1e3" is no amount).
 // The leading whole number, cut to 32 bits.
 qint64 nextFieldInt(const QString &text, TextRange &range, const Dict &dic, const QString &key,
                     bool *readable = nullptr);
@@ -50,6 +67,24 @@ DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, c
 // "Zeile <n>: <what>"): every one as a red line in the message window, and
 // the first of them in one box. Nothing when the list is empty.
 void reportImportProblems(const QStringList &problems);
+
+// Tells the user which lines were refused because their fields do not fit
+// the format (each "Zeile <n>: <why>"): red lines in the message window and
+// the first of them in one box. Nothing when the list is empty.
+void reportRefusedLines(const QStringList &refused);
+
+// The number of the line (from 1) a position of the text lies on, for
+// positions that only grow: counting goes on from the last one.
+class ImportLineNumbers {
+public:
+    explicit ImportLineNumbers(const QString &text) : text_(text) {}
+    qint64 at(qsizetype position);
+
+private:
+    const QString &text_;
+    qsizetype counted_ = 0;
+    qint64 line_ = 1;
+};
 
 // Stores a non-zero long, removes the key for 0.
 void storeDicLong(const Dict &dic, const QString &key, qint64 value);

@@ -7,10 +7,13 @@
 #include "core/time/TimeBase.h"
 #include "platform/Clock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,7 +43,82 @@ ClTimebarWindow::ClTimebarWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
     layout->addWidget(barWave); // both bars take the same place: one is hidden
     layout->addWidget(textline2);
     layout->addWidget(stoptext);
+    cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setVisible(false);
+    connect(cancelButton, &QPushButton::clicked, this, &ClTimebarWindow::cancel);
+    layout->addWidget(cancelButton, 0, Qt::AlignRight);
     setFixedWidth(420);
+}
+
+namespace {
+
+// While a cancellable bar is up: the input of other windows is dropped
+// (the work runs on, nothing else may start), that of the bar goes through.
+class InputOnlyFor : public QObject {
+public:
+    explicit InputOnlyFor(QWidget *window) : window_(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            auto *w = qobject_cast<QWidget *>(watched);
+            return !(w && (w == window_ || window_->isAncestorOf(w)));
+        }
+        default: return false;
+        }
+    }
+
+private:
+    QWidget *window_;
+};
+
+} // namespace
+
+void ClTimebarWindow::pass()
+{
+    if (!cancelButton->isVisible()) {
+        spin();
+        return;
+    }
+    InputOnlyFor filter(this);
+    qApp->installEventFilter(&filter);
+    const bool wasBusy = g.busy;
+    g.busy = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    g.busy = wasBusy;
+    qApp->removeEventFilter(&filter);
+}
+
+void ClTimebarWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && cancelButton->isVisible()) {
+        cancelButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ClTimebarWindow::cancel()
+{
+    if (!cancelButton->isVisible())
+        return; // work that can't be stopped
+    cancelled_ = true;
+    stoptext->setText(QStringLiteral("Wird abgebrochen …"));
+}
+
+void ClTimebarWindow::showCancellable(const QString &text)
+{
+    showTimebar(text, 0);
+    cancelButton->setVisible(true);
+    adjustSize();
 }
 
 void ClTimebarWindow::spin()
@@ -67,6 +145,8 @@ void ClTimebarWindow::showTimebar(const QString &text, int timebarType)
     textline1->setText(text);
     textline2->clear();
     stoptext->clear();
+    cancelled_ = false;
+    cancelButton->setVisible(false);
     barScale->setVisible(!type);
     barWave->setVisible(type);
     if (type)
@@ -99,7 +179,7 @@ void ClTimebarWindow::doTimebar(long progress, const QString &text2)
     else
         barScale->setValue(int(std::min(progress, kWhole)));
     repaint();
-    spin();
+    pass();
 }
 
 void ClTimebarWindow::hideTimebar(const QString &text)
@@ -107,6 +187,7 @@ void ClTimebarWindow::hideTimebar(const QString &text)
     if (type)
         barWave->setRange(0, 1);
     protocolLog("hideTB: %@ %lld ms", text, qint64(msTimer()) - t_start);
+    cancelButton->setVisible(false);
     close();
 }
 

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace orv {
 
@@ -29,8 +30,18 @@ public:
     bool type = false;                // false: barScale, true: barWave
     qint64 t_start = 0;               // msTimer at showing
 
+    QPushButton *cancelButton = nullptr; // shown for work the user may stop
+
     // Type 0: a determinate bar; any other: an animated bar.
     void showTimebar(const QString &text, int timebarType);
+    // A determinate bar with "Abbrechen" (also Escape): while it is up, the
+    // passes of the loop take the clicks and keys of this window only,
+    // every other input is dropped. cancelled() tells whether it was pressed.
+    void showCancellable(const QString &text);
+    bool cancelled() const { return cancelled_; }
+    // As a press of "Abbrechen" (a stop by the system during an import);
+    // nothing while no cancel button shows.
+    void cancel();
     void doTimebar(long progress, const QString &text2 = QString());
     // The text is only for the log line.
     void hideTimebar(const QString &text);
@@ -41,6 +52,15 @@ public:
 
     // The second line's estimate for a progress after `elapsedSeconds`.
     static QString estimateText(double elapsedSeconds, long progress);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // One pass of the loop: with a cancel button, the input of this window.
+    void pass();
+
+    bool cancelled_ = false;
 };
 
 } // namespace orv

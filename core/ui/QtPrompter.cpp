@@ -20,11 +20,21 @@ int QtPrompter::show(const BoxRequest &r)
     if (buttons.size() > 1)
         box.setEscapeButton(buttons.at(1));
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
+    shown_.append(&box);
     box.exec();
+    shown_.removeAll(&box);
     const qsizetype pressed = buttons.indexOf(box.clickedButton());
     return pressed < 0 ? (buttons.size() > 1 ? 1 : 0) : int(pressed);
 }
 
 void QtPrompter::beep() { platform::beep(); }
+
+void QtPrompter::dismissShown()
+{
+    // Each nested loop ends once the one inside it has returned.
+    for (const QPointer<QMessageBox> &box : shown_)
+        if (box)
+            box->reject();
+}
 
 } // namespace orv

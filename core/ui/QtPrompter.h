@@ -4,12 +4,21 @@
 
 #include "core/boxes/Prompter.h"
 
+#include <QList>
+#include <QPointer>
+
+class QMessageBox;
+
 namespace orv {
 
 class QtPrompter final : public Prompter {
 public:
     int show(const BoxRequest &request) override;
     void beep() override;
+    void dismissShown() override;
+
+private:
+    QList<QPointer<QMessageBox>> shown_; // innermost last
 };
 
 } // namespace orv

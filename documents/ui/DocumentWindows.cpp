@@ -114,6 +114,10 @@ Dict choosePersonDialog(const QString &title)
     popup->setObjectName(QStringLiteral("personPopup"));
     popup->setEditable(true);
     popup->setInsertPolicy(QComboBox::NoInsert);
+    // The width doesn't follow the longest name: one of 300 characters
+    // would make the dialog wider than the screen.
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(40);
     const Array all = dicArray(persons->baseDic(), QStringLiteral("PersonenArray"));
     for (qsizetype i = 0; i < all.count(); ++i) {
         const Dict p = all.at(i).toDict();

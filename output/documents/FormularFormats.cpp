@@ -112,6 +112,12 @@ QString graphicInsideDataFolder(const QString &path)
     const QString full = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : folder + QLatin1Char('/') + path);
     if (!full.startsWith(folder + QLatin1Char('/')))
         return {};
+    // A link inside the folder may lead out of it: what counts is where
+    // the file really lies (a missing file is told as missing later).
+    const QString real = QFileInfo(full).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty() && (realFolder.isEmpty() || !real.startsWith(realFolder + QLatin1Char('/'))))
+        return {};
     return full;
 }
 

@@ -8,21 +8,28 @@
 #include "contacts/ClPerson.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/boxes/Prompter.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/SaveTransaction.h"
+#include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/QtPrompter.h"
 #include "documents/ClFaktur.h"
 #include "framework/RecordStore.h"
 #include "modules/pexo/ClPexo.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTimer>
+#include <QWidget>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -442,4 +449,202 @@ TEST_F(DataSafetyTest, LogoutWhoseSaveFailsIsRefused)
         EXPECT_TRUE(controller->endSession());
         EXPECT_EQ(terminations, 1);
     }
+}
+
+namespace {
+
+// A folder in a file's place makes the rename over it fail for real.
+void blockWithFolder(const QString &path)
+{
+    QFile::remove(path);
+    QDir().mkdir(path);
+    put(path + QStringLiteral("/im Weg"), QByteArray("x"));
+}
+
+void unblock(const QString &path, const QByteArray &bytes)
+{
+    QDir(path).removeRecursively();
+    put(path, bytes);
+}
+
+} // namespace
+
+// Two failed saves in one run: the second first finishes what the first
+// left half moved into place (its journal is never replaced nor lost), so
+// the folder never mixes two saves; the boxes say what is true.
+TEST_F(DataSafetyTest, SecondFailedSaveFinishesTheHalfMovedOneFirst)
+{
+    struct HookEnd {
+        ~HookEnd() { setCommitStopHook(nullptr); }
+    } hookEnd;
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    ASSERT_GT(names.size(), 5);
+    restart();
+    ASSERT_TRUE(g.running);
+    addContact(QStringLiteral("4801"), QStringLiteral("Erste Sicherung"));
+    for (const DataFile &f : dataFiles()) {
+        setDicStr(f.store()->baseDic(), QStringLiteral("Rundreise"), QStringLiteral("erste Sicherung"));
+        f.store()->setFileChanged(true);
+    }
+
+    // The fifth rename fails; the files before it hold the new save.
+    const QString fifth = folder + names[4];
+    const QByteArray fifthBefore = contents(fifth);
+    setCommitStopHook([&](int renamed) {
+        if (renamed == 4)
+            blockWithFolder(fifth);
+        return true;
+    });
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("schon gesichert"), QStringLiteral("OK"));
+        EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Refused);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_FALSE(boxes.shown().first().text.contains(QStringLiteral("unverändert")));
+    }
+    setCommitStopHook(nullptr);
+    unblock(fifth, fifthBefore);
+    ASSERT_TRUE(QFileInfo::exists(folder + kSaveJournalName));
+    QMap<QString, QByteArray> expected; // the first save, whole
+    const QStringList hidden = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        expected[name] = contents(folder + name);
+        for (const QString &entry : hidden)
+            if (isStaleTempName(entry, name))
+                expected[name] = contents(folder + entry);
+    }
+    EXPECT_NE(expected[names[4]], fifthBefore);
+
+    // The quit's save fails at its first rename.
+    const QString prefsPath = folder + names[0];
+    setCommitStopHook([&](int renamed) {
+        if (renamed == 0)
+            blockWithFolder(prefsPath);
+        return true;
+    });
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("kann nicht angelegt werden"), QStringLiteral("OK"));
+        EXPECT_EQ(controller->saveAllFiles(true), SaveOutcome::Refused);
+    }
+    setCommitStopHook(nullptr);
+    unblock(prefsPath, expected[names[0]]);
+
+    restart();
+    ASSERT_TRUE(g.running);
+    EXPECT_TRUE(contactWithNr(QStringLiteral("4801")));
+    EXPECT_FALSE(QFileInfo::exists(folder + kSaveJournalName));
+    for (const QString &name : names)
+        EXPECT_EQ(contents(folder + name), expected[name]) << name.toStdString();
+}
+
+// A termination whose save fails half-way says that part of the save is in
+// place and the rest follows at the next start, and the start completes it.
+TEST_F(DataSafetyTest, TerminationAfterAHalfMovedSaveSaysTheRestFollows)
+{
+    struct HookEnd {
+        ~HookEnd() { setCommitStopHook(nullptr); }
+    } hookEnd;
+    restart();
+    ASSERT_TRUE(g.running);
+    terminations = 0;
+    addContact(QStringLiteral("4802"), QStringLiteral("Halb beendet"));
+    for (const DataFile &f : dataFiles())
+        f.store()->setFileChanged(true);
+    const QString personen = folder + dataFiles().first().fileName(); // the second to move
+    const QByteArray personenBefore = contents(personen);
+    setCommitStopHook([&](int renamed) {
+        if (renamed == 1)
+            blockWithFolder(personen);
+        return true;
+    });
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("schon gesichert"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("nächsten Start nachgeholt"), QStringLiteral("OK"));
+        controller->requestTermination();
+        for (const BoxRequest &box : boxes.shown())
+            EXPECT_FALSE(box.text.contains(QStringLiteral("unverändert"))) << box.text.toStdString();
+    }
+    setCommitStopHook(nullptr);
+    unblock(personen, personenBefore);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(controller->exitCode(), 1);
+    restart();
+    ASSERT_TRUE(g.running);
+    EXPECT_TRUE(contactWithNr(QStringLiteral("4802")));
+}
+
+// Preferences of an older program keep the data password in the clear in
+// their protected settings: after the next save neither the file nor its
+// ".old" copy does, also when the clear copy is only the ".old" one.
+TEST_F(DataSafetyTest, ClearDataPasswordLeavesThePreferencesAndTheirOldCopy)
+{
+    restart();
+    ASSERT_TRUE(g.running);
+    setDicStr(secData, QStringLiteral("MasterPW"), QStringLiteral("Geheim"));
+    for (const DataFile &f : dataFiles())
+        if (f.firmKeys) {
+            setDicStr(f.store()->baseDic(), QStringLiteral("MasterPW"), QStringLiteral("Geheim"));
+            f.store()->setListChanged(true);
+        }
+    ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved); // as an older program wrote it
+    const QByteArray clearCopy = contents(file("Preferences"));
+    ASSERT_TRUE(preferencesKeepClearPassword(file("Preferences")));
+    quit();
+    for (const char *left : {"the file itself", "only its old copy"}) {
+        SCOPED_TRACE(left);
+        restart();
+        ASSERT_TRUE(g.running);
+        ASSERT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+        EXPECT_FALSE(preferencesKeepClearPassword(file("Preferences")));
+        EXPECT_FALSE(preferencesKeepClearPassword(file("Preferences.old")));
+        quit();
+        put(file("Preferences.old"), clearCopy); // left by an earlier program's save
+    }
+}
+
+// A stop by the system while the failing quit-save's box is on screen: the
+// box is answered as cancelled, no further box shows, nothing more is
+// written, and the program ends with status 1.
+TEST_F(DataSafetyTest, TerminationWhileTheQuitsBoxIsUpEndsTheProgram)
+{
+    struct HookEnd {
+        ~HookEnd()
+        {
+            setReplaceInterruptHook(nullptr);
+            setPrompter(nullptr);
+        }
+    } hookEnd;
+    restart();
+    ASSERT_TRUE(g.running);
+    terminations = 0;
+    addContact(QStringLiteral("4803"), QStringLiteral("Signal im Dialog"));
+    const QByteArray personen = contents(file("Personen"));
+    setReplaceInterruptHook([](const QString &path) { return !path.endsWith(QStringLiteral("/Personen")); });
+    QtPrompter screen;
+    setPrompter(&screen);
+    int shown = 0;
+    bool leftUp = false;
+    QTimer watch; // notes each box, stops the system once, and ends a box left up
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (boxesShown() == 0)
+            return;
+        if (++shown == 1) {
+            controller->requestTermination();
+        } else if (shown > 40) {
+            leftUp = true;
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        }
+    });
+    watch.start(50);
+    controller->requestQuit();
+    watch.stop();
+    EXPECT_FALSE(leftUp);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(controller->exitCode(), 1);
+    EXPECT_EQ(contents(file("Personen")), personen);
 }

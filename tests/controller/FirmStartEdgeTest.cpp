@@ -15,6 +15,7 @@
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -113,10 +114,39 @@ TEST_F(ControllerTest, FirmStartCases)
          [] { ClArtikel::adr4c()->setListChanged(true); },
          [](const QString &folder) { removeFile(folder + QStringLiteral("Artikel")); },
          {{QStringLiteral("\"Artikel\" fehlt"), QStringLiteral("Beenden")}},
-         [](const QString &folder, int ended) {
+         [this](const QString &folder, int ended) {
              EXPECT_EQ(ended, 1);
+             EXPECT_EQ(controller->exitCode(), 1);
              EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Artikel")));
              EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Artikel.old")));
+         }},
+        {"a save journal that can't be carried out stops the start with a failure status",
+         {},
+         [](const QString &folder) {
+             QFile f(folder + QStringLiteral(".Sicherung.journal"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("Orvidan-Sicherung 1\n1\t.x.Ab12Cd\t../anderswo\n");
+         },
+         {{QStringLiteral("kann nicht abgeschlossen"), QStringLiteral("OK")}},
+         [this](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_FALSE(g.running);
+             EXPECT_EQ(controller->exitCode(), 1);
+             EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".Sicherung.journal")));
+         }},
+        {"a folder in the place of the preferences stops the start with a failure status",
+         {},
+         [](const QString &folder) {
+             removeFile(folder + QStringLiteral("Preferences"));
+             ASSERT_TRUE(QDir().mkdir(folder + QStringLiteral("Preferences")));
+         },
+         {{QStringLiteral("Preferences"), QStringLiteral("OK")}},
+         [this](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_FALSE(g.running);
+             EXPECT_EQ(controller->exitCode(), 1);
+             EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preferences")).isDir());
+             QDir(folder + QStringLiteral("Preferences")).removeRecursively();
          }},
         {"an existing firm that lost all its files gets no demo data",
          {},

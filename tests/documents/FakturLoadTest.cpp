@@ -248,6 +248,10 @@ TEST_F(LoadTest, ConsistencyCheckReports)
     addDoc(kAngebot, day(2026, 1, 1), 1);
     addDoc(kAngebot, day(2026, 1, 1), 2);
     store().data().append(Value(Dict::make()));
+    // Marks a file brought along are not the check's own: one far beyond
+    // the records, one that names another record.
+    setDicLong(store().data().at(0).toDict(), QStringLiteral("Test"), 1000000);
+    setDicLong(store().data().at(2).toDict(), QStringLiteral("Test"), 2);
     store().fakt(1).setFDicIdx(0);
     store().consistencyCheck();
     setMessageSink(nullptr);
@@ -257,7 +261,8 @@ TEST_F(LoadTest, ConsistencyCheckReports)
         lines.filter(QStringLiteral("faktArray[0] schon belegt f_pos1 = 0 f_Nr1 = 1 Jahr = 2026 f_pos2 = 1")).size(),
         1);
     EXPECT_EQ(lines.filter(QStringLiteral("ist überflüssig")).size(), 2);
-    EXPECT_FALSE(dicHas(store().data().at(0).toDict(), QStringLiteral("Test")));
+    for (qsizetype j = 0; j < store().data().count(); ++j)
+        EXPECT_FALSE(dicHas(store().data().at(j).toDict(), QStringLiteral("Test"))) << j;
 }
 
 // A new firm starts with a quote, an invoice, a credit note, an open order

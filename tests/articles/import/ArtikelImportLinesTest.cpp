@@ -44,6 +44,13 @@ TEST(ArtikelImportLines, UnreadableNumbersAreNamed)
         const QString line = QString::fromUtf8(c.line);
         EXPECT_EQ(readArticleTextLine(line, whole(line)).unreadable, c.unreadable) << c.line;
     }
+    // Reported as left empty, so nothing of it is kept: not 1000,00 nor 200,00.
+    const QString exponent = QStringLiteral("Dübel;1e3;;;2e2;;;19");
+    const ArticleTextLine e = readArticleTextLine(exponent, whole(exponent));
+    EXPECT_EQ(e.unreadable, (QStringList{QStringLiteral("VK1 „1e3“ ist keine Zahl"),
+                                         QStringLiteral("Einkaufspreis „2e2“ ist keine Zahl")}));
+    EXPECT_EQ(e.vk[0], 0);
+    EXPECT_EQ(e.ek, 0);
     g.fieldSeparator = QStringLiteral("\t");
     const QString match = QStringLiteral("4711\tDübel\t12x");
     const ArticleMatchLine m = readArticleMatchLine(match, whole(match));

@@ -131,3 +131,73 @@ TEST_F(ArtikelImport, TextImportRatesNumbersAndLines)
     EXPECT_EQ(getVkPreis(a, 0), 0); // the unreadable price was not stored
     EXPECT_EQ(dicLong(a, artkey::kMwstIdx), 2);
 }
+
+// What can't be an article is refused and listed, a value reported as
+// unreadable is not stored, and a file that yields nothing says so.
+TEST_F(ArtikelImport, HostileLinesAreRefusedAndNothingIsSaidAloud)
+{
+    const struct {
+        const char *name;
+        bool datanorm;
+        const char *text;
+        const char *box;
+        QStringList numbers;
+    } cases[] = {
+        {"A record without number",
+         true,
+         "A;N\r\nA;N;4711;00;x;y;1;0;Stk;100\r\n",
+         "Zeile 1: Satz A ohne Artikelnummer",
+         {"4711"}},
+        {"no Datanorm at all", true, "zufall\r\nxyz;;\r\n", "keine Artikel", {}},
+        {"no text at all", true, "A;N;1\x01\x02\x03\x04\x05;;\x06\r\n", "keine Textdatei", {}},
+        {"exponents are no amounts", false, "Dübel;1e3;;;2e2;;;19;4711", "VK1 „1e3“ ist keine Zahl", {"4711"}},
+        {"another separator",
+         false,
+         "Dübel\t1,50\t\t\t\t\t\t19\t4711\nMutter;1;;;;;;19;4712",
+         "Zeile 1: nur ein Feld",
+         {"4712"}},
+        {"empty file", false, "", "keine Artikel", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::freshArticleFirm();
+        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+        g.fieldSeparator = QStringLiteral(";");
+        test::TestPrompter boxes;
+        boxes.expect(QString::fromUtf8(c.box), QStringLiteral("OK"));
+        const QString text = QString::fromUtf8(c.text);
+        if (c.datanorm)
+            importDatanorm(text, 42);
+        else
+            importArtikelText(text, false);
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+        QStringList numbers;
+        for (const Value &v : ClArtikel::adr4c()->data().items())
+            numbers << dicString(v.toDict(), artkey::kNr);
+        EXPECT_EQ(numbers, c.numbers);
+        if (!c.datanorm && !c.numbers.isEmpty() && c.numbers.first() == u"4711") {
+            EXPECT_EQ(getVkPreis(byNr("4711"), 0), 0);    // not 1000,00
+            EXPECT_EQ(getEkPreis(byNr("4711"), 0, 0), 0); // not 200,00
+        }
+    }
+}
+
+// A Datanorm import cancelled in the progress window keeps the articles
+// made so far whole and makes no more.
+TEST_F(ArtikelImport, CancelledDatanormKeepsWhatWasImported)
+{
+    QString text;
+    for (int i = 1; i <= 20; ++i)
+        text += QStringLiteral("A;N;%1;00;Teil;%1;1;0;Stk;100\r\n").arg(i);
+    int steps = 0;
+    ClArtikel::adr4c()->hooks.importProgress.step = [&](qint64, qint64) { return ++steps <= 5; };
+    const ArtikelImportCount n = importDatanorm(text, 42);
+    ClArtikel::adr4c()->hooks.importProgress = {};
+    EXPECT_EQ(n.created, 5);
+    ASSERT_EQ(count(), 5);
+    for (const Value &v : ClArtikel::adr4c()->data().items()) {
+        EXPECT_NE(dicLong(v.toDict(), artkey::kLink), 0);
+        EXPECT_EQ(getLiefLong(v.toDict(), 0, artkey::kLiefLink), 42);
+    }
+    EXPECT_EQ(prompter.shown().size(), 0);
+}

@@ -4,6 +4,8 @@
 #include "core/record/Accessors.h"
 #include "tests/contacts/PersonFixture.h"
 
+#include <QSet>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -55,4 +57,74 @@ TEST_F(PersonImportRun, NewNumbersAndLastLineWithoutLineEnd)
     prompter.expect(QStringLiteral("Geburtstag „30.2.2000“ ist kein Datum"), QStringLiteral("OK"));
     EXPECT_EQ(importPersons(text, true), 3);
     EXPECT_EQ(numbers(ClPerson::adr4c()->data()), (QStringList{"500", "501", "502", "503"}));
+}
+
+// Lines that can't be a contact are refused and listed, never half made:
+// another separator, too many fields. A quoted field may hold a separator,
+// a doubled quote and a line break (RFC 4180) and stays one field; control
+// characters are dropped; a line without number gets the next one.
+TEST_F(PersonImportRun, HostileLinesAreRefusedOrReadWhole)
+{
+    person(1, QStringLiteral("500"), QStringLiteral("Alt"));
+    const QString tooMany = line("Zuviel", "", "1009", "") + QStringLiteral(";x;y");
+    const QString text = line("Müller", "", "1001", "") + QStringLiteral("\n") + // 1
+                         QStringLiteral("Schulz\t\t\t\t1002\n") +                // 2: tabs
+                         QStringLiteral("\"Meier; \"\"Bau\"\"\";;;;;;;;;;;;\"Zeile eins\nZeile zwei\";;;1003\n") +
+                         tooMany + QStringLiteral("\n") +                                          // 5
+                         QStringLiteral("Nu") + QChar(0) + QStringLiteral("ll;;;;;;;;;;;;;;;\n") + // 6
+                         line("Ohne Nummer", "", "", "") + QStringLiteral("\n");                   // 7
+    prompter.expect(QStringLiteral("passen nicht zum Format"), QStringLiteral("OK"));
+    EXPECT_EQ(importPersons(text, false), 4);
+    const QString shown = prompter.shown().value(0).text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 2: nur ein Feld"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 5: 25 Felder"))) << shown.toStdString();
+    const Array all = ClPerson::adr4c()->data();
+    EXPECT_EQ(numbers(all), (QStringList{"500", "1001", "1003", "1004", "1005"}));
+    const Dict meier = all.at(2).toDict();
+    EXPECT_EQ(dicString(billing(meier), QStringLiteral("Name1")), QStringLiteral("Meier; \"Bau\""));
+    EXPECT_EQ(dicString(meier, QStringLiteral("Bemerk1")), QStringLiteral("Zeile eins\nZeile zwei"));
+    EXPECT_EQ(dicString(billing(all.at(3).toDict()), QStringLiteral("Name1")), QStringLiteral("Null"));
+    EXPECT_EQ(dicString(billing(all.at(4).toDict()), QStringLiteral("Name1")), QStringLiteral("Ohne Nummer"));
+}
+
+// A file that yields no contact says so, instead of nothing at all.
+TEST_F(PersonImportRun, FileWithoutContactsSaysSo)
+{
+    for (const QString &text : {QString(), QStringLiteral("\n\n"), QStringLiteral("x\ty\nfoo,bar\n")}) {
+        prompter.expect(QStringLiteral("keine Personen/Firmen"), QStringLiteral("OK"));
+        EXPECT_EQ(importPersons(text, true), 0);
+    }
+    // Random bytes are no text at all.
+    QString noise;
+    for (int i = 0; i < 2000; ++i)
+        noise += QChar(char16_t((i * 7919) % 251 + 1));
+    prompter.expect(QStringLiteral("keine Textdatei"), QStringLiteral("OK"));
+    EXPECT_EQ(importPersons(noise, true), 0);
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 0);
+}
+
+// Cancelled in the progress window: the contacts made so far stay whole
+// (number, Link), nothing after the cancel is made.
+TEST_F(PersonImportRun, CancelKeepsWhatWasImportedWhole)
+{
+    QString text;
+    for (int i = 0; i < 10; ++i)
+        text += line("Kunde", "", "", "") + u'\n';
+    int steps = 0;
+    ClPerson::adr4c()->hooks.importProgress.step = [&](qint64 done, qint64 whole) {
+        EXPECT_LE(done, whole);
+        return ++steps <= 3;
+    };
+    EXPECT_EQ(importPersons(text, true), 3);
+    ClPerson::adr4c()->hooks.importProgress = {};
+    const Array all = ClPerson::adr4c()->data();
+    ASSERT_EQ(all.count(), 3);
+    QSet<qint64> links;
+    for (const Value &v : all.items()) {
+        EXPECT_FALSE(dicString(v.toDict(), QStringLiteral("Nr")).isEmpty());
+        links.insert(dicLong(v.toDict(), QStringLiteral("Link")));
+    }
+    EXPECT_EQ(links.size(), 3);
+    EXPECT_EQ(prompter.shown().size(), 0);
 }

@@ -20,6 +20,13 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
 } // namespace
 
 TEST(FileOps, OutsideNamesStayInTheirFolder)
@@ -164,15 +171,32 @@ TEST(TextFile, EncodingsOnDisk)
         EXPECT_EQ(writeText(text, path, c.index), 0);
         EXPECT_EQ(contents(path), c.bytes) << c.index;
     }
-    // Reading: a byte-order mark or valid UTF-8 decides, else Mac Roman.
-    EXPECT_EQ(writeText(text, path, 0), 0);
-    EXPECT_EQ(readText(path, std::nullopt), text);
-    EXPECT_EQ(writeText(text, path, 1), 0);
-    EXPECT_EQ(readText(path, std::nullopt), text);
-    EXPECT_EQ(writeText(text, path, 4), 0);
-    EXPECT_EQ(readText(path, std::nullopt), text);
-    EXPECT_EQ(writeText(text, path, 3), 0);
-    EXPECT_EQ(readText(path, TextEncoding::Windows1252), text);
+    // Reading: a byte-order mark or UTF-8 decides, else Windows-1252; Mac
+    // Roman only when asked for. The encoding read is named.
+    const struct {
+        int index;
+        std::optional<TextEncoding> asked;
+        const char *used;
+    } reads[] = {
+        {0, std::nullopt, "UTF-8"},
+        {1, std::nullopt, "UTF-8"},
+        {3, std::nullopt, "Windows-1252"},
+        {4, TextEncoding::MacRoman, "Mac Roman"},
+    };
+    for (const auto &r : reads) {
+        EXPECT_EQ(writeText(text, path, r.index), 0);
+        QString used;
+        EXPECT_EQ(readText(path, r.asked, &used), text) << r.index;
+        EXPECT_EQ(used, QString::fromUtf8(r.used)) << r.index;
+    }
+    // Latin 1 from Linux or Windows is never read as Mac Roman ("M¸ller"),
+    // and one broken byte among UTF-8 umlauts spoils only itself.
+    put(path, QByteArray("M\xFCller\nSch\xE4" "fer\n"));
+    EXPECT_EQ(readText(path, std::nullopt), QStringLiteral("Müller\nSchäfer\n"));
+    put(path, QByteArray("M\xC3\xBCller\nSch\xC3\xA4" "fer \xFF\n\xC3\x9C" "bel\n"));
+    QString used;
+    EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer \uFFFD\nÜbel\n"));
+    EXPECT_TRUE(used.startsWith(QStringLiteral("UTF-8"))) << used.toStdString();
 
     test::TestPrompter prompter;
     prompter.expect(QString(), QStringLiteral("OK"));

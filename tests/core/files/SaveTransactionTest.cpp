@@ -120,7 +120,11 @@ TEST_F(SaveTransactionTest, JournalNamingForeignFilesIsRefused)
         {"temporary file of another target", "Orvidan-Sicherung 1\n1\tfremd\tA\n"},
         {"path outside the folder", "Orvidan-Sicherung 1\n1\t../.A.abc123\tA\n"},
         {"broken line", "Orvidan-Sicherung 1\n.A.abc123\tA\n"},
+        // The second move would push the original out of "A.old".
+        {"one target twice", "Orvidan-Sicherung 1\n1\t.A.abc123\tA\n1\t.A.xyz789\tA\n"},
     };
+    put(folder + QStringLiteral(".A.xyz789"), "A neuer");
+    put(folder + QStringLiteral("A.old"), "A ursprünglich");
     for (const auto &c : cases) {
         put(folder + kSaveJournalName, c.journal);
         QString error;
@@ -128,7 +132,36 @@ TEST_F(SaveTransactionTest, JournalNamingForeignFilesIsRefused)
         EXPECT_FALSE(error.isEmpty()) << c.name;
         EXPECT_EQ(contents(folder + QStringLiteral("A")), "A alt") << c.name;
         EXPECT_EQ(contents(folder + QStringLiteral("fremd")), "fremd") << c.name;
+        EXPECT_EQ(contents(folder + QStringLiteral("A.old")), "A ursprünglich") << c.name;
     }
+}
+
+// A journal still in the folder is never written over by the next commit:
+// that commit changes nothing, and the pending save can still be finished.
+TEST_F(SaveTransactionTest, PendingJournalIsNeverReplaced)
+{
+    setCommitStopHook([](int renamed) { return renamed < 1; });
+    {
+        SaveTransaction save(folder);
+        ASSERT_EQ(stageAll(save), 0);
+        EXPECT_EQ(save.commit(), -1);
+        EXPECT_TRUE(save.partlyCommitted());
+    }
+    setCommitStopHook(nullptr);
+    const QByteArray journal = contents(folder + kSaveJournalName);
+    {
+        SaveTransaction second(folder);
+        ASSERT_EQ(second.stage(QStringLiteral("C"), "C zweite", true), 0);
+        QString error;
+        EXPECT_EQ(second.commit(&error), -1);
+        EXPECT_FALSE(second.partlyCommitted());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(contents(folder + kSaveJournalName), journal);
+    EXPECT_EQ(contents(folder + QStringLiteral("C")), "C alt");
+    EXPECT_EQ(finishInterruptedSave(folder, kNames), 2);
+    for (const QString &name : kNames)
+        EXPECT_EQ(contents(folder + name), name.toUtf8() + " neu") << name.toStdString();
 }
 
 // A rename that fails on the first file leaves the old save whole; one that
@@ -187,4 +220,21 @@ TEST_F(SaveTransactionTest, LinkedFileIsFinishedAtItsTarget)
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("A")).isSymLink());
     EXPECT_EQ(contents(real), "A neu");
     EXPECT_EQ(contents(folder + QStringLiteral("B")), "B neu");
+}
+
+// Temporary files a stop left beside a linked file's target, outside the
+// folder, go as well; other files there stay.
+TEST_F(SaveTransactionTest, StaleTemporaryFilesBesideALinkedTargetGo)
+{
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.path() + QStringLiteral("/echt");
+    put(real, "A alt");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("A")));
+    ASSERT_TRUE(QFile::link(real, folder + QStringLiteral("A")));
+    put(elsewhere.path() + QStringLiteral("/.echt.Ab12Cd"), "halb");
+    put(elsewhere.path() + QStringLiteral("/.andere.Ab12Cd"), "fremd");
+    EXPECT_EQ(removeStaleTempFiles(folder, kNames), 1);
+    EXPECT_FALSE(QFile::exists(elsewhere.path() + QStringLiteral("/.echt.Ab12Cd")));
+    EXPECT_TRUE(QFile::exists(elsewhere.path() + QStringLiteral("/.andere.Ab12Cd")));
+    EXPECT_EQ(contents(real), "A alt");
 }

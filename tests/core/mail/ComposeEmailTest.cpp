@@ -233,6 +233,16 @@ TEST_F(ComposeEmail, DesktopMailArgumentsAndCopies)
     }
     EXPECT_TRUE(messages.isEmpty());
 
+    // A NUL or line break in a name doesn't cut or split the subject.
+    ws.launches.clear();
+    EmailRequest named = request();
+    named.subject = QStringLiteral("Rechnung an Nu") + QChar(0) + QStringLiteral("ll\nGmbH");
+    named.body = QStringLiteral("Guten") + QChar(0) + QStringLiteral(" Tag\nZeile 2");
+    ASSERT_TRUE(orv::composeEmail(named));
+    ASSERT_EQ(ws.launches.size(), 1);
+    EXPECT_EQ(ws.launches[0].mid(0, 6), QStringList({"xdg-email", "--utf8", "--subject", "Rechnung an Nu ll GmbH",
+                                                     "--body", "Guten Tag\nZeile 2"}));
+
     EmailRequest r = request();
     r.sendAtOnce = true;
     ASSERT_TRUE(orv::composeEmail(r));

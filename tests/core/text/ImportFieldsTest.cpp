@@ -86,6 +86,7 @@ TEST(ImportFields, TypedReaders)
     g.fieldSeparator = QStringLiteral(";");
     enum Kind { Int, Double, Hundredths, Day };
     const double march5 = dayNumberOfDate(dateOfDayMonthYear(5, 3, 2024));
+    // An unreadable field reads as 0 and stores nothing: the import reports it as left empty.
     const struct {
         Kind kind;
         const char *field;
@@ -95,13 +96,13 @@ TEST(ImportFields, TypedReaders)
         {Int, "42", 42, true},
         {Int, " -7 ", -7, true},
         {Int, "", 0, true},
-        {Int, "12abc", 12, false},
+        {Int, "12abc", 0, false},
         {Int, "abc", 0, false},
-        {Int, "1e5", 1, false},
-        {Int, "-12.7", -12, false},
-        {Int, "99999999999", 2147483647, false},
+        {Int, "1e5", 0, false},
+        {Int, "-12.7", 0, false},
+        {Int, "99999999999", 0, false},
         {Double, "2.5", 2.5, true},
-        {Double, "2,5", 2, false},
+        {Double, "2,5", 0, false},
         {Double, "x", 0, false},
         {Hundredths, "12,345", 1235, true},
         {Hundredths, "-0,005", -1, true},
@@ -109,7 +110,7 @@ TEST(ImportFields, TypedReaders)
         {Hundredths, "3.5", 350, true},
         {Hundredths, "", 0, true},
         {Hundredths, "zwölf", 0, false},
-        {Hundredths, "12,50 EUR", 1250, false},
+        {Hundredths, "12,50 EUR", 0, false},
         {Day, "5.3.2024", march5, true},
         {Day, "2024-03-05", march5, true},
         {Day, "05/03/2024", 0, false},

@@ -1,11 +1,15 @@
 #include "core/Globals.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ImportTimebar.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -108,4 +112,50 @@ TEST_F(Timebar, ShowAndHideAreLoggedWithTheElapsedTime)
     EXPECT_EQ(log.entries(ProtocolKind::Verbose),
               (QStringList{QStringLiteral("showTB: Packen"), QStringLiteral("hideTB: Packen fertig 1234 ms")}));
     EXPECT_FALSE(bar->isVisible());
+}
+
+namespace {
+
+void click(QWidget *w)
+{
+    const QPointF pos(w->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+// An import's progress: a determinate bar with "Abbrechen"; a click on it
+// during a pass of the loop cancels, a click into another window is dropped.
+TEST_F(Timebar, ImportProgressCanBeCancelledAndHoldsOtherInputBack)
+{
+    ImportProgress progress = importTimebar(*theApp);
+    progress.started(QStringLiteral("Importiere Artikel"));
+    ASSERT_TRUE(bar->cancelButton->isVisible());
+    QPushButton other(QStringLiteral("Anderes"));
+    other.show();
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    click(&other); // outside any pass: delivered
+    ASSERT_EQ(otherClicks, 1);
+    bool cancelAsked = false;
+    QTimer::singleShot(0, theApp, [&] {
+        click(&other);
+        click(bar->cancelButton);
+        cancelAsked = true;
+    });
+    clock.advanceMs(200);
+    EXPECT_FALSE(progress.advance(50, 100));
+    EXPECT_TRUE(cancelAsked);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_EQ(bar->barScale->value(), int(ClTimebarWindow::kWhole / 2));
+    progress.finished(QStringLiteral("Artikel sind importiert"));
+    EXPECT_FALSE(bar->cancelButton->isVisible());
+    // The next bar starts without the cancel.
+    bar->showTimebar(QStringLiteral("Laden"), 0);
+    EXPECT_FALSE(bar->cancelled());
 }

@@ -2,10 +2,12 @@
 // document list to a filed invoice PDF.
 
 #include "documents/ui/DocumentWindows.h"
+#include "contacts/PersonAccessors.h"
 #include "core/record/Accessors.h"
 #include "documents/FakturKinds.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QAction>
 #include <QFile>
@@ -82,6 +84,22 @@ TEST_F(DocumentWindowsTest, ChangedFormatsReachTheOpenWindows)
     EXPECT_EQ(after.size(), before.size() + 1);
     EXPECT_TRUE(after.last().endsWith(QStringLiteral("Briefbogen neu"))) << after.last().toStdString();
     EXPECT_GT(builds, buildsBefore);
+}
+
+// A contact with a very long name keeps the chooser of a document's
+// contact as wide as usual.
+TEST_F(DocumentWindowsTest, LongNameKeepsTheContactChooserNarrow)
+{
+    setDicStr(persAdrEntry(customer, 0), QStringLiteral("Name1"), QString(300, QChar(u'W')));
+    int width = 0;
+    ModalDriver driver([&](QWidget *modal) {
+        width = modal->sizeHint().width();
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    EXPECT_TRUE(choosePersonDialog(QStringLiteral("Rechnung für …")));
+    EXPECT_TRUE(driver.acted());
+    EXPECT_GT(width, 0);
+    EXPECT_LT(width, 700);
 }
 
 } // namespace

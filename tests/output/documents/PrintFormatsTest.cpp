@@ -8,6 +8,7 @@
 #include "output/documents/FormatUpgrade.h"
 #include "output/documents/FormularFormats.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,7 +111,15 @@ TEST_F(DocumentOutputTest, PageGraphicsFollowTheModes)
         {1, true, QStringLiteral("Formate/../../x.pdf"), {}},
         {1, true, QStringLiteral("/etc/x.pdf"), {}},
         {1, true, g.dataFolder + QStringLiteral("Firmen_Logo.pdf"), logo.fileName()},
+        // A link inside the folder counts where it leads.
+        {1, true, QStringLiteral("nach-aussen.pdf"), {}},
+        {1, true, QStringLiteral("Logo-Verweis.pdf"), g.dataFolder + QStringLiteral("Logo-Verweis.pdf")},
     };
+    QTemporaryDir outsideDir;
+    test::put(outsideDir.path() + QStringLiteral("/geheim.pdf"), QByteArray("%PDF-1.4 geheim"));
+    ASSERT_TRUE(QFile::link(outsideDir.path() + QStringLiteral("/geheim.pdf"),
+                            g.dataFolder + QStringLiteral("nach-aussen.pdf")));
+    ASSERT_TRUE(QFile::link(logo.fileName(), g.dataFolder + QStringLiteral("Logo-Verweis.pdf")));
     for (const auto &c : cases) {
         setDicLong(entry, formular::kGrafik1Mode, c.mode);
         setDicStr(entry, formular::kGrafik1Path, c.ownPath);
@@ -118,10 +127,11 @@ TEST_F(DocumentOutputTest, PageGraphicsFollowTheModes)
         EXPECT_EQ(formatGraphicPaths(doc, 0), c.expected) << c.mode << c.use;
     }
     const QString outside = QStringLiteral("Grafik-Datei \"%1\" liegt nicht im Datenordner und wird nicht verwendet");
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Grafik-Datei \"%1Fehlt.pdf\" ist nicht vorhanden").arg(g.dataFolder),
-                                  outside.arg(QStringLiteral("../Firmen_Logo.pdf")),
-                                  outside.arg(QStringLiteral("Formate/../../x.pdf")),
-                                  outside.arg(QStringLiteral("/etc/x.pdf"))}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Grafik-Datei \"%1Fehlt.pdf\" ist nicht vorhanden").arg(g.dataFolder),
+                           outside.arg(QStringLiteral("../Firmen_Logo.pdf")),
+                           outside.arg(QStringLiteral("Formate/../../x.pdf")),
+                           outside.arg(QStringLiteral("/etc/x.pdf")), outside.arg(QStringLiteral("nach-aussen.pdf"))}));
     setMessageSink(nullptr);
 }
 

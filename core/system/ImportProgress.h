@@ -1,0 +1,30 @@
+#pragma once
+// The progress of an import that the user may cancel: a bar with the share
+// of the file done and a cancel button (on screen the progress window, see
+// core/ui/ImportTimebar.h). An empty member does nothing and never cancels.
+
+#include <QString>
+#include <functional>
+
+namespace orv {
+
+struct ImportProgress {
+    std::function<void(const QString &text)> begin;
+    // The share done; false once the user cancelled.
+    std::function<bool(qint64 done, qint64 whole)> step;
+    std::function<void(const QString &text)> end;
+
+    void started(const QString &text) const
+    {
+        if (begin)
+            begin(text);
+    }
+    bool advance(qint64 done, qint64 whole) const { return !step || step(done, whole); }
+    void finished(const QString &text) const
+    {
+        if (end)
+            end(text);
+    }
+};
+
+} // namespace orv

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Termination signals reach the built program, offscreen in a private home,
+# also while a box waits for an answer (no box script: real boxes), and
+# during the firm start. Every run has a hard time limit; none is left over.
+set -u
+program=$1
+home=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_QPA_PLATFORM=offscreen
+unset ORVIDAN_BOX_SCRIPT
+data=$home/Documents/Orvidan
+failed=0
+
+# Starts the program in the background.
+start() {
+  "$program" 2>> "$home/stderr" &
+  pid=$!
+}
+
+# Waits at most $1 seconds for the program to end; its status in $status.
+wait_end() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      pid=
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  status=timeout
+  return 1
+}
+
+# Waits at most 60 seconds until the firm has started.
+wait_started() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    grep -q 'Programm Start' "$data/Protokoll.txt" 2>/dev/null && { sleep 1; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+check() { # what, expected status
+  if [ "$status" != "$2" ]; then
+    echo "FAIL: $1: status $status, expected $2"; failed=1
+  else
+    echo "ok: $1"
+  fi
+}
+
+# The first run makes the demo firm and ends normally.
+start
+wait_started || { echo "FAIL: the first start did not finish"; cat "$home/stderr"; exit 1; }
+kill -TERM "$pid"
+wait_end 30
+check "a plain stop" 0
+
+# The quit's save fails ("Preferences" is a folder now) and its box stays
+# up; a second signal answers it as cancelled and ends the program.
+for sig in TERM INT HUP; do
+  : > "$data/Protokoll.txt"
+  start
+  wait_started || { echo "FAIL: start before SIG$sig"; exit 1; }
+  mv "$data/Preferences" "$data/Preferences.aside"
+  mkdir -p "$data/Preferences/im Weg"
+  kill -TERM "$pid"
+  sleep 2
+  kill -"$sig" "$pid"
+  wait_end 20
+  check "SIG$sig while the failed save's box is up" 1
+  rm -rf "$data/Preferences"
+  mv "$data/Preferences.aside" "$data/Preferences"
+done
+
+# A damaged "Preferences" asks during the firm start; a signal then ends
+# the start in order, with a protocol entry and the failure status (before
+# the folder's lock the protocol reaches the console only).
+head -c 300 /dev/urandom > "$data/Preferences"
+: > "$home/stderr"
+start
+sleep 3
+kill -TERM "$pid"
+wait_end 20
+check "SIGTERM while the start's box is up" 1
+if ! grep -q 'Beenden auf Anforderung des Systems' "$home/stderr"; then
+  echo "FAIL: no protocol entry for the stop during the start"; failed=1
+fi
+exit $failed

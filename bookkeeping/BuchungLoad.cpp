@@ -25,6 +25,9 @@ namespace orv {
 namespace {
 inline constexpr qint64 kOldestReadable = 0x0C000000; // 12.0
 
+// The conversions of older data, each named by its marker in the root.
+const char *const kConversions[] = {"Conv11_1_5_2", "Conv11_5", "Conv11_7_6_7"};
+
 bool marked(const Dict &root, const char *marker) { return dicBool(root, QString::fromLatin1(marker)); }
 void setMarker(const Dict &root, const char *marker) { setDicBool(root, QString::fromLatin1(marker), true); }
 
@@ -81,8 +84,12 @@ int ClBuchung::load()
     cleanListArray(dicArray(dicDic(root, QStringLiteral("FormateDic")), QStringLiteral("Formate")));
     if (g.master)
         consistencyCheck();
-    if (fresh)
+    if (fresh) {
+        // The chart is made the same way at every start until the file is
+        // first written.
         addDefaultChart();
+        markConverted();
+    }
     return loadConversions();
 }
 
@@ -111,6 +118,12 @@ void ClBuchung::purgeDeleted()
     for (qint64 i = 0, n = groups.count(); i < n; ++i)
         if (!dicHas(groups.dic(i), QStringLiteral("Pos")))
             setDicLong(groups.dic(i), QStringLiteral("Pos"), i + 1);
+}
+
+void ClBuchung::markConverted()
+{
+    for (const char *marker : kConversions)
+        setMarker(baseDic(), marker);
 }
 
 int ClBuchung::loadConversions()

@@ -63,6 +63,9 @@ public:
     // 12.0 (after the box). Purges deleted records outside a network, runs
     // the conversions of older data and computes balances and profit figures.
     int load() override;
+    // Marks the conversions of older data as done (data made by this
+    // program, such as a new firm's).
+    void markConverted();
     // Reports (Master) records and dictionaries that do not fit together.
     void consistencyCheck();
 

@@ -117,6 +117,7 @@ int main(int argc, char **argv)
     // The lists of the bookkeeping file take the arrays the source gave.
     ClBuchung::adr4c()->adoptRoot(ClBuchung::adr4c()->baseDic());
     addDefaultChart();
+    ClBuchung::adr4c()->markConverted();
     const QString formats = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/Formate");
     QString missing;
     if (!addDefaultDocumentFormat(ClFaktur::adr4c()->baseDic(), formats, &missing)) {

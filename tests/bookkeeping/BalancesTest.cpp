@@ -157,3 +157,25 @@ TEST_F(BalancesTest, SecondCurrencyAndBookingsWithoutMoneyAccount)
     EXPECT_EQ(konto(kKasse).stand(), 34750 + 11900);
     EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 2], 10000 + 10000);
 }
+
+// Household bookings: half of each goes to the first household account up
+// to the change day, to the second after it (negated for income); the
+// display halves them while "Brutto Haushalt" is on.
+TEST_F(BalancesTest, HouseholdBookingsAreSplit)
+{
+    setPrefBool(QStringLiteral("HaushaltBuchungen"), true);
+    setPrefLong(QStringLiteral("HaushaltKonto1"), kKasse);
+    setPrefLong(QStringLiteral("HaushaltKonto2"), kPrivat);
+    setPrefLong(QStringLiteral("HaushaltWechselTag"), day(2026, 6, 30));
+    const qint64 before = addBuchung(day(2026, 5, 1), 10000, kBank, kBuero, 1900);
+    journal().buch(before).setHaushalt(true);
+    journal().buch(addBuchung(day(2026, 7, 1), 20000, kBank, kErloese, 1900)).setHaushalt(true);
+    recalcKonten(true);
+    EXPECT_EQ(konto(kKasse).stand(), 34750 + 5000);
+    EXPECT_EQ(konto(kPrivat).stand(), 30000 - 10000);
+    EXPECT_EQ(konto(kBank).stand(), 56900 - 10000 + 20000);
+
+    EXPECT_EQ(journal().buchBruttoDisp(journal().buch(before)), 10000);
+    konten().bruttoHaushalt = true;
+    EXPECT_EQ(journal().buchBruttoDisp(journal().buch(before)), 5000);
+}

@@ -319,3 +319,25 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     EXPECT_EQ(konten().konto(0).ktoLink(), 11);
     EXPECT_EQ(dicLong(konten().kontoDic(0), QStringLiteral("Link")), 11);
 }
+
+// A firm without the file starts with the chart of accounts: bookings of
+// invoices go to the revenue at 19 %, purchases to goods at 19 %.
+TEST_F(BookkeepingTest, ANewFirmStartsWithTheChartOfAccounts)
+{
+    QTemporaryDir dir;
+    journal().setFilepath(dir.filePath(QStringLiteral("Buchungen")));
+    ASSERT_EQ(journal().load(), 0);
+    ASSERT_EQ(konten().count(), 14);
+    EXPECT_EQ(gruppen().count(), 5);
+    const auto label = [](qint64 link) { return konten().kontoLabelForIdx(konten().findKontoIdx(link)); };
+    EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindGeld)), QStringLiteral("Kasse"));
+    EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindEinnahme)), QStringLiteral("Erlöse 19 % USt"));
+    EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindGegen)), QStringLiteral("Wareneingang 19 % Vorsteuer"));
+    EXPECT_EQ(label(kMwstSoloLink), QStringLiteral("MwstSolo"));
+    const KontoStruct &erloese = konten().konto(konten().findKontoIdx(konten().firstKontoOfKind(kKontoKindEinnahme)));
+    EXPECT_EQ(erloese.umst_satz(), 2);
+    EXPECT_NE(gruppen().kontengruppeIdxForLink(erloese.gruppeLink(), -1), -1);
+    EXPECT_FALSE(journal().fileChanged());
+    // A new account continues behind the fixed Links.
+    EXPECT_EQ(konten().newKontoLink(), kMwstSoloLink + 1);
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The list of the fixed assets. Until the bookkeeping windows exist it holds
-// only what the firm start, the main timer and saving use: the one
-// instance, its records (an array of the bookings file) and its changed flag.
+// The list of the fixed assets: its dictionaries are "AfaArray" of the file
+// "Buchungen", its 512-byte records slot 7, kept as read. Until the
+// depreciation exists it holds only the one instance and its changed flag.
 
 #include "framework/RecordStore.h"
 

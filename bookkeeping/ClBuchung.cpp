@@ -4,7 +4,6 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
-#include "bookkeeping/Konten.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -14,7 +13,9 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
+#include "core/record/Utilities.h"
 #include "core/recordfile/RecordFileFormat.h"
+#include "core/text/Format.h"
 #include "framework/FirmStores.h"
 
 #include <QSet>
@@ -22,21 +23,22 @@
 namespace orv {
 
 ClBuchung::ClBuchung()
-    : RecordStore(QStringLiteral("Buchungen"), {QStringLiteral("Buchungen"),
-                                                recordformat::kTagBuchungen,
-                                                quint32(kDataVersion),
-                                                {{kSlotBuchungen, 96, 100, true, SavedCount::Count},
-                                                 {kSlotRegel, 96, 100, true, SavedCount::Count},
-                                                 {kSlotKonten, 96, 10},
-                                                 {kSlotKontengruppen, 256, 10},
-                                                 {kSlotAfa, 512, 20}},
-                                                {},
-                                                QStringLiteral("BuchArray")})
+    : RecordStore(QStringLiteral("Buchungen"),
+                  {QStringLiteral("Buchungen"),
+                   recordformat::kTagBuchungen,
+                   quint32(kDataVersion),
+                   {{kSlotBuchungen, buchfield::kSize, 100, true, SavedCount::Count},
+                    {kSlotRegel, buchfield::kSize, 100, true, SavedCount::Count},
+                    {kSlotKonten, kontofield::kSize, 10},
+                    {kSlotKontengruppen, 256, 10},
+                    {kSlotAfa, 512, 20}},
+                   {QStringLiteral("AfaArray")},
+                   QStringLiteral("BuchArray")})
 {
     attachList(ClRegel::adr4c(), QStringLiteral("RegelArray"));
     attachList(ClKonto::adr4c(), QStringLiteral("KontoArray"));
     attachList(ClProfit::adr4c(), QStringLiteral("ProfitArray"));
-    attachList(ClAfa::adr4c(), QString());
+    attachList(ClAfa::adr4c(), QStringLiteral("AfaArray"));
 }
 
 ClBuchung *ClBuchung::adr4c() { return firmStore<ClBuchung>(); }
@@ -49,86 +51,108 @@ void ClBuchung::calcDisp(int full)
 
 void ClBuchung::afterSetUp()
 {
-    slotDesc(4).sortKey = 0;
+    slotDesc(kAssetsSlot).sortKey = 0;
     lastBuchung = BuchStruct{};
+    balanceValid = false;
+    sortCountdown = 0;
+    editorOpen = false;
+    sortTable_ = BuchTable::Buchungen;
+    periodStart = periodEnd = 0;
 }
 
-qint64 ClBuchung::count() const
+BuchRecords ClBuchung::table(BuchTable t)
 {
-    // Only records that lie wholly inside the bytes count.
-    return qMin(slotDesc(kBookingsSlot).count, qint64(slotRecords(kBookingsSlot).size() / buchfield::kSize));
+    if (t == BuchTable::Regeln)
+        return BuchRecords(*this, kRulesSlot, ClRegel::adr4c()->data());
+    return BuchRecords(*this, kBookingsSlot, data());
 }
 
-BuchStruct &ClBuchung::buch(qint64 index)
+qint64 ClBuchung::count(BuchTable t) const
 {
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<BuchStruct *>(slotRecords(kBookingsSlot).data() + index * buchfield::kSize);
+    const int slot = t == BuchTable::Regeln ? kRulesSlot : kBookingsSlot;
+    return qMin(slotDesc(slot).count, qint64(slotRecords(slot).size() / buchfield::kSize));
 }
 
-const BuchStruct &ClBuchung::buch(qint64 index) const
+BuchStruct &ClBuchung::buch(qint64 index, BuchTable t)
 {
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<const BuchStruct *>(slotRecords(kBookingsSlot).constData() + index * buchfield::kSize);
+    Q_ASSERT(index >= 0 && index < count(t));
+    const int slot = t == BuchTable::Regeln ? kRulesSlot : kBookingsSlot;
+    return *reinterpret_cast<BuchStruct *>(slotRecords(slot).data() + index * buchfield::kSize);
 }
 
-Dict ClBuchung::buchDic(qint64 index) const
+const BuchStruct &ClBuchung::buch(qint64 index, BuchTable t) const
 {
-    if (index < 0 || index >= count())
+    Q_ASSERT(index >= 0 && index < count(t));
+    const int slot = t == BuchTable::Regeln ? kRulesSlot : kBookingsSlot;
+    return *reinterpret_cast<const BuchStruct *>(slotRecords(slot).constData() + index * buchfield::kSize);
+}
+
+Dict ClBuchung::buchDic(qint64 index, BuchTable t) const
+{
+    if (index < 0 || index >= count(t))
         return {};
-    return data().at(buch(index).dicIdx()).toDict();
+    const Array dics = t == BuchTable::Regeln ? ClRegel::adr4c()->data() : data();
+    return dics.at(buch(index, t).dicIdx()).toDict();
 }
 
-qint64 ClBuchung::newBuchung()
+qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bool makeNew, BuchTable t)
 {
-    const qint64 link = newBuchungLink();
+    // The Link first: a table whose count is used up gets no record at all.
+    const qint64 link = makeNew ? newBuchungLink(t) : 0;
     if (link < 0)
         return -1;
-    StoreDesc &w = slotDesc(kBookingsSlot);
-    if (growStore(&w, 1) < 0) {
+    const qint64 index = table(t).append();
+    if (index < 0) {
         errorBox(QStringLiteral("Für eine neue Buchung ist nicht genug Speicher frei."));
         return -1;
     }
-    const qint64 index = w.count;
-    w.count = index + 1;
-    BuchStruct &b = buch(index);
-    b = BuchStruct{};
-    const Dict d = Dict::make();
-    const Array dics = data();
-    b.setDicIdx(qint32(dics.count()));
-    dics.append(Value(d));
-
-    b.setEuro(firmIsEuro());
-    const DayNumber today = todayDayNumber();
-    const DayNumber start = DayNumber(prefLong(QStringLiteral("TimeStart"), 0));
-    const DayNumber end = DayNumber(prefLong(QStringLiteral("TimeEnd"), 0));
-    b.setDate(start != 0 && (today < start || (end != 0 && today > end)) ? start : today);
-    b.setGeldLinkNew(qint32(firstKontoOfKind(kKontoKindGeld)));
-    b.setGegenLinkNew(qint32(firstKontoOfKind(kKontoKindGegen)));
-    b.setUmst(qint16(vatRateOfSlot(kontoVatSlot(b.gegenLinkNew()))));
-
+    BuchStruct &b = buch(index, t);
+    const qint32 dicIdx = b.dicIdx();
+    Dict d = buchDic(index, t);
+    if (source) {
+        b = *source;
+        b.setDicIdx(dicIdx);
+    }
+    if (sourceDic) {
+        d = deepCopyDictionary(sourceDic);
+        clearSyncData(d);
+        (t == BuchTable::Regeln ? ClRegel::adr4c()->data() : data()).replace(dicIdx, Value(d));
+    }
+    if (!source) {
+        const ClKonto &konten = *ClKonto::adr4c();
+        b.setEuro(firmIsEuro());
+        const DayNumber today = todayDayNumber();
+        const DayNumber start = DayNumber(prefLong(QStringLiteral("TimeStart"), 0));
+        const DayNumber end = DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay));
+        b.setDate(start != 0 && (today < start || (end != 0 && today > end)) ? start : today);
+        b.setGeldLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
+        b.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGegen)));
+        const qint64 gegen = gegenKontoIdxForBuchung(b);
+        b.setUmst(qint16(gegen >= 0 ? vatRateOfSlot(konten.konto(gegen).umst_satz()) : 0));
+    }
+    d.remove(QStringLiteral("OpenDialog"));
+    if (!makeNew)
+        return index;
+    b.setBuch_nr(0);
+    b.setB_faktLink(0);
     b.setB_link(qint32(link));
     setDicLong(d, reckey::kLink, link);
+    for (const char *key : {"IcalId", "AnhangArray", "Deleted"})
+        d.remove(QString::fromLatin1(key));
+    b.setDeleted(false);
     setDicDate(d, QStringLiteral("CreateTime"), nowDate());
     setDicLong(d, QStringLiteral("Mitarbeiter"), dicLong(secData, QStringLiteral("MitarbeiterLink")));
-    setBuchungChanged(index);
+    setBuchungChanged(index, t);
     return index;
 }
 
-qint64 ClBuchung::newBuchungLink() const
+qint64 ClBuchung::newBuchungLink(BuchTable t) const
 {
-    qint64 c = 0;
-    for (qint64 i = 0; i < count(); ++i) {
-        const BuchStruct &b = buch(i);
-        c = qMax(c, qint64(quint32(b.b_link())) & 0xFFFFFF);
-    }
-    // One more than 0xFFFFFF would carry into the station byte and repeat
-    // another station's Links.
-    if (c >= 0xFF0000)
-        errorBox(QStringLiteral("Buchungs-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
-    if (c >= 0xFFFFFF)
-        return -1;
-    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
-    return qint64(qint32(quint32((station << 24) + c + 1)));
+    const qint64 highest = const_cast<ClBuchung *>(this)->table(t).highestLinkCount();
+    return nextTableLink(highest, t == BuchTable::Regeln
+                                      ? QStringLiteral("Regelmäßige Buchungen-Zähler am Anschlag. Bitte Kelvardt "
+                                                       "Software anrufen")
+                                      : QStringLiteral("Buchungs-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
 }
 
 qint32 ClBuchung::nextFreeBuchNr(int year) const
@@ -137,31 +161,103 @@ qint32 ClBuchung::nextFreeBuchNr(int year) const
     const bool perYear = prefBool(QStringLiteral("BuchNr1NewYear"), true);
     QSet<qint32> used;
     qint32 highest = 0;
-    for (qint64 i = 0; i < count(); ++i) {
+    for (qint64 i = 0, n = count(); i < n; ++i) {
         const BuchStruct &b = buch(i);
         if (b.deleted() || (perYear && yearOfDayNumber(b.date()) != year))
             continue;
-        used.insert(b.buch_nr());
+        if (next != 0)
+            used.insert(b.buch_nr());
         highest = qMax(highest, b.buch_nr());
     }
     if (next == 0)
         return highest + 1;
-    qint32 n = qint32(next);
-    while (used.contains(n))
-        ++n;
-    return n;
+    qint32 number = qint32(next);
+    while (used.contains(number))
+        ++number;
+    return number;
 }
 
-void ClBuchung::setBuchungChanged(qint64 index)
+void ClBuchung::setBuchungChanged(qint64 index, BuchTable t)
 {
-    const Dict d = buchDic(index);
+    const Dict d = buchDic(index, t);
     setDicBool(d, QStringLiteral("Changed"), true);
-    setListChanged(true);
-    if (g.protocol)
+    if (t == BuchTable::Regeln)
+        ClRegel::adr4c()->setListChanged(true);
+    else
+        setListChanged(true);
+    if (prefBool(QStringLiteral("Protocol"), false))
         protocolLog("Buchung %lX geändert", dicLong(d, reckey::kLink));
     markChanged(d, 0);
 }
 
+void ClBuchung::deleteBuchung(qint64 index, bool soft, BuchTable t)
+{
+    if (index < 0 || index >= count(t))
+        return;
+    BuchStruct &b = buch(index, t);
+    b.setMark(false);
+    const Dict d = buchDic(index, t);
+    if (soft && !b.deleted()) {
+        b.setDeleted(true);
+        setDicBool(d, reckey::kDeleted, true);
+        setBuchungChanged(index, t);
+        return;
+    }
+    if (d)
+        clearChanged(d);
+    table(t).removeWhere([index](qint64 i) { return i == index; });
+    clearLinkIndex();
+    setListChanged(true);
+}
+
+qint64 ClBuchung::geldKontoIdxForBuchung(const BuchStruct &b) const
+{
+    return ClKonto::adr4c()->findKontoIdx(b.geldLinkNew());
+}
+
+qint64 ClBuchung::gegenKontoIdxForBuchung(const BuchStruct &b) const
+{
+    return ClKonto::adr4c()->findKontoIdx(b.gegenLinkNew());
+}
+
+Amount ClBuchung::buchBruttoDisp(const BuchStruct &b) const
+{
+    Amount gross = b.wert_brutto();
+    if (b.haushalt() && ClKonto::adr4c()->bruttoHaushalt && prefBool(QStringLiteral("HaushaltBuchungen"), false))
+        gross /= 2;
+    return convertCurrency(gross, b.euro(), firmIsEuro());
+}
+
+qint64 ClBuchung::searchBuchNr(qint32 number, bool tell, qint64 skip, int year) const
+{
+    for (qint64 i = count() - 1; i >= 0; --i) {
+        const BuchStruct &b = buch(i);
+        if (i != skip && !b.deleted() && b.buch_nr() == number && (year == 0 || yearOfDayNumber(b.date()) == year))
+            return i;
+    }
+    if (tell)
+        errorBox(fmt("Buchung Nr. %ld|ist nicht in der Liste", qint64(number)));
+    return -1;
+}
+
+bool ClBuchung::isBuchungInZeitraum(qint64 index) const
+{
+    const DayNumber day = buch(index).date();
+    return day >= periodStart && day <= periodEnd;
+}
+
 qint64 dueRegelCount(int, int) { return 0; }
+
+qint64 nextTableLink(qint64 highest, const QString &exhaustedText)
+{
+    // One more than 0xFFFFFF would carry into the station byte and repeat
+    // another station's Links.
+    if (highest >= 0xFF0000)
+        errorBox(exhaustedText);
+    if (highest >= 0xFFFFFF)
+        return -1;
+    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0) & 0xFF;
+    return qint64(qint32(quint32((station << 24) + highest + 1)));
+}
 
 } // namespace orv

@@ -1,16 +1,93 @@
 #pragma once
-// The list of the account groups (the profit list). Until the bookkeeping windows exist it holds
-// only what the firm start, the main timer and saving use: the one
-// instance, its records (an array of the bookings file) and its changed flag.
+// The account groups: `KontengruppeStruct` records (slot 6 of "Buchungen")
+// beside their dictionaries in "ProfitArray". Money groups (cash, bank,
+// private money) sum their accounts' balances into assets and
+// liabilities; counter groups sum the business and private shares of
+// their income and expense accounts. The store gives out groups and Links,
+// deletes and moves them, looks them up, and computes the period's profit
+// and VAT figures (`calcGewinnMwst`) that the statements and the total
+// placeholders read. Qt Core only; the group window views it.
 
+#include "bookkeeping/FixedTable.h"
+#include "bookkeeping/KontengruppeStruct.h"
+#include "core/money/Money.h"
 #include "framework/RecordStore.h"
 
+#include <array>
+
 namespace orv {
+
+using GruppeRecords =
+    FixedTable<KontengruppeStruct, &KontengruppeStruct::pDicIdx, &KontengruppeStruct::setPDicIdx,
+               &KontengruppeStruct::p_link>;
+
+// The period figures of the firm, "TimeStart" to "TimeEnd" (Amounts in the
+// display currency; slots 0-17 count the business share of each booking).
+struct ProfitResults {
+    enum Slot : int {
+        kNetto0 = 0,        // 0-6: net revenue per VAT slot
+        kMwst0 = 7,         // 7-13: VAT on revenue per VAT slot
+        kUmsatzBrutto = 14, // gross revenue
+        kAufwandNetto = 15, // net expenses (without the VAT-only account)
+        kVorsteuer = 16,    // input VAT
+        kAufwandBrutto = 17,
+        kAktiva = 18,       // positive balances of visible business money accounts
+        kPassiva = 19,      // negative balances, as a positive number
+        kSollSum = 20,      // business share of expense accounts
+        kHabenSum = 21,     // business share of income accounts
+        kSollSumPrivat = 22,
+        kHabenSumPrivat = 23,
+        kCount = 24,
+    };
+    std::array<Amount, kCount> slot{};
+    // Income bookings whose VAT rate is in none of the firm's seven slots:
+    // their gross is in kUmsatzBrutto, but neither their net nor their VAT
+    // is in slots 0-13, so the VAT figures are incomplete while any exist.
+    qint64 unknownRateCount = 0;
+    Amount unknownRateBrutto = 0;
+    bool vatComplete() const { return unknownRateCount == 0; }
+
+    Amount gewinn() const { return slot[kUmsatzBrutto] - slot[kAufwandBrutto]; }
+    Amount zahllast() const;
+};
 
 class ClProfit : public RecordStore {
 public:
     ClProfit();
     static ClProfit *adr4c();
+
+    GruppeRecords table() const;
+    qint64 count() const;
+    KontengruppeStruct &gruppe(qint64 index);
+    const KontengruppeStruct &gruppe(qint64 index) const;
+    Dict gruppeDic(qint64 index) const;
+
+    // A new group: a copy of the record (and dictionary, without sync
+    // data) when given, else a zero counter group. With assignLink it gets
+    // a Link and is marked changed. Its index, or -1.
+    qint64 newKontengruppe(const KontengruppeStruct *source = nullptr, const Dict &sourceDic = Dict(),
+                           bool assignLink = true);
+    qint64 newKontengruppeLink() const;
+    void setKontengruppeChanged(qint64 index);
+    void deleteKontengruppe(qint64 index, bool soft);
+    void moveKontengruppe(qint64 from, qint64 to);
+    // Link 0 gives 0; else the first live group with the Link, or notFound
+    // (with the box under Master or Debug).
+    qint64 kontengruppeIdxForLink(qint64 link, qint64 notFound) const;
+    // The last live group with the number (not excludeIndex); -1 when
+    // none, after the box when tell is set.
+    qint64 kontengruppeIdxForNr(qint32 number, bool tell, qint64 excludeIndex) const;
+
+    // The profit and VAT figures of the period, the counter accounts'
+    // period sums and VAT, the counter groups' shares (ProfitFigures.cpp).
+    void calcGewinnMwst();
+    ProfitResults results;
+    // The money groups' sums from the accounts' balances (after each
+    // balance run).
+    void calcGeldGruppen();
+
+protected:
+    void afterSetUp() override;
 };
 
 } // namespace orv

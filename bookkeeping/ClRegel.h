@@ -1,8 +1,9 @@
 #pragma once
-// The list of recurring bookings. Until the bookkeeping windows exist it
-// holds only what the rest of the program calls: the one instance and the
-// recalculation of its rows for the current period, and its changed flag
-// (the records live in the bookings file).
+// The list of recurring bookings: its dictionaries are "RegelArray" of the
+// file "Buchungen", its `BuchStruct` records slot 3, reached through
+// ClBuchung with BuchTable::Regeln. Here: the one instance, its changed
+// flag and the recalculation of its rows for the current period (by the
+// rules window once it exists).
 
 #include "framework/RecordStore.h"
 

@@ -1,30 +1,17 @@
 #pragma once
-// Account balances and the accounts' lookups. Until the balances exist,
-// recalcKonten only counts its calls; installPeriodRefresh connects the period choice of the core to the
-// bookkeeping lists and balances (called once at program start).
-
-#include <QtGlobal>
+// The recalculation after a change of bookings, accounts, groups, the
+// period or the display settings: the balances up to the period's end and
+// the profit and VAT figures. installPeriodRefresh connects the period
+// choice of the core to it and to the booking lists (once, at start).
 
 namespace orv {
 
-// Recomputes the balances up to the period end "TimeEnd"; with force also
-// the profit and VAT figures.
+// Recomputes the balances up to "TimeEnd" and the profit figures; force
+// says a window asked for the figures themselves.
 void recalcKonten(bool force);
 int recalcKontenCount();
 void resetRecalcKontenCount();
 
 void installPeriodRefresh();
-
-// What firstKontoOfKind looks for.
-enum KontoKind : int { kKontoKindGeld = 0, kKontoKindGegen = 1, kKontoKindEinnahme = 2 };
-
-// The Link of the first account of the kind that is neither deleted nor
-// hidden nor (unless "ShowKontoInaktive") inactive; else the first
-// account's Link; 0 without accounts.
-qint64 firstKontoOfKind(int kind);
-// Whether the Link names a money account.
-bool isGeldKonto(qint64 link);
-// The VAT slot proposed for bookings on the account; 0 when not found.
-qint64 kontoVatSlot(qint64 link);
 
 } // namespace orv

@@ -5,6 +5,8 @@
 // "Firmen_Logo.pdf". Runs at build time:
 //   orv_demo_writer <source.json> <output folder>
 
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/DefaultChart.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -112,6 +114,10 @@ int main(int argc, char **argv)
         if (f.demo && f.fileName() != QStringLiteral("Fakturierung"))
             merge(f.store()->baseDic(), all.value(f.fileName()).toObject());
     merge(ClFaktur::adr4c()->baseDic(), documents);
+    // The lists of the bookkeeping file take the arrays the source gave.
+    ClBuchung::adr4c()->adoptRoot(ClBuchung::adr4c()->baseDic());
+    addDefaultChart();
+    ClBuchung::adr4c()->markConverted();
     const QString formats = QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath() + QStringLiteral("/Formate");
     QString missing;
     if (!addDefaultDocumentFormat(ClFaktur::adr4c()->baseDic(), formats, &missing)) {

@@ -1,71 +1,43 @@
 // Bookings made from documents: one per VAT rate with consecutive numbers,
 // the down payment on the first only, texts and accounts by kind, never
-// booked twice; the payment brings the bookings to the amount paid.
+// booked twice, booked as one unit; the payment brings the bookings to the
+// amount paid or, in debtor mode, books a transfer and the discount.
 
 #include "bookkeeping/FakturBooking.h"
-#include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClKonto.h"
-#include "bookkeeping/KontoStruct.h"
 #include "contacts/ClPerson.h"
-#include "core/Globals.h"
-#include "core/record/Accessors.h"
-#include "core/record/PrefAccessors.h"
-#include "core/recordfile/StoreDesc.h"
+#include "core/money/Money.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
-#include "framework/FirmStores.h"
-#include "tests/support/FakeClock.h"
+#include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
-#include <gtest/gtest.h>
+using namespace orv;
+using namespace orv::test;
 
-namespace orv {
 namespace {
 
-DayNumber day(int year, int month, int d) { return dayNumberOfDate(dateOfDayMonthYear(d, month, year)); }
+enum : qint32 { kKasse = 10, kBank = 11, kAufwand = 20, kErloese = 21 };
 
-class FakturBookingTest : public ::testing::Test {
+class FakturBookingTest : public BookkeepingTest {
 protected:
     FakturBookingTest()
     {
-        resetProcessState();
-        initGlobals();
-        prefs = Dict::make();
-        secData = Dict::make();
-        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
-        replaceFirmStores();
         ClPerson::adr4c()->setUp();
         ClFaktur::adr4c()->setUp();
-        ClBuchung::adr4c()->setUp();
         // A hidden cash box first: the first visible money account is the bank.
-        addKonto(10, kKontoGeld | kKontoHide);
-        addKonto(11, kKontoGeld);
-        addKonto(20, 0); // expenses
-        addKonto(21, kKontoEinnahme);
+        addKonto(kKasse, kKontoGeld | kKontoHide);
+        addKonto(kBank, kKontoGeld);
+        addKonto(kAufwand, 0, 2);
+        addKonto(kErloese, kKontoEinnahme, 2);
         const Dict zahlart = Dict::make();
         setDicLong(zahlart, QStringLiteral("Link"), 1);
         setDicLong(zahlart, QStringLiteral("SkontoProz"), 200);
         dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("ZahlartArray")).append(Value(zahlart));
-    }
-    ~FakturBookingTest() override { replaceFirmStores(); }
-
-    static void addKonto(qint32 link, quint16 flags)
-    {
-        ClBuchung &file = *ClBuchung::adr4c();
-        StoreDesc &w = file.slotDesc(kAccountsSlot);
-        ASSERT_EQ(growStore(&w, 1), 0);
-        auto &k =
-            *reinterpret_cast<KontoStruct *>(file.slotRecords(kAccountsSlot).data() + w.count * kontofield::kSize);
-        const Array dics = ClKonto::adr4c()->data();
-        k.setKtoLink(link);
-        k.setB(flags);
-        k.setKDicIdx(qint32(dics.count()));
-        dics.append(Value(Dict::make()));
-        ++w.count;
+        setPrefLong(QStringLiteral("SofortBuchen"), 1);
     }
 
-    // An invoice for "Meier GmbH" of 1 March with the gross sums per VAT slot.
-    qint64 addInvoice(int kind, QList<std::pair<int, Amount>> slotSums)
+    // A document for "Meier GmbH" of 1 March with the gross sums per VAT slot.
+    static qint64 addInvoice(int kind, QList<std::pair<int, Amount>> slotSums)
     {
         ClFaktur &s = faktur();
         const qint64 i = s.newFaktur(nullptr, Dict(), true);
@@ -82,20 +54,40 @@ protected:
             ClFaktur::setMwstBrutto(s.faktDic(i), slot, amount);
         return i;
     }
-
+    static void addDownPayment(qint64 doc, Amount amount)
+    {
+        const Dict payment = Dict::make();
+        setDicLong(payment, QStringLiteral("Betrag"), amount);
+        dicArray(faktur().faktDic(doc), QStringLiteral("AnzahlungArray")).append(Value(payment));
+    }
     static ClFaktur &faktur() { return *ClFaktur::adr4c(); }
-    static ClBuchung &journal() { return *ClBuchung::adr4c(); }
-
-    test::FakeClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
 };
+
+} // namespace
+
+// The amounts the bookings rest on, each rounded by its named rule
+// (amountTimesQuantity takes its factor in ten-thousandths).
+TEST(BookingAmounts, MoneyVectors)
+{
+    const struct {
+        const char *what;
+        Amount got;
+        Amount expected;
+    } cases[] = {
+        {"36 x 27,78", amountTimesQuantity(2778, 36 * 10000), 100008},
+        {"1000,00 less 2 % cash discount", amountTimesQuantity(100000, 10000 - 200), 98000},
+        {"2 % cash discount of 1000,00", amountTimesQuantity(100000, 200), 2000},
+        {"net of 119,00 at 19 %", netFromGross(11900, 1900), 10000},
+        {"VAT of 119,00 at 19 %", vatOfGross(11900, 1900), 1900},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+}
 
 TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
 {
-    setPrefLong(QStringLiteral("SofortBuchen"), 1);
     const qint64 doc = addInvoice(kRechnung, {{1, 10700}, {2, 23800}});
-    const Dict payment = Dict::make();
-    setDicLong(payment, QStringLiteral("Betrag"), 5000);
-    dicArray(faktur().faktDic(doc), QStringLiteral("AnzahlungArray")).append(Value(payment));
+    addDownPayment(doc, 5000);
 
     EXPECT_TRUE(bookFaktur(faktur(), doc, false));
     ASSERT_EQ(journal().count(), 2);
@@ -111,17 +103,18 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         EXPECT_EQ(b.umst(), expected[i].rate);
         EXPECT_EQ(b.buch_nr(), expected[i].number);
         EXPECT_EQ(b.date(), day(2026, 3, 1)); // booked on the invoice day
-        EXPECT_EQ(b.geldLinkNew(), 11);
-        EXPECT_EQ(b.gegenLinkNew(), 21);
+        EXPECT_EQ(b.geldLinkNew(), kBank);
+        EXPECT_EQ(b.gegenLinkNew(), kErloese);
         EXPECT_TRUE(b.euro());
         EXPECT_EQ(b.b_faktLink(), faktur().fakt(doc).f_link());
-        EXPECT_EQ(b.b_link() & 0xFFFFFF, i + 1);
         EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42 Meier GmbH"));
         EXPECT_TRUE(dicBool(journal().buchDic(i), QStringLiteral("Changed")));
     }
     EXPECT_EQ(faktur().fakt(doc).fBuch_nr(), 2);
     EXPECT_TRUE(faktur().fakt(doc).flag(kGebucht));
-    EXPECT_TRUE(journal().listChanged());
+    // The balances follow at once.
+    EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 10700 - 5000 + 23800);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 1], 5327); // 57,00 / 1,07
 
     // Never twice.
     EXPECT_TRUE(bookFaktur(faktur(), doc, false));
@@ -132,23 +125,23 @@ TEST_F(FakturBookingTest, KindsTextsAndDays)
 {
     // A purchase order takes today and the first counter account, its text
     // the document number; a credit note its number; a quote is not booked.
-    setPrefLong(QStringLiteral("SofortBuchen"), 1);
     const qint64 order = addInvoice(kBestellung, {{2, 11900}});
     EXPECT_TRUE(bookFaktur(faktur(), order, false));
     ASSERT_EQ(journal().count(), 1);
     EXPECT_EQ(dicString(journal().buchDic(0), QStringLiteral("Name")), QStringLiteral("Eink. #17 Meier GmbH"));
     EXPECT_EQ(journal().buch(0).date(), day(2026, 3, 20));
-    EXPECT_EQ(journal().buch(0).gegenLinkNew(), 20);
+    EXPECT_EQ(journal().buch(0).gegenLinkNew(), kAufwand);
 
     // The next booking takes the accounts of the one made last.
     const qint64 credit = addInvoice(kGutschrift, {{2, 500}});
     faktur().fakt(credit).setDateOld(kGutschrift, day(2026, 3, 5));
     EXPECT_TRUE(bookFaktur(faktur(), credit, false));
     ASSERT_EQ(journal().count(), 2);
-    EXPECT_EQ(dicString(journal().buchDic(1), QStringLiteral("Name")), QStringLiteral("Gutschr. #42 Meier GmbH"));
-    EXPECT_EQ(journal().buch(1).date(), day(2026, 3, 5));
-    EXPECT_EQ(journal().buch(1).gegenLinkNew(), 20);
-    EXPECT_EQ(journal().buch(1).buch_nr(), 2);
+    // Sorted by day: the credit note of 5 March comes first.
+    EXPECT_EQ(dicString(journal().buchDic(0), QStringLiteral("Name")), QStringLiteral("Gutschr. #42 Meier GmbH"));
+    EXPECT_EQ(journal().buch(0).date(), day(2026, 3, 5));
+    EXPECT_EQ(journal().buch(0).gegenLinkNew(), kAufwand);
+    EXPECT_EQ(journal().buch(0).buch_nr(), 2);
 
     const qint64 quote = addInvoice(kAngebot, {{2, 500}});
     const qint64 empty = addInvoice(kRechnung, {});
@@ -159,79 +152,94 @@ TEST_F(FakturBookingTest, KindsTextsAndDays)
     EXPECT_FALSE(faktur().fakt(empty).flag(kGebucht));
 }
 
-TEST_F(FakturBookingTest, NumbersFollowThePreferences)
+// When the second booking cannot be made the first goes again and the
+// document stays unbooked, so that a later call books every slot once.
+TEST_F(FakturBookingTest, ADocumentIsBookedAsOneUnit)
 {
-    // "NextBuchNr" 5 with 5 and 6 taken in the year gives 7; a deleted
-    // booking or one of another year does not block.
-    const struct {
-        DayNumber date;
-        qint32 number;
-        bool deleted;
-    } bookings[] = {{day(2026, 1, 5), 5, false},
-                    {day(2026, 2, 1), 6, false},
-                    {day(2026, 2, 2), 7, true},
-                    {day(2025, 12, 1), 8, false}};
-    for (const auto &b : bookings) {
-        const qint64 i = journal().newBuchung();
-        journal().buch(i).setDate(b.date);
-        journal().buch(i).setBuch_nr(b.number);
-        if (b.deleted)
-            journal().buch(i).setBit(kBuchDeleted);
-    }
-    EXPECT_EQ(journal().nextFreeBuchNr(2026), 7);
-    setPrefLong(QStringLiteral("NextBuchNr"), 5);
-    EXPECT_EQ(journal().nextFreeBuchNr(2026), 7);
-    setPrefBool(QStringLiteral("BuchNr1NewYear"), false);
-    EXPECT_EQ(journal().nextFreeBuchNr(2026), 7);
-    setPrefLong(QStringLiteral("NextBuchNr"), 8);
-    EXPECT_EQ(journal().nextFreeBuchNr(2026), 9);
-    setPrefLong(QStringLiteral("NextBuchNr"), 0);
-    EXPECT_EQ(journal().nextFreeBuchNr(2026), 9);
-}
-
-// Near the end of the 24-bit count a new booking is warned about; at its
-// end it is refused instead of repeating another station's Links.
-TEST_F(FakturBookingTest, UsedUpLinkCountsAreWarnedAboutAndThenRefused)
-{
-    const qint64 first = journal().newBuchung();
-    journal().buch(first).setB_link(0x00FF0000);
+    const qint64 blocker = addBuchung(day(2026, 1, 1), 100, kBank, kAufwand);
+    journal().buch(blocker).setB_link(0x00FFFFFE);
+    const qint64 doc = addInvoice(kRechnung, {{1, 10700}, {2, 23800}});
     {
-        test::TestPrompter boxes;
+        TestPrompter boxes;
         boxes.expect(QStringLiteral("Buchungs-Zähler am Anschlag"), QStringLiteral("OK"));
-        EXPECT_EQ(journal().buch(journal().newBuchung()).b_link(), 0x00FF0001);
+        boxes.expect(QStringLiteral("Buchungs-Zähler am Anschlag"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Der Beleg konnte nicht gebucht werden"), QStringLiteral("OK"));
+        EXPECT_FALSE(bookFaktur(faktur(), doc, false));
     }
-    journal().buch(first).setB_link(0x00FFFFFF);
-    test::TestPrompter boxes;
-    boxes.expect(QStringLiteral("Buchungs-Zähler am Anschlag"), QStringLiteral("OK"));
-    EXPECT_EQ(journal().newBuchung(), -1);
-    EXPECT_EQ(journal().count(), 2);
+    EXPECT_EQ(journal().count(), 1);
+    EXPECT_FALSE(faktur().fakt(doc).flag(kGebucht));
+    EXPECT_EQ(faktur().fakt(doc).fBuch_nr(), 0);
+
+    journal().buch(0).setB_link(5);
+    EXPECT_TRUE(bookFaktur(faktur(), doc, false));
+    EXPECT_EQ(journal().count(), 3);
+    QList<qint16> rates;
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (journal().buch(i).b_faktLink() == faktur().fakt(doc).f_link())
+            rates.append(journal().buch(i).umst());
+    EXPECT_EQ(rates, (QList<qint16>{700, 1900}));
 }
 
+// The payment finds the document's bookings by the document's Link, even
+// after they were renumbered and moved far from the invoice day.
 TEST_F(FakturBookingTest, ThePaymentTakesTheCashDiscount)
 {
-    setPrefLong(QStringLiteral("SofortBuchen"), 1);
-    const qint64 doc = addInvoice(kRechnung, {{2, 100000}});
+    const qint64 doc = addInvoice(kRechnung, {{1, 10700}, {2, 100000}});
+    addDownPayment(doc, 700);
     EXPECT_TRUE(bookFaktur(faktur(), doc, false));
-    ASSERT_EQ(journal().count(), 1);
-    EXPECT_EQ(journal().buch(0).wert_brutto(), 100000);
-    journal().buchDic(0).remove(QStringLiteral("Changed"));
+    ASSERT_EQ(journal().count(), 2);
+    for (qint64 i = 0; i < 2; ++i)
+        journal().buchDic(i).remove(QStringLiteral("Changed"));
 
     // Paid in full: nothing to adjust.
     EXPECT_TRUE(bookZahlung(faktur(), doc, false));
-    EXPECT_FALSE(dicBool(journal().buchDic(0), QStringLiteral("Changed")));
-    // 2 % cash discount taken: 980,00.
+    EXPECT_FALSE(dicBool(journal().buchDic(1), QStringLiteral("Changed")));
+
+    journal().buch(0).setBuch_nr(500);
+    journal().buch(1).setDate(day(2026, 12, 1));
+    // 2 % cash discount taken: 1000,00 becomes 980,00; the down payment
+    // stays on the first slot's booking.
     faktur().fakt(doc).setFlag2(kSubSkonto, true);
     EXPECT_TRUE(bookZahlung(faktur(), doc, false));
-    EXPECT_EQ(journal().buch(0).wert_brutto(), 98000);
-    EXPECT_TRUE(dicBool(journal().buchDic(0), QStringLiteral("Changed")));
-    EXPECT_EQ(journal().count(), 1);
-
-    // A booking far from the invoice day is not the document's.
-    journal().buch(0).setDate(day(2026, 12, 1));
-    faktur().fakt(doc).setFlag2(kSubSkonto, false);
-    EXPECT_TRUE(bookZahlung(faktur(), doc, false));
-    EXPECT_EQ(journal().buch(0).wert_brutto(), 98000);
+    EXPECT_EQ(journal().buch(0).wert_brutto(), amountTimesQuantity(10700, 9800) - 700);
+    EXPECT_EQ(journal().buch(1).wert_brutto(), 98000);
+    EXPECT_TRUE(dicBool(journal().buchDic(1), QStringLiteral("Changed")));
+    EXPECT_EQ(journal().count(), 2);
 }
 
-} // namespace
-} // namespace orv
+// Debtor mode: the booking keeps the full amount; the payment moves from
+// the booked account to the first money account, the discount is booked
+// on its own.
+TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
+{
+    const qint64 doc = addInvoice(kRechnung, {{2, 100000}});
+    faktur().fakt(doc).setFlag(kSkonto, true);
+    EXPECT_TRUE(bookFaktur(faktur(), doc, false));
+    // The invoice was booked to the cash box, which the first money account is not.
+    journal().buch(0).setGeldLinkNew(kKasse);
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+    EXPECT_TRUE(bookZahlung(faktur(), doc, true));
+    ASSERT_EQ(journal().count(), 3);
+    const qint32 link = faktur().fakt(doc).f_link();
+    const BuchStruct *transfer = nullptr, *discount = nullptr;
+    for (qint64 i = 0; i < 3; ++i) {
+        const QString name = dicString(journal().buchDic(i), QStringLiteral("Name"));
+        EXPECT_EQ(journal().buch(i).b_faktLink(), link);
+        if (name == QStringLiteral("Re. #42 Skonto Meier GmbH"))
+            discount = &journal().buch(i);
+        else if (journal().buch(i).umst() == 0)
+            transfer = &journal().buch(i);
+        else
+            EXPECT_EQ(journal().buch(i).wert_brutto(), 100000);
+    }
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_NE(discount, nullptr);
+    EXPECT_EQ(transfer->wert_brutto(), 98000);
+    EXPECT_EQ(transfer->geldLinkNew(), kKasse);
+    EXPECT_EQ(transfer->gegenLinkNew(), kBank);
+    EXPECT_EQ(discount->wert_brutto(), 2000);
+    EXPECT_EQ(discount->gegenLinkNew(), kAufwand);
+    EXPECT_EQ(discount->umst(), 1900);
+}

@@ -6,6 +6,8 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
@@ -72,10 +74,21 @@ TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
     // 26,68 gross, of it net 26,68 / 1,19 = 22,42 and VAT 4,26.
     EXPECT_EQ(f.fSum_netto(), 2242);
     EXPECT_EQ(f.fSum_brutto(), 2668);
-    // Booked at output, one booking for the one VAT rate.
+    // Booked at output, one booking for the one VAT rate, from the demo
+    // chart's cash box to its revenue at 19 %; the profit figures show it.
     EXPECT_TRUE(f.flag(kGebucht));
     ASSERT_EQ(ClBuchung::adr4c()->count(), 1);
-    EXPECT_EQ(ClBuchung::adr4c()->buch(0).wert_brutto(), 2668);
+    const BuchStruct &booking = ClBuchung::adr4c()->buch(0);
+    EXPECT_EQ(booking.wert_brutto(), 2668);
+    const ClKonto &konten = *ClKonto::adr4c();
+    EXPECT_EQ(konten.kontoLabelForIdx(konten.findKontoIdx(booking.geldLinkNew())), QStringLiteral("Kasse"));
+    EXPECT_EQ(konten.kontoLabelForIdx(konten.findKontoIdx(booking.gegenLinkNew())), QStringLiteral("Erlöse 19 % USt"));
+    EXPECT_EQ(konten.konto(konten.findKontoIdx(booking.geldLinkNew())).stand(), 2668);
+    const ProfitResults &profit = ClProfit::adr4c()->results;
+    EXPECT_EQ(profit.slot[ProfitResults::kNetto0 + 2], 2242);
+    EXPECT_EQ(profit.slot[ProfitResults::kMwst0 + 2], 426);
+    EXPECT_EQ(profit.gewinn(), 2668);
+    EXPECT_TRUE(profit.vatComplete());
 
     const QString title = fakturTitle(store, fPos, kRechnung);
     EXPECT_EQ(title, QStringLiteral("Rechnung Nr.%1 an Anna Hoffmann").arg(f.fRech_nr()));

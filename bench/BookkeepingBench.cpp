@@ -1,0 +1,179 @@
+// The bookkeeping with 1,000,000 bookings of one year over 50 accounts:
+// saving and loading "Buchungen", the balance run with the profit and VAT
+// figures, and sorting the journal by date.
+//
+// With ORV_LEDGER_JOURNAL=<file> it afterwards writes the same bookings as a
+// plain-text journal for the ledger and hledger programs, to compare their
+// balance report on the same data (`ledger -f <file> bal`).
+#include "bench/BenchMain.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/Konten.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/StoreFile.h"
+#include "framework/FirmStores.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kBookings = 1000000;
+constexpr int kAccounts = 50;
+constexpr int kMoneyAccounts = 4;
+
+DayNumber firstDay() { return dayNumberOfDate(dateOfDayMonthYear(1, 1, 2026)); }
+
+struct Fixture {
+    Fixture()
+    {
+        prefs = Dict::make();
+        secData = Dict::make();
+        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+        replaceFirmStores();
+        ClBuchung &journal = *ClBuchung::adr4c();
+        journal.setUp();
+        setPrefLong(QStringLiteral("TimeStart"), firstDay());
+        setPrefLong(QStringLiteral("TimeEnd"), firstDay() + 364);
+        ClKonto &konten = *ClKonto::adr4c();
+        for (int a = 0; a < kAccounts; ++a) {
+            const qint64 i = konten.newKonto(nullptr, Dict(), false);
+            KontoStruct &k = konten.konto(i);
+            k.setKtoLink(a + 1);
+            k.setDatev_nr(1000 + a);
+            k.setB(quint16(kKontoAnfEuro | (a < kMoneyAccounts ? kKontoGeld : (a % 3 == 0 ? kKontoEinnahme : 0))));
+            k.setUmst_satz(quint16(a % 3));
+            setDicLong(konten.kontoDic(i), QStringLiteral("Link"), a + 1);
+            setDicStr(konten.kontoDic(i), QStringLiteral("Name"), QStringLiteral("Konto %1").arg(a + 1));
+        }
+        BuchRecords records = journal.table();
+        growStore(&journal.slotDesc(kBookingsSlot), kBookings); // room for all at once
+        const qint16 rates[] = {0, 700, 1900};
+        for (int n = 0; n < kBookings; ++n) {
+            const qint64 i = records.append();
+            BuchStruct &b = records.at(i);
+            b.setB_link(n + 1);
+            b.setBuch_nr(n + 1);
+            b.setDate(DayNumber(firstDay() + (n * 7919) % 365));
+            b.setGeldLinkNew(1 + n % kMoneyAccounts);
+            b.setGegenLinkNew(kMoneyAccounts + 1 + (n * 31) % (kAccounts - kMoneyAccounts));
+            b.setUmst(rates[n % 3]);
+            b.setEuro(true);
+            b.setWert_brutto(100 + (qint64(n) * 7919) % 500000);
+            const Dict d = records.dic(i);
+            setDicLong(d, QStringLiteral("Link"), n + 1);
+            setDicStr(d, QStringLiteral("Name"), QStringLiteral("Buchung %1").arg(n % 977));
+        }
+        path = dir.filePath(QStringLiteral("Buchungen"));
+    }
+    int save()
+    {
+        ClBuchung &journal = *ClBuchung::adr4c();
+        return saveStoreFile(path, journal.saveBlocks(false), journal.baseDic(), false);
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+std::unique_ptr<Fixture> theFixture;
+
+Fixture &fixture()
+{
+    if (!theFixture)
+        theFixture = std::make_unique<Fixture>();
+    return *theFixture;
+}
+
+// The same bookings as a ledger journal: the money account pays the
+// expense (or receives the income), amounts in Euro.
+void writeLedgerJournal(const QString &file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(file));
+    QTextStream s(&out);
+    const ClBuchung &journal = *ClBuchung::adr4c();
+    const ClKonto &konten = *ClKonto::adr4c();
+    for (qint64 i = 0; i < journal.count(); ++i) {
+        const BuchStruct &b = journal.buch(i);
+        const KontoStruct &gegen = konten.konto(konten.findKontoIdx(b.gegenLinkNew()));
+        const QString amount = QString::number(double(b.wert_brutto()) / 100.0, 'f', 2);
+        const QString counter = (gegen.einnahme() ? QStringLiteral("Erloese:Konto") : QStringLiteral("Aufwand:Konto")) +
+                                QString::number(b.gegenLinkNew());
+        s << QDate(2026, 1, 1).addDays(b.date() - firstDay()).toString(QStringLiteral("yyyy/MM/dd")) << " Buchung "
+          << b.buch_nr() << "\n";
+        if (gegen.einnahme())
+            s << "    Geld:Konto" << b.geldLinkNew() << "  " << amount << " EUR\n    " << counter << "\n\n";
+        else
+            s << "    " << counter << "  " << amount << " EUR\n    Geld:Konto" << b.geldLinkNew() << "\n\n";
+    }
+}
+
+void BM_SaveBuchungen(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.save());
+}
+BENCHMARK(BM_SaveBuchungen)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBuchungen(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.save() != 0)
+        state.SkipWithError("save failed");
+    ClBuchung &journal = *ClBuchung::adr4c();
+    for (auto _ : state) {
+        journal.setUp();
+        journal.setFilepath(f.path);
+        benchmark::DoNotOptimize(journal.load());
+    }
+    if (journal.count() != kBookings)
+        state.SkipWithError("load lost bookings");
+}
+BENCHMARK(BM_LoadBuchungen)->Unit(benchmark::kMillisecond);
+
+void BM_BalancesAndProfit(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state)
+        recalcKonten(true);
+    state.counters["Umsatz"] = double(ClProfit::adr4c()->results.slot[ProfitResults::kUmsatzBrutto]) / 100.0;
+}
+BENCHMARK(BM_BalancesAndProfit)->Unit(benchmark::kMillisecond);
+
+void BM_SortByDate(benchmark::State &state)
+{
+    fixture();
+    ClBuchung &journal = *ClBuchung::adr4c();
+    for (auto _ : state) {
+        state.PauseTiming();
+        journal.sortBuchungen(BuchTable::Buchungen, kBuchSortBrutto);
+        state.ResumeTiming();
+        journal.sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    }
+}
+BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return orv::bench::run<QCoreApplication>(argc, argv, {}, [] {
+        const QString journalFile = qEnvironmentVariable("ORV_LEDGER_JOURNAL");
+        if (!journalFile.isEmpty()) {
+            fixture();
+            writeLedgerJournal(journalFile);
+        }
+        theFixture.reset();
+    });
+}

@@ -1,0 +1,199 @@
+// The period's profit and VAT figures: revenue and expenses per VAT slot
+// from the bookings on counter accounts, the counter accounts' own sums,
+// the counter groups' business and private shares, and the assets and
+// liabilities of the money accounts; and the money groups' sums.
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/VatTable.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+
+#include <vector>
+
+namespace orv {
+
+Amount ProfitResults::zahllast() const
+{
+    Amount vat = 0;
+    for (int k = 0; k < kVatSlots; ++k)
+        vat += slot[size_t(kMwst0 + k)];
+    return vat - slot[kVorsteuer];
+}
+
+namespace {
+
+// The first VAT slot whose rate is the booking's; -1 when none.
+int slotOfRate(qint64 rate)
+{
+    for (int k = 0; k < kVatSlots; ++k)
+        if (firmState.vatTable[size_t(k)] == rate)
+            return k;
+    return -1;
+}
+
+} // namespace
+
+void ClProfit::calcGewinnMwst()
+{
+    ClBuchung &journal = *ClBuchung::adr4c();
+    ClKonto &konten = *ClKonto::adr4c();
+    journal.periodStart = DayNumber(prefLong(QStringLiteral("TimeStart"), 0));
+    journal.periodEnd = DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay));
+    const bool brutto = prefBool(QStringLiteral("ShowKontoBrutto"), false);
+    ProfitResults r;
+
+    const qint64 accounts = konten.count();
+    std::vector<Amount> summe(static_cast<size_t>(accounts), 0), umst(static_cast<size_t>(accounts), 0);
+    std::vector<char> moneyVisible(static_cast<size_t>(accounts), 0);
+    for (qint64 i = 0; i < accounts; ++i)
+        moneyVisible[size_t(i)] = konten.isKontoVisible(konten.konto(i), false);
+    const KontoIndex index(konten);
+    qint64 firstUnknown = -1;
+
+    for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
+        const BuchStruct &b = journal.buch(bi);
+        if (b.deleted() || b.date() < journal.periodStart || b.date() > journal.periodEnd)
+            continue;
+        const qint64 gegen = index.of(b.gegenLinkNew());
+        const qint64 geld = index.of(b.geldLinkNew());
+        // Transfers are no revenue or expense; bookings on hidden money
+        // accounts count only while those are shown.
+        if (gegen < 0 || geld < 0 || konten.konto(gegen).geldkto() || !moneyVisible[size_t(geld)])
+            continue;
+        const KontoStruct &k = konten.konto(gegen);
+        const bool solo = k.ktoLink() == kMwstSoloLink;
+        const Amount full = journal.buchBruttoDisp(b);
+        const VatRate rate = b.umst();
+
+        // The counter account's own figures take the whole amount.
+        if (solo) {
+            summe[size_t(gegen)] += full;
+            umst[size_t(gegen)] += full;
+        } else {
+            summe[size_t(gegen)] += brutto ? full : netFromGross(full, rate);
+            umst[size_t(gegen)] += vatOfGross(full, rate);
+        }
+
+        // The firm's figures only its business share.
+        const qint64 privat = k.priv_proz();
+        if (privat >= 10000)
+            continue;
+        const Amount gross = privat != 0 ? amountTimesQuantity(full, 10000 - privat) : full;
+        const Amount net = netFromGross(gross, rate);
+        if (k.einnahme()) {
+            r.slot[ProfitResults::kUmsatzBrutto] += gross;
+            const int slot = slotOfRate(rate);
+            if (slot < 0) {
+                ++r.unknownRateCount;
+                r.unknownRateBrutto += gross;
+                if (firstUnknown < 0)
+                    firstUnknown = bi;
+                continue;
+            }
+            r.slot[size_t(ProfitResults::kNetto0 + slot)] += net;
+            r.slot[size_t(ProfitResults::kMwst0 + slot)] += gross - net;
+        } else {
+            r.slot[ProfitResults::kAufwandBrutto] += gross;
+            if (solo) {
+                r.slot[ProfitResults::kVorsteuer] += gross;
+            } else {
+                r.slot[ProfitResults::kAufwandNetto] += net;
+                r.slot[ProfitResults::kVorsteuer] += gross - net;
+            }
+        }
+    }
+    for (qint64 i = 0; i < accounts; ++i) {
+        KontoStruct &k = konten.konto(i);
+        if (k.geldkto())
+            continue;
+        k.setSumme(summe[size_t(i)]);
+        k.setUmst_betrag(umst[size_t(i)]);
+    }
+
+    // Counter groups: business and private shares of their accounts.
+    for (qint64 gi = 0, n = count(); gi < n; ++gi) {
+        KontengruppeStruct &grp = gruppe(gi);
+        for (auto set : {&KontengruppeStruct::setSoll_sum, &KontengruppeStruct::setHaben_sum,
+                         &KontengruppeStruct::setSoll_sum_privat, &KontengruppeStruct::setHaben_sum_privat,
+                         &KontengruppeStruct::setGegen_privat_members, &KontengruppeStruct::setGegen_geschaeft_members})
+            (grp.*set)(0);
+        if (grp.deleted() || grp.geld() != 0)
+            continue;
+        for (qint64 i = 0; i < accounts; ++i) {
+            const KontoStruct &k = konten.konto(i);
+            if (k.geldkto() || k.gruppeLink() != grp.p_link())
+                continue;
+            const Amount business = amountTimesQuantity(k.summe(), 10000 - k.priv_proz());
+            const Amount privat = amountTimesQuantity(k.summe(), k.priv_proz());
+            if (business != 0)
+                grp.setGegen_geschaeft_members(grp.gegen_geschaeft_members() + 1);
+            if (privat != 0)
+                grp.setGegen_privat_members(grp.gegen_privat_members() + 1);
+            if (k.einnahme()) {
+                grp.setHaben_sum(grp.haben_sum() + business);
+                grp.setHaben_sum_privat(grp.haben_sum_privat() + privat);
+                r.slot[ProfitResults::kHabenSum] += business;
+                r.slot[ProfitResults::kHabenSumPrivat] += privat;
+            } else {
+                grp.setSoll_sum(grp.soll_sum() + business);
+                grp.setSoll_sum_privat(grp.soll_sum_privat() + privat);
+                r.slot[ProfitResults::kSollSum] += business;
+                r.slot[ProfitResults::kSollSumPrivat] += privat;
+            }
+        }
+    }
+
+    // Assets and liabilities of the visible business money accounts.
+    for (qint64 i = 0; i < accounts; ++i) {
+        const KontoStruct &k = konten.konto(i);
+        if (k.deleted() || !k.geldkto() || k.privatGeld() || !moneyVisible[size_t(i)])
+            continue;
+        if (k.stand() > 0)
+            r.slot[ProfitResults::kAktiva] += k.stand();
+        else
+            r.slot[ProfitResults::kPassiva] -= k.stand();
+    }
+    results = r;
+
+    if (firstUnknown >= 0) {
+        const BuchStruct &b = journal.buch(firstUnknown);
+        errorBox(fmt("Achtung|Einnahmebuchung #%ld hat %g%% Mwst||Bitte tragen Sie diesen Mwstsatz zusätzlich in eines "
+                     "der 6 Mwst-Felder in den Einstellungen ein. |Sonst stimmt die Berechnung nicht!||%ld "
+                     "Einnahmebuchungen mit unbekanntem Mwst-Satz: Umsatzsteuer und Netto-Erlöse sind unvollständig.",
+                     qint64(b.buch_nr()), b.umst() / 100.0, r.unknownRateCount));
+    }
+}
+
+void ClProfit::calcGeldGruppen()
+{
+    const ClKonto &konten = *ClKonto::adr4c();
+    for (qint64 gi = 0, n = count(); gi < n; ++gi) {
+        KontengruppeStruct &grp = gruppe(gi);
+        if (grp.deleted() || grp.geld() == 0)
+            continue;
+        grp.setSumme(0);
+        grp.setGeld_members(0);
+        grp.setSumme_passiva(0);
+        grp.setSumme_aktiva(0);
+        for (qint64 i = 0, m = konten.count(); i < m; ++i) {
+            const KontoStruct &k = konten.konto(i);
+            if (k.deleted() || !k.geldkto() || k.gruppeLink() != grp.p_link() || !konten.isKontoVisible(k, false) ||
+                k.stand() == 0)
+                continue;
+            grp.setSumme(grp.summe() + k.stand());
+            grp.setGeld_members(grp.geld_members() + 1);
+            if (k.privatGeld())
+                continue;
+            if (k.stand() > 0)
+                grp.setSumme_aktiva(grp.summe_aktiva() + k.stand());
+            else
+                grp.setSumme_passiva(grp.summe_passiva() - k.stand());
+        }
+    }
+}
+
+} // namespace orv

@@ -129,7 +129,9 @@ bool FakturListFilter::searchMatches(qint64 index)
 {
     if (search_.isEmpty() || numberMatches(index))
         return true;
-    return cache_.matches(store_->faktDic(index));
+    const Array data = store_->data();
+    const qint32 at = store_->fakt(index).fDicIdx();
+    return at >= 0 && at < data.count() && cache_.matches(data.items().at(at).dictRef());
 }
 
 // ---------------------------------------------------------------- patch list
@@ -183,21 +185,35 @@ qint64 FakturListFilter::calcDisp()
     s.periodEnd = DayNumber(prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay));
     const StaffVisibility staff = StaffVisibility::current();
     const qint64 n = s.count();
+    // The dictionaries read in place: a pass over 200,000 documents copies no handle.
+    const Array data = s.data();
+    const QList<Value> &dicts = data.items();
+    static const Dict none;
+    const auto dic = [&](qint64 i) -> const Dict & {
+        const qint32 at = s.fakt(i).fDicIdx();
+        return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
+    };
     {
-        // A working key: it marks nothing changed, and the cached search
-        // texts stay valid.
+        // "StructIdx" is a working key: it marks nothing changed, and the
+        // cached search texts stay valid. Only records that moved since the
+        // last pass are written.
         const UncountedMutations uncounted;
+        const bool sameData = layoutData_.same(data);
+        layout_.resize(size_t(n), -1);
         for (qint64 i = 0; i < n; ++i) {
-            const Dict d = s.faktDic(i);
-            const Value was = d.value(kStructIdx);
-            if (!was.isNumber() || was.toLongLong() != i)
+            const qint32 at = s.fakt(i).fDicIdx();
+            if (sameData && layout_[size_t(i)] == at)
+                continue;
+            layout_[size_t(i)] = at;
+            if (const Dict &d = dic(i))
                 d.insert(kStructIdx, Value(i));
         }
+        layoutData_ = data;
     }
     if (!search_.isEmpty())
-        cache_.begin(s.data(), searchTexts(), words_);
+        cache_.begin(data, searchTexts(), words_);
 
-    const auto visible = [&](qint64 i) { return staff.visible(s.faktDic(i)); };
+    const auto visible = [&](qint64 i) { return staff.visible(dic(i)); };
     const auto period = [&](qint64 i) {
         if (!visible(i))
             return false;
@@ -271,9 +287,9 @@ qint64 FakturListFilter::calcDisp()
             break;
         case kFilterContacts:
             show = contactFilterLink != 0 ? r.fPersLink() == contactFilterLink && done(i) && visible(i) && searched(i)
-                                          : dicBool(s.faktDic(i), kAktiv);
+                                          : dicBool(dic(i), kAktiv);
             break;
-        case kFilterMarkedArticles: show = dicBool(s.faktDic(i), kAktiv) && period(i) && searched(i); break;
+        case kFilterMarkedArticles: show = dicBool(dic(i), kAktiv) && period(i) && searched(i); break;
         case kFilterDirectDebits:
             show = done(i) && visible(i) && searched(i) &&
                    dicBool(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Lastschrift"));
@@ -282,21 +298,20 @@ qint64 FakturListFilter::calcDisp()
             show = visible(i) && !r.flag(kErledigt) && searched(i) &&
                    patchListPasses(i, dicObject(s.faktDic(i), line::kLines).toArray());
             break;
-        case kFilterChanged:
-            show = dicBool(s.faktDic(i), QStringLiteral("Changed")) && visible(i) && searched(i);
-            break;
-        case kFilterSyncData: show = hasSyncData(s.faktDic(i)) && visible(i) && searched(i); break;
+        case kFilterChanged: show = dicBool(dic(i), QStringLiteral("Changed")) && visible(i) && searched(i); break;
+        case kFilterSyncData: show = hasSyncData(dic(i)) && visible(i) && searched(i); break;
         case kFilterMarked: show = r.mark() && visible(i) && searched(i); break;
-        case kFilterDeleted: show = (r.deleted() || dicBool(s.faktDic(i), reckey::kDeleted)) && searched(i); break;
+        case kFilterDeleted:
+            show = (r.deleted() || dic(i).entries().flag(DictEntries::DeletedFlag)) && searched(i);
+            break;
         case kFilterConditions: show = condition(i); break;
         default:
             if (tag < kFilterFirstGroup)
                 break; // 11 and 23 show nothing
-            show = combination ? condition(i)
-                               : period(i) && done(i) && searched(i) &&
-                                     dicObject(s.faktDic(i), QStringLiteral("GroupIdxSet"))
-                                         .toIndexSet()
-                                         .contains(quint64(groupLink));
+            show = combination
+                       ? condition(i)
+                       : period(i) && done(i) && searched(i) &&
+                             dic(i).value(QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(groupLink));
             break;
         }
         if (show)

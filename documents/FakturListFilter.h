@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace orv {
 
@@ -107,6 +108,10 @@ private:
     QStringList words_;
     qint64 searchNumber_ = 0;
     SearchTextCache cache_;
+    // Which dictionary each record named at the last pass, of which array:
+    // "StructIdx" is written only where that changed.
+    std::vector<qint32> layout_;
+    Array layoutData_;
 };
 
 } // namespace orv

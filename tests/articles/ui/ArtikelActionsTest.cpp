@@ -19,6 +19,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>

@@ -293,7 +293,7 @@ QWidget *ClEditArtikel::buildPricePage()
     liefPreisModel = new EkPriceTableModel(liefPreisTV);
     liefPreisTV->setModel(liefPreisModel);
     liefPreisTV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    liefPreisTV->setMinimumHeight(90);
+    liefPreisTV->setMinimumHeight(70);
     lief->addRow(liefPreisTV);
     addPreisButton = buttonField(lieferantBox, "addPreisButton", QStringLiteral("+"));
     removePreisButton = buttonField(lieferantBox, "removePreisButton", QStringLiteral("−"));

@@ -504,6 +504,7 @@ TEST_F(ArtikelActionsTest, MenuItemsWithoutAMarkAndThoseNotThereYet)
         EXPECT_FALSE(enabled(name)) << name;
 
     mark({book});
+    Q_EMIT window->contextMenu->aboutToShow();
     for (const auto &[item, box] : {std::pair{"artikelHistory", "Verkaufs-Historie gibt es noch nicht"},
                                     std::pair{"newQuilBundle", "Bundle-Modul gibt es noch nicht"}}) {
         prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));

@@ -229,7 +229,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     if (saveClientSettings() != 0)
         errorBox(QStringLiteral("savePlist Error"));
     protocolRollover();
-    controllerG().syncedSinceSave = false;
+    g.syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();
     return SaveOutcome::Saved;
 }
@@ -431,7 +431,7 @@ void ClOrVi::finishQuit()
 
 void ClOrVi::quitNoSave()
 {
-    if (controllerG().syncedSinceSave) {
+    if (g.syncedSinceSave) {
         errorBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
                                 "anderen Computern synchronisiert wurden"));
         return;

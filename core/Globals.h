@@ -51,6 +51,7 @@ struct Globals {
     qint64 syncChunk = 0;
     qint64 instanceId = 0;
     qint64 lastSyncActivity = 0; // Seconds1904
+    bool syncedSinceSave = false; // a record's sync data changed since the data files were saved
     bool noSaveAtQuit = false;
     qint64 lastSaveTime = 0; // Seconds1904
     Dict userDefDic;

@@ -101,14 +101,14 @@ TEST_F(SavingTest, QuitWithoutSaving)
 
     restart();
     addContact(QStringLiteral("999"), QStringLiteral("Verworfen"));
-    controllerG().syncedSinceSave = true;
+    g.syncedSinceSave = true;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Ende ohne Sichern ist nicht möglich"), QStringLiteral("OK"));
         controller->quitNoSave();
     }
     EXPECT_EQ(terminations, 1);
-    controllerG().syncedSinceSave = false;
+    g.syncedSinceSave = false;
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Wirklich ohne Sichern beenden?"), QStringLiteral("Return"));

@@ -3,7 +3,9 @@
 // blocks per second through one loopback connection, sealed and answered.
 #include "bench/BenchMain.h"
 #include "core/archive/Archive.h"
+#include "core/record/SyncMarks.h"
 #include "tests/sync/SyncTestStations.h"
+#include "tests/sync/SyncWorld.h"
 
 #include <QCoreApplication>
 
@@ -122,6 +124,63 @@ void BM_LoopbackBlocksAnswered(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_LoopbackBlocksAnswered)->Unit(benchmark::kMillisecond);
+
+// 10,000 changed records (contacts, articles and documents) from a server
+// to a client, pass after pass as the main timer runs them, until every
+// send is answered.
+void BM_ServerToClient10000Records(benchmark::State &state)
+{
+    constexpr int kRecords = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto server = std::make_unique<test::WorldStation>(1, QStringLiteral("server"), 1);
+        auto client = std::make_unique<test::WorldStation>(2, QStringLiteral("client"), 2);
+        server->station.startConnection();
+        client->aimAt(server->station.listeningPort());
+        client->station.startConnection();
+        if (!test::pumpUntil(
+                [&] { return server->station.connectedCount() == 1 && client->station.connectedCount() == 1; })) {
+            state.SkipWithError("no connection");
+            return;
+        }
+        std::vector<Dict> changed;
+        {
+            const test::WorldScope in(server->world);
+            for (int i = 0; i < kRecords; ++i) {
+                Dict d;
+                if (i % 3 == 0) {
+                    d = ClPerson::adr4c()->addListEntry(Dict(), true);
+                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Mustermann %1").arg(i));
+                    setDicStr(d, QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt"));
+                } else if (i % 3 == 1) {
+                    d = ClArtikel::adr4c()->addListEntry(Dict(), true);
+                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Schraube M%1").arg(i));
+                } else {
+                    ClFaktur &f = *ClFaktur::adr4c();
+                    d = f.faktDic(f.newFaktur(nullptr, Dict(), true));
+                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Rechnung %1").arg(i));
+                }
+                markChanged(d, 0);
+                changed.push_back(d);
+            }
+        }
+        state.ResumeTiming();
+        const bool done = test::pumpUntil(
+            [&] {
+                server->pass();
+                return std::none_of(changed.begin(), changed.end(), [](const Dict &d) { return hasSyncData(d); });
+            },
+            120000);
+        state.PauseTiming();
+        if (!done)
+            state.SkipWithError("not all records answered");
+        client.reset();
+        server.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_ServerToClient10000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -1,16 +1,31 @@
 #pragma once
 // The list of the fixed assets: its dictionaries are "AfaArray" of the file
 // "Buchungen", its 512-byte records slot 7, kept as read. Until the
-// depreciation exists it holds only the one instance and its changed flag.
+// depreciation exists it gives the table, its records and dictionaries and
+// appending, which the network sync needs.
 
+#include "bookkeeping/AfaStruct.h"
+#include "bookkeeping/FixedTable.h"
 #include "framework/RecordStore.h"
 
 namespace orv {
+
+using AfaRecords = FixedTable<AfaStruct, &AfaStruct::aDicIdx, &AfaStruct::setADicIdx, &AfaStruct::afaLink>;
 
 class ClAfa : public RecordStore {
 public:
     ClAfa();
     static ClAfa *adr4c();
+
+    AfaRecords table() const;
+    qint64 count() const;
+    AfaStruct &afa(qint64 index);
+    const AfaStruct &afa(qint64 index) const;
+    // The record's dictionary; null when its index lies outside the array.
+    Dict afaDic(qint64 index) const;
+    // Appends a copy of the record and of its dictionary (without sync
+    // data), keeping its Link; its index, or -1 without memory.
+    qint64 newAfa(const AfaStruct &source, const Dict &sourceDic);
 };
 
 } // namespace orv

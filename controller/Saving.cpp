@@ -25,6 +25,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "sync/SyncPass.h"
+#include "sync/SyncSend.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -253,6 +254,7 @@ int ClOrVi::saveOrViPreferences(const QString &path, bool backup)
 
 void ClOrVi::updatePrefsForSave()
 {
+    cleanClientsArray(prefs);
     setPrefBool(QStringLiteral("ShowGeldkonten"), firmState.showGeldkonten);
     setPrefBool(QStringLiteral("Euro"), firmState.euroIsMain != 0);
     Array umst = Array::make();

@@ -10,6 +10,11 @@ struct Owner {
     std::unordered_map<std::type_index, RecordStore *> byType;
     // In the order they were made, destroyed in reverse.
     std::vector<std::unique_ptr<RecordStore>> stores;
+    ~Owner()
+    {
+        while (!stores.empty())
+            stores.pop_back();
+    }
 };
 
 Owner &owner()
@@ -29,6 +34,26 @@ void firmstores::adopt(std::type_index type, std::unique_ptr<RecordStore> store)
 {
     owner().byType[type] = store.get();
     owner().stores.push_back(std::move(store));
+}
+
+struct FirmStoreSet::Content {
+    Owner owner;
+    std::array<StoreDesc, kStoreSlots> table{};
+};
+
+FirmStoreSet::FirmStoreSet() : content_(std::make_unique<Content>())
+{
+    for (int i = 0; i < kStoreSlots; ++i)
+        content_->table[size_t(i)].slot = quint16(i);
+}
+
+FirmStoreSet::~FirmStoreSet() = default;
+
+void swapFirmStores(FirmStoreSet &set)
+{
+    std::swap(owner().byType, set.content_->owner.byType);
+    std::swap(owner().stores, set.content_->owner.stores);
+    std::swap(storeTable(), set.content_->table);
 }
 
 void replaceFirmStores()

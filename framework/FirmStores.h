@@ -32,4 +32,22 @@ template <class Store> Store *firmStore()
 // adr4c() makes each anew.
 void replaceFirmStores();
 
+// The stores of another firm kept aside with their store table: the sync
+// tests run several stations, each with its own data, in one process.
+class FirmStoreSet {
+public:
+    FirmStoreSet();
+    ~FirmStoreSet();
+    FirmStoreSet(const FirmStoreSet &) = delete;
+    FirmStoreSet &operator=(const FirmStoreSet &) = delete;
+    struct Content;
+
+private:
+    friend void swapFirmStores(FirmStoreSet &set);
+    std::unique_ptr<Content> content_;
+};
+
+// Exchanges the open firm's stores (and store table) with the set's.
+void swapFirmStores(FirmStoreSet &set);
+
 } // namespace orv

@@ -12,6 +12,7 @@
 #include "sync/SyncConnection.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncSecretStore.h"
+#include "sync/SyncStores.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,7 +29,7 @@ constexpr qsizetype kMaxPendingConnections = 8;
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
     : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
       port_(preferredPort >= 0 && preferredPort < 65536 ? preferredPort : kDefaultSyncPort),
-      secretStore_(&defaultSyncSecretStore()), firm_(g.dataFolder)
+      secretStore_(&defaultSyncSecretStore()), dispatcher_(&recordDispatcher()), firm_(g.dataFolder)
 {}
 
 ClSyncServer::~ClSyncServer()
@@ -250,7 +251,9 @@ qint64 ClSyncServer::sendSyncAll()
 {
     syncPassBlocks = 0;
     syncPassBytes = 0;
-    return 0;
+    if (role() == 0 || connectedCount() == 0)
+        return 0;
+    return sendAllStores(*this);
 }
 
 bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }

@@ -44,15 +44,16 @@ public:
     qsizetype openConnectionCount() const override;
 
     qint64 connectedCount() const override;
-    // Starts a pass: the pass counters go back to 0. The stores' senders
-    // are not part of the station yet, so nothing is sent.
+    // One pass over all stores (SyncStores.h): the pass counters go back
+    // to 0; the number of records sent.
     qint64 sendSyncAll() override;
     const std::vector<SyncConnection *> &connections() const { return connections_; }
     bool isListening() const;
     quint16 listeningPort() const;
 
     // The station's surroundings; the firm start leaves the defaults (the
-    // program's preferences, clock, identity and keychain).
+    // program's preferences, clock, identity, keychain and the receivers
+    // of the firm's stores).
     void setPreferences(const Dict &stationPrefs) { ownPrefs_ = stationPrefs; }
     const Dict &preferences() const;
     void setListenAddress(const QHostAddress &address) { listenAddress_ = address; }
@@ -111,7 +112,7 @@ private:
     qint64 dataVersion_;
     int port_;
     SyncSecretStore *secretStore_;
-    SyncDispatcher *dispatcher_ = nullptr;
+    SyncDispatcher *dispatcher_; // the program's record receivers unless a test sets its own
     bool secretLoaded_ = false;
     QByteArray secret_, handshakeKey_, authKey_;
     QString firm_; // the secret store's account: the firm's data folder

@@ -7,6 +7,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "sync/SyncStores.h"
 
 namespace orv {
 
@@ -26,7 +27,13 @@ qint64 sendSyncAll()
     return sent;
 }
 
-void checkAnzChanged(bool) {}
+void checkAnzChanged(bool second)
+{
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        return;
+    recountAllStores(prefs, second);
+    syncCountsChanged = true;
+}
 
 void setNetworkMenu(bool, bool) {}
 

@@ -1,5 +1,7 @@
 #include "framework/ui/ClListbox.h"
 
+#include "framework/ListEditorState.h"
+
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
@@ -15,6 +17,7 @@
 #include "core/ui/Fields.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/GroupFunctions.h"
+#include "framework/ListEditorState.h"
 #include "framework/ListFunctions.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEditCondition.h"
@@ -175,8 +178,10 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
     QEventLoop loop;
     loop_ = &loop;
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
+    setListOpenInEditor(array, true); // nor is any of its entries sent
     if (listboxIsOpen)
         loop.exec();
+    setListOpenInEditor(array, false);
     loop_ = nullptr;
     return exitButton;
 }

@@ -106,6 +106,7 @@ void AppTest::SetUp()
     g.mandantLink = 1;
     g.userDefDic = Dict::make();
     ASSERT_EQ(saveClientSettings(), 0);
+    prepareFirm(folder_);
 
     program_ = std::make_unique<Program>(*theApp);
     ASSERT_NE(controller(), nullptr);

@@ -28,6 +28,8 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Before the program starts on the (still empty) firm folder.
+    virtual void prepareFirm(const QString &folder) { Q_UNUSED(folder); }
 
     ClOrVi *controller() const;
     QMainWindow *mainWindow() const;

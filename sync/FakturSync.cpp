@@ -1,0 +1,163 @@
+#include "sync/FakturSync.h"
+
+#include "core/Globals.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncSend.h"
+
+#include <cstring>
+
+namespace orv {
+
+namespace {
+const QString kStore = QStringLiteral("Faktur");
+
+qint64 findFaktur(const ClFaktur &f, quint32 link)
+{
+    for (qint64 i = 0, n = f.count(); i < n; ++i)
+        if (quint32(f.fakt(i).f_link()) == link)
+            return i;
+    return -1;
+}
+
+int yearOf(DayNumber day) { return day == 0 || day == 65535 ? 0 : ClFaktur::yearOfDay(day); }
+
+qint64 station(qint32 link) { return qint64(quint32(link) >> 24); }
+
+// Two stations that numbered a document alike are told; the document stays.
+void reportDoubleNumbers(ClFaktur &f, qint64 index)
+{
+    const FaktStruct &r = f.fakt(index);
+    const Dict d = f.faktDic(index);
+    const QString name = dicString(d, QStringLiteral("Name"));
+    if (r.fFakt_nr() != 0) {
+        const int year = yearOf(ClFaktur::earliestFormArtDate(r));
+        const qint64 other = f.searchFaktNr(r.fFakt_nr(), false, index, year);
+        if (other >= 0)
+            errList(fmt("Fakturierungs-Nr. %d aus %ld an \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
+                        qint64(r.fFakt_nr()), qint64(year), name, station(r.f_link()), station(f.fakt(other).f_link())),
+                    MessageColor::Red);
+    }
+    if (r.fRech_nr() != 0) {
+        int year = yearOf(r.dateOld(kRechnung));
+        if (year < 1980)
+            year = yearOf(r.dateOld(kGutschrift));
+        const qint64 other = f.checkRechNr(r.fRech_nr(), index, year);
+        if (other >= 0)
+            errList(fmt("Rechnungs-Nr. %d aus %ld an \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
+                        qint64(r.fRech_nr()), qint64(year), name, station(r.f_link()), station(f.fakt(other).f_link())),
+                    MessageColor::Red);
+    }
+}
+} // namespace
+
+qint64 sendChangedFaktur(ClSyncServer &station, bool deleted)
+{
+    ClFaktur &f = *ClFaktur::adr4c();
+    const quint32 fileId = quint32(dicLong(f.baseDic(), QStringLiteral("FileId")));
+    qint64 sent = 0;
+    for (qint64 i = 0; i < f.count(); ++i) {
+        if (station.syncPassBlocks >= g.syncChunk)
+            break;
+        if (f.isDeleted(i) != deleted)
+            continue;
+        const Dict d = f.faktDic(i);
+        if (!d || (dicHas(d, QStringLiteral("OpenDialog")) && !dicBool(d, QStringLiteral("SyncAlways"))) ||
+            !hasSyncData(d))
+            continue;
+        const FaktStruct &r = f.fakt(i);
+        const int year = yearOf(ClFaktur::earliestFormArtDate(r));
+        if (sendRecord(station, QByteArrayView(r.bytes(), faktfield::kSize), d, 0x30400, quint32(r.f_link()), fileId,
+                       fmt("F%ld/%ld", qint64(r.fFakt_nr()), qint64(year % 100)))) {
+            ++sent;
+            f.setListChanged(true);
+        }
+    }
+    return sent;
+}
+
+int receiveFaktur(const SyncReceipt &r)
+{
+    if ((r.header.bef & ~0xFu) != 0x30400) {
+        protocolError("fakt::handleBonjour: Wrong bef=%lX", qint64(r.header.bef));
+        return SyncNoAnswer;
+    }
+    ClFaktur &f = *ClFaktur::adr4c();
+    if (isAnswerBef(r.header.bef)) {
+        const qint64 i = findFaktur(f, r.header.recId);
+        return settleAnswer(r, i >= 0 ? f.faktDic(i) : Dict());
+    }
+    const std::optional<QByteArray> bytes = takeStructData(r, faktfield::kSize, kStore);
+    if (!bytes)
+        return SyncNoAnswer;
+    if (!sameDataBase(r, f.baseDic(), kStore,
+                      QStringLiteral("Falsche Faktur-Daten-Basis!\nDie Datei Fakturierung wurde nicht vom Server auf "
+                                     "den Client kopiert")))
+        return SyncWrongFileId;
+    FaktStruct received;
+    std::memcpy(received.bytes(), bytes->constData(), faktfield::kSize);
+    if (!linkMatchesBlock(r, received.f_link(), kStore) ||
+        !linkMatchesBlock(r, dicLong(r.data, QStringLiteral("Link")), kStore))
+        return SyncNoAnswer;
+    if (!isValidFormArt(received.fStatus())) {
+        protocolError("Faktur: Beleg %07lX von Client %ld mit unbekannter Belegart %ld abgewiesen",
+                      qint64(r.header.recId), r.sender, qint64(received.fStatus()));
+        return SyncNoAnswer;
+    }
+
+    qint64 index = findFaktur(f, r.header.recId);
+    const Dict local = index >= 0 ? f.faktDic(index) : Dict();
+    if (index >= 0 && !local) {
+        protocolError("Faktur: Beleg %07lX ohne Datensatz; nicht übernommen", qint64(r.header.recId));
+        return SyncNoAnswer;
+    }
+    const int refused = yieldLocalCopy(r, local, QStringLiteral("Formular is open"), [&] {
+        const FaktStruct &own = f.fakt(index);
+        return fmt("Geänderter Fakturierungs-Datensatz an \"%@\" (Nr. %ld in %ld) wurde von neuerem Datensatz "
+                   "überschrieben.",
+                   dicString(local, QStringLiteral("Name")), qint64(own.fFakt_nr()),
+                   qint64(yearOf(ClFaktur::earliestFormArtDate(own))));
+    });
+    if (refused)
+        return refused;
+
+    const Dict d = r.data;
+    if (index >= 0) {
+        // The peer's bytes, but this station's list slot, dictionary index and mark.
+        FaktStruct &own = f.fakt(index);
+        const qint32 disp = own.disp();
+        const qint32 dicIdx = own.fDicIdx();
+        const bool mark = own.mark();
+        own = received;
+        own.setDisp(disp);
+        own.setFDicIdx(dicIdx);
+        own.setMark(mark);
+        f.data().replace(dicIdx, Value(d));
+        setDicLong(d, QStringLiteral("StructIdx"), index);
+    } else {
+        index = f.newFaktur(&received, d, false);
+        if (index < 0)
+            return SyncNoAnswer;
+    }
+    const Dict stored = f.faktDic(index);
+    finishReceived(r, stored);
+    setDicBool(stored, QStringLiteral("Changed"), true);
+    f.setListChanged(true);
+    f.clearLinkIndex();
+    ClFaktur::calcFakturPeriod(stored);
+    if (!f.fakt(index).deleted())
+        reportDoubleNumbers(f, index);
+    const qint16 kind = f.fakt(index).fStatus();
+    if (kind == kAuftrag || kind == kBestaetigung || kind == kBestellung)
+        f.recalcOrderedQuantities(false);
+    f.sortDelay = 1000;
+    return SyncApplied;
+}
+
+} // namespace orv

@@ -1,0 +1,144 @@
+#include "sync/ListSync.h"
+
+#include "core/Globals.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "framework/RecordStore.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncSend.h"
+
+namespace orv {
+
+namespace {
+const QString kLink = QStringLiteral("Link");
+
+Dict findEntry(const SyncList &list, const Array &entries, qint64 link, qsizetype *at)
+{
+    *at = -1;
+    if (list.recordStore && list.owner)
+        return list.owner->dic4sortLink(link, at);
+    for (qsizetype i = 0; i < entries.count(); ++i) {
+        const Dict d = entries.at(i).toDict();
+        if (dicLong(d, kLink) == link) {
+            *at = i;
+            return d;
+        }
+    }
+    return Dict();
+}
+
+QString nameKey(const SyncList &list) { return list.nameKey.isEmpty() ? QStringLiteral("Name") : list.nameKey; }
+
+qint64 sendPass(ClSyncServer &station, const SyncList &list, const Array &entries, bool deleted)
+{
+    qint64 sent = 0;
+    const quint32 fileId = quint32(dicLong(list.root(), QStringLiteral("FileId")));
+    // A snapshot: a hook may touch the list.
+    const QList<Value> items = entries.items();
+    for (const Value &v : items) {
+        if (station.syncPassBlocks >= g.syncChunk)
+            break;
+        const Dict e = v.toDict();
+        if (dicBool(e, QStringLiteral("Deleted")) != deleted || dicHas(e, QStringLiteral("OpenDialog")) ||
+            !hasSyncData(e))
+            continue;
+        if (list.preTrans)
+            list.preTrans(e);
+        if (sendRecord(station, {}, e, list.bef, quint32(dicLong(e, kLink)), fileId,
+                       fmt("Lst%@", dicString(e, QStringLiteral("Name"))))) {
+            if (list.owner)
+                list.owner->setListChanged(true);
+            ++sent;
+        }
+    }
+    return sent;
+}
+} // namespace
+
+void applyListOrder(const Array &entries, const Array &order)
+{
+    protocolLog("Tab-reorder Start");
+    const qsizetype n = qMin(order.count(), entries.count());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 link = order.at(i).toLongLong();
+        for (qsizetype j = i; j < n; ++j) {
+            if (dicLong(entries.at(j).toDict(), kLink) != link)
+                continue;
+            if (j != i) {
+                const Value moving = entries.at(j);
+                entries.removeAt(j);
+                entries.insert(i, moving);
+            }
+            break;
+        }
+    }
+    protocolLog("Tab-reorder End");
+}
+
+int receiveListEntry(const SyncList &list, const SyncReceipt &r)
+{
+    const Array existing = list.entries(false);
+    qsizetype at = -1;
+    if (isAnswerBef(r.header.bef))
+        return settleAnswer(r, findEntry(list, existing, r.header.recId, &at));
+    if (!sameDataBase(r, list.root(), QStringLiteral("Listbox"),
+                      QStringLiteral("Falsche Daten-Basis!\nDie Datei wurde nicht vom Server auf den Client kopiert")))
+        return SyncWrongFileId;
+    if (!linkMatchesBlock(r, dicLong(r.data, kLink), list.displayName))
+        return SyncNoAnswer;
+    if (list.openInEditor && list.openInEditor()) {
+        protocolLog("Listbox is open / baseWin = 0x%lX", qint64(r.header.bef));
+        return SyncDialogOpen;
+    }
+    const Dict local = findEntry(list, existing, r.header.recId, &at);
+    const int refused = yieldLocalCopy(r, local, fmt("%@-Dialog is open", list.displayName), [&] {
+        QString name = dicString(local, nameKey(list));
+        if (name.isEmpty())
+            name = dicString(local, QStringLiteral("Name"));
+        return fmt("Geänderter %@-Datensatz \"%@\" wurde von neuerem Datensatz überschrieben.", list.displayName, name);
+    });
+    if (refused)
+        return refused;
+
+    const Dict received = r.data;
+    received.remove(QStringLiteral("OrgDataIdx"));
+    if (local) {
+        // The local row mark and the place in the Link index stay.
+        setDicBool(received, QStringLiteral("Mark"), dicBool(local, QStringLiteral("Mark")));
+        if (list.recordStore)
+            setDicLong(received, QStringLiteral("OrgDataIdx"), at);
+        existing.replace(at, Value(received));
+    } else {
+        received.remove(QStringLiteral("Mark"));
+        list.entries(true).append(Value(received));
+    }
+    finishReceived(r, received);
+    if (list.owner)
+        list.owner->setListChanged(true);
+
+    const Array order = dicArray(received, QStringLiteral("Order"));
+    if (r.station.role() != 0 && order.count() > 0) {
+        applyListOrder(list.entries(true), order);
+        if (list.recordStore && list.owner)
+            list.owner->clearLinkIndex();
+    }
+    if (list.postTrans)
+        list.postTrans(received);
+    if (list.afterReceive)
+        list.afterReceive();
+    return SyncApplied;
+}
+
+qint64 sendSyncList(ClSyncServer &station, const SyncList &list)
+{
+    if (list.openInEditor && list.openInEditor())
+        return 0;
+    const Array entries = list.entries(false);
+    if (entries.count() == 0)
+        return 0;
+    return sendPass(station, list, entries, true) + sendPass(station, list, entries, false);
+}
+
+} // namespace orv

@@ -1,0 +1,129 @@
+#include "sync/SyncReceive.h"
+
+#include "core/Globals.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "framework/RecordDump.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncSend.h"
+
+#include <QDateTime>
+
+namespace orv {
+
+namespace {
+const QString kChangeSet = QStringLiteral("ChangeSet");
+const QString kSyncArray = QStringLiteral("SyncArray");
+
+QString dateText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(QStringLiteral("dd.MM.yy")); }
+QString timeText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(QStringLiteral("HH:mm:ss")); }
+
+// Whether the local record holds a change the sender has not taken in: not
+// yet sent to it, or sent and not yet answered (the two changes crossed).
+bool pendingFor(const Dict &local, qint64 sender)
+{
+    if (sender >= 0 && dicObject(local, kChangeSet).toIndexSet().contains(quint64(sender)))
+        return true;
+    for (const Value &v : dicObject(local, kSyncArray).toArray().items())
+        if (dicLong(v.toDict(), QStringLiteral("SyncClientID")) == sender)
+            return true;
+    return false;
+}
+
+// Withdraws the local record's pending sends and change from the counters.
+void withdrawLocal(const SyncReceipt &r, const Dict &local)
+{
+    for (const Value &v : dicObject(local, kSyncArray).toArray().items()) {
+        const Dict partner = syncPartner(r.station.preferences(), dicLong(v.toDict(), QStringLiteral("SyncClientID")));
+        if (partner)
+            setDicLong(partner, QStringLiteral("AnzUnsyncTO"),
+                       qMax<qint64>(0, dicLong(partner, QStringLiteral("AnzUnsyncTO")) - 1));
+    }
+    local.remove(kSyncArray);
+    clearChanged(local);
+}
+} // namespace
+
+int settleAnswer(const SyncReceipt &r, const Dict &local)
+{
+    if ((r.header.bef & 0xF) == BJ_AKN && local)
+        markSent(r.station, local, r.sender, fromHeaderTime(r.header.sendtime, r.station.now()), false);
+    return SyncNoAnswer;
+}
+
+std::optional<QByteArray> takeStructData(const SyncReceipt &r, qsizetype size, const QString &store)
+{
+    const Value v = r.data.value(QStringLiteral("StructData"));
+    r.data.remove(QStringLiteral("StructData"));
+    const QByteArray bytes = v.toData();
+    if (bytes.size() != size) {
+        protocolError("%@: Datensatz %07lX von Client %ld mit %ld statt %ld Bytes abgewiesen", store,
+                      qint64(r.header.recId), r.sender, qint64(bytes.size()), qint64(size));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool sameDataBase(const SyncReceipt &r, const Dict &root, const QString &logName, const QString &message)
+{
+    const quint32 own = quint32(dicLong(root, QStringLiteral("FileId")));
+    if (r.header.fileId == own)
+        return true;
+    protocolLog("Falsche %@-Daten-Basis %lX != %lX", logName, qint64(r.header.fileId), qint64(own));
+    r.station.showOnce(message, true);
+    return false;
+}
+
+bool linkMatchesBlock(const SyncReceipt &r, qint64 link, const QString &store)
+{
+    if (link != 0 && quint32(link) == r.header.recId)
+        return true;
+    protocolError("%@: Datensatz %07lX von Client %ld trägt den Link %07lX und wird abgewiesen", store,
+                  qint64(r.header.recId), r.sender, link);
+    return false;
+}
+
+int yieldLocalCopy(const SyncReceipt &r, const Dict &local, const QString &dialogLog,
+                   const std::function<QString()> &overwritten)
+{
+    if (!local)
+        return 0;
+    if (dicHas(local, QStringLiteral("OpenDialog"))) {
+        protocolLog("%@", dialogLog);
+        return SyncDialogOpen;
+    }
+    if (!hasSyncData(local))
+        return 0;
+    const Seconds1904 received = fromHeaderTime(r.header.changetime, r.station.now());
+    const Seconds1904 own = secondsOfDate(dicDate(local, QStringLiteral("ChangeTime")));
+    if (own > received + 1) {
+        protocolLog("Lokaler Datensatz(%@ %@/%@) ist neuer als empfangener Datensatz(%@ %@)", dateText(own),
+                    timeText(own), syncInfoText(local), dateText(received), timeText(received));
+        return SyncTargetNewer;
+    }
+    if (pendingFor(local, r.sender)) {
+        // Two changes crossed: the received one wins, the local one is
+        // kept in the protocol so that nothing is lost without a trace.
+        errList(overwritten(), MessageColor::Red);
+        protocolInfo("Überschriebene Fassung von %07lX:\n%@", qint64(r.header.recId),
+                     recordDumpText(Value(local), QStringLiteral("Datensatz")).text);
+    }
+    withdrawLocal(r, local);
+    return 0;
+}
+
+void finishReceived(const SyncReceipt &r, const Dict &stored)
+{
+    clearSyncData(stored);
+    stored.remove(QStringLiteral("OpenDialog"));
+    g.syncedSinceSave = true;
+    setLastSyncTime(r.sender);
+    if (r.station.role() == 1)
+        markChanged(stored, r.sender);
+}
+
+} // namespace orv

@@ -1,0 +1,220 @@
+#include "sync/SyncSend.h"
+
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
+#include "core/time/TimeBase.h"
+#include "sync/ClSyncServer.h"
+#include "sync/SyncBlock.h"
+#include "sync/SyncConnection.h"
+
+#include <QSet>
+
+namespace orv {
+
+namespace {
+const QString kChangeSet = QStringLiteral("ChangeSet");
+const QString kSyncArray = QStringLiteral("SyncArray");
+const QString kClientNo = QStringLiteral("ClientNo");
+const QString kSyncClientId = QStringLiteral("SyncClientID");
+const QString kSyncTime = QStringLiteral("SyncTime");
+const QString kSyncTry = QStringLiteral("SyncTry");
+const QString kUnsync = QStringLiteral("Unsync");
+const QString kUnsyncTO = QStringLiteral("AnzUnsyncTO");
+
+// A connection whose output was full is left alone this long.
+constexpr quint64 kNoSpacePauseMs = 20;
+
+void decrementNotBelowZero(const Dict &entry, const QString &key)
+{
+    if (entry)
+        setDicLong(entry, key, qMax<qint64>(0, dicLong(entry, key) - 1));
+}
+
+Seconds1904 changeSeconds(const Dict &record)
+{
+    return dicHas(record, QStringLiteral("ChangeTime")) ? secondsOfDate(dicDate(record, QStringLiteral("ChangeTime")))
+                                                        : 0;
+}
+} // namespace
+
+Dict syncPartner(const Dict &stationPrefs, qint64 clientNo)
+{
+    for (const Value &v : dicArray(stationPrefs, QStringLiteral("ClientsArray")).items())
+        if (dicLong(v.toDict(), kClientNo) == clientNo)
+            return v.toDict();
+    return Dict();
+}
+
+bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
+                quint32 fileId, const QString &description)
+{
+    if ((!dicHas(record, kChangeSet) && !dicHas(record, kSyncArray)) || station.role() == 0)
+        return false;
+    // The payload without the sync keys: they say what this station still
+    // owes its partners and mean nothing to the receiver.
+    const Value changeSet = record.value(kChangeSet);
+    const Value syncArray = record.value(kSyncArray);
+    record.remove(kChangeSet);
+    record.remove(kSyncArray);
+    if (!structData.isEmpty())
+        record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
+    const QByteArray payload = encodeArchive(Value(record));
+    record.remove(QStringLiteral("StructData"));
+    if (!changeSet.isNull())
+        record.insert(kChangeSet, changeSet);
+    if (!syncArray.isNull())
+        record.insert(kSyncArray, syncArray);
+    const quint32 changetime = toHeaderTime(changeSeconds(record));
+
+    const Dict &p = station.preferences();
+    const qint64 secNextSync =
+        dicHas(p, QStringLiteral("SecNextSync")) ? dicLong(p, QStringLiteral("SecNextSync")) : 15;
+    bool sent = false;
+    for (SyncConnection *c : std::vector<SyncConnection *>(station.connections())) {
+        if (!c->hasSpaceAvailable() && msTimer() - quint64(c->noSpaceMsec()) < kNoSpacePauseMs)
+            continue;
+        if (!c->isOpen() || !c->statusOk())
+            continue;
+        const qint64 no = c->clientNo();
+        const Dict partner = syncPartner(p, no);
+        const Seconds1904 now = station.now();
+        const Seconds1904 last = dicHas(partner, QStringLiteral("LastSyncTime"))
+                                     ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
+                                     : 0;
+        bool due = false;
+        const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
+        const Array sends = dicObject(record, kSyncArray).toArray();
+        if (no >= 0 && pending.contains(quint64(no))) {
+            for (const Value &v : sends.items())
+                if (dicLong(v.toDict(), kSyncClientId) == no)
+                    v.toDict().remove(kSyncTry);
+            due = true;
+        } else {
+            // A send still unanswered goes again once the partner had time
+            // to answer: after its own send and, before the first retry,
+            // after the last traffic with the partner.
+            for (const Value &v : sends.items()) {
+                const Dict s = v.toDict();
+                if (dicLong(s, kSyncClientId) != no)
+                    continue;
+                Seconds1904 reference = dicLongLong(s, kSyncTime);
+                if (last > reference && dicLong(s, kSyncTry) == 0)
+                    reference = last;
+                if (now > reference + secNextSync) {
+                    addDicLong(s, kSyncTry, 1);
+                    due = true;
+                }
+            }
+        }
+        if (!due)
+            continue;
+        const Seconds1904 sendtime = now;
+        if (c->sendBlock(bef, link, changetime, toHeaderTime(sendtime), fileId, payload, description) < 0)
+            break;
+        markSent(station, record, no, sendtime, true);
+        g.syncedSinceSave = true;
+        decrementNotBelowZero(partner, kUnsync);
+        if (partner)
+            setDicDate(partner, QStringLiteral("LastSyncTime"), dateOfSeconds(now));
+        syncCountsChanged = true;
+        sent = true;
+    }
+    const IndexSet rest = dicObject(record, kChangeSet).toIndexSet();
+    if (rest.isNull() || rest.count() == 0) {
+        record.remove(kChangeSet);
+        record.remove(QStringLiteral("SyncAlways"));
+    }
+    return sent;
+}
+
+void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent)
+{
+    g.lastSyncActivity = nowSeconds();
+    if (sent) {
+        const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
+        if (pending && clientNo >= 0)
+            pending.remove(quint64(clientNo));
+    }
+    Array sends = dicObject(record, kSyncArray).toArray();
+    Dict found;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < sends.count(); ++i)
+        if (dicLong(sends.at(i).toDict(), kSyncClientId) == clientNo) {
+            found = sends.at(i).toDict();
+            at = i;
+            break;
+        }
+    const Dict partner = syncPartner(station.preferences(), clientNo);
+    if (sent) {
+        if (found) {
+            setDicObject(found, kSyncTime, Value(qint64(sendtime)));
+            return;
+        }
+        if (sends.isNull()) {
+            sends = Array::make();
+            record.insert(kSyncArray, Value(sends));
+        }
+        Dict entry = Dict::make();
+        setDicLong(entry, kSyncClientId, clientNo);
+        entry.insert(kSyncTime, Value(qint64(sendtime)));
+        sends.append(Value(entry));
+        if (partner)
+            addDicLong(partner, kUnsyncTO, 1);
+        syncCountsChanged = true;
+        return;
+    }
+    // An answer: only to the latest send (the record may have gone again since).
+    if (!found || toHeaderTime(dicLongLong(found, kSyncTime)) != toHeaderTime(sendtime))
+        return;
+    sends.removeAt(at);
+    if (sends.count() == 0)
+        record.remove(kSyncArray);
+    decrementNotBelowZero(partner, kUnsyncTO);
+    syncCountsChanged = true;
+}
+
+qint64 recountChanged(const Dict &stationPrefs, const Dict &record, bool second)
+{
+    if (!record)
+        return 0;
+    qint64 counted = 0;
+    const QString sentKey = second ? QStringLiteral("AnzUnsyncTO2") : kUnsyncTO;
+    for (const quint64 no : dicObject(record, kChangeSet).toIndexSet().indexes())
+        if (const Dict partner = syncPartner(stationPrefs, qint64(no))) {
+            addDicLong(partner, kUnsync, 1);
+            ++counted;
+        }
+    for (const Value &v : dicObject(record, kSyncArray).toArray().items())
+        if (const Dict partner = syncPartner(stationPrefs, dicLong(v.toDict(), kSyncClientId))) {
+            addDicLong(partner, sentKey, 1);
+            ++counted;
+        }
+    return counted;
+}
+
+qint64 recountChangedArray(const Dict &stationPrefs, const Array &records, bool second)
+{
+    qint64 counted = 0;
+    for (const Value &v : records.items())
+        counted += recountChanged(stationPrefs, v.toDict(), second);
+    return counted;
+}
+
+void cleanClientsArray(const Dict &stationPrefs)
+{
+    const Array clients = dicArray(stationPrefs, QStringLiteral("ClientsArray"));
+    const qint64 role = dicLong(stationPrefs, QStringLiteral("ClientServer"));
+    QSet<qint64> seen;
+    for (qsizetype i = clients.count() - 1; i >= 0; --i) {
+        const qint64 no = dicLong(clients.at(i).toDict(), kClientNo);
+        const bool wrongKind = role >= 2 ? no != 1 : no < 2;
+        if (seen.contains(no) || wrongKind)
+            clients.removeAt(i);
+        else
+            seen.insert(no);
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,43 @@
+#pragma once
+// The send side of the record bookkeeping: a changed record goes to every
+// accepted connection whose station still has to receive it ("ChangeSet"),
+// each send waits in the record's "SyncArray" for its answer, and a send
+// left unanswered goes again after "SecNextSync" seconds. The per-partner
+// counters of "ClientsArray" ("Unsync", "AnzUnsyncTO", "LastSyncTime")
+// follow every step. All of it works on one station's preferences.
+
+#include "core/record/Value.h"
+#include "core/time/TimeBase.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+namespace orv {
+
+class ClSyncServer;
+
+// The partner's entry of "ClientsArray"; null when there is none.
+Dict syncPartner(const Dict &stationPrefs, qint64 clientNo);
+
+// Sends the record (with its fixed record bytes, when given, under
+// "StructData") on every connection that is due to receive it; true when
+// at least one block went out. The record is archived once per call.
+bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
+                quint32 fileId, const QString &description);
+
+// Notes a send (sent) or an acknowledgement of the send at `sendtime`.
+void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent);
+
+// Counts the record's pending change and unanswered sends into the
+// partners' "Unsync" and "AnzUnsyncTO" ("AnzUnsyncTO2" with second); the
+// number of entries counted.
+qint64 recountChanged(const Dict &stationPrefs, const Dict &record, bool second);
+qint64 recountChangedArray(const Dict &stationPrefs, const Array &records, bool second);
+
+// Before the preferences are saved: one entry per station number (the last
+// one wins), and only the partners this role can have (a client keeps the
+// server's entry 1, the server the clients from 2 on).
+void cleanClientsArray(const Dict &stationPrefs);
+
+} // namespace orv

@@ -1,0 +1,218 @@
+#include "sync/SyncStores.h"
+
+#include "articles/ClArtikel.h"
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/time/TimeBase.h"
+#include "documents/ClFaktur.h"
+#include "framework/ListEditorState.h"
+#include "sync/BookkeepingSync.h"
+#include "sync/ClSyncServer.h"
+#include "sync/FakturSync.h"
+#include "sync/SyncConnection.h"
+#include "sync/SyncSend.h"
+
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+// An array of a root, made there when a received entry needs it.
+std::function<Array(bool)> arrayIn(std::function<Dict()> root, const QString &key)
+{
+    return [root = std::move(root), key](bool create) {
+        const Dict r = root();
+        Array a = dicArray(r, key);
+        if (a.isNull() && create && r) {
+            a = Array::make();
+            r.insert(key, Value(a));
+        }
+        return a;
+    };
+}
+
+// The list formats ("FormateDic" / "Formate") of a data file's root.
+std::function<Array(bool)> formatsIn(std::function<Dict()> root)
+{
+    return [root = std::move(root)](bool create) {
+        const Dict r = root();
+        Dict formats = dicDic(r, QStringLiteral("FormateDic"));
+        if (formats.isNull() && create && r) {
+            formats = Dict::make();
+            r.insert(QStringLiteral("FormateDic"), Value(formats));
+        }
+        return arrayIn([formats] { return formats; }, QStringLiteral("Formate"))(create);
+    };
+}
+
+Dict buchungRoot() { return ClBuchung::adr4c()->baseDic(); }
+Dict personRoot() { return ClPerson::adr4c()->baseDic(); }
+Dict artikelRoot() { return ClArtikel::adr4c()->baseDic(); }
+Dict fakturRoot() { return ClFaktur::adr4c()->baseDic(); }
+
+SyncList list(quint32 bef, const char *name, std::function<Array(bool)> entries, std::function<Dict()> root,
+              RecordStore *(*owner)())
+{
+    SyncList l;
+    l.bef = bef;
+    l.displayName = QString::fromUtf8(name);
+    l.root = std::move(root);
+    l.entries = std::move(entries);
+    l.owner = owner();
+    const auto all = l.entries;
+    l.openInEditor = [all] { return isListOpenInEditor(all(false)); };
+    return l;
+}
+
+RecordStore *buchungStore() { return ClBuchung::adr4c(); }
+RecordStore *personStore() { return ClPerson::adr4c(); }
+RecordStore *artikelStore() { return ClArtikel::adr4c(); }
+RecordStore *fakturStore() { return ClFaktur::adr4c(); }
+
+// Made anew for every use: the stores are the open firm's.
+std::vector<SyncList> sharedLists()
+{
+    std::vector<SyncList> lists;
+    lists.push_back(list(0x30140, "Buchungs Formate", formatsIn(buchungRoot), buchungRoot, buchungStore));
+
+    lists.push_back(list(0x30210, "Personengruppen/Projekte", arrayIn(personRoot, QStringLiteral("GroupArray")),
+                         personRoot, personStore));
+    lists.push_back(
+        list(0x30220, "Zahlarten", arrayIn(personRoot, QStringLiteral("ZahlartArray")), personRoot, personStore));
+    lists.push_back(list(0x30230, "Personen Formate", formatsIn(personRoot), personRoot, personStore));
+    SyncList persons = list(
+        0x30200, "Personen", [](bool) { return ClPerson::adr4c()->data(); }, personRoot, personStore);
+    persons.recordStore = true;
+    persons.openInEditor = {};
+    persons.preTrans = [](const Dict &d) { ClPerson::adr4c()->preTrans(d); };
+    persons.postTrans = [](const Dict &d) { ClPerson::adr4c()->postTrans(d); };
+    lists.push_back(persons);
+    lists.push_back(list(0x30250, "Serien-E-Mail-Texte",
+                         arrayIn([] { return prefs; }, QStringLiteral("EmailTextArray")), personRoot, personStore));
+
+    lists.push_back(
+        list(0x30320, "Artikelgruppen", arrayIn(artikelRoot, QStringLiteral("GroupArray")), artikelRoot, artikelStore));
+    SyncList articles = list(
+        0x30300, "Artikel", [](bool) { return ClArtikel::adr4c()->data(); }, artikelRoot, artikelStore);
+    articles.recordStore = true;
+    articles.openInEditor = {};
+    articles.preTrans = [](const Dict &d) { ClArtikel::adr4c()->preTrans(d); };
+    articles.postTrans = [](const Dict &d) { ClArtikel::adr4c()->postTrans(d); };
+    lists.push_back(articles);
+    lists.push_back(list(0x30310, "Artikel Formate", formatsIn(artikelRoot), artikelRoot, artikelStore));
+
+    lists.push_back(list(0x30410, "Formular Formate", arrayIn(fakturRoot, QStringLiteral("FormularFormatArray")),
+                         fakturRoot, fakturStore));
+    lists.push_back(
+        list(0x30430, "Zusatz-Status", arrayIn(fakturRoot, QStringLiteral("SubStatusArray")), fakturRoot, fakturStore));
+    lists.push_back(
+        list(0x30440, "Zusatztext", arrayIn(fakturRoot, QStringLiteral("ZusatztextArray")), fakturRoot, fakturStore));
+    lists.push_back(list(0x30420, "Faktur Formate", formatsIn(fakturRoot), fakturRoot, fakturStore));
+    lists.push_back(list(0x30450, "Wetlinhof E-Mail-Texte", arrayIn(fakturRoot, QStringLiteral("WetlinEmailArray")),
+                         fakturRoot, fakturStore));
+    return lists;
+}
+
+std::optional<SyncList> listFor(quint32 code)
+{
+    for (SyncList &l : sharedLists())
+        if (l.bef == code)
+            return l;
+    return std::nullopt;
+}
+
+qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
+{
+    qint64 sent = 0;
+    for (const quint32 code : codes)
+        if (const std::optional<SyncList> l = listFor(code))
+            sent += sendSyncList(station, *l);
+    return sent;
+}
+
+} // namespace
+
+int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data)
+{
+    ClSyncServer &station = connection.station();
+    if (station.role() == 0)
+        return SyncNoAnswer;
+    const qint64 sender = connection.clientNo();
+    if (sender == 0) {
+        protocolError("Befehl ohne Client-ID empfangen");
+        if (g.master)
+            errList(QStringLiteral("Befehl ohne Client-ID"), MessageColor::Red);
+        return SyncNoAnswer;
+    }
+    g.lastSyncActivity = nowSeconds();
+    const SyncReceipt r{station, sender, header, data};
+    const quint32 code = header.bef & ~0xFu;
+    switch (code) {
+    case 0x30100: return receiveBuchung(r, false);
+    case 0x30600: return receiveBuchung(r, true);
+    case 0x30110: return receiveKonto(r);
+    case 0x30120: return receiveKontengruppe(r);
+    case 0x30130: return receiveAfa(r);
+    case 0x30400: return receiveFaktur(r);
+    default: break;
+    }
+    if (const std::optional<SyncList> l = listFor(code))
+        return receiveListEntry(*l, r);
+    return SyncNoAnswer;
+}
+
+RecordDispatcher &recordDispatcher()
+{
+    static RecordDispatcher dispatcher;
+    return dispatcher;
+}
+
+qint64 sendAllStores(ClSyncServer &station)
+{
+    const quint64 t0 = msTimer();
+    qint64 buch = sendSyncKontengruppen(station) + sendSyncKonten(station);
+    buch += sendSyncBuchungen(station, true) + sendSyncBuchungen(station, false);
+    buch += sendSyncRegeln(station, true) + sendSyncRegeln(station, false);
+    buch += sendSyncAfa(station) + sendLists(station, {0x30140});
+    if (buch)
+        ClBuchung::adr4c()->setListChanged(true);
+    const quint64 t1 = msTimer();
+    const qint64 pers = sendLists(station, {0x30210, 0x30220, 0x30230, 0x30200, 0x30250});
+    const quint64 t2 = msTimer();
+    const qint64 artkl = sendLists(station, {0x30320, 0x30300, 0x30310});
+    const quint64 t3 = msTimer();
+    qint64 fakt = sendLists(station, {0x30410, 0x30430, 0x30440, 0x30420});
+    fakt += sendChangedFaktur(station, true) + sendChangedFaktur(station, false);
+    fakt += sendLists(station, {0x30450});
+    const quint64 t4 = msTimer();
+    if (g.debug)
+        protocolLog("SyncAll:%lld Buch:%lld Pers:%lld Artkl:%lld Fakt:%lld ms", qint64(t4 - t0), qint64(t1 - t0),
+                    qint64(t2 - t1), qint64(t3 - t2), qint64(t4 - t3));
+    return buch + pers + artkl + fakt;
+}
+
+void recountAllStores(const Dict &stationPrefs, bool second)
+{
+    const QString sentKey = second ? QStringLiteral("AnzUnsyncTO2") : QStringLiteral("AnzUnsyncTO");
+    for (const Value &v : dicArray(stationPrefs, QStringLiteral("ClientsArray")).items()) {
+        v.toDict().remove(QStringLiteral("Unsync"));
+        v.toDict().remove(sentKey);
+    }
+    ClBuchung &b = *ClBuchung::adr4c();
+    for (const Array &records : {b.data(), ClRegel::adr4c()->data(), ClKonto::adr4c()->data(),
+                                 ClProfit::adr4c()->data(), ClAfa::adr4c()->data(), ClFaktur::adr4c()->data()})
+        recountChangedArray(stationPrefs, records, second);
+    for (const SyncList &l : sharedLists())
+        recountChangedArray(stationPrefs, l.entries(false), second);
+}
+
+} // namespace orv

@@ -1,0 +1,33 @@
+#pragma once
+// Every store of the firm in the network sync: the table of shared lists
+// by data code, the dispatcher that hands a received block to its owner,
+// the send pass over all stores in their fixed order, and the recount of
+// what is still to be sent.
+
+#include "core/record/Value.h"
+#include "sync/ListSync.h"
+#include "sync/SyncDispatcher.h"
+
+#include <QList>
+
+namespace orv {
+
+class ClSyncServer;
+
+// The shared lists (contacts and articles among them), in send order per group.
+const SyncList *syncListForBef(quint32 bef);
+
+// The program's receiver of records.
+class RecordDispatcher final : public SyncDispatcher {
+public:
+    int receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data) override;
+};
+RecordDispatcher &recordDispatcher();
+
+// One pass over all stores; the number of records sent.
+qint64 sendAllStores(ClSyncServer &station);
+
+// Recounts the partners' "Unsync" and sent counters over every store.
+void recountAllStores(const Dict &stationPrefs, bool second);
+
+} // namespace orv

@@ -1,0 +1,342 @@
+// Records travelling between stations on loopback: a server and one or two
+// clients in one process, each on its own data, the clock faked and every
+// pass started by hand; the event loop is pumped with a hard time limit.
+#include "tests/sync/SyncWorld.h"
+
+#include "bookkeeping/ClKonto.h"
+#include "core/log/MessageList.h"
+#include "core/record/SyncMarks.h"
+#include "core/record/Utilities.h"
+#include "sync/SyncSend.h"
+#include "tests/support/FakeClock.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+const QString kLink = QStringLiteral("Link");
+const QString kName = QStringLiteral("Name");
+
+class RecordSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setMessageSink([this](const QString &text, MessageColor) { messages << text; });
+        g.syncChunk = 1000; // as at program start
+        server.station.startConnection();
+        ASSERT_TRUE(server.station.isListening());
+    }
+    void TearDown() override { setMessageSink({}); }
+
+    // A client of the server, connected and accepted on both sides.
+    void join(WorldStation &client)
+    {
+        const qint64 before = server.station.connectedCount();
+        client.aimAt(server.station.listeningPort());
+        client.station.startConnection();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return server.station.connectedCount() == before + 1 && client.station.connectedCount() == 1; }));
+    }
+    static Dict contact(WorldStation &s, qint64 link)
+    {
+        const WorldScope in(s.world);
+        return ClPerson::adr4c()->dic4sortLink(link);
+    }
+    static qint64 contactCount(WorldStation &s)
+    {
+        const WorldScope in(s.world);
+        return ClPerson::adr4c()->data().count();
+    }
+    // A new contact, changed for the station's partners.
+    static Dict newContact(WorldStation &s, const QString &name)
+    {
+        const WorldScope in(s.world);
+        const Dict p = ClPerson::adr4c()->addListEntry(Dict(), true);
+        setDicStr(p, kName, name);
+        markChanged(p, 0);
+        return p;
+    }
+    // The same contact on every station, already in step.
+    static void shareContact(std::initializer_list<WorldStation *> stations, qint64 link, const QString &name)
+    {
+        for (WorldStation *s : stations) {
+            const WorldScope in(s->world);
+            const Dict p = ClPerson::adr4c()->addListEntry(Dict(), false);
+            setDicLong(p, kLink, link);
+            setDicStr(p, kName, name);
+            setDicDate(p, QStringLiteral("ChangeTime"), nowDate());
+        }
+    }
+    // Passes of every station until nothing is left to send or answer.
+    bool settle(std::initializer_list<WorldStation *> stations, const std::function<bool()> &done)
+    {
+        return pumpUntil([&] {
+            for (WorldStation *s : stations)
+                s->pass();
+            return done();
+        });
+    }
+    bool said(const QString &fragment) const
+    {
+        return std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.contains(fragment); });
+    }
+
+    FakeClock clock;
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101};
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(RecordSyncTest, ContactMadeOnTheServerArrivesWithItsLinkAndIsSettled)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    const Dict made = newContact(server, QStringLiteral("Meier"));
+    const qint64 link = dicLong(made, kLink);
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("Unsync")), 1);
+
+    EXPECT_EQ(server.pass(), 1);
+    EXPECT_FALSE(dicHas(made, QStringLiteral("ChangeSet")));
+    EXPECT_TRUE(dicHas(made, QStringLiteral("SyncArray")));
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("AnzUnsyncTO")), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !hasSyncData(made); }));
+
+    const Dict arrived = contact(client, link);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(dicString(arrived, kName), QStringLiteral("Meier"));
+    EXPECT_FALSE(hasSyncData(arrived)); // a client passes nothing on
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("Unsync")), 0);
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("AnzUnsyncTO")), 0);
+    EXPECT_EQ(server.pass(), 0);
+}
+
+TEST_F(RecordSyncTest, TheServerRelaysAClientsRecordToTheOtherClientsOnly)
+{
+    WorldStation c{2, QStringLiteral("anna@kasse"), 0x202};
+    WorldStation d{3, QStringLiteral("bert@lager"), 0x303};
+    join(c);
+    join(d);
+    const Dict made = newContact(c, QStringLiteral("Schulz"));
+    const qint64 link = dicLong(made, kLink);
+    EXPECT_EQ(c.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return contact(server, link) && !hasSyncData(made); }));
+
+    const Dict onServer = contact(server, link);
+    const IndexSet pending = dicObject(onServer, QStringLiteral("ChangeSet")).toIndexSet();
+    EXPECT_EQ(pending.indexes(), QList<quint64>{3});
+    EXPECT_EQ(dicDate(onServer, QStringLiteral("ChangeTime")), dicDate(made, QStringLiteral("ChangeTime")));
+
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return contact(d, link) && !hasSyncData(onServer); }));
+    EXPECT_EQ(dicString(contact(d, link), kName), QStringLiteral("Schulz"));
+    EXPECT_EQ(contactCount(c), 1); // nothing came back to its maker
+    // The client took only the answer to its own send.
+    EXPECT_TRUE(
+        std::all_of(c.dispatcher.results.begin(), c.dispatcher.results.end(), [](int r) { return r == SyncNoAnswer; }));
+}
+
+TEST_F(RecordSyncTest, ALocalChangeMoreThanASecondNewerWinsAndAnOlderOneIsReportedAndLogged)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    shareContact({&server, &client}, 0x01000001, QStringLiteral("Alt"));
+    const Dict theirs = contact(server, 0x01000001);
+    const Dict mine = contact(client, 0x01000001);
+    const Date serverTime = nowDate();
+
+    // The client changed the contact two seconds after the server did.
+    {
+        const WorldScope in(client.world);
+        setDicStr(mine, kName, QStringLiteral("Kasse"));
+        markChanged(mine, 0);
+        setDicDate(mine, QStringLiteral("ChangeTime"), Date{serverTime.secs + 2});
+    }
+    {
+        const WorldScope in(server.world);
+        setDicStr(theirs, kName, QStringLiteral("Server"));
+        markChanged(theirs, 0);
+    }
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !client.dispatcher.results.empty(); }));
+    EXPECT_EQ(client.dispatcher.results.back(), int(SyncTargetNewer));
+    EXPECT_EQ(dicString(contact(client, 0x01000001), kName), QStringLiteral("Kasse"));
+    EXPECT_TRUE(hasSyncData(contact(client, 0x01000001)));
+
+    // Half a second newer: the received record wins, and the user is told.
+    setDicDate(mine, QStringLiteral("ChangeTime"), Date{serverTime.secs + 0.5});
+    clock.advanceSeconds(16);
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return client.dispatcher.results.size() == 2 && !hasSyncData(theirs); }));
+    EXPECT_EQ(client.dispatcher.results.back(), int(SyncApplied));
+    EXPECT_EQ(dicString(contact(client, 0x01000001), kName), QStringLiteral("Server"));
+    EXPECT_TRUE(
+        said(QStringLiteral("Geänderter Personen-Datensatz \"Kasse\" wurde von neuerem Datensatz überschrieben.")));
+    EXPECT_EQ(dicLong(client.partner(1), QStringLiteral("Unsync")), 0);
+}
+
+TEST_F(RecordSyncTest, ARecordOpenInADialogIsRefusedAndArrivesAfterItClosesButNotBefore15Seconds)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    shareContact({&server, &client}, 0x01000002, QStringLiteral("Alt"));
+    const Dict theirs = contact(server, 0x01000002);
+    QObject editor;
+    setDicObject(contact(client, 0x01000002), QStringLiteral("OpenDialog"), Value(ObjectRef{&editor}));
+    {
+        const WorldScope in(server.world);
+        setDicStr(theirs, kName, QStringLiteral("Neu"));
+        markChanged(theirs, 0);
+    }
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !client.dispatcher.results.empty(); }));
+    EXPECT_EQ(client.dispatcher.results.back(), int(SyncDialogOpen));
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(dicString(contact(client, 0x01000002), kName), QStringLiteral("Alt"));
+    EXPECT_TRUE(hasSyncData(theirs)); // unanswered: it stays to be sent again
+
+    contact(client, 0x01000002).remove(QStringLiteral("OpenDialog"));
+    clock.advanceSeconds(15); // exactly the pause is not enough
+    EXPECT_EQ(server.pass(), 0);
+    clock.advanceSeconds(1);
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !hasSyncData(theirs); }));
+    EXPECT_EQ(dicString(contact(client, 0x01000002), kName), QStringLiteral("Neu"));
+}
+
+TEST_F(RecordSyncTest, AnotherDataBaseIsRefusedWithItsMessage)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202, 0x7654321};
+    join(client);
+    const Dict made = newContact(server, QStringLiteral("Meier"));
+    EXPECT_EQ(server.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !client.dispatcher.results.empty(); }));
+    EXPECT_EQ(client.dispatcher.results.back(), int(SyncWrongFileId));
+    EXPECT_EQ(contactCount(client), 0);
+    EXPECT_TRUE(said(QStringLiteral("Falsche Daten-Basis!\nDie Datei wurde nicht vom Server auf den Client kopiert")));
+    EXPECT_TRUE(hasSyncData(made));
+}
+
+TEST_F(RecordSyncTest, TheChunkLimitSplitsChangedBookingsIntoPassesOf100)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    {
+        const WorldScope in(server.world);
+        for (int i = 0; i < 250; ++i)
+            ASSERT_GE(ClBuchung::adr4c()->newBuchung(), 0);
+    }
+    g.syncChunk = 100;
+    EXPECT_EQ(server.pass(), 100);
+    EXPECT_EQ(server.pass(), 100);
+    EXPECT_EQ(server.pass(), 50);
+    EXPECT_EQ(server.pass(), 0);
+    ASSERT_TRUE(pumpUntil([&] {
+        const WorldScope in(client.world);
+        return ClBuchung::adr4c()->count() == 250;
+    }));
+}
+
+TEST_F(RecordSyncTest, ADocumentABookingAndTheAccountOrderTravelBothWays)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    qint64 docLink = 0, buchLink = 0;
+    QList<qint32> accounts;
+    {
+        const WorldScope in(server.world);
+        ClFaktur &f = *ClFaktur::adr4c();
+        const qint64 i = f.newFaktur(nullptr, Dict(), true);
+        setDicStr(f.faktDic(i), kName, QStringLiteral("Angebot Meier"));
+        docLink = f.fakt(i).f_link();
+        ClBuchung &b = *ClBuchung::adr4c();
+        buchLink = b.buch(b.newBuchung()).b_link();
+        ClKonto &k = *ClKonto::adr4c();
+        for (int n = 0; n < 3; ++n) {
+            const qint64 a = k.newKonto();
+            k.konto(a).setDatev_nr(1000 + n);
+            markChanged(k.kontoDic(a), 0);
+            accounts << k.konto(a).ktoLink();
+        }
+    }
+    auto onClient = [&] {
+        const WorldScope in(client.world);
+        return ClFaktur::adr4c()->count() == 1 && ClBuchung::adr4c()->count() == 1 && ClKonto::adr4c()->count() == 3;
+    };
+    ASSERT_TRUE(settle({&server, &client}, onClient));
+
+    // Back from the client: the document renamed, the booking's amount, the order reversed.
+    {
+        const WorldScope in(client.world);
+        ClFaktur &f = *ClFaktur::adr4c();
+        EXPECT_EQ(f.fakt(0).f_link(), docLink);
+        setDicStr(f.faktDic(0), kName, QStringLiteral("Auftrag Meier"));
+        f.markFakturChanged(f.faktDic(0));
+        ClBuchung &b = *ClBuchung::adr4c();
+        EXPECT_EQ(b.buch(0).b_link(), buchLink);
+        b.buch(0).setWert_brutto(4711);
+        b.setBuchungChanged(0);
+        ClKonto &k = *ClKonto::adr4c();
+        Array order = Array::make();
+        for (qsizetype n = accounts.size() - 1; n >= 0; --n)
+            order.append(Value(qint64(accounts.at(n))));
+        setDicObject(k.kontoDic(0), QStringLiteral("Order"), Value(order));
+        markChanged(k.kontoDic(0), 0);
+    }
+    auto onServer = [&] {
+        const WorldScope in(server.world);
+        return dicString(ClFaktur::adr4c()->faktDic(0), kName) == QStringLiteral("Auftrag Meier") &&
+               ClBuchung::adr4c()->buch(0).wert_brutto() == 4711 &&
+               ClKonto::adr4c()->konto(0).ktoLink() == accounts.last();
+    };
+    ASSERT_TRUE(settle({&server, &client}, onServer));
+    const WorldScope in(server.world);
+    const ClKonto &k = *ClKonto::adr4c();
+    EXPECT_EQ(k.konto(1).ktoLink(), accounts.at(1));
+    EXPECT_EQ(k.konto(2).ktoLink(), accounts.at(0));
+    EXPECT_EQ(k.konto(2).listPosition(), 3);
+}
+
+TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    QList<Dict> made;
+    for (int i = 0; i < 300; ++i)
+        made << newContact(server, QStringLiteral("Kunde %1").arg(i));
+    g.syncChunk = 100;
+    EXPECT_EQ(server.pass(), 100);
+    client.station.stopConnection(); // before the answers came back
+    ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }));
+
+    g.syncChunk = 1000;
+    clock.advanceSeconds(16);
+    join(client);
+    // Passes until every send is answered; what went unanswered goes again
+    // after its pause.
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            server.pass();
+            clock.advanceSeconds(16);
+            return std::none_of(made.begin(), made.end(), [](const Dict &d) { return hasSyncData(d); });
+        },
+        20000));
+    QSet<qint64> links;
+    {
+        const WorldScope in(client.world);
+        for (const Value &v : ClPerson::adr4c()->data().items())
+            links.insert(dicLong(v.toDict(), kLink));
+        EXPECT_EQ(ClPerson::adr4c()->data().count(), 300);
+    }
+    EXPECT_EQ(links.size(), 300);
+    {
+        const WorldScope in(server.world);
+        recountAllStores(server.world.prefs, false);
+    }
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("Unsync")), 0);
+    EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("AnzUnsyncTO")), 0);
+}

@@ -69,8 +69,6 @@ protected:
     }
 };
 
-Value stored(const char *key) { return prefs.value(QString::fromLatin1(key)); }
-
 // A value the test types or chooses for a control of the generic tables,
 // and what the preferences then hold.
 struct Written {
@@ -121,12 +119,14 @@ TEST_F(PreferencesTest, EveryTableControlStoresItsDefaultAndWritesBackWhatWasEnt
     ASSERT_NE(w, nullptr);
     for (const PrefControl &c : all) {
         const QString key = QString::fromLatin1(c.key);
-        if (c.store == PrefStore::Prefs)
+        if (c.store == PrefStore::Prefs) {
             EXPECT_TRUE(prefHas(key)) << c.key << " not stored at opening";
-        else
+        } else {
             EXPECT_FALSE((c.store == PrefStore::Secure ? secData : prefs).contains(key)) << c.key;
-        if (c.store == PrefStore::Prefs && c.kind != PrefKind::Text)
+        }
+        if (c.store == PrefStore::Prefs && c.kind != PrefKind::Text) {
             EXPECT_DOUBLE_EQ(storedNumber(c), c.def) << c.key;
+        }
     }
 
     // Picture sizes and zoom are normalised at OK: values inside their range.
@@ -150,11 +150,12 @@ TEST_F(PreferencesTest, EveryTableControlStoresItsDefaultAndWritesBackWhatWasEnt
     EXPECT_FALSE(w->isVisible());
     for (const PrefControl &c : all) {
         const Written v = written.value(QString::fromLatin1(c.control));
-        if (c.kind == PrefKind::Text)
+        if (c.kind == PrefKind::Text) {
             EXPECT_EQ(dicString(c.store == PrefStore::Secure ? secData : prefs, QString::fromLatin1(c.key)), v.typed)
                 << c.key;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(storedNumber(c), v.stored) << c.key;
+        }
     }
 
     // Reopened, each control shows what was stored.
@@ -162,10 +163,11 @@ TEST_F(PreferencesTest, EveryTableControlStoresItsDefaultAndWritesBackWhatWasEnt
     for (const PrefControl &c : all) {
         QWidget *control = prefControlIn(w, c);
         const Written v = written.value(QString::fromLatin1(c.control));
-        if (auto *field = qobject_cast<QLineEdit *>(control); field && c.kind == PrefKind::Text)
+        if (auto *field = qobject_cast<QLineEdit *>(control); field && c.kind == PrefKind::Text) {
             EXPECT_EQ(field->text(), v.typed) << c.control;
-        else if (auto *box = qobject_cast<QCheckBox *>(control))
+        } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
             EXPECT_EQ(box->isChecked(), storedNumber(c) != 0.0) << c.control;
+        }
     }
     w->cancelButton->click();
 }

@@ -246,8 +246,9 @@ public:
     // Computes a document's "Gewinn" from its lines (index, credit note);
     // set by the sales figures.
     std::function<void(qint64, bool)> profitCalculator;
-    // Supplier filter of the article list set by taking a contact in.
-    qint64 liefFilterLink = 0;
+    // Opens the window of the document (a copy made by duplicateFaktur);
+    // set by the entry point.
+    std::function<void(qint64 fPos)> openFakturWindow;
     // Period of the list's date filter.
     DayNumber periodStart = 0, periodEnd = kOpenEndDay;
     // True while the contact list makes serial letters from a draft.

@@ -15,6 +15,7 @@
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/ui/FakturClose.h"
 #include "documents/ui/FormularRowDelegate.h"
 #include "documents/ui/FormularRowModel.h"
 #include "documents/ui/FormularSmallLists.h"
@@ -583,8 +584,8 @@ void ClFormular::setSwitch(FBit flag, bool on)
 
 void ClFormular::editData()
 {
-    if (formularHooks().editData)
-        formularHooks().editData(f_pos_);
+    // The header editor comes with the document list's actions.
+    errorBox(QStringLiteral("|Den Kopf-Editor der Formulare gibt es in dieser Version noch nicht."));
 }
 
 void ClFormular::editAdress()
@@ -596,7 +597,9 @@ void ClFormular::editAdress()
 
 void ClFormular::editLayout()
 {
-    if (prefBool(QStringLiteral("FormEditOnlyWithPW"), false) && !firmState.passwordGiven) {
+    // A protected setting: the preferences are no place for a lock.
+    if (dicBool(secData, QStringLiteral("FormEditOnlyWithPW")) &&
+        !(formularHooks().checkPassword && formularHooks().checkPassword(false))) {
         errorBox(QStringLiteral("|Formular-Formate können nur mit Passwort editiert werden"));
         return;
     }
@@ -718,8 +721,8 @@ void ClFormular::erledigen()
     if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
         1)
         return;
-    if (formularHooks().closeFaktur)
-        formularHooks().closeFaktur(f_pos_);
+    closeFaktur(*store_, f_pos_);
+    calcDisp();
     if (fakturOutputHooks().redrawList)
         fakturOutputHooks().redrawList();
     showInfoline();

@@ -415,7 +415,7 @@ QString ClFormular::infoLine() const
     const bool euro = f.flag(kEuro);
     const Array lines = dicArray(faktDic_, line::kLines);
     std::set<qint64> seen;
-    Amount sale = 0, profit = 0, base = 0;
+    Amount sale = 0, purchase = 0, profit = 0, base = 0;
     const bool onPurchase = prefBool(QStringLiteral("GewinnProzAufEK"), false);
     for (const QModelIndex &index : view_->selectionModel()->selectedRows()) {
         const RowRecord *r = model_->row(index.row());
@@ -433,6 +433,7 @@ QString ClFormular::infoLine() const
         const Amount s = lineAmount(lineDic, f, faktDic_, true);
         const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
         sale += s;
+        purchase += e;
         profit += s - e;
         base += onPurchase ? e : s;
     }
@@ -452,8 +453,9 @@ QString ClFormular::infoLine() const
             ? QStringLiteral(" Dienstleistung: %1").arg(double(o_.doc.serviceQuantity) / 100.0, 0, 'g')
             : QString();
     const int kind = f.fStatus();
+    // What a purchase order (or a letter) costs: the purchase prices.
     if (kind == kBestellung || kind == kBrief)
-        return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(sale, symbol, true), service);
+        return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(purchase, symbol, true), service);
     const double percent = base != 0 ? double(profit) * 100.0 / double(base) : 0.0;
     return QStringLiteral("Markiert: %1  Summe: %2  Gewinn: %3 = %4%%5")
         .arg(count)

@@ -620,7 +620,8 @@ void ClFormular::editLayout()
     if (formularHooks().editLayout)
         formularHooks().editLayout(QStringLiteral("%1 / %2").arg(dicString(format, QStringLiteral("Name")),
                                                                  kindName(store_->formArtArray(), kind)),
-                                   dicString(entry, QStringLiteral("Text")), dicLong(format, reckey::kLink), kind);
+                                   dicAttrString(entry, QStringLiteral("Text")).text, dicLong(format, reckey::kLink),
+                                   kind);
 }
 
 void ClFormular::editZusatzOben()

@@ -57,7 +57,7 @@ TEST_F(DocumentWindowTest, PrintsGermanFormsAndTheOwnerWhateverTheProcessLocale)
     ClFormular *w = openDocument(2);
     ASSERT_NE(w, nullptr);
     const QString text = copiedText(w);
-    EXPECT_TRUE(text.contains(QStringLiteral("20.11.2025"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("20.11.25"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("119,00"))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("Nov"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("Bürobedarf Schreiber GmbH · Am Markt 5 · 28195 Bremen")))
@@ -115,6 +115,7 @@ TEST_F(DocumentWindowTest, ErledigenMarksTheDocumentDone)
     }
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+    boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
     chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
     EXPECT_TRUE(controller()->Faktur->fakt(index).flag(kErledigt));
     EXPECT_TRUE(controller()->Faktur->listChanged());

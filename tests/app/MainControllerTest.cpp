@@ -20,6 +20,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -56,7 +57,7 @@ TEST_F(AppTest, TheMenuKeysWorkFromEveryWindow)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr);
-    contacts->activateWindow();
+    QApplication::setActiveWindow(contacts);
     ASSERT_TRUE(QTest::qWaitForWindowActive(contacts));
     ASSERT_EQ(visibleWindow<ClArtikelWindow>(), nullptr);
     QTest::keyClick(contacts->listView(), Qt::Key_2, Qt::ControlModifier);
@@ -80,9 +81,9 @@ TEST_F(AppTest, TheGroupPresetKeepsWhatTheSearchHolds)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr);
-    QTest::keyClicks(contacts->searchField, QStringLiteral("Krüger"));
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Hoffmann"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
-    EXPECT_EQ(contacts->searchField->text(), QStringLiteral("Krüger"));
+    EXPECT_EQ(contacts->searchField->text(), QStringLiteral("Hoffmann"));
     EXPECT_EQ(contacts->aktFilter, ClPersonList::Conditions);
 }
 

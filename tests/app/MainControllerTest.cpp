@@ -11,6 +11,7 @@
 #include "core/log/RecordStats.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/recordfile/DataLock.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "output/ui/ClFormularListbox.h"
@@ -117,7 +118,7 @@ TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
     chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Neuer Text"));
     auto *editor = visibleWindow<PlainTextEditor>();
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor->textView, QStringLiteral("Rückruf bei Frau Hoffmann"));
+    QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Abbrechen"));
@@ -136,27 +137,18 @@ TEST_F(AppTest, TheDemoFirmHasAnOwner)
     EXPECT_EQ(prefObject(QStringLiteral("OwnerTel"), Value()).toString(), QStringLiteral("0421 987650"));
 }
 
-// The print-format list runs its own loop; a firm switch chosen meanwhile
-// cannot close it and leaves the old firm running, main window included.
+// The print-format list, open beside the main window, cannot be closed by
+// a firm switch chosen meanwhile: the old firm stays, main window included.
 TEST_F(AppTest, AFirmSwitchThatCannotCloseTheFormatListKeepsTheFirm)
 {
-    bool mainShown = false, running = false, listSeen = false;
     const QString folder = g.dataFolder;
-    QTimer::singleShot(0, mainWindow(), [&] {
-        listSeen = visibleWindow<ClFormularListbox>() != nullptr;
-        chooseMenu(QStringLiteral("Mandant"), QStringLiteral("Demo"));
-        mainShown = mainWindow() && mainWindow()->isVisible();
-        running = g.running;
-    });
-    // Never left waiting: the list closes at the latest after five seconds.
-    QTimer::singleShot(5000, mainWindow(), [] {
-        if (auto *list = visibleWindow<ClFormularListbox>())
-            list->close();
-    });
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox"));
-    EXPECT_TRUE(listSeen);
-    EXPECT_TRUE(mainShown) << "the main window went";
-    EXPECT_TRUE(running);
+    auto *list = visibleWindow<ClFormularListbox>();
+    ASSERT_NE(list, nullptr);
+    chooseMenu(QStringLiteral("Mandant"), QStringLiteral("Demo"));
+    settle();
+    EXPECT_TRUE(mainWindow() && mainWindow()->isVisible()) << "the main window went";
+    EXPECT_TRUE(g.running);
     EXPECT_EQ(g.dataFolder, folder);
-    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_TRUE(holdsDataLock());
 }

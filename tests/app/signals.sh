@@ -89,7 +89,14 @@ done
 head -c 300 /dev/urandom > "$data/Preferences"
 : > "$home/stderr"
 start
-sleep 3
+# The box of the start is up once its protocol line reached the console
+# (a fixed pause of 3 s was too short for a sanitizer build on a loaded
+# machine); where no line comes, 15 s are more than any start takes.
+for ((i = 0; i < 150; i++)); do
+  grep -q -- '-Box: ' "$home/stderr" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 0.5
 kill -TERM "$pid"
 wait_end 20
 check "SIGTERM while the start's box is up" 1

@@ -23,12 +23,12 @@ public:
     // when cancelled or not written (said in a box).
     bool save();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
     void openEditorText(const QString &file, bool newCalc) override;
     ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox,
                                    int formatArt) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace orv

@@ -231,6 +231,7 @@ TEST_F(DocumentOutputTest, AdditionalTextsAndDownPaymentsInTheRows)
         const QStringList rows = build(doc);
         EXPECT_EQ(rows, c.rows) << rows.join(u'|').toStdString();
     }
+}
 
 TEST_F(DocumentOutputTest, AnEmptyLineTextAddsNoRow)
 {

@@ -39,6 +39,7 @@ class DocumentWindows;
 class ClKonto;
 class ClMandant;
 class ClMandantBox;
+class ClOrViPrefs;
 class ClPerson;
 class ClPexo;
 class ClProfit;
@@ -88,6 +89,10 @@ public:
     // The open document windows, and the one made last.
     DocumentWindows *documentWindows = nullptr;
     QPointer<ClFormular> Formular;
+
+    // The settings window (made by the interface file "OrViPrefs" at the
+    // first firm start; the controller deletes it).
+    QPointer<ClOrViPrefs> OrViPrefs;
 
     // The firm list and its add-firm dialog (made on first use).
     ClMandantBox *MandantBox = nullptr;
@@ -157,11 +162,10 @@ public:
     // A new document of the kind in its window, its contact chosen first;
     // null when cancelled.
     ClFormular *newFormular(int kind);
-    // The order import of the documents: path and mode (0 order text,
-    // 3 shop CSV, 4 Strato XML); a negative answer ends a run of files.
-    std::function<int(const QString &path, int mode)> importOrderFile;
-    // Fetches the orders of the firm's shop service instead of a file.
-    std::function<void()> fetchShopOrders;
+    // A new document of the kind ("Neues Angebot, Rechnung, ...", "Neuer
+    // Brief"): its contact is the first one marked in the contact list, or
+    // none yet; null when the store cannot make one.
+    ClFormular *newFormularForMarked(int kind);
     // The front-most visible document window, or null.
     std::function<QWidget *()> frontDocumentWindow;
 
@@ -177,6 +181,9 @@ public:
     void iniOrViForMandant(qint64 n);
     void ini_data_folder_depend();
     void checkSyncPrefs();
+    // The station of the firm's network role ("ClientServer"), started
+    // anew: the old one stops first; a firm that works alone has none.
+    void startNetworkRoles();
     bool finishInterruptedSaveOfFirm();
     void refuseStart();
     void copy_default_files();

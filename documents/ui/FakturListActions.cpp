@@ -1,7 +1,6 @@
 #include "documents/ui/FakturListActions.h"
 
 #include "articles/ArtikelStore.h"
-#include "bookkeeping/FakturBooking.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
@@ -23,6 +22,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFakturList.h"
+#include "documents/ui/FakturClose.h"
 #include "documents/ui/ClForderungen.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusammenfassen.h"
@@ -47,6 +47,20 @@ ClFormular *windowOf(ClFaktur &store, qint64 fPos)
 {
     return qobject_cast<ClFormular *>(dicObject(store.faktDic(fPos), kOpenDialog).toObject());
 }
+
+// While an action asks the user, the deferred re-sort waits: it would move
+// the records under the indexes the action holds.
+class SortHold {
+public:
+    explicit SortHold(ClFaktur &store) : store_(store), was_(store.dialogIsOpen) { store.dialogIsOpen = true; }
+    ~SortHold() { store_.dialogIsOpen = was_; }
+    SortHold(const SortHold &) = delete;
+    SortHold &operator=(const SortHold &) = delete;
+
+private:
+    ClFaktur &store_;
+    bool was_;
+};
 
 bool isMailMode(FormOutputMode mode) { return mode == FormOutputMode::MailPdf || mode == FormOutputMode::MailText; }
 
@@ -193,6 +207,7 @@ void FakturListActions::editEntry(bool option)
 
 void FakturListActions::deleteEntry()
 {
+    const SortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty() || !askDelete(marked.size()))
         return;
@@ -217,6 +232,7 @@ void FakturListActions::takeEntry()
 
 void FakturListActions::duplizieren()
 {
+    const SortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
@@ -232,27 +248,9 @@ void FakturListActions::duplizieren()
 
 // ---------------------------------------------------------------- done
 
-bool FakturListActions::closeFaktur(qint64 index)
-{
-    ClFaktur &s = store();
-    const qint64 mode = prefLong(QStringLiteral("SofortBuchen"), 0);
-    if (mode != 2) {
-        const bool booked = s.fakt(index).flag(kGebucht);
-        const bool ok = !booked ? bookFaktur(s, index, true)
-                                : (mode == 1 ? bookZahlung(s, index, true) : bookFaktur(s, index, true));
-        if (!ok)
-            return false;
-    }
-    const Array lines = dicArray(s.faktDic(index), line::kLines);
-    s.askSubtractStock(index, lines);
-    s.askAddStock(index, lines);
-    s.fakt(index).setFlag(kErledigt, true);
-    s.markFakturChanged(s.faktDic(index));
-    return true;
-}
-
 void FakturListActions::erledigen()
 {
+    const SortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
@@ -260,7 +258,7 @@ void FakturListActions::erledigen()
         1)
         return;
     for (const qint64 i : marked)
-        closeFaktur(i);
+        closeFaktur(store(), i);
     list_->calcDisp(0);
 }
 
@@ -321,6 +319,8 @@ void FakturListActions::showForderungen()
 
 void FakturListActions::zusammenfassen()
 {
+    const SortHold hold(store());
+    const QList<qint64> marked = markedIndexes();
     ClZusammenfassen options(list_);
     if (options.openZusammenfassen() != ClDialog::ExitOk)
         return;
@@ -328,7 +328,7 @@ void FakturListActions::zusammenfassen()
     headings.use = prefBool(QStringLiteral("UseConflateText"), false);
     headings.texts = conflateTexts();
     headings.expand = expandFakturText;
-    const qint64 merged = mergeFakturen(store(), markedIndexes(), headings);
+    const qint64 merged = mergeFakturen(store(), marked, headings);
     if (merged < 0)
         return;
     if (list_->openDocument)
@@ -340,6 +340,7 @@ void FakturListActions::zusammenfassen()
 
 void FakturListActions::sendBankX()
 {
+    const SortHold hold(store());
     ClFaktur &s = store();
     QList<qint64> handedOver;
     for (const qint64 i : markedIndexes()) {
@@ -370,7 +371,7 @@ void FakturListActions::sendBankX()
         (isBankTransfer(s.fakt(i).fStatus()) ? transfers : debits) += 1;
     if (debits + transfers == 0)
         return;
-    errorBox(fmt("Geprüft: %ld Lastschriften, %ld Überweisungen.||Die Übergabe an Bank X Pro oder MacGiro ist "
+    errorBox(fmt("Geprüft: %ld Lastschrift(en), %ld Überweisung(en).||Die Übergabe an Bank X Pro oder MacGiro ist "
                  "in dieser Version nicht möglich.",
                  debits, transfers));
 }
@@ -379,6 +380,7 @@ void FakturListActions::sendBankX()
 
 int FakturListActions::stapelausgabe(FormOutputMode mode)
 {
+    const SortHold hold(store());
     ClFaktur &s = store();
     lastSummary.clear();
     if (list_->numberOfRows() == 0) {
@@ -457,23 +459,6 @@ int FakturListActions::stapelausgabe(FormOutputMode mode)
 
 // ---------------------------------------------------------------- wiring
 
-FakturListActions *installFakturListActions(ClFakturList *list)
-{
-    auto *actions = new FakturListActions(list);
-    ClFaktur *store = list->fakturStore();
-    formularHooks().editData = [store, list = QPointer<ClFakturList>(list)](qint64 fPos) {
-        qint64 row = -1;
-        if (list)
-            for (qsizetype r = 0; r < list->numberOfRows() && row < 0; ++r)
-                if (list->recordIndexOfRow(r) == fPos)
-                    row = r;
-        editFakturHeader(store, nullptr, fPos, row < 0 ? 0 : row, false);
-    };
-    formularHooks().closeFaktur = [actions = QPointer<FakturListActions>(actions)](qint64 fPos) {
-        if (actions)
-            actions->closeFaktur(fPos);
-    };
-    return actions;
-}
+FakturListActions *installFakturListActions(ClFakturList *list) { return new FakturListActions(list); }
 
 } // namespace orv

@@ -47,10 +47,8 @@ public:
     void deleteEntry();
     void takeEntry();
     void duplizieren();
+    // Closes the marked documents (booking and stock as closeFaktur does).
     void erledigen();
-    // Books (as "SofortBuchen" says), moves the stock and marks the
-    // document done; false when the booking was refused.
-    bool closeFaktur(qint64 index);
     void setGroup();
     // The colour panel for the kind of the first marked document.
     void changeColor();
@@ -75,9 +73,7 @@ private:
     ClListbox *groupBox_ = nullptr;
 };
 
-// The list's actions for the program: the menu items of the list and the
-// hooks of the document window that belong to the list (header editor,
-// closing a document).
+// The list's actions for the program, with their menu items.
 FakturListActions *installFakturListActions(ClFakturList *list);
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClEditFaktur.h"
 
+#include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
@@ -460,11 +461,13 @@ QString ClFormular::infoLine() const
         const qint64 type = dicLong(lineDic, line::kType);
         if (type == 1 || type == 8 || !lineCarriesAmount(lineDic))
             continue;
-        if (store_->articles.articleForLink &&
-            !store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich)))
+        const Dict article =
+            store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich));
+        if (store_->articles.articleForLink && !article)
             continue;
         const Amount s = lineAmount(lineDic, f, faktDic_, true);
-        const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
+        // The supplier's unit factor turns the supplier's price unit into ours.
+        const Amount e = applyLiefFaktor(article, lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl)));
         sale += s;
         purchase += e;
         profit += s - e;

@@ -167,3 +167,26 @@ TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
     EXPECT_EQ(controller()->Faktur->fakt(controller()->Formular->f_pos()).fPersLink(), link);
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr);
 }
+
+// The demo firm's documents carry the totals of their lines: what the
+// document list shows before a document is opened is what its window
+// computes.
+TEST_F(DocumentWindowTest, TheDemoDocumentsStoreTheTotalsOfTheirLines)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    ASSERT_GE(docs.count(), 5);
+    for (int nr = 1; nr <= 5; ++nr) {
+        qint64 i = 0;
+        while (i < docs.count() && docs.fakt(i).fFakt_nr() != nr)
+            ++i;
+        ASSERT_LT(i, docs.count()) << "no demo document " << nr;
+        const qint64 net = docs.fakt(i).fSum_netto(), gross = docs.fakt(i).fSum_brutto();
+        ASSERT_NE(openDocument(nr), nullptr);
+        EXPECT_EQ(docs.fakt(index).fSum_netto(), net) << "document " << nr;
+        EXPECT_EQ(docs.fakt(index).fSum_brutto(), gross) << "document " << nr;
+        if (nr == 2) { // the invoice: 20 packs at 5,95 €
+            EXPECT_EQ(gross, 11900);
+            EXPECT_EQ(net, 10000);
+        }
+    }
+}

@@ -16,13 +16,13 @@
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
-#include "core/ui/CalendarMenu.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -30,7 +30,6 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
-#include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/ImportTimebar.h"
 #include "documents/ClFaktur.h"
@@ -43,6 +42,7 @@
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
+#include "documents/ui/FakturListActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -80,12 +80,6 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     installPairingCodeItems(app.netzwerkMenu);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
-    // Until the preferences have a calendar page, the reminder calendars'
-    // folder and the calendar of reminders are chosen here.
-    QObject::connect(appMenu->addAction(QStringLiteral("Kalender-Ordner …")), &QAction::triggered, &app,
-                     [] { chooseCalendarFolder(); });
-    QObject::connect(appMenu->addAction(QStringLiteral("Kalender für Erinnerungen …")), &QAction::triggered, &app,
-                     [] { chooseReminderCalendar(); });
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
@@ -315,7 +309,24 @@ QObjectList buildMain(ClApp &app)
         app.menuBar->insertMenu(before, formMenu);
     }
     // The document list, opened from the window menu, the main toolbar and at the firm start.
-    makeFakturList(controller, personen);
+    ClFakturList *fakturList = makeFakturList(controller, personen);
+    // The document list's actions: a new document takes the contact
+    // marked in the contact list and opens the article list beside it.
+    FakturListActions *fakturActions = installFakturListActions(fakturList);
+    fakturActions->markedContact = [personen = QPointer<ClPersonList>(personen)]() -> Dict {
+        if (personen)
+            for (const Value &v : personen->disp().items())
+                if (dicBool(v.toDict(), QStringLiteral("Mark")))
+                    return v.toDict();
+        return Dict();
+    };
+    fakturActions->openArticleList = [controller] { controller->openArtikelWindow(); };
+    fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
+    QObject::connect(fakturList, &ClFakturList::groupsChanged, personen, [personen] {
+        if (ClPerson *persons = ClPerson::adr4c())
+            personen->setGroupArray(persons->groupArray());
+        personen->setFilterMenu(false);
+    });
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.
@@ -360,6 +371,21 @@ QObjectList buildEditor(ClApp &app)
     return {editor};
 }
 
+// The settings window, made once at the first firm start; its button for
+// the invoice print formats opens the one format list.
+QObjectList buildOrViPrefs(QObject *owner)
+{
+    auto *controller = qobject_cast<ClOrVi *>(owner);
+    if (!controller)
+        controller = ClOrVi::adr4c();
+    if (!controller || controller->OrViPrefs)
+        return {};
+    auto *prefsWindow = new ClOrViPrefs(controller);
+    prefsWindow->openInvoiceFormats = [controller] { openFormatList(kRechnung, controller->documentWindows); };
+    controller->OrViPrefs = prefsWindow;
+    return {prefsWindow};
+}
+
 } // namespace
 
 void registerInterfaceFiles(ClApp &app)
@@ -368,6 +394,7 @@ void registerInterfaceFiles(ClApp &app)
     app.registerNib(QStringLiteral("Listbox"), [](QObject *) { return QObjectList{}; });
     app.registerNib(QStringLiteral("Main"), [&app](QObject *) { return buildMain(app); });
     app.registerNib(QStringLiteral("Editor"), [&app](QObject *) { return buildEditor(app); });
+    app.registerNib(QStringLiteral("OrViPrefs"), [](QObject *owner) { return buildOrViPrefs(owner); });
 }
 
 } // namespace orv

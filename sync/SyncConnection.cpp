@@ -492,9 +492,10 @@ void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
     if (socket_) {
         disconnect(socket_, nullptr, this, nullptr);
         if (socket_->bytesToWrite() > 0) {
-            // What was handed to the socket still goes out; the socket then ends itself.
+            // What was handed to the socket still goes out; the socket then
+            // ends itself, or goes with the station at the latest.
             QTcpSocket *s = socket_;
-            s->setParent(nullptr);
+            s->setParent(&station_);
             connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
             QTimer::singleShot(5000, s, &QObject::deleteLater);
             s->disconnectFromHost();

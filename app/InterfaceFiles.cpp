@@ -213,6 +213,20 @@ ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
     return list;
 }
 
+// Every record list prints, previews and exports through its list output,
+// whose formats its data file's root keeps.
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
+{
+    const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
+        list->printAction = [controller, list, header, store] {
+            controller->openAusgabeWindow(list->fixedRecords(), list, header, store->baseDic());
+        };
+    };
+    wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
+    wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
+    wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
+}
+
 QObjectList buildMain(ClApp &app)
 {
     auto *controller = new ClOrVi(&app);
@@ -314,7 +328,7 @@ QObjectList buildMain(ClApp &app)
         app.menuBar->insertMenu(before, formMenu);
     }
     // The document list, opened from the window menu, the main toolbar and at the firm start.
-    makeFakturList(controller, personen);
+    ClFakturList *fakturList = makeFakturList(controller, personen);
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.
@@ -335,6 +349,7 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // The menu bar, the firm and function menus and the toolbar.

@@ -13,6 +13,7 @@
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "modules/pexo/ClPexo.h"
+#include "output/ui/ClAusgabe.h"
 
 #include <QCoreApplication>
 #include <QSessionManager>
@@ -43,6 +44,7 @@ ClOrVi::~ClOrVi()
     if (mainController != this)
         return;
     mainController = nullptr;
+    delete Ausgabe.data();
     setQuitHandler({});
     if (theApp)
         theApp->setControllerTimer({});

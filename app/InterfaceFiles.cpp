@@ -1,5 +1,7 @@
 #include "app/InterfaceFiles.h"
 
+#include "app/DocumentHooks.h"
+
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelActions.h"
 #include "articles/ui/ArtikelBundleActions.h"
@@ -68,7 +70,6 @@ QObjectList buildAll(ClApp &app)
     QMenu *appMenu = bar->addMenu(g.displayName);
     app.aboutMenuItem = appMenu->addAction(QStringLiteral("Über %1").arg(g.displayName));
     appMenu->addSeparator();
-    app.hideMenuItem = appMenu->addAction(QStringLiteral("%1 ausblenden").arg(g.displayName));
     app.quitMenuItem = appMenu->addAction(QStringLiteral("%1 beenden").arg(g.displayName));
     app.quitMenuItem->setShortcut(QKeySequence::Quit);
     app.quitMenuItem->setMenuRole(QAction::QuitRole);
@@ -352,6 +353,8 @@ QObjectList buildMain(ClApp &app)
     installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
+    // What the document windows and the document output reach elsewhere.
+    installDocumentHooks(*controller);
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Bookmarks.h"
+#include "core/log/Protocol.h"
 #include "core/time/Period.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
@@ -17,6 +18,9 @@
 #include "platform/Beep.h"
 #include "sync/ClBonjour.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 namespace orv {
@@ -40,11 +44,30 @@ void installSeams(ClApp &app)
     app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
 }
 
+// Texts, prints and exports are German whatever the process locale (a fresh
+// machine often runs with "C.UTF-8"), and so are Qt's own dialogs.
+void useGermanForms(ClApp &app)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    const QString name = QStringLiteral("qtGerman");
+    if (app.findChild<QTranslator *>(name))
+        return;
+    auto *translator = new QTranslator(&app);
+    translator->setObjectName(name);
+    if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        protocolLog("Qt-Übersetzungen nicht gefunden: %@", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 } // namespace
 
 Program::Program(ClApp &app) : app_(app)
 {
     theApp = &app;
+    useGermanForms(app);
     installSeams(app);
     initGlobals();
     registerInterfaceFiles(app);
@@ -84,7 +107,7 @@ Program::~Program()
     app_.EditDatum = nullptr;
     app_.EditDatumGrafik = nullptr;
     app_.menuBar = nullptr;
-    app_.aboutMenuItem = app_.hideMenuItem = app_.quitMenuItem = nullptr;
+    app_.aboutMenuItem = app_.quitMenuItem = nullptr;
     app_.clearSyncMenuItem = app_.optimizePicMenuItem = app_.netzwerkMenuTitle = nullptr;
     app_.netzwerkMenu = app_.headerContextMenu = nullptr;
     app_.AnhangBox = nullptr;

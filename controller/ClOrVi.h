@@ -167,11 +167,10 @@ public:
     // A new document of the kind in its window, its contact chosen first;
     // null when cancelled.
     ClFormular *newFormular(int kind);
-    // The order import of the documents: path and mode (0 order text,
-    // 3 shop CSV, 4 Strato XML); a negative answer ends a run of files.
-    std::function<int(const QString &path, int mode)> importOrderFile;
-    // Fetches the orders of the firm's shop service instead of a file.
-    std::function<void()> fetchShopOrders;
+    // A new document of the kind ("Neues Angebot, Rechnung, ...", "Neuer
+    // Brief"): its contact is the first one marked in the contact list, or
+    // none yet; null when the store cannot make one.
+    ClFormular *newFormularForMarked(int kind);
     // The front-most visible document window, or null.
     std::function<QWidget *()> frontDocumentWindow;
 

@@ -15,6 +15,7 @@
 #include "core/mail/MailAttachments.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "core/text/Format.h"
 #include "core/ui/MakerAddresses.h"
@@ -22,6 +23,7 @@
 #include "modules/pexo/ClPexo.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace orv {
@@ -35,6 +37,16 @@ void ClOrVi::sendEmailWithFiles()
          {Buchung->filepath(), Person->filepath(), Artikel->filepath(), Faktur->filepath(), Pexo->filepath()})
         if (!path.isEmpty() && QFileInfo(path).isFile())
             files << path;
+    // The print formats, file by file (a mail program takes no folder);
+    // Thunderbird is handed the data files only.
+    QStringList formats;
+    if (prefLong(QStringLiteral("EmailClient"), 0) != 1) {
+        QDirIterator it(g.dataFolder + QStringLiteral("Formate"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString path = it.next(); QFileInfo(path).size() > 0)
+                formats << path;
+        formats.sort();
+    }
     const QString protocol = g.dataFolder + QStringLiteral("Protokoll.txt");
     if (QFileInfo(protocol).isFile())
         files << protocol;
@@ -42,6 +54,9 @@ void ClOrVi::sendEmailWithFiles()
     QStringList names;
     for (const QString &f : files)
         names << QFileInfo(f).fileName();
+    if (!formats.isEmpty())
+        names << fmt("Formate (%ld Dateien)", qint64(formats.size()));
+    files << formats;
     names.insert(qMin<qsizetype>(names.size(), 4), QStringLiteral("Preferences (ohne Passwort und geschützte "
                                                                   "Einstellungen)"));
     const QString support = QString::fromUtf8(kMakerSupportEmail);

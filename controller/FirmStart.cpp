@@ -50,6 +50,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWidget>
 
 namespace orv {
@@ -114,6 +116,19 @@ bool anyReminding(const Array &records, bool fromLast)
         if (reminding(records.at(fromLast ? n - 1 - k : k).toDict()))
             return true;
     return false;
+}
+
+// The owner entries of the demo firm ("OwnerFirma", "OwnerStreet" ...);
+// an entry the firm has already stays.
+void takeDemoOwner(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject owner = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = owner.begin(); it != owner.end(); ++it)
+        if (prefObject(it.key(), Value()).toString().isEmpty())
+            setPrefValue(it.key(), Value(it.value().toString()));
 }
 
 } // namespace
@@ -514,6 +529,10 @@ void ClOrVi::copy_default_files()
         if (in.open(QIODevice::ReadOnly))
             replaceFileAtomically(target, in.readAll());
     }
+    // The demo firm's owner, so that its documents print a sender, a footer
+    // and a signature. A firm added from another takes that one's names.
+    if (takeData && ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty())
+        takeDemoOwner(QDir(source).filePath(QStringLiteral("Inhaber.json")));
 }
 
 bool ClOrVi::checkPassword(bool force)
@@ -563,6 +582,16 @@ int ClOrVi::load_fm_data()
         if (answer == 3)
             protocolLog("Adressbuch geladen");
     }
+    // The record-count line of the protocol and the crash reports.
+    const auto statsOf = [](RecordStore *store) {
+        return [store] { return RecordStats{store->data().count(), store->filepath()}; };
+    };
+    setRecordStatsSource(RecordStatsStore::Personen, statsOf(Person));
+    setRecordStatsSource(RecordStatsStore::Artikel, statsOf(Artikel));
+    setRecordStatsSource(RecordStatsStore::Fakturierung, [docs = Faktur] {
+        return RecordStats{docs->count(), docs->filepath()};
+    });
+    setRecordStatsSource(RecordStatsStore::Buchungen, statsOf(Buchung));
     protocolLog("%@", recordStatsText());
     g.lastSaveTime = nowSeconds();
     return 0;

@@ -140,6 +140,17 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *a : {personen, artikel, faktur, buchung, konten})
         mainToolbar->addAction(a);
+    // The menu bar lives in the main window, but its keys work from every
+    // window of the program.
+    std::function<void(const QList<QAction *> &)> appWide = [&appWide](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (!a->shortcut().isEmpty())
+                a->setShortcutContext(Qt::ApplicationShortcut);
+            if (a->menu())
+                appWide(a->menu()->actions());
+        }
+    };
+    appWide(bar->actions());
     updateMainTitle();
 }
 

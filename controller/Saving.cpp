@@ -468,7 +468,18 @@ void ClOrVi::changeMandant(qint64 position)
     if (!g.noSaveAtQuit)
         rememberOpenWindows();
     switching_ = true;
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.append(w);
     if (theApp && theApp->closeAllOwnWindows()) {
+        // A window that stays open (a list still being edited) keeps the old
+        // firm, with every window the switch had closed already.
+        for (const QPointer<QWidget> &w : std::as_const(shown))
+            if (w && !w->isVisible())
+                w->show();
+        errList(QStringLiteral("Der Mandant wird nicht gewechselt: ein Fenster konnte nicht geschlossen werden."),
+                MessageColor::Red);
         switching_ = false;
         g.noSaveAtQuit = false;
         return;

@@ -15,6 +15,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "framework/ui/MarkedActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,7 +121,8 @@ void ClOrVi::openPersonWindow()
         // The preset is the filter: no group chooser in between.
         const bool noBox = list->noFilterBox;
         list->noFilterBox = true;
-        list->setFilter(ClPersonList::Conditions);
+        // What the user typed into the search stays.
+        list->changeFilter(ClPersonList::Conditions);
         list->noFilterBox = noBox;
     }
 }
@@ -207,11 +209,39 @@ ClFormular *ClOrVi::newFormular(int kind)
     return w;
 }
 
-void ClOrVi::neuesFormular() { newFormular(startKind()); }
+ClFormular *ClOrVi::newFormularForMarked(int kind)
+{
+    if (!documentWindows) {
+        windowMissing(QStringLiteral("Fakturierung"));
+        return nullptr;
+    }
+    if (QWidget *list = window(QStringLiteral("Fakturierung")); list && !list->isVisible())
+        openFakturWindow();
+    // The first contact marked in the contact list; without one the user
+    // picks the customer there and takes it into the document.
+    Dict person;
+    if (auto *contacts = qobject_cast<ClPersonList *>(window(QStringLiteral("Personen"))))
+        person = markedRecords(*contacts).value(0);
+    ClFormular *w = documentWindows->openFormular(kind, person);
+    if (w)
+        setFormular(w);
+    return w;
+}
+
+void ClOrVi::neuesFormular()
+{
+    if (!newFormularForMarked(startKind()))
+        return;
+    // The new document's lines come from the article list.
+    if (QWidget *articles = window(QStringLiteral("Artikel")); articles && !articles->isVisible())
+        openArtikelWindow();
+    if (QWidget *persons = window(QStringLiteral("Personen")); persons && !persons->isVisible())
+        openPersonWindow();
+}
 
 void ClOrVi::neuerBrief()
 {
-    ClFormular *letter = newFormular(kBrief);
+    ClFormular *letter = newFormularForMarked(kBrief);
     if (!letter)
         return;
     // The letter's text is written at once when the contacts are in view.
@@ -234,44 +264,15 @@ void ClOrVi::setNewRechnungItem()
 }
 
 namespace {
-void importFiles(ClOrVi *self, const QString &title, const QStringList &types, int mode)
-{
-    if (!self->importOrderFile) {
-        errorBox(QStringLiteral("|Der Auftrags-Import ist in dieser Version noch nicht enthalten."));
-        return;
-    }
-    const std::optional<QStringList> files = openPanel(QStringLiteral("LastEmailDirectory"), title, types);
-    if (!files)
-        return;
-    for (const QString &path : *files)
-        if (self->importOrderFile(path, mode) < 0)
-            break;
-}
+// The order imports (order texts, shop files, the shop service) come with
+// their own part; until it is there the menu items say so.
+void orderImportMissing() { errorBox(QStringLiteral("|Den Auftrags-Import gibt es in dieser Version noch nicht.")); }
 } // namespace
 
-void ClOrVi::importAuftrag()
-{
-    // A firm that fetches its orders from its shop service needs no file.
-    if (prefBool(QStringLiteral("ShopOrdersFetch"), false) && fetchShopOrders) {
-        fetchShopOrders();
-        return;
-    }
-    importFiles(this, QStringLiteral("Text-Datei(E-Mail) mit Aufträgen importieren"),
-                {QStringLiteral("TXT"), QStringLiteral("txt"), QStringLiteral("TEXT"), QStringLiteral("csv"),
-                 QStringLiteral("xml"), QStringLiteral("hrxml")},
-                0);
-}
+void ClOrVi::importAuftrag() { orderImportMissing(); }
 
-void ClOrVi::importStrato()
-{
-    importFiles(this, QStringLiteral("Strato Bestellungen importieren"), {QStringLiteral("XML"), QStringLiteral("xml")},
-                4);
-}
+void ClOrVi::importStrato() { orderImportMissing(); }
 
-void ClOrVi::importQuandeltAmazon()
-{
-    importFiles(this, QStringLiteral("Amazon importieren"),
-                {QStringLiteral("TXT"), QStringLiteral("txt"), QStringLiteral("TEXT"), QStringLiteral("csv")}, 3);
-}
+void ClOrVi::importQuandeltAmazon() { orderImportMissing(); }
 
 } // namespace orv

@@ -149,5 +149,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(missing));
         return 1;
     }
+    // The demo firm's owner, taken into the preferences of a new demo firm.
+    QFile owner(out + QStringLiteral("Inhaber.json"));
+    if (!owner.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        owner.write(QJsonDocument(all.value(QStringLiteral("Inhaber")).toObject()).toJson()) < 0)
+        return 1;
+    owner.close();
     return writeLetterhead(out + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

@@ -53,7 +53,6 @@ void ClFaktur::afterSetUp()
         setDicBool(baseDic(), QString::fromLatin1(marker), true);
     sortDelay = 0;
     dialogIsOpen = false;
-    liefFilterLink = 0;
     views_.clear();
     serialLetterActive = false;
     sortKey_ = kSortDatum;

@@ -248,8 +248,9 @@ public:
     // Appends a new draft whose dictionary is the one given.
     qint64 appendDocument(const Dict &faktDic);
 
-    // Supplier filter of the article list set by taking a contact in.
-    qint64 liefFilterLink = 0;
+    // Opens the window of the document (a copy made by duplicateFaktur);
+    // set by the entry point.
+    std::function<void(qint64 fPos)> openFakturWindow;
     // Period of the list's date filter.
     DayNumber periodStart = 0, periodEnd = kOpenEndDay;
     // True while the contact list makes serial letters from a draft.

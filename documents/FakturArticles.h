@@ -21,6 +21,9 @@ struct FakturArticles {
     // Marks the article list unsaved (figures computed locally, not sent).
     std::function<void()> articleListChanged;
     std::function<void()> redrawArticleList;
+    // The article list's supplier filter (0 none), set by taking a contact
+    // into a document; the list recalculates when it changed.
+    std::function<void(qint64 supplierLink)> setSupplierFilter;
     std::function<void()> calcAllBundleBestand;
 
     Dict article(qint64 link, const QString &lineText = QString()) const

@@ -1,6 +1,7 @@
 #include "documents/FakturContacts.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonStore.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 
@@ -20,20 +21,9 @@ Dict persDicForLink(qint64 link)
     return {};
 }
 
-Dict getZahlartForLink(qint64 link)
-{
-    Dict first;
-    for (const Value &v : personRoot("ZahlartArray").items()) {
-        const Dict z = v.toDict();
-        if (dicBool(z, reckey::kDeleted))
-            continue;
-        if (dicLong(z, reckey::kLink) == link)
-            return z;
-        if (first.isNull())
-            first = z;
-    }
-    return first;
-}
+// The contacts' own lookup: one payment method for one Link everywhere (a
+// deleted one still answers for the documents that name it).
+Dict getZahlartForLink(qint64 link) { return orv::getZahlartForLink(link); }
 
 Dict persAdrEntry(const Dict &person, int entry)
 {

@@ -157,12 +157,10 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
         r.setFStatus(qint16(kind >= 0 ? kind : prefLong(QStringLiteral("StartStatus"), 0)));
     const bool pureSupplier =
         isGroupMember(person, faktcontacts::kGroupLieferant) && !isGroupMember(person, faktcontacts::kGroupKunde);
-    if (kind < 0 && pureSupplier && kindFree) {
+    if (kind < 0 && pureSupplier && kindFree)
         r.setFStatus(kBestellung);
-        liefFilterLink = dicLong(person, kLink);
-    } else {
-        liefFilterLink = 0;
-    }
+    if (articles.setSupplierFilter)
+        articles.setSupplierFilter(kind < 0 && pureSupplier && kindFree ? dicLong(person, kLink) : 0);
     markFakturChanged(d);
     warnPersonStatus(person);
 }
@@ -210,6 +208,8 @@ qint64 ClFaktur::duplicateFaktur(qint64 index, bool askUndeliverable)
                 lines.removeAt(i);
     }
     markFakturChanged(d);
+    if (openFakturWindow)
+        openFakturWindow(n);
     return n;
 }
 

@@ -25,7 +25,8 @@ const QString kRemindTime = QStringLiteral("RemindTime");
 qint64 term(const Dict &zahlart, const char *key) { return dicLong(zahlart, QString::fromLatin1(key)); }
 
 // The day a term from `day` on ends is over: day + days lies before today.
-bool termOver(DayNumber day, qint64 days) { return days != 0 && day != 0 && qint64(day) + days < qint64(g.date); }
+// A numbered document without its kind's date counts from day 0: long due.
+bool termOver(DayNumber day, qint64 days) { return days != 0 && qint64(day) + days < qint64(g.date); }
 
 // The next date of a recurring invoice; an unknown unit adds nothing.
 QDateTime nextRecurrence(DayNumber invoiceDay, qint64 interval, qint64 unit)

@@ -23,6 +23,7 @@
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/MakerAddresses.h"
+#include "core/ui/Panels.h"
 #include "platform/Appearance.h"
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"
@@ -32,7 +33,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputEvent>
 #include <QMenu>
@@ -47,7 +47,8 @@ ClApp *theApp = nullptr;
 ClApp::ClApp(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Orvidan"));
-    setApplicationDisplayName(QStringLiteral("Orvidan X"));
+    // No display name for Qt: the window titles name the program where
+    // they should, and the desktop would get it appended to every title again.
     setOrganizationName(QStringLiteral("Orvidan"));
     setMessageSink([this](const QString &text, MessageColor color) {
         errList(text, color == MessageColor::Red ? QColor(Qt::red) : QColor());
@@ -149,14 +150,13 @@ ClEditor *ClApp::openEditorWithString(const QString &text, bool newCalc, qint64 
 
 void ClApp::openText()
 {
-    const QString key = QStringLiteral("LastTextDirectory");
-    const QString folder = prefObject(key, Value()).toString();
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        nullptr, localized("Open Text"), folder, QStringLiteral("Texte (*.txt *.TXT *.text *.TEXT *.rtf *.RTF)"));
-    if (paths.isEmpty())
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("LastTextDirectory"), localized("Open Text"),
+                  {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("text"), QStringLiteral("TEXT"),
+                   QStringLiteral("rtf"), QStringLiteral("RTF")});
+    if (!paths)
         return; // cancelled: nothing opens
-    setPrefObject(key, Value(QFileInfo(paths.first()).absolutePath()));
-    for (const QString &path : paths)
+    for (const QString &path : *paths)
         openTextFile(path, false);
 }
 
@@ -232,8 +232,6 @@ void ClApp::fillAppMenu()
 {
     if (aboutMenuItem)
         aboutMenuItem->setText(fmt("Über %@...", g.displayName));
-    if (hideMenuItem)
-        hideMenuItem->setText(fmt("%@ ausblenden", g.displayName));
     if (quitMenuItem)
         quitMenuItem->setText(fmt("%@ beenden", g.displayName));
 }

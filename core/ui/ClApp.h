@@ -66,7 +66,6 @@ public:
     ClEditDatumGrafik *EditDatumGrafik = nullptr;
     QMenuBar *menuBar = nullptr;
     QAction *aboutMenuItem = nullptr;
-    QAction *hideMenuItem = nullptr;
     QAction *quitMenuItem = nullptr;
     QAction *clearSyncMenuItem = nullptr;
     QAction *optimizePicMenuItem = nullptr;

@@ -35,10 +35,15 @@ void prepare(QFileDialog &panel, const QString &title, const QString &objectName
     panel.setWindowModality(Qt::ApplicationModal);
 }
 
+// The folder asked for (the last one used), else the firm's data folder,
+// never the working directory the program happened to start in.
 void startIn(QFileDialog &panel, const QString &folder)
 {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        panel.setDirectory(folder);
+    for (const QString &start : {folder, g.dataFolder})
+        if (!start.isEmpty() && QFileInfo(start).isDir()) {
+            panel.setDirectory(start);
+            return;
+        }
 }
 
 // Confirmed panels do not count as time of the main timer.

@@ -18,6 +18,7 @@
 #include "documents/LineOperations.h"
 #include "documents/LinePrices.h"
 #include "documents/ui/ClAnzahlungBox.h"
+#include "documents/ui/FakturClose.h"
 #include "documents/ui/FormularRowDelegate.h"
 #include "documents/ui/FormularRowModel.h"
 #include "documents/ui/FormularSmallLists.h"
@@ -446,7 +447,7 @@ QString ClFormular::infoLine() const
     const bool euro = f.flag(kEuro);
     const Array lines = dicArray(faktDic_, line::kLines);
     std::set<qint64> seen;
-    Amount sale = 0, profit = 0, base = 0;
+    Amount sale = 0, purchase = 0, profit = 0, base = 0;
     const bool onPurchase = prefBool(QStringLiteral("GewinnProzAufEK"), false);
     for (const QModelIndex &index : view_->selectionModel()->selectedRows()) {
         const RowRecord *r = model_->row(index.row());
@@ -464,6 +465,7 @@ QString ClFormular::infoLine() const
         const Amount s = lineAmount(lineDic, f, faktDic_, true);
         const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
         sale += s;
+        purchase += e;
         profit += s - e;
         base += onPurchase ? e : s;
     }
@@ -483,8 +485,9 @@ QString ClFormular::infoLine() const
             ? QStringLiteral(" Dienstleistung: %1").arg(double(o_.doc.serviceQuantity) / 100.0, 0, 'g')
             : QString();
     const int kind = f.fStatus();
+    // What a purchase order (or a letter) costs: the purchase prices.
     if (kind == kBestellung || kind == kBrief)
-        return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(sale, symbol, true), service);
+        return QStringLiteral("Markiert: %1  Summe: %2%3").arg(count).arg(amountText(purchase, symbol, true), service);
     const double percent = base != 0 ? double(profit) * 100.0 / double(base) : 0.0;
     return QStringLiteral("Markiert: %1  Summe: %2  Gewinn: %3 = %4%%5")
         .arg(count)
@@ -618,8 +621,8 @@ void ClFormular::setSwitch(FBit flag, bool on)
 
 void ClFormular::editData()
 {
-    if (formularHooks().editData)
-        formularHooks().editData(f_pos_);
+    // The header editor comes with the document list's actions.
+    errorBox(QStringLiteral("|Den Kopf-Editor der Formulare gibt es in dieser Version noch nicht."));
 }
 
 void ClFormular::editAdress()
@@ -631,7 +634,9 @@ void ClFormular::editAdress()
 
 void ClFormular::editLayout()
 {
-    if (prefBool(QStringLiteral("FormEditOnlyWithPW"), false) && !firmState.passwordGiven) {
+    // A protected setting: the preferences are no place for a lock.
+    if (dicBool(secData, QStringLiteral("FormEditOnlyWithPW")) &&
+        !(formularHooks().checkPassword && formularHooks().checkPassword(false))) {
         errorBox(QStringLiteral("|Formular-Formate können nur mit Passwort editiert werden"));
         return;
     }
@@ -650,7 +655,8 @@ void ClFormular::editLayout()
     if (formularHooks().editLayout)
         formularHooks().editLayout(QStringLiteral("%1 / %2").arg(dicString(format, QStringLiteral("Name")),
                                                                  kindName(store_->formArtArray(), kind)),
-                                   dicString(entry, QStringLiteral("Text")), dicLong(format, reckey::kLink), kind);
+                                   dicAttrString(entry, QStringLiteral("Text")).text, dicLong(format, reckey::kLink),
+                                   kind);
 }
 
 void ClFormular::editZusatzOben()
@@ -762,8 +768,8 @@ void ClFormular::erledigen()
     if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
         1)
         return;
-    if (formularHooks().closeFaktur)
-        formularHooks().closeFaktur(f_pos_);
+    closeFaktur(*store_, f_pos_);
+    calcDisp();
     if (fakturOutputHooks().redrawList)
         fakturOutputHooks().redrawList();
     showInfoline();

@@ -29,16 +29,19 @@ class ClBase;
 class FormularRowDelegate;
 class FormularRowModel;
 
-// The dialogs a row or an action opens that belong to other windows (header
-// editor, line editor, contact editor, format text editor, additional
-// texts, bundle members, down payments). Installed by the entry point.
+// The dialogs a row or an action opens that belong to other windows (line
+// editor, contact editor, format text editor, additional texts, bundle
+// members, down payments). Installed by the entry point.
 struct FormularHooks {
-    std::function<void(qint64 fPos)> editData;
     std::function<void(qint64 fPos, qint64 lineIndex)> editLine;
+    // The contact editor on that address entry of the contact, for the document.
     std::function<void(qint64 fPos, qint64 personLink, qint64 entry)> editAdress;
     std::function<void(qint64 fPos, bool above)> editZusatztext;
+    // The text editor on a print format's text of one kind; its save writes it back.
     std::function<void(const QString &title, const QString &text, qint64 formatLink, int kind)> editLayout;
-    std::function<void(qint64 fPos)> closeFaktur;
+    // Asks for the data password unless it was given (force: always); false
+    // when it was wrong or cancelled.
+    std::function<bool(bool force)> checkPassword;
     // The print-format list for the document's kind.
     std::function<void(qint64 fPos)> editFormats;
     // The first article marked in the article list (none when none is).

@@ -69,6 +69,20 @@ ClFormular *DocumentWindows::newFaktur(int kind, const Dict &person)
     return openFaktur(fPos);
 }
 
+ClFormular *DocumentWindows::openFormular(int kind, const Dict &person)
+{
+    if (prefBool(QStringLiteral("CloseFormulare"), false))
+        closeDocumentWindows();
+    const qint64 fPos = store_->newFaktur(nullptr, Dict(), true);
+    if (fPos < 0)
+        return nullptr;
+    store_->fakt(fPos).setFStatus(qint16(kind));
+    if (person)
+        store_->fillFakturFromPerson(fPos, person, kind == kBrief ? kBrief : -1, false);
+    store_->markFakturChanged(store_->faktDic(fPos));
+    return openFaktur(fPos);
+}
+
 ClFormular *DocumentWindows::newFakturFromMenu(int kind)
 {
     const Dict person =

@@ -24,6 +24,10 @@ public:
     // A new draft of the kind for the contact, opened in its window; null
     // when the store cannot make one.
     ClFormular *newFaktur(int kind, const Dict &person);
+    // A new draft of the kind, with the contact when one is given (kind 10,
+    // a letter, stays; another follows the contact's rules), opened in its
+    // window; null when the store cannot make one.
+    ClFormular *openFormular(int kind, const Dict &person);
     // The menu's way: asks for the contact first; null when cancelled.
     ClFormular *newFakturFromMenu(int kind);
     // The front-most visible document window, or null.

@@ -38,7 +38,8 @@ qint64 slotSum(const Dict &faktDic)
 
 bool isPrintJob(qint64 type) { return type >= line::kPrintJob && type <= line::kPrintJobOther; }
 
-// Raises the document discount to the first level the sum reaches.
+// Raises the document discount by the discount levels: level 2 when the sum
+// reaches it and it gives more, otherwise level 1 the same way.
 void applyDiscountLevels(const Dict &faktDic, qint64 sum)
 {
     for (const char *level : {"2", "1"}) {
@@ -46,9 +47,10 @@ void applyDiscountLevels(const Dict &faktDic, qint64 sum)
         if (from == 0 || sum < from)
             continue;
         const double percent = double(prefLong(QStringLiteral("Rabatt%1Proz").arg(QLatin1String(level)), 0)) / 100.0;
-        if (percent > dicDouble(faktDic, kRabProz))
+        if (percent > dicDouble(faktDic, kRabProz)) {
             setDicDouble(faktDic, kRabProz, percent);
-        return;
+            return;
+        }
     }
 }
 
@@ -241,8 +243,9 @@ void addArticleRows(OutputState &o, qint64 documentIndex, const Array &lines, bo
         }
         o.context.article = Dict::make();
         o.context.line = l;
-        if (dicHas(l, line::kText))
-            placeObjectRow(o, dicAttrString(l, line::kText), QStringLiteral("#A4"), docrow::kLineText, position);
+        // An empty line text is no row of its own.
+        if (const AttrString text = dicAttrString(l, line::kText); !text.text.isEmpty())
+            placeObjectRow(o, text, QStringLiteral("#A4"), docrow::kLineText, position);
     }
     o.context.article = Dict();
     o.context.line = Dict();

@@ -239,10 +239,15 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FBRUTTO+"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
+             // Hundredths to add to the gross total, truncated; the options
+             // (",R83" ...) follow the number.
              qsizetype length = 0;
              const double add = parseNumberOption(ph.text, e, &length);
-             const qint64 amount = doc(o).r.fSum_brutto() + qint64(add * 100.0);
-             return money(o, ph, std::min(e + 3, ph.text.size()), amount);
+             qsizetype options = e;
+             while (options < ph.text.size() &&
+                    (ph.text[options].isDigit() || ph.text[options] == u'.' || ph.text[options] == u'-'))
+                 ++options;
+             return money(o, ph, options, doc(o).r.fSum_brutto() + qint64(add));
          }},
         {QStringLiteral("<FBRUTTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

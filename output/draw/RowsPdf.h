@@ -11,13 +11,13 @@
 namespace orv {
 
 // PDF files whose first page is drawn under the output's pages: the first
-// file under page 1, the second under every later page (the first when the
-// second is empty). Empty paths: no letterhead.
+// file under page 1, the second under every later page. An empty path is no
+// letterhead on those pages (page 2 "none" leaves them plain).
 struct Letterheads {
     QString firstPage;
     QString laterPages;
     bool isEmpty() const { return firstPage.isEmpty() && laterPages.isEmpty(); }
-    const QString &forPage(qint64 page) const { return page == 0 || laterPages.isEmpty() ? firstPage : laterPages; }
+    const QString &forPage(qint64 page) const { return page == 0 ? firstPage : laterPages; }
 };
 
 // The PDF bytes of the rows (at least one page, blank without rows).

@@ -44,8 +44,8 @@ int putStringVar(OutputState &o, Placeholder &ph, qsizetype pos, const QString &
 {
     const VarOptions opt = finish(o, ph, pos);
     if (!suppress) {
+        // Every CR and every LF is a bar, a CR LF pair two.
         QString v = value;
-        v.replace(QLatin1String("\r\n"), QLatin1String("|"));
         v.replace(QLatin1Char('\r'), QLatin1Char('|'));
         v.replace(QLatin1Char('\n'), QLatin1Char('|'));
         ph.value += cut(v, opt.second);

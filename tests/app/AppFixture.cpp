@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +108,9 @@ void AppTest::SetUp()
     g.userDefDic = Dict::make();
     ASSERT_EQ(saveClientSettings(), 0);
 
+    // The process locale of many fresh machines ("C.UTF-8"): the program
+    // itself must make its texts and prints German.
+    QLocale::setDefault(QLocale::c());
     program_ = std::make_unique<Program>(*theApp);
     ASSERT_NE(controller(), nullptr);
     ASSERT_TRUE(g.running) << "the demo firm did not start";
@@ -158,6 +162,14 @@ void AppTest::chooseMenu(const QString &menu, const QString &item)
     ASSERT_NE(found, nullptr) << "no menu " << qPrintable(top);
     const QString rest = menu.section(u'/', 1);
     chooseIn(found, rest.isEmpty() ? item : rest + u'/' + item, menu);
+}
+
+void AppTest::chooseWindowMenu(QWidget *window, const QString &menu, const QString &item)
+{
+    ASSERT_NE(window, nullptr);
+    auto *found = window->findChild<QMenu *>(menu);
+    ASSERT_NE(found, nullptr) << "no menu " << qPrintable(menu);
+    chooseIn(found, item, menu);
 }
 
 QAction *AppTest::findItem(QMenu *menu, const QString &item)

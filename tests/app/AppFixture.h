@@ -51,6 +51,9 @@ protected:
     // Right-clicks the row and chooses the item (text or objectName; a
     // submenu as "sub/item") of the menu that pops up; it must be enabled.
     static void chooseContextMenu(QAbstractItemView *view, int row, const QString &item);
+    // Chooses the item of the window's menu with that objectName (its action
+    // menu, its pop-ups); the item must be there and enabled.
+    static void chooseWindowMenu(QWidget *window, const QString &menu, const QString &item);
     // The item of a menu (text or objectName, "sub/item"), or null.
     static QAction *findItem(QMenu *menu, const QString &item);
     // Lets queued events run (posted calls, deferred deletes).

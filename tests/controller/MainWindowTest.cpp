@@ -10,6 +10,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "framework/ui/MarkedActions.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
@@ -241,8 +242,6 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
     const Dict person = Dict::make();
     setDicLong(person, QStringLiteral("Link"), 77);
     controller->Person->data().append(Value(person));
-    Dict chosen = person;
-    documents->setPersonChooser([&chosen](int) { return chosen; });
     ClFaktur &docs = *controller->Faktur;
     const qint64 a = docs.newFaktur(nullptr, Dict(), true);
     const qint64 b = docs.newFaktur(nullptr, Dict(), true);
@@ -276,21 +275,25 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->pos(), QPoint(321, 123));
 
+    // No chooser: the letter comes at once, and the contact list opens for
+    // the recipient.
     TestPrompter boxes;
     const qint64 before = docs.count();
-    chosen = Dict();
-    controller->neuerBrief(); // no contact chosen: nothing made
-    EXPECT_EQ(docs.count(), before);
-    chosen = person;
+    persons->hide();
     controller->neuerBrief();
     ASSERT_EQ(docs.count(), before + 1);
     EXPECT_EQ(docs.fakt(before).fStatus(), kBrief);
+    EXPECT_EQ(docs.fakt(before).fPersLink(), 0);
     EXPECT_EQ(controller->Formular->f_pos(), before);
     EXPECT_TRUE(persons->isVisible());
+    // A contact marked in the list becomes the next document's contact.
+    selectRecordRow(*persons, person);
     setPrefLong(QStringLiteral("StartStatus"), 1);
     controller->neuesFormular();
     ASSERT_EQ(docs.count(), before + 2);
     EXPECT_EQ(docs.fakt(before + 1).fStatus(), 1);
+    EXPECT_EQ(docs.fakt(before + 1).fPersLink(), 77);
+    EXPECT_TRUE(articles->isVisible());
     EXPECT_TRUE(boxes.shown().isEmpty());
     quit();
 }

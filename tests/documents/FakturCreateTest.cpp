@@ -168,13 +168,15 @@ TEST_F(DocumentsTest, FillFakturFromPerson)
         addPerson(6, QStringLiteral("Schulz<Peter"), {faktcontacts::kGroupKunde, faktcontacts::kGroupLieferant});
     setDicBool(customer, QStringLiteral("NoMwst"), true);
     setPrefObject(QStringLiteral("UnserZeichen"), Value(QStringLiteral("KW")));
+    qint64 supplierFilter = -1;
+    store().articles.setSupplierFilter = [&supplierFilter](qint64 link) { supplierFilter = link; };
 
     const qint64 i = addDoc(kAngebot);
     store().fillFakturFromPerson(i, supplier, -1, false);
     const FaktStruct &r = store().fakt(i);
     const Dict d = store().faktDic(i);
     EXPECT_EQ(r.fStatus(), kBestellung);
-    EXPECT_EQ(store().liefFilterLink, 5);
+    EXPECT_EQ(supplierFilter, 5);
     EXPECT_EQ(r.fPersLink(), 5);
     EXPECT_EQ(r.fZahlartLink(), 3);
     EXPECT_TRUE(r.flag(kSkonto) && r.flag(kRabatt) && !r.flag(kNetto));
@@ -187,7 +189,7 @@ TEST_F(DocumentsTest, FillFakturFromPerson)
 
     store().fillFakturFromPerson(i, customer, -1, true);
     EXPECT_EQ(r.fStatus(), kAngebot);
-    EXPECT_EQ(store().liefFilterLink, 0);
+    EXPECT_EQ(supplierFilter, 0);
     EXPECT_TRUE(r.flag(kNetto));
     EXPECT_TRUE(r.flag(kRabatt)); // the discount kept, its flag is never cleared here
     EXPECT_EQ(dicString(d, QStringLiteral("Name")), QStringLiteral("Peter Schulz"));
@@ -196,7 +198,7 @@ TEST_F(DocumentsTest, FillFakturFromPerson)
     store().fakt(i).setFlag2(kArtChanged, true);
     store().fillFakturFromPerson(i, supplier, -1, false);
     EXPECT_EQ(r.fStatus(), kLieferschein);
-    EXPECT_EQ(store().liefFilterLink, 0);
+    EXPECT_EQ(supplierFilter, 0);
 }
 
 // Deleting marks first and removes on the second delete; an issued

@@ -1,6 +1,9 @@
+#include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "tests/documents/DocumentsFixture.h"
 #include "tests/support/TestPrompter.h"
@@ -63,6 +66,8 @@ TEST_F(DocumentsTest, IsFakturDue)
          false},
         {"an invoice past its payment term", kRechnung, 15, {}, true},
         {"an invoice within its payment term", kRechnung, 14, {}, false},
+        {"a numbered invoice without its date is long due", kRechnung, 0,
+         [](FaktStruct &r, const Dict &) { r.setDateOld(kRechnung, 0); }, true},
         {"a done invoice is not due", kRechnung, 30, [](FaktStruct &r, const Dict &) { r.setFlag(kErledigt, true); },
          false},
         {"a done invoice with a past reminder is due", kRechnung, 0,
@@ -173,4 +178,15 @@ TEST_F(DocumentsTest, RecurringInvoiceOfTheLastDayOfAMonth)
     EXPECT_EQ(dicLong(d, QStringLiteral("FaktInterval")), 0);
     EXPECT_EQ(store().fakt(copy).dateOld(kRechnung), 0);
     store().checkRecurringInvoices(); // nothing due any more
+}
+
+// The documents and the contacts ask one lookup: a deleted payment method
+// still answers for the documents that name it, with its own terms.
+TEST_F(DocumentsTest, ADeletedPaymentMethodStillAnswersForItsLink)
+{
+    setDicBool(addZahlart(1, 14), reckey::kDeleted, true);
+    addZahlart(2, 30);
+    EXPECT_EQ(dicLong(faktcontacts::getZahlartForLink(1), QStringLiteral("Zahlfrist")), 14);
+    EXPECT_TRUE(faktcontacts::getZahlartForLink(1).same(getZahlartForLink(1)));
+    EXPECT_EQ(dicLong(faktcontacts::getZahlartForLink(9), QStringLiteral("Zahlfrist")), 30);
 }

@@ -124,15 +124,13 @@ TEST_F(AppServices, AboutBoxAndMenuTitles)
     EXPECT_EQ(workspace.opened.value(0), QStringLiteral("mailto:") + info.emailButton->text());
     theApp->InfoWin = nullptr;
 
-    QAction about, hide, quit;
+    QAction about, quit;
     theApp->aboutMenuItem = &about;
-    theApp->hideMenuItem = &hide;
     theApp->quitMenuItem = &quit;
     theApp->fillAppMenu();
     EXPECT_EQ(about.text(), QStringLiteral("Über Orvidan X..."));
-    EXPECT_EQ(hide.text(), QStringLiteral("Orvidan X ausblenden"));
     EXPECT_EQ(quit.text(), QStringLiteral("Orvidan X beenden"));
-    theApp->aboutMenuItem = theApp->hideMenuItem = theApp->quitMenuItem = nullptr;
+    theApp->aboutMenuItem = theApp->quitMenuItem = nullptr;
 }
 
 TEST_F(AppServices, HeaderMenuIsAimedAtOneListAtATime)

@@ -4,8 +4,12 @@
 
 #include "documents/ui/ClFormular.h"
 #include "core/Globals.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
 #include "documents/ui/FormularRowModel.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
@@ -98,7 +102,6 @@ TEST_F(ClFormularTest, TheFormatMenuNumbersByPositionAndSetsTheFormat)
 TEST_F(ClFormularTest, RowActivationByKindAndPosition)
 {
     QStringList calls;
-    formularHooks().editData = [&](qint64) { calls << QStringLiteral("kopf"); };
     formularHooks().editLine = [&](qint64, qint64 line) { calls << QStringLiteral("zeile %1").arg(line); };
     formularHooks().editAdress = [&](qint64, qint64, qint64) { calls << QStringLiteral("adresse"); };
     formularHooks().editLayout = [&](const QString &, const QString &, qint64, int) {
@@ -123,6 +126,12 @@ TEST_F(ClFormularTest, RowActivationByKindAndPosition)
     for (const Case &c : cases) {
         calls.clear();
         const int before = builds;
+        // The header editor is not there yet, and says so.
+        TestPrompter boxes;
+        if (c.call == QStringLiteral("kopf")) {
+            boxes.expect(QStringLiteral("Kopf-Editor"), QStringLiteral("OK"));
+            calls << c.call;
+        }
         window->editRow(c.row, c.x);
         EXPECT_EQ(calls, QStringList{c.call}) << c.row << " " << c.x;
         // Rows are rebuilt after every action but the format text.
@@ -179,6 +188,17 @@ TEST_F(ClFormularTest, TheInfoLineSumsTheSelectedLines)
         << window->infoLine().toStdString();
     EXPECT_EQ(window->marked, 2);
     EXPECT_FALSE(window->infoLine().contains(QStringLiteral("Dienstleistung")));
+
+    // A purchase order sums what its lines cost to buy.
+    const Dict lineDic = dicArray(store().faktDic(invoice), line::kLines).at(0).toDict();
+    setDicLong(lineDic, line::kEkNetto, 40000);
+    store().fakt(invoice).setFStatus(kBestellung);
+    const Amount cost = lineEkNetto(lineDic, true, dicLongLong(lineDic, line::kAnzahl));
+    ASSERT_NE(cost, 0);
+    EXPECT_TRUE(window->infoLine().contains(QStringLiteral("Summe: ") + amountText(cost, currencySymbol(true), true)))
+        << window->infoLine().toStdString();
+    EXPECT_FALSE(window->infoLine().contains(QStringLiteral("1.234,56"))) << window->infoLine().toStdString();
+    store().fakt(invoice).setFStatus(kRechnung);
 
     // Service articles on the document add their quantity in pieces.
     fakturOutputHooks().buildRows = [](OutputState &o, qint64 fPos) {

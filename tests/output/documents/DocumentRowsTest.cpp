@@ -67,11 +67,19 @@ TEST_F(DocumentOutputTest, DiscountLevelsOnlyRaiseTheDiscount)
     addFormat(1, kRowsFormat);
     setPrefLongLong(QStringLiteral("Rabatt1Sum"), 100000);
     setPrefLong(QStringLiteral("Rabatt1Proz"), 300);
+    setPrefLongLong(QStringLiteral("Rabatt2Sum"), 200000);
+    setPrefLong(QStringLiteral("Rabatt2Proz"), 250);
     const struct {
         Amount total;
         double before;
         double after;
-    } cases[] = {{100000, 2.0, 3.0}, {100000, 5.0, 5.0}, {99999, 2.0, 2.0}};
+    } cases[] = {{100000, 2.0, 3.0},
+                 {100000, 5.0, 5.0},
+                 {99999, 2.0, 2.0},
+                 // Level 2 reached but giving less than level 1: level 1 still counts.
+                 {200000, 2.0, 2.5},
+                 {200000, 2.8, 3.0},
+                 {200000, 3.5, 3.5}};
     for (const auto &c : cases) {
         const qint64 doc = addDoc(kRechnung, kRabatt);
         setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), c.before);
@@ -223,4 +231,17 @@ TEST_F(DocumentOutputTest, AdditionalTextsAndDownPaymentsInTheRows)
         const QStringList rows = build(doc);
         EXPECT_EQ(rows, c.rows) << rows.join(u'|').toStdString();
     }
+}
+
+TEST_F(DocumentOutputTest, AnEmptyLineTextAddsNoRow)
+{
+    addFormat(1, kRowsFormat);
+    const qint64 doc = addDoc(kRechnung);
+    addLine(doc, 1000, 100, 1900).insert(line::kText, Value(AttrString{}));
+    addLine(doc, 1000, 100, 1900).insert(line::kText, Value(AttrString{QStringLiteral("Hinweis"), {}}));
+    build(doc);
+    qsizetype textRows = 0;
+    for (const auto &row : o.printData)
+        textRows += row.kind == docrow::kLineText ? 1 : 0;
+    EXPECT_EQ(textRows, 1);
 }

@@ -111,10 +111,14 @@ TEST_F(DocumentOutputTest, DocumentValues)
     setDicLong(payment, QStringLiteral("Betrag"), 1000);
     dicArray(store().faktDic(doc), QStringLiteral("AnzahlungArray")).append(Value(payment));
     setDicDouble(store().faktDic(doc), QStringLiteral("Gewicht"), 0);
+    setDicStr(store().faktDic(doc), QStringLiteral("Remark"), QStringLiteral("eins\r\nzwei\ndrei"));
 
     const Case cases[] = {
         {"<FZAHLDATUM>", "15.03.26"},
         {"<FBRUTTO>", "100,00"},
+        // Hundredths added to the total, truncated.
+        {"<FBRUTTO+150>", "101,50"},
+        {"<FBRUTTO+7.9>", "100,07"},
         {"<FSKONTOSUM> <FSKONTODIFF>", "88,00 2,00"},
         {"<FREST>", "90,00"},
         {"<FNR>", "***"},
@@ -122,6 +126,7 @@ TEST_F(DocumentOutputTest, DocumentValues)
         {"<FART>", "Rechnung"},
         {"<FBRUTTOX>|<FMWSTX>", "<FBRUTTOX>|<FMWSTX>"},
         {"<FPOS> <FPOS>", "1 2"},
+        {"<FBEMERK>", "eins||zwei|drei"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(expandFor(doc, c.row), c.text) << c.row.toStdString();

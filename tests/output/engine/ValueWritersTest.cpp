@@ -59,7 +59,7 @@ TEST_F(EngineTest, NumbersAmountsAndTexts)
         {"second currency to Euro", ",,E>", money(1000, false), "5,00"},
         {"Euro to the second currency", ",,D>", money(1000, true), "20,00"},
         {"no conversion with L", ",,L>", money(1000, false), "10,00"},
-        {"line breaks become bars", ">", str("a\nb\r\nc"), "a|b|c"},
+        {"line breaks become bars, CR LF two", ">", str("a\nb\r\nc"), "a|b||c"},
         {"maximum length", ",,3>", str("abcdef"), "abc"},
         {"length beyond 254 is no limit", ",,300>", str("abc"), "abc"},
         {"integer", ">", lng(-42), "-42"},

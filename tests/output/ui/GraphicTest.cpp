@@ -103,7 +103,8 @@ TEST_F(GraphicTest, LetterheadsOnlyWithThePdfFlagAndScaledByTheZoom)
     EXPECT_TRUE(window.letterheads().isEmpty());
 
     window.setData(rows, QStringLiteral("T"), true, geometry, Letterheads{head, {}});
-    EXPECT_EQ(window.letterheads().forPage(2), head);
+    EXPECT_EQ(window.letterheads().forPage(0), head);
+    EXPECT_EQ(window.letterheads().forPage(2), QString()); // no graphic for the later pages
     QImage image = window.graphicView()->grab().toImage();
     EXPECT_LT(qGray(image.pixel(500, 40)), 100); // the band of the letterhead
     EXPECT_GT(qGray(image.pixel(500, 120)), 200);

@@ -1,0 +1,158 @@
+// A demo document in its window, driven through the window's action menu:
+// its rows print German forms and the demo owner, and each action reaches
+// what it names (or says that it is not there yet).
+
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/ui/ClFormular.h"
+#include "output/ui/PlainTextEditor.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class DocumentWindowTest : public AppTest {
+protected:
+    // The window of the demo document with that number (the invoice is 2).
+    ClFormular *openDocument(int nr)
+    {
+        ClFaktur &docs = *controller()->Faktur;
+        for (qint64 i = 0; i < docs.count(); ++i)
+            if (docs.fakt(i).fFakt_nr() == nr) {
+                index = i;
+                return controller()->getFormularWindow(i);
+            }
+        ADD_FAILURE() << "no demo document " << nr;
+        return nullptr;
+    }
+    // The document's rows as text, through the window's "Kopieren".
+    static QString copiedText(ClFormular *w)
+    {
+        chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("copy"));
+        return QGuiApplication::clipboard()->text();
+    }
+    qint64 index = -1;
+};
+
+} // namespace
+
+TEST_F(DocumentWindowTest, PrintsGermanFormsAndTheOwnerWhateverTheProcessLocale)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    const QString text = copiedText(w);
+    EXPECT_TRUE(text.contains(QStringLiteral("20.11.25"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("119,00"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Nov"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bürobedarf Schreiber GmbH · Am Markt 5 · 28195 Bremen")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("· ·"))) << qPrintable(text);
+}
+
+TEST_F(DocumentWindowTest, TheHeaderEditorSaysItIsNotThereYet)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Kopf-Editor der Formulare gibt es"), QStringLiteral("OK"));
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editData"));
+}
+
+TEST_F(DocumentWindowTest, TheAddressOpensTheContactsEditorBesideTheContactList)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editAdress"));
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "no contact editor";
+    EXPECT_EQ(editor->kundenNr->text(), QStringLiteral("10002"));
+    EXPECT_NE(visibleWindow<ClPersonList>(), nullptr);
+    editor->cancel();
+}
+
+// The stand-in editor cannot write a format back: it shows the text
+// read-only. The lock is a protected setting; one in the preferences is none.
+TEST_F(DocumentWindowTest, TheFormatTextIsShownReadOnly)
+{
+    setPrefBool(QStringLiteral("FormEditOnlyWithPW"), true);
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editLayout"));
+    auto *editor = visibleWindow<PlainTextEditor>();
+    ASSERT_NE(editor, nullptr) << "no format text window";
+    EXPECT_TRUE(editor->textView->isReadOnly());
+    EXPECT_TRUE(editor->textView->toPlainText().contains(QStringLiteral("<FDATUM")));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Standard / Rechnung"));
+    editor->close();
+}
+
+TEST_F(DocumentWindowTest, ErledigenMarksTheDocumentDone)
+{
+    setPrefLong(QStringLiteral("SofortBuchen"), 2);
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"));
+        chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        EXPECT_FALSE(controller()->Faktur->fakt(index).flag(kErledigt));
+    }
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+    boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+    EXPECT_TRUE(controller()->Faktur->fakt(index).flag(kErledigt));
+    EXPECT_TRUE(controller()->Faktur->listChanged());
+}
+
+TEST_F(DocumentWindowTest, TheCopyOpensInItsOwnWindow)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    const qint64 before = controller()->Faktur->count();
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ASSERT_EQ(controller()->Faktur->count(), before + 1);
+    ClFormular *copy = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<ClFormular *>(top); f && f != w && f->isVisible())
+            copy = f;
+    ASSERT_NE(copy, nullptr) << "the copy has no window";
+    const FaktStruct &r = controller()->Faktur->fakt(copy->f_pos());
+    EXPECT_EQ(r.fRech_nr(), 0);
+    EXPECT_EQ(r.fPersLink(), 2);
+}
+
+// "Neues Angebot, Rechnung, ..." takes the contact marked in the contact
+// list, with no chooser in between, and brings up the two lists the user
+// fills the document from.
+TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    clickRow(contacts->listView(), 1);
+    const qint64 link = dicLong(contacts->disp().at(1).toDict(), QStringLiteral("Link"));
+    const qint64 before = controller()->Faktur->count();
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("neuesFormular"));
+    ASSERT_EQ(controller()->Faktur->count(), before + 1);
+    ASSERT_NE(controller()->Formular, nullptr);
+    EXPECT_TRUE(controller()->Formular->isVisible());
+    EXPECT_EQ(controller()->Faktur->fakt(controller()->Formular->f_pos()).fPersLink(), link);
+    EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr);
+}

@@ -1,0 +1,154 @@
+// The main window's menus and what they reach across the program: the
+// protocol's record counts, the keys of the menu bar from every window,
+// the function menu, the group preset of the contact list, Qt's dialogs in
+// German starting in the data folder, the save question of a new text.
+
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/log/RecordStats.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/DataLock.h"
+#include "core/text/Format.h"
+#include "documents/ClFaktur.h"
+#include "output/ui/ClFormularListbox.h"
+#include "output/ui/PlainTextEditor.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace orv;
+using namespace orv::test;
+
+TEST_F(AppTest, TheProtocolCountsTheRecordsOfTheOpenFirm)
+{
+    const QString stats = recordStatsText();
+    EXPECT_TRUE(stats.startsWith(fmt("Pers=%ld ", ClPerson::adr4c()->data().count()))) << qPrintable(stats);
+    EXPECT_TRUE(stats.contains(fmt("Fakt=%ld ", controller()->Faktur->count()))) << qPrintable(stats);
+    EXPECT_FALSE(stats.startsWith(QStringLiteral("Pers=0 ")));
+}
+
+// Nothing of another desktop's habits: no "hide" item, and no product name
+// that the platform would append to titles that already carry it.
+TEST_F(AppTest, NoHideItemAndTheProductNameOnceInTitles)
+{
+    EXPECT_EQ(menuItem(g.displayName, QStringLiteral("%1 ausblenden").arg(g.displayName)), nullptr);
+    EXPECT_NE(menuItem(g.displayName, QStringLiteral("%1 beenden").arg(g.displayName)), nullptr);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Orvidan X – Demo"));
+}
+
+TEST_F(AppTest, TheMenuKeysWorkFromEveryWindow)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    QApplication::setActiveWindow(contacts);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(contacts));
+    ASSERT_EQ(visibleWindow<ClArtikelWindow>(), nullptr);
+    QTest::keyClick(contacts->listView(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "Ctrl+2 in the contact list opened no article list";
+}
+
+TEST_F(AppTest, TheOrderImportSaysItIsNotThereYet)
+{
+    for (const char *item : {"importAuftrag", "importStrato", "importQuandeltAmazon"}) {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Auftrags-Import gibt es in dieser Version noch nicht"), QStringLiteral("OK"));
+        chooseMenu(QStringLiteral("Funktionen"), QString::fromLatin1(item));
+    }
+}
+
+TEST_F(AppTest, TheGroupPresetKeepsWhatTheSearchHolds)
+{
+    const IndexSet preset = IndexSet::make();
+    preset.add(0);
+    setPrefObject(QStringLiteral("PersGroupPreset"), Value(preset));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Hoffmann"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    EXPECT_EQ(contacts->searchField->text(), QStringLiteral("Hoffmann"));
+    EXPECT_EQ(contacts->aktFilter, ClPersonList::Conditions);
+}
+
+TEST_F(AppTest, TheDataMailCarriesThePrintFormats)
+{
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Diese Dateien werden"), QStringLiteral("Abbrechen"));
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("sendEmailWithFiles"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().at(0).rawText.contains(QStringLiteral("Formate (")))
+        << qPrintable(boxes.shown().at(0).rawText);
+}
+
+TEST_F(AppTest, QtsOwnDialogsSpeakGermanAndStartInTheDataFolder)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QString startFolder;
+    ModalDriver panel([&startFolder](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        startFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QDir::setCurrent(QDir::tempPath());
+    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Text öffnen …"));
+    EXPECT_EQ(startFolder + u'/', dataFolder());
+}
+
+TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
+{
+    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Neuer Text"));
+    auto *editor = visibleWindow<PlainTextEditor>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Abbrechen"));
+        EXPECT_FALSE(quitFromMenu());
+        EXPECT_TRUE(editor->isVisible());
+    }
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Nicht sichern"));
+    EXPECT_TRUE(quitFromMenu());
+}
+
+TEST_F(AppTest, TheDemoFirmHasAnOwner)
+{
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerFirma"), Value()).toString(),
+              QStringLiteral("Bürobedarf Schreiber GmbH"));
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerTel"), Value()).toString(), QStringLiteral("0421 987650"));
+}
+
+// The print-format list, open beside the main window, cannot be closed by
+// a firm switch chosen meanwhile: the old firm stays, main window included.
+TEST_F(AppTest, AFirmSwitchThatCannotCloseTheFormatListKeepsTheFirm)
+{
+    const QString folder = g.dataFolder;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox"));
+    auto *list = visibleWindow<ClFormularListbox>();
+    ASSERT_NE(list, nullptr);
+    chooseMenu(QStringLiteral("Mandant"), QStringLiteral("Demo"));
+    settle();
+    EXPECT_TRUE(mainWindow() && mainWindow()->isVisible()) << "the main window went";
+    EXPECT_TRUE(g.running);
+    EXPECT_EQ(g.dataFolder, folder);
+    EXPECT_TRUE(holdsDataLock());
+}

@@ -16,13 +16,13 @@
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
-#include "core/ui/CalendarMenu.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
@@ -30,7 +30,6 @@
 #include "core/ui/ClEditPassword.h"
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
-#include "core/ui/ClReminderCalendar.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/ImportTimebar.h"
 #include "documents/ClFaktur.h"
@@ -80,12 +79,6 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     installPairingCodeItems(app.netzwerkMenu);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
-    // Until the preferences have a calendar page, the reminder calendars'
-    // folder and the calendar of reminders are chosen here.
-    QObject::connect(appMenu->addAction(QStringLiteral("Kalender-Ordner …")), &QAction::triggered, &app,
-                     [] { chooseCalendarFolder(); });
-    QObject::connect(appMenu->addAction(QStringLiteral("Kalender für Erinnerungen …")), &QAction::triggered, &app,
-                     [] { chooseReminderCalendar(); });
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
@@ -375,6 +368,21 @@ QObjectList buildEditor(ClApp &app)
     return {editor};
 }
 
+// The settings window, made once at the first firm start; its button for
+// the invoice print formats opens the one format list.
+QObjectList buildOrViPrefs(QObject *owner)
+{
+    auto *controller = qobject_cast<ClOrVi *>(owner);
+    if (!controller)
+        controller = ClOrVi::adr4c();
+    if (!controller || controller->OrViPrefs)
+        return {};
+    auto *prefsWindow = new ClOrViPrefs(controller);
+    prefsWindow->openInvoiceFormats = [controller] { openFormatList(kRechnung, controller->documentWindows); };
+    controller->OrViPrefs = prefsWindow;
+    return {prefsWindow};
+}
+
 } // namespace
 
 void registerInterfaceFiles(ClApp &app)
@@ -383,6 +391,7 @@ void registerInterfaceFiles(ClApp &app)
     app.registerNib(QStringLiteral("Listbox"), [](QObject *) { return QObjectList{}; });
     app.registerNib(QStringLiteral("Main"), [&app](QObject *) { return buildMain(app); });
     app.registerNib(QStringLiteral("Editor"), [&app](QObject *) { return buildEditor(app); });
+    app.registerNib(QStringLiteral("OrViPrefs"), [](QObject *owner) { return buildOrViPrefs(owner); });
 }
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClAfa.h"
@@ -41,6 +42,7 @@ ClOrVi::ClOrVi(QObject *parent)
 
 ClOrVi::~ClOrVi()
 {
+    delete OrViPrefs.data();
     if (mainController != this)
         return;
     mainController = nullptr;

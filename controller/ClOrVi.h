@@ -42,6 +42,7 @@ class DocumentWindows;
 class ClKonto;
 class ClMandant;
 class ClMandantBox;
+class ClOrViPrefs;
 class ClPerson;
 class ClPexo;
 class ClProfit;
@@ -98,6 +99,10 @@ public:
     // The open document windows, and the one made last.
     DocumentWindows *documentWindows = nullptr;
     QPointer<ClFormular> Formular;
+
+    // The settings window (made by the interface file "OrViPrefs" at the
+    // first firm start; the controller deletes it).
+    QPointer<ClOrViPrefs> OrViPrefs;
 
     // The firm list and its add-firm dialog (made on first use).
     ClMandantBox *MandantBox = nullptr;
@@ -186,6 +191,9 @@ public:
     void iniOrViForMandant(qint64 n);
     void ini_data_folder_depend();
     void checkSyncPrefs();
+    // The station of the firm's network role ("ClientServer"), started
+    // anew: the old one stops first; a firm that works alone has none.
+    void startNetworkRoles();
     bool finishInterruptedSaveOfFirm();
     void refuseStart();
     void copy_default_files();

@@ -289,6 +289,23 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     g.formZoom = prefDouble(QStringLiteral("FormZoomFaktor"), 0.0);
 
     // 21-22: network roles and discovery.
+    startNetworkRoles();
+    if (theApp && theApp->bonjour)
+        theApp->bonjour->startBonjourServer();
+
+    // 23-26: windows and what has fallen due.
+    openWindows();
+    dueRecurringInvoices();
+
+    // 28
+    g.running = true;
+    protocolLog("End iniOrViForMandant");
+}
+
+void ClOrVi::startNetworkRoles()
+{
+    if (ownSyncServer)
+        ownSyncServer->stopConnection();
     ownSyncServer.reset();
     syncServer = nullptr;
     if (prefLong(QStringLiteral("ClientServer"), 0) > 0) {
@@ -300,16 +317,6 @@ void ClOrVi::iniOrViForMandant(qint64 n)
         syncServer = ownSyncServer.get();
         syncServer->startConnection();
     }
-    if (theApp && theApp->bonjour)
-        theApp->bonjour->startBonjourServer();
-
-    // 23-26: windows and what has fallen due.
-    openWindows();
-    dueRecurringInvoices();
-
-    // 28
-    g.running = true;
-    protocolLog("End iniOrViForMandant");
 }
 
 // 3-4: the sync port; only the first firm of the list synchronises.

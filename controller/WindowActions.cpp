@@ -4,6 +4,7 @@
 
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -156,7 +157,14 @@ void ClOrVi::topFormularWindow()
 }
 
 void ClOrVi::openScanner() { windowMissing(QStringLiteral("Scanner")); }
-void ClOrVi::preferences() { windowMissing(QStringLiteral("Einstellungen")); }
+void ClOrVi::preferences()
+{
+    if (!OrViPrefs) {
+        windowMissing(QStringLiteral("Einstellungen"));
+        return;
+    }
+    OrViPrefs->openPreferences();
+}
 void ClOrVi::tagesjournal() { windowMissing(QStringLiteral("Tagesjournal")); }
 
 void ClOrVi::setFormular(ClFormular *w)

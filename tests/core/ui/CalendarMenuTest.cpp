@@ -3,7 +3,6 @@
 #include "core/calendar/CalendarEvents.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
-#include "core/ui/ClReminderCalendar.h"
 #include "core/ui/Fields.h"
 #include "tests/support/ModalDriver.h"
 
@@ -77,54 +76,6 @@ TEST(CalendarMenu, ChosenFolderIsUsedFromTheNextReminderOn)
               1);
     EXPECT_TRUE(QFile::exists(QDir(second.path()).filePath(QStringLiteral("Orvidan.ics"))));
     EXPECT_FALSE(QFile::exists(QDir(first.path()).filePath(QStringLiteral("Orvidan.ics"))));
-    delete g.eventStore;
-    g.eventStore = nullptr;
-}
-
-TEST(CalendarMenu, ReminderCalendarIsChosenAndSwitchedOff)
-{
-    QTemporaryDir dir;
-    prefs = Dict::make();
-    setPrefValue(QString::fromLatin1(kCalendarFolderPref), dir.path());
-    for (const char *name : {"Arbeit.ics", "Privat.ics"}) {
-        QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    const QString key = QString::fromLatin1(kReminderCalendarPref);
-    ClReminderCalendar dialog;
-    {
-        // Nothing chosen yet: the box is off; switching it on offers the calendars.
-        test::ModalDriver driver([&](QWidget *) {
-            EXPECT_FALSE(dialog.saveToIcalCheck->isChecked());
-            EXPECT_FALSE(dialog.iCalPopup->isEnabled());
-            dialog.saveToIcalCheck->click();
-            EXPECT_EQ(dialog.iCalPopup->count(), 2);
-            dialog.iCalPopup->setCurrentIndex(1);
-            dialog.okButton->click();
-        });
-        EXPECT_TRUE(dialog.open());
-    }
-    EXPECT_EQ(prefObject(key, Value()).toString(), QStringLiteral("Privat"));
-    {
-        // The stored calendar is shown; switching off clears it even on Cancel.
-        test::ModalDriver driver([&](QWidget *) {
-            EXPECT_TRUE(dialog.saveToIcalCheck->isChecked());
-            EXPECT_EQ(dialog.iCalPopup->currentText(), QStringLiteral("Privat"));
-            dialog.saveToIcalCheck->click();
-            dialog.cancelButton->click();
-        });
-        EXPECT_FALSE(dialog.open());
-    }
-    EXPECT_EQ(prefObject(key, Value()).toString(), QString());
-    {
-        // A network client cannot switch it on.
-        setPrefLong(QStringLiteral("ClientServer"), 2);
-        test::ModalDriver driver([&](QWidget *) {
-            EXPECT_FALSE(dialog.saveToIcalCheck->isEnabled());
-            dialog.cancelButton->click();
-        });
-        dialog.open();
-    }
     delete g.eventStore;
     g.eventStore = nullptr;
 }

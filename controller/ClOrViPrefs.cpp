@@ -1,0 +1,596 @@
+#include "controller/ClOrViPrefs.h"
+
+#include "bookkeeping/Konten.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ui/PersonMenus.h"
+#include "controller/ClOrVi.h"
+#include "controller/DataPasswordChange.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/files/Bookmarks.h"
+#include "core/locale/Localizable.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
+#include "core/ui/Fields.h"
+#include "core/ui/MoneyFields.h"
+#include "core/ui/Panels.h"
+#include "framework/ui/ClBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+using Items = QList<std::pair<QString, qint64>>;
+
+const PrefControl &controlNamed(const char *name)
+{
+    for (const PrefControl &c : ClOrViPrefs::firmControls())
+        if (qstrcmp(c.control, name) == 0)
+            return c;
+    static const PrefControl none{"", "", PrefKind::Text, 0, PrefStore::NoStore};
+    Q_ASSERT_X(false, "controlNamed", name);
+    return none;
+}
+
+QLabel *pathLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QLineEdit *smallField(const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setMaximumWidth(90);
+    return field;
+}
+
+constexpr qint64 kMinPixel = 64;
+constexpr qint64 kMaxPixel = 512;
+constexpr qint64 kAskPixelFrom = 257;
+
+// The lists whose amounts follow the main currency, in the order they are redrawn.
+const char *const kCurrencyLists[] = {"Buchungen", "Personen", "Artikel", "Regel", "Fakturierung"};
+const char *const kCurrencyListsAfterKonten[] = {"AfA", "Pexo Buchungen"};
+
+} // namespace
+
+const QList<PrefControl> &ClOrViPrefs::firmControls()
+{
+    using K = PrefKind;
+    static const QList<PrefControl> table = {
+        // VAT, currencies, interest
+        {"EuroFaktorField", "EuroFaktor", K::Decimal, 0},
+        {"symEuroField", "SymbolEuro", K::Text, 0, PrefStore::NoStore},
+        {"symDMField", "SymbolCHF", K::Text, 0, PrefStore::NoStore},
+        {"verzugsZinsField", "VerzugsZins", K::Hundredths, 0},
+        // general, pictures, bookkeeping
+        {"defaultWithoutAltCheck", "DefaultWithoutAlt", K::Check, 0},
+        {"noFristVorbeiCheck", "NoFristVorbeiFilter", K::Check, 0},
+        {"picPixelField", "PicPixel", K::Integer, 128},
+        {"picsOnDiskCheck", "PicsOnDisk", K::Check, 0},
+        {"buchenPopup", "SofortBuchen", K::TagPopup, 0},
+        {"debitorBuchungCheck", "DebitorBuchung", K::Check, 0},
+        // address book and contacts
+        {"importNewAABPersCheck", "ImportNewAABPers", K::Check, 0},
+        {"checkDoublette", "CheckDoublette", K::Check, 1},
+        {"persRemindPopup", "ShowPersRemind", K::TagPopup, 1},
+        // articles
+        {"artklDKlickCheck", "ArtklDKlick", K::Check, 0},
+        {"nettoCheck", "DefaultNetto", K::Check, 0},
+        {"gewinnProzAufEKCheck", "GewinnProzAufEK", K::Check, 0},
+        // documents
+        {"startStatusPopup", "StartStatus", K::IndexPopup, 0},
+        {"mitgliederCheck", "DefaultChilds", K::Check, 0},
+        {"unserZeichenField", "UnserZeichen", K::Text, 0, PrefStore::NoStore},
+        {"gewichtCheck", "DefaultGewicht", K::Check, 0},
+        {"fristAngebotField", "FristAngebot", K::Integer, 0},
+        {"rabatt1ProzField", "Rabatt1Proz", K::Hundredths, 0},
+        {"rabatt1SumField", "Rabatt1Sum", K::Amount, 0},
+        {"rabatt2ProzField", "Rabatt2Proz", K::Hundredths, 0},
+        {"rabatt2SumField", "Rabatt2Sum", K::Amount, 0},
+        {"closeFormulareCheck", "CloseFormulare", K::Check, 0},
+        {"warnArtikelInsertCheck", "WarnArtikelInsert", K::Check, 1},
+        {"rappenRundenCheck", "RappenRunden", K::Check, 0},
+        {"defaultManuellCheck", "DefaultArtklManuell", K::Check, 0},
+        {"warnStatusPopup", "WarnMahnung", K::IndexPopup, 3},
+        {"zoomFaktorField", "FormZoomFaktor", K::Decimal, 0},
+        {"senderEmailAddressField", "SenderEmailAddress", K::Text, 0, PrefStore::NoStore},
+        // print layout
+        {"borderLeftField", "BorderLeft", K::Integer, 0},
+        {"borderTopField", "BorderTop", K::Integer, 0},
+        {"borderRightField", "BorderRight", K::Integer, 0},
+        {"borderBottomField", "BorderBottom", K::Decimal, 20.0},
+        {"linesZollField", "LinesZoll", K::Decimal, 0},
+        {"spaltenZollField", "SpaltenZoll", K::Decimal, 0},
+        // e-invoice seller
+        {"xrechUseCheck", "XRechUse", K::Check, 0},
+        {"xrechNameField", "XRechName", K::Text, 0, PrefStore::NoStore},
+        {"xrechStreetField", "XRechStreet", K::Text, 0, PrefStore::NoStore},
+        {"xrechPLZField", "XRechPLZ", K::Text, 0, PrefStore::NoStore},
+        {"xrechOrtField", "XRechOrt", K::Text, 0, PrefStore::NoStore},
+        {"xrechLandField", "XRechLand", K::Text, 0, PrefStore::NoStore},
+        {"xrechKtoInhaberField", "XRechKtoInhaber", K::Text, 0, PrefStore::NoStore},
+        {"xrechKtoIBANField", "XRechKtoIBAN", K::Text, 0, PrefStore::NoStore},
+        {"xrechMailField", "XRechEmail", K::Text, 0, PrefStore::NoStore},
+        {"xrechTelField", "XRechTel", K::Text, 0, PrefStore::NoStore},
+        {"xrechUmstIDField", "XRechUmstID", K::Text, 0, PrefStore::NoStore},
+        // numbering
+        {"BuchNr1NewYearCheck", "BuchNr1NewYear", K::Check, 1},
+        {"nextBuchNrField", "NextBuchNr", K::Integer, 1},
+        {"nextPersNrField", "NextPersNr", K::Integer, 0},
+        {"presetArtklNrCheck", "PresetArtklNr", K::Check, 0},
+        {"nextArtklNrField", "NextArtklNr", K::Integer, 0},
+        {"FaktNr1NewYearCheck", "FaktNr1NewYear", K::Check, 1},
+        {"nextFaktNrField", "NextFaktNr", K::Integer, 1},
+        {"nextRechNrField", "NextRechNr", K::Integer, 1},
+        {"gutschriftRechNrCheck", "GutschriftRechNr", K::Check, 0},
+        // e-mail program
+        {"emailClientPopup", "EmailClient", K::TagPopup, 0},
+        // the data password's rules and the staff member (protected settings)
+        {"buchOnlyWithPWCheck", "BuchOnlyWithPW", K::Check, 0, PrefStore::Secure},
+        {"formEditOnlyWithPWCheck", "FormEditOnlyWithPW", K::Check, 0, PrefStore::Secure},
+        {"startOnlyWithPWCheck", "StartOnlyWithPW", K::Check, 0, PrefStore::Secure},
+        {"showOnlyMARecordsCheck", "ShowOnlyMARecords", K::Check, 0, PrefStore::Secure},
+    };
+    return table;
+}
+
+ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(parent), OrVi(controller)
+{
+    modulName = QStringLiteral("Preferences");
+    setWindowTitle(fmt("%@ / Einstellungen", g.displayName));
+    buildMoneyPage();
+    buildGeneralPages();
+    buildDocumentPages();
+    buildPasswordPage();
+}
+
+void ClOrViPrefs::buildMoneyPage()
+{
+    QFormLayout *form = addPage(QStringLiteral("MwSt/Währung"));
+    for (int slot = 1; slot <= 6; ++slot) {
+        mwstsatzField[slot] = smallField(QStringLiteral("mwstsatz%1Field").arg(slot));
+        form->addRow(QStringLiteral("MwSt-Satz %1 (%):").arg(slot), mwstsatzField[slot]);
+    }
+    symEuroField =
+        static_cast<QLineEdit *>(addControl(form, QStringLiteral("Symbol des Euro:"), controlNamed("symEuroField")));
+    symDMField = static_cast<QLineEdit *>(
+        addControl(form, QStringLiteral("Symbol der zweiten Währung:"), controlNamed("symDMField")));
+    addControl(form, QStringLiteral("Zweite Währung je Euro:"), controlNamed("EuroFaktorField"));
+    curHauptPopup = new QComboBox;
+    curHauptPopup->setObjectName(QStringLiteral("curHauptPopup"));
+    form->addRow(QStringLiteral("Hauptwährung:"), curHauptPopup);
+    addControl(form, QStringLiteral("Verzugszinsen (%):"), controlNamed("verzugsZinsField"));
+    connect(symEuroField, &QLineEdit::textEdited, this, [this] { changeCurSym(); });
+    connect(symDMField, &QLineEdit::textEdited, this, [this] { changeCurSym(); });
+    connect(curHauptPopup, &QComboBox::activated, this, [this] { changeCurHaupt(); });
+}
+
+void ClOrViPrefs::buildGeneralPages()
+{
+    QFormLayout *form = addPage(QStringLiteral("Allgemein"));
+    addControl(form, QStringLiteral("Neue Einträge ohne Alt-Taste aus der Vorlage"),
+               controlNamed("defaultWithoutAltCheck"));
+    addControl(form, QStringLiteral("Listen beim Start nicht auf Fälliges filtern"),
+               controlNamed("noFristVorbeiCheck"));
+    picPixelField = static_cast<QLineEdit *>(
+        addControl(form, QStringLiteral("Bildgröße (Pixel, 64 – 512):"), controlNamed("picPixelField")));
+    addControl(form, QStringLiteral("Bilder als Dateien im Daten-Ordner"), controlNamed("picsOnDiskCheck"));
+    buchenPopup =
+        static_cast<QComboBox *>(addControl(form, QStringLiteral("Buchen:"), controlNamed("buchenPopup"),
+                                            Items{{QStringLiteral("Beim Erledigen buchen"), 0},
+                                                  {QStringLiteral("Bei der Ausgabe buchen, Zahlung beim Erledigen"), 1},
+                                                  {QStringLiteral("Nie automatisch buchen"), 2}}));
+    debitorBuchungCheck = static_cast<QCheckBox *>(
+        addControl(form, QStringLiteral("Zahlungen über Debitoren buchen"), controlNamed("debitorBuchungCheck")));
+    connect(buchenPopup, &QComboBox::activated, this, [this] { changeSofortBuchen(); });
+
+    form = addPage(QStringLiteral("Kontakte"));
+    syncWithAABCheck = new QCheckBox(QStringLiteral("Kontakte mit dem Adressbuch abgleichen"));
+    syncWithAABCheck->setObjectName(QStringLiteral("syncWithAABCheck"));
+    form->addRow(syncWithAABCheck);
+    recognizeOtherAABIdCheck = new QCheckBox(QStringLiteral("Adressbuch-Einträge auch an der Notiz erkennen"));
+    recognizeOtherAABIdCheck->setObjectName(QStringLiteral("recognizeOtherAABIdCheck"));
+    form->addRow(recognizeOtherAABIdCheck);
+    importNewAABPersCheck =
+        static_cast<QCheckBox *>(addControl(form, QStringLiteral("Neue Adressbuch-Einträge als Kontakte übernehmen"),
+                                            controlNamed("importNewAABPersCheck")));
+    addControl(form, QStringLiteral("Vor doppelten Kontakten warnen"), controlNamed("checkDoublette"));
+    addControl(form, QStringLiteral("Erinnerungen an Kontakte:"), controlNamed("persRemindPopup"),
+               Items{{QStringLiteral("Keine"), 0},
+                     {QStringLiteral("Alle fälligen"), 1},
+                     {QStringLiteral("Nur für diesen Rechner"), 2}});
+    connect(syncWithAABCheck, &QCheckBox::clicked, this, [this] { changeSyncAAB(); });
+
+    form = addPage(QStringLiteral("Artikel"));
+    addControl(form, QStringLiteral("Doppelklick übernimmt den Artikel ins Formular"),
+               controlNamed("artklDKlickCheck"));
+    addControl(form, QStringLiteral("Neue Artikel und Formulare netto"), controlNamed("nettoCheck"));
+    addControl(form, QStringLiteral("Gewinn in Prozent vom Einkaufspreis"), controlNamed("gewinnProzAufEKCheck"));
+}
+
+void ClOrViPrefs::buildDocumentPages()
+{
+    QFormLayout *form = addPage(QStringLiteral("Formulare"));
+    addControl(form, QStringLiteral("Neue Formulare beginnen als:"), controlNamed("startStatusPopup"),
+               Items{{QStringLiteral("Angebot"), 0},
+                     {QStringLiteral("Auftrag"), 1},
+                     {QStringLiteral("Auftragsbestätigung"), 2},
+                     {QStringLiteral("Lieferschein"), 3},
+                     {QStringLiteral("Rechnung"), 4}});
+    addControl(form, QStringLiteral("Stücklisten-Mitglieder anzeigen"), controlNamed("mitgliederCheck"));
+    addControl(form, QStringLiteral("Unser Zeichen:"), controlNamed("unserZeichenField"));
+    addControl(form, QStringLiteral("Gewichte anzeigen"), controlNamed("gewichtCheck"));
+    addControl(form, QStringLiteral("Frist für Angebote (Tage):"), controlNamed("fristAngebotField"));
+    rabatt1Txt = new QLabel;
+    rabatt1Txt->setObjectName(QStringLiteral("rabatt1Txt"));
+    rabatt2Txt = new QLabel;
+    rabatt2Txt->setObjectName(QStringLiteral("rabatt2Txt"));
+    for (const auto &[label, proz, sum] : {std::tuple{rabatt1Txt, "rabatt1ProzField", "rabatt1SumField"},
+                                           std::tuple{rabatt2Txt, "rabatt2ProzField", "rabatt2SumField"}}) {
+        auto *row = new QHBoxLayout;
+        auto *p = smallField(QString::fromLatin1(proz));
+        auto *s = smallField(QString::fromLatin1(sum));
+        row->addWidget(p);
+        row->addWidget(label);
+        row->addWidget(s);
+        row->addStretch();
+        form->addRow(QStringLiteral("Rabattstufe:"), row);
+    }
+    addControl(form, QStringLiteral("Neues Formular schließt die offenen Formulare"),
+               controlNamed("closeFormulareCheck"));
+    addControl(form, QStringLiteral("Vor dem Einfügen in fertige Formulare warnen"),
+               controlNamed("warnArtikelInsertCheck"));
+    addControl(form, QStringLiteral("MwSt auf 5 Rappen runden"), controlNamed("rappenRundenCheck"));
+    addControl(form, QStringLiteral("Neue Zeilen sind manuelle Zeilen"), controlNamed("defaultManuellCheck"));
+    addControl(form, QStringLiteral("Warnen bei Kunden mit Zahlungsstand:"), controlNamed("warnStatusPopup"),
+               Items{{QStringLiteral("Nie"), 0},
+                     {QStringLiteral("ab Erinnerung"), 1},
+                     {QStringLiteral("ab Mahnung"), 2},
+                     {QStringLiteral("ab letzter Mahnung"), 3}});
+    zoomFaktorField = static_cast<QLineEdit *>(
+        addControl(form, QStringLiteral("Zoom der Formularfenster:"), controlNamed("zoomFaktorField")));
+    auto *formats = new QPushButton(QStringLiteral("Formular-Formate anpassen …"));
+    formats->setObjectName(QStringLiteral("formatAnpassen"));
+    form->addRow(formats);
+    connect(formats, &QPushButton::clicked, this, [this] { formatAnpassen(); });
+
+    form = addPage(QStringLiteral("Druck"));
+    addControl(form, QStringLiteral("Rand links (mm):"), controlNamed("borderLeftField"));
+    addControl(form, QStringLiteral("Rand oben (mm):"), controlNamed("borderTopField"));
+    addControl(form, QStringLiteral("Rand rechts (mm):"), controlNamed("borderRightField"));
+    addControl(form, QStringLiteral("Rand unten (mm):"), controlNamed("borderBottomField"));
+    fixLineDistanceCheck = new QCheckBox(QStringLiteral("Gleicher Zeilenabstand für alle Zeilen"));
+    fixLineDistanceCheck->setObjectName(QStringLiteral("fixLineDistanceCheck"));
+    form->addRow(fixLineDistanceCheck);
+    connect(fixLineDistanceCheck, &QCheckBox::clicked, this, [this] { changeLineDistance(); });
+    linesZollTxt = new QLabel;
+    linesZollTxt->setObjectName(QStringLiteral("linesZollTxt"));
+    auto *lines = smallField(QStringLiteral("linesZollField"));
+    form->addRow(linesZollTxt, lines);
+    addControl(form, QStringLiteral("Spalten pro Zoll:"), controlNamed("spaltenZollField"));
+
+    form = addPage(QStringLiteral("E-Rechnung"));
+    addControl(form, QStringLiteral("Formulare auch als E-Rechnung schreiben"), controlNamed("xrechUseCheck"));
+    for (const auto &[name, label] :
+         {std::pair{"xrechNameField", "Name des Verkäufers:"}, std::pair{"xrechStreetField", "Straße:"},
+          std::pair{"xrechPLZField", "PLZ:"}, std::pair{"xrechOrtField", "Ort:"},
+          std::pair{"xrechLandField", "Land (Code):"}, std::pair{"xrechKtoInhaberField", "Kontoinhaber:"},
+          std::pair{"xrechKtoIBANField", "IBAN:"}, std::pair{"xrechMailField", "E-Mail:"},
+          std::pair{"xrechTelField", "Telefon:"}, std::pair{"xrechUmstIDField", "USt-IdNr.:"}})
+        addControl(form, QString::fromUtf8(label), controlNamed(name));
+
+    form = addPage(QStringLiteral("Nummern"));
+    addControl(form, QStringLiteral("Buchungsnummern jedes Jahr neu"), controlNamed("BuchNr1NewYearCheck"));
+    addControl(form, QStringLiteral("Nächste Buchungsnummer:"), controlNamed("nextBuchNrField"));
+    addControl(form, QStringLiteral("Kleinste Kundennummer:"), controlNamed("nextPersNrField"));
+    addControl(form, QStringLiteral("Neue Artikel erhalten sofort eine Nummer"), controlNamed("presetArtklNrCheck"));
+    addControl(form, QStringLiteral("Kleinste Artikelnummer:"), controlNamed("nextArtklNrField"));
+    addControl(form, QStringLiteral("Formularnummern jedes Jahr neu"), controlNamed("FaktNr1NewYearCheck"));
+    addControl(form, QStringLiteral("Nächste Formularnummer:"), controlNamed("nextFaktNrField"));
+    addControl(form, QStringLiteral("Nächste Rechnungsnummer:"), controlNamed("nextRechNrField"));
+    addControl(form, QStringLiteral("Gutschriften erhalten Rechnungsnummern"), controlNamed("gutschriftRechNrCheck"));
+
+    form = addPage(QStringLiteral("E-Mail"));
+    emailClientPopup = static_cast<QComboBox *>(
+        addControl(form, QStringLiteral("E-Mail-Programm:"), controlNamed("emailClientPopup"),
+                   Items{{QStringLiteral("E-Mail-Programm des Systems"), 0}, {QStringLiteral("Thunderbird"), 1}}));
+    addControl(form, QStringLiteral("Absender-Adresse:"), controlNamed("senderEmailAddressField"));
+}
+
+void ClOrViPrefs::buildPasswordPage()
+{
+    QFormLayout *form = addPage(QStringLiteral("Passwort/Ordner"));
+    changePasswortButton = new QPushButton(QStringLiteral("Ändern …"));
+    changePasswortButton->setObjectName(QStringLiteral("changePasswortButton"));
+    form->addRow(QStringLiteral("Daten-Passwort:"), changePasswortButton);
+    connect(changePasswortButton, &QPushButton::clicked, this, [this] { changePasswort(); });
+    passwordField = new QLineEdit;
+    passwordField->setObjectName(QStringLiteral("passwordField"));
+    passwordField->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Neues Passwort:"), passwordField);
+    connect(passwordField, &QLineEdit::textEdited, this, [this] { passwordEdited_ = true; });
+    checkPasswordMsField = smallField(QStringLiteral("checkPasswordMsField"));
+    form->addRow(QStringLiteral("Passwort erneut fragen nach (Minuten):"), checkPasswordMsField);
+    buchOnlyWithPWCheck = static_cast<QCheckBox *>(
+        addControl(form, QStringLiteral("Buchhaltung nur mit Passwort"), controlNamed("buchOnlyWithPWCheck")));
+    formEditOnlyWithPWCheck = static_cast<QCheckBox *>(addControl(
+        form, QStringLiteral("Formular-Formate nur mit Passwort ändern"), controlNamed("formEditOnlyWithPWCheck")));
+    startOnlyWithPWCheck = static_cast<QCheckBox *>(
+        addControl(form, QStringLiteral("Start nur mit Passwort"), controlNamed("startOnlyWithPWCheck")));
+    mitarbeiterPopup = new QComboBox;
+    mitarbeiterPopup->setObjectName(QStringLiteral("mitarbeiterPopup"));
+    form->addRow(QStringLiteral("Mitarbeiter an diesem Rechner:"), mitarbeiterPopup);
+    showOnlyMARecordsCheck = static_cast<QCheckBox *>(addControl(
+        form, QStringLiteral("Nur die Einträge dieses Mitarbeiters zeigen"), controlNamed("showOnlyMARecordsCheck")));
+
+    struct Folder {
+        QLabel **label;
+        const char *name;
+        const char *title;
+        void (ClOrViPrefs::*action)();
+    };
+    for (const Folder &f :
+         {Folder{&spezialFolderPath, "spezialFolderPath", "Spezial-Ordner:", &ClOrViPrefs::changeSpezialFolder},
+          Folder{&anhangFolderPath, "anhangFolderPath", "Ordner für Anhänge:", &ClOrViPrefs::changeAnhangFolder},
+          Folder{&pdfFolderPath, "pdfFolderPath", "PDF-Ordner:", &ClOrViPrefs::changePdfFolder}}) {
+        *f.label = pathLabel(QString::fromLatin1(f.name));
+        auto *button = new QPushButton(QStringLiteral("Wählen …"));
+        button->setObjectName(QString::fromLatin1(f.name).replace(QStringLiteral("Path"), QStringLiteral("Button")));
+        auto *row = new QHBoxLayout;
+        row->addWidget(*f.label, 1);
+        row->addWidget(button);
+        form->addRow(QString::fromUtf8(f.title), row);
+        connect(button, &QPushButton::clicked, this, [this, action = f.action] { (this->*action)(); });
+        if (f.action == &ClOrViPrefs::changeSpezialFolder)
+            spezialFolderButton = button;
+    }
+}
+
+void ClOrViPrefs::setDiscountLabels()
+{
+    const QString text = fmt("%% Rabatt ab %@:", currencySymbol(firmState.euroIsMain != 0));
+    rabatt1Txt->setText(text);
+    rabatt2Txt->setText(text);
+}
+
+void ClOrViPrefs::openPreferences()
+{
+    // 1.
+    pwChangeOk = false;
+    passwordEdited_ = false;
+    dataFolderBox->setTitle(fmt("Speicherort des %@-Daten-Ordners", g.displayName));
+    // 2: the general and network part (it shows the window).
+    ClPrefPanel::openPreferences();
+
+    // 3: every control of the tables.
+    for (int slot = 1; slot <= 6; ++slot)
+        setFieldQuantity(mwstsatzField[slot], firmState.vatTable[size_t(slot)]);
+    for (const PrefControl &c : firmControls())
+        if (c.store != PrefStore::Secure)
+            fillPrefControl(prefControlIn(this, c), c);
+    fillCurrencyPopup(curHauptPopup, firmState.euroIsMain != 0);
+    setDiscountLabels();
+    changeSofortBuchen();
+    const bool aab = prefBool(prefLong(QStringLiteral("ClientServer"), 0) < 2 ? QStringLiteral("SyncServerAAB")
+                                                                              : QStringLiteral("SyncClientAAB"),
+                              false);
+    syncWithAABCheck->setChecked(aab);
+    recognizeOtherAABIdCheck->setChecked(g.osBefore13 && prefBool(QStringLiteral("RecognizeOtherAABId"), false));
+    importNewAABPersCheck->setEnabled(aab);
+    recognizeOtherAABIdCheck->setEnabled(aab && g.osBefore13);
+    fixLineDistanceCheck->setChecked(prefBool(QStringLiteral("sameLinedistance"), false));
+    linesZollTxt->setText(fixLineDistanceCheck->isChecked() ? QStringLiteral("       Zeilen pro Zoll:")
+                                                            : QStringLiteral("Leerzeilen pro Zoll:"));
+
+    // 4: the data password's controls.
+    enablePasswortBox();
+    passwordField->setText(dicString(secData, QStringLiteral("MasterPW")).isEmpty()
+                               ? QString()
+                               : QStringLiteral("••••••••")); // stands for the set password; never the password
+    passwordEdited_ = false;
+    setFieldLong(checkPasswordMsField, dicLong(secData, QStringLiteral("CheckPasswordMs")) / 60000);
+    for (const PrefControl &c : firmControls())
+        if (c.store == PrefStore::Secure)
+            fillPrefControl(prefControlIn(this, c), c);
+
+    // 5: the staff menu.
+    fillStaffPopup();
+
+    // 6: the folders.
+    spezialFolderPath->setText(displayPath(firmState.jobsFolder));
+    anhangFolderPath->setText(displayPath(firmState.anhangFolder));
+    pdfFolderPath->setText(displayPath(firmState.pdfFolder));
+}
+
+void ClOrViPrefs::fillStaffPopup()
+{
+    // The items of the staff menu the documents use (first name first).
+    QMenu menu;
+    menu.addAction(QStringLiteral("Niemand"))->setData(qint64(0));
+    fillMitarbeiterMenu(&menu, dicLong(secData, QStringLiteral("MitarbeiterLink")), {});
+    mitarbeiterPopup->clear();
+    for (QAction *a : menu.actions())
+        if (!a->isSeparator())
+            mitarbeiterPopup->addItem(a->text(), a->data().toLongLong());
+    selectTag(mitarbeiterPopup, dicLong(secData, QStringLiteral("MitarbeiterLink")));
+}
+
+void ClOrViPrefs::enablePasswortBox()
+{
+    const bool open = pwChangeOk || dicString(secData, QStringLiteral("MasterPW")).isEmpty();
+    for (QWidget *w : std::initializer_list<QWidget *>{passwordField, checkPasswordMsField, buchOnlyWithPWCheck,
+                                                       formEditOnlyWithPWCheck, startOnlyWithPWCheck, mitarbeiterPopup,
+                                                       showOnlyMARecordsCheck})
+        w->setEnabled(open);
+    changePasswortButton->setEnabled(!open);
+}
+
+void ClOrViPrefs::changePasswort()
+{
+    pwChangeOk = OrVi && OrVi->checkPassword(true);
+    enablePasswortBox();
+}
+
+void ClOrViPrefs::changeCurSym()
+{
+    setPrefObject(QStringLiteral("SymbolEuro"), Value(symEuroField->text()));
+    setPrefObject(QStringLiteral("SymbolCHF"), Value(symDMField->text()));
+    fillCurrencyPopup(curHauptPopup, firmState.euroIsMain != 0);
+    setDiscountLabels();
+}
+
+void ClOrViPrefs::changeCurHaupt()
+{
+    firmState.euroIsMain = curHauptPopup->currentIndex() == 0 ? 1 : 0;
+    setDiscountLabels();
+    if (!OrVi)
+        return;
+    auto redraw = [this](const char *name) {
+        if (auto *list = dynamic_cast<ClBase *>(OrVi->window(QString::fromUtf8(name))))
+            list->redrawTable();
+    };
+    for (const char *name : kCurrencyLists)
+        redraw(name);
+    recalcKonten(false);
+    for (const char *name : kCurrencyListsAfterKonten)
+        redraw(name);
+}
+
+void ClOrViPrefs::changeSofortBuchen() { debitorBuchungCheck->setEnabled(selectedTag(buchenPopup) == 1); }
+
+void ClOrViPrefs::changeSyncAAB()
+{
+    const bool on = syncWithAABCheck->isChecked();
+    recognizeOtherAABIdCheck->setEnabled(on && g.osBefore13);
+    importNewAABPersCheck->setEnabled(on);
+}
+
+void ClOrViPrefs::changeLineDistance()
+{
+    const bool on = fixLineDistanceCheck->isChecked();
+    setPrefBool(QStringLiteral("sameLinedistance"), on);
+    linesZollTxt->setText(on ? QStringLiteral("       Zeilen pro Zoll:") : QStringLiteral("Leerzeilen pro Zoll:"));
+}
+
+void ClOrViPrefs::formatAnpassen()
+{
+    if (openInvoiceFormats)
+        openInvoiceFormats();
+}
+
+namespace {
+
+void chooseFolder(const QString &title, const char *lastKey, const char *bookmarkKey, QString &folder, QLabel *label)
+{
+    const std::optional<QString> chosen = folderPanel(QString::fromLatin1(lastKey), title);
+    if (!chosen)
+        return;
+    folder = *chosen;
+    setBookmark(QString::fromLatin1(bookmarkKey), folder);
+    label->setText(displayPath(folder));
+}
+
+} // namespace
+
+void ClOrViPrefs::changeSpezialFolder()
+{
+    chooseFolder(localized(QStringLiteral("Spezial-Ordner wählen")), "LastFolderDirectory", "JobsPath",
+                 firmState.jobsFolder, spezialFolderPath);
+}
+
+void ClOrViPrefs::changeAnhangFolder()
+{
+    chooseFolder(localized(QStringLiteral("Ordner für Anhänge wählen")), "LastAnhangDirectory", "AnhangPath",
+                 firmState.anhangFolder, anhangFolderPath);
+}
+
+void ClOrViPrefs::changePdfFolder()
+{
+    chooseFolder(QStringLiteral("PDF-Ordner wählen"), "LastFolderDirectory", "PdfPath", firmState.pdfFolder,
+                 pdfFolderPath);
+}
+
+void ClOrViPrefs::changeDataPassword(const QString &password)
+{
+    const int unreadable = changeFirmDataPassword(password);
+    if (unreadable > 0)
+        errorBox(fmt("%ld geschützte Notizen konnten nicht gelesen werden und bleiben unter dem alten Passwort "
+                     "verschlüsselt.",
+                     qint64(unreadable)));
+}
+
+void ClOrViPrefs::ok()
+{
+    // 1: the general and network part (it closes the window).
+    ClPrefPanel::ok();
+
+    // 2: the VAT slots.
+    for (int slot = 1; slot <= 6; ++slot)
+        firmState.vatTable[size_t(slot)] = fieldQuantity(mwstsatzField[slot]);
+
+    // 3: the tables, with their normalisations.
+    for (const PrefControl &c : firmControls())
+        if (c.store != PrefStore::Secure)
+            takePrefControl(prefControlIn(this, c), c);
+    const qint64 pixel = std::clamp<qint64>(qint64(fieldDouble(picPixelField)), kMinPixel, kMaxPixel);
+    setPrefLong(QStringLiteral("PicPixel"), pixel);
+    if (pixel >= kAskPixelFrom && !prefBool(QStringLiteral("NoPixelBox"), false)) {
+        const int answer = askBox(fmt("%ld Pixel sind %ld kBytes pro Bild!", pixel, pixel * pixel / 250),
+                                  localized(QStringLiteral("Don´t show anymore")), QString(), QStringLiteral("OK"));
+        if (answer == 1)
+            setPrefBool(QStringLiteral("NoPixelBox"), true);
+    }
+    const double zoom = std::max(fieldDouble(zoomFaktorField), 1.0);
+    setPrefDouble(QStringLiteral("FormZoomFaktor"), zoom);
+    g.formZoom = zoom;
+    setPrefBool(prefLong(QStringLiteral("ClientServer"), 0) < 2 ? QStringLiteral("SyncServerAAB")
+                                                                : QStringLiteral("SyncClientAAB"),
+                syncWithAABCheck->isChecked());
+    if (g.osBefore13)
+        setPrefBool(QStringLiteral("RecognizeOtherAABId"), recognizeOtherAABIdCheck->isChecked());
+
+    // 4.
+    setPrefBool(QStringLiteral("WarnNotConnected"), warnNotConnectedCheck->isChecked());
+
+    // 5: the data password, when the user typed another one.
+    if (passwordField->isEnabled() && passwordEdited_)
+        changeDataPassword(passwordField->text());
+
+    // 6: the protected settings.
+    if (checkPasswordMsField->isEnabled()) {
+        setDicLong(secData, QStringLiteral("CheckPasswordMs"), qint64(fieldDouble(checkPasswordMsField)) * 60000);
+        for (const PrefControl &c : firmControls())
+            if (c.store == PrefStore::Secure)
+                takePrefControl(prefControlIn(this, c), c);
+        setDicLong(secData, QStringLiteral("MitarbeiterLink"), selectedTag(mitarbeiterPopup));
+    }
+
+    // 8: locked again until the next unlock.
+    pwChangeOk = false;
+    passwordEdited_ = false;
+    passwordField->clear();
+    if (OrVi)
+        OrVi->setNewRechnungItem();
+}
+
+} // namespace orv

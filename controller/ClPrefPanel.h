@@ -1,0 +1,107 @@
+#pragma once
+// The general and network part of the settings window: autosave, window
+// transparency, the question before deleting, the data folder of the
+// current firm, protocol logging, the network role of this installation
+// with its port, connection and pairing code, the calendar of reminders,
+// the quit warning and how edit dialogs close. The firm's own settings
+// (ClOrViPrefs) derive from it; the window is not modal: it is filled and
+// shown, and stays until OK or Cancel. Some changes take effect at once
+// in the actions (the role, the connection type, protocol and debug, the
+// calendar switched off) and stay when the window is cancelled.
+
+#include "core/ui/PrefControls.h"
+#include "framework/ui/ClDialog.h"
+
+#include <QList>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTimer;
+
+namespace orv {
+
+class ClPrefPanel : public ClDialog {
+    Q_OBJECT
+public:
+    explicit ClPrefPanel(QWidget *parent = nullptr);
+
+    // The settings this part fills and writes through the generic table
+    // (the others have their own steps).
+    static const QList<PrefControl> &generalControls();
+
+    QComboBox *autosavePopup = nullptr;
+    QLineEdit *autoSaveMinField = nullptr;
+    QDateTimeEdit *autoSaveClockField = nullptr;
+    QLabel *autoSaveTxt = nullptr;
+    QSlider *transparenzSlider = nullptr;
+    QCheckBox *askDeleteCheck = nullptr;
+    QGroupBox *dataFolderBox = nullptr;
+    QLabel *dataFolderPath = nullptr;
+    QString newDataPath;
+    QCheckBox *protocolButton = nullptr;
+    QLabel *debugTxt = nullptr;
+    QComboBox *clientServerPopup = nullptr;
+    QLineEdit *tcpPort = nullptr;
+    QComboBox *connectionPopup = nullptr;
+    QLineEdit *serverIP = nullptr;
+    QLineEdit *secNextSyncField = nullptr;
+    QLabel *pauseNach100Txt = nullptr;
+    QCheckBox *disableAppNapCheck = nullptr;
+    QCheckBox *warnNotConnectedCheck = nullptr;
+    QPushButton *showPairingButton = nullptr;
+    QPushButton *enterPairingButton = nullptr;
+    QCheckBox *saveToIcalCheck = nullptr;
+    QComboBox *iCalPopup = nullptr;
+    QCheckBox *quitWarningButton = nullptr;
+    QComboBox *editClosePopup = nullptr;
+
+    // Fills every control from the stored settings and shows the window.
+    virtual void openPreferences();
+    // Writes the settings and closes the window.
+    void ok() override;
+
+    // The actions, each taking effect at once.
+    void changeAutoSave();
+    void changeTransparenz();
+    void changeProtocol();
+    void changeClientServer();
+    void changeConnectionTyp();
+    void changeDataFolder();
+    void changeSaveIcal();
+
+    // The discovery restart after a role change runs from this timer
+    // (the discovery is stopped at once and published again 2 s later).
+    QTimer *discoveryRestart() const { return discoveryRestart_; }
+
+protected:
+    QTabWidget *tabs() const { return tabs_; }
+    // A page of the window with a form for its rows.
+    QFormLayout *addPage(const QString &title);
+    // A row of the generic table: the control named as the setting, on the form.
+    QWidget *addControl(QFormLayout *form, const QString &label, const PrefControl &setting,
+                        const QList<std::pair<QString, qint64>> &items = {});
+
+private:
+    void buildGeneralPage();
+    void buildNetworkPage();
+    // The role's controls enabled as the role r says.
+    void enableForRole(qint64 r);
+    void showServerAddress(qint64 r);
+    // The role popup back on the stored role (a refused change).
+    void selectStoredRole();
+    bool refuseRole(qint64 r);
+
+    QTabWidget *tabs_ = nullptr;
+    QTimer *discoveryRestart_ = nullptr;
+};
+
+} // namespace orv

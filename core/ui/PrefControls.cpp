@@ -1,0 +1,128 @@
+#include "core/ui/PrefControls.h"
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/ui/Fields.h"
+#include "core/ui/MoneyFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+QString keyOf(const PrefControl &s) { return QString::fromLatin1(s.key); }
+
+// The stored number of a numeric kind; prefs getters store their default.
+double readNumber(const PrefControl &s)
+{
+    const QString key = keyOf(s);
+    if (s.store == PrefStore::Secure)
+        return s.kind == PrefKind::Decimal ? dicDouble(secData, key) : double(dicLong(secData, key));
+    if (s.store == PrefStore::NoStore && !prefHas(key))
+        return s.def;
+    switch (s.kind) {
+    case PrefKind::Check: return prefBool(key, s.def != 0.0) ? 1.0 : 0.0;
+    case PrefKind::Decimal: return prefDouble(key, s.def);
+    case PrefKind::Amount: return double(prefLongLong(key, qint64(s.def)));
+    default: return double(prefLong(key, qint64(s.def)));
+    }
+}
+
+void writeNumber(const PrefControl &s, double value)
+{
+    const QString key = keyOf(s);
+    if (s.store == PrefStore::Secure) {
+        if (s.kind == PrefKind::Decimal)
+            setDicDouble(secData, key, value);
+        else if (s.kind == PrefKind::Check)
+            setDicBool(secData, key, value != 0.0);
+        else
+            setDicLong(secData, key, qint64(value));
+        return;
+    }
+    switch (s.kind) {
+    case PrefKind::Check: setPrefBool(key, value != 0.0); break;
+    case PrefKind::Decimal: setPrefDouble(key, value); break;
+    case PrefKind::Amount: setPrefLongLong(key, qint64(value)); break;
+    default: setPrefLong(key, qint64(value)); break;
+    }
+}
+
+} // namespace
+
+QWidget *prefControlIn(const QWidget *window, const PrefControl &setting)
+{
+    return window->findChild<QWidget *>(QString::fromLatin1(setting.control));
+}
+
+void fillPrefControl(QWidget *control, const PrefControl &s)
+{
+    if (!control)
+        return;
+    if (s.kind == PrefKind::Text) {
+        const QString key = keyOf(s);
+        const QString text = s.store == PrefStore::Secure    ? dicString(secData, key)
+                             : s.store == PrefStore::NoStore ? prefObject(key, Value()).toString()
+                                                             : prefObject(key, Value(QString())).toString();
+        if (auto *field = qobject_cast<QLineEdit *>(control))
+            field->setText(text);
+        return;
+    }
+    const double value = readNumber(s);
+    if (auto *box = qobject_cast<QCheckBox *>(control)) {
+        box->setChecked(value != 0.0);
+    } else if (auto *popup = qobject_cast<QComboBox *>(control)) {
+        if (s.kind == PrefKind::IndexPopup)
+            selectPopupIndex(popup, qint64(value));
+        else
+            selectTag(popup, qint64(value));
+    } else if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        switch (s.kind) {
+        case PrefKind::Decimal: setFieldDouble(field, value); break;
+        case PrefKind::Hundredths: setFieldQuantity(field, Quantity(value)); break;
+        case PrefKind::Amount: setFieldAmount(field, Amount(value)); break;
+        default: setFieldLong(field, qint64(value)); break;
+        }
+    }
+}
+
+void takePrefControl(QWidget *control, const PrefControl &s)
+{
+    if (!control)
+        return;
+    const QString key = keyOf(s);
+    if (s.kind == PrefKind::Text) {
+        const auto *field = qobject_cast<QLineEdit *>(control);
+        if (!field)
+            return;
+        const QString text = field->text();
+        if (s.store == PrefStore::Secure)
+            setDicStr(secData, key, text);
+        else if (!text.isEmpty() || prefHas(key)) // an empty field leaves an absent text absent
+            setPrefValue(key, Value(text));
+        return;
+    }
+    double value = 0.0;
+    if (const auto *box = qobject_cast<QCheckBox *>(control)) {
+        value = box->isChecked() ? 1.0 : 0.0;
+    } else if (const auto *popup = qobject_cast<QComboBox *>(control)) {
+        value = double(s.kind == PrefKind::IndexPopup ? selectedPopupIndex(popup) : selectedTag(popup));
+    } else if (const auto *field = qobject_cast<QLineEdit *>(control)) {
+        switch (s.kind) {
+        case PrefKind::Decimal: value = fieldDouble(field); break;
+        case PrefKind::Hundredths: value = double(fieldQuantity(field)); break;
+        case PrefKind::Amount: value = double(fieldAmount(field)); break;
+        default: value = std::trunc(fieldDouble(field)); break;
+        }
+    } else {
+        return;
+    }
+    writeNumber(s, value);
+}
+
+} // namespace orv

@@ -6,6 +6,7 @@
 #include "core/record/AttrText.h"
 #include "output/engine/OutputEngine.h"
 #include "output/engine/VarOptions.h"
+#include "tests/output/engine/ProviderShadows.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 
 using namespace orv;
@@ -67,17 +68,9 @@ TEST(BookkeepingPlaceholders, NoNameIsHiddenByAnEarlierPrefix)
 {
     installBookkeepingProviders();
     QStringList titles;
-    for (const ValueProvider &provider : valueProviders()) {
+    test::expectNoHiddenNames();
+    for (const ValueProvider &provider : valueProviders())
         titles << provider.title;
-        const QList<ProviderName> &names = provider.names();
-        for (qsizetype later = 0; later < names.size(); ++later)
-            for (qsizetype earlier = 0; earlier < later; ++earlier) {
-                const QString &a = names.at(earlier).name, &b = names.at(later).name;
-                if (nameMatches(b, a) && !provider.knownShadows.contains(qMakePair(a, b)))
-                    ADD_FAILURE() << provider.title.toStdString() << ": " << a.toStdString() << " hides "
-                                  << b.toStdString();
-            }
-    }
     // Asked after the general provider, in their fixed order.
     EXPECT_EQ(titles, (QStringList{"Allgemein", "Buchungen", "Konten", "Kontengruppen", "Gewinn", "AfA"}));
 }

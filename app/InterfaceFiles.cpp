@@ -45,6 +45,7 @@
 #include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
+#include "documents/ui/FakturListActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -320,7 +321,24 @@ QObjectList buildMain(ClApp &app)
         app.menuBar->insertMenu(before, formMenu);
     }
     // The document list, opened from the window menu, the main toolbar and at the firm start.
-    makeFakturList(controller, personen);
+    ClFakturList *fakturList = makeFakturList(controller, personen);
+    // The document list's actions: a new document takes the contact
+    // marked in the contact list and opens the article list beside it.
+    FakturListActions *fakturActions = installFakturListActions(fakturList);
+    fakturActions->markedContact = [personen = QPointer<ClPersonList>(personen)]() -> Dict {
+        if (personen)
+            for (const Value &v : personen->disp().items())
+                if (dicBool(v.toDict(), QStringLiteral("Mark")))
+                    return v.toDict();
+        return Dict();
+    };
+    fakturActions->openArticleList = [controller] { controller->openArtikelWindow(); };
+    fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
+    QObject::connect(fakturList, &ClFakturList::groupsChanged, personen, [personen] {
+        if (ClPerson *persons = ClPerson::adr4c())
+            personen->setGroupArray(persons->groupArray());
+        personen->setFilterMenu(false);
+    });
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.

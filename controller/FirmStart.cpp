@@ -25,6 +25,7 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/log/RecordStats.h"
+#include "core/money/VatTable.h"
 #include "core/net/SyncInterfaces.h"
 #include "core/prefs/ClientSettings.h"
 #include "core/prefs/Preferences.h"
@@ -425,11 +426,10 @@ void ClOrVi::ini_data_folder_depend()
     firmState.euroIsMain = prefBool(QStringLiteral("Euro"), true) ? 1 : 0;
 
     // 4: the VAT table (missing slots of a short table read as 0).
-    static const qint64 defaults[7] = {0, 700, 1900, 240, 760, 1000, 2000};
     const Array umst = dicObject(prefs, QStringLiteral("UmstArray")).toArray();
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < kVatSlots; ++i)
         firmState.vatTable[size_t(i)] =
-            umst.isNull() ? defaults[i] : dicLong(umst.at(i).toDict(), QStringLiteral("UmstProz"));
+            umst.isNull() ? kDefaultVatRates[size_t(i)] : dicLong(umst.at(i).toDict(), QStringLiteral("UmstProz"));
 
     // 5: folders.
     // The default folders exist before their bookmarks are resolved.

@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
+#include "output/documents/DocumentRows.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -27,8 +28,6 @@ bool addDemoDocuments(const QJsonArray &entries)
         r.setFFakt_nr(o.value(QStringLiteral("Nr")).toInt());
         r.setFRech_nr(o.value(QStringLiteral("RechNr")).toInt());
         r.setFPersLink(o.value(QStringLiteral("PersLink")).toInt());
-        r.setFSum_netto(qint64(o.value(QStringLiteral("Netto")).toDouble()));
-        r.setFSum_brutto(qint64(o.value(QStringLiteral("Brutto")).toDouble()));
         const Dict d = f.faktDic(i);
         const Dict fields = fromJson(o.value(QStringLiteral("Felder"))).toDict();
         for (auto it = fields.entries().cbegin(); it != fields.entries().cend(); ++it)
@@ -36,6 +35,9 @@ bool addDemoDocuments(const QJsonArray &entries)
         // Dated as written, so that the files come out the same at every build.
         setDicDate(d, QStringLiteral("CreateTime"), *date);
         setDicDate(d, QStringLiteral("ChangeTime"), *date);
+        // The stored totals come from the lines, the way the document
+        // window and every output compute them.
+        calcFakturTotals(i);
     }
     return true;
 }

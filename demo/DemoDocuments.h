@@ -1,6 +1,7 @@
 #pragma once
 // The demo documents of a new firm: each JSON entry becomes a document of
-// the store with its kind, date, numbers, contact, totals and dictionary.
+// the store with its kind, date, numbers, contact and dictionary; its
+// totals are computed from its lines as every document's are.
 
 #include "core/record/Value.h"
 
@@ -14,8 +15,8 @@ namespace orv {
 Value fromJson(const QJsonValue &v);
 
 // Entries: {"Art", "Datum" (yyyy-MM-dd), "Nr", "RechNr", "PersLink",
-// "Netto", "Brutto", "Felder": the document's dictionary}. False when a
-// document could not be made.
+// "Felder": the document's dictionary}. Needs the firm's VAT table set.
+// False when a document could not be made.
 bool addDemoDocuments(const QJsonArray &entries);
 
 } // namespace orv

@@ -9,6 +9,7 @@
 #include "bookkeeping/DefaultChart.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "demo/DemoDocuments.h"
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
         return 1;
     }
     ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
+    // A new firm's VAT rates, which the documents' totals are computed with.
+    firmState.vatTable = kDefaultVatRates;
     if (!addDemoDocuments(demoDocuments)) {
         std::fprintf(stderr, "%s: a demo document could not be made\n", argv[1]);
         return 1;

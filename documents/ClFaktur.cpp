@@ -1,5 +1,6 @@
 #include "documents/ClFaktur.h"
 
+#include "articles/ClArtikel.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -12,6 +13,7 @@
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "framework/FirmStores.h"
 
 #include <array>
@@ -255,8 +257,14 @@ void ClFaktur::clean(bool quit)
     if (!quit)
         return;
     const quint64 t0 = msTimer();
-    for (const Value &v : data().items())
-        cleanAllQuit(v.toDict());
+    for (const Value &v : data().items()) {
+        const Dict faktDic = v.toDict();
+        // Lines keep copies of their articles' bundle members; those lose
+        // what an article loses when it is tidied.
+        for (const Value &l : dicObject(faktDic, line::kLines).toArray().items())
+            ClArtikel::cleanBundle(l.toDict());
+        cleanAllQuit(faktDic);
+    }
     if (g.debug)
         protocolLog("Faktur.clean: %lld ms", qint64(msTimer() - t0));
 }

@@ -6,11 +6,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace orv {
 
 constexpr int kVatSlots = 7;
 constexpr int kDefaultVatSlot = 2;
+// The rates of a firm whose preferences hold no "UmstArray".
+inline constexpr std::array<VatRate, kVatSlots> kDefaultVatRates{0, 700, 1900, 240, 760, 1000, 2000};
 
 // The rate of a slot; 0 for a slot outside 0..6.
 VatRate vatRateOfSlot(qint64 slot);

@@ -1,5 +1,7 @@
 #include "documents/ui/ClFormular.h"
+#include "documents/ui/ClEditFaktur.h"
 
+#include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
@@ -459,11 +461,13 @@ QString ClFormular::infoLine() const
         const qint64 type = dicLong(lineDic, line::kType);
         if (type == 1 || type == 8 || !lineCarriesAmount(lineDic))
             continue;
-        if (store_->articles.articleForLink &&
-            !store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich)))
+        const Dict article =
+            store_->articles.article(dicLong(lineDic, line::kArtklLink), dicString(lineDic, line::kBezeich));
+        if (store_->articles.articleForLink && !article)
             continue;
         const Amount s = lineAmount(lineDic, f, faktDic_, true);
-        const Amount e = lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl));
+        // The supplier's unit factor turns the supplier's price unit into ours.
+        const Amount e = applyLiefFaktor(article, lineEkNetto(lineDic, euro, dicLong(lineDic, line::kAnzahl)));
         sale += s;
         purchase += e;
         profit += s - e;
@@ -621,8 +625,8 @@ void ClFormular::setSwitch(FBit flag, bool on)
 
 void ClFormular::editData()
 {
-    // The header editor comes with the document list's actions.
-    errorBox(QStringLiteral("|Den Kopf-Editor der Formulare gibt es in dieser Version noch nicht."));
+    // The row of the document list does not matter here: no Next, no Previous.
+    editFakturHeader(store_, nullptr, f_pos_, 0, false);
 }
 
 void ClFormular::editAdress()

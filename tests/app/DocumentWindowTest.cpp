@@ -11,9 +11,11 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "output/ui/PlainTextEditor.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
@@ -65,13 +67,22 @@ TEST_F(DocumentWindowTest, PrintsGermanFormsAndTheOwnerWhateverTheProcessLocale)
     EXPECT_FALSE(text.contains(QStringLiteral("· ·"))) << qPrintable(text);
 }
 
-TEST_F(DocumentWindowTest, TheHeaderEditorSaysItIsNotThereYet)
+TEST_F(DocumentWindowTest, TheHeaderEditorOpensFromTheActionMenu)
 {
     ClFormular *w = openDocument(2);
     ASSERT_NE(w, nullptr);
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("Kopf-Editor der Formulare gibt es"), QStringLiteral("OK"));
+    ModalDriver remark([](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr) << "Kopf bearbeiten opened no header editor";
+        editor->bemerkField->setText(QStringLiteral("Aus dem Fenster"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
     chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editData"));
+    settle();
+    EXPECT_TRUE(remark.acted());
+    EXPECT_EQ(dicString(w->faktDic(), QStringLiteral("Remark")), QStringLiteral("Aus dem Fenster"));
+    // The document still names its window.
+    EXPECT_EQ(dicObject(w->faktDic(), QStringLiteral("OpenDialog")).toObject(), w);
 }
 
 TEST_F(DocumentWindowTest, TheAddressOpensTheContactsEditorBesideTheContactList)
@@ -155,4 +166,27 @@ TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
     EXPECT_TRUE(controller()->Formular->isVisible());
     EXPECT_EQ(controller()->Faktur->fakt(controller()->Formular->f_pos()).fPersLink(), link);
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr);
+}
+
+// The demo firm's documents carry the totals of their lines: what the
+// document list shows before a document is opened is what its window
+// computes.
+TEST_F(DocumentWindowTest, TheDemoDocumentsStoreTheTotalsOfTheirLines)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    ASSERT_GE(docs.count(), 5);
+    for (int nr = 1; nr <= 5; ++nr) {
+        qint64 i = 0;
+        while (i < docs.count() && docs.fakt(i).fFakt_nr() != nr)
+            ++i;
+        ASSERT_LT(i, docs.count()) << "no demo document " << nr;
+        const qint64 net = docs.fakt(i).fSum_netto(), gross = docs.fakt(i).fSum_brutto();
+        ASSERT_NE(openDocument(nr), nullptr);
+        EXPECT_EQ(docs.fakt(index).fSum_netto(), net) << "document " << nr;
+        EXPECT_EQ(docs.fakt(index).fSum_brutto(), gross) << "document " << nr;
+        if (nr == 2) { // the invoice: 20 packs at 5,95 €
+            EXPECT_EQ(gross, 11900);
+            EXPECT_EQ(net, 10000);
+        }
+    }
 }

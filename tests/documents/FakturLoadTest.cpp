@@ -282,3 +282,32 @@ TEST_F(LoadTest, DemoDocuments)
     EXPECT_EQ(store().rechNrText(1), QStringLiteral("1/25"));
     EXPECT_FALSE(store().listChanged());
 }
+
+// A line's copy of a bundle is tidied at quit as an article's is: members
+// lose a kind of 0, an empty member list goes; within a run nothing changes.
+TEST_F(LoadTest, CleanAtQuitTidiesTheBundlesOfLines)
+{
+    const qint64 i = addDoc(kAuftrag, day(2026, 2, 1));
+    const Array lines = dicArray(store().faktDic(i), line::kLines);
+    const Dict bundleLine = Dict::make();
+    const Dict member = Dict::make();
+    member.insert(line::kType, Value(qint64(0)));
+    const Dict innerMember = Dict::make();
+    innerMember.insert(line::kType, Value(qint64(0)));
+    dicArray(member, line::kBundle).append(Value(innerMember));
+    dicArray(bundleLine, line::kBundle).append(Value(member));
+    const Dict emptyBundleLine = Dict::make();
+    dicArray(emptyBundleLine, line::kBundle);
+    lines.append(Value(bundleLine));
+    lines.append(Value(emptyBundleLine));
+
+    store().clean(false);
+    EXPECT_TRUE(member.contains(line::kType));
+    EXPECT_TRUE(emptyBundleLine.contains(line::kBundle));
+
+    store().clean(true);
+    EXPECT_FALSE(member.contains(line::kType));
+    EXPECT_FALSE(innerMember.contains(line::kType));
+    EXPECT_EQ(dicObject(bundleLine, line::kBundle).toArray().count(), 1);
+    EXPECT_FALSE(emptyBundleLine.contains(line::kBundle));
+}

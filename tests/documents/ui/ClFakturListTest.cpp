@@ -13,6 +13,7 @@
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/documents/DocumentsFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -121,7 +122,15 @@ TEST_F(ClFakturListTest, CellsAndColours)
     EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
     EXPECT_TRUE(dicBool(store().faktDic(invoice), QStringLiteral("Changed")));
     EXPECT_EQ(list->cellData(QStringLiteral("Faellig"), inv, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
-    list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole);
+    // A date that cannot be read is refused and the old one kept; an empty
+    // cell takes the due date away.
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("„bald“ ist kein Datum"), QStringLiteral("OK"));
+        EXPECT_FALSE(list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole));
+    }
+    EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
+    list->setCellData(QStringLiteral("Faellig"), inv, QString(), Qt::EditRole);
     EXPECT_FALSE(store().faktDic(invoice).contains(QStringLiteral("ValutaDate")));
     EXPECT_FALSE(list->setCellData(QStringLiteral("Brutto"), inv, QStringLiteral("1"), Qt::EditRole));
 }

@@ -3,6 +3,7 @@
 // painted where the PDF puts them.
 
 #include "documents/ui/ClFormular.h"
+#include "articles/ArtikelRecord.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
@@ -10,9 +11,11 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/FormularRowModel.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
@@ -126,12 +129,14 @@ TEST_F(ClFormularTest, RowActivationByKindAndPosition)
     for (const Case &c : cases) {
         calls.clear();
         const int before = builds;
-        // The header editor is not there yet, and says so.
-        TestPrompter boxes;
-        if (c.call == QStringLiteral("kopf")) {
-            boxes.expect(QStringLiteral("Kopf-Editor"), QStringLiteral("OK"));
-            calls << c.call;
-        }
+        // The header editor is modal: it is seen and cancelled.
+        std::unique_ptr<ModalDriver> header;
+        if (c.call == QStringLiteral("kopf"))
+            header = std::make_unique<ModalDriver>([&calls](QWidget *modal) {
+                if (qobject_cast<ClEditFaktur *>(modal))
+                    calls << QStringLiteral("kopf");
+                ModalDriver::clickButton(modal, QStringLiteral("cancelButton"));
+            });
         window->editRow(c.row, c.x);
         EXPECT_EQ(calls, QStringList{c.call}) << c.row << " " << c.x;
         // Rows are rebuilt after every action but the format text.
@@ -209,6 +214,32 @@ TEST_F(ClFormularTest, TheInfoLineSumsTheSelectedLines)
     window->calcDisp();
     EXPECT_TRUE(window->infoLine().endsWith(QStringLiteral("% Dienstleistung: 2.5")))
         << window->infoLine().toStdString();
+}
+
+// A supplier who sells in other units (a box of two for one of ours): the
+// profit counts the purchase price divided by the supplier's unit factor.
+TEST_F(ClFormularTest, TheInfoLinesProfitTakesTheSuppliersUnitFactor)
+{
+    const Dict lineDic = dicArray(store().faktDic(invoice), line::kLines).at(0).toDict();
+    setDicLong(lineDic, line::kArtklLink, 5);
+    setDicLong(lineDic, line::kEkNetto, 40000);
+    const Dict supplierRow = Dict::make();
+    setDicDouble(supplierRow, artkey::kLiefFaktor, 2.0);
+    const Dict article = Dict::make();
+    dicArray(article, artkey::kLiefArray).append(Value(supplierRow));
+    setDicLong(article, artkey::kAktLiefPos, 0);
+    store().articles.articleForLink = [article](qint64 link, const QString &) { return link == 5 ? article : Dict(); };
+    window->outlineView()->selectionModel()->select(window->outlineView()->model()->index(lineRow(), 0),
+                                                    QItemSelectionModel::Select);
+
+    const Amount sale = lineAmount(lineDic, store().fakt(invoice), store().faktDic(invoice), true);
+    const Amount cost = lineEkNetto(lineDic, true, dicLongLong(lineDic, line::kAnzahl)) / 2;
+    const QString symbol = currencySymbol(true);
+    EXPECT_TRUE(window->infoLine().contains(QStringLiteral("Summe: %1  Gewinn: %2 = %3%")
+                                                .arg(amountText(sale, symbol, true), amountText(sale - cost, symbol, true))
+                                                .arg(double(sale - cost) * 100.0 / double(sale), 0, 'f', 0)))
+        << window->infoLine().toStdString();
+    store().articles.articleForLink = nullptr;
 }
 
 TEST_F(ClFormularTest, PaintedRowsStandWhereThePdfPutsThem)

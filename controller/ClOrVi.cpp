@@ -67,6 +67,8 @@ void ClOrVi::awakeFromNib()
         theApp->setQuitOnLastWindowClosed(false);
         connect(theApp, &QGuiApplication::lastWindowClosed, this, &ClOrVi::lastWindowClosed);
         connect(theApp, &QGuiApplication::commitDataRequest, this, &ClOrVi::commitData);
+        // The firm menu shows read-only mode when a news message switches it on.
+        connect(theApp, &ClApp::readOnlyChanged, this, [this] { fillMandantMenu(false); });
     }
     iniOrViForMandant(-1);
 }

@@ -16,15 +16,26 @@ AfaRecords ClAfa::table() const { return AfaRecords(*ClBuchung::adr4c(), kAssets
 
 qint64 ClAfa::count() const { return table().count(); }
 
-AfaStruct &ClAfa::afa(qint64 index) { return table().at(index); }
-
 const AfaStruct &ClAfa::afa(qint64 index) const
 {
+    Q_ASSERT(index >= 0 && index < count());
     return *reinterpret_cast<const AfaStruct *>(ClBuchung::adr4c()->slotRecords(kAssetsSlot).constData() +
-                                                index * AfaStruct::kSize);
+                                                index * afafield::kSize);
 }
 
-Dict ClAfa::afaDic(qint64 index) const { return index >= 0 && index < count() ? table().dic(index) : Dict(); }
+AfaStruct &ClAfa::afa(qint64 index)
+{
+    Q_ASSERT(index >= 0 && index < count());
+    return *reinterpret_cast<AfaStruct *>(ClBuchung::adr4c()->slotRecords(kAssetsSlot).data() +
+                                          index * afafield::kSize);
+}
+
+Dict ClAfa::afaDic(qint64 index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return table().dic(index);
+}
 
 qint64 ClAfa::newAfa(const AfaStruct &source, const Dict &sourceDic)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The list of the fixed assets: its dictionaries are "AfaArray" of the file
-// "Buchungen", its 512-byte records slot 7, kept as read. Until the
-// depreciation exists it gives the table, its records and dictionaries and
-// appending, which the network sync needs.
+// "Buchungen", its 512-byte `AfaStruct` records slot 7, kept as read.
+// Until the depreciation exists it holds the one instance, its changed
+// flag, the read access the printed asset values need and the appending
+// of an asset another station sent.
 
 #include "bookkeeping/AfaStruct.h"
 #include "bookkeeping/FixedTable.h"
@@ -19,9 +20,9 @@ public:
 
     AfaRecords table() const;
     qint64 count() const;
-    AfaStruct &afa(qint64 index);
     const AfaStruct &afa(qint64 index) const;
-    // The record's dictionary; null when its index lies outside the array.
+    AfaStruct &afa(qint64 index);
+    // The asset's dictionary; null outside the table.
     Dict afaDic(qint64 index) const;
     // Appends a copy of the record and of its dictionary (without sync
     // data), keeping its Link; its index, or -1 without memory.

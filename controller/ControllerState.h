@@ -1,7 +1,6 @@
 #pragma once
-// The main controller's share of the process-wide state: the read-only
-// switch of the open firm and the address book the first start offers to
-// import from. Reset with `g`.
+// The main controller's share of the process-wide state: the address book
+// the first start offers to import from. Reset with `g`.
 
 #include "core/LayerState.h"
 
@@ -10,7 +9,6 @@ class QObject;
 namespace orv {
 
 struct ControllerState {
-    bool readOnly = false;
     QObject *addressBook = nullptr;
 };
 

@@ -42,6 +42,7 @@ struct Fixture {
         replaceFirmStores();
         ClBuchung &journal = *ClBuchung::adr4c();
         journal.setUp();
+        journal.markConverted(); // a file this program wrote: the old-data conversions are behind it
         setPrefLong(QStringLiteral("TimeStart"), firstDay());
         setPrefLong(QStringLiteral("TimeEnd"), firstDay() + 364);
         ClKonto &konten = *ClKonto::adr4c();
@@ -63,7 +64,7 @@ struct Fixture {
             BuchStruct &b = records.at(i);
             b.setB_link(n + 1);
             b.setBuch_nr(n + 1);
-            b.setDate(DayNumber(firstDay() + (n * 7919) % 365));
+            b.setDate(DayNumber(firstDay() + (qint64(n) * 7919) % 365));
             b.setGeldLinkNew(1 + n % kMoneyAccounts);
             b.setGegenLinkNew(kMoneyAccounts + 1 + (n * 31) % (kAccounts - kMoneyAccounts));
             b.setUmst(rates[n % 3]);

@@ -1,5 +1,6 @@
 #include "documents/FakturListFilter.h"
 
+#include "contacts/PersonSearch.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
@@ -15,6 +16,8 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 #include "framework/ListSearch.h"
+
+#include <optional>
 
 namespace orv {
 
@@ -255,9 +258,22 @@ qint64 FakturListFilter::calcDisp()
         combination = dicBool(group, QStringLiteral("Combination"));
     }
     const qint64 conditionKind = prefLong(QStringLiteral("FaktGroupFiltFormular"), 0) - 1;
+    // The project condition of the root (tag 24, combinations: the groups
+    // required, excluded and how they combine); a condition group tests the
+    // document's contact.
+    std::optional<GroupFilter> groups;
+    if (tag == kFilterConditions || combination)
+        groups.emplace(s.baseDic(), groupArray, [&s](const Dict &group) -> GroupFilter::ConditionTest {
+            const auto test = persConditionTest(group);
+            return [&s, test](const Dict &faktDic) {
+                const qint64 i = dicLong(faktDic, kStructIdx);
+                return i >= 0 && i < s.count() && test(faktcontacts::persDicForLink(s.fakt(i).fPersLink()));
+            };
+        });
+    const auto groupPasses = [&](qint64 i) { return groups && groups->passes(s.faktDic(i)); };
     const auto condition = [&](qint64 i) {
         return period(i) && done(i) && searched(i) && (conditionKind < 0 || s.fakt(i).fStatus() == conditionKind) &&
-               groupCondition && groupCondition(s.faktDic(i));
+               groupPasses(i);
     };
 
     qint64 rows = 0;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace orv {
 
@@ -15,10 +17,26 @@ quint64 usTimer() { return quint64(platform::clock().monotonicUs()); }
 
 void sleepMs(qint64 ms) { platform::clock().sleepMs(ms); }
 
+// Asking the time zone costs a look at the zone file each time; a load
+// converts a million dates. The offset only changes at a transition, and
+// transitions fall on whole minutes, so the answer is kept for the minute
+// and for the zone it was asked in.
 qint64 localOffsetSeconds()
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::clock().wallMs());
-    return now.offsetFromUtc();
+    struct Cached {
+        qint64 minute = std::numeric_limits<qint64>::min();
+        bool zoneSet = false;
+        QByteArray zone;
+        qint64 offset = 0;
+    };
+    static Cached cached;
+    const qint64 ms = platform::clock().wallMs();
+    const qint64 minute = ms / 60000 - (ms % 60000 < 0 ? 1 : 0);
+    const char *zone = std::getenv("TZ");
+    if (minute != cached.minute || (zone != nullptr) != cached.zoneSet || (zone && cached.zone != zone)) {
+        cached = {minute, zone != nullptr, QByteArray(zone), QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()};
+    }
+    return cached.offset;
 }
 
 Date nowDate() { return Date{double(platform::clock().wallMs()) / 1000.0}; }

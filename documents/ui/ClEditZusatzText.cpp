@@ -88,7 +88,8 @@ bool ClEditZusatzText::openZusatztext(qint64 fPos, bool above, const OutputState
         const std::optional<AttrString> fallback = format ? defaultAdditionalText(*format, above) : std::nullopt;
         if (!fallback) {
             errorBox(QStringLiteral("place_row: orvi.attriLayout == 0"));
-            return true;
+            return false; // nothing was edited: the caller redraws nothing
+
         }
         text = *fallback;
     }

@@ -1,6 +1,7 @@
 #include "documents/ui/ClFakturList.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -16,6 +17,7 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/ui/ClProjektBox.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListSearch.h"
 #include "framework/ui/ClTableView.h"
@@ -235,10 +237,50 @@ Dict ClFakturList::rowRecord(qsizetype row) const
 
 Dict ClFakturList::dumpRecord(qsizetype row) const { return rowRecord(row); }
 
+ClProjektBox *ClFakturList::projektBox()
+{
+    if (!projektBox_) {
+        projektBox_ = new ClProjektBox(store_, this);
+        projektBox_->onGroupsChanged = [this] {
+            reload();
+            Q_EMIT groupsChanged();
+        };
+    }
+    return projektBox_;
+}
+
 void ClFakturList::changeFilter(qint64 tag)
 {
     if (tag == kFilterMarkedArticles)
         filter_.calcOnlyMarkedArtikel = true;
+    const Dict base = baseDic();
+    if (tag == kFilterConditions) {
+        // The group list as the chooser: every group open (mixed), those
+        // of the present condition required or excluded.
+        ClProjektBox *box = projektBox();
+        const Array groups = faktcontacts::personGroupArray();
+        box->clearAllActive(groups);
+        box->useMixedState(true);
+        box->setAllMixed();
+        box->setIndexSet(dicObject(base, QStringLiteral("GroupPosIdxSet")).toIndexSet(), false);
+        box->setIndexSet(dicObject(base, QStringLiteral("GroupNegIdxSet")).toIndexSet(), true);
+        box->setWindowTitle(QStringLiteral("Gruppen/Projekt-Filter auswählen"));
+        if (!noFilterBox && box->openProjektBox(groups, false)) {
+            ClBase::changeFilter(aktFilter);
+            return;
+        }
+        setDicObject(base, QStringLiteral("GroupPosIdxSet"), Value(box->getIndexSet(false)));
+        setDicObject(base, QStringLiteral("GroupNegIdxSet"), Value(box->getIndexSet(true)));
+        store_->setListChanged(true);
+    }
+    if (tag >= kFilterFirstGroup && tag - kFilterFirstGroup < groupArray().count()) {
+        const Dict group = groupArray().at(tag - kFilterFirstGroup).toDict();
+        if (dicBool(group, QStringLiteral("Combination"))) {
+            setDicObject(base, QStringLiteral("GroupPosIdxSet"), group.value(QStringLiteral("CombiPosIdxSet")));
+            setDicObject(base, QStringLiteral("GroupNegIdxSet"), group.value(QStringLiteral("CombiNegIdxSet")));
+            setDicLong(base, QStringLiteral("GroupFiltMode"), dicLong(group, QStringLiteral("CombiMode")));
+        }
+    }
     ClBase::changeFilter(tag);
 }
 
@@ -393,10 +435,15 @@ bool ClFakturList::setObjectValue(const QString &ident, qsizetype row, const QVa
     std::optional<Date> date = dateFromText(text, QStringLiteral("d.M.yyyy"), false);
     if (!date)
         date = dateFromText(text, QStringLiteral("yyyy-MM-dd"), false);
-    if (date)
+    if (date) {
         setDicDate(d, kValuta, *date);
-    else
+    } else if (text.isEmpty()) {
         d.remove(kValuta);
+    } else {
+        // A typo must not take the due date away.
+        errorBox(fmt("„%@“ ist kein Datum.||Bitte das Fälligkeitsdatum als Tag.Monat.Jahr eingeben.", text));
+        return false;
+    }
     store_->markFakturChanged(d);
     store_->redrawFaktur(d);
     redrawTable();

@@ -20,6 +20,7 @@ class QCheckBox;
 namespace orv {
 
 class ClFaktur;
+class ClProjektBox;
 
 class ClFakturList : public ClBase {
     Q_OBJECT
@@ -72,6 +73,12 @@ public:
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
     Dict dumpRecord(qsizetype row) const override;
+    // The chooser of the project condition, made on first use.
+    ClProjektBox *projektBox();
+
+Q_SIGNALS:
+    // The contact groups were edited through the project list.
+    void groupsChanged();
 
 protected:
     void fillDisp() override;
@@ -85,6 +92,7 @@ private:
     void updateTitle();
     ClFaktur *store_;
     FakturListFilter filter_;
+    ClProjektBox *projektBox_ = nullptr;
 };
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #include "documents/ui/ClFormular.h"
+#include "documents/ui/ClEditFaktur.h"
 
 #include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
@@ -624,8 +625,8 @@ void ClFormular::setSwitch(FBit flag, bool on)
 
 void ClFormular::editData()
 {
-    // The header editor comes with the document list's actions.
-    errorBox(QStringLiteral("|Den Kopf-Editor der Formulare gibt es in dieser Version noch nicht."));
+    // The row of the document list does not matter here: no Next, no Previous.
+    editFakturHeader(store_, nullptr, f_pos_, 0, false);
 }
 
 void ClFormular::editAdress()

@@ -84,6 +84,15 @@ bool minimumOrdersConfirmed(ClFaktur &store, qint64 fPos, const Array &lines)
     return true;
 }
 
+// A box for one document; in a batch that collects them, a line of its summary.
+void reportProblem(const BatchState &batch, const QString &text)
+{
+    if (batch.problems)
+        batch.problems->append(lineRule(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed());
+    else
+        errorBox(text);
+}
+
 QString pdfFolder()
 {
     const QString folder = firmState.pdfFolder;
@@ -156,8 +165,8 @@ int mailFaktur(const QString &subject, const QString &body, const QString &recip
     // A mail never goes out without the document it announces.
     for (const QString &file : attachments)
         if (!QFileInfo(file).isFile()) {
-            errorBox(QStringLiteral("Der Anhang „%1“ fehlt. Die E-Mail wurde nicht übergeben.")
-                         .arg(QFileInfo(file).fileName()));
+            reportProblem(batchState, QStringLiteral("Der Anhang „%1“ fehlt. Die E-Mail wurde nicht übergeben.")
+                                          .arg(QFileInfo(file).fileName()));
             return -1;
         }
     EmailRequest request;
@@ -198,13 +207,13 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     buildFakturRows(o, fPos, 1.0);
     const QString folder = pdfFolder();
     if (folder.isEmpty()) {
-        errorBox(QStringLiteral("PDF-Ordner ist nicht vorhanden"));
+        reportProblem(batchState, QStringLiteral("PDF-Ordner ist nicht vorhanden"));
         return finish(true);
     }
     const QString pdfPath = folder + titleFileName(title, QStringLiteral("pdf"));
     const QString error = preview.savePDF(pdfPath);
     if (!error.isEmpty()) {
-        errorBox(error);
+        reportProblem(batchState, error);
         return finish(false);
     }
     // 6: printer or chosen file.
@@ -246,10 +255,10 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
                 attachments.append(pdfPath);
             if (eInvoice >= 2) {
                 // The e-invoice (XML) is not written by this program yet: a
-                // mail that should carry it only does not go out.
-                errorBox(QStringLiteral("Die E-Rechnung (XRechnung) kann noch nicht erstellt werden."));
-                if (eInvoice == 3)
-                    return finish(false);
+                // mail that should carry it does not go out without it.
+                reportProblem(batchState, QStringLiteral("Die E-Rechnung (XRechnung) kann noch nicht erstellt werden. "
+                                                         "Die E-Mail wurde nicht übergeben."));
+                return finish(false);
             }
         }
         if (batchState.count >= 2)
@@ -276,8 +285,10 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
 }
 
 int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPosition batch, ClFormular *window,
-                 const BatchState &batchState)
+                 const BatchState &batchState, bool *delivered)
 {
+    if (delivered)
+        *delivered = false;
     if (fPos < 0 || fPos >= store.count())
         return -1;
     if (!fakturOutputHooks().buildRows) {
@@ -345,7 +356,7 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     const bool pdfFlag = mode != FormOutputMode::Print || !prefBool(QStringLiteral("NoPrintLogo"), false);
     const Letterheads heads = fakturOutputHooks().letterheads ? fakturOutputHooks().letterheads(fPos) : Letterheads{};
     preview.setData(o.printData, title, pdfFlag, drawGeometryOf(o), heads);
-    writeFakturPdf(preview, title, mode, store, fPos, batch != BatchPosition::Later, o, batchState);
+    writeFakturPdf(preview, title, mode, store, fPos, batch != BatchPosition::Later, o, batchState, delivered);
     // 17: the highest reminder level.
     if (kind >= kAngebot && kind <= kLetzteMahnung && dicLong(person, QStringLiteral("RechStatus")) < kind) {
         setDicLong(person, QStringLiteral("RechStatus"), kind);

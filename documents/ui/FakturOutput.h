@@ -36,6 +36,9 @@ enum class BatchPosition : int { Single = 0, First = 1, Later = 2 };
 struct BatchState {
     qint64 count = 1;     // documents in the batch (1 outside a batch)
     bool sendNow = false; // the batch mail dialog's send-now choice
+    // When set, what stops one document's delivery is noted here instead of
+    // a box each, for the batch's one summary.
+    QStringList *problems = nullptr;
 };
 
 // What the output needs of parts built elsewhere: the row builder of the
@@ -68,9 +71,10 @@ void markFakturInList(ClFaktur &store, qint64 fPos);
 int buildFakturRows(OutputState &o, qint64 fPos, double zoom);
 
 // 0 when done, -1 when a check refused or the user cancelled. The window
-// is the document's open window, or null.
+// is the document's open window, or null. *delivered tells whether the
+// output reached its goal (printed, saved, mailed, filed).
 int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPosition batch, ClFormular *window,
-                 const BatchState &batchState = {});
+                 const BatchState &batchState = {}, bool *delivered = nullptr);
 
 // Writes the PDF into the PDF folder and delivers it. True when the PDF
 // folder is missing. *delivered tells whether the output reached its goal

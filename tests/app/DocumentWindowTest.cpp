@@ -11,9 +11,11 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "output/ui/PlainTextEditor.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
@@ -78,13 +80,22 @@ TEST_F(DocumentWindowTest, TheSenderLineLeavesOutEmptyOwnerParts)
     EXPECT_FALSE(text.contains(QStringLiteral("· ·"))) << qPrintable(text);
 }
 
-TEST_F(DocumentWindowTest, TheHeaderEditorSaysItIsNotThereYet)
+TEST_F(DocumentWindowTest, TheHeaderEditorOpensFromTheActionMenu)
 {
     ClFormular *w = openDocument(2);
     ASSERT_NE(w, nullptr);
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("Kopf-Editor der Formulare gibt es"), QStringLiteral("OK"));
+    ModalDriver remark([](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr) << "Kopf bearbeiten opened no header editor";
+        editor->bemerkField->setText(QStringLiteral("Aus dem Fenster"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
     chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editData"));
+    settle();
+    EXPECT_TRUE(remark.acted());
+    EXPECT_EQ(dicString(w->faktDic(), QStringLiteral("Remark")), QStringLiteral("Aus dem Fenster"));
+    // The document still names its window.
+    EXPECT_EQ(dicObject(w->faktDic(), QStringLiteral("OpenDialog")).toObject(), w);
 }
 
 TEST_F(DocumentWindowTest, TheAddressOpensTheContactsEditorBesideTheContactList)

@@ -187,3 +187,19 @@ TEST_P(TimeZones, CalendarDatesFromText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeZones, ::testing::Values("Europe/Berlin", "America/New_York"));
+
+// The offset is kept between calls: it must still follow the clock across a
+// transition and a change of the zone within the same minute.
+TEST(LocalOffset, FollowsTheTransitionAndTheZone)
+{
+    test::TimeZoneGuard berlin("Europe/Berlin");
+    test::FakeClock clock(QDateTime(QDate(2026, 3, 29), QTime(0, 59, 30), QTimeZone::utc()));
+    EXPECT_EQ(localOffsetSeconds(), 3600);
+    clock.advanceSeconds(30); // 01:00 UTC: summer time begins
+    EXPECT_EQ(localOffsetSeconds(), 7200);
+    {
+        test::TimeZoneGuard newYork("America/New_York");
+        EXPECT_EQ(localOffsetSeconds(), -14400);
+    }
+    EXPECT_EQ(localOffsetSeconds(), 7200);
+}

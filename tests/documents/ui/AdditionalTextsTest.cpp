@@ -138,7 +138,7 @@ TEST_F(AdditionalTextsTest, NoFormatForTheDefaultShowsTheBox)
     TestPrompter prompter;
     prompter.expect(QStringLiteral("place_row: orvi.attriLayout == 0"), QStringLiteral("OK"));
     ClEditZusatzText editor(&store());
-    EXPECT_TRUE(editor.openZusatztext(invoice, false, nullptr));
+    EXPECT_FALSE(editor.openZusatztext(invoice, false, nullptr));
     EXPECT_FALSE(doc().contains(QStringLiteral("FaktZusatzText")));
 }
 

@@ -13,6 +13,7 @@
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/documents/DocumentsFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -121,7 +122,15 @@ TEST_F(ClFakturListTest, CellsAndColours)
     EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
     EXPECT_TRUE(dicBool(store().faktDic(invoice), QStringLiteral("Changed")));
     EXPECT_EQ(list->cellData(QStringLiteral("Faellig"), inv, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
-    list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole);
+    // A date that cannot be read is refused and the old one kept; an empty
+    // cell takes the due date away.
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("„bald“ ist kein Datum"), QStringLiteral("OK"));
+        EXPECT_FALSE(list->setCellData(QStringLiteral("Faellig"), inv, QStringLiteral("bald"), Qt::EditRole));
+    }
+    EXPECT_EQ(dayNumberOfDate(dicDate(store().faktDic(invoice), QStringLiteral("ValutaDate"))), day(2026, 4, 5));
+    list->setCellData(QStringLiteral("Faellig"), inv, QString(), Qt::EditRole);
     EXPECT_FALSE(store().faktDic(invoice).contains(QStringLiteral("ValutaDate")));
     EXPECT_FALSE(list->setCellData(QStringLiteral("Brutto"), inv, QStringLiteral("1"), Qt::EditRole));
 }
@@ -181,6 +190,30 @@ TEST_F(ClFakturListTest, GroupEntriesFollowTheContactGroups)
     list->reload();
     ASSERT_EQ(list->filterPopup->count(), before + 1);
     EXPECT_EQ(list->filterPopup->itemText(before), QStringLiteral("Projekt Garten"));
+}
+
+// A combination group as filter copies its sets into the root, so that a
+// later project condition starts from them, and shows the documents of it.
+TEST_F(ClFakturListTest, ACombinationGroupBecomesTheProjectCondition)
+{
+    const Array groups = dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("GroupArray"));
+    const Dict garden = Dict::make();
+    setDicLong(garden, QStringLiteral("Link"), 9);
+    groups.append(Value(garden));
+    const Dict combination = Dict::make();
+    setDicLong(combination, QStringLiteral("Link"), 10);
+    setDicBool(combination, QStringLiteral("Combination"), true);
+    dicIndexSet(combination, QStringLiteral("CombiPosIdxSet")).add(9);
+    setDicLong(combination, QStringLiteral("CombiMode"), 1);
+    groups.append(Value(combination));
+    dicIndexSet(store().faktDic(quote), QStringLiteral("GroupIdxSet")).add(9);
+    list->reload();
+    list->changeFilter(kFilterFirstGroup + 1);
+    const Dict root = store().baseDic();
+    EXPECT_TRUE(dicObject(root, QStringLiteral("GroupPosIdxSet")).toIndexSet().contains(9));
+    EXPECT_EQ(dicLong(root, QStringLiteral("GroupFiltMode")), 1);
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->recordIndexOfRow(0), quote);
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/FormularRowModel.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
@@ -127,12 +129,14 @@ TEST_F(ClFormularTest, RowActivationByKindAndPosition)
     for (const Case &c : cases) {
         calls.clear();
         const int before = builds;
-        // The header editor is not there yet, and says so.
-        TestPrompter boxes;
-        if (c.call == QStringLiteral("kopf")) {
-            boxes.expect(QStringLiteral("Kopf-Editor"), QStringLiteral("OK"));
-            calls << c.call;
-        }
+        // The header editor is modal: it is seen and cancelled.
+        std::unique_ptr<ModalDriver> header;
+        if (c.call == QStringLiteral("kopf"))
+            header = std::make_unique<ModalDriver>([&calls](QWidget *modal) {
+                if (qobject_cast<ClEditFaktur *>(modal))
+                    calls << QStringLiteral("kopf");
+                ModalDriver::clickButton(modal, QStringLiteral("cancelButton"));
+            });
         window->editRow(c.row, c.x);
         EXPECT_EQ(calls, QStringList{c.call}) << c.row << " " << c.x;
         // Rows are rebuilt after every action but the format text.

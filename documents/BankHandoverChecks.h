@@ -1,0 +1,41 @@
+#pragma once
+// The checks a document passes before its payment is handed to a banking
+// program: a contact, a date, a valid IBAN (the length of its country and
+// the ISO 7064 mod-97 check digits), an amount the banking interface can
+// carry (above 0 and within its 32-bit count of cents), the mandate of a
+// direct debit, and no earlier hand-over. Debits are every kind but
+// purchase orders and credit notes, which are transfers. The document
+// list asks the user about each problem before anything is handed over.
+
+#include "core/money/Money.h"
+
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+class ClFaktur;
+
+// Blanks are ignored and letters may be small.
+bool ibanValid(const QString &iban);
+
+// The largest amount (cents) the banking interface carries.
+inline constexpr Amount kBankAmountLimit = 2147483647;
+
+struct BankProblem {
+    QString message;
+    // Handed over before: the user may send it again.
+    bool handedOver = false;
+};
+
+// The problems of the document, in the order they are asked about; none
+// when it may be handed over.
+QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index);
+
+// A transfer (purchase order, credit note) rather than a debit.
+bool isBankTransfer(int kind);
+
+// The amount handed over: the gross total less the down payments, in Euro.
+Amount bankHandoverAmount(const ClFaktur &store, qint64 index);
+
+} // namespace orv

@@ -1,0 +1,30 @@
+#pragma once
+// The receivables and liabilities over all open documents (not deleted,
+// not done), net and gross in the firm's main currency: delivery notes,
+// invoices and reminders are owed to the firm, purchase orders and credit
+// notes are owed by it (counted negative). Other kinds are not counted.
+// Shown by the document list's "Forderungen / Verbindlichkeiten".
+
+#include "core/money/Money.h"
+
+namespace orv {
+
+class ClFaktur;
+
+struct NetGross {
+    Amount netto = 0;
+    Amount brutto = 0;
+    NetGross operator+(const NetGross &o) const { return {netto + o.netto, brutto + o.brutto}; }
+};
+
+struct Receivables {
+    NetGross lieferscheine, rechnungen, mahnungen; // 0 or more
+    NetGross bestellungen, gutschriften;           // 0 or less
+    NetGross forderungen() const { return lieferscheine + rechnungen + mahnungen; }
+    NetGross verbindlichkeiten() const { return bestellungen + gutschriften; }
+    NetGross differenz() const { return forderungen() + verbindlichkeiten(); }
+};
+
+Receivables calcReceivables(const ClFaktur &store);
+
+} // namespace orv

@@ -1,0 +1,464 @@
+#include "documents/ui/FakturListActions.h"
+
+#include "articles/ArtikelStore.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ColorConvert.h"
+#include "documents/BankHandoverChecks.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturMerge.h"
+#include "documents/FakturTitle.h"
+#include "documents/FormArtklDic.h"
+#include "documents/ui/ClEditFaktur.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/FakturClose.h"
+#include "documents/ui/ClForderungen.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/ClZusammenfassen.h"
+#include "framework/RecordStore.h"
+#include "framework/ui/ClListbox.h"
+#include "framework/ui/MarkedActions.h"
+#include "output/documents/FakturTextExpansion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QMenu>
+#include <QPalette>
+
+namespace orv {
+
+namespace {
+
+const QString kOpenDialog = QStringLiteral("OpenDialog");
+
+ClFormular *windowOf(ClFaktur &store, qint64 fPos)
+{
+    return qobject_cast<ClFormular *>(dicObject(store.faktDic(fPos), kOpenDialog).toObject());
+}
+
+// While an action asks the user, the deferred re-sort waits: it would move
+// the records under the indexes the action holds.
+class SortHold {
+public:
+    explicit SortHold(ClFaktur &store) : store_(store), was_(store.dialogIsOpen) { store.dialogIsOpen = true; }
+    ~SortHold() { store_.dialogIsOpen = was_; }
+    SortHold(const SortHold &) = delete;
+    SortHold &operator=(const SortHold &) = delete;
+
+private:
+    ClFaktur &store_;
+    bool was_;
+};
+
+bool isMailMode(FormOutputMode mode) { return mode == FormOutputMode::MailPdf || mode == FormOutputMode::MailText; }
+
+// The address a batch mail of the document goes to: the billing entry's
+// e-mail (its invoice address for invoices and reminders), the delivery
+// entry's for a delivery note that has one.
+QString batchMailAddress(const ClFaktur &store, qint64 fPos, const Dict &person)
+{
+    const Dict d = store.faktDic(fPos);
+    const int kind = store.fakt(fPos).fStatus();
+    const qsizetype billing = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktRechAdrLink")), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktLieferIdx")), 1);
+    qsizetype entry = billing;
+    if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
+        entry = delivery;
+    const QString invoiceAddress = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry);
+    if (isInvoiceOrReminder(kind) && invoiceAddress.contains(QLatin1Char('@')))
+        return invoiceAddress;
+    return getPersAdrValue(person, QStringLiteral("E-Mail"), entry);
+}
+
+} // namespace
+
+FakturListActions::FakturListActions(ClFakturList *list) : QObject(list), list_(list)
+{
+    list->newEntryAction = [this] { newEntry(); };
+    list->editEntryAction = [this] { editEntry(g.optionKey); };
+    list->duplicateAction = [this] { duplizieren(); };
+    list->deleteAction = [this] { deleteEntry(); };
+    addMenuItems();
+    list->listWideItems << QStringLiteral("showForderungen") << QStringLiteral("openBriefForm")
+                        << QStringLiteral("zusammenfassen");
+}
+
+FakturListActions::~FakturListActions() { delete groupBox_; }
+
+ClFaktur &FakturListActions::store() const { return *list_->fakturStore(); }
+
+void FakturListActions::addMenuItems()
+{
+    QMenu *menu = list_->contextMenu;
+    if (!menu)
+        return;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    const auto add = [this, menu, first](const QString &title, const QString &name, auto action) {
+        auto *a = new QAction(title, menu);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, action);
+        menu->insertAction(first, a);
+    };
+    const auto separator = [menu, first] { menu->insertSeparator(first); };
+    add(QStringLiteral("Neues Formular"), QStringLiteral("newEntry"), [this] { newEntry(); });
+    add(QStringLiteral("Neuer Brief"), QStringLiteral("openBriefForm"), [this] { openFormular(true); });
+    add(QStringLiteral("Öffnen"), QStringLiteral("takeEntry"), [this] { takeEntry(); });
+    add(QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
+    add(QStringLiteral("Kopieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
+    add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    separator();
+    add(QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), [this] { erledigen(); });
+    add(QStringLiteral("Zusammenfassen …"), QStringLiteral("zusammenfassen"), [this] { zusammenfassen(); });
+    add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), QStringLiteral("setGroup"),
+        [this] { setGroup(); });
+    add(QStringLiteral("Farbe der Formularart …"), QStringLiteral("changeColor"), [this] { changeColor(); });
+    separator();
+    add(QStringLiteral("Stapeldruck"), QStringLiteral("stapeldruck"), [this] { stapelausgabe(FormOutputMode::Print); });
+    add(QStringLiteral("E-Mail mit PDF"), QStringLiteral("emailPDF"), [this] { stapelausgabe(FormOutputMode::MailPdf); });
+    add(QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"),
+        [this] { stapelausgabe(FormOutputMode::MailText); });
+    add(QStringLiteral("Als PDF sichern"), QStringLiteral("savePDF"), [this] { stapelausgabe(FormOutputMode::SavePdf); });
+    add(QStringLiteral("An Bank X Pro/MacGiro prüfen …"), QStringLiteral("sendBankX"), [this] { sendBankX(); });
+    separator();
+    add(QStringLiteral("Forderungen / Verbindlichkeiten …"), QStringLiteral("showForderungen"),
+        [this] { showForderungen(); });
+    separator();
+}
+
+QList<qint64> FakturListActions::markedIndexes() const
+{
+    QList<qint64> indexes;
+    for (const qsizetype row : list_->selectedRows()) {
+        const qint64 i = list_->recordIndexOfRow(row);
+        if (i >= 0 && i < store().count())
+            indexes << i;
+    }
+    return indexes;
+}
+
+void FakturListActions::resort()
+{
+    // Sorted on the next timer step; open windows are told their new index.
+    store().sortDelay = 1;
+    list_->calcDisp(0);
+}
+
+// ---------------------------------------------------------------- new, edit, delete, open, copy
+
+qint64 FakturListActions::openFormular(bool isLetter)
+{
+    ClFaktur &s = store();
+    if (prefBool(QStringLiteral("CloseFormulare"), false) && closeDocumentWindows)
+        closeDocumentWindows();
+    const qint64 index = s.newFaktur(nullptr, Dict(), true);
+    if (index < 0)
+        return -1;
+    if (isLetter)
+        s.fakt(index).setFStatus(kBrief);
+    if (const Dict contact = markedContact ? markedContact() : Dict())
+        s.fillFakturFromPerson(index, contact, isLetter ? kBrief : -1, false);
+    if (list_->openDocument)
+        list_->openDocument(index);
+    const QString startNr = prefObject(QStringLiteral("StartArtklNr"), Value()).toString();
+    if (!startNr.isEmpty())
+        if (const Dict article = findArtklByNr(startNr, false))
+            s.insertArticle(index, article, {});
+    resort();
+    return index;
+}
+
+void FakturListActions::newEntry()
+{
+    if (openFormular(false) >= 0 && openArticleList)
+        openArticleList();
+}
+
+void FakturListActions::editEntry(bool option)
+{
+    const QList<qsizetype> rows = list_->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (option) {
+        if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+            return;
+        for (const qint64 i : markedIndexes())
+            store().markFakturChanged(store().faktDic(i));
+        list_->calcDisp(0);
+        return;
+    }
+    const qsizetype row = rows.first();
+    list_->dialogIsOpen = true;
+    editFakturHeader(&store(), list_, list_->recordIndexOfRow(row), row, false, [this] { newEntry(); });
+    list_->dialogIsOpen = false;
+    list_->calcDisp(0);
+}
+
+void FakturListActions::deleteEntry()
+{
+    const SortHold hold(store());
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return;
+    // From the last to the first: a removal moves the records behind it.
+    QList<qint64> links;
+    for (const qint64 i : marked)
+        links << store().fakt(i).f_link();
+    for (qsizetype k = links.size() - 1; k >= 0; --k) {
+        const qint64 i = store().faktIdxForLink(links.at(k));
+        if (store().fakt(i).f_link() == links.at(k))
+            store().deleteFaktur(i, true);
+    }
+    list_->calcDisp(0);
+}
+
+void FakturListActions::takeEntry()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (!marked.isEmpty())
+        list_->fakt_to_form(marked.first());
+}
+
+void FakturListActions::duplizieren()
+{
+    const SortHold hold(store());
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    const qint64 copy = store().duplicateFaktur(marked.first(), true);
+    if (copy < 0)
+        return;
+    if (list_->openDocument)
+        list_->openDocument(copy);
+    if (ClFormular *window = windowOf(store(), copy); window && window->outputState().doc.vatDiffers)
+        errList(QStringLiteral("Artikel im Formular haben anderen Mwstsatz als in den Stammdaten!"));
+    resort();
+}
+
+// ---------------------------------------------------------------- done
+
+void FakturListActions::erledigen()
+{
+    const SortHold hold(store());
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
+        1)
+        return;
+    for (const qint64 i : marked)
+        closeFaktur(store(), i);
+    list_->calcDisp(0);
+}
+
+// ---------------------------------------------------------------- groups and colours
+
+void FakturListActions::setGroup()
+{
+    const ClPerson *persons = ClPerson::adr4c();
+    if (!persons || list_->selectedRows().isEmpty())
+        return;
+    if (!groupBox_) {
+        groupBox_ = new ClListbox(QStringLiteral("FakturGroupBox"));
+        groupBox_->groupList = true;
+        groupBox_->setWindowTitle(QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
+        groupBox_->awakeFromNib();
+    }
+    groupBox_->store()->setData(persons->groupArray());
+    groupBox_->setGroupWithBox(list_, QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
+    for (const qint64 i : markedIndexes())
+        store().faktDic(i).remove(QStringLiteral("GroupSortWords"));
+    list_->calcDisp(0);
+}
+
+void FakturListActions::setKindColor(int kind, const QColor &color)
+{
+    if (!isValidFormArt(kind) || !color.isValid())
+        return;
+    const Array colours = prefArray(QStringLiteral("FaktColorArray"));
+    const QColor text = QApplication::palette().color(QPalette::Text);
+    while (colours.count() < kFormArtCount)
+        colours.append(Value(fromQColor(text)));
+    colours.replace(kind, Value(fromQColor(color)));
+    setPrefObject(QStringLiteral("FaktColorArray"), Value(colours));
+    list_->redrawTable();
+}
+
+void FakturListActions::changeColor()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    const int kind = store().fakt(marked.first()).fStatus();
+    const Value current = kindColor(kind);
+    const QColor start = current.kind() == Value::Kind::Color ? toQColor(current.toColor())
+                                                               : QApplication::palette().color(QPalette::Text);
+    const QColor chosen = QColorDialog::getColor(start, list_, kindName(store().formArtArray(), kind),
+                                                 QColorDialog::DontUseNativeDialog);
+    setKindColor(kind, chosen);
+}
+
+// ---------------------------------------------------------------- receivables, merging
+
+void FakturListActions::showForderungen()
+{
+    ClForderungen dialog(&store(), list_);
+    dialog.openForderungen();
+}
+
+void FakturListActions::zusammenfassen()
+{
+    const SortHold hold(store());
+    const QList<qint64> marked = markedIndexes();
+    ClZusammenfassen options(list_);
+    if (options.openZusammenfassen() != ClDialog::ExitOk)
+        return;
+    MergeHeadings headings;
+    headings.use = prefBool(QStringLiteral("UseConflateText"), false);
+    headings.texts = conflateTexts();
+    headings.expand = expandFakturText;
+    const qint64 merged = mergeFakturen(store(), marked, headings);
+    if (merged < 0)
+        return;
+    if (list_->openDocument)
+        list_->openDocument(merged);
+    resort();
+}
+
+// ---------------------------------------------------------------- bank hand-over
+
+void FakturListActions::sendBankX()
+{
+    const SortHold hold(store());
+    ClFaktur &s = store();
+    QList<qint64> handedOver;
+    for (const qint64 i : markedIndexes()) {
+        bool skip = false;
+        for (const BankProblem &problem : bankHandoverProblems(s, i)) {
+            const int answer = problem.handedOver
+                                   ? askBox(problem.message, QStringLiteral("Abbrechen"), QStringLiteral("Nochmal"),
+                                            QStringLiteral("Überspringen"))
+                                   : askBox(problem.message, QStringLiteral("Abbrechen"), QString(),
+                                            QStringLiteral("Überspringen"));
+            if (answer == 1) {
+                list_->redrawTable();
+                return;
+            }
+            // "Nochmal" keeps it; every other problem skips the document.
+            if (!(problem.handedOver && answer == 2))
+                skip = true;
+        }
+        if (skip)
+            s.fakt(i).setMark(false);
+        else
+            handedOver << i;
+    }
+    list_->restoreMarks();
+    list_->redrawTable();
+    qint64 debits = 0, transfers = 0;
+    for (const qint64 i : handedOver)
+        (isBankTransfer(s.fakt(i).fStatus()) ? transfers : debits) += 1;
+    if (debits + transfers == 0)
+        return;
+    errorBox(fmt("Geprüft: %ld Lastschrift(en), %ld Überweisung(en).||Die Übergabe an Bank X Pro oder MacGiro ist "
+                 "in dieser Version nicht möglich.",
+                 debits, transfers));
+}
+
+// ---------------------------------------------------------------- batch output
+
+int FakturListActions::stapelausgabe(FormOutputMode mode)
+{
+    const SortHold hold(store());
+    ClFaktur &s = store();
+    lastSummary.clear();
+    if (list_->numberOfRows() == 0) {
+        list_->calcDisp(0);
+        return 0;
+    }
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return 0;
+    // First pass: every document has its recipient before anything goes out.
+    QList<qint64> links;
+    QStringList skipped;
+    for (const qint64 i : marked) {
+        const Dict person = faktcontacts::persDicForLink(s.fakt(i).fPersLink());
+        if (!person) {
+            errorBox(QStringLiteral("||Empfänger fehlt"));
+            return -1;
+        }
+        if (isMailMode(mode) && batchMailAddress(s, i, person).isEmpty()) {
+            if (askBox(fmt("E-Mail-Adresse von||%@||fehlt", getPersName1(person, 0)), QStringLiteral("Abbruch"),
+                       QString(), QStringLiteral("Weiter")) == 1)
+                return -1;
+            skipped << fmt("%@: keine E-Mail-Adresse", fakturTitle(s, i, s.fakt(i).fStatus()));
+            continue;
+        }
+        links << s.fakt(i).f_link();
+    }
+    // Second pass: each document through the one output, in its window.
+    BatchState batch;
+    batch.count = marked.size();
+    QStringList problems;
+    batch.problems = &problems;
+    ClTimebarWindow *bar = theApp ? theApp->timebar : nullptr;
+    if (bar)
+        bar->showCancellable(QStringLiteral("Stapelausgabe"));
+    qint64 done = 0, position = 0;
+    for (const qint64 link : links) {
+        if (bar && bar->cancelled()) {
+            skipped << QStringLiteral("Abgebrochen: die weiteren Formulare wurden nicht ausgegeben.");
+            break;
+        }
+        const qint64 i = s.faktIdxForLink(link);
+        if (s.fakt(i).f_link() != link)
+            continue;
+        const QString title = fakturTitle(s, i, s.fakt(i).fStatus());
+        if (bar)
+            bar->doTimebar(long(position * ClTimebarWindow::kWhole / qMax<qint64>(1, links.size())), title);
+        if (list_->openDocument)
+            list_->openDocument(i);
+        ClFormular *window = windowOf(s, i);
+        problems.clear();
+        bool delivered = false;
+        outputFaktur(s, i, mode, position == 0 ? BatchPosition::First : BatchPosition::Later, window, batch,
+                     &delivered);
+        ++position;
+        if (delivered)
+            ++done;
+        else
+            skipped << fmt("%@: %@", title,
+                           problems.isEmpty() ? QStringLiteral("nicht ausgegeben") : problems.join(QStringLiteral(", ")));
+        if ((window = windowOf(s, i)))
+            window->close();
+        s.markFakturChanged(s.faktDic(i));
+    }
+    if (bar)
+        bar->hideTimebar(QStringLiteral("Stapelausgabe"));
+    list_->calcDisp(0);
+    lastSummary = fmt("Stapelausgabe: %ld von %ld Formularen ausgegeben.", done, qint64(marked.size()));
+    if (!skipped.isEmpty())
+        lastSummary += QStringLiteral("||Nicht ausgegeben:|") + skipped.join(QLatin1Char('|'));
+    for (const QString &line : std::as_const(skipped))
+        errList(line, MessageColor::Red);
+    errorBox(lastSummary);
+    return 0;
+}
+
+// ---------------------------------------------------------------- wiring
+
+FakturListActions *installFakturListActions(ClFakturList *list) { return new FakturListActions(list); }
+
+} // namespace orv

@@ -15,6 +15,7 @@
 #include "contacts/ui/PersonActions.h"
 #include "contacts/ui/PersonImportAction.h"
 #include "contacts/ui/PersonWindow.h"
+#include "controller/ClCrashlog.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "controller/NetworkPairing.h"
@@ -24,6 +25,7 @@
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/ClDownload.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/ClEditDatumGrafik.h"
 #include "core/ui/ClEditName.h"
@@ -31,6 +33,7 @@
 #include "core/ui/ClErrorWindow.h"
 #include "core/ui/ClInfoWindow.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/ClUpdateWindow.h"
 #include "core/ui/ImportTimebar.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
@@ -80,6 +83,9 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     installPairingCodeItems(app.netzwerkMenu);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
+    app.checkUpdateMenuItem = appMenu->addAction(QStringLiteral("Nach neuer Version suchen …"));
+    app.checkUpdateMenuItem->setObjectName(QStringLiteral("checkUpdate"));
+    QObject::connect(app.checkUpdateMenuItem, &QAction::triggered, &app, &ClApp::checkUpdate);
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
@@ -107,6 +113,10 @@ QObjectList buildAll(ClApp &app)
     app.EditNameBox = new ClEditName();
     app.EditDatum = new ClEditDatum();
     app.EditDatumGrafik = new ClEditDatumGrafik();
+    // The update check's panel and download, and the crash report dialog.
+    app.UpdateWin = new ClUpdateWindow();
+    app.Download = new ClDownload(&app);
+    app.CrashlogBox = new ClCrashlog();
     // The shared attachment list, the period dialog behind choosePeriod and
     // the separator dialog of the text imports.
     app.AnhangBox = new ClAnhangBox();
@@ -124,6 +134,8 @@ QObjectList buildAll(ClApp &app)
             app.EditNameBox,
             app.EditDatum,
             app.EditDatumGrafik,
+            app.UpdateWin,
+            app.CrashlogBox,
             app.AnhangBox,
             period,
             separator};
@@ -206,6 +218,20 @@ ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
     };
     QObject::connect(personen, &ClPersonList::groupsChanged, list, &ClFakturList::reload);
     return list;
+}
+
+// Every record list prints, previews and exports through its list output,
+// whose formats its data file's root keeps.
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
+{
+    const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
+        list->printAction = [controller, list, header, store] {
+            controller->openAusgabeWindow(list->fixedRecords(), list, header, store->baseDic());
+        };
+    };
+    wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
+    wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
+    wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
 }
 
 QObjectList buildMain(ClApp &app)
@@ -347,6 +373,7 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

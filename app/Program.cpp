@@ -2,6 +2,7 @@
 
 #include "app/InterfaceFiles.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/output/BookkeepingProviders.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -9,6 +10,7 @@
 #include "core/log/Protocol.h"
 #include "core/time/Period.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/ClDownload.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "output/FormularInCalc.h"
@@ -32,6 +34,7 @@ void installSeams(ClApp &app)
     setErrorBoxRedrawHook(&redrawFormularInCalc);
     installFormatFilePanel();
     installDocumentProviders();
+    installBookkeepingProviders();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();
     setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },
@@ -104,6 +107,11 @@ Program::~Program()
     app_.EditNameBox = nullptr;
     app_.EditDatum = nullptr;
     app_.EditDatumGrafik = nullptr;
+    app_.UpdateWin = nullptr;
+    delete app_.Download; // a check under way ends with it
+    app_.Download = nullptr;
+    app_.CrashlogBox = nullptr;
+    app_.checkUpdateMenuItem = nullptr;
     app_.menuBar = nullptr;
     app_.aboutMenuItem = app_.quitMenuItem = nullptr;
     app_.clearSyncMenuItem = app_.optimizePicMenuItem = app_.netzwerkMenuTitle = nullptr;

@@ -4,11 +4,14 @@
 
 #include "app/Program.h"
 #include "controller/ClOrVi.h"
+#include "core/Globals.h"
 #include "core/boxes/Prompter.h"
 #include "core/log/Protocol.h"
 #include "core/system/QuitRequest.h"
+#include "core/text/Format.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/QtPrompter.h"
+#include "platform/CrashHandler.h"
 #include "platform/TerminationSignal.h"
 
 int main(int argc, char **argv)
@@ -16,6 +19,11 @@ int main(int argc, char **argv)
     using namespace orv;
     ClApp app(argc, argv);
     theApp = &app;
+    // A crash leaves a report that the next start offers to mail.
+    const QString name = QString::fromLatin1(kDisplayName);
+    platform::installCrashHandler(
+        platform::crashReportFolder(), name,
+        fmt("Programm: %@ %@   %@\n", name, versionString(kProgVersion, false), QString::fromLatin1(kBuildDate)));
     QtPrompter screenPrompter;
     setDefaultPrompter(&screenPrompter);
     installPrompterFromEnvironment();

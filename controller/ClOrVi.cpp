@@ -14,6 +14,7 @@
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "modules/pexo/ClPexo.h"
+#include "output/ui/ClAusgabe.h"
 
 #include <QCoreApplication>
 #include <QSessionManager>
@@ -45,6 +46,7 @@ ClOrVi::~ClOrVi()
     if (mainController != this)
         return;
     mainController = nullptr;
+    delete Ausgabe.data();
     setQuitHandler({});
     if (theApp)
         theApp->setControllerTimer({});
@@ -65,6 +67,8 @@ void ClOrVi::awakeFromNib()
         theApp->setQuitOnLastWindowClosed(false);
         connect(theApp, &QGuiApplication::lastWindowClosed, this, &ClOrVi::lastWindowClosed);
         connect(theApp, &QGuiApplication::commitDataRequest, this, &ClOrVi::commitData);
+        // The firm menu shows read-only mode when a news message switches it on.
+        connect(theApp, &ClApp::readOnlyChanged, this, [this] { fillMandantMenu(false); });
     }
     iniOrViForMandant(-1);
 }

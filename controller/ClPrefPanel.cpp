@@ -16,6 +16,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/Fields.h"
 #include "core/ui/Panels.h"
+#include "core/update/UpdateAddress.h"
 #include "framework/ListFunctions.h"
 #include "sync/SyncPass.h"
 
@@ -217,6 +218,11 @@ void ClPrefPanel::buildGeneralPage()
                                             {{QStringLiteral("Änderungen nach Rückfrage übernehmen"), 0},
                                              {QStringLiteral("Änderungen ohne Rückfrage übernehmen"), 1},
                                              {QStringLiteral("Ohne Übernehmen schließen"), 2}}));
+
+    updateServerField = new QLineEdit;
+    updateServerField->setObjectName(QStringLiteral("updateServerField"));
+    updateServerField->setPlaceholderText(QStringLiteral("https://…  (leer: keine Prüfung)"));
+    form->addRow(QStringLiteral("Adresse für neue Versionen:"), updateServerField);
 }
 
 void ClPrefPanel::buildNetworkPage()
@@ -335,6 +341,8 @@ void ClPrefPanel::openPreferences()
     // 9: quit warning and closing of edit dialogs.
     fillPrefControl(quitWarningButton, t.at(6));
     fillPrefControl(editClosePopup, t.at(7));
+
+    updateServerField->setText(dicString(g.userDefDic, QString::fromLatin1(kUpdateServerKey)));
 
     // 10.
     openDialog(false);
@@ -505,6 +513,12 @@ void ClPrefPanel::ok()
     // 11.
     takePrefControl(quitWarningButton, t.at(6));
     takePrefControl(editClosePopup, t.at(7));
+
+    if (g.userDefDic) {
+        setDicStr(g.userDefDic, QString::fromLatin1(kUpdateServerKey), updateServerField->text().trimmed());
+        if (theApp)
+            theApp->fillAppMenu();
+    }
 
     // 12.
     ClDialog::ok();

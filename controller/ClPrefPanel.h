@@ -63,6 +63,8 @@ public:
     QComboBox *iCalPopup = nullptr;
     QCheckBox *quitWarningButton = nullptr;
     QComboBox *editClosePopup = nullptr;
+    // The update server (machine-wide; empty: no update check).
+    QLineEdit *updateServerField = nullptr;
 
     // Fills every control from the stored settings and shows the window.
     virtual void openPreferences();

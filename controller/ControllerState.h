@@ -1,7 +1,7 @@
 #pragma once
-// The main controller's share of the process-wide state: the read-only
-// switch of the open firm, whether a sync pass ran since the last save, and
-// the address book the first start offers to import from. Reset with `g`.
+// The main controller's share of the process-wide state: whether a sync
+// pass ran since the last save, and the address book the first start offers
+// to import from. Reset with `g`.
 
 #include "core/LayerState.h"
 
@@ -10,7 +10,6 @@ class QObject;
 namespace orv {
 
 struct ControllerState {
-    bool readOnly = false;
     bool syncedSinceSave = false;
     QObject *addressBook = nullptr;
 };

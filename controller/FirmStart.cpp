@@ -2,6 +2,7 @@
 // lock, the stores, the data password, the data files, the checks, the
 // network roles and the windows.
 
+#include "controller/ClCrashlog.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "controller/TimerRules.h"
@@ -297,6 +298,9 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 23-26: windows and what has fallen due.
     openWindows();
     dueRecurringInvoices();
+
+    // 27: a crash report of an earlier run that was not answered yet.
+    findCrashReport();
 
     // 28
     g.running = true;

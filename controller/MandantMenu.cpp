@@ -28,9 +28,8 @@ constexpr qsizetype kFixedMandantItems = 3;
 void ClOrVi::fillMandantMenu(bool log)
 {
     if (functionMenu)
-        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !controllerG().readOnly
-                                   ? QStringLiteral("Funktionen")
-                                   : QStringLiteral("! Nur Lesen !"));
+        functionMenu->setTitle(dataLockFd() >= 0 && !g.dataReadOnly && !g.readOnly ? QStringLiteral("Funktionen")
+                                                                                   : QStringLiteral("! Nur Lesen !"));
     updateMainTitle();
     if (!mandantMenu)
         return;

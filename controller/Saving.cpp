@@ -191,7 +191,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     }
     // Read-only mode (also a data folder the start could not write) never
     // counts as saved: the lists keep their changes.
-    if (controllerG().readOnly || g.dataReadOnly) {
+    if (g.readOnly || g.dataReadOnly) {
         errList(QStringLiteral("Nur-Lesen-Modus: Es wurde nichts gesichert."), MessageColor::Red);
         return SaveOutcome::NotWritten;
     }
@@ -312,14 +312,18 @@ TerminateReply ClOrVi::applicationShouldTerminate()
             rememberOpenWindows();
         // Read-only mode writes nothing: the user decides before anything
         // closes; a stop by the system cannot wait for an answer.
-        const bool readOnly = controllerG().readOnly || g.dataReadOnly;
+        const bool readOnly = g.readOnly || g.dataReadOnly;
         if (readOnly && hasUnsavedChanges() && terminating_) {
             reportLostChanges(QStringLiteral("der Daten-Ordner kann nicht beschrieben werden"));
         } else if (readOnly && hasUnsavedChanges()) {
-            const int answer = askBox(QStringLiteral("Orvidan läuft im Nur-Lesen-Modus: die Änderungen können nicht "
-                                                     "gesichert werden.||Trotzdem beenden?"),
-                                      QStringLiteral("Abbrechen"), QString(), QStringLiteral("Beenden"));
-            if (answer != 2)
+            // The changes can still go into another folder before the end.
+            const int answer =
+                askBox(QStringLiteral("Orvidan läuft im Nur-Lesen-Modus: die Änderungen können nicht "
+                                      "in den Daten-Ordner gesichert werden.||Trotzdem beenden?"),
+                       QStringLiteral("Abbrechen"), QStringLiteral("Alles sichern unter …"), QStringLiteral("Beenden"));
+            if (answer == 2 && saveAllFilesDest() != 0)
+                return TerminateReply::Cancel;
+            if (answer == 1)
                 return TerminateReply::Cancel;
         }
         if (theApp && !switching_ && !theApp->applicationShouldTerminate()) {

@@ -5,6 +5,7 @@
 #include "core/crypto/NoteCipher.h"
 
 #include "core/text/Format.h"
+#include "core/update/VersionText.h"
 #include "platform/Appearance.h"
 #include "platform/MaintenanceSwitches.h"
 #include "platform/SystemInfo.h"
@@ -50,6 +51,7 @@ void resetProcessState()
     resetLayerStates();
     firmState = FirmState{};
     clearNoteKey();
+    updateCheckState() = UpdateCheckState{};
     prefs = Dict();
     secData = Dict();
     syncServer = nullptr;
@@ -62,7 +64,7 @@ int initGlobals()
     g.osVersion = platform::systemVersion();
     g.progVersion = kProgVersion;
     g.dataVersion = kDataVersion;
-    g.displayName = QStringLiteral("Orvidan X");
+    g.displayName = QString::fromLatin1(kDisplayName);
     g.osBefore13 = g.osVersion < 0x0D000000;
     g.os13OrLater = !g.osBefore13;
     g.keyedArchiver = true;

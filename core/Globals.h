@@ -22,6 +22,7 @@ class SyncEndpoint;
 inline constexpr qint64 kProgVersion = 0x0F050001;
 inline constexpr qint64 kDataVersion = 0x0F050000;
 inline constexpr auto kBuildDate = "2025-05-13";
+inline constexpr auto kDisplayName = "Orvidan X";
 
 struct Globals {
     QString dataFolder; // current firm's data folder, ending in "/"
@@ -58,6 +59,9 @@ struct Globals {
     DayNumber date = 0;
     quint32 timebaseNumer = 0, timebaseDenom = 0;
     bool dataReadOnly = false;
+    // Read-only mode for the rest of the run (a news message of the update
+    // check switches it on): nothing is saved into the data folder.
+    bool readOnly = false;
     Array mandantList;
     qint64 mandantLink = 0;
     bool quietRead = false;

@@ -271,10 +271,11 @@ qint64 FakturListFilter::calcDisp()
         combination = dicBool(group, QStringLiteral("Combination"));
     }
     const qint64 conditionKind = prefLong(QStringLiteral("FaktGroupFiltFormular"), 0) - 1;
-    // The project condition of the root (tag 24, combinations); a condition
-    // group tests the document's contact.
+    // The project condition of the root (tag 24, combinations: the groups
+    // required, excluded and how they combine); a condition group tests the
+    // document's contact.
     std::optional<GroupFilter> groups;
-    if (!groupCondition && (tag == kFilterConditions || combination))
+    if (tag == kFilterConditions || combination)
         groups.emplace(s.baseDic(), groupArray, [&s](const Dict &group) -> GroupFilter::ConditionTest {
             const auto test = persConditionTest(group);
             return [&s, test](const Dict &faktDic) {
@@ -282,9 +283,7 @@ qint64 FakturListFilter::calcDisp()
                 return i >= 0 && i < s.count() && test(faktcontacts::persDicForLink(s.fakt(i).fPersLink()));
             };
         });
-    const auto groupPasses = [&](qint64 i) {
-        return groupCondition ? groupCondition(s.faktDic(i)) : groups && groups->passes(s.faktDic(i));
-    };
+    const auto groupPasses = [&](qint64 i) { return groups && groups->passes(s.faktDic(i)); };
     const auto condition = [&](qint64 i) {
         return period(i) && done(i) && searched(i) && (conditionKind < 0 || s.fakt(i).fStatus() == conditionKind) &&
                groupPasses(i);

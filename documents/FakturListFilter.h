@@ -83,8 +83,6 @@ public:
     Array aufnaeherArray;
     // The group entries of the filter pop-up (the contacts' group list).
     Array groupArray;
-    // Filter 24 and combination groups: the condition test of a document.
-    std::function<bool(const Dict &faktDic)> groupCondition;
 
     // The search text; words are separated by blanks, each must match.
     void setSearch(const QString &text);

@@ -24,6 +24,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/MakerAddresses.h"
 #include "core/ui/Panels.h"
+#include "core/update/UpdateAddress.h"
 #include "platform/Appearance.h"
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"
@@ -234,6 +235,10 @@ void ClApp::fillAppMenu()
         aboutMenuItem->setText(fmt("Über %@...", g.displayName));
     if (quitMenuItem)
         quitMenuItem->setText(fmt("%@ beenden", g.displayName));
+    if (checkUpdateMenuItem)
+        checkUpdateMenuItem->setText(dicString(g.userDefDic, QString::fromLatin1(kUpdateServerKey)).trimmed().isEmpty()
+                                         ? QStringLiteral("Nach neuer Version suchen (nicht eingerichtet)")
+                                         : QStringLiteral("Nach neuer Version suchen …"));
 }
 
 QMenu *ClApp::headerContextMenuFor(QObject *listWindow, std::function<void()> manageColumns,
@@ -412,6 +417,8 @@ void ClApp::timer()
             protocolRollover();
         lastDayNumber_ = g.date;
     }
+
+    updateCheckPass();
 
     if (controllerTimer_)
         controllerTimer_();

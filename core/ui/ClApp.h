@@ -69,6 +69,7 @@ public:
     QAction *quitMenuItem = nullptr;
     QAction *clearSyncMenuItem = nullptr;
     QAction *optimizePicMenuItem = nullptr;
+    QAction *checkUpdateMenuItem = nullptr;
     QMenu *netzwerkMenu = nullptr;
     QAction *netzwerkMenuTitle = nullptr;
     QMenu *headerContextMenu = nullptr;
@@ -133,6 +134,9 @@ public:
     ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox, int formatArt);
 
     void about();
+    // "Nach neuer Version suchen …": a check the user asked for; it says
+    // so when no update server is set up.
+    void checkUpdate();
     void documentation();
     // The ReadMe: shown once per run, or again when forced (menu action).
     void changes() { readMe(true); }
@@ -170,11 +174,17 @@ public:
 public Q_SLOTS:
     void timer();
 
+Q_SIGNALS:
+    // A news message of the update check switched on read-only mode.
+    void readOnlyChanged();
+
 protected:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
     void updateSleepVeto();
+    // The daily update check and the consumption of a fetched version text.
+    void updateCheckPass();
 
     QMap<QString, NibBuilder> nibs_;
     DiscoveryFactory discoveryFactory_;

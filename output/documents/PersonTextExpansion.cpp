@@ -13,7 +13,11 @@ QString expandPersonText(const QString &text, const Dict &person, qint64 entryLi
     OutputState o;
     o.context.person = person;
     o.context.billingAddressLink = entryLink;
-    // Placed as a row of a print format in the default face.
+    return expandInDefaultFace(o, text);
+}
+
+QString expandInDefaultFace(OutputState &o, const QString &text)
+{
     const Dict attributes = Dict::make();
     attributes.insert(attrkey::font, Value(QStringLiteral("Helvetica")));
     attributes.insert(attrkey::size, Value(12.0));

@@ -10,6 +10,12 @@
 
 namespace orv {
 
+struct OutputState;
+
 QString expandPersonText(const QString &text, const Dict &person, qint64 entryLink);
+
+// The text placed as a row of a print format in the default face, its
+// placeholders filled from the context of o (the document texts use it too).
+QString expandInDefaultFace(OutputState &o, const QString &text);
 
 } // namespace orv

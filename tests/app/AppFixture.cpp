@@ -247,6 +247,15 @@ void AppTest::settle()
 
 QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }
 
+void AppTest::startAgain()
+{
+    program_.reset();
+    program_ = std::make_unique<Program>(*theApp);
+    ASSERT_NE(controller(), nullptr);
+    ASSERT_TRUE(g.running) << "the demo firm did not start again";
+    controller()->setTerminateAction([this] { ++terminations_; });
+}
+
 bool AppTest::quitFromMenu()
 {
     const int before = terminations_;

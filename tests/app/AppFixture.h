@@ -65,6 +65,9 @@ protected:
 
     // Quits through the menu; true when the quit sequence ended the program.
     bool quitFromMenu();
+    // A new run of the program on the same firm and machine-wide settings
+    // (after quitFromMenu, or as after a crash without it).
+    void startAgain();
     int terminations() const { return terminations_; }
 
 private:

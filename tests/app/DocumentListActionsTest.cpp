@@ -3,6 +3,8 @@
 // window, merging two invoices into one whose rows and totals are their
 // sum, and the receivables overview.
 
+#include "articles/ui/ClArtikelWindow.h"
+#include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
@@ -97,6 +99,30 @@ TEST_F(AppTest, TheHeaderEditorFromTheListAndFromTheDocumentWindow)
     EXPECT_TRUE(cancel.acted());
     EXPECT_EQ(dicString(d, QStringLiteral("Remark")), QStringLiteral("Aus der Liste"));
     EXPECT_EQ(dicObject(d, QStringLiteral("OpenDialog")).toObject(), window);
+    window->close();
+}
+
+// A new document from the list takes the contact marked in the contact
+// list and opens beside the article list.
+TEST_F(AppTest, ANewDocumentFromTheListTakesTheMarkedContact)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *personen = visibleWindow<ClPersonList>();
+    ASSERT_NE(personen, nullptr);
+    clickRow(personen->listView(), 1);
+    personen->saveMarks();
+    const qint64 contact = dicLong(personen->disp().at(1).toDict(), QStringLiteral("Link"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = showAll(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    const qint64 before = ClFaktur::adr4c()->count();
+    chooseContextMenu(list->listView(), 0, QStringLiteral("newEntry"));
+    settle();
+    EXPECT_EQ(ClFaktur::adr4c()->count(), before + 1);
+    auto *window = visibleWindow<ClFormular>();
+    ASSERT_NE(window, nullptr) << "the new document opened in no window";
+    EXPECT_EQ(ClFaktur::adr4c()->fakt(window->f_pos()).fPersLink(), contact);
+    EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "the article list opens beside it";
     window->close();
 }
 

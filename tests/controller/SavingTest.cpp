@@ -10,6 +10,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ protected:
 // changes, the quit asks first, and the copy into a folder still works.
 TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
 {
-    controllerG().readOnly = true;
+    g.readOnly = true;
     addContact(QStringLiteral("777"), QStringLiteral("Nur Lesen"));
     const QByteArray before = contents(first + QStringLiteral("Personen"));
     EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
@@ -67,6 +68,17 @@ TEST_F(SavingTest, ReadOnlyModeWritesNothingAndAsksBeforeQuitting)
     boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Abbrechen"));
     controller->requestQuit();
     EXPECT_EQ(terminations, 0);
+    // The question offers the copy into another folder; a cancelled folder
+    // choice keeps the program running with its changes.
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.shown().last().buttons.contains(QStringLiteral("Alles sichern unter …")));
+    boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Alles sichern unter …"));
+    {
+        ModalDriver chooser([](QWidget *modal) { ModalDriver::pressKey(modal, Qt::Key_Escape); });
+        controller->requestQuit();
+    }
+    EXPECT_EQ(terminations, 0);
+    EXPECT_TRUE(ClPerson::adr4c()->listChanged());
     boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Beenden"));
     controller->requestQuit();
     EXPECT_EQ(terminations, 1);

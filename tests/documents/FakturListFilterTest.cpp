@@ -86,11 +86,19 @@ QStringList list(std::initializer_list<const char *> items)
 
 TEST_F(FakturListFilterTest, EachFilter)
 {
-    const Dict group = Dict::make();
-    setDicLong(group, QStringLiteral("Link"), 3);
     filter.groupArray = Array::make();
-    filter.groupArray.append(Value(group));
+    for (const qint64 link : {3, 4}) {
+        const Dict group = Dict::make();
+        setDicLong(group, QStringLiteral("Link"), link);
+        filter.groupArray.append(Value(group));
+    }
     dicIndexSet(store().faktDic(find(QStringLiteral("quote"))), QStringLiteral("GroupIdxSet")).add(3);
+    // The project condition of the root: group 4 required, group 3 excluded.
+    dicIndexSet(store().faktDic(find(QStringLiteral("letter"))), QStringLiteral("GroupIdxSet")).add(4);
+    dicIndexSet(store().faktDic(find(QStringLiteral("credit"))), QStringLiteral("GroupIdxSet")).add(3);
+    dicIndexSet(store().faktDic(find(QStringLiteral("credit"))), QStringLiteral("GroupIdxSet")).add(4);
+    dicIndexSet(store().baseDic(), QStringLiteral("GroupPosIdxSet")).add(4);
+    dicIndexSet(store().baseDic(), QStringLiteral("GroupNegIdxSet")).add(3);
     for (qint64 i = 0; i < store().count(); ++i)
         store().faktDic(i).remove(QStringLiteral("Changed"));
     setDicBool(store().faktDic(find(QStringLiteral("quote"))), QStringLiteral("Changed"), true);
@@ -98,10 +106,6 @@ TEST_F(FakturListFilterTest, EachFilter)
     dicIndexSet(store().faktDic(find(QStringLiteral("order"))), QStringLiteral("ChangeSet")).add(2);
     store().fakt(find(QStringLiteral("confirmation"))).setMark(true);
     store().fakt(deleted).setMark(true);
-    setDicStr(store().faktDic(find(QStringLiteral("letter"))), QStringLiteral("Remark"), QStringLiteral("Projekt X"));
-    filter.groupCondition = [](const Dict &d) {
-        return dicString(d, QStringLiteral("Remark")) == QStringLiteral("Projekt X");
-    };
 
     struct Case {
         qint64 tag;
@@ -129,7 +133,7 @@ TEST_F(FakturListFilterTest, EachFilter)
         {kFilterDeleted, list({"deleted"})},
         {kFilterNothing23, {}},
         {kFilterConditions, list({"letter"})},
-        {kFilterFirstGroup, list({"quote"})},
+        {kFilterFirstGroup, list({"quote", "credit"})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shown(c.tag).join(u','), c.rows.join(u',')) << "filter " << c.tag;

@@ -56,6 +56,7 @@ void prepareEnvironment()
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root + "/Dokumente").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QDir().mkpath(home->path() + QStringLiteral("/config"));

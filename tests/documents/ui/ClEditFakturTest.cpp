@@ -9,8 +9,10 @@
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClEditFaktur.h"
+#include "documents/ui/ClFakturList.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "tests/documents/ui/FormularFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCheckBox>
@@ -135,6 +137,38 @@ TEST_F(ClEditFakturTest, TheDueDateFollowsTheTermsAndTheReminderGoesToTheCalenda
     EXPECT_EQ(dayNumberOfDate(dicDate(d, QStringLiteral("RemindTime"))), day(2026, 3, 20));
     EXPECT_FALSE(dicString(d, QStringLiteral("IcalId")).isEmpty()) << "the reminder's event was written";
     EXPECT_TRUE(dicBool(d, QStringLiteral("Changed")));
+}
+
+// Next saves, goes on to the following row of the list and marks it there.
+TEST_F(ClEditFakturTest, NextWalksToTheFollowingRowOfTheList)
+{
+    addDoc(kAngebot, day(2026, 3, 1), 1);
+    addDoc(kAngebot, day(2026, 3, 2), 2);
+    ClFakturList list(&store());
+    list.show();
+    list.calcDisp(0);
+    ASSERT_GE(list.numberOfRows(), 2);
+    const qint64 first = list.recordIndexOfRow(0), following = list.recordIndexOfRow(1);
+    QList<qint64> seen;
+    std::unique_ptr<ModalDriver> second;
+    ModalDriver walk([&](QWidget *modal) {
+        auto *e = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(e, nullptr);
+        seen << e->editPos();
+        e->bemerkField->setText(QStringLiteral("eins"));
+        ModalDriver::clickButton(modal, QStringLiteral("nextButton"));
+        second = std::make_unique<ModalDriver>([&](QWidget *next) {
+            if (auto *e2 = qobject_cast<ClEditFaktur *>(next))
+                seen << e2->editPos();
+            ModalDriver::clickButton(next, QStringLiteral("okButton"));
+        });
+    });
+    list.markRow(0, false);
+    editFakturHeader(&store(), &list, first, 0, false);
+    EXPECT_EQ(seen, (QList<qint64>{first, following}));
+    EXPECT_EQ(dicString(doc(first), QStringLiteral("Remark")), QStringLiteral("eins"));
+    EXPECT_EQ(list.selectedRows(), QList<qsizetype>{1});
+    EXPECT_FALSE(store().dialogIsOpen) << "the re-sort waits only while the editor is open";
 }
 
 } // namespace

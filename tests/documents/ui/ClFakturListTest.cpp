@@ -192,5 +192,29 @@ TEST_F(ClFakturListTest, GroupEntriesFollowTheContactGroups)
     EXPECT_EQ(list->filterPopup->itemText(before), QStringLiteral("Projekt Garten"));
 }
 
+// A combination group as filter copies its sets into the root, so that a
+// later project condition starts from them, and shows the documents of it.
+TEST_F(ClFakturListTest, ACombinationGroupBecomesTheProjectCondition)
+{
+    const Array groups = dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("GroupArray"));
+    const Dict garden = Dict::make();
+    setDicLong(garden, QStringLiteral("Link"), 9);
+    groups.append(Value(garden));
+    const Dict combination = Dict::make();
+    setDicLong(combination, QStringLiteral("Link"), 10);
+    setDicBool(combination, QStringLiteral("Combination"), true);
+    dicIndexSet(combination, QStringLiteral("CombiPosIdxSet")).add(9);
+    setDicLong(combination, QStringLiteral("CombiMode"), 1);
+    groups.append(Value(combination));
+    dicIndexSet(store().faktDic(quote), QStringLiteral("GroupIdxSet")).add(9);
+    list->reload();
+    list->changeFilter(kFilterFirstGroup + 1);
+    const Dict root = store().baseDic();
+    EXPECT_TRUE(dicObject(root, QStringLiteral("GroupPosIdxSet")).toIndexSet().contains(9));
+    EXPECT_EQ(dicLong(root, QStringLiteral("GroupFiltMode")), 1);
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->recordIndexOfRow(0), quote);
+}
+
 } // namespace
 } // namespace orv::test

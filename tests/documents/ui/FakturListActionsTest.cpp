@@ -74,6 +74,7 @@ protected:
     void mark(const QList<qint64> &indexes)
     {
         list->calcDisp(0);
+        list->unmarkAllRows(list->fixedRecords());
         for (qsizetype row = 0; row < list->numberOfRows(); ++row)
             if (indexes.contains(list->recordIndexOfRow(row)))
                 list->markRow(row, true);
@@ -149,6 +150,32 @@ TEST_F(FakturListActionsTest, BankChecksSkipAFailingDocumentBeforeTheHandOver)
     actions->sendBankX();
     EXPECT_TRUE(store().fakt(good).mark());
     EXPECT_FALSE(store().fakt(bad).mark());
+}
+
+// Deleting marks first; deleting a deleted document removes it, unless it
+// was issued: the store keeps an invoice with its number.
+TEST_F(FakturListActionsTest, DeleteMarksThenRemovesButKeepsIssuedInvoices)
+{
+    setPrefBool(QStringLiteral("AskDelete"), false);
+    const qint64 issued = invoiceFor(21, QStringLiteral("Anna Eins"), QString(), 101);
+    const qint64 draft = addDoc(kAngebot);
+    const qint64 issuedLink = store().fakt(issued).f_link(), draftLink = store().fakt(draft).f_link();
+    const qint64 before = store().count();
+    mark({issued, draft});
+    actions->deleteEntry();
+    EXPECT_EQ(store().count(), before);
+    EXPECT_TRUE(store().fakt(issued).deleted());
+    EXPECT_TRUE(store().fakt(draft).deleted());
+
+    list->setFilter(kFilterDeleted);
+    mark({issued, draft});
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("hat eine Rechnungsnummer oder eine Buchung und bleibt erhalten"), QStringLiteral("OK"));
+    actions->deleteEntry();
+    EXPECT_EQ(store().count(), before - 1);
+    EXPECT_EQ(store().fakt(store().faktIdxForLink(issuedLink)).f_link(), issuedLink);
+    for (qint64 i = 0; i < store().count(); ++i)
+        EXPECT_NE(store().fakt(i).f_link(), draftLink);
 }
 
 TEST_F(FakturListActionsTest, ClosingDocumentsAndKindColours)

@@ -220,6 +220,20 @@ ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
     return list;
 }
 
+// Every record list prints, previews and exports through its list output,
+// whose formats its data file's root keeps.
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
+{
+    const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
+        list->printAction = [controller, list, header, store] {
+            controller->openAusgabeWindow(list->fixedRecords(), list, header, store->baseDic());
+        };
+    };
+    wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
+    wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
+    wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
+}
+
 QObjectList buildMain(ClApp &app)
 {
     auto *controller = new ClOrVi(&app);
@@ -359,6 +373,7 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -2,6 +2,7 @@
 
 #include "app/InterfaceFiles.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/output/BookkeepingProviders.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -33,6 +34,7 @@ void installSeams(ClApp &app)
     setErrorBoxRedrawHook(&redrawFormularInCalc);
     installFormatFilePanel();
     installDocumentProviders();
+    installBookkeepingProviders();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();
     setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },

@@ -14,6 +14,7 @@
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "modules/pexo/ClPexo.h"
+#include "output/ui/ClAusgabe.h"
 
 #include <QCoreApplication>
 #include <QSessionManager>
@@ -45,6 +46,7 @@ ClOrVi::~ClOrVi()
     if (mainController != this)
         return;
     mainController = nullptr;
+    delete Ausgabe.data();
     setQuitHandler({});
     if (theApp)
         theApp->setControllerTimer({});

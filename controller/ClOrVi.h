@@ -8,6 +8,7 @@
 // reaches it through adr4c().
 
 #include "controller/SaveOutcome.h"
+#include "core/record/Value.h"
 #include "core/ui/ClAppBase.h"
 
 #include <QByteArray>
@@ -32,6 +33,8 @@ namespace orv {
 class ArtikelActions;
 class ClAfa;
 class ClArtikel;
+class ClAusgabe;
+class ClBase;
 class ClBuchung;
 class ClFaktur;
 class ClFormular;
@@ -46,6 +49,7 @@ class ClProfit;
 class ClRegel;
 class PersonActions;
 struct DataFile;
+struct StoreDesc;
 
 class ClOrVi : public ClAppBase {
     Q_OBJECT
@@ -85,6 +89,12 @@ public:
     // parts call: the contact editor, a contact marked changed).
     PersonActions *personActions = nullptr;
     ArtikelActions *artikelActions = nullptr;
+
+    // The list output of the record lists (made on first use).
+    QPointer<ClAusgabe> Ausgabe;
+    // Opens the list output on the formats kept in the list's root: the
+    // print action of every record list.
+    ClAusgabe *openAusgabeWindow(StoreDesc *w, ClBase *list, const QString &header, const Dict &baseDic);
 
     // The open document windows, and the one made last.
     DocumentWindows *documentWindows = nullptr;

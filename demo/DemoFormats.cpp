@@ -71,6 +71,44 @@ bool addDefaultDocumentFormat(const Dict &fakturRoot, const QString &formatsFold
     return true;
 }
 
+bool addDefaultListFormats(const Dict &root, const QString &dataFileName, const QString &formatsFolder,
+                           QString *error)
+{
+    struct ListFormat {
+        const char *dataFile;
+        const char *file;
+        const char *name;
+        bool labels;
+    };
+    static const ListFormat kFormats[] = {
+        {"Personen", "Personen Adressliste", "Adressliste", false},
+        {"Personen", "Personen Etiketten", "Etiketten 3 × 8", true},
+        {"Artikel", "Artikel Preisliste", "Preisliste", false},
+        {"Fakturierung", "Belegliste", "Belegliste", false},
+        {"Buchungen", "Buchungen Journal", "Journal", false},
+    };
+    const Array formats = dicArray(dicDic(root, QStringLiteral("FormateDic")), QStringLiteral("Formate"));
+    if (formats.count() > 0)
+        return true;
+    for (const ListFormat &f : kFormats) {
+        if (dataFileName != QLatin1String(f.dataFile))
+            continue;
+        QFile file(formatsFolder + QStringLiteral("/Listen/") + QString::fromUtf8(f.file) + QStringLiteral(".rtf"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.fileName();
+            return false;
+        }
+        const Dict format = Dict::make();
+        setDicLong(format, reckey::kLink, formats.count() + 1);
+        setDicLong(format, QStringLiteral("Pos"), formats.count() + 1);
+        setDicStr(format, QStringLiteral("Name"), QString::fromUtf8(f.name));
+        format.insert(QStringLiteral("Text"), Value(readRtf(file.readAll())));
+        setDicBool(format, QStringLiteral("3inReihe"), f.labels);
+        formats.append(Value(format));
+    }
+    return true;
+}
+
 bool copyListFormats(const QString &formatsFolder, const QString &outFolder, QString *error)
 {
     for (const char *group : {"Konten", "Gewinn"}) {

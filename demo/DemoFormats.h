@@ -3,7 +3,9 @@
 // RTF sources under demo/Formate: the document format "Standard", whose
 // text of each document kind is put together from parts (address field,
 // document head or letter head, lines and totals, closing), the list
-// formats of the bookkeeping statements, and the letterhead
+// formats of the bookkeeping statements, the list-output formats of the
+// record lists (address list and labels, price list, document list,
+// journal), and the letterhead
 // "Firmen_Logo.pdf".
 
 #include "core/record/Value.h"
@@ -15,6 +17,12 @@ namespace orv {
 // Appends the format "Standard" to "FormularFormatArray" of the root
 // unless the list has a format already; false with the missing file.
 bool addDefaultDocumentFormat(const Dict &fakturRoot, const QString &formatsFolder, QString *error);
+
+// Adds the default list-output formats of the data file's list (contacts,
+// articles, documents, bookings) to "FormateDic"/"Formate" of its root
+// unless the list has formats already; false with the missing file.
+bool addDefaultListFormats(const Dict &root, const QString &dataFileName, const QString &formatsFolder,
+                           QString *error);
 
 // Copies the ".Form" files of "Konten" and "Gewinn" under formatsFolder
 // into "Formate/Konten" and "Formate/Gewinn" under the output folder.

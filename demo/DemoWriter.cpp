@@ -125,6 +125,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(missing));
         return 1;
     }
+    for (const DataFile &f : dataFiles())
+        if (f.demo && !addDefaultListFormats(f.store()->baseDic(), f.fileName(), formats, &missing)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(missing));
+            return 1;
+        }
     ClFaktur::adr4c()->setData(dicArray(ClFaktur::adr4c()->baseDic(), QStringLiteral("FakturArray")));
     // A new firm's VAT rates, which the documents' totals are computed with.
     firmState.vatTable = kDefaultVatRates;

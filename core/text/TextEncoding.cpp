@@ -123,4 +123,19 @@ bool canEncode(const QString &text, TextEncoding encoding)
     return lossless;
 }
 
+QString unencodableCharacters(const QString &text, TextEncoding encoding)
+{
+    QString missing;
+    if (encoding == TextEncoding::Utf8)
+        return missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        if (!missing.contains(character) && !canEncode(character, encoding))
+            missing += character;
+    }
+    return missing;
+}
+
 } // namespace orv

@@ -24,4 +24,8 @@ QByteArray encodeText(const QString &text, TextEncoding encoding, bool *lossless
 // True when every character of the text has a byte in the encoding.
 bool canEncode(const QString &text, TextEncoding encoding);
 
+// The characters of the text the encoding lacks, each once, in the order
+// they first appear (a surrogate pair as one character).
+QString unencodableCharacters(const QString &text, TextEncoding encoding);
+
 } // namespace orv

@@ -9,6 +9,7 @@
 #include "output/documents/PersonTextExpansion.h"
 #include "output/engine/OutputEngine.h"
 #include "output/engine/VarOptions.h"
+#include "tests/output/engine/ProviderShadows.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
 
 using namespace orv;
@@ -29,16 +30,7 @@ struct Case {
 TEST(DocumentPlaceholders, NoNameIsHiddenByAnEarlierPrefix)
 {
     installDocumentProviders();
-    for (const ValueProvider &provider : valueProviders()) {
-        const QList<ProviderName> &names = provider.names();
-        for (qsizetype later = 0; later < names.size(); ++later)
-            for (qsizetype earlier = 0; earlier < later; ++earlier) {
-                const QString &a = names.at(earlier).name, &b = names.at(later).name;
-                if (nameMatches(b, a) && !provider.knownShadows.contains(qMakePair(a, b)))
-                    ADD_FAILURE() << provider.title.toStdString() << ": " << a.toStdString() << " hides "
-                                  << b.toStdString();
-            }
-    }
+    test::expectNoHiddenNames();
 }
 
 TEST_F(DocumentOutputTest, ContactValuesAndTheirFallbacks)

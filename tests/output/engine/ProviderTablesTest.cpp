@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "output/engine/VarOptions.h"
+#include "tests/output/engine/ProviderShadows.h"
 #include "tests/output/engine/EngineFixture.h"
 
 using namespace orv;
@@ -11,16 +12,7 @@ using orv::test::EngineTest;
 // of the same table begins with can never be reached.
 TEST(ProviderTables, NoNameIsHiddenByAnEarlierPrefix)
 {
-    for (const ValueProvider &provider : valueProviders()) {
-        const QList<ProviderName> &names = provider.names();
-        for (qsizetype later = 0; later < names.size(); ++later)
-            for (qsizetype earlier = 0; earlier < later; ++earlier) {
-                const QString &a = names.at(earlier).name, &b = names.at(later).name;
-                if (nameMatches(b, a) && !provider.knownShadows.contains(qMakePair(a, b)))
-                    ADD_FAILURE() << provider.title.toStdString() << ": " << a.toStdString() << " hides "
-                                  << b.toStdString();
-            }
-    }
+    test::expectNoHiddenNames();
 }
 
 TEST_F(EngineTest, GeneralValues)

@@ -59,7 +59,9 @@ TEST_F(AppTest, TheMenuKeysWorkFromEveryWindow)
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr);
     QApplication::setActiveWindow(contacts);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(contacts));
+    // Activation comes from the platform a little later; a busy machine can
+    // take longer than the default five seconds.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(contacts, 30000));
     ASSERT_EQ(visibleWindow<ClArtikelWindow>(), nullptr);
     QTest::keyClick(contacts->listView(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "Ctrl+2 in the contact list opened no article list";

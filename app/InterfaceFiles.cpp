@@ -95,6 +95,10 @@ QObjectList buildAll(ClApp &app)
     QMenu *fileMenu = bar->addMenu(QStringLiteral("Ablage"));
     QObject::connect(fileMenu->addAction(QStringLiteral("Neuer Text")), &QAction::triggered, &app, &ClApp::newText);
     QObject::connect(fileMenu->addAction(QStringLiteral("Text öffnen …")), &QAction::triggered, &app, &ClApp::openText);
+    // The page layout of every print: paper, orientation and the printer
+    // the next print takes.
+    QObject::connect(fileMenu->addAction(QStringLiteral("Seite einrichten …")), &QAction::triggered, &app,
+                     &ClApp::runPageLayout);
     QMenu *windowMenu = bar->addMenu(QStringLiteral("Fenster"));
     QObject::connect(windowMenu->addAction(QStringLiteral("Meldungen")), &QAction::triggered, &app,
                      &ClApp::openMeldungen);

@@ -114,8 +114,11 @@ public:
     // (app/InterfaceFiles.cpp): its menu item then opens it (behind the
     // data password for the bookkeeping windows) and runs `onOpen` after
     // it shows; an item whose window is not registered says that the
-    // window does not exist yet.
-    void registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen = {});
+    // window does not exist yet. A window that has no item of its own
+    // yet gets one titled menuTitle (objectName "open" and the name
+    // without blanks), now or when the main window is set up.
+    void registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen = {},
+                        const QString &menuTitle = QString());
     // Opens the window registered under the stored name (under `name` for
     // its frame) and runs its onOpen; false when there is none.
     bool openRegistered(const QString &stored, const QString &name);
@@ -291,6 +294,8 @@ private:
     QMap<QString, QPointer<QWidget>> windows_;
     using OpenStep = std::function<void()>;
     QMap<QString, OpenStep> windowOpened_; // the onOpen of registerWindow
+    QList<std::pair<QString, QString>> windowMenuTitles_; // name, title: items registerWindow adds
+    void addWindowMenuItem(const QString &name, const QString &title);
     // Owner names of the firm that was current when a firm was added.
     QString ownerFirma_, ownerVorname_, ownerNachname_;
     void applyOwnerNames();

@@ -94,6 +94,9 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     addItem(windows, QStringLiteral("Pexo"), QStringLiteral("openPexo"), this, &ClOrVi::openPexoWindow);
     addItem(windows, QStringLiteral("Vorderstes Formular"), QStringLiteral("topFormular"), this,
             &ClOrVi::topFormularWindow);
+    // The windows registered with a menu title before the menu was there.
+    for (const auto &[name, title] : std::as_const(windowMenuTitles_))
+        addWindowMenuItem(name, title);
 
     // The firm menu: the firms (filled at every firm start), then its three fixed items.
     mandantMenu = new QMenu(QStringLiteral("Mandant"), bar);
@@ -152,6 +155,25 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     };
     appWide(bar->actions());
     updateMainTitle();
+}
+
+void ClOrVi::addWindowMenuItem(const QString &name, const QString &title)
+{
+    if (!windowMenuTitles_.contains({name, title}))
+        windowMenuTitles_.append({name, title});
+    QMenu *windows = menuBar ? menuTitled(menuBar, QStringLiteral("Fenster")) : nullptr;
+    if (!windows)
+        return; // added when the main window is set up
+    const QString objectName = QStringLiteral("open") + QString(name).remove(u' ');
+    for (const QAction *a : windows->actions())
+        if (a->objectName() == objectName)
+            return;
+    QAction *item = windows->addAction(title);
+    item->setObjectName(objectName);
+    connect(item, &QAction::triggered, this, [this, name, title] {
+        if (!openRegistered(name, name))
+            windowMissing(title);
+    });
 }
 
 void ClOrVi::updateMainTitle()

@@ -61,13 +61,16 @@ const QStringList &ClOrVi::windowNames()
     return names;
 }
 
-void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen)
+void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen,
+                           const QString &menuTitle)
 {
     windows_.insert(name, window);
     if (onOpen)
         windowOpened_.insert(name, std::move(onOpen));
     else
         windowOpened_.remove(name);
+    if (!menuTitle.isEmpty())
+        addWindowMenuItem(name, menuTitle);
 }
 
 bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }

@@ -213,8 +213,16 @@ qint64 FakturListFilter::calcDisp()
         }
         layoutData_ = data;
     }
-    if (!search_.isEmpty())
+    // The documents holding the search words, by their dictionaries'
+    // places: one scan of the cached texts (narrowed while the user types
+    // on) instead of a lookup per document.
+    std::vector<char> holdsWords;
+    if (!search_.isEmpty()) {
         cache_.begin(data, searchTexts(), words_);
+        holdsWords.assign(size_t(dicts.size()), 0);
+        for (const qsizetype at : cache_.matchingPositions())
+            holdsWords[size_t(at)] = 1;
+    }
 
     const auto visible = [&](qint64 i) { return staff.visible(dic(i)); };
     const auto period = [&](qint64 i) {
@@ -225,7 +233,12 @@ qint64 FakturListFilter::calcDisp()
         return day == 0 || (day >= s.periodStart && day <= s.periodEnd);
     };
     const auto done = [&](qint64 i) { return showDone || !s.fakt(i).flag(kErledigt); };
-    const auto searched = [&](qint64 i) { return searchMatches(i); };
+    const auto searched = [&](qint64 i) {
+        if (search_.isEmpty() || numberMatches(i))
+            return true;
+        const qint32 at = s.fakt(i).fDicIdx();
+        return at >= 0 && size_t(at) < holdsWords.size() && holdsWords[size_t(at)] != 0;
+    };
 
     // Preparations of the filters that choose by a working mark.
     if (tag == kFilterDeliverableOrders)

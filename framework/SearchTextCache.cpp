@@ -454,7 +454,7 @@ bool SearchTextCache::extendsLastWords() const
     return true;
 }
 
-Array SearchTextCache::matchingRecords()
+const std::vector<qsizetype> &SearchTextCache::matchingPositions()
 {
     build();
     std::vector<qsizetype> found;
@@ -468,18 +468,22 @@ Array SearchTextCache::matchingRecords()
             if (holdsAll(textAt(i)))
                 found.push_back(i);
     }
-    const Array out = Array::make();
-    {
-        const UncountedMutations uncounted; // the result only refers to records
-        const QList<Value> &records = data_.items();
-        for (const qsizetype i : found)
-            out.append(records.at(i));
-    }
     lastWords_.clear();
     for (const FoldedWord &w : words_)
         lastWords_.push_back(w.text());
     lastFound_ = std::move(found);
     lastValid_ = true;
+    return lastFound_;
+}
+
+Array SearchTextCache::matchingRecords()
+{
+    const std::vector<qsizetype> &found = matchingPositions();
+    const Array out = Array::make();
+    const UncountedMutations uncounted; // the result only refers to records
+    const QList<Value> &records = data_.items();
+    for (const qsizetype i : found)
+        out.append(records.at(i));
     return out;
 }
 

@@ -61,6 +61,9 @@ public:
     // While the words extend those of the last call (and nothing changed)
     // only the records found then are looked at.
     Array matchingRecords();
+    // The same as the records' positions in the store, ascending, for a
+    // list that reaches its records by their places.
+    const std::vector<qsizetype> &matchingPositions();
     // The count of the store's records not flagged "Deleted", read with
     // their texts (valid after matchingRecords()).
     qint64 liveCount() const { return liveCount_; }

@@ -134,7 +134,11 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
         AttrString info{maintenanceItem("", r, r.height), {}};
         o.printData[recordIndex].items.append(PrintItem{VarPlacement::Follow, info, 0.0, 0.0});
     } else {
+        // col counts within the row's own text; an indented text (an
+        // additional text) stands textIndentColumns further right, also
+        // after a value placed at a column of its own.
         qsizetype col = 0;
+        const qsizetype indent = o.textIndentColumns;
         const qsizetype end = std::min(start + length, text.text.size());
         qsizetype pos = start;
         while (pos < end) {
@@ -143,14 +147,14 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
                 lt = end;
             if (lt > pos) {
                 const AttrString literal = attrMid(text, pos, lt - pos);
-                const qsizetype at = std::max<qsizetype>(col, o.textIndentColumns);
+                const qsizetype at = col + indent;
                 writePlain(plainLine, at, literal.text);
-                col = at + literal.text.size();
+                col += literal.text.size();
                 if (withRecord) {
                     AttrString item = literal;
                     if (o.formZoom > 1.0)
                         zoomText(item, o.formZoom);
-                    if (o.textIndentColumns != 0)
+                    if (indent != 0)
                         addRowItem(o, item, VarPlacement::Column, recordIndex, double(at), 0.0);
                     else
                         addRowItem(o, item, VarPlacement::Follow, recordIndex, 0.0, 0.0);
@@ -162,12 +166,11 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
             int column = kNoColumn;
             const qsizetype used = expandPlaceholder(o, text, lt, withRecord ? recordIndex : -1, value, column);
             if (used == 0) {
-                writePlain(plainLine, col, QStringLiteral("<"));
-                ++col;
+                writePlain(plainLine, col + indent, QStringLiteral("<"));
                 if (withRecord)
-                    addRowItem(o, attrMid(text, lt, 1),
-                               o.textIndentColumns != 0 ? VarPlacement::Column : VarPlacement::Follow, recordIndex,
-                               double(col - 1), 0.0);
+                    addRowItem(o, attrMid(text, lt, 1), indent != 0 ? VarPlacement::Column : VarPlacement::Follow,
+                               recordIndex, double(col + indent), 0.0);
+                ++col;
                 pos = lt + 1;
                 continue;
             }
@@ -175,11 +178,11 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
             if (column == kNothingColumn || column == kNoValueColumn) {
                 plain.clear();
             } else if (column == kRuleColumn) {
-                writePlain(plainLine, col, QString(83, QLatin1Char('-')));
+                writePlain(plainLine, col + indent, QString(83, QLatin1Char('-')));
                 col += 83;
                 plain.clear();
             } else if (column == kNoColumn) {
-                writePlain(plainLine, col, plain);
+                writePlain(plainLine, col + indent, plain);
                 col += plain.size();
             } else {
                 const qsizetype at = column < 0 ? std::max<qsizetype>(0, -column - plain.size()) : column;

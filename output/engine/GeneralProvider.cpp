@@ -16,6 +16,23 @@ qint64 prefNumber(const char *key) { return prefObject(QString::fromLatin1(key),
 
 QString ownerName() { return prefText("OwnerVorname") + QLatin1Char(' ') + prefText("OwnerNachname"); }
 
+QString ownerName1()
+{
+    const QString firm = prefText("OwnerFirma");
+    return firm.isEmpty() ? ownerName() : firm;
+}
+
+// The owner's parts joined by " · ", each with its label, an empty part
+// left out with its label and its separator.
+QString ownerLine(const QList<std::pair<const char *, QString>> &parts)
+{
+    QStringList shown;
+    for (const auto &[label, value] : parts)
+        if (const QString part = value.trimmed(); !part.isEmpty())
+            shown.append(QString::fromUtf8(label) + part);
+    return shown.join(QStringLiteral(" · "));
+}
+
 qint64 vatRate(qint64 slot) { return slot >= 0 && slot < 7 ? firmState.vatTable[std::size_t(slot)] : 0; }
 
 template <const char *Key> bool prefString(OutputState &o, Placeholder &ph, qsizetype end)
@@ -73,13 +90,29 @@ const QList<ProviderName> &generalNames()
     static const QList<ProviderName> names{
         {QStringLiteral("<LNAME1"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
-             const QString firm = prefText("OwnerFirma");
-             putStringVar(o, ph, end, firm.isEmpty() ? ownerName() : firm);
+             putStringVar(o, ph, end, ownerName1());
              return true;
          }},
         {QStringLiteral("<LNAME2"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
              putStringVar(o, ph, end, prefText("OwnerFirma").isEmpty() ? prefText("OwnerZusatz") : ownerName());
+             return true;
+         }},
+        // The sender line above the address and the footer line.
+        {QStringLiteral("<LABSENDER"),
+         [](OutputState &o, Placeholder &ph, qsizetype end) {
+             putStringVar(o, ph, end, ownerLine({{"", ownerName1()}, {"", prefText(kLStrasse)}, {"", prefText(kLOrt)}}));
+             return true;
+         }},
+        {QStringLiteral("<LFUSSZEILE"),
+         [](OutputState &o, Placeholder &ph, qsizetype end) {
+             putStringVar(o, ph, end,
+                          ownerLine({{"", ownerName1()},
+                                     {"", prefText(kLStrasse)},
+                                     {"", prefText(kLOrt)},
+                                     {"Tel. ", prefText(kLTel)},
+                                     {"", prefText(kLEmail)},
+                                     {"Steuernummer ", prefText(kLSteuer)}}));
              return true;
          }},
         {QStringLiteral("<LSTRASSE"), &prefString<kLStrasse>},

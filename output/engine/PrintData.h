@@ -22,11 +22,14 @@ enum class VarPlacement : int {
     Centred = 8,       // centred on a column
 };
 
-// Column results of a placeholder beside a real column number.
+// Column results of a placeholder beside a real column number (a
+// right-aligned column is negative: "R1" is -1). A column option is read
+// within kMaxColumn, so no column is taken for one of these.
 inline constexpr int kNoColumn = -666;      // no position: follows the text
 inline constexpr int kRuleColumn = -667;    // a horizontal rule
 inline constexpr int kNothingColumn = -668; // writes nothing (inline settings)
-inline constexpr int kNoValueColumn = -1;   // a rich text without text
+inline constexpr int kNoValueColumn = -669; // a rich text without text
+inline constexpr int kMaxColumn = 665;
 
 struct PrintItem {
     VarPlacement placement = VarPlacement::Follow;

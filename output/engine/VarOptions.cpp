@@ -68,7 +68,7 @@ VarOptions parseVarOptions(OutputState &o, QStringView text, qsizetype pos)
             absolute = true;
         }
     } else if (const std::optional<double> col = readNumber(text, i)) {
-        r.column = int(std::clamp(*col, -9999.0, 9999.0)); // a text line of sane length
+        r.column = int(std::clamp(*col, double(-kMaxColumn), double(kMaxColumn))); // a text line of sane length
         if (right)
             r.column = -r.column;
     }

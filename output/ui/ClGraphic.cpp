@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/net/SyncPause.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/ClApp.h"
 #include "output/engine/OutputState.h"
 
 #include <QCoreApplication>
@@ -129,8 +130,15 @@ qint64 ClGraphic::pageCount() const { return pageCountOf(rows_); }
 bool ClGraphic::printView(bool showPanel)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // A page layout run since the last print drops what that print chose:
+    // the printer set up there (the application's shared one) prints.
+    if (g.paperChosen)
+        rememberedSettings().reset();
+    g.paperChosen = false;
     if (rememberedSettings())
         applySettings(printer, *rememberedSettings());
+    else if (theApp)
+        applySettings(printer, settingsOf(*theApp->printInfo()));
     printer.setPageSize(QPageSize(QSizeF(geometry_.paperWidth, geometry_.paperHeight), QPageSize::Point));
     printer.setFullPage(true);
     printer.setDocName(windowTitle());

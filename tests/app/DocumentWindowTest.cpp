@@ -67,6 +67,19 @@ TEST_F(DocumentWindowTest, PrintsGermanFormsAndTheOwnerWhateverTheProcessLocale)
     EXPECT_FALSE(text.contains(QStringLiteral("· ·"))) << qPrintable(text);
 }
 
+// A firm whose owner data has gaps: the sender line leaves out the empty
+// parts with their separators.
+TEST_F(DocumentWindowTest, TheSenderLineLeavesOutEmptyOwnerParts)
+{
+    setPrefValue(QStringLiteral("OwnerStreet"), Value(QString()));
+    setPrefValue(QStringLiteral("OwnerTel"), Value(QString()));
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    const QString text = copiedText(w);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bürobedarf Schreiber GmbH · 28195 Bremen"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("· ·"))) << qPrintable(text);
+}
+
 TEST_F(DocumentWindowTest, TheHeaderEditorOpensFromTheActionMenu)
 {
     ClFormular *w = openDocument(2);

@@ -36,6 +36,7 @@ TEST_F(AppTest, DemoFirmStartsWithItsMainWindowAndMenus)
     EXPECT_GE(ClPerson::adr4c()->data().count(), 6); // the demo contacts
     EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("Personen")));
     for (const auto &[menu, item] : {std::pair{"Ablage", "Sichern"},
+                                     {"Ablage", "Seite einrichten …"},
                                      {"Formular", "Neue Rechnung"},
                                      {"Fenster", "openPersonen"},
                                      {"Fenster", "openArtikel"},

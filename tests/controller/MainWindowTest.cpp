@@ -47,6 +47,8 @@ protected:
         articles = std::make_unique<ClArtikelWindow>(controller->Artikel);
         controller->registerWindow(QStringLiteral("Personen"), persons.get());
         controller->registerWindow(QStringLiteral("Artikel"), articles.get());
+        // A window the menu has no item for gets one from its registration.
+        controller->registerWindow(QStringLiteral("Test Liste"), extra.get(), {}, QStringLiteral("Testliste"));
         controller->setupMainWindow(window.get(), bar);
         controller->awakeFromNib();
         ASSERT_TRUE(g.running);
@@ -56,6 +58,7 @@ protected:
         controller.reset();
         persons.reset();
         articles.reset();
+        extra.reset();
         window.reset();
         ControllerTest::TearDown();
     }
@@ -69,6 +72,7 @@ protected:
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<ClPersonList> persons;
     std::unique_ptr<ClArtikelWindow> articles;
+    std::unique_ptr<QWidget> extra = std::make_unique<QWidget>();
 };
 
 // Every record window of the window menu: the built ones open without a
@@ -78,7 +82,8 @@ TEST_F(MainWindowTest, WindowMenuOpensEveryBuiltWindowWithoutABox)
     QMenu *windows = menu(QStringLiteral("Fenster"));
     ASSERT_NE(windows, nullptr);
     const QMap<QString, QWidget *> built = {{QStringLiteral("openPersonen"), persons.get()},
-                                            {QStringLiteral("openArtikel"), articles.get()}};
+                                            {QStringLiteral("openArtikel"), articles.get()},
+                                            {QStringLiteral("openTestListe"), extra.get()}};
     int missing = 0;
     for (QAction *item : windows->actions()) {
         if (item->isSeparator() || item->objectName().isEmpty())
@@ -102,6 +107,28 @@ TEST_F(MainWindowTest, WindowMenuOpensEveryBuiltWindowWithoutABox)
     ASSERT_GE(tools.size(), 2);
     EXPECT_TRUE(windows->actions().contains(tools.at(0)));
     EXPECT_EQ(tools.at(0)->objectName(), QStringLiteral("openPersonen"));
+    quit();
+}
+
+// A window registered after the main window is set up gets its item at
+// once, and only one however often it is registered.
+TEST_F(MainWindowTest, ARegisteredWindowBringsItsOwnMenuItem)
+{
+    QWidget later;
+    controller->registerWindow(QStringLiteral("Spaeter"), &later, {}, QStringLiteral("Später"));
+    controller->registerWindow(QStringLiteral("Spaeter"), &later, {}, QStringLiteral("Später"));
+    QMenu *windows = menu(QStringLiteral("Fenster"));
+    ASSERT_NE(windows, nullptr);
+    int items = 0;
+    for (QAction *a : windows->actions())
+        if (a->objectName() == QLatin1String("openSpaeter")) {
+            ++items;
+            EXPECT_EQ(a->text(), QStringLiteral("Später"));
+            a->trigger();
+        }
+    EXPECT_EQ(items, 1);
+    EXPECT_TRUE(later.isVisible());
+    later.close();
     quit();
 }
 

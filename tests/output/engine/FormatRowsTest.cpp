@@ -34,6 +34,7 @@ TEST_F(EngineTest, RowsAreFoundByCodeAndCutAtLineEndsAndComments)
         {"typographic quotes", "#K<\u201EMenge\u201C,R62>", "#K", {QString(57, u' ') + "Menge"}},
         {"a value at column 62", "#K<\"x\",62>", "#K", {QString(62, u' ') + "x"}},
         {"too long for its right column starts at 0", "#K<\"Bezeichnung\",R5>", "#K", {"Bezeichnung"}},
+        {"right-aligned at column 1", "#K<\"x\",R1><\"y\",R3>", "#K", {"x y"}},
         {"a rule writes 83 dashes", "#K<HR>", "#K", {QString(83, u'-')}},
         {"an inline setting writes nothing", "#K<TEXTLEFT=12.5>", "#K", {""}},
         {"an empty row still is a row", "#K\n#D", "#K", {""}},
@@ -73,7 +74,8 @@ TEST_F(EngineTest, OptionsOfAPlaceholder)
         {",L7,E>", 7, kOptionE, -1, -1, false, 5},      {",C40>", 40, {}, -1, -1, true, 4},
         {",X12.5>", kNoColumn, {}, 12.5, -1, false, 6}, {",X10,Y20,W>", kNoColumn, kOptionW, 10, 20, false, 10},
         {",Y20>", kNoColumn, {}, -1, -1, false, 4},     {",5,abc>", 5, {}, -1, -1, false, 6},
-        {">", kNoColumn, {}, -1, -1, false, 0},
+        {">", kNoColumn, {}, -1, -1, false, 0},          {",R1>", -1, {}, -1, -1, false, 3},
+        {",R666>", -kMaxColumn, {}, -1, -1, false, 5},  {",668>", kMaxColumn, {}, -1, -1, false, 4},
     };
     for (const auto &c : cases) {
         o.posX = o.posY = -1;
@@ -204,4 +206,45 @@ TEST_F(EngineTest, IndentedTextAndZoom)
     EXPECT_DOUBLE_EQ(dicDouble(attributesAt(zoomed.items.at(0).text, 0), attrkey::size), 24.0);
     EXPECT_DOUBLE_EQ(dicDouble(attributesAt(zoomed.items.at(1).text, 0), attrkey::size), 24.0);
     EXPECT_DOUBLE_EQ(zoomed.height, 24.0 * 7 / 6 - 2);
+}
+
+// Values at columns of their own, right-aligned at 1 too, keep their place
+// in the printed row.
+TEST_F(EngineTest, ARightAlignedValueAtColumnOneIsPrinted)
+{
+    open(QStringLiteral("#K<\"7\",R1>"));
+    ASSERT_EQ(place_row(o, QStringLiteral("#K"), RowMode::Required, u'=', -1), 0);
+    ASSERT_EQ(o.printData.size(), 1);
+    ASSERT_EQ(o.printData.at(0).items.size(), 1);
+    EXPECT_EQ(o.printData.at(0).items.at(0).placement, VarPlacement::RightColumn);
+    EXPECT_DOUBLE_EQ(o.printData.at(0).items.at(0).x, 1.0);
+    EXPECT_EQ(o.printData.at(0).items.at(0).text.text, QStringLiteral("7"));
+}
+
+// In an indented text the literal text stands at its column plus the
+// indent, after values too; a value without a column follows the text.
+TEST_F(EngineTest, IndentedTextAfterAPlaceholder)
+{
+    const struct {
+        const char *name;
+        QString format;
+        QString line;
+        double lastColumn; // where the last literal item is placed
+    } cases[] = {
+        {"after a value at a column", "#T<\"ab\",5>cd", QString(5, u' ') + "ab" + QString(10, u' ') + "cd", 17},
+        {"after a value at the start", "#T<\"Meier\"> wie", QString(10, u' ') + "Meier wie", 15},
+        {"a value between texts", "#T Hallo <\"Meier\"> wie", QString(10, u' ') + " Hallo Meier wie", 22},
+    };
+    for (const auto &c : cases) {
+        buffer.clear();
+        open(c.format);
+        o.textIndentColumns = 10;
+        ASSERT_EQ(place_row(o, QStringLiteral("#T"), RowMode::Required, u'=', -1), 0) << c.name;
+        EXPECT_EQ(lines(), QStringList{c.line}) << c.name;
+        ASSERT_EQ(o.printData.size(), 1) << c.name;
+        const PrintItem &last = o.printData.at(0).items.last();
+        EXPECT_EQ(last.placement, VarPlacement::Column) << c.name;
+        EXPECT_DOUBLE_EQ(last.x, c.lastColumn) << c.name;
+    }
+    o.textIndentColumns = 0;
 }

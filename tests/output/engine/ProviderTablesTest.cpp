@@ -15,6 +15,30 @@ TEST(ProviderTables, NoNameIsHiddenByAnEarlierPrefix)
     test::expectNoHiddenNames();
 }
 
+// The sender line and the footer join the owner's parts that are there:
+// no separator or label is left of an empty part.
+TEST_F(EngineTest, SenderAndFooterLinesLeaveOutEmptyParts)
+{
+    const auto owner = [](const char *firm, const char *street, const char *tel, const char *steuer) {
+        setPrefValue(QStringLiteral("OwnerFirma"), Value(QString::fromUtf8(firm)));
+        setPrefValue(QStringLiteral("OwnerStreet"), Value(QString::fromUtf8(street)));
+        setPrefValue(QStringLiteral("OwnerTel"), Value(QString::fromUtf8(tel)));
+        setPrefValue(QStringLiteral("OwnerSteuer"), Value(QString::fromUtf8(steuer)));
+    };
+    setPrefValue(QStringLiteral("OwnerOrt"), Value(QStringLiteral("28195 Bremen")));
+    setPrefValue(QStringLiteral("OwnerEmail"), Value(QStringLiteral("info@muster.example")));
+    owner("Muster GmbH", "Am Markt 5", "0421 1", "60/1");
+    EXPECT_EQ(expand(QStringLiteral("<LABSENDER>")), QStringLiteral("Muster GmbH · Am Markt 5 · 28195 Bremen"));
+    EXPECT_EQ(expand(QStringLiteral("<LFUSSZEILE>")),
+              QStringLiteral("Muster GmbH · Am Markt 5 · 28195 Bremen · Tel. 0421 1 · info@muster.example · "
+                             "Steuernummer 60/1"));
+    owner("", "", "", "");
+    EXPECT_EQ(expand(QStringLiteral("<LABSENDER>")), QStringLiteral("28195 Bremen"));
+    EXPECT_EQ(expand(QStringLiteral("<LFUSSZEILE>")), QStringLiteral("28195 Bremen · info@muster.example"));
+    setPrefValue(QStringLiteral("OwnerNachname"), Value(QStringLiteral("Muster")));
+    EXPECT_EQ(expand(QStringLiteral("<LABSENDER,,10>")), QStringLiteral("Muster · 2")) << "a length limit applies";
+}
+
 TEST_F(EngineTest, GeneralValues)
 {
     setPrefValue(QStringLiteral("OwnerVorname"), Value(QStringLiteral("Erika")));

@@ -2,11 +2,15 @@
 // with the remembered settings, saving as PDF.
 
 #include "core/Globals.h"
+#include "core/ui/ClApp.h"
 #include "core/record/AttrText.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -156,6 +160,45 @@ TEST_F(GraphicTest, APrintRemembersItsSettingsAndACancelledOneDoesNot)
 
     ClGraphic::forgetPrintSettings();
     EXPECT_FALSE(ClGraphic::hasPrintSettings());
+}
+
+// "Seite einrichten" drops what the last print chose: the next print goes
+// to the printer set up there, and is remembered in its turn.
+TEST_F(GraphicTest, ThePageLayoutDropsTheRememberedSettingsAndItsPrinterPrints)
+{
+    ClGraphic window;
+    window.setData(rows, QStringLiteral("Liste"), false, geometry);
+    const QString chosen = dir.filePath(QStringLiteral("gewaehlt.pdf"));
+    const QString setUp = dir.filePath(QStringLiteral("eingerichtet.pdf"));
+    ClGraphic::setPrintPanel([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        return true;
+    });
+    ASSERT_TRUE(window.print());
+    QFile::remove(chosen);
+
+    QPrinter *shared = theApp->printInfo();
+    shared->setOutputFormat(QPrinter::PdfFormat);
+    shared->setOutputFileName(setUp);
+    test::ModalDriver accept([](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->accept();
+    });
+    theApp->runPageLayout();
+    EXPECT_TRUE(accept.acted());
+    EXPECT_TRUE(g.paperChosen);
+
+    ASSERT_TRUE(window.printView(false));
+    EXPECT_FALSE(g.paperChosen);
+    EXPECT_EQ(test::pdfPageCount(setUp), 3);
+    EXPECT_FALSE(QFile::exists(chosen));
+    QFile::remove(setUp);
+    ASSERT_TRUE(window.printView(false)); // remembered now
+    EXPECT_EQ(test::pdfPageCount(setUp), 3);
+    shared->setOutputFileName(QString());
+    shared->setOutputFormat(QPrinter::NativeFormat);
 }
 
 TEST_F(GraphicTest, SavePdfWritesThePagesWithTheirLetterheads)

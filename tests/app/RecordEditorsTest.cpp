@@ -1,0 +1,138 @@
+// The contact and article lists the way a user keeps them on the demo
+// firm: each list from the window menu, a new record from the toolbar and
+// an existing one by double-click, edited in its editor, OK, and the
+// change seen in the list and kept by "Sichern".
+
+#include "articles/ArtikelRecord.h"
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClEditArtikel.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "core/record/Accessors.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The row of the list's view that shows the text in one of its cells, or -1.
+int rowShowing(QAbstractItemView *view, const QString &text)
+{
+    const QAbstractItemModel *m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString().contains(text))
+                return r;
+    return -1;
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    ASSERT_NE(field, nullptr);
+    field->setText(text);
+    field->setModified(true);
+    Q_EMIT field->editingFinished();
+}
+
+void clickOk(QWidget *editor)
+{
+    auto *ok = editor->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+}
+
+} // namespace
+
+TEST_F(AppTest, ContactsAreMadeAndEditedFromTheirListAndSaved)
+{
+    TestPrompter boxes;
+    ClPerson *store = ClPerson::adr4c();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    const qsizetype before = store->data().count();
+
+    // A new contact from the toolbar.
+    clickToolbar(list, QStringLiteral("New"));
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "the toolbar's New opened no editor";
+    // A new contact is a firm: its name is one line.
+    typeInto(editor->firmenname, QStringLiteral("Neumann Bürotechnik"));
+    typeInto(editor->findChild<QLineEdit *>(QStringLiteral("strasse")), QStringLiteral("Lindenallee 4"));
+    clickOk(editor);
+    settle();
+    ASSERT_EQ(store->data().count(), before + 1);
+    Dict made;
+    for (const Value &v : store->data().items())
+        if (getPersStrasse(v.toDict(), 0) == QStringLiteral("Lindenallee 4"))
+            made = v.toDict();
+    ASSERT_TRUE(made) << "the new contact was not kept";
+    EXPECT_TRUE(getPersName1(made, 0).contains(QStringLiteral("Neumann"))) << qPrintable(getPersName1(made, 0));
+    EXPECT_GE(rowShowing(list->listView(), QStringLiteral("Neumann")), 0) << "the list shows the new contact";
+
+    // An existing one by double-click: its remark changed.
+    const Dict first = list->disp().at(0).toDict();
+    doubleClickRow(list->listView(), 0);
+    editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "a double-click opened no editor";
+    typeInto(editor->bemerk1, QStringLiteral("Ruft vormittags an"));
+    clickOk(editor);
+    settle();
+    EXPECT_EQ(dicString(first, QStringLiteral("Bemerk1")), QStringLiteral("Ruft vormittags an"));
+    EXPECT_TRUE(store->listChanged());
+
+    // "Sichern" writes both.
+    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Sichern"));
+    EXPECT_FALSE(store->listChanged());
+}
+
+TEST_F(AppTest, ArticlesAreMadeAndEditedFromTheirListAndSaved)
+{
+    TestPrompter boxes;
+    ClArtikel *store = ClArtikel::adr4c();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    const qsizetype before = store->data().count();
+
+    // A new article from the toolbar, with its name and price.
+    clickToolbar(list, QStringLiteral("New"));
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr) << "the toolbar's New opened no editor";
+    typeInto(editor->artklNrField, QStringLiteral("3100"));
+    typeInto(editor->bezeichnungField, QStringLiteral("Locher, 2-fach"));
+    typeInto(editor->bruttotab[1], QStringLiteral("7,14"));
+    clickOk(editor);
+    settle();
+    ASSERT_EQ(store->data().count(), before + 1);
+    const Dict made = store->data().at(before).toDict();
+    EXPECT_EQ(dicString(made, artkey::kNr), QStringLiteral("3100"));
+    EXPECT_EQ(dicString(made, artkey::kBezeich), QStringLiteral("Locher, 2-fach"));
+    EXPECT_GE(rowShowing(list->listView(), QStringLiteral("Locher, 2-fach")), 0) << "the list shows the new article";
+
+    // An existing one by double-click: a new name.
+    const Dict first = list->disp().at(0).toDict();
+    doubleClickRow(list->listView(), 0);
+    editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr) << "a double-click opened no editor";
+    typeInto(editor->bezeichnungField, QStringLiteral("Kopierpapier A4, 500 Blatt, weiß"));
+    clickOk(editor);
+    settle();
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+    EXPECT_EQ(dicString(first, artkey::kBezeich), QStringLiteral("Kopierpapier A4, 500 Blatt, weiß"));
+    EXPECT_GE(rowShowing(list->listView(), QStringLiteral("500 Blatt, weiß")), 0);
+    EXPECT_TRUE(store->listChanged());
+
+    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Sichern"));
+    EXPECT_FALSE(store->listChanged());
+}

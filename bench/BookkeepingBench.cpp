@@ -59,12 +59,13 @@ struct Fixture {
         BuchRecords records = journal.table();
         growStore(&journal.slotDesc(kBookingsSlot), kBookings); // room for all at once
         const qint16 rates[] = {0, 700, 1900};
+        const qint64 day0 = firstDay();
         for (int n = 0; n < kBookings; ++n) {
             const qint64 i = records.append();
             BuchStruct &b = records.at(i);
             b.setB_link(n + 1);
             b.setBuch_nr(n + 1);
-            b.setDate(DayNumber(firstDay() + (qint64(n) * 7919) % 365));
+            b.setDate(DayNumber(day0 + (qint64(n) * 7919) % 365));
             b.setGeldLinkNew(1 + n % kMoneyAccounts);
             b.setGegenLinkNew(kMoneyAccounts + 1 + (n * 31) % (kAccounts - kMoneyAccounts));
             b.setUmst(rates[n % 3]);

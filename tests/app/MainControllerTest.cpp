@@ -22,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -58,8 +59,14 @@ TEST_F(AppTest, TheMenuKeysWorkFromEveryWindow)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr);
-    QApplication::setActiveWindow(contacts);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(contacts));
+    // Windows opened just before may still take the activation when their
+    // deferred show arrives: ask again until the contact list keeps it.
+    QDeadlineTimer deadline(30000);
+    while (QApplication::activeWindow() != contacts && !deadline.hasExpired()) {
+        QApplication::setActiveWindow(contacts);
+        QTest::qWait(50);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), contacts);
     ASSERT_EQ(visibleWindow<ClArtikelWindow>(), nullptr);
     QTest::keyClick(contacts->listView(), Qt::Key_2, Qt::ControlModifier);
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "Ctrl+2 in the contact list opened no article list";

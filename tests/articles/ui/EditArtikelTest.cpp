@@ -177,10 +177,12 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
     const QList<QWidget *> boxes{e->mwstBox, e->preisBox, e->lieferantBox};
     for (QWidget *b : boxes) {
         EXPECT_GE(b->height(), b->minimumSizeHint().height()) << qPrintable(b->objectName());
-        for (QWidget *other : boxes)
-            if (other != b)
+        for (QWidget *other : boxes) {
+            if (other != b) {
                 EXPECT_FALSE(b->geometry().intersects(other->geometry()))
                     << qPrintable(b->objectName()) << " " << qPrintable(other->objectName());
+            }
+        }
     }
     e->cancel();
 }

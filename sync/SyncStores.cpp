@@ -70,6 +70,13 @@ SyncList list(quint32 bef, const char *name, std::function<Array(bool)> entries,
     l.owner = owner();
     const auto all = l.entries;
     l.openInEditor = [all] { return isListOpenInEditor(all(false)); };
+    // The owner's windows follow a received entry the way they follow a
+    // received document or booking: through the store's list-changed flag.
+    RecordStore *store = l.owner;
+    l.afterReceive = [store] {
+        if (store)
+            store->setListChanged(true);
+    };
     return l;
 }
 

@@ -80,6 +80,9 @@ const QByteArray kQuitNews = "<Messages><Message><FirstVersion>0F050000</FirstVe
 TEST_F(UpdateCheckTest, ManualCheckAnnouncesShowsTheNewsAndQuitsThroughTheNormalSequence)
 {
     VersionServer server(kRelease + kBeta + kQuitNews);
+    // Today's daily check counts as done, whether or not the timer has
+    // ticked yet: only the manual check may ask the server here.
+    setDicLong(g.userDefDic, QStringLiteral("LastVersionCheck"), g.date);
     setUpdateServer(server.address());
     // An unsaved change that the quit must save.
     ClPerson *persons = ClPerson::adr4c();

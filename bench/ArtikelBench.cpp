@@ -7,6 +7,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/PriceLookup.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "bench/Articles.h"
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "bench/ListPasses.h"
@@ -25,31 +26,6 @@ namespace {
 
 constexpr int kArticles = 100000;
 
-void fillStore()
-{
-    ClArtikel &store = *ClArtikel::adr4c();
-    const QStringList kinds = {QStringLiteral("Holzschraube"), QStringLiteral("Dübel"), QStringLiteral("Winkel"),
-                               QStringLiteral("Kopierpapier"), QStringLiteral("Kugelschreiber")};
-    for (int i = 0; i < kArticles; ++i) {
-        const Dict a = Dict::make();
-        setDicLong(a, artkey::kLink, i + 1);
-        setDicLong(a, QStringLiteral("Pos"), i + 1);
-        setDicStr(a, artkey::kNr, QString::number(100000 + (i * 7919) % kArticles));
-        setDicStr(a, artkey::kBezeich, QStringLiteral("%1 Größe %2").arg(kinds.at(i % 5)).arg(i % 97));
-        setDicBool(a, artkey::kNetto, i % 2 == 0);
-        setDicBool(a, artkey::kEuro, true);
-        setDicLong(a, artkey::kMwstIdx, 2);
-        setDicLong(a, artkey::kBestand, (i % 50) * 100);
-        setVkPreis(a, 0, 1000 + i % 900);
-        setVkPreis(a, 1, 900 + i % 800);
-        setVkAnzahl(a, 1, 1000);
-        setLiefLong(a, 0, artkey::kLiefLink, 1 + i % 20);
-        setLiefString(a, 0, artkey::kBestellNr, QStringLiteral("3-%1-%2").arg(i % 100).arg(i));
-        setEkPreis(a, 0, 0, 500 + i % 400);
-        store.data().append(Value(a));
-    }
-}
-
 struct Fixture {
     Fixture()
     {
@@ -58,7 +34,7 @@ struct Fixture {
         firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
         resetStoreTable();
         iniArtikelStore();
-        fillStore();
+        bench::fillArticles(kArticles);
         ClArtikel::adr4c()->setFilepath(dir.filePath(QStringLiteral("Artikel")));
         window = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
         // The baseline's texts: the searched texts of an article, one string each.

@@ -4,6 +4,7 @@
 // number, and beside them a plain baseline: a case-insensitive substring scan over the same contacts' texts.
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
+#include "bench/Contacts.h"
 #include "bench/ListPasses.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
@@ -26,68 +27,14 @@ namespace {
 
 constexpr int kContacts = 100000;
 
-const QStringList kLast = {QStringLiteral("Müller"),   QStringLiteral("Schmidt"), QStringLiteral("Schneider"),
-                           QStringLiteral("Fischer"),  QStringLiteral("Weber"),   QStringLiteral("Meier"),
-                           QStringLiteral("Wagner"),   QStringLiteral("Becker"),  QStringLiteral("Schulz"),
-                           QStringLiteral("Hoffmann"), QStringLiteral("Koch"),    QStringLiteral("Richter")};
-const QStringList kFirst = {QStringLiteral("Anna"),  QStringLiteral("Hans"),   QStringLiteral("Eva"),
-                            QStringLiteral("Peter"), QStringLiteral("Julia"),  QStringLiteral("Jürgen"),
-                            QStringLiteral("Lena"),  QStringLiteral("Thomas"), QStringLiteral("Sabine")};
-const QStringList kTowns = {QStringLiteral("Berlin"),  QStringLiteral("München"),  QStringLiteral("Köln"),
-                            QStringLiteral("Hamburg"), QStringLiteral("Leipzig"),  QStringLiteral("Freiburg"),
-                            QStringLiteral("Bremen"),  QStringLiteral("Nürnberg"), QStringLiteral("Dresden")};
-const QStringList kStreets = {QStringLiteral("Hauptstraße"), QStringLiteral("Bahnhofstraße"),
-                              QStringLiteral("Lindenweg"), QStringLiteral("Am Markt"), QStringLiteral("Gartenstraße")};
-
-Dict entry(qint64 link, int i, bool firm)
-{
-    const Dict e = Dict::make();
-    setDicLong(e, QStringLiteral("Link"), link);
-    if (firm) {
-        setDicStr(e, QStringLiteral("Titel"), QStringLiteral("Firma"));
-        setDicStr(e, QStringLiteral("Name1"), QStringLiteral("%1 & Partner GmbH").arg(kLast.at(i % 12)));
-        setDicBool(e, QStringLiteral("IsFirma"), true);
-    } else {
-        setDicStr(e, QStringLiteral("Titel"), i % 2 ? QStringLiteral("Herr") : QStringLiteral("Frau"));
-        setDicStr(e, QStringLiteral("Name1"), kLast.at(i % 12) + u'<' + kFirst.at((i / 12) % 9));
-    }
-    setDicStr(e, QStringLiteral("Strasse"), QStringLiteral("%1 %2").arg(kStreets.at((i / 7) % 5)).arg(i % 97 + 1));
-    setDicStr(e, QStringLiteral("PLZ"), QStringLiteral("%1").arg(10000 + (i * 7919) % 89999, 5, 10, QChar(u'0')));
-    setDicStr(e, QStringLiteral("Ort"), kTowns.at((i / 3) % 9));
-    setDicStr(e, QStringLiteral("Land"), QStringLiteral("Deutschland"));
-    setDicStr(e, QStringLiteral("Telefon"), QStringLiteral("0%1 %2").arg(30 + i % 900).arg(100000 + i));
-    setDicStr(e, QStringLiteral("E-Mail"), QStringLiteral("kontakt%1@example.de").arg(i));
-    return e;
-}
-
 struct Fixture {
     Fixture()
     {
         prefs = Dict::make();
         secData = Dict::make();
         iniPersonStore();
+        bench::fillContacts(kContacts);
         ClPerson &store = *ClPerson::adr4c();
-        for (qint64 l = 1; l <= 5; ++l) {
-            const Dict gr = Dict::make();
-            setDicLong(gr, QStringLiteral("Link"), l);
-            setDicStr(gr, QStringLiteral("Name"), QStringLiteral("Gruppe %1").arg(l));
-            store.groupArray().append(Value(gr));
-        }
-        for (int i = 0; i < kContacts; ++i) {
-            const Dict p = Dict::make();
-            setDicLong(p, QStringLiteral("Link"), i + 1);
-            setDicStr(p, QStringLiteral("Nr"), QString::number(10000 + (i * 37) % kContacts));
-            const Array entries = dicArray(p, QStringLiteral("PersAdrArray"));
-            entries.append(Value(entry(0, i, i % 4 == 0)));
-            entries.append(Value(i % 3 == 0 ? entry(1, i + 5, false) : Dict::make()));
-            const IndexSet groups = IndexSet::make();
-            groups.add(quint64(1 + i % 5));
-            setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));
-            setDicLong(p, QStringLiteral("RechStatus"), -2);
-            if (i % 10 == 0)
-                setDicStr(p, QStringLiteral("Bemerk1"), QStringLiteral("Stammkunde seit %1").arg(1990 + i % 30));
-            store.data().append(Value(p));
-        }
         // The baseline's texts: the searched texts of a contact, one string each.
         for (const Value &v : store.data().items()) {
             QString all;
@@ -175,7 +122,7 @@ void CalcDispTwoWordSearchAfterAnAddition(benchmark::State &state)
         state, ClPerson::adr4c()->data(),
         [] {
             const Dict p = Dict::make();
-            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(bench::contactEntry(0, 5, false)));
             return p;
         },
         [&f] { f.list->calcDisp(1); });
@@ -263,7 +210,7 @@ void CalcDispGroupFilterAfterAnAddition(benchmark::State &state)
         state, ClPerson::adr4c()->data(),
         [] {
             const Dict p = Dict::make();
-            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(entry(0, 5, false)));
+            dicArray(p, QStringLiteral("PersAdrArray")).append(Value(bench::contactEntry(0, 5, false)));
             const IndexSet groups = IndexSet::make();
             groups.add(2);
             setDicObject(p, QStringLiteral("GroupIdxSet"), Value(groups));

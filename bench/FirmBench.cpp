@@ -1,0 +1,189 @@
+// A large firm: 100,000 contacts, 100,000 articles and 200,000 documents of
+// three lines, written through the program's own stores. Each run opens it
+// in a fresh process the way the firm start loads its data files, and
+// reports per data file the bytes on disk and in memory per record, the
+// time to open the firm and its peak memory beside the first-touch cost of
+// as much fresh memory (what even a decoder doing no work would pay), and
+// the time to save the firm again.
+//   firm_bench [runs]           writes the firm into a temporary folder and opens it `runs` times (3)
+//   firm_bench --open <folder>  one open of a firm folder and its save (what each run starts)
+#include "bench/Articles.h"
+#include "bench/Contacts.h"
+#include "bench/Documents.h"
+#include "controller/DataFiles.h"
+#include "core/Globals.h"
+#include "core/recordfile/StoreFile.h"
+#include "framework/FirmStores.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kContacts = 100000;
+constexpr int kArticles = 100000;
+constexpr int kDocuments = 200000;
+
+void freshFirm()
+{
+    prefs = Dict::make();
+    secData = Dict::make();
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    replaceFirmStores();
+    setUpFirmStores();
+}
+
+// Heap bytes in use, mapped blocks included.
+qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Milliseconds to touch `bytes` of fresh anonymous memory once per page.
+double firstTouchMs(qint64 bytes)
+{
+    const size_t n = size_t(std::max<qint64>(bytes, 4096));
+    QElapsedTimer t;
+    t.start();
+    void *p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return -1;
+    const long page = sysconf(_SC_PAGESIZE);
+    for (size_t at = 0; at < n; at += size_t(page))
+        static_cast<volatile char *>(p)[at] = 1;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    munmap(p, n);
+    return ms;
+}
+
+int saveFirm(const QString &folder)
+{
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        store->clean(false);
+        if (saveStoreFile(folder + f.fileName(), store->saveBlocks(false), store->baseDic(), false) != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int writeFirm(const QString &folder)
+{
+    bench::fillDocuments(kDocuments); // a new set of stores, the documents' set up
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    for (const DataFile &f : dataFiles())
+        if (f.store() != ClFaktur::adr4c())
+            f.store()->setUp();
+    bench::fillContacts(kContacts);
+    bench::fillArticles(kArticles);
+    return saveFirm(folder);
+}
+
+// One open of the firm in this fresh process, then its save; the figures
+// go to standard output.
+int openFirm(const QString &folder)
+{
+    freshFirm();
+    const qint64 rssBefore = statusBytes("VmRSS:");
+    QElapsedTimer total;
+    total.start();
+    qint64 diskBytes = 0;
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        const QString path = folder + f.fileName();
+        const qint64 heapBefore = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        store->setFilepath(path);
+        if (store->load() != 0) {
+            std::fprintf(stderr, "%s did not load\n", qPrintable(path));
+            return 1;
+        }
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const qint64 onDisk = QFileInfo(path).size();
+        diskBytes += onDisk;
+        const qint64 records = store->data().count();
+        if (records == 0)
+            continue;
+        std::printf("  %-13s %7lld records  %6.0f ms  on disk %5lld B/record  in memory %5lld B/record\n",
+                    qPrintable(f.fileName()), records, ms, onDisk / records, (heapInUse() - heapBefore) / records);
+    }
+    const double openMs = double(total.nsecsElapsed()) / 1e6;
+    const qint64 peak = statusBytes("VmHWM:");
+    const qint64 grown = std::max<qint64>(peak - rssBefore, 0);
+    std::printf("  open %.0f ms (%.1f MB on disk); peak memory %.0f MiB, grown by %.0f MiB; first touch of as much "
+                "fresh memory %.0f ms\n",
+                openMs, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown));
+    QTemporaryDir saved;
+    QElapsedTimer save;
+    save.start();
+    if (saveFirm(saved.path() + u'/') != 0) {
+        std::fprintf(stderr, "save failed\n");
+        return 1;
+    }
+    std::printf("  save %.0f ms\n", double(save.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    initGlobals();
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QStringLiteral("--open"))
+        return openFirm(QDir(args.at(2)).absolutePath() + u'/');
+
+    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    freshFirm();
+    QElapsedTimer t;
+    t.start();
+    if (writeFirm(folder) != 0) {
+        std::fprintf(stderr, "writing the firm failed\n");
+        return 1;
+    }
+    std::printf("firm of %d contacts, %d articles, %d documents written in %.1f s\n", kContacts, kArticles,
+                kDocuments, double(t.elapsed()) / 1000.0);
+    std::fflush(stdout);
+    replaceFirmStores();
+    for (int run = 1; run <= runs; ++run) {
+        std::printf("run %d\n", run);
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--open"), folder});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+    }
+    return 0;
+}

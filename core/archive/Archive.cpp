@@ -7,7 +7,9 @@
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orv {
 
@@ -109,7 +111,7 @@ void writeValue(QCborStreamWriter &w, const Value &v)
 // sized by a count that the input claims.
 class Decoder {
 public:
-    explicit Decoder(const QByteArray &bytes) : r_(bytes) {}
+    explicit Decoder(const QByteArray &bytes) : r_(bytes), total_(bytes.size()) {}
 
     std::optional<Value> run(QString *error, qint64 total)
     {
@@ -126,10 +128,29 @@ public:
 
 private:
     mutable QCborStreamReader r_;
+    qint64 total_;
     QString error_;
     // Every record repeats the same keys: one shared text per key saves
     // memory and keeps the lookups of a list pass in the cache.
     QSet<QString> keys_;
+    // Many records repeat short texts as values too (a country, a
+    // salutation, an article's name in every document line): the last text
+    // of each hash slot is shared by the next equal one. Bounded, unlike the
+    // keys: a text read once costs a slot, never a growing table.
+    static constexpr size_t kTextSlots = 4096;
+    static constexpr qsizetype kSharedTextLength = 64;
+    std::vector<QString> texts_ = std::vector<QString>(kTextSlots);
+
+    QString sharedText(QString &&s)
+    {
+        if (s.size() > kSharedTextLength || s.isEmpty())
+            return std::move(s);
+        QString &slot = texts_[qHash(s) & (kTextSlots - 1)];
+        if (slot == s)
+            return slot;
+        slot = s;
+        return std::move(s);
+    }
 
     void fail(const QString &msg)
     {
@@ -268,6 +289,17 @@ private:
         return r_.enterContainer();
     }
 
+    // The number of items of the container at hand, for a reserve: never
+    // more than the bytes left could hold (each item takes at least
+    // `minBytes`), so a damaged count allocates nothing out of proportion.
+    qsizetype itemsAhead(qint64 minBytes) const
+    {
+        if (!r_.isLengthKnown())
+            return 0;
+        const quint64 left = quint64(std::max<qint64>(total_ - r_.currentOffset(), 0)) / quint64(minBytes);
+        return qsizetype(std::min<quint64>(r_.length(), left));
+    }
+
     bool leave()
     {
         if (!ok())
@@ -278,6 +310,8 @@ private:
     Dict readDict(int depth)
     {
         Dict d = Dict::make();
+        if (r_.isMap())
+            d.reserve(itemsAhead(2));
         if (!enter(false))
             return d;
         while (ok() && r_.hasNext()) {
@@ -288,7 +322,7 @@ private:
             if (!ok())
                 break;
             if (!v.isNull())
-                d.insert(*keys_.insert(*key), v);
+                d.insert(*keys_.insert(*key), std::move(v));
         }
         leave();
         return d;
@@ -391,11 +425,12 @@ private:
             return b ? Value(*b) : Value();
         }
         case QCborStreamReader::String: {
-            const std::optional<QString> s = readText();
-            return s ? Value(*s) : Value();
+            std::optional<QString> s = readText();
+            return s ? Value(sharedText(std::move(*s))) : Value();
         }
         case QCborStreamReader::Array: {
             Array a = Array::make();
+            a.reserve(itemsAhead(1));
             if (!enter(true))
                 return Value();
             while (ok() && r_.hasNext())

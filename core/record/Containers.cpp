@@ -118,7 +118,13 @@ void DictEntries::prefetch() const
 void DictEntries::insert(const QString &key, const Value &value)
 {
     // Copied first: the key or value may live in this very block.
-    Entry entry{key, value};
+    place(Entry{key, value});
+}
+
+void DictEntries::insert(const QString &key, Value &&value) { place(Entry{key, std::move(value)}); }
+
+void DictEntries::place(Entry &&entry)
+{
     setFlag(entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
     if (entries_.empty() || entries_.back().key < entry.key) {
@@ -179,6 +185,23 @@ void Dict::insert(const QString &key, const Value &value) const
         d_->map.remove(key);
     else
         d_->map.insert(key, value);
+}
+
+void Dict::insert(const QString &key, Value &&value) const
+{
+    counted(d_);
+    if (!d_)
+        return;
+    if (value.isNull())
+        d_->map.remove(key);
+    else
+        d_->map.insert(key, std::move(value));
+}
+
+void Dict::reserve(qsizetype n) const
+{
+    if (d_)
+        d_->map.reserve(n);
 }
 
 void Dict::remove(const QString &key) const
@@ -244,6 +267,19 @@ void Array::append(const Value &value) const
     counted(d_);
     if (d_)
         d_->list.append(value);
+}
+
+void Array::append(Value &&value) const
+{
+    counted(d_);
+    if (d_)
+        d_->list.append(std::move(value));
+}
+
+void Array::reserve(qsizetype n) const
+{
+    if (d_)
+        d_->list.reserve(n);
 }
 
 void Array::insert(qsizetype i, const Value &value) const

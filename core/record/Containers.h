@@ -64,9 +64,12 @@ public:
     bool contains(const QString &key) const;
     Value value(const QString &key) const; // null Value when absent
     void insert(const QString &key, const Value &value) const;
+    void insert(const QString &key, Value &&value) const;
     void remove(const QString &key) const;
     qsizetype count() const;
     QStringList keys() const;
+    // Room for n entries in all, for a reader that knows how many follow.
+    void reserve(qsizetype n) const;
     const DictEntries &entries() const; // in key order
     // The change count of its last counted change of content (a new one
     // counts as changed after all before it); 0 for the null dictionary.
@@ -96,6 +99,8 @@ public:
     qsizetype count() const;
     Value at(qsizetype i) const; // null Value outside the range
     void append(const Value &value) const;
+    void append(Value &&value) const;
+    void reserve(qsizetype n) const; // as Dict::reserve
     void insert(qsizetype i, const Value &value) const;
     void replace(qsizetype i, const Value &value) const;
     void removeAt(qsizetype i) const;

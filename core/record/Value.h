@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -40,8 +42,8 @@ public:
     Value(const QString &s) : v_(s) {}
     Value(const char *) = delete; // say QStringLiteral or u""_s
     Value(const Date &d) : v_(d) {}
-    Value(const Color &c) : v_(c) {}
-    Value(const AttrString &a) : v_(a) {}
+    Value(const Color &c) : v_(std::make_shared<const Color>(c)) {}
+    Value(const AttrString &a) : v_(std::make_shared<const AttrString>(a)) {}
     Value(const QByteArray &b) : v_(b) {}
     Value(const Array &a) : v_(a) {}
     Value(const Dict &d) : v_(d) {}
@@ -80,12 +82,30 @@ public:
     bool deepEquals(const Value &other) const;
 
 private:
-    std::variant<std::monostate, bool, qint32, qint64, double, QString, orv::Date, orv::Color, orv::AttrString,
-                 QByteArray, orv::Array, orv::Dict, orv::IndexSet, ObjectRef>
+    // Colours and attributed texts are rare and large: kept apart, shared
+    // and never changed, so that every other value (a record holds mostly
+    // numbers and texts) takes 32 bytes instead of 64.
+    using ColorBox = std::shared_ptr<const orv::Color>;
+    using AttrStringBox = std::shared_ptr<const orv::AttrString>;
+    std::variant<std::monostate, bool, qint32, qint64, double, QString, orv::Date, ColorBox, AttrStringBox, QByteArray,
+                 orv::Array, orv::Dict, orv::IndexSet, ObjectRef>
         v_;
 
-    template <typename T> const T *get() const { return std::get_if<T>(&v_); }
+    template <typename T> const T *get() const
+    {
+        if constexpr (std::is_same_v<T, orv::Color>) {
+            const ColorBox *box = std::get_if<ColorBox>(&v_);
+            return box ? box->get() : nullptr;
+        } else if constexpr (std::is_same_v<T, orv::AttrString>) {
+            const AttrStringBox *box = std::get_if<AttrStringBox>(&v_);
+            return box ? box->get() : nullptr;
+        } else {
+            return std::get_if<T>(&v_);
+        }
+    }
 };
+
+static_assert(sizeof(Value) == 32, "a record's values are its bulk: keep them small");
 
 // The entries of one dictionary, sorted by key in one block: a lookup
 // touches that block instead of a tree of separately allocated nodes, which
@@ -131,13 +151,16 @@ public:
 
     const Value *find(const QString &key) const;
     void insert(const QString &key, const Value &value);
+    void insert(const QString &key, Value &&value);
     void remove(const QString &key);
+    void reserve(qsizetype n) { entries_.reserve(size_t(n)); }
     QStringList keys() const;
 
 private:
     std::vector<Entry>::const_iterator lowerBound(const QString &key) const;
 
     void setFlag(const QString &key, bool on);
+    void place(Entry &&entry);
 
     std::vector<Entry> entries_;
     quint8 flags_ = 0;

@@ -35,16 +35,20 @@ std::optional<QByteArray> runCbc(Ctx &ctx, nettle_cipher_func *fn, int block, co
 {
     QByteArray iv = ivIn;
     if (encrypt) {
+        // The whole blocks straight from the input, the last one with its
+        // padding from a block of its own: the input is never copied.
         const int pad = block - int(data.size() % block);
-        QByteArray in = data;
-        in.append(QByteArray(pad, char(pad)));
-        QByteArray out(in.size(), '\0');
-        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(in.size()), u8(out), u8(in));
+        const qsizetype whole = data.size() - (block - pad) % block;
+        QByteArray out(data.size() + pad, Qt::Uninitialized);
+        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(whole), u8(out), u8(data));
+        QByteArray last = data.mid(whole);
+        last.append(QByteArray(pad, char(pad)));
+        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(block), u8(out) + whole, u8(last));
         return out;
     }
     if (data.isEmpty() || data.size() % block != 0)
         return std::nullopt;
-    QByteArray out(data.size(), '\0');
+    QByteArray out(data.size(), Qt::Uninitialized);
     cbc_decrypt(&ctx, fn, size_t(block), u8(iv), size_t(data.size()), u8(out), u8(data));
     const int pad = quint8(out.back());
     if (pad < 1 || pad > block)

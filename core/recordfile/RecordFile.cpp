@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <cstring>
+#include <new>
 
 namespace orv {
 
@@ -127,30 +128,53 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
     return 0;
 }
 
+// The record array of a store taking `data` (count records): the read
+// bytes themselves, grown to the capacity the store's growth rule gives, so
+// that a block of many megabytes is not copied once more. Nothing when
+// memory runs out.
+std::optional<QByteArray> adoptRecords(const StoreDesc &w, QByteArray &&data, qint64 count, qint64 *capacity)
+{
+    const qint64 size = w.struct_size;
+    const qint64 cap = count + 1 >= w.capacity ? count + w.growth : w.capacity;
+    if (size < 0 || cap < 0 || (size > 0 && cap > kMaxStoreBytes / size))
+        return std::nullopt;
+    try {
+        QByteArray records = std::move(data);
+        const qsizetype used = qsizetype(count * size);
+        records.resize(qsizetype(cap * size));
+        if (records.size() > used)
+            memset(records.data() + used, 0, size_t(records.size() - used));
+        *capacity = cap;
+        return records;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
 // Puts every loaded block into its store, or none when memory runs out.
-int commit(const QList<LoadedBlock> &loaded)
+int commit(QList<LoadedBlock> &loaded)
 {
     QList<QByteArray> arrays;
     QList<qint64> capacities;
-    for (const LoadedBlock &b : loaded) {
-        StoreDesc t = *b.store;
-        QByteArray tmp = t.records ? *t.records : QByteArray();
-        t.records = b.store->records ? &tmp : nullptr;
-        t.count = 0;
-        if (growStore(&t, b.count) < 0) {
-            protocolError("Malloc Error");
-            return -1;
+    for (LoadedBlock &b : loaded) {
+        qint64 capacity = b.store->capacity;
+        QByteArray records;
+        if (b.store->records) {
+            std::optional<QByteArray> adopted = adoptRecords(*b.store, std::move(b.data), b.count, &capacity);
+            if (!adopted) {
+                protocolError("Malloc Error");
+                return -1;
+            }
+            records = std::move(*adopted);
         }
-        if (t.records && !b.data.isEmpty())
-            memcpy(tmp.data(), b.data.constData(), size_t(b.data.size()));
-        arrays.append(tmp);
-        capacities.append(t.capacity);
+        arrays.append(std::move(records));
+        capacities.append(capacity);
     }
     for (qsizetype i = 0; i < loaded.size(); ++i) {
         const LoadedBlock &b = loaded[i];
         StoreDesc *w = b.store;
         if (w->records) {
-            *w->records = arrays[i];
+            *w->records = std::move(arrays[i]);
             w->capacity = capacities[i];
             w->count = b.count;
         } else {
@@ -189,7 +213,8 @@ int save_block(QByteArray &out, StoreDesc *w, qint64 count)
     h.sortKey = w->sortKey;
     h.sortDescending = w->sortDescending ? 1 : 0;
     h.crypt_type = w->ciphered ? CRYPT_DES : 0;
-    const QByteArray plain = count > 0 ? w->records->left(bytes) : QByteArray();
+    // A view of the records in use, not a copy: the store's bytes outlive this call.
+    const QByteArray plain = count > 0 ? QByteArray::fromRawData(w->records->constData(), bytes) : QByteArray();
     if (w->ciphered) {
         h.md5 = md5OfData(plain);
         const quint64 first = usTimer();

@@ -137,14 +137,18 @@ private:
     // salutation, an article's name in every document line): the last text
     // of each hash slot is shared by the next equal one. Bounded, unlike the
     // keys: a text read once costs a slot, never a growing table.
+    // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
     static constexpr qsizetype kSharedTextLength = 64;
-    std::vector<QString> texts_ = std::vector<QString>(kTextSlots);
+    static constexpr qint64 kSharingArchive = 256 * 1024;
+    std::vector<QString> texts_;
 
     QString sharedText(QString &&s)
     {
-        if (s.size() > kSharedTextLength || s.isEmpty())
+        if (total_ < kSharingArchive || s.size() > kSharedTextLength || s.isEmpty())
             return std::move(s);
+        if (texts_.empty())
+            texts_.resize(kTextSlots);
         QString &slot = texts_[qHash(s) & (kTextSlots - 1)];
         if (slot == s)
             return slot;

@@ -4,7 +4,7 @@
 // takes. Call usePrivateHome() first in main (before the application
 // object), start the firm from inside a benchmark (the benchmark main
 // resets the global state after the application object is made) and stop
-// it in the main's `finished`. Boxes are answered with their first button
+// it in the main's `finished`. Boxes are answered ("Nein" where offered)
 // and collected, so that a benchmark can refuse a run that asked anything
 // unexpected.
 
@@ -25,18 +25,20 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace orv::bench {
 
-// Answers every box with its first button and keeps the texts.
+// Answers every box with "Nein" where it offers that, else with its first
+// button, and keeps the texts.
 class CollectingPrompter final : public Prompter {
 public:
     int show(const BoxRequest &request) override
     {
         texts.append(request.rawText);
-        return 0;
+        return std::max<qsizetype>(0, request.buttons.indexOf(QStringLiteral("Nein")));
     }
     void beep() override {}
     QStringList texts;

@@ -63,8 +63,8 @@ void OutputInvoicePdf(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("unexpected box: ") + text));
     const QStringList files = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
     state.counters["pdf_bytes"] = files.isEmpty() ? 0.0 : double(QFileInfo(firmState.pdfFolder + files.first()).size());
-    state.counters["per_line"] =
-        benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_line"] = benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

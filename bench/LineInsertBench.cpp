@@ -56,8 +56,8 @@ void InsertTimeBasedLines(benchmark::State &state)
     }
     if (!firm->boxes.texts.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("unexpected box: ") + firm->boxes.texts.first()));
-    state.counters["per_line"] =
-        benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_line"] = benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(InsertTimeBasedLines)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 

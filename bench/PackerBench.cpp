@@ -1,4 +1,4 @@
-// The packer of the data files' plain blocks, both ways, on 16 MB blocks:
+// The packer of the data files' plain blocks, both ways, on 8 MB blocks:
 // fixed records as the stores write them (256-byte records with a few
 // fields set and the rest zero) and dense data with hardly a zero word.
 // Buffers are freed back to the heap and taken again, so the figures are
@@ -16,7 +16,7 @@ using namespace orv;
 
 namespace {
 
-constexpr qsizetype kBlock = 16 << 20;
+constexpr qsizetype kBlock = 8 << 20;
 
 // Records of 256 bytes: a Link, a status, dates, amounts and a few flags at
 // fixed places, numbers that vary from record to record.

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 
@@ -71,6 +72,20 @@ public:
         return instance().get();
     }
     static void stop() { instance().reset(); }
+    // The same for a benchmark, which fails when the firm did not start.
+    static DemoFirm *get(benchmark::State &state)
+    {
+        DemoFirm *firm = get();
+        if (!firm)
+            state.SkipWithError("the demo firm did not start");
+        return firm;
+    }
+    // The time per line of a benchmark over that many lines.
+    static benchmark::Counter perLine(int lines)
+    {
+        return benchmark::Counter(double(lines),
+                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
 
     DemoFirm()
     {

@@ -42,11 +42,9 @@ qint64 demoInvoice(ClFaktur &store, int lineCount)
 void OutputInvoicePdf(benchmark::State &state)
 {
     const int lineCount = int(state.range(0));
-    bench::DemoFirm *firm = bench::DemoFirm::get();
-    if (!firm) {
-        state.SkipWithError("the demo firm did not start");
+    bench::DemoFirm *firm = bench::DemoFirm::get(state);
+    if (!firm)
         return;
-    }
     ClFaktur &store = *ClFaktur::adr4c();
     const qint64 fPos = demoInvoice(store, lineCount);
     if (fPos < 0) {
@@ -63,8 +61,7 @@ void OutputInvoicePdf(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("unexpected box: ") + text));
     const QStringList files = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
     state.counters["pdf_bytes"] = files.isEmpty() ? 0.0 : double(QFileInfo(firmState.pdfFolder + files.first()).size());
-    state.counters["per_line"] = benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+    state.counters["per_line"] = bench::DemoFirm::perLine(lineCount);
 }
 BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -32,11 +32,9 @@ Dict rentalArticle()
 void InsertTimeBasedLines(benchmark::State &state)
 {
     const int lineCount = int(state.range(0));
-    bench::DemoFirm *firm = bench::DemoFirm::get();
-    if (!firm) {
-        state.SkipWithError("the demo firm did not start");
+    bench::DemoFirm *firm = bench::DemoFirm::get(state);
+    if (!firm)
         return;
-    }
     ClFaktur &store = *ClFaktur::adr4c();
     const Dict article = rentalArticle();
     ClFaktur::LineRequest request;
@@ -56,8 +54,7 @@ void InsertTimeBasedLines(benchmark::State &state)
     }
     if (!firm->boxes.texts.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("unexpected box: ") + firm->boxes.texts.first()));
-    state.counters["per_line"] = benchmark::Counter(double(lineCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                           benchmark::Counter::kInvert);
+    state.counters["per_line"] = bench::DemoFirm::perLine(lineCount);
 }
 BENCHMARK(InsertTimeBasedLines)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 

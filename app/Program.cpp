@@ -17,6 +17,7 @@
 #include "output/documents/DocumentProviders.h"
 #include "output/ui/FormatFilePanel.h"
 #include "platform/Beep.h"
+#include "platform/ServiceDiscovery.h"
 #include "sync/ClBonjour.h"
 
 #include <QLibraryInfo>
@@ -42,7 +43,7 @@ void installSeams(ClApp &app)
                             if (theApp->timebar)
                                 theApp->timebar->hideTimebar(QString());
                         });
-    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
+    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(platform::makeAvahiDiscovery()); });
 }
 
 // Texts, prints and exports are German whatever the process locale (a fresh

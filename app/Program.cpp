@@ -19,6 +19,7 @@
 #include "platform/Beep.h"
 #include "platform/ServiceDiscovery.h"
 #include "sync/ClBonjour.h"
+#include "sync/SyncPass.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -121,6 +122,8 @@ Program::~Program()
     app_.ColumnBox = nullptr;
     app_.ConnectionBox = nullptr;
     app_.BonjourBox = nullptr;
+    app_.openNetworkLists = nullptr;
+    networkViews() = NetworkViews();
     app_.Listbox = nullptr;
     setPeriodDialog(nullptr);
     setSeparatorDialog(nullptr);

@@ -175,6 +175,7 @@ void ClBuchung::sortBuchungen(BuchTable t, int key)
     });
     permute(slotRecords(slotOf(t)), 0, order);
     clearLinkIndex();
+    ++layoutVersion;
 
     if (t == BuchTable::Buchungen && !balanceValid && k == kBuchSortDatum && !descending)
         ClKonto::adr4c()->calcKontoSalden(DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay)));
@@ -218,6 +219,7 @@ qint64 ClBuchung::resortBuchung(BuchTable t, qint64 index)
     order.insert(order.begin() + (to - first), qint32(index));
     permute(slotRecords(slotOf(t)), first, order);
     clearLinkIndex();
+    ++layoutVersion;
     return to;
 }
 

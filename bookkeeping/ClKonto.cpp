@@ -24,6 +24,7 @@ void ClKonto::afterSetUp()
     showHiddenKonten = false;
     bruttoHaushalt = false;
     missingKontoCount = 0;
+    saldoKontoLink = 0;
 }
 
 KontoRecords ClKonto::table() const { return KontoRecords(*ClBuchung::adr4c(), kAccountsSlot, data()); }

@@ -73,6 +73,11 @@ public:
     // not found.
     qint64 missingKontoCount = 0;
 
+    // The account whose running balance the journal shows (its filter's
+    // account): a transfer into it carries that account's balance. 0: each
+    // booking carries its money account's balance.
+    qint32 saldoKontoLink = 0;
+
     // Run-time switches of the account list (off at every firm start).
     bool showHiddenKonten = false;
     bool bruttoHaushalt = false;

@@ -177,6 +177,9 @@ void ClBuchung::sortBuchungen(BuchTable t, int key)
     clearLinkIndex();
     ++layoutVersion;
 
+    // Running balances hold only in date order.
+    if (t == BuchTable::Buchungen && (k != kBuchSortDatum || descending))
+        balanceValid = false;
     if (t == BuchTable::Buchungen && !balanceValid && k == kBuchSortDatum && !descending)
         ClKonto::adr4c()->calcKontoSalden(DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay)));
     if (prefBool(QStringLiteral("Protocol"), false))

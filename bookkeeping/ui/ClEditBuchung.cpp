@@ -224,9 +224,10 @@ bool ClEditBuchung::prepare(BuchTable t, qint64 index, qint64 dispPos, bool isNe
     last = s.buch(index, t);
     crc = digestOf(last);
     exitButton = ExitOk;
+    // The copy Cancel restores, taken before the record names this editor.
+    const Dict copy = deepCopyDictionary(s.buchDic(index, t));
     bindRecord(s.buchDic(index, t), dispPos, isNew, isNew || hasNext);
-    // The copy Cancel restores (the live reference to this editor is not archived).
-    orgDic = deepCopyDictionary(aktDic);
+    orgDic = copy;
 
     setWindowTitle(!title.isEmpty() ? title
                    : isAutom       ? QStringLiteral("Regelmäßige Buchung editieren")
@@ -338,7 +339,7 @@ void ClEditBuchung::fillKontoTable(QTableWidget *table, const QList<qint64> &acc
 
 void ClEditBuchung::showAnhangCount()
 {
-    anhangButton->setText(fmt("%ld Anhänge", qint64(dicArray(aktDic, kAnhang).count())));
+    anhangButton->setText(fmt("%ld Anhänge", qint64(dicObject(aktDic, kAnhang).toArray().count())));
 }
 
 qint64 ClEditBuchung::selectedKonto(bool geld) const

@@ -9,6 +9,8 @@
 #include "framework/ListSearch.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -39,11 +41,36 @@ char *digitsBackwards(char *end, quint64 v)
     return end;
 }
 
-bool holds(std::string_view text, const QString &word)
-{
-    const QByteArray w = word.toLatin1();
-    return text.find(std::string_view(w.constData(), size_t(w.size()))) != std::string_view::npos;
-}
+bool holds(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// The booking number and the gross amount as plain texts, written into
+// small buffers: no text is made per record.
+class NumberTexts {
+public:
+    explicit NumberTexts(const BuchStruct &b)
+    {
+        char *start = digitsBackwards(nr_ + sizeof nr_, quint64(qAbs(qint64(b.buch_nr()))));
+        if (b.buch_nr() < 0)
+            *--start = '-';
+        nrText_ = std::string_view(start, size_t(nr_ + sizeof nr_ - start));
+        const Amount gross = ClBuchung::adr4c()->buchBruttoDisp(b);
+        const quint64 v = gross < 0 ? quint64(-(gross + 1)) + 1 : quint64(gross);
+        char *a = amount_ + sizeof amount_;
+        *--a = char('0' + v % 10);
+        *--a = char('0' + (v / 10) % 10);
+        *--a = ',';
+        a = digitsBackwards(a, v / 100);
+        if (gross < 0)
+            *--a = '-';
+        amountText_ = std::string_view(a, size_t(amount_ + sizeof amount_ - a));
+    }
+    bool hold(std::string_view word) const { return holds(nrText_, word) || holds(amountText_, word); }
+
+private:
+    char nr_[24];
+    char amount_[32];
+    std::string_view nrText_, amountText_;
+};
 
 } // namespace
 
@@ -64,51 +91,6 @@ void BuchungListFilter::setSearch(const QString &text)
     for (const QString &w : std::as_const(words_))
         if (isNumberWord(w))
             numberWords_ << w;
-}
-
-bool BuchungListFilter::numberWordMatches(const BuchStruct &b) const
-{
-    // The number and the amount written into small buffers: no text made
-    // per record.
-    char nr[24], amount[32];
-    char *nrEnd = nr + sizeof nr;
-    char *nrStart = digitsBackwards(nrEnd, quint64(qAbs(qint64(b.buch_nr()))));
-    if (b.buch_nr() < 0)
-        *--nrStart = '-';
-    const Amount gross = ClBuchung::adr4c()->buchBruttoDisp(b);
-    const quint64 v = gross < 0 ? quint64(-(gross + 1)) + 1 : quint64(gross);
-    char *aEnd = amount + sizeof amount;
-    char *a = aEnd;
-    *--a = char('0' + v % 10);
-    *--a = char('0' + (v / 10) % 10);
-    *--a = ',';
-    a = digitsBackwards(a, v / 100);
-    if (gross < 0)
-        *--a = '-';
-    const std::string_view nrText(nrStart, size_t(nrEnd - nrStart));
-    const std::string_view amountText(a, size_t(aEnd - a));
-    for (const QString &w : numberWords_)
-        if (!holds(nrText, w) && !holds(amountText, w))
-            return false;
-    return true;
-}
-
-bool BuchungListFilter::searchMatches(const BuchStruct &b, const Dict &d) const
-{
-    if (words_.isEmpty())
-        return true;
-    const QString name = dicString(d, QStringLiteral("Name"));
-    if (numberWords_.isEmpty())
-        return compareAllWords(words_, [&](const QString &w) { return containsSearchWord(w, name); });
-    // Each word in the text, the number or the amount.
-    char nr[24];
-    char *nrEnd = nr + sizeof nr;
-    char *nrStart = digitsBackwards(nrEnd, quint64(qAbs(qint64(b.buch_nr()))));
-    const QString number = QString::fromLatin1(nrStart, nrEnd - nrStart);
-    const QString amount = plainAmountText(ClBuchung::adr4c()->buchBruttoDisp(b));
-    return compareAllWords(words_, [&](const QString &w) {
-        return containsSearchWord(w, name) || (isNumberWord(w) && (number.contains(w) || amount.contains(w)));
-    });
 }
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
@@ -187,31 +169,16 @@ qint64 BuchungListFilter::calcDisp()
                         lastTag_ == tag && lastMutations_ == recordMutationCount() && lastStart_ == s.periodStart &&
                         lastEnd_ == s.periodEnd && layoutData_.same(data) && qint64(layout_.size()) == n &&
                         lastStamp_ == s.layoutVersion && lastHidden_ == hidden_ && lastMarked_ == marked_;
-    if (!narrow) {
-        // "StructIdx" is a working key: it marks nothing changed, and the
-        // cached search texts stay valid. Only records that moved since the
-        // last pass are written.
-        const UncountedMutations uncounted;
-        const bool sameData = layoutData_.same(data);
-        layout_.resize(size_t(n), -1);
-        qint64 live = 0;
-        for (qint64 i = 0; i < n; ++i) {
-            const BuchStruct &b = s.buch(i, t);
-            live += b.deleted() ? 0 : 1;
-            const qint32 at = b.dicIdx();
-            if (sameData && layout_[size_t(i)] == at)
-                continue;
-            layout_[size_t(i)] = at;
-            if (const Dict &d = dic(b))
-                d.insert(kStructIdx, Value(i));
-        }
-        layoutData_ = data;
-        live_ = live;
-    }
-    // The dictionaries holding the search words in their text, by place.
-    std::vector<char> holdsWords;
-    const bool cached = !words_.isEmpty() && numberWords_.isEmpty();
-    if (cached) {
+    // Per search word, the dictionaries whose text holds it, by place: one
+    // scan of the cached texts (all words at once when none could stand in
+    // a number or an amount, which are then tested record by record).
+    std::vector<std::vector<char>> holds;
+    const bool byWord = !numberWords_.isEmpty();
+    // The words that could stand in a number or an amount, as bytes (empty for the others).
+    std::vector<std::string> numberWords;
+    for (const QString &w : std::as_const(words_))
+        numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
+    if (!words_.isEmpty()) {
         SearchTexts texts;
         texts.kind = 0x42554348; // the booking texts
         texts.folding = TextFolding::PerUnit;
@@ -219,19 +186,33 @@ qint64 BuchungListFilter::calcDisp()
             if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
                 text(v.toString());
         };
-        cache_.begin(data, texts, words_);
-        holdsWords.assign(size_t(dicts.size()), 0);
-        for (const qsizetype at : cache_.matchingPositions())
-            holdsWords[size_t(at)] = 1;
+        const QList<QStringList> groups = byWord ? [&] {
+            QList<QStringList> one;
+            for (const QString &w : std::as_const(words_))
+                one << QStringList{w};
+            return one;
+        }()
+                                                 : QList<QStringList>{words_};
+        for (const QStringList &group : groups) {
+            cache_.begin(data, texts, group);
+            std::vector<char> &bits = holds.emplace_back(size_t(dicts.size()), 0);
+            for (const qsizetype at : cache_.matchingPositions())
+                bits[size_t(at)] = 1;
+            cache_.end();
+        }
     }
-    const auto searched = [&](const BuchStruct &b, const Dict &d) {
+    const auto searched = [&](const BuchStruct &b, const Dict &) {
         if (words_.isEmpty())
             return true;
-        if (cached) {
-            const qint32 at = b.dicIdx();
-            return at >= 0 && size_t(at) < holdsWords.size() && holdsWords[size_t(at)] != 0;
-        }
-        return searchMatches(b, d);
+        const qint32 at = b.dicIdx();
+        const auto inText = [&](size_t k) { return at >= 0 && size_t(at) < holds[k].size() && holds[k][size_t(at)]; };
+        if (!byWord)
+            return inText(0);
+        const NumberTexts numbers(b);
+        for (size_t k = 0; k < numberWords.size(); ++k)
+            if (!inText(k) && (numberWords[k].empty() || !numbers.hold(numberWords[k])))
+                return false;
+        return true;
     };
     qint64 rows = 0;
     if (narrow) {
@@ -250,15 +231,28 @@ qint64 BuchungListFilter::calcDisp()
         const bool needsDic = !words_.isEmpty() || (t == BuchTable::Buchungen
                                                          ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
                                                          : tag >= kRegelFilterChanged);
+        // One walk over the records: the live count, "StructIdx" where a
+        // record moved since the last pass (a working key: it marks
+        // nothing changed, and the cached search texts stay valid), the rows.
+        const UncountedMutations uncounted;
+        const bool sameData = layoutData_.same(data);
+        layout_.resize(size_t(n), -1);
+        qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
             const BuchStruct &b = s.buch(i, t);
+            live += b.deleted() ? 0 : 1;
+            if (const qint32 at = b.dicIdx(); !sameData || layout_[size_t(i)] != at) {
+                layout_[size_t(i)] = at;
+                if (const Dict &d = dic(b))
+                    d.insert(kStructIdx, Value(i));
+            }
             const Dict &d = needsDic ? dic(b) : none;
             if (passes(b, i, d, !needsDic || searched(b, d)))
                 s.buch(rows++, t).setDisp(qint32(i));
         }
+        layoutData_ = data;
+        live_ = live;
     }
-    if (cached)
-        cache_.end();
     lastSearch_ = search_;
     lastTag_ = tag;
     lastRows_ = rows;

@@ -54,8 +54,6 @@ public:
     qint64 tag = 0;
     void setSearch(const QString &text);
     const QString &search() const { return search_; }
-    // The word test of one record (booking text, number, gross amount).
-    bool searchMatches(const BuchStruct &b, const Dict &d) const;
 
     // Reads the period, writes the rows into the records' display field and
     // "StructIdx" into the dictionaries of moved records; the number of rows.
@@ -65,7 +63,6 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
-    bool numberWordMatches(const BuchStruct &b) const;
 
     BuchTable table_;
     QString search_;

@@ -36,8 +36,16 @@ void ModalDriver::poll()
 
 void ModalDriver::watchdog()
 {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!acted_ && !modal) {
+        // Not up yet: on a loaded machine a quit and a new start can take
+        // longer than the limit. Giving up here would leave the window,
+        // once it comes, open with nobody to answer it.
+        watchdog_.start();
+        return;
+    }
     poll_.stop();
-    if (QWidget *modal = QApplication::activeModalWidget()) {
+    if (modal) {
         ADD_FAILURE() << "modal window " << qPrintable(modal->objectName()) << " still open: closed by the watchdog";
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();

@@ -4,7 +4,7 @@
 // modal loop, so it can fill fields found by objectName and press a
 // button. A watchdog closes a modal window still open after the time limit
 // and fails the test, so a test can never hang; a driver whose window
-// never came fails the test too.
+// never came fails the test too (it waits for it as long as it lives).
 
 #include <QObject>
 #include <QTimer>

@@ -11,6 +11,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace orv;
@@ -47,9 +48,12 @@ TEST_F(AppTest, JournalNewBookingRuleAndOutput)
     chooseContextMenu(journal->listView(), int(row), QStringLiteral("copy2Regel"));
     ASSERT_EQ(store.count(BuchTable::Regeln), 1);
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openRegel"));
-    auto *rules = visibleWindow<ClBuchungList>();
-    ASSERT_NE(rules, nullptr);
-    ASSERT_TRUE(rules->isRules());
+    // Both lists are of one class: the rules list is the one over the rules.
+    ClBuchungList *rules = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<ClBuchungList *>(w); list && list->isRules() && list->isVisible())
+            rules = list;
+    ASSERT_NE(rules, nullptr) << "the window menu opened no rules list";
     ASSERT_EQ(rules->numberOfRows(), 1);
     chooseContextMenu(rules->listView(), 0, QStringLiteral("jetztBuchen"));
     EXPECT_EQ(store.count(), before + 2);

@@ -21,6 +21,8 @@
 #include "controller/ClCrashlog.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
+#include "controller/NetworkLists.h"
+#include "controller/NetworkMenu.h"
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
 #include "core/calendar/CalendarEvents.h"
@@ -83,8 +85,11 @@ QObjectList buildAll(ClApp &app)
     QObject::connect(app.quitMenuItem, &QAction::triggered, &app, [] { requestQuit(); });
     app.netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app.netzwerkMenuTitle = app.netzwerkMenu->menuAction();
+    // Named: its title changes with the network's state.
+    app.netzwerkMenuTitle->setObjectName(QStringLiteral("netzwerkMenu"));
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
     installPairingCodeItems(app.netzwerkMenu);
+    installNetworkMenu(app);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
     app.checkUpdateMenuItem = appMenu->addAction(QStringLiteral("Nach neuer Version suchen …"));
     app.checkUpdateMenuItem->setObjectName(QStringLiteral("checkUpdate"));
@@ -124,6 +129,9 @@ QObjectList buildAll(ClApp &app)
     app.UpdateWin = new ClUpdateWindow();
     app.Download = new ClDownload(&app);
     app.CrashlogBox = new ClCrashlog();
+    // The network's maintenance lists (the update check's item with Alt).
+    app.ConnectionBox = new ClConnectionListbox();
+    app.BonjourBox = new ClBonjourListbox();
     // The shared attachment list, the period dialog behind choosePeriod and
     // the separator dialog of the text imports.
     app.AnhangBox = new ClAnhangBox();
@@ -143,6 +151,8 @@ QObjectList buildAll(ClApp &app)
             app.EditDatumGrafik,
             app.UpdateWin,
             app.CrashlogBox,
+            app.ConnectionBox,
+            app.BonjourBox,
             app.AnhangBox,
             period,
             separator};

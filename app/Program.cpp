@@ -17,7 +17,9 @@
 #include "output/documents/DocumentProviders.h"
 #include "output/ui/FormatFilePanel.h"
 #include "platform/Beep.h"
+#include "platform/ServiceDiscovery.h"
 #include "sync/ClBonjour.h"
+#include "sync/SyncPass.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -42,7 +44,7 @@ void installSeams(ClApp &app)
                             if (theApp->timebar)
                                 theApp->timebar->hideTimebar(QString());
                         });
-    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(); });
+    app.setDiscoveryFactory([] { return std::make_unique<ClBonjour>(platform::makeAvahiDiscovery()); });
 }
 
 // Texts, prints and exports are German whatever the process locale (a fresh
@@ -120,6 +122,8 @@ Program::~Program()
     app_.ColumnBox = nullptr;
     app_.ConnectionBox = nullptr;
     app_.BonjourBox = nullptr;
+    app_.openNetworkLists = nullptr;
+    networkViews() = NetworkViews();
     app_.Listbox = nullptr;
     setPeriodDialog(nullptr);
     setSeparatorDialog(nullptr);

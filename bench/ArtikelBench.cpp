@@ -15,6 +15,7 @@
 #include "core/recordfile/StoreFile.h"
 #include "core/ui/ClApp.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -219,6 +220,55 @@ void CalcDispSearchesInTurn(benchmark::State &state)
     f.window->searchstring.clear();
 }
 
+// The first search of a list window made after the firm was opened: the
+// search texts of all articles are read.
+void FirstSearchAfterOpen(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        f.window->searchstring = kWords;
+        state.ResumeTiming();
+        f.window->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
+// The first search after the articles were sorted: every article moved.
+void FirstSearchAfterSort(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.window->searchstring = kWords;
+    f.window->calcDisp(1);
+    bool ascending = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClArtikel::adr4c()->sortData(QStringLiteral("ArtklNr"), ascending);
+        ascending = !ascending;
+        state.ResumeTiming();
+        f.window->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.window->disp().count());
+    f.window->searchstring.clear();
+}
+
+// A key typed into the search and taken back again.
+void TypeToSearchOneKey(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.window->searchField->setText(QStringLiteral("schraube größe 4"));
+    f.window->characterKey(QChar(u'2'));
+    f.window->characterKey(QChar(8));
+    for (auto _ : state) {
+        f.window->characterKey(QChar(u'2'));
+        f.window->characterKey(QChar(8));
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    f.window->searchField->clear();
+}
+
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kWords); }
 
 void CalcDispAll(benchmark::State &state)
@@ -263,6 +313,9 @@ BENCHMARK(CalcDispSearchWordsFirstChange)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(CalcDispSearchWordsAfterAnAddition)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterARemoval)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchesInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstSearchAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstSearchAfterSort)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);

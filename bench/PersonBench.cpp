@@ -183,6 +183,43 @@ void CalcDispTwoWordSearchAfterAnAddition(benchmark::State &state)
     f.list->searchstring.clear();
 }
 
+// The first search of a list window made after the firm was opened: the
+// search texts of all contacts are read.
+void FirstSearchAfterOpen(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.list = std::make_unique<ClPersonList>(ClPerson::adr4c());
+        f.list->show();
+        f.list->aktFilter = ClPersonList::AllActive;
+        f.list->searchstring = kTwoWords;
+        state.ResumeTiming();
+        f.list->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->searchstring.clear();
+}
+
+// The first search after the contacts were sorted: every contact moved.
+void FirstSearchAfterSort(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.list->aktFilter = ClPersonList::AllActive;
+    f.list->searchstring = kTwoWords;
+    f.list->calcDisp(1);
+    bool ascending = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClPerson::adr4c()->sortData(QStringLiteral("Name1"), ascending);
+        ascending = !ascending;
+        state.ResumeTiming();
+        f.list->calcDisp(1);
+    }
+    state.counters["rows"] = double(f.list->disp().count());
+    f.list->searchstring.clear();
+}
+
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kTwoWords); }
 
 // While one lives, the list shows the first group, passed once; at its end
@@ -343,6 +380,8 @@ BENCHMARK(CalcDispTwoWordSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispTwoWordSearchAfterAnAddition)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstSearchAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstSearchAfterSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispGroupFilterInTurn)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,9 @@
 // deletes documents. Used by the firm start, saving, the main timer, the
 // document windows and every part that reads documents. No widgets here.
 
+#include "contacts/SmallListValues.h"
 #include "core/money/Money.h"
 #include "core/record/Value.h"
-#include "contacts/SmallListValues.h"
 #include "core/time/TimeBase.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturArticles.h"
@@ -188,6 +188,9 @@ public:
     // list changed; the index used.
     qint64 insertEmptyLine(const Array &lines, qint64 index);
     void removeLine(qint64 fPos, qint64 index);
+    // Removes the lines at the indexes (of the list before any goes), the
+    // document's period following the lines that stay.
+    void removeLines(qint64 fPos, QList<qint64> indexes);
     // Moves the line so it stands before the old entry `to` (negative: at
     // the end) and redraws the document's open window.
     void moveLine(qint64 fPos, qint64 from, qint64 to);
@@ -196,6 +199,9 @@ public:
     // "FaktBeginDate" and "FaktEndeDate" from the earliest begin and the
     // latest end of the dated lines; both removed when no line is dated.
     static void calcFakturPeriod(const Dict &faktDic);
+    // The same for one line added to lines already counted: the period
+    // widened by its dates, without a pass over the others.
+    static void widenFakturPeriod(const Dict &faktDic, const Dict &line);
     // Redraws the open windows of the document.
     void redrawFaktur(const Dict &faktDic);
     // The article store as the documents see it.

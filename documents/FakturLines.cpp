@@ -6,6 +6,9 @@
 #include "documents/ClFaktur.h"
 #include "documents/FormArtklDic.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace orv {
 
 namespace {
@@ -22,13 +25,29 @@ qint64 ClFaktur::insertEmptyLine(const Array &lines, qint64 index)
     return index;
 }
 
-void ClFaktur::removeLine(qint64 fPos, qint64 index)
+void ClFaktur::removeLine(qint64 fPos, qint64 index) { removeLines(fPos, {index}); }
+
+void ClFaktur::removeLines(qint64 fPos, QList<qint64> indexes)
 {
     const Dict d = faktDic(fPos);
     const Array lines = dicArray(d, line::kLines);
-    if (index < 0 || index >= lines.count())
+    // From the last line to the first, so the indexes still to come stay.
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    bool removed = false, dated = false;
+    for (const qint64 index : indexes) {
+        if (index < 0 || index >= lines.count())
+            continue;
+        const Dict l = lines.at(index).toDict();
+        dated = dated || dicHas(l, line::kBeginDate) || dicHas(l, line::kEndeDate);
+        lines.removeAt(index);
+        removed = true;
+    }
+    if (!removed)
         return;
-    lines.removeAt(index);
+    // The period may have been a removed line's.
+    if (dated)
+        calcFakturPeriod(d);
     markFakturChanged(d);
 }
 
@@ -77,6 +96,20 @@ void ClFaktur::calcFakturPeriod(const Dict &faktDic)
     }
     setDicValue(faktDic, kBegin, begin ? Value(*begin) : Value());
     setDicValue(faktDic, kEnde, ende ? Value(*ende) : Value());
+}
+
+void ClFaktur::widenFakturPeriod(const Dict &faktDic, const Dict &line)
+{
+    if (dicHas(line, line::kBeginDate)) {
+        const Date b = dicDate(line, line::kBeginDate);
+        if (!dicHas(faktDic, kBegin) || b.secs < dicDate(faktDic, kBegin).secs)
+            setDicDate(faktDic, kBegin, b);
+    }
+    if (dicHas(line, line::kEndeDate)) {
+        const Date e = dicDate(line, line::kEndeDate);
+        if (!dicHas(faktDic, kEnde) || e.secs > dicDate(faktDic, kEnde).secs)
+            setDicDate(faktDic, kEnde, e);
+    }
 }
 
 void ClFaktur::redrawFaktur(const Dict &faktDic)

@@ -58,8 +58,11 @@ StaffVisibility StaffVisibility::current()
 bool StaffVisibility::visible(const Dict &faktDic) const
 {
     // The entries keep the "Deleted" flag at hand: no lookup per document.
-    if (faktDic.entries().flag(DictEntries::DeletedFlag))
-        return false;
+    return !faktDic.entries().flag(DictEntries::DeletedFlag) && ownOrAll(faktDic);
+}
+
+bool StaffVisibility::ownOrAll(const Dict &faktDic) const
+{
     return !onlyOwn || dicLong(faktDic, QStringLiteral("Mitarbeiter")) == staffLink;
 }
 
@@ -178,6 +181,55 @@ void FakturListFilter::reportPatchList() const
         errList(QStringLiteral("Für folgende Nummern gibt es keine Aufträge:") + missing);
 }
 
+// ---------------------------------------------------------------- narrowing
+
+bool FakturListFilter::narrowable() const
+{
+    if (search_.isEmpty() || searchNumber_ != 0)
+        return false;
+    switch (tag) {
+    case kFilterDeliverableOrders: // the stock of the moment
+    case kFilterMarkedArticles:    // working marks of an earlier pass
+    case kFilterPatchList:         // messages and counts of every pass
+    case kFilterMarked:            // the marks follow the selection
+        return false;
+    case kFilterContacts: return contactFilterLink != 0; // else the marks of the contact list
+    default: return true;
+    }
+}
+
+const std::vector<qint32> *FakturListFilter::candidates(const PassInputs &inputs, bool moved)
+{
+    // Only a key typed into the search narrows: other passes follow changes
+    // the change count does not see (flags of the fixed records, ...).
+    if (!typing || !narrowable() || moved || !(inputs == stepsInputs_) || stepsStamp_ != recordMutationCount()) {
+        steps_.clear();
+        return nullptr;
+    }
+    // Every word of a shorter search lies inside a word of the longer one:
+    // whatever holds the longer search holds the shorter.
+    while (!steps_.empty() && !search_.startsWith(steps_.back().search))
+        steps_.pop_back();
+    return steps_.empty() ? nullptr : &steps_.back().rows;
+}
+
+void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> rows)
+{
+    // A longer chain would only cost memory: each step holds its rows.
+    constexpr size_t kMaxSteps = 32;
+    if (!narrowable()) {
+        steps_.clear();
+        return;
+    }
+    if (!steps_.empty() && steps_.back().search == search_)
+        steps_.pop_back();
+    if (steps_.size() >= kMaxSteps)
+        steps_.erase(steps_.begin());
+    steps_.push_back({search_, std::move(rows)});
+    stepsInputs_ = inputs;
+    stepsStamp_ = recordMutationCount();
+}
+
 // ---------------------------------------------------------------- recalculation
 
 qint64 FakturListFilter::calcDisp()
@@ -187,32 +239,57 @@ qint64 FakturListFilter::calcDisp()
     s.periodStart = DayNumber(prefLong(QStringLiteral("FaktTimeStart"), 0));
     s.periodEnd = DayNumber(prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay));
     const StaffVisibility staff = StaffVisibility::current();
+    const qint64 conditionKind = prefLong(QStringLiteral("FaktGroupFiltFormular"), 0) - 1;
     const qint64 n = s.count();
+    // The fixed records reached directly: the store's accessor is no
+    // inline call, and a pass makes a million of them.
+    FaktStruct *const records = n > 0 ? &s.fakt(0) : nullptr;
+    const auto rec = [records](qint64 i) -> FaktStruct & { return records[i]; };
     // The dictionaries read in place: a pass over 200,000 documents copies no handle.
     const Array data = s.data();
     const QList<Value> &dicts = data.items();
     static const Dict none;
     const auto dic = [&](qint64 i) -> const Dict & {
-        const qint32 at = s.fakt(i).fDicIdx();
+        const qint32 at = rec(i).fDicIdx();
         return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
     };
+    // One run over the fixed records: the documents not deleted, and
+    // "StructIdx" written only into records that moved since the last
+    // pass. It is a working key: it marks nothing changed, and the cached
+    // search texts stay valid.
+    bool moved = !layoutData_.same(data) || qint64(layout_.size()) != n;
     {
-        // "StructIdx" is a working key: it marks nothing changed, and the
-        // cached search texts stay valid. Only records that moved since the
-        // last pass are written.
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
+        qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
-            const qint32 at = s.fakt(i).fDicIdx();
+            const FaktStruct &r = rec(i);
+            live += r.deleted() ? 0 : 1;
+            const qint32 at = r.fDicIdx();
             if (sameData && layout_[size_t(i)] == at)
                 continue;
+            moved = true;
             layout_[size_t(i)] = at;
             if (const Dict &d = dic(i))
                 d.insert(kStructIdx, Value(i));
         }
         layoutData_ = data;
+        liveCount_ = live;
     }
+    if (tag == kFilterAll)
+        contactFilterLink = 0;
+    PassInputs inputs;
+    inputs.tag = tag;
+    inputs.showDone = showDone;
+    inputs.periodStart = s.periodStart;
+    inputs.periodEnd = s.periodEnd;
+    inputs.staff = staff;
+    inputs.contactFilterLink = contactFilterLink;
+    inputs.conditionKind = conditionKind;
+    inputs.count = n;
+    const std::vector<qint32> *narrowed = candidates(inputs, moved);
+
     // The documents holding the search words, by their dictionaries'
     // places: one scan of the cached texts (narrowed while the user types
     // on) instead of a lookup per document.
@@ -224,19 +301,24 @@ qint64 FakturListFilter::calcDisp()
             holdsWords[size_t(at)] = 1;
     }
 
-    const auto visible = [&](qint64 i) { return staff.visible(dic(i)); };
+    // Deleted by the record's flag, as the store counts it; the store keeps
+    // the dictionaries' "Deleted" in step, and the filter of the deleted
+    // documents looks at both.
+    const auto visible = [&](qint64 i) {
+        return !rec(i).deleted() && (!staff.onlyOwn || staff.ownOrAll(dic(i)));
+    };
     const auto period = [&](qint64 i) {
         if (!visible(i))
             return false;
-        const FaktStruct &r = s.fakt(i);
+        const FaktStruct &r = rec(i);
         const DayNumber day = r.dateOld(r.fStatus());
         return day == 0 || (day >= s.periodStart && day <= s.periodEnd);
     };
-    const auto done = [&](qint64 i) { return showDone || !s.fakt(i).flag(kErledigt); };
+    const auto done = [&](qint64 i) { return showDone || !rec(i).flag(kErledigt); };
     const auto searched = [&](qint64 i) {
         if (search_.isEmpty() || numberMatches(i))
             return true;
-        const qint32 at = s.fakt(i).fDicIdx();
+        const qint32 at = rec(i).fDicIdx();
         return at >= 0 && size_t(at) < holdsWords.size() && holdsWords[size_t(at)] != 0;
     };
 
@@ -247,7 +329,7 @@ qint64 FakturListFilter::calcDisp()
         for (qint64 i = 0; i < n; ++i)
             s.faktDic(i).remove(kAktiv);
         for (qint64 i = 0; i < n; ++i)
-            if (markedContacts.contains(s.fakt(i).fPersLink()) && period(i) && searched(i))
+            if (markedContacts.contains(rec(i).fPersLink()) && period(i) && searched(i))
                 setDicBool(s.faktDic(i), kAktiv, true);
     }
     if (tag == kFilterMarkedArticles && calcOnlyMarkedArtikel) {
@@ -261,8 +343,6 @@ qint64 FakturListFilter::calcDisp()
     if (tag == kFilterPatchList)
         for (const Value &ev : aufnaeherArray.items())
             ev.toDict().remove(kFound);
-    if (tag == kFilterAll)
-        contactFilterLink = 0;
     qint64 groupLink = 0;
     bool combination = false;
     if (tag >= kFilterFirstGroup && tag - kFilterFirstGroup < groupArray.count()) {
@@ -270,7 +350,6 @@ qint64 FakturListFilter::calcDisp()
         groupLink = dicLong(group, reckey::kLink);
         combination = dicBool(group, QStringLiteral("Combination"));
     }
-    const qint64 conditionKind = prefLong(QStringLiteral("FaktGroupFiltFormular"), 0) - 1;
     // The project condition of the root (tag 24, combinations: the groups
     // required, excluded and how they combine); a condition group tests the
     // document's contact.
@@ -285,13 +364,12 @@ qint64 FakturListFilter::calcDisp()
         });
     const auto groupPasses = [&](qint64 i) { return groups && groups->passes(s.faktDic(i)); };
     const auto condition = [&](qint64 i) {
-        return period(i) && done(i) && searched(i) && (conditionKind < 0 || s.fakt(i).fStatus() == conditionKind) &&
+        return period(i) && done(i) && searched(i) && (conditionKind < 0 || rec(i).fStatus() == conditionKind) &&
                groupPasses(i);
     };
 
-    qint64 rows = 0;
-    for (qint64 i = 0; i < n; ++i) {
-        const FaktStruct &r = s.fakt(i);
+    const auto shows = [&](qint64 i) {
+        const FaktStruct &r = rec(i);
         bool show = false;
         switch (tag) {
         case kFilterAll: show = period(i) && done(i) && searched(i); break;
@@ -343,13 +421,34 @@ qint64 FakturListFilter::calcDisp()
                              dic(i).value(QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(groupLink));
             break;
         }
-        if (show)
-            s.fakt(rows++).setDisp(qint32(i));
+        return show;
+    };
+
+    qint64 rows = 0;
+    markedRows_.clear();
+    std::vector<qint32> found;
+    const bool remembered = narrowable();
+    const auto test = [&](qint64 i) {
+        if (!shows(i))
+            return;
+        if (rec(i).mark())
+            markedRows_ << rows;
+        if (remembered)
+            found.push_back(qint32(i));
+        rec(rows++).setDisp(qint32(i));
+    };
+    if (narrowed) {
+        for (const qint32 i : *narrowed)
+            test(i);
+    } else {
+        for (qint64 i = 0; i < n; ++i)
+            test(i);
     }
     if (!search_.isEmpty())
         cache_.end();
     if (tag == kFilterPatchList)
         reportPatchList();
+    remember(inputs, std::move(found));
     return rows;
 }
 

@@ -57,6 +57,9 @@ struct StaffVisibility {
     qint64 staffLink = 0;
     static StaffVisibility current();
     bool visible(const Dict &faktDic) const;
+    // The staff rule alone (the dictionary is read only when it applies).
+    bool ownOrAll(const Dict &faktDic) const;
+    bool operator==(const StaffVisibility &) const = default;
 };
 bool fakturVisibleForStaff(const Dict &faktDic);
 // Visible, and undated in its present kind or dated within the list's period.
@@ -90,12 +93,46 @@ public:
     // The search test of one document.
     bool searchMatches(qint64 index);
 
+    // A key typed into the search starts the pass: while no document
+    // changed or moved since the shorter search, only its rows are tested.
+    bool typing = false;
+
     // Reads the done and period preferences, writes the rows into the
     // records' display field and "StructIdx" into every dictionary; the
     // number of rows. Messages of filter 18 go to the message window.
     qint64 calcDisp();
+    // Of the last pass: the documents not deleted, and the rows whose
+    // document is marked, ascending.
+    qint64 liveCount() const { return liveCount_; }
+    const QList<qsizetype> &markedRows() const { return markedRows_; }
 
 private:
+    // What a pass's rows depend on besides the search and the documents.
+    struct PassInputs {
+        qint64 tag = -1;
+        bool showDone = false;
+        DayNumber periodStart = 0, periodEnd = 0;
+        StaffVisibility staff;
+        qint64 contactFilterLink = 0;
+        qint64 conditionKind = 0;
+        qint64 count = -1;
+        bool operator==(const PassInputs &) const = default;
+    };
+    // The rows found for a search, by document index; each remembered
+    // search a prefix of the next.
+    struct Step {
+        QString search;
+        std::vector<qint32> rows;
+    };
+    // Whether the rows of a search can only shrink when the search grows:
+    // filters that look at the documents alone, and a search that is no
+    // number (a number also finds the documents of that number or total).
+    bool narrowable() const;
+    // The rows of the longest remembered search the present one extends,
+    // or null.
+    const std::vector<qint32> *candidates(const PassInputs &inputs, bool moved);
+    void remember(const PassInputs &inputs, std::vector<qint32> rows);
+
     bool numberMatches(qint64 index) const;
     bool patchListPasses(qint64 index, const Array &lines);
     void reportPatchList() const;
@@ -110,6 +147,11 @@ private:
     // "StructIdx" is written only where that changed.
     std::vector<qint32> layout_;
     Array layoutData_;
+    qint64 liveCount_ = 0;
+    QList<qsizetype> markedRows_;
+    std::vector<Step> steps_;
+    PassInputs stepsInputs_;
+    quint64 stepsStamp_ = 0;
 };
 
 } // namespace orv

@@ -170,6 +170,10 @@ int ClFaktur::loadConversions()
             removeFaktur(i);
             continue; // the next record moved into this place
         }
+        // The lists and counts go by the record's flag: a deleted document
+        // kept for the network is flagged there too.
+        if (d.entries().flag(DictEntries::DeletedFlag))
+            r.setDeleted(true);
         setDicLong(d, QStringLiteral("StructIdx"), i);
         ++i;
     }

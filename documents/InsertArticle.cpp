@@ -180,7 +180,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     // A time-based line and the document's period.
     if (lineKind == line::kTimeBased) {
         fillTimeBasedLine(lines, l);
-        calcFakturPeriod(d);
+        widenFakturPeriod(d, l);
     }
     // Bundle members belong to the line from now on.
     const Array members = dicObject(article, artkey::kBundleArray).toArray();

@@ -67,6 +67,7 @@ qint64 insertLineCopies(ClFaktur &store, qint64 fPos, const QList<Dict> &lines, 
     for (const Dict &copy : copies) {
         copy.remove(line::kMove);
         all.insert(target++, Value(copy));
+        ClFaktur::widenFakturPeriod(d, copy);
     }
     if (!copies.isEmpty())
         store.markFakturChanged(d);
@@ -87,9 +88,9 @@ void recalcLinePrices(ClFaktur &store, qint64 fPos)
         const bool articleEuro = dicBool(article, artkey::kEuro);
         setDicLong(l, line::kMwst, rate);
         setDicLong(l, line::kCurrency, articleEuro ? 0 : 1);
-        setDicLong(l, line::kBrutto,
-                   calcVkPreis(article, dicLongLong(l, line::kAnzahl), articleEuro, kNoQuantity, rate, contactLink,
-                               noMwst));
+        setDicLong(
+            l, line::kBrutto,
+            calcVkPreis(article, dicLongLong(l, line::kAnzahl), articleEuro, kNoQuantity, rate, contactLink, noMwst));
         setDicBool(l, line::kManuell, false);
     }
     store.markFakturChanged(d);

@@ -37,9 +37,12 @@ void setFixedRecordMark(const StoreDesc &w, qint64 index, bool mark)
     uchar *r = recordAt(w, index);
     if (!r)
         return;
-    quint16 flags = qFromLittleEndian<quint16>(r + kFixedRecordFlagsOffset);
-    flags = mark ? quint16(flags | kFixedRecordMarkBit) : quint16(flags & ~kFixedRecordMarkBit);
-    qToLittleEndian<quint16>(flags, r + kFixedRecordFlagsOffset);
+    const quint16 flags = qFromLittleEndian<quint16>(r + kFixedRecordFlagsOffset);
+    const quint16 now = mark ? quint16(flags | kFixedRecordMarkBit) : quint16(flags & ~kFixedRecordMarkBit);
+    // Written only when it changes: clearing the marks of a big store then
+    // dirties only the records that had one.
+    if (now != flags)
+        qToLittleEndian<quint16>(now, r + kFixedRecordFlagsOffset);
 }
 
 void clearFixedRecordMarks(const StoreDesc &w)

@@ -176,8 +176,17 @@ void SearchTextCache::buildAll()
     entries_.reserve(size_t(records.size()));
     pool_.clear();
     watched_.clear();
-    for (const Value &v : records)
-        entries_.push_back(read(v.toDict()));
+    // The first records tell how much room all need: one allocation of
+    // fresh memory instead of a dozen doublings, each copied and touched.
+    constexpr qsizetype kSample = 512;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        entries_.push_back(read(records.at(i).toDict()));
+        if (i + 1 == kSample && records.size() > 2 * kSample) {
+            const auto room = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample * 9 / 8; };
+            pool_.reserve(room(pool_.size()));
+            watched_.reserve(room(watched_.size()));
+        }
+    }
 }
 
 void SearchTextCache::makePositions()
@@ -259,15 +268,17 @@ bool SearchTextCache::refreshChanged()
 
 void SearchTextCache::lookAgainAt(const std::vector<qsizetype> &positions)
 {
-    // The records found by the last search still hold its words, unless
+    // The records found by an earlier search still hold its words, unless
     // read again: those are looked at once more by a narrowing search.
-    if (!lastValid_ || positions.empty())
+    if (positions.empty())
         return;
-    std::vector<qsizetype> found;
-    found.reserve(lastFound_.size() + positions.size());
-    std::set_union(lastFound_.cbegin(), lastFound_.cend(), positions.cbegin(), positions.cend(),
-                   std::back_inserter(found));
-    lastFound_ = std::move(found);
+    for (Step &step : steps_) {
+        std::vector<qsizetype> found;
+        found.reserve(step.found.size() + positions.size());
+        std::set_union(step.found.cbegin(), step.found.cend(), positions.cbegin(), positions.cend(),
+                       std::back_inserter(found));
+        step.found = std::move(found);
+    }
 }
 
 void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
@@ -406,9 +417,7 @@ void SearchTextCache::forgetPlaces()
     // The records may have moved: what was known by their places is not.
     recount();
     positions_.clear();
-    lastValid_ = false;
-    lastWords_.clear();
-    lastFound_.clear();
+    steps_.clear();
 }
 
 std::u16string_view SearchTextCache::textAt(qsizetype position) const
@@ -441,13 +450,11 @@ bool SearchTextCache::matches(const Dict &record)
     return holdsAll(text);
 }
 
-bool SearchTextCache::extendsLastWords() const
+bool SearchTextCache::extends(const Step &step) const
 {
     // Every earlier word inside one of the new words: a record holding the
     // new words holds the earlier ones too.
-    if (!lastValid_)
-        return false;
-    for (const std::u16string &old : lastWords_)
+    for (const std::u16string &old : step.words)
         if (std::none_of(words_.cbegin(), words_.cend(),
                          [&old](const FoldedWord &w) { return w.text().find(old) != std::u16string::npos; }))
             return false;
@@ -456,10 +463,14 @@ bool SearchTextCache::extendsLastWords() const
 
 const std::vector<qsizetype> &SearchTextCache::matchingPositions()
 {
+    // A longer chain would only cost memory: each step holds its positions.
+    constexpr size_t kMaxSteps = 32;
     build();
+    while (!steps_.empty() && !extends(steps_.back()))
+        steps_.pop_back();
     std::vector<qsizetype> found;
-    if (extendsLastWords()) {
-        for (const qsizetype i : lastFound_)
+    if (!steps_.empty()) {
+        for (const qsizetype i : steps_.back().found)
             if (holdsAll(textAt(i)))
                 found.push_back(i);
     } else {
@@ -468,12 +479,15 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
             if (holdsAll(textAt(i)))
                 found.push_back(i);
     }
-    lastWords_.clear();
+    std::vector<std::u16string> words;
     for (const FoldedWord &w : words_)
-        lastWords_.push_back(w.text());
-    lastFound_ = std::move(found);
-    lastValid_ = true;
-    return lastFound_;
+        words.push_back(w.text());
+    if (!steps_.empty() && steps_.back().words == words)
+        steps_.pop_back();
+    if (steps_.size() >= kMaxSteps)
+        steps_.erase(steps_.begin());
+    steps_.push_back({std::move(words), std::move(found)});
+    return steps_.back().found;
 }
 
 Array SearchTextCache::matchingRecords()
@@ -515,9 +529,7 @@ void SearchTextCache::clear()
     liveWatched_ = 0;
     built_ = false;
     stale_ = false;
-    lastWords_.clear();
-    lastFound_.clear();
-    lastValid_ = false;
+    steps_.clear();
 }
 
 } // namespace orv

@@ -58,8 +58,9 @@ public:
     // word always passes), as the word test of the list would answer.
     bool matches(const Dict &record);
     // The records of the store that pass matches(), in the store's order.
-    // While the words extend those of the last call (and nothing changed)
-    // only the records found then are looked at.
+    // While the words extend those of an earlier call (and nothing changed)
+    // only the records found then are looked at: the calls of a search
+    // typed on, and of one typed back to a shorter one, are kept.
     Array matchingRecords();
     // The same as the records' positions in the store, ascending, for a
     // list that reaches its records by their places.
@@ -118,7 +119,12 @@ private:
     bool unchanged(const Entry &entry) const;
     std::u16string_view textAt(qsizetype position) const;
     bool holdsAll(std::u16string_view text) const;
-    bool extendsLastWords() const;
+    // The words of one earlier search and the positions it found.
+    struct Step {
+        std::vector<std::u16string> words;
+        std::vector<qsizetype> found;
+    };
+    bool extends(const Step &step) const;
 
     Array data_;
     SearchTexts texts_;
@@ -139,10 +145,8 @@ private:
     bool stale_ = false; // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at
     quint64 passStamp_ = 0;
-    // The words of the last matchingRecords() and the positions it found.
-    std::vector<std::u16string> lastWords_;
-    std::vector<qsizetype> lastFound_;
-    bool lastValid_ = false;
+    // The earlier searches, each extending the one before it.
+    std::vector<Step> steps_;
 };
 
 } // namespace orv

@@ -6,6 +6,7 @@
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "core/Globals.h"
+#include "core/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
@@ -321,6 +322,13 @@ int receiveBuchung(const SyncReceipt &r, bool rule)
     });
     if (index < 0)
         return int(-index);
+    const Dict stored = b.buchDic(index, which);
+    std::optional<Date> remind;
+    if (dicHas(stored, QStringLiteral("RemindTime")))
+        remind = dicDate(stored, QStringLiteral("RemindTime"));
+    // A new event marks the booking changed again, so its "IcalId" reaches the other stations.
+    if (saveReminderEvent(stored, dicString(stored, QStringLiteral("Name")), remind, QString()))
+        markChanged(stored, 0);
     if (rule) {
         ClRegel::adr4c()->calcDisp(1);
         return SyncApplied;

@@ -11,11 +11,13 @@
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncCrypto.h"
+#include "sync/SyncPass.h"
 #include "sync/SyncSecretStore.h"
 #include "sync/SyncStores.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 
 namespace orv {
@@ -266,6 +268,7 @@ SyncConnection *ClSyncServer::addConnection(bool serverSide, QTcpSocket *socket)
     auto *c =
         new SyncConnection(*this, serverSide ? SyncConnection::Side::Server : SyncConnection::Side::Client, socket);
     connections_.push_back(c);
+    QTimer::singleShot(0, this, [] { redrawConnectionListbox(); });
     return c;
 }
 
@@ -276,6 +279,7 @@ void ClSyncServer::connectionClosed(SyncConnection *connection)
         return;
     connections_.erase(at);
     connection->deleteLater();
+    QTimer::singleShot(0, this, [] { redrawConnectionListbox(); });
 }
 
 } // namespace orv

@@ -7,6 +7,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturHeader.h"
 #include "documents/FakturKinds.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
@@ -150,6 +151,9 @@ int receiveFaktur(const SyncReceipt &r)
     setDicBool(stored, QStringLiteral("Changed"), true);
     f.setListChanged(true);
     f.clearLinkIndex();
+    // The reminder follows the received "RemindTime"; a new event marks the
+    // document changed again, so its "IcalId" reaches the other stations.
+    updateFakturReminder(f, stored, index);
     ClFaktur::calcFakturPeriod(stored);
     if (!f.fakt(index).deleted())
         reportDoubleNumbers(f, index);

@@ -35,7 +35,29 @@ void checkAnzChanged(bool second)
     syncCountsChanged = true;
 }
 
-void setNetworkMenu(bool, bool) {}
+NetworkViews &networkViews()
+{
+    static NetworkViews views;
+    return views;
+}
+
+void setNetworkMenu(bool rebuild, bool redraw)
+{
+    if (networkViews().networkMenu)
+        networkViews().networkMenu(rebuild, redraw);
+}
+
+void redrawConnectionListbox()
+{
+    if (networkViews().connectionList)
+        networkViews().connectionList();
+}
+
+void redrawBonjourListbox()
+{
+    if (networkViews().peerList)
+        networkViews().peerList();
+}
 
 void updateActiveClients()
 {

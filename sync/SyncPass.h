@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace orv {
 
@@ -24,8 +25,20 @@ qint64 sendSyncAll();
 // Recounts the unsent records per station ("Unsync", "AnzUnsyncTO", with
 // the flag "AnzUnsyncTO2"); nothing when the firm works alone.
 void checkAnzChanged(bool timeouts);
+// The windows that show the network's state, set by the start-up: the
+// network menu of the menu bar and the lists of connections and of the
+// stations found.
+struct NetworkViews {
+    std::function<void(bool rebuild, bool redraw)> networkMenu;
+    std::function<void()> connectionList;
+    std::function<void()> peerList;
+};
+NetworkViews &networkViews();
 // Rebuilds (and redraws) the network status menu.
 void setNetworkMenu(bool rebuild, bool redraw);
+// Recompute and redraw the lists when their windows are open.
+void redrawConnectionListbox();
+void redrawBonjourListbox();
 // Recomputes "ActiveClientsSet" from the network role (of the program's
 // preferences, or of a station's own).
 void updateActiveClients();

@@ -155,6 +155,7 @@ void clientStatus(const Dict &stationPrefs, const QString &name, qint64 clientNo
     setDicLong(entry, QStringLiteral("Online"), online);
     updateActiveClients(stationPrefs);
     syncCountsChanged = true;
+    redrawConnectionListbox();
 }
 
 } // namespace orv

@@ -11,6 +11,7 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "framework/ListEditorState.h"
@@ -220,6 +221,26 @@ void recountAllStores(const Dict &stationPrefs, bool second)
         recountChangedArray(stationPrefs, records, second);
     for (const SyncList &l : sharedLists())
         recountChangedArray(stationPrefs, l.entries(false), second);
+}
+
+void clearAllStoresSyncData()
+{
+    const auto clearAll = [](const Array &records) {
+        for (const Value &v : records.items())
+            clearSyncData(v.toDict());
+    };
+    ClBuchung &b = *ClBuchung::adr4c();
+    for (RecordStore *store : {static_cast<RecordStore *>(&b), static_cast<RecordStore *>(ClRegel::adr4c()),
+                               static_cast<RecordStore *>(ClKonto::adr4c()), static_cast<RecordStore *>(ClProfit::adr4c()),
+                               static_cast<RecordStore *>(ClAfa::adr4c()), static_cast<RecordStore *>(ClFaktur::adr4c())}) {
+        clearAll(store->data());
+        store->setListChanged(true);
+    }
+    for (const SyncList &l : sharedLists()) {
+        clearAll(l.entries(false));
+        if (l.owner)
+            l.owner->setListChanged(true);
+    }
 }
 
 } // namespace orv

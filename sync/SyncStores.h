@@ -30,4 +30,9 @@ qint64 sendAllStores(ClSyncServer &station);
 // Recounts the partners' "Unsync" and sent counters over every store.
 void recountAllStores(const Dict &stationPrefs, bool second);
 
+// Throws away every pending change of every store: the records and list
+// entries lose their sync marks ("ChangeSet", "SyncArray"), and the stores
+// are marked changed so that they are saved and their lists recomputed.
+void clearAllStoresSyncData();
+
 } // namespace orv

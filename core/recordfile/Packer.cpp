@@ -7,7 +7,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 
-#include <optional>
+#include <cstring>
 
 namespace orv {
 
@@ -18,6 +18,35 @@ namespace {
 constexpr quint16 kM = rf::kPackMask;
 constexpr quint16 kE = rf::kPackEscape;
 
+// Four words at a time: most words are neither zero nor the escape, and
+// such words pass through with the mask alone. The lanes are tested and
+// masked lane by lane, so the host's byte order does not matter.
+using Lanes = quint64;
+
+Lanes loadLanes(const char *p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storeLanes(char *p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// The word (little-endian, as in the files) in all four lanes.
+Lanes lanesOf(quint16 w)
+{
+    char b[8];
+    for (int i = 0; i < 4; ++i)
+        le::put16(b + 2 * i, w);
+    return loadLanes(b);
+}
+
+bool anyZeroLane(Lanes v) { return ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) != 0; }
+
+const Lanes kMaskLanes = lanesOf(kM);
+const Lanes kEscapeLanes = lanesOf(kE);
+const Lanes kEscapedLanes = lanesOf(kE ^ kM);
+
 quint32 wordSum(const char *p, qint64 n)
 {
     quint32 sum = 0;
@@ -26,52 +55,69 @@ quint32 wordSum(const char *p, qint64 n)
     return sum;
 }
 
-// The word stream of the data, or nothing when it would pass `limit` bytes
-// (limit < 0: no limit).
-std::optional<QByteArray> packWords(const QByteArray &data, qint64 limit)
+// Zero words from word i on, at most kMaxRun.
+qint64 zeroRun(const char *p, qint64 i, qint64 words)
+{
+    qint64 run = 0;
+    while (i + run + 4 <= words && run + 4 <= rf::kMaxRun && loadLanes(p + 2 * (i + run)) == 0)
+        run += 4;
+    while (i + run < words && run < rf::kMaxRun && le::u16(p + 2 * (i + run)) == 0)
+        ++run;
+    return run;
+}
+
+// The packed block (head and word stream) of the data, or a null array when
+// the stream would pass `limit` bytes (limit < 0: no limit). The stream is
+// written in place behind the head: a word takes at most two words, and
+// with a limit no word starts unless four bytes are left.
+QByteArray packWords(const QByteArray &data, qint64 limit)
 {
     const char *p = data.constData();
     const qint64 words = data.size() / 2;
-    QByteArray out;
-    out.reserve(limit > 0 ? limit : data.size() + 16);
-    auto emit = [&out](quint16 w) {
-        char b[2];
-        le::put16(b, w);
-        out.append(b, 2);
+    const qint64 room = limit >= 0 ? limit : 4 * words;
+    QByteArray block(rf::kPackedHeadSize + room, Qt::Uninitialized);
+    char *const out = block.data() + rf::kPackedHeadSize;
+    qint64 w = 0;
+    auto emit = [out, &w](quint16 word) {
+        le::put16(out + w, word);
+        w += 2;
     };
     for (qint64 i = 0; i < words;) {
-        if (limit >= 0 && out.size() + 4 > limit)
-            return std::nullopt;
-        const quint16 w = le::u16(p + 2 * i);
-        if (w == 0 && i + 2 < words && le::u16(p + 2 * i + 2) == 0 && le::u16(p + 2 * i + 4) == 0) {
-            qint64 run = 0;
-            while (i + run < words && run < rf::kMaxRun && le::u16(p + 2 * (i + run)) == 0)
-                ++run;
+        // The test below for each of the four words, passed by all of them.
+        if (i + 4 <= words && (limit < 0 || w + 10 <= limit)) {
+            const Lanes v = loadLanes(p + 2 * i);
+            if (!anyZeroLane(v) && !anyZeroLane(v ^ kEscapedLanes)) {
+                storeLanes(out + w, v ^ kMaskLanes);
+                w += 8;
+                i += 4;
+                continue;
+            }
+        }
+        if (limit >= 0 && w + 4 > limit)
+            return QByteArray();
+        const quint16 word = le::u16(p + 2 * i);
+        if (word == 0 && i + 2 < words && le::u16(p + 2 * i + 2) == 0 && le::u16(p + 2 * i + 4) == 0) {
+            const qint64 run = zeroRun(p, i, words);
             emit(kE);
             emit(quint16(run) ^ kM);
             i += run;
             continue;
         }
-        if (w == 0) {
+        if (word == 0) {
             emit(kM);
-        } else if (w == (kE ^ kM)) {
+        } else if (word == (kE ^ kM)) {
             emit(kE);
             emit(kM);
         } else {
-            emit(w ^ kM);
+            emit(word ^ kM);
         }
         ++i;
     }
-    return out;
-}
-
-QByteArray packedBlock(const QByteArray &data, const QByteArray &stream)
-{
-    QByteArray out(rf::kPackedHeadSize, '\0');
-    le::put32(out.data(), rf::kMagicPacked);
-    le::put32(out.data() + 4, quint32(stream.size()));
-    le::put32(out.data() + 8, wordSum(data.constData(), data.size()));
-    return out + stream;
+    le::put32(block.data(), rf::kMagicPacked);
+    le::put32(block.data() + 4, quint32(w));
+    le::put32(block.data() + 8, wordSum(p, data.size()));
+    block.resize(rf::kPackedHeadSize + w);
+    return block;
 }
 
 bool startsWithMagic(const QByteArray &data)
@@ -83,6 +129,62 @@ bool startsWithMagic(const QByteArray &data)
 }
 
 void checksumError(const QString &path) { errorBox(fmt("\"%@\"||Checksum error", displayPath(path))); }
+
+// The words a stream of `words` words produces; -1 when it ends inside an escape.
+qint64 expandedWords(const char *stream, qint64 words)
+{
+    qint64 produced = 0;
+    for (qint64 i = 0; i < words;) {
+        if (i + 4 <= words && !anyZeroLane(loadLanes(stream + 2 * i) ^ kEscapeLanes)) {
+            produced += 4;
+            i += 4;
+            continue;
+        }
+        if (le::u16(stream + 2 * i) == kE) {
+            if (i + 1 >= words)
+                return -1;
+            const quint16 k = le::u16(stream + 2 * (i + 1));
+            produced += k == kM ? 1 : quint16(k ^ kM);
+            i += 2;
+        } else {
+            ++produced;
+            ++i;
+        }
+    }
+    return produced;
+}
+
+// Writes what the stream produces; dst holds exactly that (counted before).
+void expandWords(const char *stream, qint64 words, char *dst)
+{
+    qint64 o = 0;
+    for (qint64 i = 0; i < words;) {
+        if (i + 4 <= words) {
+            const Lanes v = loadLanes(stream + 2 * i);
+            if (!anyZeroLane(v ^ kEscapeLanes)) {
+                storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                o += 4;
+                i += 4;
+                continue;
+            }
+        }
+        const quint16 w = le::u16(stream + 2 * i);
+        if (w == kE) {
+            const quint16 k = le::u16(stream + 2 * (i + 1));
+            if (k == kM) {
+                le::put16(dst + 2 * o++, kE ^ kM);
+            } else {
+                const qint64 run = quint16(k ^ kM);
+                std::memset(dst + 2 * o, 0, std::size_t(2 * run));
+                o += run;
+            }
+            i += 2;
+        } else {
+            le::put16(dst + 2 * o++, w ^ kM);
+            ++i;
+        }
+    }
+}
 
 } // namespace
 
@@ -100,15 +202,15 @@ QByteArray compress(const QByteArray &data)
         errorBox(QStringLiteral("|Datei wird unkomprimiert||gespeichert"));
         return data;
     }
-    const std::optional<QByteArray> stream = packWords(data, mustPack ? -1 : 2 * n - rf::kPackedHeadSize);
-    if (!stream) {
+    const QByteArray packed = packWords(data, mustPack ? -1 : 2 * n - rf::kPackedHeadSize);
+    if (packed.isNull()) {
         errorBox(QStringLiteral("|Datei wird unkomprimiert||gespeichert"));
         return data;
     }
-    return packedBlock(data, *stream);
+    return packed;
 }
 
-bool ByteSource::read(qint64 n, QByteArray *out)
+bool ByteSource::view(qint64 n, QByteArrayView *out)
 {
     if (n < 0 || n > left()) {
         if (g.quietRead)
@@ -118,18 +220,24 @@ bool ByteSource::read(qint64 n, QByteArray *out)
         pos_ = bytes_.size();
         return false;
     }
-    *out = bytes_.mid(pos_, n);
+    *out = QByteArrayView(bytes_.constData() + pos_, n);
     pos_ += n;
+    return true;
+}
+
+bool ByteSource::read(qint64 n, QByteArray *out)
+{
+    QByteArrayView bytes;
+    if (!view(n, &bytes))
+        return false;
+    *out = bytes.toByteArray();
     return true;
 }
 
 bool ByteSource::skip(qint64 n)
 {
-    QByteArray ignored;
-    if (n < 0 || n > left())
-        return read(n, &ignored);
-    pos_ += n;
-    return true;
+    QByteArrayView ignored;
+    return view(n, &ignored);
 }
 
 qint64 maxExpandedSize(qint64 streamLength)
@@ -147,81 +255,55 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out)
         checksumError(in.path());
         return false;
     }
-    QByteArray head;
+    QByteArrayView head;
     // Blocks shorter than 8 bytes are always stored packed.
-    if (!in.read(8, &head))
+    if (!in.view(8, &head))
         return false;
-    const quint32 magic = le::u32(head.constData());
+    const quint32 magic = le::u32(head.data());
     if (magic != rf::kMagicPacked && magic != rf::kMagicPackedNoSum) {
         if (unk_size < 8) {
             checksumError(in.path());
             return false;
         }
-        QByteArray rest;
-        if (!in.read(unk_size - head.size(), &rest))
+        QByteArrayView rest;
+        if (!in.view(unk_size - head.size(), &rest))
             return false;
-        *out = head + rest;
+        // The two views are one stretch of the file.
+        *out = QByteArrayView(head.data(), unk_size).toByteArray();
         return true;
     }
     if (unk_size % 4 != 0 && g.master)
         errorBox(fmt("Expand: Nicht Mod 4|unk_size = %ld", unk_size));
-    const qint64 L = qint32(le::u32(head.constData() + 4));
+    const qint64 L = qint32(le::u32(head.data() + 4));
     const bool withSum = magic == rf::kMagicPacked;
     if (L < 0 || L % 2 != 0) {
         checksumError(in.path());
         return false;
     }
-    QByteArray buf;
-    if (!in.read(L + (withSum ? 4 : 0), &buf))
+    QByteArrayView buf;
+    if (!in.view(L + (withSum ? 4 : 0), &buf))
         return false;
     if (unk_size > maxExpandedSize(L)) {
         checksumError(in.path());
         return false;
     }
-    const char *stream = buf.constData() + (withSum ? 4 : 0);
+    const char *stream = buf.data() + (withSum ? 4 : 0);
     const qint64 words = L / 2;
-    const qint64 maxWords = unk_size / 2;
 
-    // First pass: count what the stream produces, so that nothing is
+    // What the stream produces is counted first, so that nothing is
     // allocated for a stream that does not fit.
-    qint64 produced = 0;
-    for (qint64 i = 0; i < words; ++i) {
-        const quint16 w = le::u16(stream + 2 * i);
-        if (w == kE) {
-            if (++i >= words) {
-                checksumError(in.path());
-                return false;
-            }
-            const quint16 k = le::u16(stream + 2 * i);
-            produced += k == kM ? 1 : quint16(k ^ kM);
-        } else {
-            ++produced;
-        }
-    }
-    if (produced != maxWords || 2 * produced != unk_size) {
+    const qint64 produced = expandedWords(stream, words);
+    if (produced < 0 || produced != unk_size / 2 || 2 * produced != unk_size) {
         checksumError(in.path());
         return false;
     }
-    out->fill('\0', unk_size);
-    char *dst = out->data();
-    qint64 o = 0;
-    for (qint64 i = 0; i < words; ++i) {
-        const quint16 w = le::u16(stream + 2 * i);
-        if (w == kE) {
-            const quint16 k = le::u16(stream + 2 * ++i);
-            if (k == kM)
-                le::put16(dst + 2 * o++, kE ^ kM);
-            else
-                o += quint16(k ^ kM); // zeros: the buffer is zero-filled
-        } else {
-            le::put16(dst + 2 * o++, w ^ kM);
-        }
-    }
-    if (withSum && wordSum(out->constData(), unk_size) != le::u32(buf.constData())) {
-        out->clear();
+    QByteArray plain(unk_size, Qt::Uninitialized);
+    expandWords(stream, words, plain.data());
+    if (withSum && wordSum(plain.constData(), unk_size) != le::u32(buf.data())) {
         checksumError(in.path());
         return false;
     }
+    *out = std::move(plain);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // magic are stored plain.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace orv {
@@ -24,6 +25,8 @@ public:
     bool atEnd() const { return left() == 0; }
     // Reads exactly n bytes; fewer left: the short-read message, false.
     bool read(qint64 n, QByteArray *out);
+    // The same without a copy: the view lives as long as the file's bytes.
+    bool view(qint64 n, QByteArrayView *out);
     bool skip(qint64 n);
     const QString &path() const { return path_; }
     // True after a short read that the quiet flag kept from the user: the

@@ -82,6 +82,9 @@ public:
     ClCrashlog *CrashlogBox = nullptr;
     bool isInit = false;
     ClListbox *Listbox = nullptr;
+    // The update check's item chosen with Alt held opens the network's
+    // connection and station lists instead (set by the start-up).
+    std::function<void()> openNetworkLists;
 
     // Interface files: builders registered by name, loaded with an owner.
     void registerNib(const QString &name, NibBuilder builder);

@@ -40,7 +40,14 @@ private:
 
 } // namespace
 
-void ClApp::checkUpdate() { checkUpdates(false); }
+void ClApp::checkUpdate()
+{
+    if (g.optionKey && openNetworkLists) {
+        openNetworkLists();
+        return;
+    }
+    checkUpdates(false);
+}
 
 void ClApp::updateCheckPass()
 {

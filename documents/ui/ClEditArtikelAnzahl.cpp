@@ -21,8 +21,8 @@
 #include "documents/LinePrices.h"
 #include "documents/LineStock.h"
 #include "documents/ui/ClFormular.h"
-#include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClBase.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
 #include "output/RichTextDocument.h"
@@ -265,10 +265,10 @@ bool ClEditArtikelAnzahl::prepare(qint64 fPos, qint64 index, qint64 dispPos, boo
     disp_pos = dispPos;
     newEntry = isNew;
     showNextButton = hasNext;
-    setWindowTitle(QStringLiteral(" %1 %2 ")
-                       .arg(dicObject(l, line::kBundle).toArray().count() > 0 ? QStringLiteral("Artikel-Bundle")
-                                                                               : QStringLiteral("Artikel"),
-                            isNew ? QStringLiteral("übernehmen") : QStringLiteral("ändern")));
+    setWindowTitle(QStringLiteral(" %1 %2 ").arg(dicObject(l, line::kBundle).toArray().count() > 0
+                                                     ? QStringLiteral("Artikel-Bundle")
+                                                     : QStringLiteral("Artikel"),
+                                                 isNew ? QStringLiteral("übernehmen") : QStringLiteral("ändern")));
     setFields();
     // The copy to compare and to restore is taken when the dialog opens;
     // a dialog driven without its modal run takes it here.
@@ -313,7 +313,8 @@ void ClEditArtikelAnzahl::setFields()
     const Array rows = dicObject(artklDic, artkey::kLiefArray).toArray();
     for (qsizetype r = 0; r < rows.count(); ++r) {
         const Dict supplier = faktcontacts::persDicForLink(getLiefLong(artklDic, r, artkey::kLiefLink));
-        QString name = supplier ? faktcontacts::getPersName1(supplier, 0) : getLiefString(artklDic, r, artkey::kLiefName);
+        QString name =
+            supplier ? faktcontacts::getPersName1(supplier, 0) : getLiefString(artklDic, r, artkey::kLiefName);
         if (name.isEmpty())
             name = QStringLiteral("Kein Lieferant");
         ekPopup->addItem(QStringLiteral("%1 / %2").arg(amountText(getEkPreis(artklDic, r, 0)), name), int(r));
@@ -333,8 +334,8 @@ void ClEditArtikelAnzahl::setFields()
     setFieldQuantity(anzahlField, shownLineQuantity(anzahl100, tage100l));
     // Interest on reminders, the period on time-based articles otherwise.
     const bool reminder = kind_ >= kErinnerung && kind_ <= kLetzteMahnung;
-    for (QWidget *w : {static_cast<QWidget *>(zinsenButton), static_cast<QWidget *>(zinsenTxt),
-                       static_cast<QWidget *>(zinsenField)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(zinsenButton), static_cast<QWidget *>(zinsenTxt), static_cast<QWidget *>(zinsenField)})
         w->setVisible(reminder);
     zeitraumBox->setVisible(!reminder && dicLong(artklDic, artkey::kType) == kKindTime);
     const Date begin = dicHas(l, line::kBeginDate) ? dicDate(l, line::kBeginDate) : nowDate();
@@ -392,10 +393,9 @@ void ClEditArtikelAnzahl::showWerte(bool recalc)
     setFieldAmount(bruttoField, brutto_);
     showDiscounted();
     const qint64 pe = dicLong(aktDic, isEinkauf ? line::kPEEk : line::kPEVk);
-    preiseinheitField->setText(pe == 0 ? QString()
-                                       : QStringLiteral("%1 = %2").arg(isEinkauf ? QStringLiteral("PE Ek")
-                                                                                 : QStringLiteral("PE Vk"))
-                                             .arg(pe));
+    preiseinheitField->setText(
+        pe == 0 ? QString()
+                : QStringLiteral("%1 = %2").arg(isEinkauf ? QStringLiteral("PE Ek") : QStringLiteral("PE Vk")).arg(pe));
 }
 
 void ClEditArtikelAnzahl::showDiscounted()
@@ -485,7 +485,8 @@ void ClEditArtikelAnzahl::setEK(int row)
     const qint64 rowPe = getLiefLong(artklDic, row, artkey::kLiefPE);
     const double pe = rowPe == 0 ? 1.0 : double(rowPe);
     const Quantity typed = fieldQuantity(anzahlField);
-    brutto_ = mwstproz == 0 ? calcEkNetto(artklDic, euro, row, typed, pe) : calcEkBrutto(artklDic, euro, row, typed, pe);
+    brutto_ =
+        mwstproz == 0 ? calcEkNetto(artklDic, euro, row, typed, pe) : calcEkBrutto(artklDic, euro, row, typed, pe);
     lockPrice();
     setDicLong(aktDic, line::kLiefPos, row);
     setDicLong(aktDic, isEinkauf ? line::kPEEk : line::kPEVk, rowPe);
@@ -500,7 +501,8 @@ void ClEditArtikelAnzahl::changeBegin()
 
 void ClEditArtikelAnzahl::changeInfotext(int index)
 {
-    const qint64 textIndex = infotextPopup->itemData(index).isValid() ? infotextPopup->itemData(index).toLongLong() : -1;
+    const qint64 textIndex =
+        infotextPopup->itemData(index).isValid() ? infotextPopup->itemData(index).toLongLong() : -1;
     const Array texts = dicObject(artklDic, artkey::kTextArray).toArray();
     if (textIndex < 0 || textIndex >= texts.count())
         return;
@@ -513,8 +515,8 @@ void ClEditArtikelAnzahl::calcZinsen()
     const std::optional<Date> due = store_->fakturDueDate(store_->faktDic(f_pos), store_->fakt(f_pos), false);
     const DayNumber start = dayNumberOfDate(due);
     const VatRate rate = prefLong(QStringLiteral("VerzugsZins"), 0);
-    bezeichnungField->setText(fmt("%g%% Verzugszinsen vom %@ bis %@", double(rate) / 100.0,
-                                  dayNumberText(start, 1), dayNumberText(g.date, 1)));
+    bezeichnungField->setText(fmt("%g%% Verzugszinsen vom %@ bis %@", double(rate) / 100.0, dayNumberText(start, 1),
+                                  dayNumberText(g.date, 1)));
     brutto_ = interestAmount(qint64(g.date) - qint64(start), rate, fieldAmount(zinsenField));
     lockPrice();
     showWerte(false);
@@ -610,6 +612,9 @@ void ClEditArtikelAnzahl::cancel()
         editorfields::restoreInPlace(aktDic, orgDic);
         store_->redrawFaktur(d);
     }
+    // Nor is the period left as the line's dates made it.
+    if (dicHas(aktDic, line::kBeginDate) || dicHas(aktDic, line::kEndeDate))
+        ClFaktur::calcFakturPeriod(d);
     ClDialog::cancel();
 }
 
@@ -620,8 +625,7 @@ namespace {
 // The document's window, when one shows it.
 ClFormular *windowOf(ClFaktur *store, qint64 fPos)
 {
-    return qobject_cast<ClFormular *>(
-        dicObject(store->faktDic(fPos), QStringLiteral("OpenDialog")).toObject());
+    return qobject_cast<ClFormular *>(dicObject(store->faktDic(fPos), QStringLiteral("OpenDialog")).toObject());
 }
 
 } // namespace

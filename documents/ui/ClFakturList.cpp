@@ -220,13 +220,12 @@ void ClFakturList::fillDisp()
 {
     filter_.tag = aktFilter;
     filter_.setSearch(searchstring);
+    filter_.typing = typing();
     if (aktFilter == kFilterContacts && filter_.contactFilterLink == 0)
         filter_.markedContacts = markedContacts ? markedContacts() : QSet<qint64>();
     displayedCount = filter_.calcDisp();
-    qint64 all = 0;
-    for (qint64 i = 0; i < store_->count(); ++i)
-        all += store_->fakt(i).deleted() ? 0 : 1;
-    allCount_ = all;
+    allCount_ = filter_.liveCount();
+    markedRowsFound_ = filter_.markedRows();
 }
 
 Dict ClFakturList::rowRecord(qsizetype row) const
@@ -457,11 +456,14 @@ QString ClFakturList::infoLine() const
     const bool euro = firmIsEuro();
     Amount gross = 0, net = 0, open = 0, profit = 0;
     qint64 quantity = 0, marked = 0;
-    for (qsizetype row = 0; row < numberOfRows(); ++row) {
+    // The marked rows are the selected ones (the marks follow the
+    // selection, and a recalculation selects the marked rows): only they
+    // are looked at, not every row of a long list.
+    for (const qsizetype row : selectedRows()) {
         const qint64 i = recordIndexOfRow(row);
-        const FaktStruct &r = store_->fakt(i);
-        if (!r.mark())
+        if (i < 0 || !store_->fakt(i).mark())
             continue;
+        const FaktStruct &r = store_->fakt(i);
         ++marked;
         const Dict d = store_->faktDic(i);
         const Amount g1 = convertCurrency(r.fSum_brutto(), r.flag(kEuro), euro);

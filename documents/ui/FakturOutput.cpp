@@ -203,8 +203,7 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         if (eInvoice == 0)
             eInvoice = prefBool(QStringLiteral("XRechUse"), false) ? 2 : 0;
     }
-    // 2-5: the rows at zoom 1, the PDF in the PDF folder.
-    buildFakturRows(o, fPos, 1.0);
+    // 2-5: the PDF in the PDF folder, of the rows the preview shows.
     const QString folder = pdfFolder();
     if (folder.isEmpty()) {
         reportProblem(batchState, QStringLiteral("PDF-Ordner ist nicht vorhanden"));
@@ -247,7 +246,6 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         if (fakturOutputHooks().subjectRow)
             subjectRow = fakturOutputHooks().subjectRow(o, fPos);
         o.textBuffer = nullptr;
-        buildFakturRows(o, fPos, 1.0);
 
         QStringList attachments;
         if (mode == FormOutputMode::MailPdf) {

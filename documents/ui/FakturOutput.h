@@ -76,9 +76,10 @@ int buildFakturRows(OutputState &o, qint64 fPos, double zoom);
 int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPosition batch, ClFormular *window,
                  const BatchState &batchState = {}, bool *delivered = nullptr);
 
-// Writes the PDF into the PDF folder and delivers it. True when the PDF
-// folder is missing. *delivered tells whether the output reached its goal
-// (printed, saved, mailed, filed).
+// Writes the PDF of the rows the preview holds into the PDF folder and
+// delivers it; `o` holds the state those rows were built in (the mail
+// modes build the mail text with it). True when the PDF folder is missing. *delivered tells whether the output reached
+// its goal (printed, saved, mailed, filed).
 bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mode, ClFaktur &store, qint64 fPos,
                     bool showPrintPanel, OutputState &o, const BatchState &batchState, bool *delivered = nullptr);
 

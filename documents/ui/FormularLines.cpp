@@ -47,10 +47,8 @@ void ClFormular::buildLineMenu(QMenu *actionMenu)
     lineMenu->setObjectName(QStringLiteral("lineMenu"));
     lineAction(lineMenu, QStringLiteral("Zeile bearbeiten …"), QStringLiteral("editEntry"), this,
                [this] { editEntry(); });
-    QAction *remove =
-        lineAction(lineMenu, QStringLiteral("Zeilen löschen"), QStringLiteral("deleteEntry"), this, [this] {
-            deleteEntry();
-        });
+    QAction *remove = lineAction(lineMenu, QStringLiteral("Zeilen löschen"), QStringLiteral("deleteEntry"), this,
+                                 [this] { deleteEntry(); });
     remove->setShortcut(QKeySequence::Delete);
     remove->setShortcutContext(Qt::WidgetShortcut);
     view_->addAction(remove);
@@ -175,13 +173,10 @@ void ClFormular::editEntry()
 
 void ClFormular::deleteEntry()
 {
-    QList<qint64> lines = selectedLines();
+    const QList<qint64> lines = selectedLines();
     if (lines.isEmpty() || !askDelete(lines.size()))
         return;
-    // From the last line to the first, so the indexes still to come stay.
-    std::sort(lines.begin(), lines.end(), std::greater<>());
-    for (const qint64 line : lines)
-        store_->removeLine(f_pos_, line);
+    store_->removeLines(f_pos_, lines);
     view_->clearSelection();
     markChanged();
     redraw();
@@ -214,10 +209,10 @@ void ClFormular::artikelErsetzen()
             continue;
         }
         const Dict l = lines.at(index).toDict();
-        const int answer = askBox(fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich),
-                                      dicString(chosen, QStringLiteral("ArtklBezeich"))),
-                                  QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"),
-                                  QStringLiteral("Ersetzen"));
+        const int answer =
+            askBox(fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich),
+                       dicString(chosen, QStringLiteral("ArtklBezeich"))),
+                   QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"), QStringLiteral("Ersetzen"));
         if (answer == 1)
             return;
         replaceLineArticle(l, chosen, answer == 3);
@@ -287,9 +282,10 @@ void ClFormular::purchaseOrdersVostek(const QList<qint64> &lines)
     const Dict firstLine = all.at(lines.first()).toDict();
     const Dict article =
         store_->articles.article(dicLong(firstLine, line::kArtklLink), dicString(firstLine, line::kBezeich));
-    const Dict supplier = article ? faktcontacts::persDicForLink(getLiefLong(
-                                        article, dicLong(firstLine, line::kLiefPos), artkey::kLiefLink))
-                                  : Dict();
+    const Dict supplier =
+        article
+            ? faktcontacts::persDicForLink(getLiefLong(article, dicLong(firstLine, line::kLiefPos), artkey::kLiefLink))
+            : Dict();
     // Asked before the order is made, so no order without supplier is left behind.
     if (!supplier) {
         errorBox(fmt("Artikel||%@||hat keinen Lieferanten!", dicString(firstLine, line::kBezeich)));

@@ -289,6 +289,11 @@ protected:
     // The number of records not flagged "Deleted", when a fillDisp counted
     // them on its way (saves a pass over a big store); -1 = not counted.
     qint64 allCount_ = -1;
+    // The rows whose record is marked, when a fillDisp over fixed records
+    // found them on its way (saves a look at every row's record).
+    std::optional<QList<qsizetype>> markedRowsFound_;
+    // Whether a key typed into the search runs the present recalculation.
+    bool typing() const { return typing_; }
     // The records a fillDisp looks at: the whole store, or only those that
     // hold the search words when the list knows its searched texts and the
     // filter looks at content alone, or while the user types on a search,

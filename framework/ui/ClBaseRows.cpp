@@ -47,6 +47,7 @@ void ClBase::calcDisp(int mode)
     setup.conditionFor = [this](const Dict &group) { return conditionTest(group); };
     pass_.begin(std::move(setup));
     allCount_ = -1;
+    markedRowsFound_.reset();
     fillDisp();
     allCount_ = pass_.end(allCount_);
     model_->endRebuild();
@@ -59,7 +60,9 @@ void ClBase::calcDisp(int mode)
     listTiming().calcDispStart_ms = 0;
     // The marks were collected on the way when every row came through
     // calcCondition; otherwise they are read from the rows.
-    if (!fixedRecords_ && pass_.passedCount() == disp().count())
+    if (markedRowsFound_)
+        selectRows(*markedRowsFound_);
+    else if (!fixedRecords_ && pass_.passedCount() == disp().count())
         selectRows(pass_.markedRows());
     else
         restoreMarks();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/record/RecordPass.h"
 #include "framework/ListSearch.h"
 #include "framework/MandantStore.h"
 
@@ -44,11 +45,9 @@ bool ClMandantList::compareStringWithPart(const Dict &record, const QString &wor
 void ClMandantList::fillDisp()
 {
     const Dict base = baseDic();
-    const Array firms = data();
     qint64 all = 0;
-    for (const Value &v : firms.items()) {
-        const Dict firm = v.toDict();
-        if (dicBool(firm, reckey::kDeleted)) {
+    for (const Dict &firm : RecordPass(searchedRecords())) {
+        if (firm.entries().flag(DictEntries::DeletedFlag)) {
             if (!g.showDeleted)
                 continue;
         } else {
@@ -62,6 +61,25 @@ void ClMandantList::fillDisp()
         calcCondition(firm, base);
     }
     allCount_ = all;
+}
+
+bool ClMandantList::searchNarrowable() const
+{
+    // Whether a folder is missing is a question to the disk.
+    return aktFilter != FolderMissing;
+}
+
+std::optional<SearchTexts> ClMandantList::searchTexts() const
+{
+    // The name and the data folder, as compareStringWithPart tests them.
+    SearchTexts texts;
+    texts.folding = TextFolding::PerUnit;
+    texts.forEachText = [](const Dict &firm, const std::function<void(const QString &)> &text) {
+        for (const QString &key : {QStringLiteral("Name"), QStringLiteral("Path")})
+            if (const Value v = firm.value(key); !v.isNull())
+                text(v.toString());
+    };
+    return texts;
 }
 
 } // namespace orv

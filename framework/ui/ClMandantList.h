@@ -21,6 +21,8 @@ public:
 
 protected:
     void fillDisp() override;
+    bool searchNarrowable() const override;
+    std::optional<SearchTexts> searchTexts() const override;
 };
 
 } // namespace orv

@@ -26,6 +26,7 @@ const QString kWeightKey = QStringLiteral("Gewicht");
 const QString kVolumen = QStringLiteral("Volumen");
 const QString kDLBrutto = QStringLiteral("DLBrutto");
 const QString kDLNetto = QStringLiteral("DLNetto");
+const QString kMwstIdx = QStringLiteral("MwstIdx");
 constexpr int kSlots = 7;
 
 qint64 slotSum(const Dict &faktDic)
@@ -99,6 +100,41 @@ void placeVatRows(OutputState &o, const Dict &faktDic, bool net)
     place_row(o, QStringLiteral("#N4"), RowMode::Required, docrow::kPlain, -1);
 }
 
+// The name a line's row shows: a line given away free says so.
+QString lineRowName(const Dict &l)
+{
+    const QString name = dicString(l, line::kBezeich);
+    if (dicHas(l, QStringLiteral("ArtklVK")) && dicLongLong(l, QStringLiteral("ArtklVK")) == 0)
+        return QStringLiteral("%1 (Ohne Berechnung)").arg(name);
+    return name;
+}
+
+// The article as the line's row shows it through the article placeholders:
+// with the line's name and, on a line with a price, the line's VAT slot.
+// That is the article record itself where it holds them already (the
+// placeholders only read); otherwise a new record with the article's
+// entries, which takes them. The record in the store is never changed.
+Dict articleForRow(const Dict &article, const Dict &l)
+{
+    const QString name = lineRowName(l);
+    const qint64 type = dicLong(l, line::kType);
+    const bool priced = type != line::kTextRow && type != line::kSubTotal;
+    const qint64 slot = priced ? vatIndexOfRate(dicLong(l, line::kMwst)) : 0;
+    if (article && dicHas(article, line::kBezeich) && dicString(article, line::kBezeich) == name &&
+        (!priced || (dicHas(article, kMwstIdx) && dicLong(article, kMwstIdx) == slot)))
+        return article;
+    const Dict row = Dict::make();
+    if (article) {
+        const DictEntries &entries = article.entries();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            row.insert(it.key(), it.value());
+    }
+    setDicStr(row, line::kBezeich, name);
+    if (priced)
+        setDicLong(row, kMwstIdx, slot);
+    return row;
+}
+
 } // namespace
 
 int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 position, bool member, Quantity factor)
@@ -114,15 +150,9 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     const bool charged = !dicBool(l, line::kNichtDa) || kind == kBestellung;
     const Dict article = o.context.article;
 
-    QString name = dicString(l, line::kBezeich);
-    if (dicHas(l, QStringLiteral("ArtklVK")) && dicLongLong(l, QStringLiteral("ArtklVK")) == 0)
-        name = QStringLiteral("%1 (Ohne Berechnung)").arg(name);
-    if (article)
-        setDicStr(article, line::kBezeich, name);
-
     const qint64 type = dicLong(l, line::kType);
     if (type == line::kTextRow) {
-        v.docText = name;
+        v.docText = lineRowName(l);
         const int result = place_row(o, QStringLiteral("#T"), mode, docrow::kLine, position);
         v.docText.reset();
         return result < 0 ? -1 : 0;
@@ -168,8 +198,6 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
 
     const VatRate rate = dicLong(l, line::kMwst);
     const int slot = vatIndexOfRate(rate);
-    if (article)
-        setDicLong(article, QStringLiteral("MwstIdx"), slot);
     if (charged) {
         ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + v.lineTotal);
     } else {
@@ -227,8 +255,7 @@ void addArticleRows(OutputState &o, qint64 documentIndex, const Array &lines, bo
             if (dicHas(l, line::kMwst) && dicLong(l, line::kMwst) != articleVatRate(article))
                 o.doc.vatDiffers = true;
         }
-        // A copy: the row writes the line name and VAT slot into it.
-        o.context.article = article ? deepCopyDictionary(article) : Dict::make();
+        o.context.article = articleForRow(article, l);
         o.context.line = l;
         addArticleRow(o, documentIndex, l, position, member, factor);
         o.context.article = Dict();

@@ -8,10 +8,26 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
+#include "controller/NetworkLists.h"
+#include "controller/NetworkMenu.h"
+#include "core/ui/ClApp.h"
+#include "platform/MaintenanceSwitches.h"
+#include "sync/ClBonjour.h"
 #include "sync/ClSyncServer.h"
+#include "sync/SyncGlobals.h"
+#include "sync/SyncPass.h"
+#include "tests/support/TestPrompter.h"
 #include "tests/sync/SyncWorld.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
 #include <QTcpServer>
 
 namespace orv::test {
@@ -88,6 +104,164 @@ TEST_F(SyncAppTest, TheDemoFirmAsServerSendsAndTakesContacts)
     EXPECT_EQ(dicString(persons.dic4sortLink(made), QStringLiteral("Name")), QStringLiteral("Neu am Client"));
     EXPECT_TRUE(persons.fileChanged() || persons.listChanged());
     client.station.stopConnection();
+}
+
+namespace {
+
+QList<QAction *> partnerItems()
+{
+    QList<QAction *> items;
+    for (QAction *a : theApp->netzwerkMenu->actions())
+        if (a->objectName().startsWith(QStringLiteral("partner")))
+            items << a;
+    return items;
+}
+
+// The colour of the state mark in the item's icon.
+QColor markOf(const QAction *item)
+{
+    return item->icon().pixmap(20, 20).toImage().pixelColor(15, 15);
+}
+
+Dict partnerEntry(qint64 no, const QString &name)
+{
+    const Dict d = Dict::make();
+    setDicLong(d, QStringLiteral("ClientNo"), no);
+    setDicStr(d, QStringLiteral("ClientName"), name);
+    return d;
+}
+
+} // namespace
+
+TEST(NetworkMenuTitle, CountsConnectionsRoleAndWhatIsLeftToSend)
+{
+    EXPECT_EQ(networkMenuTitle(0, 0, 0, 0), QStringLiteral("Netzwerk"));
+    EXPECT_EQ(networkMenuTitle(1, 1, 3, 1), QStringLiteral("[1]Netzwerk Server(3/1)"));
+    EXPECT_EQ(networkMenuTitle(1, 0, 5, 0), QStringLiteral("[0]Netzwerk Server(5)"));
+    EXPECT_EQ(networkMenuTitle(4, 1, 0, 0), QStringLiteral("[1]Netzwerk Client 4"));
+}
+
+// A firm that works alone: the menu says so; Alt on the update check opens
+// the two network lists; the discovery of the program was started.
+TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
+{
+    EXPECT_EQ(theApp->netzwerkMenu->title(), QStringLiteral("Netzwerk"));
+    QAction *alone = findItem(theApp->netzwerkMenu, QStringLiteral("Kein Netzwerk aktiv"));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_FALSE(alone->isEnabled());
+    EXPECT_FALSE(menuItem(QStringLiteral("Netzwerk"), QStringLiteral("clearSyncFlags"))->isVisible());
+
+    ASSERT_NE(dynamic_cast<ClBonjour *>(theApp->bonjour.get()), nullptr);
+    EXPECT_FALSE(syncG().bonjourPeers.isNull()) << "the firm start starts the discovery";
+    const Dict peer = partnerEntry(1, QStringLiteral("chef@server"));
+    setDicStr(peer, QStringLiteral("IPv4"), QStringLiteral("192.168.1.20"));
+    syncG().bonjourPeers.append(Value(peer));
+
+    theApp->sendEvent(Qt::AltModifier);
+    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    theApp->sendEvent(Qt::NoModifier);
+    ClBonjourListbox *peers = theApp->BonjourBox;
+    ASSERT_TRUE(peers && peers->isVisible());
+    ASSERT_TRUE(theApp->ConnectionBox && theApp->ConnectionBox->isVisible());
+    EXPECT_TRUE(theApp->ConnectionBox->windowTitle().endsWith(QStringLiteral("/ Netzwerk-Verbindungen")));
+    ASSERT_EQ(peers->numberOfRows(), 1);
+    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 0).toString(), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QStringLiteral("row >= [disp count]"));
+    // A station going away leaves the open list.
+    syncG().bonjourPeers.removeAt(0);
+    redrawBonjourListbox();
+    EXPECT_EQ(peers->numberOfRows(), 0);
+}
+
+TEST_F(SyncAppTest, TheNetworkMenuShowsEachPartnerAndRemovesOneOnRequest)
+{
+    auto *server = dynamic_cast<ClSyncServer *>(syncServer);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(theApp->netzwerkMenu->title(), QStringLiteral("[0]Netzwerk Server"));
+    EXPECT_TRUE(partnerItems().isEmpty());
+
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202,
+                        dicLong(ClPerson::adr4c()->baseDic(), QStringLiteral("FileId"))};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return server->connectedCount() == 1 && partnerItems().size() == 1; }, 15000));
+    EXPECT_TRUE(partnerItems().at(0)->text().startsWith(QStringLiteral("2 anna@kasse Verbunden (0/0 Letzter Sync: ")))
+        << partnerItems().at(0)->text().toStdString();
+    // The connection list shows the accepted client.
+    theApp->ConnectionBox->openList();
+    ASSERT_TRUE(pumpUntil([&] { return theApp->ConnectionBox->numberOfRows() == 1; }));
+    EXPECT_EQ(theApp->ConnectionBox->objectValue(QStringLiteral("ClientNo"), 0).toLongLong(), 2);
+
+    // Three partners: the connected one with pending records, two offline.
+    Array clients = prefArray(QStringLiteral("ClientsArray"));
+    for (const Value &v : clients.items())
+        if (dicLong(v.toDict(), QStringLiteral("ClientNo")) == 2) {
+            setDicLong(v.toDict(), QStringLiteral("Unsync"), 3);
+            setDicLong(v.toDict(), QStringLiteral("AnzUnsyncTO"), 1);
+            setDicLong(v.toDict(), QStringLiteral("AnzUnsyncTO2"), 4);
+        }
+    clients.append(Value(partnerEntry(3, QStringLiteral("bernd@lager"))));
+    clients.append(Value(partnerEntry(4, QStringLiteral("clara@buero"))));
+    setNetworkMenu(true, true);
+    EXPECT_EQ(theApp->netzwerkMenu->title(), QStringLiteral("[1]Netzwerk Server(3/1)"));
+    QList<QAction *> items = partnerItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items.at(0)->text().contains(QStringLiteral(" (3/1 Letzter Sync: ")));
+    EXPECT_EQ(items.at(1)->text(), QStringLiteral("3 bernd@lager (0/0 Letzter Sync: )"));
+    EXPECT_GT(markOf(items.at(0)).green(), 150);
+    EXPECT_GT(markOf(items.at(1)).red(), 200);
+
+    // Removing a partner asks first; "Nein" keeps it.
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("bernd@lager wirklich entfernen?"), QStringLiteral("Nein"));
+        chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("partner3"));
+    }
+    EXPECT_EQ(partnerItems().size(), 3);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Datensätze werden dann nicht mehr mit bernd@lager synchronisiert"),
+                     QStringLiteral("Ja"));
+        chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("partner3"));
+    }
+    items = partnerItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items.at(1)->text().startsWith(QStringLiteral("4 clara@buero")));
+    EXPECT_FALSE(dicObject(prefs, QStringLiteral("ActiveClientsSet")).toIndexSet().contains(3));
+    client.station.stopConnection();
+}
+
+TEST_F(SyncAppTest, TheResetOfAllSyncFlagsAsksAndIsOnlyOfferedToTheMaster)
+{
+    EXPECT_FALSE(menuItem(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"))->isVisible());
+    // The maintenance switch "Master", as the user sets it in its file.
+    QFile switches(platform::maintenanceSwitchesPath());
+    QDir().mkpath(QFileInfo(switches).absolutePath());
+    ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
+    switches.write("[General]\nMaster=true\n");
+    switches.close();
+    ASSERT_TRUE(pumpUntil([&] { return menuItem(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"))->isVisible(); }));
+
+    // A partner that is offline: the changes wait for it.
+    prefArray(QStringLiteral("ClientsArray")).append(Value(partnerEntry(3, QStringLiteral("bernd@lager"))));
+    updateActiveClients();
+    ClPerson &persons = *ClPerson::adr4c();
+    const Dict contact = persons.data().at(0).toDict();
+    persons.setChanged(contact);
+    ASSERT_TRUE(hasSyncData(contact));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Alle Sync-Flags"), QStringLiteral("Nein"));
+        chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"));
+    }
+    EXPECT_TRUE(hasSyncData(contact));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Alle Sync-Flags"), QStringLiteral("Ja"));
+        chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"));
+    }
+    EXPECT_FALSE(hasSyncData(contact));
+    switches.remove();
 }
 
 } // namespace orv::test

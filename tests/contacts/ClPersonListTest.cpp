@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <random>
 
 using namespace orv;
 using namespace orv::test;
@@ -602,4 +603,81 @@ TEST_F(PersonListTest, MailAndHistoryToolbarItems)
     QObject::connect(send, &QAction::triggered, [&mails] { ++mails; });
     list->toolbarActions.value(QStringLiteral("SendMail"))->trigger();
     EXPECT_EQ(mails, 1);
+}
+
+// The list's caches (the searched texts, the rows of a shorter search while
+// keys are typed, the group members) follow random edits, additions, moves
+// and deletions: after each recalculation the window shows the rows that a
+// window made afresh shows for the same filter and search.
+TEST_F(PersonListTest, RowsAfterRandomEditsAreThoseOfAFreshWindow)
+{
+    std::mt19937 random(51);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const QStringList names = {QStringLiteral("Meier<Hans"), QStringLiteral("Müller<Anna"),
+                               QStringLiteral("Papier Nord GmbH"), QStringLiteral("Schulz<Eva"),
+                               QStringLiteral("Krause<Jürgen")};
+    const QStringList towns = {QStringLiteral("München"), QStringLiteral("Hamburg"), QStringLiteral("Bremen")};
+    const QStringList searches = {QStringLiteral("m"), QStringLiteral("papier"), QStringLiteral("er h"),
+                                  QStringLiteral("bremen"), QStringLiteral("ü")};
+    const QList<qint64> tags = {ClPersonList::AllActive, ClPersonList::FirstGroup, ClPersonList::FirstGroup + 1,
+                                ClPersonList::Deleted};
+    ClPerson &store = *ClPerson::adr4c();
+    qint64 link = 100;
+    const auto addRandom = [&] {
+        ++link;
+        person(link, QString::number(link), names.at(pick(names.size())),
+               {{"GroupIdxSet", groups({int(1 + pick(2))})}}, {{"Ort", Value(towns.at(pick(towns.size())))}});
+    };
+    for (int k = 0; k < 30; ++k)
+        addRandom();
+
+    QString search;
+    qint64 tag = ClPersonList::AllActive;
+    for (int step = 0; step < 250; ++step) {
+        const Dict p = store.data().at(pick(store.data().count())).toDict();
+        switch (pick(10)) {
+        case 0: // a key typed, or taken back
+        case 1:
+        case 2:
+            list->characterKey(pick(3) == 0 ? QChar(8) : QStringLiteral("aeimnprsü ").at(pick(10)));
+            search = list->searchstring;
+            break;
+        case 3:
+            search = searches.at(pick(searches.size()));
+            {
+                const QSignalBlocker block(list->searchField);
+                list->searchField->setText(search);
+            }
+            list->searchstring = search;
+            list->calcDisp(0);
+            break;
+        case 4:
+            tag = tags.at(pick(tags.size()));
+            list->aktFilter = tag;
+            list->calcDisp(0);
+            break;
+        case 5: setDicStr(persAdrEntry(p, 0), QStringLiteral("Ort"), towns.at(pick(towns.size()))); continue;
+        case 6:
+            if (pick(2) == 0)
+                setDicBool(p, QStringLiteral("Deleted"), !dicBool(p, QStringLiteral("Deleted")));
+            else
+                setDicStr(persAdrEntry(p, 0), QStringLiteral("Name1"), names.at(pick(names.size())));
+            continue;
+        case 7: addRandom(); continue;
+        case 8: store.sortData(QStringLiteral("Name1"), pick(2) == 0); continue;
+        case 9:
+            setDicObject(p, QStringLiteral("GroupIdxSet"), groups({int(1 + pick(2))}));
+            continue;
+        }
+        ClPersonList fresh(&store);
+        fresh.aktFilter = tag;
+        fresh.searchstring = search;
+        fresh.calcDisp(0);
+        QStringList kept, made;
+        for (const Value &v : list->disp().items())
+            kept << dicString(v.toDict(), QStringLiteral("Nr"));
+        for (const Value &v : fresh.disp().items())
+            made << dicString(v.toDict(), QStringLiteral("Nr"));
+        ASSERT_EQ(kept, made) << "step " << step << " filter " << tag << " search \"" << search.toStdString() << "\"";
+    }
 }

@@ -13,6 +13,7 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include <QMap>
+#include <random>
 
 using namespace orv;
 using namespace orv::test;
@@ -236,4 +237,106 @@ TEST_F(FakturListFilterTest, PatchList)
     EXPECT_EQ(shown(kFilterPatchList), list({"order"}));
     EXPECT_EQ(messages, (QStringList{QStringLiteral("order: Aufnäher: Anzahl Import = 2  Anzahl Bestellung = 3"),
                                      QStringLiteral("Für folgende Nummern gibt es keine Aufträge: ZZ-9,")}));
+}
+
+// What a filter keeps between passes (the rows of a shorter search while
+// keys are typed, the cached texts, "StructIdx", the live count and the
+// marked rows) follows random edits, additions, deletions and sorts: after
+// each step a filter that kept them shows what a fresh one shows.
+TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
+{
+    std::mt19937 random(37);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
+                               QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
+                               QStringLiteral("Papierhaus Süd")};
+    const QStringList searches = {QStringLiteral("kr"), QStringLiteral("papier"), QStringLiteral("a"),
+                                  QStringLiteral("süd"), QStringLiteral("e k")};
+    const QList<qint64> tags = {kFilterAll, kFilterInvoices, kFilterQuotes, kFilterDrafts, kFilterDeleted,
+                                kFilterChanged, kFilterMarked};
+    const auto addRandom = [&] {
+        const int kind = pick(2) == 0 ? kAngebot : kRechnung;
+        const qint64 i = addDoc(kind, pick(5) == 0 ? 0 : day(2026, 1 + int(pick(12)), 1 + int(pick(28))),
+                                qint32(100 + store().count()), 0);
+        setDicStr(store().faktDic(i), QStringLiteral("Name"), names.at(pick(names.size())));
+    };
+    for (int k = 0; k < 40; ++k)
+        addRandom();
+
+    FakturListFilter kept{&store()};
+    QString search;
+    qint64 tag = kFilterAll;
+    for (int step = 0; step < 400; ++step) {
+        // Edits are seen by the next pass, whatever runs it; a change of a
+        // fixed record alone is followed by a recalculation, as in the window.
+        bool pass = true, typing = false;
+        const qint64 i = pick(store().count());
+        switch (pick(10)) {
+        case 0: // a key typed, or taken back
+        case 1:
+        case 2:
+            typing = true;
+            if (pick(3) == 0 && !search.isEmpty())
+                search.chop(1);
+            else
+                search += QStringLiteral("aeiknprsü ").at(pick(10));
+            break;
+        case 3: search = searches.at(pick(searches.size())); break;
+        case 4: tag = tags.at(pick(tags.size())); break;
+        case 5:
+            pass = false;
+            setDicStr(store().faktDic(i), QStringLiteral("Name"), names.at(pick(names.size())));
+            break;
+        case 6: // deleted, or brought back, as the store and the editor do
+            pass = false;
+            if (store().fakt(i).deleted()) {
+                store().fakt(i).setDeleted(false);
+                store().faktDic(i).remove(QStringLiteral("Deleted"));
+            } else {
+                store().deleteFaktur(i, true);
+            }
+            break;
+        case 7:
+            pass = false;
+            addRandom();
+            break;
+        case 8: // sorted, or two records trading places as the sort timer moves them
+            pass = false;
+            if (pick(2) == 0)
+                store().sortByColumn(QStringLiteral("Name"), pick(2) == 0);
+            else
+                std::swap(store().fakt(i), store().fakt(pick(store().count())));
+            break;
+        case 9:
+            store().fakt(i).setFlag(kErledigt, !store().fakt(i).flag(kErledigt));
+            store().fakt(i).setMark(!store().fakt(i).mark());
+            setDicBool(store().faktDic(i), QStringLiteral("Changed"), pick(2) == 0);
+            break;
+        }
+        if (!pass)
+            continue;
+        kept.tag = tag;
+        kept.setSearch(search);
+        kept.typing = typing;
+        const qint64 rows = kept.calcDisp();
+        std::vector<qint32> keptRows;
+        for (qint64 r = 0; r < rows; ++r)
+            keptRows.push_back(store().fakt(r).disp());
+        const QList<qsizetype> keptMarks = kept.markedRows();
+        const qint64 keptLive = kept.liveCount();
+
+        FakturListFilter fresh{&store()};
+        fresh.tag = tag;
+        fresh.setSearch(search);
+        const qint64 freshRows = fresh.calcDisp();
+        std::vector<qint32> freshDisp;
+        for (qint64 r = 0; r < freshRows; ++r)
+            freshDisp.push_back(store().fakt(r).disp());
+        ASSERT_EQ(keptRows, freshDisp) << "step " << step << " filter " << tag << " search \"" << search.toStdString()
+                                       << "\"";
+        // As vectors: Qt's comparison of two empty lists trips the sanitizer.
+        const auto rowsOf = [](const QList<qsizetype> &l) { return std::vector<qsizetype>(l.cbegin(), l.cend()); };
+        ASSERT_EQ(rowsOf(keptMarks), rowsOf(fresh.markedRows())) << "step " << step;
+        ASSERT_EQ(keptLive, fresh.liveCount()) << "step " << step;
+    }
 }

@@ -4,13 +4,17 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/LineOperations.h"
 #include "tests/documents/DocumentsFixture.h"
 #include "tests/support/TestPrompter.h"
+
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -199,6 +203,8 @@ TEST_F(InsertArticleTest, TimeBasedLines)
     setDicDate(first, line::kBeginDate, begin);
     setDicDate(first, line::kEndeDate, ende);
     setDicLong(first, line::kTage, 300);
+    // As the line editor leaves it.
+    ClFaktur::calcFakturPeriod(store().faktDic(i));
     ASSERT_EQ(insert(i, rent), 1);
     const Dict second = lineAt(i, 1);
     EXPECT_EQ(dicDate(second, line::kBeginDate).secs, begin.secs);
@@ -206,6 +212,63 @@ TEST_F(InsertArticleTest, TimeBasedLines)
     EXPECT_EQ(dicLongLong(second, line::kTage), 300);
     EXPECT_EQ(dicLongLong(second, line::kAnzahl), 300);
     EXPECT_EQ(dicDate(store().faktDic(i), QStringLiteral("FaktBeginDate")).secs, begin.secs);
+}
+
+// Lines come and go in every way the document offers, and after each step
+// the document's period is what a count over all its lines gives: the new
+// line widens it without that count, a removal may narrow it.
+TEST_F(InsertArticleTest, ThePeriodFollowsTheLinesThroughEveryChange)
+{
+    const Dict rent = article(QStringLiteral("Gerüst"), 5000, line::kTimeBased);
+    const qint64 i = docFor(kAuftrag);
+    const Dict d = store().faktDic(i);
+    const auto period = [](const Dict &doc) {
+        QList<double> secs;
+        for (const QString &key : {QStringLiteral("FaktBeginDate"), QStringLiteral("FaktEndeDate")})
+            secs.append(dicHas(doc, key) ? dicDate(doc, key).secs : -1.0);
+        return secs;
+    };
+    const auto dated = [](int day, int month, int year, int days) {
+        const Dict l = Dict::make();
+        setDicDate(l, line::kBeginDate, dateOfDayMonthYear(day, month, year));
+        setDicDate(l, line::kEndeDate, dateOfDayMonthYear(day + days, month, year));
+        return l;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a rental", [&] { insert(i, rent); }},
+        {"copies of earlier and later lines",
+         [&] {
+             insertLineCopies(store(), i, {dated(2, 1, 2025, 3), dated(5, 6, 2031, 9)}, 0);
+         }},
+        {"a rental in front",
+         [&] {
+             ClFaktur::LineRequest front;
+             front.index = 0;
+             insert(i, rent, front);
+         }},
+        {"an undated line", [&] { insertLineCopies(store(), i, {Dict::make()}, -1); }},
+        {"the earliest line goes", [&] { store().removeLine(i, 1); }},
+        {"the latest lines go, and an index beyond the end",
+         [&] {
+             store().removeLines(i, {0, 9, 1});
+         }},
+        {"every line goes",
+         [&] {
+             store().removeLines(i, {1, 0, 1});
+         }},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        const Dict counted = deepCopyDictionary(d);
+        ClFaktur::calcFakturPeriod(counted);
+        EXPECT_EQ(period(d), period(counted)) << step.name;
+    }
+    EXPECT_EQ(linesOf(i).count(), 0);
+    EXPECT_FALSE(dicHas(d, QStringLiteral("FaktBeginDate")));
 }
 
 // A bundle keeps its own copy of the members; a bundle whose members go

@@ -4,13 +4,17 @@
 #include "tests/sync/SyncWorld.h"
 
 #include "bookkeeping/ClKonto.h"
+#include "core/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
 #include "sync/SyncSend.h"
 #include "tests/support/FakeClock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -339,4 +343,46 @@ TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
     }
     EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("Unsync")), 0);
     EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("AnzUnsyncTO")), 0);
+}
+
+TEST_F(RecordSyncTest, AReceivedReminderBecomesTheServersCalendarEventAndItsIdTravelsBack)
+{
+    QTemporaryDir calendars;
+    setDicStr(server.world.prefs, QString::fromLatin1(kCalendarFolderPref), calendars.path());
+    setDicStr(server.world.prefs, QString::fromLatin1(kReminderCalendarPref), QStringLiteral("Orvidan"));
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    const Date remind = *dateOfComponents(2026, 3, 20, 9, 0, 0);
+    {
+        const WorldScope in(client.world);
+        ClFaktur &f = *ClFaktur::adr4c();
+        const qint64 i = f.newFaktur(nullptr, Dict(), true);
+        setDicStr(f.faktDic(i), kName, QStringLiteral("Anna Meier"));
+        setDicDate(f.faktDic(i), QStringLiteral("RemindTime"), remind);
+        ClBuchung &b = *ClBuchung::adr4c();
+        const qint64 k = b.newBuchung();
+        setDicStr(b.buchDic(k), kName, QStringLiteral("Miete März"));
+        setDicDate(b.buchDic(k), QStringLiteral("RemindTime"), remind);
+        markChanged(b.buchDic(k), 0);
+    }
+    // The client writes no events; the server does, and sends the event's id back.
+    const auto idOnClient = [&](bool booking) {
+        const WorldScope in(client.world);
+        return booking ? dicString(ClBuchung::adr4c()->buchDic(0), QStringLiteral("IcalId"))
+                       : dicString(ClFaktur::adr4c()->faktDic(0), QStringLiteral("IcalId"));
+    };
+    ASSERT_TRUE(settle({&server, &client}, [&] { return !idOnClient(false).isEmpty() && !idOnClient(true).isEmpty(); }));
+    QFile ics(QDir(calendars.path()).filePath(QStringLiteral("Orvidan.ics")));
+    ASSERT_TRUE(ics.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ics.readAll());
+    EXPECT_TRUE(text.contains(idOnClient(false)));
+    EXPECT_TRUE(text.contains(idOnClient(true)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Miete März"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-Anna Meier"))) << text.toStdString();
+    {
+        const WorldScope in(server.world);
+        EXPECT_EQ(dicString(ClFaktur::adr4c()->faktDic(0), QStringLiteral("IcalId")), idOnClient(false));
+    }
+    delete g.eventStore;
+    g.eventStore = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace orv;
 namespace rf = orv::recordformat;
@@ -42,6 +43,68 @@ QByteArray expand(const QByteArray &packed, qint64 size, bool *ok = nullptr)
 
 constexpr quint16 M = rf::kPackMask;
 constexpr quint16 E = rf::kPackEscape;
+
+// The packed form word by word, in the plainest way: the files written
+// so far hold these bytes, so the packer must give exactly them. Nothing
+// when the stream would pass the limit (checked before every word).
+std::optional<QByteArray> plainPack(const QByteArray &data, qint64 limit)
+{
+    const qint64 n = data.size() / 2;
+    const auto word = [&](qint64 i) { return le::u16(data.constData() + 2 * i); };
+    QByteArray stream;
+    for (qint64 i = 0; i < n;) {
+        if (limit >= 0 && stream.size() + 4 > limit)
+            return std::nullopt;
+        if (word(i) == 0 && i + 2 < n && word(i + 1) == 0 && word(i + 2) == 0) {
+            qint64 run = 0;
+            while (i + run < n && run < rf::kMaxRun && word(i + run) == 0)
+                ++run;
+            stream += words({E, quint16(run ^ M)});
+            i += run;
+            continue;
+        }
+        if (word(i) == 0)
+            stream += words({M});
+        else if (word(i) == (E ^ M))
+            stream += words({E, M});
+        else
+            stream += words({quint16(word(i) ^ M)});
+        ++i;
+    }
+    quint32 sum = 0;
+    for (qint64 i = 0; i + 4 <= data.size(); i += 4)
+        sum += le::u32(data.constData() + i);
+    QByteArray head(12, '\0');
+    le::put32(head.data(), rf::kMagicPacked);
+    le::put32(head.data() + 4, quint32(stream.size()));
+    le::put32(head.data() + 8, sum);
+    return head + stream;
+}
+
+// Data of `count` words drawn from the kinds the packer tells apart: zero
+// words alone, in pairs and in runs (some longer than a run can count),
+// escape-like words and plain ones.
+QByteArray mixedWords(quint32 seed, qint64 count)
+{
+    QByteArray b;
+    quint32 x = seed;
+    const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    while (b.size() / 2 < count) {
+        const quint32 r = next();
+        switch (r % 8) {
+        case 0: b += QByteArray(2 * qint64(1 + (r >> 8) % 3), '\0'); break;
+        case 1: b += QByteArray(2 * qint64((r >> 8) % 40), '\0'); break;
+        case 2: b += words({quint16(E ^ M)}); break;
+        case 3: b += words({E, M}); break;
+        case 4:
+            if (r % 97 == 0)
+                b += QByteArray(2 * (rf::kMaxRun + qint64((r >> 8) % 5)), '\0');
+            break;
+        default: b += words({quint16(next() | 1), quint16(next()), quint16(next() | 0x100)}); break;
+        }
+    }
+    return b.left(2 * count);
+}
 
 } // namespace
 
@@ -136,4 +199,41 @@ TEST(Packer, QuietReadSilencesOnlyTheShortRead)
     expand(QByteArray(10, '\x01'), 16, &ok);
     EXPECT_FALSE(ok);
     g.quietRead = false;
+}
+
+TEST(Packer, PacksAsTheWordByWordFormAndReadsBack)
+{
+    // Lengths around the packer's steps of four words, and longer mixes.
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        const qint64 count = seed <= 20 ? 4 + 2 * qint64(seed) : 2 * qint64(seed) * qint64(seed) * 37;
+        const QByteArray plain = mixedWords(seed, count);
+        const std::optional<QByteArray> expected = plainPack(plain, 2 * plain.size() - 12);
+        test::TestPrompter p;
+        if (!expected)
+            p.expect(QStringLiteral("Datei wird unkomprimiert"), QStringLiteral("OK"));
+        const QByteArray packed = compress(plain);
+        EXPECT_EQ(packed, expected ? *expected : plain) << "seed " << seed;
+        EXPECT_EQ(expand(packed, plain.size()), plain) << "seed " << seed;
+    }
+}
+
+TEST(Packer, KeepsTheLimitOfTheWordByWordForm)
+{
+    // Escape-like words double in size: with a few plain words among them
+    // the packed form just fits into twice the data, or just does not. How
+    // many plain words lead and trail decides where the limit is reached.
+    for (int leading = 0; leading <= 3; ++leading)
+        for (int trailing = 0; trailing <= 12; ++trailing) {
+            QByteArray data;
+            for (int i = 0; i < 64; ++i) {
+                const bool plainWord = i < leading || i >= 64 - trailing;
+                data += words({plainWord ? quint16(0x1234 + i) : quint16(E ^ M)});
+            }
+            const std::optional<QByteArray> expected = plainPack(data, 2 * data.size() - 12);
+            test::TestPrompter p;
+            if (!expected)
+                p.expect(QStringLiteral("Datei wird unkomprimiert"), QStringLiteral("OK"));
+            EXPECT_EQ(compress(data), expected ? *expected : data)
+                << leading << " leading, " << trailing << " trailing";
+        }
 }

@@ -3,7 +3,6 @@
 // typed amounts, and what OK and Cancel leave in the document, its rows,
 // its totals and the stock.
 
-#include "documents/ui/ClEditArtikelAnzahl.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
@@ -13,6 +12,7 @@
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/support/TestPrompter.h"
@@ -209,28 +209,37 @@ TEST_F(LineEditorTest, CancelPutsTheSameLineBackAsItWas)
     EXPECT_EQ(totalRow(), QStringLiteral("Summe1.353,56"));
 }
 
+// Nothing of it stays: not the line, the change, the stock, the totals,
+// nor, of a time-based line, the document's period it widened.
 TEST_F(LineEditorTest, ANewLineCancelledInTheEditorLeavesNoTrace)
 {
-    const qint64 lines = dicArray(store().faktDic(invoice), line::kLines).count();
-    const QString changed = dicString(store().faktDic(invoice), QStringLiteral("ChangeTime"));
-    // The modal editor on the new line, cancelled as a user would.
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *e = qobject_cast<ClEditArtikelAnzahl *>(w); e && e->isVisible()) {
-                shown = true;
-                EXPECT_EQ(e->windowTitle(), QStringLiteral(" Artikel übernehmen "));
-                e->cancelButton->click();
-            }
-    });
-    ClFaktur::LineRequest request;
-    request.openEditor = true;
-    EXPECT_EQ(store().insertArticleLine(invoice, lampe, request), -1);
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(dicArray(store().faktDic(invoice), line::kLines).count(), lines);
-    EXPECT_EQ(dicString(store().faktDic(invoice), QStringLiteral("ChangeTime")), changed);
-    EXPECT_EQ(dicLongLong(lampe, artkey::kBestand), 1000);
-    EXPECT_EQ(totalRow(), QStringLiteral("Summe1.234,56"));
+    const Dict rental = article(QStringLiteral("Gerüst je Tag"), 5000, line::kTimeBased);
+    for (const Dict &taken : {lampe, rental}) {
+        const Dict d = store().faktDic(invoice);
+        const qint64 lines = dicArray(d, line::kLines).count();
+        const QString changed = dicString(d, QStringLiteral("ChangeTime"));
+        // The modal editor on the new line, cancelled as a user would.
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *e = qobject_cast<ClEditArtikelAnzahl *>(w); e && e->isVisible()) {
+                    shown = true;
+                    EXPECT_EQ(e->windowTitle(), QStringLiteral(" Artikel übernehmen "));
+                    e->cancelButton->click();
+                }
+        });
+        const QString name = dicString(taken, artkey::kBezeich);
+        ClFaktur::LineRequest request;
+        request.openEditor = true;
+        EXPECT_EQ(store().insertArticleLine(invoice, taken, request), -1) << qPrintable(name);
+        EXPECT_TRUE(shown) << qPrintable(name);
+        EXPECT_EQ(dicArray(d, line::kLines).count(), lines) << qPrintable(name);
+        EXPECT_EQ(dicString(d, QStringLiteral("ChangeTime")), changed) << qPrintable(name);
+        EXPECT_FALSE(dicHas(d, QStringLiteral("FaktBeginDate"))) << qPrintable(name);
+        EXPECT_FALSE(dicHas(d, QStringLiteral("FaktEndeDate"))) << qPrintable(name);
+        EXPECT_EQ(dicLongLong(lampe, artkey::kBestand), 1000);
+        EXPECT_EQ(totalRow(), QStringLiteral("Summe1.234,56")) << qPrintable(name);
+    }
 }
 
 TEST_F(LineEditorTest, NextStoresTheLineAndGoesOnToTheNext)

@@ -1,0 +1,103 @@
+// The packer of the data files' plain blocks, both ways, on 8 MB blocks:
+// fixed records as the stores write them (256-byte records with a few
+// fields set and the rest zero) and dense data with hardly a zero word.
+// Buffers are freed back to the heap and taken again, so the figures are
+// those of memory already touched (the first touch of fresh memory is the
+// reader's and writer's cost, not the packer's).
+#include "bench/BenchMain.h"
+#include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/Packer.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+using namespace orv;
+
+namespace {
+
+constexpr qsizetype kBlock = 8 << 20;
+
+// Records of 256 bytes: a Link, a status, dates, amounts and a few flags at
+// fixed places, numbers that vary from record to record.
+QByteArray recordBlock()
+{
+    QByteArray b(kBlock, '\0');
+    quint32 x = 12345;
+    for (qsizetype r = 0; r + 256 <= b.size(); r += 256) {
+        x = x * 1664525u + 1013904223u;
+        char *p = b.data() + r;
+        le::put32(p, quint32(r / 256 + 1));
+        le::put16(p + 4, quint16(1 + x % 9));
+        le::put32(p + 8, 43000 + x % 3000);
+        le::put32(p + 16, x >> 8);
+        le::put32(p + 20, (x >> 8) * 119 / 100);
+        le::put32(p + 40, x % 7 == 0 ? x : 0);
+        le::put16(p + 96, quint16(x));
+        le::put32(p + 128, x % 977);
+        le::put32(p + 200, x % 3 == 0 ? 0x00010001u : 0);
+    }
+    return b;
+}
+
+// Dense data: every word set, as in enciphered or compressed content.
+QByteArray denseBlock()
+{
+    QByteArray b(kBlock, '\0');
+    quint32 x = 777;
+    for (qsizetype i = 0; i + 4 <= b.size(); i += 4) {
+        x = x * 1664525u + 1013904223u;
+        le::put32(b.data() + i, x | 0x00010001u);
+    }
+    return b;
+}
+
+const QByteArray &block(int kind)
+{
+    static const QByteArray records = recordBlock();
+    static const QByteArray dense = denseBlock();
+    return kind == 0 ? records : dense;
+}
+
+void PackBlock(benchmark::State &state)
+{
+    const QByteArray &plain = block(int(state.range(0)));
+    qsizetype packed = 0;
+    for (auto _ : state) {
+        const QByteArray out = compress(plain);
+        packed = out.size();
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+    state.counters["packed_share"] = double(packed) / double(plain.size());
+}
+
+void ExpandBlock(benchmark::State &state)
+{
+    const QByteArray &plain = block(int(state.range(0)));
+    const QByteArray packed = compress(plain);
+    for (auto _ : state) {
+        ByteSource in(packed, QStringLiteral("Bench"));
+        QByteArray out;
+        if (!Expand(in, plain.size(), &out) || out.size() != plain.size()) {
+            state.SkipWithError("expand failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+}
+
+// Arg 0: fixed records, 1: dense data.
+BENCHMARK(PackBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Blocks this size come from the heap and go back to it, not to the system.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    return bench::run<QCoreApplication>(argc, argv);
+}

@@ -8,6 +8,9 @@
 #include "articles/ui/ArtikelImportAction.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/EditArtikelOpen.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClRegel.h"
+#include "bookkeeping/ui/ClBuchungList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
@@ -234,9 +237,38 @@ ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
     return list;
 }
 
+// The journal and the list of recurring bookings, opened from the window
+// menu behind the data password. The stores redraw them after changes made
+// elsewhere (a sort, the period, received bookings); their account filters
+// and gestures reach the account list through the controller.
+std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *controller)
+{
+    auto *journal = new ClBuchungList(BuchTable::Buchungen);
+    auto *rules = new ClBuchungList(BuchTable::Regeln);
+    controller->registerWindow(QStringLiteral("Buchungen"), journal);
+    controller->registerWindow(QStringLiteral("Regel"), rules);
+    for (ClBuchungList *list : {journal, rules}) {
+        list->kontenListShown = [controller] {
+            const QWidget *w = controller->window(QStringLiteral("Konten"));
+            return w && w->isVisible();
+        };
+        list->openKontenList = [controller] { controller->openKontoWindow(); };
+    }
+    const auto redraw = [](ClBuchungList *list) {
+        return [list = QPointer<ClBuchungList>(list)] {
+            if (list && list->isVisible())
+                list->calcDisp(0);
+        };
+    };
+    controller->Buchung->redrawList = redraw(journal);
+    controller->Regel->redrawList = redraw(rules);
+    return {journal, rules};
+}
+
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
-void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -246,6 +278,9 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
     wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
     wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
+    // Both booking lists keep their output settings in the root of "Buchungen".
+    wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
+    wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
 }
 
 QObjectList buildMain(ClApp &app)
@@ -387,7 +422,7 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    installListOutput(controller, personen, artikel, fakturList);
+    installListOutput(controller, personen, artikel, fakturList, makeBookkeepingWindows(controller));
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -1,11 +1,14 @@
 // The bookkeeping with 1,000,000 bookings of one year over 50 accounts:
 // saving and loading "Buchungen", the balance run with the profit and VAT
-// figures, and sorting the journal by date.
+// figures, sorting the journal by date, and the journal's rows: all of
+// them, one account's with its running balance, and one key typed into the
+// search (a word of the text, and a number).
 //
 // With ORV_LEDGER_JOURNAL=<file> it afterwards writes the same bookings as a
 // plain-text journal for the ledger and hledger programs, to compare their
 // balance report on the same data (`ledger -f <file> bal`).
 #include "bench/BenchMain.h"
+#include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
@@ -165,6 +168,75 @@ void BM_SortByDate(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortByDate)->Unit(benchmark::kMillisecond);
+
+// The journal's rows of the period: all million bookings pass.
+void BM_JournalRowsAll(benchmark::State &state)
+{
+    fixture();
+    BuchungListFilter filter(BuchTable::Buchungen);
+    filter.tag = kBuchFilterPeriod;
+    filter.calcDisp(); // the first pass writes "StructIdx" into every booking
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = filter.calcDisp();
+    state.counters["Zeilen"] = double(rows);
+}
+BENCHMARK(BM_JournalRowsAll)->Unit(benchmark::kMillisecond);
+
+// One money account's rows with the running balance the journal follows:
+// the balance run and the rows, as a change of the filter does.
+void BM_JournalRowsOfAccountWithBalance(benchmark::State &state)
+{
+    fixture();
+    ClBuchung &journal = *ClBuchung::adr4c();
+    ClKonto &konten = *ClKonto::adr4c();
+    journal.sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    BuchungListFilter filter(BuchTable::Buchungen);
+    filter.tag = kBuchFilterFirstKonto + 2;
+    konten.saldoKontoLink = 2;
+    filter.calcDisp();
+    const DayNumber end = DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        konten.calcKontoSalden(end);
+        rows = filter.calcDisp();
+    }
+    konten.saldoKontoLink = 0;
+    if (!journal.balanceValid)
+        state.SkipWithError("no running balance");
+    state.counters["Zeilen"] = double(rows);
+}
+BENCHMARK(BM_JournalRowsOfAccountWithBalance)->Unit(benchmark::kMillisecond);
+
+// One key typed on a search: the pass for the longer text after the
+// shorter one's.
+void typedKey(benchmark::State &state, const QString &before, const QString &after)
+{
+    fixture();
+    BuchungListFilter filter(BuchTable::Buchungen);
+    filter.tag = kBuchFilterPeriod;
+    filter.calcDisp();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter.setSearch(before);
+        filter.calcDisp();
+        state.ResumeTiming();
+        filter.setSearch(after);
+        rows = filter.calcDisp();
+    }
+    state.counters["Zeilen"] = double(rows);
+}
+void BM_JournalTypedKeyText(benchmark::State &state)
+{
+    typedKey(state, QStringLiteral("buchun"), QStringLiteral("buchung"));
+}
+BENCHMARK(BM_JournalTypedKeyText)->Unit(benchmark::kMillisecond);
+void BM_JournalTypedKeyNumber(benchmark::State &state)
+{
+    typedKey(state, QStringLiteral("9"), QStringLiteral("97"));
+}
+BENCHMARK(BM_JournalTypedKeyNumber)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

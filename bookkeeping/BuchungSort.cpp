@@ -175,7 +175,11 @@ void ClBuchung::sortBuchungen(BuchTable t, int key)
     });
     permute(slotRecords(slotOf(t)), 0, order);
     clearLinkIndex();
+    ++layoutVersion;
 
+    // Running balances hold only in date order.
+    if (t == BuchTable::Buchungen && (k != kBuchSortDatum || descending))
+        balanceValid = false;
     if (t == BuchTable::Buchungen && !balanceValid && k == kBuchSortDatum && !descending)
         ClKonto::adr4c()->calcKontoSalden(DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay)));
     if (prefBool(QStringLiteral("Protocol"), false))
@@ -218,6 +222,7 @@ qint64 ClBuchung::resortBuchung(BuchTable t, qint64 index)
     order.insert(order.begin() + (to - first), qint32(index));
     permute(slotRecords(slotOf(t)), first, order);
     clearLinkIndex();
+    ++layoutVersion;
     return to;
 }
 

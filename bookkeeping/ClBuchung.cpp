@@ -47,6 +47,8 @@ void ClBuchung::calcDisp(int full)
 {
     if (full)
         ++calcDispCount_;
+    if (redrawList)
+        redrawList();
 }
 
 void ClBuchung::afterSetUp()
@@ -102,6 +104,7 @@ qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bo
     if (link < 0)
         return -1;
     const qint64 index = table(t).append();
+    ++layoutVersion;
     if (index < 0) {
         errorBox(QStringLiteral("Für eine neue Buchung ist nicht genug Speicher frei."));
         return -1;
@@ -207,6 +210,7 @@ void ClBuchung::deleteBuchung(qint64 index, bool soft, BuchTable t)
         clearChanged(d);
     table(t).removeWhere([index](qint64 i) { return i == index; });
     clearLinkIndex();
+    ++layoutVersion;
     setListChanged(true);
 }
 
@@ -245,8 +249,6 @@ bool ClBuchung::isBuchungInZeitraum(qint64 index) const
     const DayNumber day = buch(index).date();
     return day >= periodStart && day <= periodEnd;
 }
-
-qint64 dueRegelCount(int, int) { return 0; }
 
 qint64 nextTableLink(qint64 highest, const QString &exhaustedText)
 {

@@ -18,6 +18,8 @@
 #include "core/money/Money.h"
 #include "framework/RecordStore.h"
 
+#include <functional>
+
 namespace orv {
 
 // The positions of the file's slots in the store (slotRecords, slotDesc).
@@ -129,6 +131,10 @@ public:
     DayNumber periodStart = 0;
     DayNumber periodEnd = 0;
 
+    // Counts every change of the tables' order or size (sorts, moves, new
+    // and removed records), so that a list can tell its rows still stand.
+    quint64 layoutVersion = 0;
+
     // The booking saved or moved last; bookings from documents take its
     // accounts and day.
     BuchStruct lastBuchung{};
@@ -136,8 +142,9 @@ public:
     bool balanceValid = false;
 
     // With 1 the rows are recalculated for the current period and redrawn
-    // (by the journal window once it exists).
+    // (by the journal window, through redrawList).
     void calcDisp(int full);
+    std::function<void()> redrawList;
     int calcDispCount() const { return calcDispCount_; }
     void resetCounts() { calcDispCount_ = 0; }
 
@@ -152,8 +159,7 @@ private:
 };
 
 // The number of recurring bookings due in the month (1 to 12) of the year
-// and not yet booked there. Until the recurring bookings book themselves
-// none is due.
+// and not yet booked there (RegelBooking.cpp).
 qint64 dueRegelCount(int month, int year);
 
 } // namespace orv

@@ -24,6 +24,7 @@ void ClKonto::afterSetUp()
     showHiddenKonten = false;
     bruttoHaushalt = false;
     missingKontoCount = 0;
+    saldoKontoLink = 0;
 }
 
 KontoRecords ClKonto::table() const { return KontoRecords(*ClBuchung::adr4c(), kAccountsSlot, data()); }
@@ -206,10 +207,24 @@ Amount ClKonto::kontoAnfang(const KontoStruct &k) const
 KontoIndex::KontoIndex(const ClKonto &konten)
 {
     const qint64 n = konten.count();
-    index_.reserve(n);
+    quint32 size = 16;
+    while (size < quint32(4 * n))
+        size *= 2;
+    table_.resize(size);
+    mask_ = size - 1;
     // The first account with a Link wins, as in findKontoIdx.
-    for (qint64 i = n - 1; i >= 0; --i)
-        index_.insert(konten.konto(i).ktoLink(), i);
+    for (qint64 i = 0; i < n; ++i) {
+        const qint32 link = konten.konto(i).ktoLink();
+        for (quint32 at = slot(link);; at = (at + 1) & mask_) {
+            Entry &e = table_[at];
+            if (e.index >= 0 && e.link == link)
+                break;
+            if (e.index < 0) {
+                e = Entry{link, i};
+                break;
+            }
+        }
+    }
 }
 
 } // namespace orv

@@ -14,6 +14,7 @@
 #include "framework/RecordStore.h"
 
 #include <QHash>
+#include <vector>
 
 namespace orv {
 
@@ -73,6 +74,11 @@ public:
     // not found.
     qint64 missingKontoCount = 0;
 
+    // The account whose running balance the journal shows (its filter's
+    // account): a transfer into it carries that account's balance. 0: each
+    // booking carries its money account's balance.
+    qint32 saldoKontoLink = 0;
+
     // Run-time switches of the account list (off at every firm start).
     bool showHiddenKonten = false;
     bool bruttoHaushalt = false;
@@ -81,15 +87,30 @@ protected:
     void afterSetUp() override;
 };
 
-// Link to index of every account, for the passes over all bookings.
+// Link to index of every account, for the passes over all bookings: a
+// small open-addressed table, so that a look-up costs a multiplication
+// and a probe or two, not a hash node.
 class KontoIndex {
 public:
     explicit KontoIndex(const ClKonto &konten);
     // -1 when no account has the Link.
-    qint64 of(qint32 link) const { return index_.value(link, -1); }
+    qint64 of(qint32 link) const
+    {
+        for (quint32 at = slot(link);; at = (at + 1) & mask_) {
+            const Entry &e = table_[at];
+            if (e.index < 0 || e.link == link)
+                return e.index;
+        }
+    }
 
 private:
-    QHash<qint32, qint64> index_;
+    struct Entry {
+        qint32 link = 0;
+        qint64 index = -1;
+    };
+    quint32 slot(qint32 link) const { return (quint32(link) * 2654435761u >> 7) & mask_; }
+    std::vector<Entry> table_;
+    quint32 mask_ = 0;
 };
 
 } // namespace orv

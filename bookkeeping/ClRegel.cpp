@@ -12,6 +12,8 @@ void ClRegel::calcDisp(int full)
 {
     if (full)
         ++calcDispCount_;
+    if (redrawList)
+        redrawList();
 }
 
 } // namespace orv

@@ -7,6 +7,8 @@
 
 #include "framework/RecordStore.h"
 
+#include <functional>
+
 namespace orv {
 
 class ClRegel : public RecordStore {
@@ -14,8 +16,10 @@ public:
     ClRegel();
     static ClRegel *adr4c();
 
-    // With 1 the rows are recalculated for the current period and redrawn.
+    // With 1 the rows are recalculated for the current period and redrawn
+    // (by the rules window, through redrawList).
     void calcDisp(int full);
+    std::function<void()> redrawList;
 
     int calcDispCount() const { return calcDispCount_; }
     void resetCounts() { calcDispCount_ = 0; }

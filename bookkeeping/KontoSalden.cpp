@@ -93,6 +93,9 @@ void ClKonto::calcKontoSalden(DayNumber endDay)
             stand[size_t(gegen)].add(e, s);
             if (inPeriod)
                 summe[size_t(gegen)].add(e, s);
+            // A transfer shows the balance of the account the journal follows.
+            if (saldoKontoLink != 0 && counter.ktoLink() == saldoKontoLink)
+                b.setSaldo(stand[size_t(gegen)].display(euroDisplay));
         }
     }
     for (qint64 i = 0; i < accounts; ++i) {

@@ -1,0 +1,90 @@
+#pragma once
+// Which bookings the journal shows and which rules the rules list shows,
+// without a window: the filters of their pop-ups (the period, the accounts
+// marked in the account list, due reminders, changed, not yet
+// synchronised, deleted, nothing, one account), the search over the
+// booking text, the booking number and the gross amount. The rows go into
+// the records' display field (row n shows record disp of record n), so a
+// recalculation allocates no index of its own. The windows run it; the
+// tests and the benchmark call it directly.
+//
+// A journal of a million bookings is walked as plain records: the account
+// test looks only at the few hidden accounts, the search reads the cached
+// texts, and while the user types on a search the rows of the shorter one
+// are the only ones tested again.
+
+#include "bookkeeping/ClBuchung.h"
+#include "framework/SearchTextCache.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace orv {
+
+// The journal's filter pop-up; account items follow from 7 (Link + 7).
+enum BuchFilterTag : qint64 {
+    kBuchFilterPeriod = 0,
+    kBuchFilterMarkedKonten = 1,
+    kBuchFilterReminders = 2,
+    kBuchFilterChanged = 3,
+    kBuchFilterSyncData = 4,
+    kBuchFilterDeleted = 5,
+    kBuchFilterNothing = 6,
+    kBuchFilterFirstKonto = 7,
+};
+
+// The rules list's filter pop-up.
+enum RegelFilterTag : qint64 {
+    kRegelFilterAll = 0,
+    kRegelFilterMarkedKonten = 1,
+    kRegelFilterChanged = 2,
+    kRegelFilterSyncData = 3,
+    kRegelFilterDeleted = 4,
+};
+
+// The plain amount text the search compares with ("-1234,5" style:
+// no grouping, two decimals).
+QString plainAmountText(Amount amount);
+
+class BuchungListFilter {
+public:
+    explicit BuchungListFilter(BuchTable table) : table_(table) {}
+
+    qint64 tag = 0;
+    void setSearch(const QString &text);
+    const QString &search() const { return search_; }
+
+    // Reads the period, writes the rows into the records' display field and
+    // "StructIdx" into the dictionaries of moved records; the number of rows.
+    qint64 calcDisp();
+    // The records of the table not deleted, counted by the last pass.
+    qint64 liveCount() const { return live_; }
+
+private:
+    bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
+
+    BuchTable table_;
+    QString search_;
+    QStringList words_;
+    // The words that could stand in a number or an amount text.
+    QStringList numberWords_;
+    SearchTextCache cache_;
+    std::vector<qint32> layout_;
+    Array layoutData_;
+    // What the last pass saw, to narrow a search typed on.
+    QString lastSearch_;
+    qint64 lastTag_ = -1;
+    qint64 lastRows_ = -1;
+    quint64 lastMutations_ = 0;
+    DayNumber lastStart_ = 0, lastEnd_ = 0;
+    quint64 lastStamp_ = 0;
+    std::vector<qint32> lastHidden_, lastMarked_;
+    qint64 live_ = 0;
+    // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
+    std::vector<qint32> hidden_;
+    std::vector<qint32> marked_;
+    Date now_{};
+};
+
+} // namespace orv

@@ -1,0 +1,755 @@
+#include "bookkeeping/ui/ClBuchungList.h"
+
+#include "bookkeeping/BuchungActions.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClRegel.h"
+#include "bookkeeping/Konten.h"
+#include "bookkeeping/RegelBooking.h"
+#include "bookkeeping/ui/BuchungImportAction.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/text/DecimalText.h"
+#include "core/text/Format.h"
+#include "core/time/DateText.h"
+#include "core/time/Period.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/ColorConvert.h"
+#include "framework/FrameworkTexts.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
+#include "framework/ui/EditorFields.h"
+#include "framework/ui/MarkedActions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace orv {
+
+namespace {
+
+ClBuchung &journalStore() { return *ClBuchung::adr4c(); }
+ClKonto &konten() { return *ClKonto::adr4c(); }
+
+// The sort keys of the column identifiers; -1 for a column not sorted.
+int sortKeyOf(const QString &key, bool rules)
+{
+    static const QList<std::pair<const char *, int>> keys = {
+        {"Datum", kBuchSortDatum},       {"ChangeTime", kBuchSortChangeTime}, {"Link", kBuchSortLink},
+        {"Name", kBuchSortName},         {"Brutto", kBuchSortBrutto},         {"Wert", kBuchSortBrutto},
+        {"Von", kBuchSortVon},           {"Haushalt", kBuchSortHaushalt},     {"Nach", kBuchSortNach},
+        {"Mwst", kBuchSortMwst},         {"Nr", kBuchSortNr},                 {"Interval", kBuchSortInterval},
+        {"Saldo", kBuchSortSaldo},       {"RemindTime", kBuchSortRemindTime}, {"LastBooked", kBuchSortLastBooked},
+        {"Ausgefuehrt", kBuchSortLastBooked}, {"CreateTime", kBuchSortCreateTime}, {"Remark", kBuchSortRemark},
+        {"Anteile", kBuchSortAnteile},   {"Kurs", kBuchSortKurs}};
+    static const QList<int> ruleKeys = {kBuchSortDatum, kBuchSortChangeTime, kBuchSortName,    kBuchSortBrutto,
+                                        kBuchSortVon,   kBuchSortHaushalt,   kBuchSortNach,    kBuchSortMwst,
+                                        kBuchSortInterval, kBuchSortLastBooked};
+    for (const auto &[name, k] : keys)
+        if (key == QLatin1String(name))
+            return !rules || ruleKeys.contains(k) ? k : -1;
+    return -1;
+}
+
+QVariant colorOfKonto(qint64 k)
+{
+    const Value c = konten().kontoDic(k).value(QStringLiteral("Color"));
+    return c.kind() == Value::Kind::Color ? QVariant(toQColor(c.toColor())) : QVariant();
+}
+
+// A display amount: halved for a household booking while "Brutto
+// Haushalt" is on, converted into the main currency.
+Amount displayed(const BuchStruct &b, Amount a)
+{
+    if (b.haushalt() && konten().bruttoHaushalt && prefBool(QStringLiteral("HaushaltBuchungen"), false))
+        a /= 2;
+    return a;
+}
+
+} // namespace
+
+ClBuchungList::ClBuchungList(BuchTable table, QWidget *parent) : ClBase(parent), table_(table), filter_(table)
+{
+    const bool rules = isRules();
+    modulName = rules ? QStringLiteral("Regel") : QStringLiteral("Buchungen");
+    showNameKey = QStringLiteral("Name");
+    setWindowTitle(rules ? QStringLiteral("Regelmäßige Buchungen") : QStringLiteral("Buchungen"));
+    static const char *const journalTitles[] = {"Zeitraum", "Markierte Konten", "Fällige Erinnerungen", "Geändert",
+                                                "Nicht abgeglichen", "Gelöscht", "Keine"};
+    static const char *const ruleTitles[] = {"Alle", "Markierte Konten", "Geändert", "Nicht abgeglichen", "Gelöscht"};
+    if (rules)
+        for (qint64 tag = 0; tag <= kRegelFilterDeleted; ++tag)
+            filterPopup->addItem(QString::fromUtf8(ruleTitles[tag]), tag);
+    else
+        for (qint64 tag = 0; tag < kBuchFilterFirstKonto; ++tag)
+            filterPopup->addItem(QString::fromUtf8(journalTitles[tag]), tag);
+    groupMenuPos = 1000; // no group entries: the account items are the journal's own
+    ClBuchung &s = journalStore();
+    setStore(rules ? static_cast<RecordStore *>(ClRegel::adr4c()) : &s);
+    setFixedRecords(&s.slotDesc(rules ? kRulesSlot : kBookingsSlot));
+    addMenuItems();
+    awakeFromNib();
+}
+
+ClBuchungList::~ClBuchungList() = default;
+
+void ClBuchungList::reload()
+{
+    // The store of the present firm (a firm switch makes new stores).
+    ClBuchung &s = journalStore();
+    setStore(isRules() ? static_cast<RecordStore *>(ClRegel::adr4c()) : &s);
+    setFixedRecords(&s.slotDesc(isRules() ? kRulesSlot : kBookingsSlot));
+    QList<qint64> hidden;
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        hidden << (isRules() ? qint64(kRegelFilterSyncData) : qint64(kBuchFilterSyncData));
+    ClBase::setToolbarFilterColumns(hidden);
+    setKontoFilterItems();
+    setColumnSort(isRules() ? dicDic(s.baseDic(), QStringLiteral("RegelBaseDic")) : s.baseDic());
+    calcDisp(0);
+}
+
+void ClBuchungList::showEvent(QShowEvent *event)
+{
+    reload();
+    ClBase::showEvent(event);
+}
+
+void ClBuchungList::setKontoFilterItems()
+{
+    if (isRules())
+        return;
+    while (filterPopup->count() > kBuchFilterFirstKonto)
+        filterPopup->removeItem(filterPopup->count() - 1);
+    ClKonto &k = konten();
+    for (const bool geld : {true, false}) {
+        if (!geld)
+            filterPopup->insertSeparator(filterPopup->count());
+        for (qint64 i = 0, n = k.count(); i < n; ++i) {
+            const KontoStruct &konto = k.konto(i);
+            if (konto.deleted() || konto.geldkto() != geld || !k.isKontoVisible(konto, false))
+                continue;
+            const QString name = dicString(k.kontoDic(i), QStringLiteral("Name"));
+            filterPopup->addItem(name.isEmpty() ? QStringLiteral("Kein Kontoname") : name,
+                                 qint64(konto.ktoLink()) + kBuchFilterFirstKonto);
+            if (const QVariant c = colorOfKonto(i); c.isValid())
+                filterPopup->setItemData(filterPopup->count() - 1, c, Qt::ForegroundRole);
+        }
+    }
+    const int at = filterPopup->findData(aktFilter);
+    if (at >= 0)
+        filterPopup->setCurrentIndex(at);
+}
+
+// ---------------------------------------------------------------- menus and toolbar
+
+void ClBuchungList::addMenuItems()
+{
+    QMenu *menu = contextMenu;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
+        auto *a = new QAction(title, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, action);
+        menu->insertAction(first, a);
+        return a;
+    };
+    const auto separator = [menu, first] { menu->insertSeparator(first); };
+    const QString what = isRules() ? QStringLiteral("regelmäßige Buchung") : QStringLiteral("Buchung");
+    add(QStringLiteral("Neue ") + what, "newEntry", [this] { newEntry(nullptr); });
+    add(QStringLiteral("Neu mit der anderen Voreinstellung"), "newEntryOtherDefaults",
+        [this] { newEntryOtherDefaults(); });
+    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
+    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    separator();
+    add(QStringLiteral("Nur Buchungen des Geldkontos (Von)"), "showGeldKonto", [this] {
+        if (const QList<qsizetype> rows = selectedRows(); !rows.isEmpty())
+            showKontoOfRow(rows.first(), true);
+    });
+    add(QStringLiteral("Nur Buchungen des Gegenkontos (Nach)"), "showGegenKonto", [this] {
+        if (const QList<qsizetype> rows = selectedRows(); !rows.isEmpty())
+            showKontoOfRow(rows.first(), false);
+    });
+    if (isRules()) {
+        separator();
+        add(QStringLiteral("Jetzt buchen"), "jetztBuchen", [this] { jetztBuchen(); });
+        add(QStringLiteral("In Euro umrechnen …"), "convEuro", [this] { convEuro(); });
+    } else {
+        separator();
+        geldKtoMenu = new QMenu(QStringLiteral("Geldkonto setzen"), menu);
+        geldKtoMenu->setObjectName(QStringLiteral("geldKtoMenu"));
+        gegenKtoMenu = new QMenu(QStringLiteral("Gegenkonto setzen"), menu);
+        gegenKtoMenu->setObjectName(QStringLiteral("gegenKtoMenu"));
+        menu->insertMenu(first, geldKtoMenu);
+        menu->insertMenu(first, gegenKtoMenu);
+        connect(geldKtoMenu, &QMenu::aboutToShow, this, [this] { setKontenMenu(geldKtoMenu, true); });
+        connect(gegenKtoMenu, &QMenu::aboutToShow, this, [this] { setKontenMenu(gegenKtoMenu, false); });
+        add(QStringLiteral("Gegenkonto aus dem Kontenfenster setzen …"), "changeGegen", [this] { changeGegen(); });
+        add(QStringLiteral("In regelmäßige Buchungen kopieren"), "copy2Regel", [this] { copy2Regel(); });
+        separator();
+        add(QStringLiteral("Regelmäßige Buchungen buchen …"), "regelBuchung", [this] { regelBuchung(); });
+        add(QStringLiteral("Importieren …"), "importBuchungen", [this] { importBuchungenFromFile(this); });
+        add(QStringLiteral("Zeitraum …"), "setZeitraum", [this] { setZeitraum(); });
+        if (g.master)
+            add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
+                [this] { toggleHiddenKonten(); });
+        listWideItems << QStringLiteral("regelBuchung") << QStringLiteral("importBuchungen")
+                      << QStringLiteral("setZeitraum") << QStringLiteral("toggleHiddenKonten");
+    }
+    listWideItems << QStringLiteral("newEntryOtherDefaults");
+    add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    separator();
+}
+
+bool ClBuchungList::validateMenuItem(const QAction *item) const
+{
+    if (listWideItems.contains(item->objectName()))
+        return true;
+    return !selectedRows().isEmpty();
+}
+
+void ClBuchungList::iniToolbar()
+{
+    ClBase::iniToolbar();
+    if (!isRules())
+        toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
+                    QStringLiteral("Zeitraum für sichtbare Buchungen"),
+                    QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { setZeitraum(); });
+}
+
+QStringList ClBuchungList::toolbarDefaultItemIdentifiers() const
+{
+    if (isRules())
+        return {QStringLiteral("New"),         QStringLiteral("Edit"),       QStringLiteral("Delete"),
+                QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
+                QStringLiteral("Font")};
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
+            QStringLiteral("Zeitraum"),    QStringLiteral("Print"),       QStringLiteral("Font"),
+            QStringLiteral("Color")};
+}
+
+QStringList ClBuchungList::toolbarAllowedItemIdentifiers() const
+{
+    QStringList allowed = ClBase::toolbarAllowedItemIdentifiers();
+    if (!isRules())
+        allowed << QStringLiteral("Zeitraum");
+    return allowed;
+}
+
+// ---------------------------------------------------------------- rows
+
+void ClBuchungList::fillDisp()
+{
+    filter_.tag = aktFilter;
+    filter_.setSearch(searchstring);
+    displayedCount = filter_.calcDisp();
+    allCount_ = filter_.liveCount();
+}
+
+Dict ClBuchungList::rowRecord(qsizetype row) const
+{
+    const qint64 index = recordIndexOfRow(row);
+    return journalStore().buchDic(index, table_);
+}
+
+QList<qint64> ClBuchungList::markedIndexes() const
+{
+    QList<qint64> indexes;
+    for (const qsizetype row : selectedRows())
+        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < journalStore().count(table_))
+            indexes << i;
+    return indexes;
+}
+
+bool ClBuchungList::pendingRule(qint64 index) const
+{
+    const DayNumber now = todayDayNumber();
+    return isRegelPending(journalStore().buch(index, table_), journalStore().buchDic(index, table_), monthOfDayNumber(now),
+                          yearOfDayNumber(now));
+}
+
+// ---------------------------------------------------------------- cells
+
+QList<ColumnDef> ClBuchungList::tableColumns() const
+{
+    if (isRules())
+        return {
+            {QStringLiteral("Datum"), QStringLiteral("Schlußbuchung"), true, 80},
+            {QStringLiteral("Name"), QStringLiteral("Buchungstext"), true, 220},
+            {QStringLiteral("Wert"), QStringLiteral("Wert"), true, 90},
+            {QStringLiteral("Haushalt"), QStringLiteral("H"), false, 30},
+            {QStringLiteral("Von"), QStringLiteral("Von"), true, 110},
+            {QStringLiteral("Nach"), QStringLiteral("Nach"), true, 110},
+            {QStringLiteral("Mwst"), QStringLiteral("MwSt %"), true, 50},
+            {QStringLiteral("Interval"), QStringLiteral("Intervall"), true, 60},
+            {QStringLiteral("Ausgefuehrt"), QStringLiteral("Gebucht bis"), true, 80},
+            {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), false, 150},
+            {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+            {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+            {QStringLiteral("Link"), QStringLiteral("Link"), false, 80},
+        };
+    QList<ColumnDef> columns = {
+        {QStringLiteral("Datum"), QStringLiteral("Datum"), true, 80},
+        {QStringLiteral("Nr"), QStringLiteral("Nr."), true, 50},
+        {QStringLiteral("Name"), QStringLiteral("Buchungstext"), true, 220},
+        {QStringLiteral("Brutto"), QStringLiteral("Brutto"), true, 90},
+        {QStringLiteral("Netto"), QStringLiteral("Netto"), false, 90},
+        {QStringLiteral("MwstBetrag"), QStringLiteral("MwSt"), false, 80},
+        {QStringLiteral("Mwst"), QStringLiteral("MwSt %"), true, 50},
+        {QStringLiteral("Von"), QStringLiteral("Von"), true, 110},
+        {QStringLiteral("Nach"), QStringLiteral("Nach"), true, 110},
+        {QStringLiteral("Saldo"), QStringLiteral("Saldo"), true, 90},
+        {QStringLiteral("Haushalt"), QStringLiteral("H/N"), false, 30},
+        {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), false, 150},
+        {QStringLiteral("RemindTime"), QStringLiteral("Erinnerung"), false, 90},
+        {QStringLiteral("LastBooked"), QStringLiteral("Regel gebucht"), false, 80},
+        {QStringLiteral("Anteile"), QStringLiteral("Anteile"), false, 70},
+        {QStringLiteral("Kurs"), QStringLiteral("Kurs"), false, 70},
+        {QStringLiteral("SumAnteile"), QStringLiteral("Bestand"), false, 70},
+        {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+        {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+        {QStringLiteral("Link"), QStringLiteral("Link"), false, 80},
+    };
+    if (g.debug)
+        columns.append({QStringLiteral("DataSize"), QStringLiteral("Größe"), false, 70});
+    return columns;
+}
+
+QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
+{
+    if (!isVisible())
+        return QString();
+    ClBuchung &s = journalStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count(table_))
+        return QStringLiteral("***");
+    const Dict d = s.buchDic(index, table_);
+    if (!d)
+        return QString::fromUtf8(texts::kRowOutOfRangeCell);
+    if (konten().count() == 0)
+        return QStringLiteral("[kontoArray count] == 0");
+    const BuchStruct &b = s.buch(index, table_);
+    const bool main = b.euro() == firmIsEuro();
+    const QString symbol = main ? QString() : currencySymbol(b.euro());
+    const auto money = [&](Amount a) {
+        const QString text = amountText(displayed(b, a), QString(), true);
+        return symbol.isEmpty() ? text : fmt("%@ %@", symbol, text);
+    };
+    const auto day = [](DayNumber n) { return n <= 1 ? QString() : dayNumberText(n, 1); };
+    if (ident == QLatin1String("Datum"))
+        return day(b.date());
+    if (ident == QLatin1String("Brutto") || ident == QLatin1String("Wert"))
+        return money(b.wert_brutto());
+    if (ident == QLatin1String("Netto"))
+        return money(netFromGross(b.wert_brutto(), b.umst()));
+    if (ident == QLatin1String("MwstBetrag"))
+        return money(b.wert_brutto() - netFromGross(b.wert_brutto(), b.umst()));
+    if (ident == QLatin1String("Haushalt"))
+        return isRules() ? (b.haushalt() ? QStringLiteral("#") : QStringLiteral(" "))
+                         : fmt("%@%@", b.haushalt() ? QStringLiteral("#") : QStringLiteral(" "),
+                               b.noGeldKto() ? QStringLiteral("N") : QStringLiteral(" "));
+    if (ident == QLatin1String("Von"))
+        return konten().kontoLabelForIdx(s.geldKontoIdxForBuchung(b));
+    if (ident == QLatin1String("Nach"))
+        return konten().kontoLabelForIdx(s.gegenKontoIdxForBuchung(b));
+    if (ident == QLatin1String("Mwst"))
+        return decimalText(double(b.umst()) / 100.0);
+    if (ident == QLatin1String("Nr"))
+        return fmt("%4ld", qint64(b.buch_nr()));
+    if (ident == QLatin1String("Saldo"))
+        return s.balanceValid ? amountText(b.saldo(), QString(), true) : QString();
+    if (ident == QLatin1String("Interval"))
+        return regelIntervalText(b.interval());
+    if (ident == QLatin1String("LastBooked") || ident == QLatin1String("Ausgefuehrt"))
+        return dicHas(d, QStringLiteral("RegelLastBuchDate"))
+                   ? day(DayNumber(dicLong(d, QStringLiteral("RegelLastBuchDate"))))
+                   : QString();
+    return ClBase::objectValue(ident, row);
+}
+
+QVariant ClBuchungList::cellTextColor(const QString &ident, qsizetype row) const
+{
+    ClBuchung &s = journalStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count(table_))
+        return {};
+    const BuchStruct &b = s.buch(index, table_);
+    if (isRules() && pendingRule(index))
+        return QColor(Qt::red);
+    if (ident == QLatin1String("Von"))
+        return colorOfKonto(s.geldKontoIdxForBuchung(b));
+    if (ident == QLatin1String("Nach"))
+        return colorOfKonto(s.gegenKontoIdxForBuchung(b));
+    const bool negative = ident == QLatin1String("Brutto") || ident == QLatin1String("Wert") ||
+                                  ident == QLatin1String("Netto") || ident == QLatin1String("MwstBetrag")
+                              ? b.wert_brutto() < 0
+                          : ident == QLatin1String("Saldo") ? b.saldo() < 0
+                                                            : false;
+    return negative ? QVariant(QColor(Qt::red)) : QVariant();
+}
+
+// ---------------------------------------------------------------- info line and title
+
+QString ClBuchungList::infoLine() const
+{
+    ClBuchung &s = journalStore();
+    Amount gross = 0, net = 0;
+    double shares = 0;
+    qint64 marked = 0;
+    for (qsizetype row = 0; row < numberOfRows(); ++row) {
+        const qint64 i = recordIndexOfRow(row);
+        const BuchStruct &b = s.buch(i, table_);
+        if (!b.mark())
+            continue;
+        ++marked;
+        const Amount g1 = s.buchBruttoDisp(b);
+        gross += g1;
+        net += netFromGross(g1, b.umst());
+        shares += dicDouble(s.buchDic(i, table_), QStringLiteral("Anteile"));
+    }
+    const QString symbol = currencySymbol(firmIsEuro());
+    const auto sum = [](Amount a) { return amountText(a, QString(), true); };
+    const qint64 all = allCount_ < 0 ? 0 : allCount_;
+    const qint64 dics = qint64((isRules() ? ClRegel::adr4c()->data() : s.data()).count());
+    if (isRules())
+        return fmt("Summe: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", symbol, sum(gross), marked,
+                   qint64(numberOfRows()), all, g.debug ? fmt("%ld %ld", s.count(table_), dics) : QString());
+    return fmt("Summe: Brutto: %@ %@  Netto: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", symbol,
+               sum(gross), symbol, sum(net), marked, qint64(numberOfRows()), all,
+               g.debug ? fmt("%ld %ld %g", s.count(table_), dics, shares) : QString());
+}
+
+QString ClBuchungList::titleText() const
+{
+    const QString changed = journalStore().fileChanged() ? QStringLiteral("* ") : QString();
+    const QString version = versionString(g.progVersion, g.betaBuild);
+    if (isRules())
+        return fmt("%@%@ %@ / Regelmäßige Buchungen", changed, g.displayName, version);
+    const QString period = periodText(0, 0, 0, 0);
+    return fmt("%@%@ %@ / Buchungen  (%@)", changed, g.displayName, version, period);
+}
+
+void ClBuchungList::showInfoline()
+{
+    ClBase::showInfoline();
+    markInfo->setText(infoLine());
+    setWindowTitle(titleText());
+}
+
+// ---------------------------------------------------------------- filters and sorting
+
+void ClBuchungList::changeFilter(qint64 tag)
+{
+    ClBase::changeFilter(tag);
+    if (tag == kBuchFilterMarkedKonten && kontenListShown && !kontenListShown() && openKontenList) {
+        openKontenList();
+        raise();
+    }
+    if (!isRules())
+        chooseSaldoKonto();
+}
+
+void ClBuchungList::chooseSaldoKonto()
+{
+    ClKonto &k = konten();
+    qint32 link = 0;
+    if (aktFilter == kBuchFilterMarkedKonten) {
+        qint64 marked = 0;
+        for (qint64 i = 0, n = k.count(); i < n; ++i)
+            if (k.konto(i).mark() && !k.konto(i).deleted()) {
+                ++marked;
+                link = k.konto(i).ktoLink();
+            }
+        if (marked != 1)
+            link = 0;
+    } else if (aktFilter >= kBuchFilterFirstKonto) {
+        link = qint32(aktFilter - kBuchFilterFirstKonto);
+        if (k.findKontoIdx(link) < 0)
+            link = 0;
+    }
+    const qint32 before = k.saldoKontoLink;
+    k.saldoKontoLink = link;
+    if (link != 0 || before != 0) {
+        recalcKonten(false);
+        redrawTable();
+    }
+}
+
+void ClBuchungList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    ClBuchung &s = journalStore();
+    if (!g.running && s.count(table_) == 0)
+        return;
+    saveMarks();
+    const Dict root = isRules() ? dicDic(s.baseDic(), QStringLiteral("RegelBaseDic")) : s.baseDic();
+    if (isRules() && !s.baseDic().contains(QStringLiteral("RegelBaseDic")))
+        s.baseDic().insert(QStringLiteral("RegelBaseDic"), Value(root ? root : Dict::make()));
+    const Dict sortDic = isRules() ? dicDic(s.baseDic(), QStringLiteral("RegelBaseDic")) : s.baseDic();
+    setDicStr(sortDic, QStringLiteral("SortKey"), key);
+    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
+    s.setListChanged(true);
+    const int sortKey = sortKeyOf(key, isRules());
+    if (sortKey < 0) {
+        redrawTable();
+        return;
+    }
+    s.setSortDescending(table_, !ascending);
+    s.sortBuchungen(table_, sortKey);
+    calcDisp(0);
+}
+
+// ---------------------------------------------------------------- record actions
+
+void ClBuchungList::openEditor(qint64 index, qint64 dispPos, bool isNew)
+{
+    openBuchungEditor(table_, index, dispPos, isNew, QString(), this);
+    calcDisp(0);
+    if (!isRules())
+        recalcKonten(false);
+}
+
+void ClBuchungList::newEntry(QObject *)
+{
+    if (!isRules() && g.master && editorfields::optionKeyDown()) {
+        toggleHiddenKonten();
+        return;
+    }
+    // The saved defaults, unless the Option key says otherwise.
+    const bool defaults = editorfields::optionKeyDown() != prefBool(QStringLiteral("DefaultWithoutAlt"), false);
+    const qint64 index = newBuchungEntry(table_, defaults);
+    if (index >= 0)
+        openEditor(index, -1, true);
+}
+
+void ClBuchungList::newEntryOtherDefaults()
+{
+    const bool defaults = !prefBool(QStringLiteral("DefaultWithoutAlt"), false);
+    const qint64 index = newBuchungEntry(table_, !defaults);
+    if (index >= 0)
+        openEditor(index, -1, true);
+}
+
+void ClBuchungList::editEntry(QObject *)
+{
+    if (editorfields::optionKeyDown()) {
+        markChanged();
+        return;
+    }
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const qint64 index = recordIndexOfRow(rows.first());
+    if (index >= 0)
+        openEditor(index, rows.first(), false);
+}
+
+void ClBuchungList::markChanged()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
+        return;
+    markBuchungenChanged(table_, marked);
+    calcDisp(0);
+}
+
+void ClBuchungList::doubleClick(QObject *)
+{
+    const int row = listView()->currentIndex().row();
+    const qint64 index = recordIndexOfRow(row);
+    if (index >= 0)
+        openEditor(index, row, false);
+}
+
+void ClBuchungList::deleteEntry(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return;
+    for (qsizetype k = marked.size() - 1; k >= 0; --k)
+        journalStore().deleteBuchung(marked.at(k), true, table_);
+    afterChange();
+}
+
+void ClBuchungList::duplizieren(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    const qint64 copy = duplicateBuchung(table_, marked.first());
+    if (copy < 0)
+        return;
+    calcDisp(0);
+    qint64 row = -1;
+    for (qsizetype r = 0; r < numberOfRows(); ++r)
+        if (recordIndexOfRow(r) == copy)
+            row = r;
+    openEditor(copy, row, true);
+}
+
+void ClBuchungList::afterChange()
+{
+    calcDisp(0);
+    if (!isRules())
+        recalcKonten(false);
+    redrawTable();
+}
+
+void ClBuchungList::singleClick(QMouseEvent *event)
+{
+    const QModelIndex at = listView()->indexAt(event->position().toPoint());
+    const Qt::KeyboardModifiers m = event->modifiers();
+    // Window managers often take Alt-click: Ctrl+Shift-click does the same.
+    const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
+    if (!gesture || at.row() < 0)
+        return;
+    const QString ident = model()->identOf(at.column());
+    if (ident == QLatin1String("Von") || ident == QLatin1String("Nach"))
+        showKontoOfRow(at.row(), ident == QLatin1String("Von"));
+}
+
+void ClBuchungList::showKontoOfRow(qsizetype row, bool geld)
+{
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0)
+        return;
+    ClKonto &k = konten();
+    const BuchStruct &b = journalStore().buch(index, table_);
+    const qint64 konto = k.findKontoIdx(geld ? b.geldLinkNew() : b.gegenLinkNew());
+    if (konto < 0)
+        return;
+    for (qint64 i = 0, n = k.count(); i < n; ++i)
+        k.konto(i).setMark(i == konto);
+    if (kontenListShown && !kontenListShown() && openKontenList)
+        openKontenList();
+    raise();
+    activateWindow();
+    setFilter(isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten));
+}
+
+void ClBuchungList::toggleHiddenKonten()
+{
+    ClKonto &k = konten();
+    k.showHiddenKonten = !k.showHiddenKonten;
+    recalcKonten(false);
+    setKontoFilterItems();
+    calcDisp(0);
+    ClRegel::adr4c()->calcDisp(1);
+}
+
+void ClBuchungList::changeGegen()
+{
+    ClKonto &k = konten();
+    qint64 konto = -1;
+    if (!kontenListShown || kontenListShown())
+        for (qint64 i = 0, n = k.count(); i < n && konto < 0; ++i)
+            if (k.konto(i).mark() && !k.konto(i).deleted())
+                konto = i;
+    if (konto < 0) {
+        errorBox(QStringLiteral("|Es muß ein Gegenkonto||im Kontenfenster markiert sein"));
+        return;
+    }
+    if (askBox(fmt("Markierte Buchungen auf Gegenkonto||%@ setzen?", dicString(k.kontoDic(konto), QStringLiteral("Name"))),
+               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ja")) != 2)
+        return;
+    setKontoOfBuchungen(table_, markedIndexes(), k.konto(konto).ktoLink(), false);
+    afterChange();
+}
+
+void ClBuchungList::setKontenMenu(QMenu *menu, bool geld)
+{
+    menu->clear();
+    ClKonto &k = konten();
+    const auto addKonten = [&](bool money) {
+        for (qint64 i = 0, n = k.count(); i < n; ++i) {
+            const KontoStruct &konto = k.konto(i);
+            if (konto.deleted() || konto.geldkto() != money || !k.isKontoVisible(konto, false))
+                continue;
+            const Dict d = k.kontoDic(i);
+            QAction *a = menu->addAction(dicString(d, QStringLiteral("Name")));
+            a->setData(qint64(konto.ktoLink()));
+            if (dicBool(d, QStringLiteral("Inaktiv")))
+                a->setText(a->text() + QStringLiteral(" (inaktiv)"));
+            const qint32 link = konto.ktoLink();
+            connect(a, &QAction::triggered, this, [this, link, geld] { setKontoOfMarked(link, geld); });
+        }
+    };
+    if (geld) {
+        addKonten(true);
+        return;
+    }
+    addKonten(false);
+    menu->addAction(QStringLiteral("******** Umbuchung ********"))->setEnabled(false);
+    addKonten(true);
+}
+
+void ClBuchungList::setKontoOfMarked(qint32 kontoLink, bool geld)
+{
+    // Every marked booking, shown or not.
+    QList<qint64> marked;
+    ClBuchung &s = journalStore();
+    for (qint64 i = 0, n = s.count(table_); i < n; ++i)
+        if (s.buch(i, table_).mark())
+            marked << i;
+    setKontoOfBuchungen(table_, marked, kontoLink, geld);
+    afterChange();
+}
+
+void ClBuchungList::copy2Regel()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    copyBuchungenToRegeln(marked);
+}
+
+void ClBuchungList::setZeitraum()
+{
+    if (choosePeriod(nullptr, nullptr, nullptr, nullptr, false, false)) {
+        calcDisp(1);
+        recalcKonten(false);
+    }
+}
+
+void ClBuchungList::regelBuchung()
+{
+    runRegelnForChosenPeriod();
+    calcDisp(0);
+}
+
+void ClBuchungList::jetztBuchen()
+{
+    const DayNumber today = todayDayNumber();
+    for (const qint64 i : markedIndexes())
+        bookRegel(i, today);
+    journalStore().calcDisp(1);
+    calcDisp(0);
+    recalcKonten(false);
+}
+
+void ClBuchungList::convEuro()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    if (askBox(fmt("|Wirklich alle markierten Buchungen|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+                   "rückgängig zu machen!",
+                   prefDouble(QStringLiteral("EuroFaktor"), 0.0)),
+               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
+        return;
+    convertRegelnToEuro(marked);
+    calcDisp(0);
+}
+
+} // namespace orv

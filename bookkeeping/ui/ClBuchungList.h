@@ -1,0 +1,100 @@
+#pragma once
+// The journal ("Buchungen") and, as the same window over the other table,
+// the list of recurring bookings ("Regel"): the records of the booking
+// store chosen by BuchungListFilter into the records' display field, the
+// columns with money and counter account, VAT and the running balance,
+// the sums of the marked rows in the info line, marks in the records' mark
+// bits. The journal's actions change the accounts of many bookings at
+// once, copy bookings into rules, book the due rules, import bookings and
+// set the period; the rules list books rules now and converts them to
+// Euro. Both print through the list output. What they need of the account
+// list and the output comes through the hooks below, set at start-up.
+
+#include "bookkeeping/BuchungListFilter.h"
+#include "framework/ui/ClBase.h"
+
+#include <functional>
+
+class QMenu;
+
+namespace orv {
+
+class ClBuchungList : public ClBase {
+    Q_OBJECT
+public:
+    explicit ClBuchungList(BuchTable table, QWidget *parent = nullptr);
+    ~ClBuchungList() override;
+
+    BuchTable bookTable() const { return table_; }
+    bool isRules() const { return table_ == BuchTable::Regeln; }
+    BuchungListFilter &listFilter() { return filter_; }
+
+    // ---- what the window asks of others ----
+    // Whether the account list is shown, and opening it.
+    std::function<bool()> kontenListShown;
+    std::function<void()> openKontenList;
+
+    // The stored sort in the header, the account items of the filter
+    // pop-up, and the rows (firm start, showing again).
+    void reload();
+    void setKontoFilterItems();
+    // The records of the selected rows, in display order.
+    QList<qint64> markedIndexes() const;
+
+    // ---- actions ----
+    void newEntry(QObject *sender) override;
+    void editEntry(QObject *sender) override;
+    void takeEntry(QObject *sender) override { editEntry(sender); }
+    void deleteEntry(QObject *sender) override;
+    void duplizieren(QObject *sender) override;
+    void doubleClick(QObject *sender) override;
+    void singleClick(QMouseEvent *event) override;
+    // The Option gestures as plain commands: New with the other defaults,
+    // Edit marking the rows changed, the click on "Von"/"Nach".
+    void newEntryOtherDefaults();
+    void markChanged();
+    void showKontoOfRow(qsizetype row, bool geld);
+    void toggleHiddenKonten();
+    void changeGegen();
+    void setKontoOfMarked(qint32 kontoLink, bool geld);
+    void copy2Regel();
+    void setZeitraum();
+    void regelBuchung();
+    void jetztBuchen();
+    void convEuro();
+    // The menus of money and counter accounts for the marked bookings.
+    void setKontenMenu(QMenu *menu, bool geld);
+
+    QList<ColumnDef> tableColumns() const override;
+    Dict rowRecord(qsizetype row) const override;
+    QVariant objectValue(const QString &ident, qsizetype row) const override;
+    QVariant cellTextColor(const QString &ident, qsizetype row) const override;
+    void showInfoline() override;
+    QString infoLine() const;
+    QString titleText() const;
+    void changeFilter(qint64 tag) override;
+    void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
+    bool validateMenuItem(const QAction *item) const override;
+    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
+
+protected:
+    void fillDisp() override;
+    void showEvent(QShowEvent *event) override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+
+private:
+    void addMenuItems();
+    void openEditor(qint64 index, qint64 dispPos, bool isNew);
+    void chooseSaldoKonto();
+    void afterChange();
+    bool pendingRule(qint64 index) const;
+
+    BuchTable table_;
+    BuchungListFilter filter_;
+    QMenu *geldKtoMenu = nullptr;
+    QMenu *gegenKtoMenu = nullptr;
+};
+
+} // namespace orv

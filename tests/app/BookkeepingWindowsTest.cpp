@@ -1,0 +1,68 @@
+// The journal and the list of recurring bookings on the demo firm through
+// the program's own wiring: opened from the window menu, a new booking by
+// the toolbar and its editor, a booking copied into a rule, the rule
+// booked now from the rules list, and the journal's list output.
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "core/record/Accessors.h"
+#include "output/ui/ClAusgabe.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+using namespace orv;
+using namespace orv::test;
+
+TEST_F(AppTest, JournalNewBookingRuleAndOutput)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr) << "the window menu opened no journal";
+    ASSERT_FALSE(journal->isRules());
+    ClBuchung &store = *ClBuchung::adr4c();
+    const qint64 before = store.count();
+
+    // A new booking from the toolbar, typed into its editor.
+    ModalDriver editor([](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("bezeichnungField"))->setText(QStringLiteral("Porto März"));
+        w->findChild<QLineEdit *>(QStringLiteral("bruttoField"))->setText(QStringLiteral("12,50"));
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted()) << "New opened no booking editor";
+    ASSERT_EQ(store.count(), before + 1);
+    qsizetype row = -1;
+    for (qsizetype r = 0; r < journal->numberOfRows(); ++r)
+        if (dicString(journal->rowRecord(r), QStringLiteral("Name")) == QStringLiteral("Porto März"))
+            row = r;
+    ASSERT_GE(row, 0) << "the new booking is not shown";
+    EXPECT_EQ(store.buch(journal->recordIndexOfRow(row)).wert_brutto(), 1250);
+    EXPECT_GE(store.buch(journal->recordIndexOfRow(row)).buch_nr(), 1);
+
+    // Into the rules, and booked now from the rules list.
+    chooseContextMenu(journal->listView(), int(row), QStringLiteral("copy2Regel"));
+    ASSERT_EQ(store.count(BuchTable::Regeln), 1);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openRegel"));
+    // Both lists are of one class: the rules list is the one over the rules.
+    ClBuchungList *rules = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<ClBuchungList *>(w); list && list->isRules() && list->isVisible())
+            rules = list;
+    ASSERT_NE(rules, nullptr) << "the window menu opened no rules list";
+    ASSERT_EQ(rules->numberOfRows(), 1);
+    chooseContextMenu(rules->listView(), 0, QStringLiteral("jetztBuchen"));
+    EXPECT_EQ(store.count(), before + 2);
+    EXPECT_EQ(dicString(store.buchDic(store.count() - 1), QStringLiteral("Name")), QStringLiteral("Porto März"));
+
+    // The journal prints through the list output.
+    clickToolbar(journal, QStringLiteral("Print"));
+    auto *output = visibleWindow<ClAusgabe>();
+    ASSERT_NE(output, nullptr) << "the journal's Drucken opened no list output";
+    EXPECT_EQ(output->windowTitle(), QStringLiteral("Buchungen drucken/exportieren"));
+    output->close();
+}

@@ -1,0 +1,114 @@
+// The booking import: the last line without a line end, empty lines, a
+// transfer by a money account's number, new and kept numbers, an unknown
+// account stopping at its line, unreadable values listed and booked only
+// when the user says so.
+
+#include "bookkeeping/BuchungImport.h"
+#include "core/Globals.h"
+#include "tests/bookkeeping/BookkeepingFixture.h"
+#include "tests/support/TestPrompter.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11 };
+
+class BuchungImportTest : public BookkeepingTest {
+protected:
+    BuchungImportTest()
+    {
+        g.fieldSeparator = QStringLiteral(";");
+        addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"));
+        addKonto(kKasse, kKontoGeld, 0, 0, QStringLiteral("Kasse"));
+        addKonto(kErloese, kKontoEinnahme, 2, 0, QStringLiteral("Erlöse"));
+        addKonto(kBuero, 0, 2, 0, QStringLiteral("Büro"));
+        setPrefBool(QStringLiteral("Euro"), true);
+    }
+    static const BuchStruct *withText(const QString &name)
+    {
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (dicString(journal().buchDic(i), QStringLiteral("Name")) == name)
+                return &journal().buch(i);
+        return nullptr;
+    }
+    TestPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(BuchungImportTest, LastLineWithoutLineEndAndEmptyLines)
+{
+    const QString text = QStringLiteral("1.2.2026;Miete;-500,00;0;11;1;1\r\n\r\n"
+                                        "2026-02-03;Verkauf;119;19;10;2;2\n\n\n"
+                                        "5.2.2026;\"Umbuchung; bar\";200;0;2;1;3");
+    EXPECT_EQ(importBuchungen(text, false), 3);
+    ASSERT_EQ(journal().count(), 3);
+    const BuchStruct *verkauf = withText(QStringLiteral("Verkauf"));
+    ASSERT_TRUE(verkauf);
+    EXPECT_EQ(verkauf->date(), day(2026, 2, 3));
+    EXPECT_EQ(verkauf->wert_brutto(), 11900);
+    EXPECT_EQ(verkauf->umst(), 1900);
+    EXPECT_EQ(verkauf->gegenLinkNew(), kErloese);
+    EXPECT_EQ(verkauf->geldLinkNew(), kKasse);
+    EXPECT_EQ(verkauf->buch_nr(), 2);
+    EXPECT_TRUE(verkauf->euro());
+    // A money account's number as counter account: a transfer.
+    const BuchStruct *transfer = withText(QStringLiteral("Umbuchung; bar"));
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->gegenLinkNew(), kKasse);
+    EXPECT_EQ(transfer->geldLinkNew(), kBank);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(BuchungImportTest, NewNumbersPerYearAndKeptNumbersChecked)
+{
+    addBuchung(day(2026, 1, 5), 100, kBank, kBuero, 0, 7);
+    addBuchung(day(2025, 6, 5), 100, kBank, kBuero, 0, 3);
+    EXPECT_EQ(importBuchungen(QStringLiteral("1.3.2026;A;1;0;11;1;1\n1.3.2025;B;1;0;11;1;1\n"), true), 2);
+    EXPECT_EQ(withText(QStringLiteral("A"))->buch_nr(), 8);
+    EXPECT_EQ(withText(QStringLiteral("B"))->buch_nr(), 4);
+    // Kept numbers: 3 of 2026 is free (3 is taken in 2025 only); 7 of 2026 stops at line 2.
+    prompter.expect(QStringLiteral("Buchungsnummer 7 im Jahr 2026"), QStringLiteral("OK"));
+    EXPECT_EQ(importBuchungen(QStringLiteral("2.3.2026;C;1;0;11;1;3\n2.3.2026;D;1;0;11;1;7\n2.3.2026;E;1;0;11;1;9\n"),
+                              false),
+              1);
+    EXPECT_EQ(withText(QStringLiteral("C"))->buch_nr(), 3);
+    EXPECT_FALSE(withText(QStringLiteral("D")));
+    EXPECT_FALSE(withText(QStringLiteral("E")));
+}
+
+TEST_F(BuchungImportTest, UnknownAccountStopsAtItsLine)
+{
+    prompter.expect(QStringLiteral("Gegenkonto"), QStringLiteral("OK"));
+    EXPECT_EQ(importBuchungen(QStringLiteral("1.2.2026;A;1;0;11;1;1\n1.2.2026;B;1;0;4711;1;2\n1.2.2026;C;1;0;11;1;3\n"),
+                              false),
+              1);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().rawText, QStringLiteral("Gegenkonto|4711|in Zeile 2 nicht vorhanden"));
+    EXPECT_TRUE(withText(QStringLiteral("A")));
+    EXPECT_EQ(journal().count(), 1);
+    prompter.expect(QStringLiteral("Geldkonto"), QStringLiteral("OK"));
+    EXPECT_EQ(importBuchungen(QStringLiteral("1.2.2026;F;1;0;11;10;4\n"), false), 0); // 10 is no money account
+}
+
+TEST_F(BuchungImportTest, UnreadableValuesAreListedNotStoredAsZero)
+{
+    const QString text = QStringLiteral("1.2.2026;Gut;10,00;19;11;1;1\n"
+                                        "1.2.2026;Betrag;zehn Euro;19;11;1;2\n"
+                                        "31.2.2026;Datum;5;19;11;1;3\n");
+    // Leaving the lines out books only the readable one.
+    prompter.expect(QStringLiteral("2 Werte konnten nicht gelesen werden"), QStringLiteral("Zeilen auslassen"));
+    EXPECT_EQ(importBuchungen(text, true), 1);
+    EXPECT_TRUE(withText(QStringLiteral("Gut")));
+    EXPECT_FALSE(withText(QStringLiteral("Betrag")));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown().first().text.contains(QStringLiteral("Zeile 2: Betrag „zehn Euro“")));
+    // Cancelling books nothing; booking them anyway takes them with 0.
+    prompter.expect(QStringLiteral("nicht gelesen"), QStringLiteral("Import abbrechen"));
+    EXPECT_EQ(importBuchungen(text, true), 0);
+    prompter.expect(QStringLiteral("nicht gelesen"), QStringLiteral("Trotzdem buchen"));
+    EXPECT_EQ(importBuchungen(text, true), 3);
+    EXPECT_EQ(withText(QStringLiteral("Betrag"))->wert_brutto(), 0);
+}

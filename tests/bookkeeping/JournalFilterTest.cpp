@@ -1,0 +1,181 @@
+// Which bookings the journal and the rules list show: every filter kind
+// over one small journal, the search over text, number and amount, and a
+// search typed on after the records moved; the running balance a transfer
+// shows for the account the journal follows.
+
+#include "bookkeeping/BuchungActions.h"
+#include "bookkeeping/BuchungListFilter.h"
+#include "bookkeeping/Konten.h"
+#include "tests/bookkeeping/BookkeepingFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QSet>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11, kVersteckt = 12 };
+
+class JournalFilterTest : public BookkeepingTest {
+protected:
+    JournalFilterTest()
+    {
+        addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"), 100000);
+        addKonto(kKasse, kKontoGeld, 0, 0, QStringLiteral("Kasse"));
+        addKonto(kErloese, kKontoEinnahme, 2, 0, QStringLiteral("Erlöse"));
+        addKonto(kBuero, 0, 2, 0, QStringLiteral("Bürobedarf"));
+        konten().konto(addKonto(kVersteckt, 0, 2, 0, QStringLiteral("Alt"))).setFlag(kKontoHide, true);
+        b[0] = addBuchung(day(2026, 2, 1), 11900, kBank, kErloese, 1900, 1);
+        b[1] = addBuchung(day(2025, 12, 31), 2000, kBank, kBuero, 1900, 5);
+        b[2] = addBuchung(day(2026, 3, 1), 5950, kKasse, kBuero, 1900, 2);
+        b[3] = addBuchung(day(2026, 4, 1), 3000, kBank, kVersteckt, 0, 3);
+        b[4] = addBuchung(day(2026, 5, 1), 20000, kBank, kKasse, 0, 4);
+        b[5] = addBuchung(day(2026, 6, 1), 5000, kKasse, kErloese, 700, 6);
+        name(0, "Miete Februar");
+        name(2, "Bürobedarf März");
+        name(5, "Verkauf bar");
+        for (qint64 i : b)
+            journal().buchDic(i).remove(QStringLiteral("Changed"));
+        setDicBool(journal().buchDic(b[3]), QStringLiteral("Changed"), true);
+        setDicDate(journal().buchDic(b[1]), QStringLiteral("RemindTime"), Date{nowDate().secs - 3600});
+        setDicDate(journal().buchDic(b[2]), QStringLiteral("RemindTime"), Date{nowDate().secs - 60});
+        setDicDate(journal().buchDic(b[5]), QStringLiteral("RemindTime"), Date{nowDate().secs + 86400});
+        journal().deleteBuchung(b[4], true);
+        journal().buchDic(b[4]).remove(QStringLiteral("Changed"));
+        Array pending = Array::make();
+        pending.append(Value(qint64(2)));
+        journal().buchDic(b[4]).insert(QStringLiteral("SyncArray"), Value(pending));
+    }
+    void name(int k, const char *text) { setDicStr(journal().buchDic(b[k]), QStringLiteral("Name"), QString::fromUtf8(text)); }
+
+    // The bookings (by fixture number) the filter shows, in row order.
+    QList<int> shown(BuchungListFilter &f, qint64 tag, const QString &search = QString())
+    {
+        f.tag = tag;
+        f.setSearch(search);
+        const qint64 rows = f.calcDisp();
+        QList<int> out;
+        for (qint64 r = 0; r < rows; ++r)
+            out << int(std::find(std::begin(b), std::end(b), qint64(journal().buch(r).disp())) - std::begin(b));
+        return out;
+    }
+
+    qint64 b[6]{};
+    TestPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(JournalFilterTest, EveryFilterKind)
+{
+    konten().konto(konten().findKontoIdx(kKasse)).setMark(true);
+    BuchungListFilter f(BuchTable::Buchungen);
+    const struct {
+        qint64 tag;
+        QList<int> rows;
+    } cases[] = {
+        {kBuchFilterPeriod, {0, 2, 5}},          // not before the period, no hidden account, not deleted
+        {kBuchFilterMarkedKonten, {2, 5}},       // the cash box is marked
+        {kBuchFilterReminders, {1, 2}},          // due reminders, also outside the period
+        {kBuchFilterChanged, {3}},               // no account test
+        {kBuchFilterSyncData, {4}},              // deleted ones too
+        {kBuchFilterDeleted, {4}},
+        {kBuchFilterNothing, {}},
+        {qint64(kBuchFilterFirstKonto) + kBank, {0}},    // by Link, within the period
+        {qint64(kBuchFilterFirstKonto) + kKasse, {2, 5}},
+        {qint64(kBuchFilterFirstKonto) + kErloese, {0, 5}},
+        {qint64(kBuchFilterFirstKonto) + 999, {}},       // an account that is gone
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shown(f, c.tag), c.rows) << "filter " << c.tag;
+    EXPECT_EQ(f.liveCount(), 5);
+}
+
+TEST_F(JournalFilterTest, SearchOverTextNumberAndAmount)
+{
+    BuchungListFilter f(BuchTable::Buchungen);
+    const struct {
+        const char *search;
+        QList<int> rows;
+    } cases[] = {
+        {"miete", {0}},         // the text, ignoring case
+        {"bar verk", {5}},      // every word somewhere
+        {"119,00", {0}},        // the gross amount as plain text
+        {"6", {5}},             // the booking number (and no amount holds a 6)
+        {"59,5", {2}},
+        {"märz 59", {2}},       // a word of the text and one of the amount
+        {"xyz", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shown(f, kBuchFilterPeriod, QString::fromUtf8(c.search)), c.rows) << c.search;
+}
+
+TEST_F(JournalFilterTest, TypingOnAfterTheJournalMovedLooksAtEverything)
+{
+    BuchungListFilter f(BuchTable::Buchungen);
+    EXPECT_EQ(shown(f, kBuchFilterPeriod, QStringLiteral("bü")), (QList<int>{2}));
+    // A new booking sorted in between: the longer search must still find it.
+    const qint64 added = addBuchung(day(2026, 2, 15), 100, kBank, kBuero, 0, 7);
+    setDicStr(journal().buchDic(added), QStringLiteral("Name"), QStringLiteral("Büroklammern"));
+    journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    f.tag = kBuchFilterPeriod;
+    f.setSearch(QStringLiteral("bür"));
+    const qint64 rows = f.calcDisp();
+    QSet<QString> names;
+    for (qint64 r = 0; r < rows; ++r)
+        names << dicString(journal().buchDic(journal().buch(r).disp()), QStringLiteral("Name"));
+    EXPECT_EQ(names, (QSet<QString>{QStringLiteral("Bürobedarf März"), QStringLiteral("Büroklammern")}));
+}
+
+TEST_F(JournalFilterTest, RulesListFilters)
+{
+    copyBuchungenToRegeln({b[0], b[2], b[3]});
+    ASSERT_EQ(journal().count(BuchTable::Regeln), 3);
+    const qint64 hidden = [&] {
+        for (qint64 i = 0; i < 3; ++i)
+            if (journal().buch(i, BuchTable::Regeln).gegenLinkNew() == kVersteckt)
+                return i;
+        return qint64(-1);
+    }();
+    for (qint64 i = 0; i < 3; ++i)
+        journal().buchDic(i, BuchTable::Regeln).remove(QStringLiteral("Changed"));
+    journal().deleteBuchung(hidden == 0 ? 1 : 0, true, BuchTable::Regeln);
+    BuchungListFilter f(BuchTable::Regeln);
+    const auto count = [&](qint64 tag) {
+        f.tag = tag;
+        f.setSearch(QString());
+        return f.calcDisp();
+    };
+    EXPECT_EQ(count(kRegelFilterAll), 1);     // one deleted, one with the hidden account
+    EXPECT_EQ(count(kRegelFilterChanged), 0); // the deletion's change mark stays with the deleted rule
+    EXPECT_EQ(count(kRegelFilterDeleted), 1);
+    // A rule made from a booking books on its day and month until 2080.
+    const BuchStruct &r = journal().buch(2 - (hidden == 2 ? 1 : 0), BuchTable::Regeln);
+    EXPECT_EQ(yearOfDayNumber(r.date()), 2080);
+}
+
+TEST_F(JournalFilterTest, TransferShowsTheBalanceOfTheFollowedAccount)
+{
+    // Undelete the transfer bank -> cash box of 200,00.
+    journal().buch(b[4]).setDeleted(false);
+    journal().buchDic(b[4]).remove(QStringLiteral("Deleted"));
+    journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    const auto saldoOf = [](Amount gross) {
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (journal().buch(i).wert_brutto() == gross)
+                return journal().buch(i).saldo();
+        return Amount(-1);
+    };
+    konten().saldoKontoLink = 0;
+    recalcKonten(false);
+    ASSERT_TRUE(journal().balanceValid);
+    // Bank: 1000,00 - 20,00 (Dec) + 119,00 - 30,00 - 200,00 = 869,00 after the transfer.
+    EXPECT_EQ(saldoOf(20000), 86900);
+    konten().saldoKontoLink = kKasse;
+    recalcKonten(false);
+    // Cash box: -59,50 (expense) + 200,00 = 140,50.
+    EXPECT_EQ(saldoOf(20000), 14050);
+    EXPECT_EQ(saldoOf(5000), 19050); // its own booking after the transfer: + 50,00 income
+}

@@ -1,0 +1,152 @@
+// The journal window headless over a small journal worked out by hand: the
+// model under QAbstractItemModelTester, the running balance of the money
+// accounts and of a followed account with its transfer, the sums of the
+// marked rows in the info line, the account gesture as a menu command,
+// and the balance column empty while sorted otherwise than by date.
+
+#include "bookkeeping/BuchungListFilter.h"
+#include "bookkeeping/Konten.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "framework/ui/ListTableModel.h"
+#include "tests/bookkeeping/BookkeepingFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QComboBox>
+#include <QLabel>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kLebensmittel = 11 };
+
+class ClBuchungListTest : public BookkeepingTest {
+protected:
+    ClBuchungListTest()
+    {
+        addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"), 100000);
+        addKonto(kKasse, kKontoGeld, 0, 0, QStringLiteral("Kasse"));
+        addKonto(kErloese, kKontoEinnahme, 2, 0, QStringLiteral("Erlöse"));
+        addKonto(kLebensmittel, 0, 1, 0, QStringLiteral("Lebensmittel"));
+        addBuchung(day(2026, 3, 1), 20000, kBank, kKasse, 0, 4); // transfer
+        addBuchung(day(2026, 2, 15), 1070, kBank, kLebensmittel, 700, 3);
+        addBuchung(day(2026, 1, 10), 11900, kBank, kErloese, 1900, 1);
+        addBuchung(day(2026, 2, 1), 5350, kKasse, kLebensmittel, 700, 2);
+        journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+        recalcKonten(false);
+        list = std::make_unique<ClBuchungList>(BuchTable::Buchungen);
+        tester = std::make_unique<QAbstractItemModelTester>(list->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        list->show();
+    }
+    ~ClBuchungListTest() override
+    {
+        tester.reset();
+        list.reset();
+    }
+    QString cell(const char *ident, qsizetype row) const
+    {
+        return list->objectValue(QString::fromLatin1(ident), row).toString();
+    }
+    QStringList column(const char *ident) const
+    {
+        QStringList out;
+        for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+            out << cell(ident, r);
+        return out;
+    }
+    static QString money(Amount a) { return amountText(a, QString(), true); }
+
+    std::unique_ptr<ClBuchungList> list;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    TestPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(ClBuchungListTest, RunningBalanceAndInfoLineSums)
+{
+    list->setFilter(kBuchFilterPeriod);
+    ASSERT_EQ(list->numberOfRows(), 4);
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   2", "   3", "   4"}));
+    // Each booking with its money account's balance: the bank from 1000,00.
+    EXPECT_EQ(column("Saldo"), (QStringList{money(111900), money(-5350), money(110830), money(90830)}));
+    EXPECT_EQ(cell("Netto", 0), money(10000));
+    EXPECT_EQ(cell("MwstBetrag", 1), money(350));
+    EXPECT_EQ(list->cellTextColor(QStringLiteral("Saldo"), 1), QVariant(QColor(Qt::red)));
+    EXPECT_EQ(cell("Von", 3), QStringLiteral("Bank"));
+    EXPECT_EQ(cell("Nach", 3), QStringLiteral("Kasse"));
+
+    list->markRow(0, false);
+    list->markRow(2, true);
+    const QString symbol = currencySymbol(firmIsEuro());
+    EXPECT_TRUE(list->infoLine().startsWith(QStringLiteral("Summe: Brutto: %1 %2  Netto: %1 %3   Markiert: 2    "
+                                                           "Angezeigt: 4    Alle: 4")
+                                                .arg(symbol, money(12970), money(11000))))
+        << list->infoLine().toStdString();
+
+    // Following the cash box: the transfer shows the cash box's balance.
+    list->setFilter(qint64(kBuchFilterFirstKonto) + kKasse);
+    ASSERT_EQ(list->numberOfRows(), 2);
+    EXPECT_EQ(column("Saldo"), (QStringList{money(-5350), money(14650)}));
+    EXPECT_EQ(list->filterPopup->currentData().toLongLong(), qint64(kBuchFilterFirstKonto) + kKasse);
+
+    // Sorted by amount the balance means nothing and is not shown.
+    list->tableViewSortDescriptorsDidChange(QStringLiteral("Brutto"), true);
+    EXPECT_FALSE(journal().balanceValid);
+    EXPECT_EQ(column("Saldo"), (QStringList{QString(), QString()}));
+    list->tableViewSortDescriptorsDidChange(QStringLiteral("Datum"), true);
+    EXPECT_TRUE(journal().balanceValid);
+}
+
+TEST_F(ClBuchungListTest, AccountGestureAsMenuCommand)
+{
+    list->setFilter(kBuchFilterPeriod);
+    // Row 2 (the bank's food booking): only the bookings of its counter account.
+    list->showKontoOfRow(2, false);
+    EXPECT_EQ(list->aktFilter, kBuchFilterMarkedKonten);
+    EXPECT_EQ(column("Nr"), (QStringList{"   2", "   3"}));
+    EXPECT_EQ(konten().saldoKontoLink, kLebensmittel);
+    // The account filter items follow the chart: money accounts, then counter accounts.
+    QList<qint64> tags;
+    for (int i = kBuchFilterFirstKonto; i < list->filterPopup->count(); ++i)
+        if (!list->filterPopup->itemText(i).isEmpty())
+            tags << list->filterPopup->itemData(i).toLongLong() - kBuchFilterFirstKonto;
+    EXPECT_EQ(tags, (QList<qint64>{kBank, kKasse, kErloese, kLebensmittel}));
+}
+
+TEST_F(ClBuchungListTest, ImportFromTheActionMenu)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("buchungen.csv"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Windows-1252 without a byte-order mark, the last line without a line end.
+    f.write("1.4.2026;Geb\xfchr;5,00;0;11;1;7\r\n2.4.2026;Zinsen;-1,00;0;11;1;8");
+    f.close();
+    std::unique_ptr<ModalDriver> panel;
+    ModalDriver separator([&](QWidget *w) {
+        ModalDriver::clickButton(w, QStringLiteral("trennMatrix2")); // ";"
+        panel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, file); });
+        ModalDriver::clickButton(w, QStringLiteral("but3")); // "Alte": the file's numbers
+    });
+    QAction *action = list->contextMenu->findChild<QAction *>(QStringLiteral("importBuchungen"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_EQ(journal().count(), 6);
+    const qint64 fee = journal().searchBuchNr(7, false, -1, 2026);
+    ASSERT_GE(fee, 0);
+    EXPECT_EQ(dicString(journal().buchDic(fee), QStringLiteral("Name")), QStringLiteral("Gebühr"));
+    EXPECT_EQ(journal().buch(fee).gegenLinkNew(), kLebensmittel);
+    EXPECT_GE(journal().searchBuchNr(8, false, -1, 2026), 0);
+    EXPECT_EQ(list->numberOfRows(), 6);
+}

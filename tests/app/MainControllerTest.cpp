@@ -15,7 +15,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "output/ui/ClFormularListbox.h"
-#include "output/ui/PlainTextEditor.h"
+#include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -29,7 +29,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -123,7 +123,7 @@ TEST_F(AppTest, QtsOwnDialogsSpeakGermanAndStartInTheDataFolder)
 TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
 {
     chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Neuer Text"));
-    auto *editor = visibleWindow<PlainTextEditor>();
+    auto *editor = visibleWindow<TextEditorWindow>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
     {

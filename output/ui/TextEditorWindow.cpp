@@ -211,7 +211,7 @@ ClEditor *TextEditorWindow::openEditorWithString(const AttrString &text, qint64 
     listbox_ = listbox;
     listFormats_ = Array();
     if (auto *box = qobject_cast<ClListbox *>(listbox); box && kind < 0)
-        listFormats_ = box->orgArray;
+        listFormats_ = box->store()->data();
     path.clear();
     enciphered = false;
     password_.reset();

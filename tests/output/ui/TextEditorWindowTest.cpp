@@ -4,6 +4,7 @@
 #include "core/crypto/TextFileCipher.h"
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
+#include "framework/ui/ClListbox.h"
 #include "output/RichTextDocument.h"
 #include "output/TextFiles.h"
 #include "output/engine/PlaceholderTable.h"
@@ -303,4 +304,27 @@ TEST(TextEditorWindow, TheFindBarSelectsEachMatchInTurn)
     EXPECT_EQ(e.window.textView->textCursor().selectionStart(), 1);
     e.window.findField->setText(QStringLiteral("fehlt"));
     EXPECT_FALSE(e.window.findNext(false));
+}
+
+// A list format's text goes back into the entry of the list box's own list,
+// not into a copy of it.
+TEST(TextEditorWindow, TakingAListFormatWritesItIntoTheListBoxesList)
+{
+    const Array formats = Array::make();
+    const Dict format = Dict::make();
+    setDicLong(format, QStringLiteral("Link"), 5);
+    format.insert(QStringLiteral("Text"), Value(AttrString{QStringLiteral("#D<KNAME1>"), {}}));
+    formats.append(Value(format));
+    ClListbox box(QStringLiteral("TestFormate"));
+    box.noModal = true;
+    box.awakeFromNib();
+    box.openListbox(formats);
+    Editor e;
+    e.window.openEditorWithString(dicAttrString(format, QStringLiteral("Text")), 5, &box, -1);
+    e.window.textView->moveCursor(QTextCursor::End);
+    e.window.insertPlaceholder(QStringLiteral("<KORT>"));
+    e.window.takeEntry();
+    EXPECT_EQ(dicAttrString(format, QStringLiteral("Text")).text, QStringLiteral("#D<KNAME1><KORT>"));
+    EXPECT_TRUE(box.listChanged());
+    box.close();
 }

@@ -29,6 +29,7 @@
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusammenfassen.h"
 #include "framework/RecordStore.h"
+#include "framework/ui/ClEMailBetreff.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/MarkedActions.h"
 #include "output/documents/FakturTextExpansion.h"
@@ -416,9 +417,18 @@ int FakturListActions::stapelausgabe(FormOutputMode mode)
         }
         links << s.fakt(i).f_link();
     }
+    // Several mails share the subject and extra attachments asked here.
+    bool sendNow = false;
+    if (isMailMode(mode) && marked.size() >= 2) {
+        if (!emailBetreff_)
+            emailBetreff_ = new ClEMailBetreff(list_);
+        if (emailBetreff_->open(&sendNow) != ClDialog::ExitOk)
+            return -1;
+    }
     // Second pass: each document through the one output, in its window.
     BatchState batch;
     batch.count = marked.size();
+    batch.sendNow = sendNow;
     QStringList problems;
     batch.problems = &problems;
     ClTimebarWindow *bar = theApp ? theApp->timebar : nullptr;

@@ -23,6 +23,7 @@ namespace orv {
 
 class ClFaktur;
 class ClFakturList;
+class ClEMailBetreff;
 class ClListbox;
 
 class FakturListActions : public QObject {
@@ -76,6 +77,7 @@ private:
 
     ClFakturList *list_;
     ClListbox *groupBox_ = nullptr;
+    ClEMailBetreff *emailBetreff_ = nullptr; // the batch mail's subject dialog
 };
 
 // The list's actions for the program, with their menu items.

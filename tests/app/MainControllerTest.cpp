@@ -29,6 +29,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -158,4 +160,22 @@ TEST_F(AppTest, AFirmSwitchThatCannotCloseTheFormatListKeepsTheFirm)
     EXPECT_TRUE(g.running);
     EXPECT_EQ(g.dataFolder, folder);
     EXPECT_TRUE(holdsDataLock());
+}
+
+// A text file named on the command line opens in the text editor; options
+// and names of no file are passed over.
+TEST_F(AppTest, ATextFileOnTheCommandLineOpensInTheEditor)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Notiz.rtf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi R\\'fcckruf bei Frau Hoffmann}");
+    f.close();
+    program().openCommandLineFiles({QStringLiteral("--verbose"), dir.filePath(QStringLiteral("fehlt.rtf")), path});
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr) << "no editor";
+    EXPECT_EQ(editor->textView->toPlainText(), QStringLiteral("Rückruf bei Frau Hoffmann"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Notiz.rtf"));
+    editor->close();
 }

@@ -11,6 +11,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditor.h"
 #include "documents/ClFaktur.h"
+#include "documents/ui/DocumentWindows.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/FakturOutput.h"
 #include "framework/ui/EditorRegistry.h"
@@ -51,9 +52,16 @@ void installDocumentHooks(ClOrVi &controller)
             main->personActions->openNewEditPerson(person, -1, false, entryIndex(person, entryLink),
                                                    main->Faktur->link(fPos), false);
     };
-    hooks.editLayout = [](const QString &title, const QString &text, qint64 formatLink, int kind) {
-        if (ClEditor *editor = theApp->openEditorWithString(text, false, formatLink, nullptr, kind))
-            editor->setWindowTitle(title);
+    hooks.editLayout = [main](const QString &title, const AttrString &text, qint64 formatLink, int kind) {
+        ClEditor *editor = theApp->openEditorWithString(text, formatLink, nullptr, kind);
+        if (!editor)
+            return;
+        editor->setWindowTitle(title);
+        // The open documents and the format list show the taken text.
+        QObject::connect(editor, &ClEditor::formatTaken, editor, [main] {
+            if (main && main->documentWindows)
+                main->documentWindows->formatsChanged();
+        });
     };
     // A copy of a document ("Duplizieren", a recurring invoice) opens in its window.
     main->Faktur->openFakturWindow = [main](qint64 fPos) {

@@ -57,7 +57,7 @@
 #include "framework/ui/ClZeitraum.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
-#include "output/ui/PlainTextEditor.h"
+#include "output/ui/TextEditorWindow.h"
 #include "sync/SyncPass.h"
 
 #include <QAction>
@@ -438,7 +438,7 @@ QObjectList buildMain(ClApp &app)
 // A fresh editor window each time; the outlet follows the newest one.
 QObjectList buildEditor(ClApp &app)
 {
-    auto *editor = new PlainTextEditor();
+    auto *editor = new TextEditorWindow();
     app.Editor = editor;
     QObject::connect(editor, &QObject::destroyed, &app, [&app, editor] {
         if (app.Editor == editor)

@@ -21,6 +21,7 @@
 #include "sync/ClBonjour.h"
 #include "sync/SyncPass.h"
 
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -129,6 +130,13 @@ Program::~Program()
     setSeparatorDialog(nullptr);
     // The main timer works no more for a program that went.
     g.running = false;
+}
+
+void Program::openCommandLineFiles(const QStringList &arguments)
+{
+    for (const QString &argument : arguments)
+        if (!argument.startsWith(u'-') && QFileInfo(argument).isFile())
+            app_.openTextFile(QFileInfo(argument).absoluteFilePath(), false);
 }
 
 } // namespace orv

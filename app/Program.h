@@ -30,6 +30,10 @@ public:
     // The main controller the interface file "Main" made (null after it went).
     ClOrVi *controller() const;
 
+    // Opens the text files named on the command line in the text editor
+    // (options, beginning with "-", and names of no file are passed over).
+    void openCommandLineFiles(const QStringList &arguments);
+
 private:
     ClApp &app_;
     QList<QPointer<QObject>> objects_;

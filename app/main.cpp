@@ -48,6 +48,7 @@ int main(int argc, char **argv)
             protocolError("IORegisterForSystemPower failed");
             return 1;
         }
+        program.openCommandLineFiles(app.arguments().mid(1));
         code = app.exec();
     }
     protocolRollover();

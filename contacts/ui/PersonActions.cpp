@@ -12,16 +12,20 @@
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
+#include "core/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
+#include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
 #include "core/text/OpenWebsite.h"
+#include "core/time/DateText.h"
 #include "core/ui/AskDelete.h"
 #include "documents/ClFaktur.h"
 #include "documents/SalesStatistics.h"
 #include "documents/SerialLetters.h"
 #include "framework/RecordStore.h"
+#include "framework/ui/ClEditMailText.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/EditorRegistry.h"
 #include "framework/ui/MarkedActions.h"
@@ -61,7 +65,11 @@ PersonActions::PersonActions(ClPersonList *list) : QObject(list), list_(list)
     list->listWideItems << QStringLiteral("calcGewinn");
 }
 
-PersonActions::~PersonActions() { delete groupBox_; }
+PersonActions::~PersonActions()
+{
+    delete groupBox_;
+    delete mailTextBox_;
+}
 
 void PersonActions::addMenuItems(QMenu *menu)
 {
@@ -347,7 +355,35 @@ void PersonActions::serienEmails()
     const QList<Dict> persons = marked();
     if (persons.isEmpty() || emailMissing(persons))
         return;
-    errorBox(QStringLiteral("|Serien-E-Mails gibt es noch nicht."));
+    ClPerson *store = ClPerson::adr4c();
+    if (!mailTextBox_)
+        mailTextBox_ = new ClEditMailText();
+    const std::optional<Dict> text =
+        mailTextBox_->openMailText(prefArray(QStringLiteral("EmailTextArray")), store->baseDic(), store);
+    if (!text)
+        return;
+    for (const Dict &p : persons) {
+        const qint64 entryLink = dicLong(persAdrEntry(p, 0), reckey::kLink);
+        const auto expand = [&](const QString &key) {
+            const QString raw = dicString(*text, key);
+            return store->hooks.expandText ? store->hooks.expandText(raw, p, entryLink) : raw;
+        };
+        EmailRequest mail;
+        mail.recipientName = getPersName1(p, 0);
+        mail.recipients = getPersAdrValue(p, QStringLiteral("E-Mail"), 0);
+        mail.subject = expand(QStringLiteral("EmailSubject"));
+        mail.body = expand(QStringLiteral("EmailText"));
+        mail.purpose = localized("möchte eine Mail schicken");
+        if (!composeEmail(mail))
+            return; // the box said why; the next contacts would fail the same way
+        // The contact's info keeps a line of every mail.
+        AttrString info = dicAttrString(p, QStringLiteral("Info"));
+        const Dict attributes = info.text.isEmpty() ? Dict::make() : attributesAt(info, info.text.size() - 1);
+        attrAppend(info, fmt("\n%@ Mail: %@", dateText(nowDate(), 1), mail.subject), attributes);
+        setDicObject(p, QStringLiteral("Info"), Value(info));
+        store->setChanged(p);
+    }
+    list_->redrawTable();
 }
 
 // ---------------------------------------------------------------- IBAN

@@ -22,6 +22,7 @@ namespace orv {
 // editor's telephone buttons say so.
 inline constexpr auto kDialMissing = "|Das Wählen über die Telefonanlage gibt es noch nicht.";
 
+class ClEditMailText;
 class ClListbox;
 class ClPersonList;
 
@@ -76,6 +77,7 @@ private:
 
     ClPersonList *list_;
     ClListbox *groupBox_ = nullptr;
+    ClEditMailText *mailTextBox_ = nullptr;
     QMenu *staffMenu_ = nullptr;
 };
 

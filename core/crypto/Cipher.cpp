@@ -78,6 +78,31 @@ ORV_CIPHER_FN(aesDecrypt, aes128_ctx, aes128_decrypt)
 
 int cryptBlockSize(int cryptType) { return (cryptType == CRYPT_DES || cryptType == CRYPT_BLOWFISH) ? 8 : 16; }
 
+std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,
+                                        const QByteArray &iv, int cryptType)
+{
+    if (cryptType == CRYPT_DES) {
+        des_ctx ctx;
+        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
+        return runCbc(ctx, encrypt ? desEncrypt : desDecrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data,
+                      encrypt);
+    }
+    if (cryptType == CRYPT_BLOWFISH) {
+        blowfish_ctx ctx;
+        const QByteArray k = padded(key, 8);
+        blowfish_set_key(&ctx, size_t(k.size()), u8(k));
+        return runCbc(ctx, encrypt ? blowfishEncrypt : blowfishDecrypt, BLOWFISH_BLOCK_SIZE,
+                      padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
+    }
+    aes128_ctx ctx;
+    const QByteArray k = padded(key, AES128_KEY_SIZE);
+    if (encrypt)
+        aes128_set_encrypt_key(&ctx, u8(k));
+    else
+        aes128_set_decrypt_key(&ctx, u8(k));
+    return runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt, AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
+}
+
 std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
                                    int cryptType)
 {
@@ -86,27 +111,7 @@ std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const Q
         errorBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
     else if (cryptType != CRYPT_DES && cryptType != CRYPT_BLOWFISH && cryptType != CRYPT_AES128)
         errorBox(QStringLiteral("Wrong crypt_type"));
-
-    std::optional<QByteArray> out;
-    if (cryptType == CRYPT_DES) {
-        des_ctx ctx;
-        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
-        out = runCbc(ctx, encrypt ? desEncrypt : desDecrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, encrypt);
-    } else if (cryptType == CRYPT_BLOWFISH) {
-        blowfish_ctx ctx;
-        const QByteArray k = padded(key, 8);
-        blowfish_set_key(&ctx, size_t(k.size()), u8(k));
-        out = runCbc(ctx, encrypt ? blowfishEncrypt : blowfishDecrypt, BLOWFISH_BLOCK_SIZE,
-                     padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
-    } else {
-        aes128_ctx ctx;
-        const QByteArray k = padded(key, AES128_KEY_SIZE);
-        if (encrypt)
-            aes128_set_encrypt_key(&ctx, u8(k));
-        else
-            aes128_set_decrypt_key(&ctx, u8(k));
-        out = runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt, AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
-    }
+    const std::optional<QByteArray> out = cipherQuietly(data, encrypt, key, iv, cryptType);
     if (!out)
         errorBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
     if (g.debug)

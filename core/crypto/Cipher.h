@@ -21,6 +21,11 @@ namespace orv {
 std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
                                    int cryptType);
 
+// The same pass without any box: nothing on damaged input or a wrong key.
+// For callers that tell the user themselves (a wrong password).
+std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,
+                                        const QByteArray &iv, int cryptType);
+
 // The block size of a cipher type (8 or 16).
 int cryptBlockSize(int cryptType);
 

@@ -135,13 +135,12 @@ ClEditor *ClApp::openTextFile(const QString &path, bool newCalc)
     return Editor;
 }
 
-ClEditor *ClApp::openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox,
-                                      int formatArt)
+ClEditor *ClApp::openEditorWithString(const AttrString &text, qint64 formatID, QObject *listbox, int formatArt)
 {
     loadNib(QStringLiteral("Editor"), this);
     if (!Editor)
         return nullptr;
-    ClEditor *editor = Editor->openEditorWithString(text, newCalc, formatID, listbox, formatArt);
+    ClEditor *editor = Editor->openEditorWithString(text, formatID, listbox, formatArt);
     if (editor) {
         editor->show();
         editor->raise();

@@ -5,6 +5,7 @@
 // keys of the last input event and the page setup. Every subsystem reaches
 // the shared windows through `theApp`.
 
+#include "core/record/ValueKinds.h"
 #include "core/time/TimeBase.h"
 
 #include <QApplication>
@@ -134,7 +135,7 @@ public:
     void openText();
     void newText();
     ClEditor *openTextFile(const QString &path, bool newCalc);
-    ClEditor *openEditorWithString(const QString &text, bool newCalc, qint64 formatID, QObject *listbox, int formatArt);
+    ClEditor *openEditorWithString(const AttrString &text, qint64 formatID, QObject *listbox, int formatArt);
 
     void about();
     // "Nach neuer Version suchen …": a check the user asked for; it says

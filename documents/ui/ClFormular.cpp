@@ -659,7 +659,7 @@ void ClFormular::editLayout()
     if (formularHooks().editLayout)
         formularHooks().editLayout(QStringLiteral("%1 / %2").arg(dicString(format, QStringLiteral("Name")),
                                                                  kindName(store_->formArtArray(), kind)),
-                                   dicAttrString(entry, QStringLiteral("Text")).text, dicLong(format, reckey::kLink),
+                                   dicAttrString(entry, QStringLiteral("Text")), dicLong(format, reckey::kLink),
                                    kind);
 }
 

@@ -38,7 +38,7 @@ struct FormularHooks {
     std::function<void(qint64 fPos, qint64 personLink, qint64 entry)> editAdress;
     std::function<void(qint64 fPos, bool above)> editZusatztext;
     // The text editor on a print format's text of one kind; its save writes it back.
-    std::function<void(const QString &title, const QString &text, qint64 formatLink, int kind)> editLayout;
+    std::function<void(const QString &title, const AttrString &text, qint64 formatLink, int kind)> editLayout;
     // Asks for the data password unless it was given (force: always); false
     // when it was wrong or cancelled.
     std::function<bool(bool force)> checkPassword;

@@ -5,6 +5,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/TextFile.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -13,6 +14,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/ColorConvert.h"
+#include "core/ui/Panels.h"
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -27,6 +29,7 @@
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusammenfassen.h"
 #include "framework/RecordStore.h"
+#include "framework/ui/ClEMailBetreff.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/MarkedActions.h"
 #include "output/documents/FakturTextExpansion.h"
@@ -34,6 +37,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDate>
+#include <QLocale>
 #include <QMenu>
 #include <QPalette>
 
@@ -131,6 +136,10 @@ void FakturListActions::addMenuItems()
         [this] { stapelausgabe(FormOutputMode::MailText); });
     add(QStringLiteral("Als PDF sichern"), QStringLiteral("savePDF"), [this] { stapelausgabe(FormOutputMode::SavePdf); });
     add(QStringLiteral("An Bank X Pro/MacGiro prüfen …"), QStringLiteral("sendBankX"), [this] { sendBankX(); });
+    separator();
+    add(QStringLiteral("Faktur Export …"), QStringLiteral("exportFaktur"), [this] { exportCsv(CsvExportKind::Faktur); });
+    add(QStringLiteral("DHL Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
+    add(QStringLiteral("DPD Export …"), QStringLiteral("exportDPD"), [this] { exportCsv(CsvExportKind::Dpd); });
     separator();
     add(QStringLiteral("Forderungen / Verbindlichkeiten …"), QStringLiteral("showForderungen"),
         [this] { showForderungen(); });
@@ -408,9 +417,18 @@ int FakturListActions::stapelausgabe(FormOutputMode mode)
         }
         links << s.fakt(i).f_link();
     }
+    // Several mails share the subject and extra attachments asked here.
+    bool sendNow = false;
+    if (isMailMode(mode) && marked.size() >= 2) {
+        if (!emailBetreff_)
+            emailBetreff_ = new ClEMailBetreff(list_);
+        if (emailBetreff_->open(&sendNow) != ClDialog::ExitOk)
+            return -1;
+    }
     // Second pass: each document through the one output, in its window.
     BatchState batch;
     batch.count = marked.size();
+    batch.sendNow = sendNow;
     QStringList problems;
     batch.problems = &problems;
     ClTimebarWindow *bar = theApp ? theApp->timebar : nullptr;
@@ -455,6 +473,21 @@ int FakturListActions::stapelausgabe(FormOutputMode mode)
         errList(line, MessageColor::Red);
     errorBox(lastSummary);
     return 0;
+}
+
+// ---------------------------------------------------------------- CSV exports
+
+int FakturListActions::exportCsv(CsvExportKind kind)
+{
+    const QString proposed = fmt("%@ %@.csv", csvExportFileWord(kind),
+                                 QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastListOutputDirectory"), QStringLiteral("Ausgabe-Datei wählen"), proposed,
+                  QStringLiteral("csv"), QStringLiteral("txt"), QString());
+    if (!path)
+        return -1;
+    const QString text = csvExportText(kind, store(), markedIndexes());
+    return writeText(text, *path, 0) == 0 ? 0 : -1;
 }
 
 // ---------------------------------------------------------------- wiring

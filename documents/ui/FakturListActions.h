@@ -11,6 +11,7 @@
 
 #include "core/record/Value.h"
 #include "documents/ui/FakturOutput.h"
+#include "output/documents/CsvExports.h"
 
 #include <QColor>
 #include <QList>
@@ -22,6 +23,7 @@ namespace orv {
 
 class ClFaktur;
 class ClFakturList;
+class ClEMailBetreff;
 class ClListbox;
 
 class FakturListActions : public QObject {
@@ -63,6 +65,10 @@ public:
     int stapelausgabe(FormOutputMode mode);
     // The summary the last batch showed.
     QString lastSummary;
+    // Writes the marked documents into a CSV file of the kind, named in a
+    // save panel (UTF-8 with byte-order mark): 0, or -1 when cancelled or
+    // not written.
+    int exportCsv(CsvExportKind kind);
 
 private:
     void addMenuItems();
@@ -71,6 +77,7 @@ private:
 
     ClFakturList *list_;
     ClListbox *groupBox_ = nullptr;
+    ClEMailBetreff *emailBetreff_ = nullptr; // the batch mail's subject dialog
 };
 
 // The list's actions for the program, with their menu items.

@@ -113,7 +113,7 @@ bool ClBase::xmlOut()
                 errorBox(fmt("convertNode: %@-Class fehlt", kind));
     }
     if (theApp)
-        if (ClEditor *editor = theApp->openEditorWithString(text, false, 0, nullptr, -1))
+        if (ClEditor *editor = theApp->openEditorWithString(AttrString{text, {}}, 0, nullptr, -1))
             editor->setWindowTitle(fmt("%ld %@.xml", qint64(rows.size()), modulName));
     return true;
 }

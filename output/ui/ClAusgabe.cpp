@@ -311,9 +311,17 @@ void ClAusgabe::editEntry(QObject *)
     const Dict format = currentFormat();
     if (!format || !theApp)
         return;
-    if (ClEditor *editor = theApp->openEditorWithString(dicAttrString(format, kText).text, false,
-                                                        dicLong(format, reckey::kLink), this, -1))
-        editor->setWindowTitle(dicString(format, kName));
+    ClEditor *editor = theApp->openEditorWithString(dicAttrString(format, kText), dicLong(format, reckey::kLink), this, -1);
+    if (!editor)
+        return;
+    editor->setWindowTitle(dicString(format, kName));
+    // Shown as changed while this window still lists the format.
+    connect(editor, &ClEditor::formatTaken, this, [this, format] {
+        const Array formats = dicArray(formateDic_, kFormate);
+        for (qsizetype i = 0; i < formats.count(); ++i)
+            if (formats.at(i).toDict().same(format))
+                markChanged(format);
+    });
 }
 
 void ClAusgabe::deleteEntry(QObject *sender)

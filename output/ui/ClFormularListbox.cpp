@@ -319,10 +319,21 @@ void ClFormularListbox::editEntry(QObject *)
     const Dict entry = kindEntry(format);
     if (!entry)
         return;
-    const QString text = dicAttrString(entry, formular::kText).text;
-    if (ClEditor *editor = theApp->openEditorWithString(text, false, dicLong(format, reckey::kLink), this, formularArt))
-        editor->setWindowTitle(QStringLiteral("%1 / %2").arg(dicString(format, kName),
-                                                             kindName(ClFaktur::adr4c()->formArtArray(), formularArt)));
+    const AttrString text = dicAttrString(entry, formular::kText);
+    ClEditor *editor = theApp->openEditorWithString(text, dicLong(format, reckey::kLink), this, formularArt);
+    if (!editor)
+        return;
+    editor->setWindowTitle(
+        QStringLiteral("%1 / %2").arg(dicString(format, kName), kindName(ClFaktur::adr4c()->formArtArray(), formularArt)));
+    // The list shows the changed mark, the open documents the new text.
+    connect(editor, &ClEditor::formatTaken, this, [this](qint64 link) {
+        const Array formats = formularFormatArray();
+        for (qsizetype i = 0; i < formats.count(); ++i)
+            if (dicLong(formats.at(i).toDict(), reckey::kLink) == link)
+                markFormatChanged(formats.at(i).toDict());
+        if (formatsChanged)
+            formatsChanged();
+    });
 }
 
 void ClFormularListbox::newEntry(QObject *)

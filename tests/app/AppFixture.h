@@ -32,6 +32,8 @@ protected:
     virtual void prepareFirm(const QString &folder) { Q_UNUSED(folder); }
 
     ClOrVi *controller() const;
+    // The running program's wiring.
+    Program &program() const { return *program_; }
     QMainWindow *mainWindow() const;
     // The firm's data folder (ends in "/").
     QString dataFolder() const { return folder_; }

@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -189,4 +191,32 @@ TEST_F(AppTest, MergingTwoInvoicesGivesTheirSumWithHeadings)
     chooseContextMenu(list->listView(), 0, QStringLiteral("showForderungen"));
     settle();
     EXPECT_TRUE(receivables.acted());
+}
+
+// The DHL file of the marked invoice, from the list's action menu: UTF-8
+// with byte-order mark, the header and one line, 19 columns each.
+TEST_F(AppTest, TheDhlExportWritesTheMarkedDocumentIntoTheChosenFile)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = showAll(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    const int row = int(rowOf(list, invoice));
+    clickRow(list->listView(), row);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Versand.csv"));
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseContextMenu(list->listView(), row, QStringLiteral("exportDHL"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no file written";
+    const QByteArray data = f.readAll();
+    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(data.mid(3)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Sendungsreferenz;Sendungsdatum;Absender Name 1")));
+    EXPECT_EQ(lines.at(1).count(u';'), 18);
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("V01PAK")));
 }

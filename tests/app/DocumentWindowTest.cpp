@@ -13,7 +13,8 @@
 #include "documents/ClFaktur.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
-#include "output/ui/PlainTextEditor.h"
+#include "output/documents/FormularFormats.h"
+#include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -22,7 +23,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QToolBar>
 
 using namespace orv;
 using namespace orv::test;
@@ -110,20 +115,64 @@ TEST_F(DocumentWindowTest, TheAddressOpensTheContactsEditorBesideTheContactList)
     editor->cancel();
 }
 
-// The stand-in editor cannot write a format back: it shows the text
-// read-only. The lock is a protected setting; one in the preferences is none.
-TEST_F(DocumentWindowTest, TheFormatTextIsShownReadOnly)
+// The format's text opens in the format editor; "Übernehmen" writes the
+// edit back into the print format. The lock is a protected setting; one in
+// the preferences is none.
+TEST_F(DocumentWindowTest, TheFormatEditorWritesTheEditedTextBackIntoTheFormat)
 {
     setPrefBool(QStringLiteral("FormEditOnlyWithPW"), true);
     ClFormular *w = openDocument(2);
     ASSERT_NE(w, nullptr);
     chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editLayout"));
-    auto *editor = visibleWindow<PlainTextEditor>();
-    ASSERT_NE(editor, nullptr) << "no format text window";
-    EXPECT_TRUE(editor->textView->isReadOnly());
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr) << "no format editor";
+    EXPECT_FALSE(editor->textView->isReadOnly());
     EXPECT_TRUE(editor->textView->toPlainText().contains(QStringLiteral("<FDATUM")));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Standard / Rechnung"));
+
+    const Dict format = findFormularFormat(dicLong(w->faktDic(), QStringLiteral("FormatLink")));
+    const Dict entry = dicArray(format, formular::kArtArray).at(controller()->Faktur->fakt(index).fStatus()).toDict();
+    const QString before = dicAttrString(entry, formular::kText).text;
+    editor->textView->moveCursor(QTextCursor::End);
+    for (QAction *a : editor->placeholderPopup->actions().at(6)->menu()->actions())
+        if (a->text().startsWith(QStringLiteral("<FNETTO>")))
+            a->trigger();
+    ASSERT_TRUE(editor->isEdited());
+    QPointer<TextEditorWindow> open(editor);
+    editor->toolbar->findChild<QAction *>(QStringLiteral("Take"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull()) << "the editor stays open";
+    EXPECT_EQ(dicAttrString(entry, formular::kText).text, before + QStringLiteral("<FNETTO>"));
+    EXPECT_TRUE(controller()->Faktur->listChanged());
+}
+
+// A format deleted meanwhile (by another station) loses no edit: the
+// editor says so and stays open; closing without saving changes nothing.
+TEST_F(DocumentWindowTest, AnEditOfADeletedFormatStaysInTheEditor)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("editLayout"));
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    const Dict format = findFormularFormat(dicLong(w->faktDic(), QStringLiteral("FormatLink")));
+    const Dict entry = dicArray(format, formular::kArtArray).at(controller()->Faktur->fakt(index).fStatus()).toDict();
+    const QString before = dicAttrString(entry, formular::kText).text;
+    editor->insertPlaceholder(QStringLiteral("<FBRUTTO>"));
+    setDicBool(format, QStringLiteral("Deleted"), true);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Format gibt es nicht mehr"), QStringLiteral("OK"));
+        editor->takeEntry();
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isEdited());
+    EXPECT_EQ(dicAttrString(entry, formular::kText).text, before);
+    setDicBool(format, QStringLiteral("Deleted"), false);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Nicht sichern"));
     editor->close();
+    EXPECT_EQ(dicAttrString(entry, formular::kText).text, before);
 }
 
 TEST_F(DocumentWindowTest, ErledigenMarksTheDocumentDone)

@@ -15,7 +15,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "output/ui/ClFormularListbox.h"
-#include "output/ui/PlainTextEditor.h"
+#include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -29,7 +29,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPlainTextEdit>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -123,7 +125,7 @@ TEST_F(AppTest, QtsOwnDialogsSpeakGermanAndStartInTheDataFolder)
 TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
 {
     chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Neuer Text"));
-    auto *editor = visibleWindow<PlainTextEditor>();
+    auto *editor = visibleWindow<TextEditorWindow>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
     {
@@ -158,4 +160,22 @@ TEST_F(AppTest, AFirmSwitchThatCannotCloseTheFormatListKeepsTheFirm)
     EXPECT_TRUE(g.running);
     EXPECT_EQ(g.dataFolder, folder);
     EXPECT_TRUE(holdsDataLock());
+}
+
+// A text file named on the command line opens in the text editor; options
+// and names of no file are passed over.
+TEST_F(AppTest, ATextFileOnTheCommandLineOpensInTheEditor)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Notiz.rtf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi R\\'fcckruf bei Frau Hoffmann}");
+    f.close();
+    program().openCommandLineFiles({QStringLiteral("--verbose"), dir.filePath(QStringLiteral("fehlt.rtf")), path});
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr) << "no editor";
+    EXPECT_EQ(editor->textView->toPlainText(), QStringLiteral("Rückruf bei Frau Hoffmann"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Notiz.rtf"));
+    editor->close();
 }

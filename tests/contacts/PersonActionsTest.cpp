@@ -257,8 +257,7 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     // What later parts of the program bring says that it is not there yet.
     setDicStr(persAdrEntry(meier, 0), QStringLiteral("E-Mail"), QStringLiteral("hans@meier.de"));
     for (const auto &[item, box] : {std::pair{"callTel", "Telefonanlage gibt es noch nicht"},
-                                    std::pair{"artikelHistory", "Historie des Kunden gibt es noch nicht"},
-                                    std::pair{"serienEmails", "Serien-E-Mails gibt es noch nicht"}}) {
+                                    std::pair{"artikelHistory", "Historie des Kunden gibt es noch nicht"}}) {
         prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
         list->contextMenu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
     }

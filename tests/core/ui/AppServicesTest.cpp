@@ -38,7 +38,7 @@ struct RecordingEditor : ClEditor {
     QStringList &files;
     explicit RecordingEditor(QStringList &f) : files(f) {}
     void openEditorText(const QString &path, bool) override { files.append(QFileInfo(path).fileName()); }
-    ClEditor *openEditorWithString(const QString &, bool, qint64, QObject *, int) override { return this; }
+    ClEditor *openEditorWithString(const AttrString &, qint64, QObject *, int) override { return this; }
 };
 
 void writeFile(const QString &path, const QByteArray &data)

@@ -107,7 +107,7 @@ TEST_F(ClFormularTest, RowActivationByKindAndPosition)
     QStringList calls;
     formularHooks().editLine = [&](qint64, qint64 line) { calls << QStringLiteral("zeile %1").arg(line); };
     formularHooks().editAdress = [&](qint64, qint64, qint64) { calls << QStringLiteral("adresse"); };
-    formularHooks().editLayout = [&](const QString &, const QString &, qint64, int) {
+    formularHooks().editLayout = [&](const QString &, const AttrString &, qint64, int) {
         calls << QStringLiteral("layout");
     };
     formularHooks().editZusatztext = [&](qint64, bool above) {

@@ -12,12 +12,15 @@
 #include "documents/FakturTitle.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/FakturListActions.h"
+#include "framework/ui/ClEMailBetreff.h"
 #include "platform/Workspace.h"
 #include "tests/documents/ui/FormularFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace orv::test {
 namespace {
@@ -103,7 +106,17 @@ TEST_F(FakturListActionsTest, BatchMailSkipsAndNamesWhatCannotGoOut)
     TestPrompter boxes;
     boxes.expect(QStringLiteral("E-Mail-Adresse von||Bernd Zwei||fehlt"), QStringLiteral("Weiter"));
     boxes.expect(QStringLiteral("Stapelausgabe: 3 von 5 Formularen ausgegeben."), QStringLiteral("OK"));
+    // The batch asks once for the subject of all its mails.
+    ModalDriver subject([](QWidget *modal) {
+        auto *dialog = qobject_cast<ClEMailBetreff *>(modal);
+        ASSERT_NE(dialog, nullptr) << "no subject dialog";
+        dialog->subjectField->setText(QStringLiteral("Ihre Rechnung"));
+        ModalDriver::clickButton(modal, QStringLiteral("draftButton"));
+    });
     EXPECT_EQ(actions->stapelausgabe(FormOutputMode::MailPdf), 0);
+    EXPECT_TRUE(subject.acted());
+    for (const QStringList &args : workspace.mails)
+        EXPECT_TRUE(args.contains(QStringLiteral("Ihre Rechnung")));
 
     EXPECT_EQ(workspace.mails.size(), 3);
     for (int k = 0; k < docs.size(); ++k)

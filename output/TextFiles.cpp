@@ -1,0 +1,137 @@
+#include "output/TextFiles.h"
+
+#include "core/crypto/TextFileCipher.h"
+#include "core/files/AtomicFile.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
+#include "output/rtf/Rtf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace orv {
+
+namespace {
+
+struct TypeRow {
+    const char *type;
+    QList<const char *> extensions;
+};
+
+const QList<TypeRow> &typeTable()
+{
+    static const QList<TypeRow> table{
+        {"PDF ", {".PDF"}},          {"TEXT", {".TEXT", ".TXT"}}, {"RTF ", {".RTF"}},  {"FAX ", {".F0", ".F1"}},
+        {"JPEG", {".JPEG", ".JPG"}}, {"PNGf", {".PNG"}},          {"TIFF", {".TIFF", ".TIF"}}, {"GIFf", {".GIF"}},
+        {"HEIC", {".HEIC"}},         {"SFAX", {".STF"}},
+    };
+    return table;
+}
+
+// Older enciphered files carried their kind outside the file; here their
+// extension tells it.
+std::optional<LegacyTextCipher> legacyCipherOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("dypt"))
+        return LegacyTextCipher::Des;
+    if (suffix == QLatin1String("rypt"))
+        return LegacyTextCipher::Blowfish;
+    return std::nullopt;
+}
+
+AttrString textOfBytes(const QByteArray &data) { return readRtf(data); }
+
+} // namespace
+
+QByteArray fileTypeForPath(const QString &path)
+{
+    const QString upper = path.toUpper();
+    for (const TypeRow &row : typeTable())
+        for (const char *ext : row.extensions)
+            if (upper.lastIndexOf(QLatin1String(ext)) >= 0)
+                return QByteArray(row.type);
+    return QByteArray();
+}
+
+bool looksLikeText(const QByteArray &data)
+{
+    if (isRtfData(data))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    if (utf8.hasError())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
+            return false;
+    return true;
+}
+
+TextFileRead readTextFile(const QString &path, const TextPasswordAsker &askPassword)
+{
+    TextFileRead r;
+    QFile file(path);
+    if (!file.exists()) {
+        r.error = fmt("Datei \"%@\" ist nicht vorhanden", displayPath(path));
+        return r;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.status = TextFileRead::Unreadable;
+        r.error = fmt("Datei \"%@\" kann nicht gelesen werden.|%@", displayPath(path), file.errorString());
+        return r;
+    }
+    QByteArray data = file.readAll();
+    const std::optional<LegacyTextCipher> legacy = legacyCipherOf(path);
+    const bool current = isEncipheredTextFile(data);
+    if (!current && !legacy) {
+        r.status = TextFileRead::Read;
+        r.text = textOfBytes(data);
+        return r;
+    }
+    const std::optional<QString> password = askPassword ? askPassword() : std::nullopt;
+    if (!password) {
+        r.status = TextFileRead::Cancelled;
+        return r;
+    }
+    std::optional<QByteArray> plain = current ? decipherTextFile(data, *password)
+                                              : decipherLegacyTextFile(data, *password, *legacy);
+    if (!plain || !looksLikeText(*plain)) {
+        if (plain)
+            plain->fill('\0');
+        r.status = TextFileRead::WrongPassword;
+        r.error = fmt("Die Datei \"%@\" lässt sich mit diesem Passwort nicht entschlüsseln.|"
+                      "Das Passwort ist falsch oder die Datei ist beschädigt.",
+                      displayPath(path));
+        return r;
+    }
+    r.status = TextFileRead::Read;
+    r.text = textOfBytes(*plain);
+    plain->fill('\0');
+    r.enciphered = true;
+    r.password = *password;
+    return r;
+}
+
+std::optional<QString> writeTextFile(const QString &path, const AttrString &text,
+                                     const std::optional<QString> &password)
+{
+    QByteArray data;
+    if (password) {
+        QByteArray rtf = writeRtf(text);
+        data = encipherTextFile(rtf, *password);
+        rtf.fill('\0');
+    } else if (const QString suffix = QFileInfo(path).suffix().toLower();
+               suffix == QLatin1String("txt") || suffix == QLatin1String("text")) {
+        data = text.text.toUtf8();
+    } else {
+        data = writeRtf(text);
+    }
+    QString error;
+    if (replaceFileAtomically(path, data, &error) != 0)
+        return fmt("Datei \"%@\" konnte nicht gesichert werden.|%@", displayPath(path), error);
+    return std::nullopt;
+}
+
+} // namespace orv

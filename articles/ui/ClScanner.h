@@ -9,6 +9,7 @@
 // a re-sort of the articles between two scans cannot move the count to
 // another article. One window for the run, from the menu "Funktionen".
 
+#include "core/record/Value.h"
 #include "framework/ui/ClMyWindow.h"
 
 class QLabel;

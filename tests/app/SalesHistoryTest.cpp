@@ -15,6 +15,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLabel>
 
 using namespace orv;
@@ -62,7 +63,7 @@ TEST_F(AppTest, TheSalesHistoryOfAnArticleSumsAndOpensTheDocument)
     for (qsizetype r = 0; r < history->numberOfRows(); ++r) {
         const Dict rec = history->rowRecord(r);
         EXPECT_EQ(dicLong(rec, QStringLiteral("ArtklLink")), articleLink);
-        if (dicLong(rec, QStringLiteral("FaktLink")) == ClFaktur::adr4c()->link(invoice))
+        if (invoiceRow < 0 && dicLong(rec, QStringLiteral("FaktLink")) == ClFaktur::adr4c()->link(invoice))
             invoiceRow = r;
     }
     ASSERT_GE(invoiceRow, 0) << "the demo invoice's line is missing";

@@ -74,6 +74,10 @@ FritzBoxClient::Reply FritzBoxClient::send(const QNetworkRequest &request, const
     r.answered = reply->isFinished();
     if (r.answered) {
         r.body = QString::fromLatin1(reply->readAll());
+        // A session id in the reply is masked before the reply is logged.
+        if (const QString sid = routerValueAfter(r.body, QStringLiteral("<SID>"), 16);
+            !sid.isEmpty() && sid != QLatin1String("0000000000000000"))
+            registerSecret(sid);
         protocolLog("Request reply: %@", r.body);
     } else {
         reply->abort();

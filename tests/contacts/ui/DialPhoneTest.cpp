@@ -10,16 +10,18 @@
 #include "core/record/PrefAccessors.h"
 #include "tests/support/MemorySecrets.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace orv;
 
@@ -167,8 +169,18 @@ TEST_F(DialPhoneTest, NewInterfaceRequests)
             return "<SessionInfo><SID>0000000000000000</SID></SessionInfo>";
         return "ok";
     });
+    g.protocol = true;
+    const auto quiet = qScopeGuard([] { g.protocol = false; });
+    test::ProtocolCapture log;
     EXPECT_EQ(dialOnce(router, QStringLiteral("+49 (30) 1234-56")), 0);
     ASSERT_EQ(router.requests.size(), 5);
+    // The protocol tells what was dialled, never the password, the login
+    // response or the session id.
+    EXPECT_TRUE(log.contains(QStringLiteral("Wähle=030123456")));
+    for (const QString &secret :
+         {QStringLiteral("äbc"), QStringLiteral("0123456789abcdef"),
+          QString::fromLatin1(expectedResponse(QStringLiteral("1234567z"), QStringLiteral("äbc")))})
+        EXPECT_FALSE(log.contains(secret)) << qPrintable(secret);
     const auto &q = router.requests;
     EXPECT_EQ(q[0].method + ' ' + q[0].target, "GET /cgi-bin/webcm?getpage=../html/login_sid.xml");
     EXPECT_EQ(q[1].method + ' ' + q[1].target, "GET /login_sid.lua");

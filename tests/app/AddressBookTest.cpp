@@ -5,12 +5,14 @@
 
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClAddressBook.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -89,5 +91,56 @@ TEST_F(AppTest, TheContactListExchangesWithTheAddressBookFolder)
 
     boxes.expect(QStringLiteral("Bitte schalten Sie erst den Abgleich"), QStringLiteral("OK"));
     chooseContextMenu(contacts->listView(), 0, QStringLiteral("syncFromAAB"));
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// The editor's address-book box with sync on: the entry is linked to a
+// person chosen in the picker, and OK writes the contact into that card.
+TEST_F(AppTest, TheEditorLinksItsEntryAndItsSaveWritesTheCard)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    writeCard(book.filePath(QStringLiteral("c.vcf")), QStringLiteral("urn:uuid:c"), QStringLiteral("Clausen"),
+              QStringLiteral("Carla"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    // A contact whose names draw no notice about swapped name lines.
+    int row = -1;
+    for (qsizetype r = 0; r < contacts->numberOfRows() && row < 0; ++r) {
+        const Dict e = persAdrEntry(contacts->rowRecord(r), 0);
+        const bool firma = dicBool(e, QStringLiteral("IsFirma"));
+        if (!dicBool(e, QStringLiteral("PersSyncAB")) &&
+            !(firma ? dicString(e, QStringLiteral("Name1")) : dicString(e, QStringLiteral("Name2"))).contains(u'<'))
+            row = int(r);
+    }
+    ASSERT_GE(row, 0);
+    const Dict person = contacts->rowRecord(row);
+    doubleClickRow(contacts->listView(), row);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+
+    boxes.expect(QStringLiteral("Mit vorhandenem Adressbuch-Datensatz verknüpfen"), QStringLiteral("Verknüpfen"));
+    editor->syncAbCheck->click();
+    auto *picker = visibleWindow<ClAddressBook>();
+    ASSERT_NE(picker, nullptr) << "no picker for the link";
+    EXPECT_EQ(picker->button->text(), QStringLiteral("Verknüpfen"));
+    ASSERT_EQ(picker->peoplePickerView->count(), 1);
+    picker->peoplePickerView->item(0)->setSelected(true);
+    picker->button->click();
+    EXPECT_EQ(getPersABID(person, 0), QStringLiteral("urn:uuid:c"));
+
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    QFile card(book.filePath(QStringLiteral("c.vcf")));
+    ASSERT_TRUE(card.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(card.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Orvidan:") + dicString(person, QStringLiteral("Nr")) +
+                              QStringLiteral("-A1")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Clausen"))) << "the contact's names replaced the card's";
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }

@@ -1,5 +1,6 @@
 #include "contacts/AddressBookExchange.h"
 
+#include "contacts/AddressBookFields.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
@@ -16,8 +17,6 @@
 #include "core/time/TimeBase.h"
 #include "platform/ImageScaling.h"
 
-#include <QBuffer>
-#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <optional>
@@ -32,8 +31,6 @@ const QString kAbModified = QStringLiteral("AbbModified");
 const QString kAbName1 = QStringLiteral("Name1");
 const QString kAbName2 = QStringLiteral("Name2");
 const QString kAbMarkerPrefix = QStringLiteral("Orvidan:");
-// The parameter on the e-mails the program wrote: only those are replaced.
-const QString kAbOwnParam = QStringLiteral("X-ORVIDAN");
 
 bool abFirmaAlways() { return prefBool(QStringLiteral("AABImmerFirma"), false); }
 bool abRecognizeMarker() { return prefBool(QStringLiteral("RecognizeOtherAABId"), false); }
@@ -50,172 +47,6 @@ QString salutationPropertyName()
     return name;
 }
 
-// ---- labels of telephone numbers ----
-enum class PhoneLabel { Work, Fax, Home, Mobile };
-
-bool abPhoneHasLabel(const VCardProperty &p, PhoneLabel label)
-{
-    const QStringList t = p.types();
-    const bool fax = t.contains(QLatin1String("fax")), cell = t.contains(QLatin1String("cell"));
-    switch (label) {
-    case PhoneLabel::Work:
-        return t.contains(QLatin1String("work")) && !fax && !cell && !t.contains(QLatin1String("pager"));
-    case PhoneLabel::Fax: return fax && !t.contains(QLatin1String("home"));
-    case PhoneLabel::Home: return t.contains(QLatin1String("home")) && !fax && !cell;
-    case PhoneLabel::Mobile: return cell;
-    }
-    return false;
-}
-
-QString abPhoneTypes(PhoneLabel label)
-{
-    switch (label) {
-    case PhoneLabel::Work: return QStringLiteral("work,voice");
-    case PhoneLabel::Fax: return QStringLiteral("work,fax");
-    case PhoneLabel::Home: return QStringLiteral("home,voice");
-    case PhoneLabel::Mobile: return QStringLiteral("cell");
-    }
-    return {};
-}
-
-QString getABPhone(const VCard &card, PhoneLabel label)
-{
-    for (const VCardProperty &p : card.props)
-        if (p.name == QLatin1String("TEL") && abPhoneHasLabel(p, label)) {
-            QString v = p.text();
-            if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                v = v.mid(4);
-            return v;
-        }
-    return {};
-}
-
-// The first number with the label takes the value (an empty one removes
-// it); without one a value is added.
-void setABPhone(VCard &card, PhoneLabel label, const QString &value)
-{
-    for (qsizetype i = 0; i < card.props.size(); ++i) {
-        VCardProperty &p = card.props[i];
-        if (p.name != QLatin1String("TEL") || !abPhoneHasLabel(p, label))
-            continue;
-        if (value.isEmpty())
-            card.props.removeAt(i);
-        else {
-            p.value = VCard::escapeText(value);
-            p.removeParam(QStringLiteral("VALUE"));
-        }
-        return;
-    }
-    if (value.isEmpty())
-        return;
-    VCardProperty p;
-    p.name = QStringLiteral("TEL");
-    p.params.append({QStringLiteral("TYPE"), abPhoneTypes(label)});
-    p.value = VCard::escapeText(value);
-    card.props.append(p);
-}
-
-// The e-mails the entry holds ("a@b.de, c@d.de"): the ones the program
-// wrote before go, the others stay; each address the card lacks is added.
-void setABEmails(VCard &card, const QString &text)
-{
-    QStringList wanted;
-    for (const QString &part : text.split(u','))
-        if (const QString a = part.trimmed(); !a.isEmpty())
-            wanted << a;
-    card.props.removeIf(
-        [](const VCardProperty &p) { return p.name == QLatin1String("EMAIL") && !p.param(kAbOwnParam).isEmpty(); });
-    QSet<QString> present;
-    for (const VCardProperty &p : card.props)
-        if (p.name == QLatin1String("EMAIL"))
-            present.insert(p.text().trimmed().toLower());
-    for (const QString &a : wanted) {
-        if (present.contains(a.toLower()))
-            continue;
-        VCardProperty p;
-        p.name = QStringLiteral("EMAIL");
-        p.params.append({QStringLiteral("TYPE"), QStringLiteral("work")});
-        p.params.append({kAbOwnParam, QStringLiteral("1")});
-        p.value = VCard::escapeText(a);
-        card.props.append(p);
-        present.insert(a.toLower());
-    }
-}
-
-QString getABEmails(const VCard &card)
-{
-    QStringList all;
-    for (const VCardProperty &p : card.props)
-        if (p.name == QLatin1String("EMAIL") && !p.text().trimmed().isEmpty())
-            all << p.text().trimmed();
-    return all.join(QStringLiteral(", "));
-}
-
-const VCardProperty *abPrimaryAddress(const VCard &card)
-{
-    const VCardProperty *first = nullptr;
-    for (const VCardProperty &p : card.props) {
-        if (p.name != QLatin1String("ADR"))
-            continue;
-        if (p.param(QStringLiteral("PREF")) == QLatin1String("1") || p.hasType(QStringLiteral("pref")))
-            return &p;
-        if (!first)
-            first = &p;
-    }
-    return first;
-}
-
-// Components of a structured property, padded to n.
-QStringList abComponents(const VCard &card, const QString &name, qsizetype n)
-{
-    const VCardProperty *p = card.first(name);
-    QStringList c = p ? p->components() : QStringList();
-    while (c.size() < n)
-        c << QString();
-    return c;
-}
-
-QString abPhotoData(const VCard &card, QByteArray *data)
-{
-    const VCardProperty *p = card.first(QStringLiteral("PHOTO"));
-    if (!p)
-        return {};
-    const QString v = p->value.trimmed();
-    if (v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
-        const qsizetype comma = v.indexOf(u',');
-        if (comma < 0 || !v.left(comma).contains(QLatin1String(";base64"), Qt::CaseInsensitive))
-            return {};
-        *data = QByteArray::fromBase64(v.mid(comma + 1).toLatin1());
-        return QStringLiteral("data");
-    }
-    const QString enc = p->param(QStringLiteral("ENCODING")).toLower();
-    if (enc == QLatin1String("b") || enc == QLatin1String("base64")) {
-        *data = QByteArray::fromBase64(v.toLatin1());
-        return QStringLiteral("data");
-    }
-    return {};
-}
-
-QByteArray abPngBytes(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
-
-std::optional<Date> abParseBday(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"yyyyMMdd", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t.left(format[4] == '-' ? 10 : 8), QString::fromLatin1(format));
-        if (d.isValid())
-            return Date::fromDateTime(QDateTime(d, QTime(12, 0)));
-    }
-    return std::nullopt;
-}
-
 // Names of the contact's groups for the note, each cut to its share of 1000 characters.
 QString abGroupNames(ClPerson &store, const Dict &person)
 {
@@ -226,9 +57,9 @@ QString abGroupNames(ClPerson &store, const Dict &person)
     const qsizetype share = qsizetype(1000 / count) - 2;
     QStringList names;
     for (const Value &v : store.groupArray().items()) {
-        const Dict g = v.toDict();
-        if (!dicBool(g, reckey::kDeleted) && set.contains(quint64(dicLong(g, reckey::kLink))))
-            names << dicString(g, QStringLiteral("Name")).left(qMax<qsizetype>(share, 0));
+        const Dict group = v.toDict();
+        if (!dicBool(group, reckey::kDeleted) && set.contains(quint64(dicLong(group, reckey::kLink))))
+            names << dicString(group, QStringLiteral("Name")).left(qMax<qsizetype>(share, 0));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -308,8 +139,7 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     put(QStringLiteral("E-Mail"), getABEmails(card));
     if (const QString salutation = card.firstText(salutationPropertyName()); !salutation.isEmpty())
         put(QStringLiteral("Anrede"), salutation);
-    QByteArray photo;
-    if (!abPhotoData(card, &photo).isEmpty()) {
+    if (const QByteArray photo = abPhotoData(card); !photo.isEmpty()) {
         const QImage image =
             platform::scaleImage(QImage::fromData(photo), double(prefLong(QStringLiteral("PicPixel"), 128)));
         const Dict entry = persAdrEntry(person, idx);
@@ -519,25 +349,7 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     if (card.firstText(QStringLiteral("FN")).isEmpty())
         card.setText(QStringLiteral("FN"), nameFirstLast(name1));
 
-    // The website with the home-page label.
-    const QString url = dicString(person, QStringLiteral("Url"));
-    bool urlSet = false;
-    for (qsizetype i = 0; i < card.props.size() && !urlSet; ++i)
-        if (card.props[i].name == QLatin1String("URL") && card.props[i].hasType(QStringLiteral("home"))) {
-            if (url.isEmpty())
-                card.props.removeAt(i);
-            else
-                card.props[i].value = VCard::escapeText(url);
-            urlSet = true;
-        }
-    if (!urlSet && !url.isEmpty()) {
-        VCardProperty p;
-        p.name = QStringLiteral("URL");
-        p.params.append({QStringLiteral("TYPE"), QStringLiteral("home")});
-        p.value = VCard::escapeText(url);
-        card.props.append(p);
-    }
-
+    setABHomePage(card, dicString(person, QStringLiteral("Url")));
     setABPhone(card, PhoneLabel::Work, dicString(entry, QStringLiteral("Telefon")));
     if (withText)
         setABPhone(card, PhoneLabel::Fax, dicString(entry, QStringLiteral("Fax")));
@@ -553,20 +365,7 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
                                  QString(),
                                  dicString(entry, QStringLiteral("PLZ")),
                                  dicString(entry, QStringLiteral("Land"))};
-    bool addressSet = false;
-    for (VCardProperty &p : card.props)
-        if (p.name == QLatin1String("ADR") && p.hasType(QStringLiteral("work"))) {
-            p.value = VCard::joinComponents(address);
-            addressSet = true;
-            break;
-        }
-    if (!addressSet) {
-        VCardProperty p;
-        p.name = QStringLiteral("ADR");
-        p.params.append({QStringLiteral("TYPE"), QStringLiteral("work")});
-        p.value = VCard::joinComponents(address);
-        card.props.append(p);
-    }
+    setABWorkAddress(card, address);
 
     const std::optional<Date> birthday = getPersGeburtstag(person, idx);
     const DayNumber day = dayNumberOfDate(birthday);
@@ -724,9 +523,9 @@ void AddressBookExchange::removeMirroredGroups()
     QSet<QString> names;
     for (const Value &v : store_.groupArray().items())
         names.insert(dicString(v.toDict(), QStringLiteral("Name")));
-    for (AddressBookCard *g : folder_.groups())
-        if (names.contains(g->card.firstText(QStringLiteral("FN"))))
-            folder_.remove(g);
+    for (AddressBookCard *group : folder_.groups())
+        if (names.contains(group->card.firstText(QStringLiteral("FN"))))
+            folder_.remove(group);
     for (const Value &v : store_.groupArray().items())
         v.toDict().remove(QStringLiteral("AABRecord"));
 }

@@ -137,6 +137,10 @@ void ClArtikelHistory::openHistory(const QList<qint64> &articles, qint64 kundeLi
     k_link = kundeLink;
     if (jahr == 0)
         jahr = yearOfDayNumber(g.date ? g.date : todayDayNumber());
+    // The kinds' names of the firm now open.
+    const Array kinds = documents_ ? documents_->formArtArray() : Array();
+    for (int i = 1; i < filterPopup->count(); ++i)
+        filterPopup->setItemText(i, kindName(kinds, int(filterPopup->itemData(i).toLongLong())));
     const bool articleMode = k_link == 0;
     bundleMemberCheck->setEnabled(articleMode);
     bundleMemberCheck->setChecked(articleMode && prefBool(kAddBundlePref, false));

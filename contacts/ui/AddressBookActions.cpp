@@ -14,6 +14,9 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/MarkedActions.h"
 
 #include <QDir>
@@ -192,8 +195,14 @@ void AddressBookActions::exportAAB()
     if (!askYes(fmt("%ld Datensätze ins Adressbuch kopieren?", qint64(persons.size()))))
         return;
     showAbProgress(fmt("%ld Adressen ins Adressbuch exportieren", qint64(persons.size())), true);
-    for (const Dict &p : persons)
-        exchange().exportAllAnsprechpartner(p, true, true);
+    quint64 lastAdvance = msTimer();
+    for (qsizetype i = 0; i < persons.size(); ++i) {
+        exchange().exportAllAnsprechpartner(persons.at(i), true, true);
+        if (theApp && theApp->timebar && msTimer() - lastAdvance >= 501) {
+            theApp->timebar->doTimebar(long((i + 1) * ClTimebarWindow::kWhole / persons.size()));
+            lastAdvance = msTimer();
+        }
+    }
     showAbProgress(QStringLiteral("Adressen sind exportiert"), false);
     reportWriteErrors();
     list_->redrawTable();

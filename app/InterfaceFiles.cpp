@@ -6,12 +6,16 @@
 #include "articles/ui/ArtikelActions.h"
 #include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ui/ArtikelImportAction.h"
+#include "articles/ui/ClArtikelHistory.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ui/AddressBookActions.h"
+#include "contacts/ui/ClDialPhone.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/EditPersonOpen.h"
@@ -48,9 +52,9 @@
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "documents/ui/FakturListActions.h"
 #include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
-#include "documents/ui/FakturListActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -344,6 +348,11 @@ QObjectList buildMain(ClApp &app)
     // The contact list, opened from the window menu and at the firm start.
     ClPersonList *personen = makePersonWindow(app);
     editPersonServices().checkPassword = [controller](bool force) { return controller->checkPassword(force); };
+    // The one dialling dialog of the contact list and the contact editor.
+    auto *dialPhone = new ClDialPhone();
+    editPersonServices().dialPhone = [dialPhone](const QString &name1, const QString &name2, const QString &tel) {
+        return dialPhone->openDialPhone(name1, name2, tel);
+    };
     addPersonImportAction(personen);
     artikel->followContactList(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
@@ -411,12 +420,35 @@ QObjectList buildMain(ClApp &app)
                                                   qint64 faktLink, bool modal) {
             openNewEditPerson(list, person, dispPos, isNew, ansprech, faktLink, modal);
         };
+    // The exchange with the address book: the list's actions, the export at
+    // saving, the sync after loading and the editor's link to a person.
+    auto *addressBook = new AddressBookActions(personen);
+    controller->addressBookActions = addressBook;
+    controller->Person->hooks.exportToAddressBook = [addressBook](const Dict &person) {
+        addressBook->exportContact(person);
+    };
+    controller->Person->hooks.syncAddressBook = [addressBook] { addressBook->syncAfterLoad(); };
+    editPersonServices().pickAddressBookPerson = [addressBook](const std::function<void(const QString &)> &setId) {
+        addressBook->pickForEditor(setId);
+    };
     controller->artikelActions = new ArtikelActions(artikel);
     controller->artikelActions->openEditor =
         [list = QPointer<ClArtikelWindow>(artikel)](const Dict &article, qint64 dispPos, bool isNew, bool modal) {
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // The sales history of the marked articles or of one customer; a double
+    // click opens the document in its window.
+    auto *history = new ClArtikelHistory(controller->Faktur);
+    history->openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
+    controller->artikelActions->history = history;
+    // The scanner types article codes into the document in front.
+    auto *scanner = new ClScanner(artikel);
+    controller->registerWindow(QStringLiteral("Scanner"), scanner, [scanner] { scanner->openScanner(); });
+    controller->personActions->openCustomerHistory = [controller, history](qint64 customerLink) {
+        controller->openArtikelWindow();
+        history->openHistory({}, customerLink);
+    };
     // The line editor of the document windows (double click on a line's row,
     // the line menu, articles inserted with the editor) and what their line
     // operations need of the other windows.
@@ -432,7 +464,7 @@ QObjectList buildMain(ClApp &app)
     window->resize(800, 500);
     window->show();
     controller->awakeFromNib();
-    return {controller, window, artikel};
+    return {controller, window, artikel, history, scanner, dialPhone};
 }
 
 // A fresh editor window each time; the outlet follows the newest one.

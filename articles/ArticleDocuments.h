@@ -18,6 +18,12 @@ public:
     virtual bool frontDocumentIsDraft() const = 0;
     // Inserts one article as a line; negative when the document refused it.
     virtual int insertArticle(const Dict &article) = 0;
+    // The same with a quantity in hundredths (the scanner's count).
+    virtual int insertArticleQuantity(const Dict &article, qint64 quantity)
+    {
+        Q_UNUSED(quantity)
+        return insertArticle(article);
+    }
     // "Auftrag" and "Bestellt" of every article from the open documents.
     virtual void recalcOrderedQuantities() = 0;
     // "Verkauft" (and with customerOnly "Umsatz" and "Gewinn") from the

@@ -70,6 +70,22 @@ bool artikelBelowTarget(const Dict &article)
            dicLongLong(article, artkey::kBestand) + dicLongLong(article, artkey::kBestellt) < getSollBestand(article);
 }
 
+bool scannerCodeMatches(const Dict &article, const QString &code, bool isbn)
+{
+    if (code.isEmpty())
+        return false;
+    if (!isbn)
+        return dicString(article, QStringLiteral("ArtklEAN")).contains(code, Qt::CaseInsensitive);
+    if (dicBool(article, artkey::kInaktiv))
+        return false;
+    for (const Value &v : dicObject(article, artkey::kLiefArray).toArray().items()) {
+        const QString nr = dicString(v.toDict(), artkey::kBestellNr);
+        if (nr.contains(code, Qt::CaseInsensitive) || QString(nr).remove(u'-').contains(code, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool artikelOrdersUncovered(const Dict &article)
 {
     const qint64 auftrag = dicLongLong(article, artkey::kAuftrag);

@@ -23,6 +23,11 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
 // in the same order, until one answers true; true when one did.
 bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
                           const std::function<bool(const QString &)> &test);
+// The scanner's test of a scanned code: the article's EAN contains it
+// (case-insensitive); with isbn (book traders) an active article whose
+// supplier rows hold it in an order number, as stored or without hyphens.
+// An empty code matches nothing.
+bool scannerCodeMatches(const Dict &article, const QString &code, bool isbn);
 // Filter 1: keeps stock and stock plus purchases lie below the target.
 bool artikelBelowTarget(const Dict &article);
 // Filter 2: open customer orders exceed stock plus purchases.

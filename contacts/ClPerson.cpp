@@ -123,6 +123,8 @@ int ClPerson::load()
     finishRecords();
     cleanSmallLists();
     calcGroupMemberAnz(data(), groupArray(), QStringLiteral("GroupIdxSet"), modulName());
+    if (hooks.syncAddressBook)
+        hooks.syncAddressBook();
     return 0;
 }
 
@@ -367,6 +369,8 @@ void ClPerson::postTrans(const Dict &person)
                                     dicString(person, QStringLiteral("Bemerk1"))))
             setChanged(person);
     }
+    if (hooks.exportToAddressBook)
+        hooks.exportToAddressBook(person);
     const qint64 link = dicLong(person, reckey::kLink);
     if (prefBool(QStringLiteral("PicsOnDisk"), false))
         for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {

@@ -64,14 +64,38 @@ std::optional<Date> getPersGeburtstag(const Dict &person, qsizetype index)
     return dicDate(e, QStringLiteral("Geburtstag"));
 }
 
+namespace {
+QString stationABIDKey()
+{
+    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0);
+    return station < 2 ? QStringLiteral("ABID") : fmt("ABID%ld", station);
+}
+} // namespace
+
 QString getPersABID(const Dict &person, qsizetype index)
 {
     const Array entries = persAdrArray(person);
     if (index < 0 || index >= entries.count())
         return {};
-    const qint64 station = prefLong(QStringLiteral("ClientServer"), 0);
-    const QString key = station < 2 ? QStringLiteral("ABID") : fmt("ABID%ld", station);
-    return dicString(entries.at(index).toDict(), key);
+    return dicString(entries.at(index).toDict(), stationABIDKey());
+}
+
+void setPersABID(const Dict &person, qsizetype index, const QString &id)
+{
+    const Array entries = persAdrArray(person);
+    if (index < 0 || index >= entries.count())
+        return;
+    setDicStr(entries.at(index).toDict(), stationABIDKey(), id);
+}
+
+bool setPersAdrValue(const Dict &person, qsizetype index, const QString &key, const QString &text)
+{
+    const Dict entry = persAdrEntry(person, index);
+    if (!entry)
+        return false;
+    const QString old = dicString(entry, key);
+    setDicText(entry, key, text, true);
+    return dicString(entry, key) != old;
 }
 
 qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx)

@@ -51,6 +51,13 @@ std::optional<Date> getPersGeburtstag(const Dict &person, qsizetype index);
 // The entry's address-book id for this station ("ABID" on stations 0 and
 // 1, "ABID<n>" on client n); a null text when the index lies outside.
 QString getPersABID(const Dict &person, qsizetype index);
+// Stores the id under this station's key; an index outside the entries is
+// ignored, an empty id removes the key.
+void setPersABID(const Dict &person, qsizetype index, const QString &id);
+// Stores a text into the entry (an index outside the entries: entry 0) in
+// the one-line form, an empty text removing the key; true when it changed
+// (an absent value counts as empty).
+bool setPersAdrValue(const Dict &person, qsizetype index, const QString &key, const QString &text);
 
 // The index of the first entry with that entry Link, else the default.
 qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx);

@@ -40,6 +40,11 @@ struct PersonHooks {
     ImportProgress importProgress;
     // The first document not deleted that uses a payment method.
     ZahlartDocumentFinder documentUsingZahlart;
+    // The address book: a changed contact's entries that follow it are
+    // written there (when this station keeps it in step), and after loading
+    // the contacts take over what was changed there.
+    std::function<void(const Dict &person)> exportToAddressBook;
+    std::function<void()> syncAddressBook;
 };
 
 } // namespace orv

@@ -30,6 +30,7 @@ class QWidget;
 
 namespace orv {
 
+class AddressBookActions;
 class ArtikelActions;
 class ClAfa;
 class ClArtikel;
@@ -89,6 +90,8 @@ public:
     // parts call: the contact editor, a contact marked changed).
     PersonActions *personActions = nullptr;
     ArtikelActions *artikelActions = nullptr;
+    // The contact list's exchange with the address book.
+    AddressBookActions *addressBookActions = nullptr;
 
     // The list output of the record lists (made on first use).
     QPointer<ClAusgabe> Ausgabe;
@@ -293,7 +296,7 @@ private:
     std::function<void()> terminateAction_;
     QMap<QString, QPointer<QWidget>> windows_;
     using OpenStep = std::function<void()>;
-    QMap<QString, OpenStep> windowOpened_; // the onOpen of registerWindow
+    QMap<QString, OpenStep> windowOpened_;                // the onOpen of registerWindow
     QList<std::pair<QString, QString>> windowMenuTitles_; // name, title: items registerWindow adds
     void addWindowMenuItem(const QString &name, const QString &title);
     // Owner names of the firm that was current when a firm was added.

@@ -91,6 +91,8 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"debitorBuchungCheck", "DebitorBuchung", K::Check, 0},
         // address book and contacts
         {"importNewAABPersCheck", "ImportNewAABPers", K::Check, 0},
+        {"adressbuchOrdnerField", "AdressbuchOrdner", K::Text, 0, PrefStore::NoStore},
+        {"fritzboxAdresseField", "FritzboxAdresse", K::Text, 0, PrefStore::NoStore},
         {"checkDoublette", "CheckDoublette", K::Check, 1},
         {"persRemindPopup", "ShowPersRemind", K::TagPopup, 1},
         // articles
@@ -214,6 +216,10 @@ void ClOrViPrefs::buildGeneralPages()
     importNewAABPersCheck =
         static_cast<QCheckBox *>(addControl(form, QStringLiteral("Neue Adressbuch-Einträge als Kontakte übernehmen"),
                                             controlNamed("importNewAABPersCheck")));
+    // Empty: the folder "Adressbuch" in the user's data folder.
+    addControl(form, QStringLiteral("Adressbuch-Ordner (vCard):"), controlNamed("adressbuchOrdnerField"));
+    // Empty: "fritz.box".
+    addControl(form, QStringLiteral("Adresse der FRITZ!Box:"), controlNamed("fritzboxAdresseField"));
     addControl(form, QStringLiteral("Vor doppelten Kontakten warnen"), controlNamed("checkDoublette"));
     addControl(form, QStringLiteral("Erinnerungen an Kontakte:"), controlNamed("persRemindPopup"),
                Items{{QStringLiteral("Keine"), 0},

@@ -2,6 +2,7 @@
 // lock, the stores, the data password, the data files, the checks, the
 // network roles and the windows.
 
+#include "contacts/ui/AddressBookActions.h"
 #include "controller/ClCrashlog.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
@@ -586,12 +587,14 @@ int ClOrVi::load_fm_data()
                     displayPath(store->filepath())),
                 MessageColor::Red);
     }
-    // The address-book question needs an address book; there is none without one.
-    if (Person->data().count() < 6 && controllerG().addressBook) {
+    // The address-book question needs persons in the address book to take.
+    if (Person->data().count() < 6 && addressBookActions && addressBookActions->hasPeople()) {
         const int answer = askBox(QStringLiteral("Soll Orvidan ihre Kontakte aus dem Adressbuch übernehmen?"),
                                   QString(), QStringLiteral("Nein"), QStringLiteral("Übernehmen"));
-        if (answer == 3)
+        if (answer == 3) {
+            addressBookActions->importAdressbook(false);
             protocolLog("Adressbuch geladen");
+        }
     }
     // The record-count line of the protocol and the crash reports.
     const auto statsOf = [](RecordStore *store) {

@@ -156,7 +156,11 @@ void ClOrVi::topFormularWindow()
     errorBox(QStringLiteral("|Es ist kein Formular geöffnet"));
 }
 
-void ClOrVi::openScanner() { windowMissing(QStringLiteral("Scanner")); }
+void ClOrVi::openScanner()
+{
+    if (!openRegistered(QStringLiteral("Scanner"), QStringLiteral("Scanner")))
+        windowMissing(QStringLiteral("Scanner"));
+}
 void ClOrVi::preferences()
 {
     if (!OrViPrefs) {

@@ -26,6 +26,16 @@ int DocumentsForArticles::insertArticle(const Dict &article)
     return int(store_->insertArticle(front, article, {}));
 }
 
+int DocumentsForArticles::insertArticleQuantity(const Dict &article, qint64 quantity)
+{
+    const qint64 front = store_->frontFaktur();
+    if (front < 0)
+        return -1;
+    ClFaktur::LineRequest request;
+    request.quantity = quantity;
+    return int(store_->insertArticle(front, article, request));
+}
+
 void DocumentsForArticles::recalcOrderedQuantities() { store_->recalcOrderedQuantities(false); }
 
 void DocumentsForArticles::calcArticleSales(bool customerOnly)

@@ -15,6 +15,7 @@ public:
     bool hasFrontDocument() const override;
     bool frontDocumentIsDraft() const override;
     int insertArticle(const Dict &article) override;
+    int insertArticleQuantity(const Dict &article, qint64 quantity) override;
     void recalcOrderedQuantities() override;
     void calcArticleSales(bool customerOnly) override;
     void addTargetStockSales(qint64 start, qint64 end) override;

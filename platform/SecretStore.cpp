@@ -8,6 +8,8 @@ namespace orv::platform {
 
 namespace {
 
+SecretBackend *secretBackend = nullptr;
+
 SecretResult run(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
@@ -36,8 +38,12 @@ SecretResult run(QKeychain::Job &job)
 
 } // namespace
 
+void setSecretBackend(SecretBackend *backend) { secretBackend = backend; }
+
 SecretResult readSecret(const QString &service, const QString &account)
 {
+    if (secretBackend)
+        return secretBackend->read(service, account);
     QKeychain::ReadPasswordJob job(service);
     job.setKey(account);
     SecretResult r = run(job);
@@ -48,6 +54,8 @@ SecretResult readSecret(const QString &service, const QString &account)
 
 SecretResult writeSecret(const QString &service, const QString &account, const QString &password)
 {
+    if (secretBackend)
+        return secretBackend->write(service, account, password);
     QKeychain::WritePasswordJob job(service);
     job.setKey(account);
     job.setTextData(password);
@@ -56,6 +64,8 @@ SecretResult writeSecret(const QString &service, const QString &account, const Q
 
 SecretResult deleteSecret(const QString &service, const QString &account)
 {
+    if (secretBackend)
+        return secretBackend->remove(service, account);
     QKeychain::DeletePasswordJob job(service);
     job.setKey(account);
     return run(job);

@@ -15,6 +15,17 @@ struct SecretResult {
     QString password; // read: the password
 };
 
+// A store in place of the desktop's: a test's, in memory.
+class SecretBackend {
+public:
+    virtual ~SecretBackend() = default;
+    virtual SecretResult read(const QString &service, const QString &account) = 0;
+    virtual SecretResult write(const QString &service, const QString &account, const QString &password) = 0;
+    virtual SecretResult remove(const QString &service, const QString &account) = 0;
+};
+// Not owned; nullptr puts the desktop's store back.
+void setSecretBackend(SecretBackend *backend);
+
 SecretResult readSecret(const QString &service, const QString &account);
 SecretResult writeSecret(const QString &service, const QString &account, const QString &password);
 SecretResult deleteSecret(const QString &service, const QString &account);

@@ -1,5 +1,7 @@
 #include "articles/ui/ArtikelActions.h"
+
 #include "articles/SupplierChoices.h"
+#include "articles/ui/ClArtikelHistory.h"
 
 #include "articles/ArtikelExports.h"
 #include "articles/ArtikelRecord.h"
@@ -368,7 +370,12 @@ void ArtikelActions::showWarenwert()
 
 void ArtikelActions::artikelHistory()
 {
-    errorBox(QStringLiteral("|Die Verkaufs-Historie gibt es noch nicht."));
+    if (!history)
+        return;
+    QList<qint64> links;
+    for (const Dict &a : marked())
+        links << dicLong(a, artkey::kLink);
+    history->openHistory(links, 0);
 }
 
 void ArtikelActions::calcGewinn()
@@ -380,10 +387,7 @@ void ArtikelActions::calcGewinn()
     list_->showInfoline();
 }
 
-void ArtikelActions::newQuilBundle()
-{
-    errorBox(QStringLiteral("|Das Bundle-Modul gibt es noch nicht."));
-}
+void ArtikelActions::newQuilBundle() { errorBox(QStringLiteral("|Das Bundle-Modul gibt es noch nicht.")); }
 
 // ---------------------------------------------------------------- suppliers
 

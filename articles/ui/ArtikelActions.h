@@ -8,7 +8,7 @@
 // UTF-8 with byte-order mark), the mass price change, the extra discounts,
 // the stock value and the sales figures. The editor, the sales history and
 // the bundle module lie outside the article list and are reached through
-// the hooks below.
+// the hooks and outlets below.
 
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
@@ -21,6 +21,7 @@ class QMenu;
 
 namespace orv {
 
+class ClArtikelHistory;
 class ClArtikelWindow;
 class ClChangePrice;
 class ClPersonList;
@@ -38,6 +39,8 @@ public:
     // The contact list, whose marked customer or group filter the extra
     // discounts take.
     ClPersonList *personList = nullptr;
+    // The one sales history window (the start-up makes it).
+    ClArtikelHistory *history = nullptr;
 
     void newEntry(bool option);
     void editEntry(bool option);

@@ -226,10 +226,7 @@ QWidget *ClEditPerson::buildAddressPage()
 
     connect(titelComboBox, &QComboBox::activated, this, [this] { changeTitel(); });
     connect(firmaCheck, &QCheckBox::clicked, this, [this] { setFirma(optionKeyDown()); });
-    connect(syncAbCheck, &QCheckBox::clicked, this, [this] {
-        if (dicBool(shownEntry(), QStringLiteral("PersSyncAB")) != syncAbCheck->isChecked())
-            setDicBool(shownEntry(), QStringLiteral("PersSyncAB"), syncAbCheck->isChecked());
-    });
+    connect(syncAbCheck, &QCheckBox::clicked, this, [this] { syncAb(); });
     connect(mapButton, &QPushButton::clicked, this, [this] { callGoogleMaps(); });
     connect(createButton, &QPushButton::clicked, this, [this] { createAnrede(); });
     connect(lieferKdNrField, &QLineEdit::editingFinished, this, [this] { changeLieferKdNr(); });

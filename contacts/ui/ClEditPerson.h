@@ -38,6 +38,10 @@ class ClMyTextView;
 struct EditPersonServices {
     // The data password (asked when not given recently, or with force).
     std::function<bool(bool force)> checkPassword;
+    // The dialling dialog (name line 1, name line 2, number): its exit code.
+    std::function<int(const QString &name1, const QString &name2, const QString &tel)> dialPhone;
+    // The address-book picker for one person; its UID goes to the setter.
+    std::function<void(const std::function<void(const QString &uid)> &setId)> pickAddressBookPerson;
 };
 EditPersonServices &editPersonServices();
 
@@ -160,6 +164,11 @@ public:
     void changeLieferKdNr();
 
     // ---- side actions ----
+    // The address-book box: the entry follows the address book; without a
+    // linked person the user links one or lets the next save make one.
+    void syncAb();
+    // The picker's choice: the shown entry's address-book id for this station.
+    void setABId(const QString &uid);
     void dialTel();
     void dialMobil();
     void dialPrivat();
@@ -193,6 +202,8 @@ protected:
     void openRecordAt(ClBase *list, const Dict &record, qint64 row) override;
 
 private:
+    // Opens the dialling dialog on the number of the field.
+    void dial(const QLineEdit *number);
     void buildWindow();
     QWidget *buildAddressPage();
     QWidget *buildTermsPage();

@@ -34,20 +34,44 @@ namespace orv {
 
 using namespace editorfields;
 
-void ClEditPerson::dialTel()
+namespace {
+// A name line as the editor shows it: first and last name, or the one field.
+QString editedNameLine(bool split, const QLineEdit *first, const QLineEdit *last, const QLineEdit *whole)
 {
-    errorBox(QString::fromUtf8(kDialMissing));
+    return split ? (first->text() + u' ' + last->text()).trimmed() : whole->text();
+}
+} // namespace
+
+void ClEditPerson::dial(const QLineEdit *number)
+{
+    const auto &open = editPersonServices().dialPhone;
+    if (!open)
+        return;
+    open(editedNameLine(isVorNachname1, vorname1, nachname1, firmenname),
+         editedNameLine(isVorNachname2, vorname2, nachname2, zusatz2), number->text());
 }
 
-void ClEditPerson::dialMobil()
+void ClEditPerson::syncAb()
 {
-    errorBox(QString::fromUtf8(kDialMissing));
+    const bool on = syncAbCheck->isChecked();
+    setDicBool(shownEntry(), QStringLiteral("PersSyncAB"), on);
+    if (!on || !getPersABID(aktDic, adrIdx).isEmpty() || !editPersonServices().pickAddressBookPerson)
+        return;
+    if (askBox(QStringLiteral("|Mit vorhandenem Adressbuch-Datensatz verknüpfen oder neuen Datensatz im Adressbuch "
+                              "anlegen?"),
+               QStringLiteral("Verknüpfen"), QString(), QStringLiteral("Neu anlegen")) != 1)
+        return; // the next save makes the person in the address book
+    editPersonServices().pickAddressBookPerson([editor = QPointer<ClEditPerson>(this)](const QString &uid) {
+        if (editor && editor->isVisible())
+            editor->setABId(uid);
+    });
 }
 
-void ClEditPerson::dialPrivat()
-{
-    errorBox(QString::fromUtf8(kDialMissing));
-}
+void ClEditPerson::setABId(const QString &uid) { setPersABID(aktDic, adrIdx, uid); }
+
+void ClEditPerson::dialTel() { dial(tel); }
+void ClEditPerson::dialMobil() { dial(mobil); }
+void ClEditPerson::dialPrivat() { dial(privat); }
 
 void ClEditPerson::sendEmail()
 {

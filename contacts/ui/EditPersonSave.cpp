@@ -152,6 +152,8 @@ int ClEditPerson::collectData(bool ask)
     }
     setDicLong(aktDic, QStringLiteral("DataSize"), *size);
     store.setChanged(aktDic);
+    if (store.hooks.exportToAddressBook)
+        store.hooks.exportToAddressBook(aktDic);
     setDicDate(aktDic, QStringLiteral("ChangeTime"), nowDate());
     sortLater = true;
     updateDocument();

@@ -6,6 +6,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonActionTexts.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
@@ -124,7 +125,12 @@ void PersonActions::openNewEditPerson(const Dict &person, qint64 dispPos, bool i
     openEditor(person, dispPos, isNew, ansprech, faktLink, modal);
 }
 
-void PersonActions::setChanged(const Dict &person) { list_->setChanged(person); }
+void PersonActions::setChanged(const Dict &person)
+{
+    list_->setChanged(person);
+    if (const ClPerson *store = ClPerson::adr4c(); store && store->hooks.exportToAddressBook)
+        store->hooks.exportToAddressBook(person);
+}
 
 // ---------------------------------------------------------------- records
 
@@ -270,8 +276,11 @@ void PersonActions::call(const QString &key)
         errorBox(QStringLiteral("|Bitte erst Empfänger markieren"));
         return;
     }
-    Q_UNUSED(key)
-    errorBox(QString::fromUtf8(kDialMissing));
+    const auto &dial = editPersonServices().dialPhone;
+    if (!dial)
+        return;
+    const Dict p = persons.first();
+    dial(getPersName1(p, 0), getPersName2(p, 0), getPersAdrValue(p, key, 0));
 }
 
 void PersonActions::callTel() { call(QStringLiteral("Telefon")); }
@@ -323,9 +332,9 @@ void PersonActions::artikelHistory()
         return;
     }
     const Dict p = list_->rowRecord(rows.first());
-    if (!p || dicBool(p, reckey::kDeleted))
+    if (!p || dicBool(p, reckey::kDeleted) || !openCustomerHistory)
         return;
-    errorBox(QStringLiteral("|Die Artikel-Historie des Kunden gibt es noch nicht."));
+    openCustomerHistory(dicLong(p, kLinkKey));
 }
 
 // ---------------------------------------------------------------- serial letters and e-mails
@@ -411,6 +420,5 @@ void PersonActions::calcGewinn()
     list_->redrawTable();
     list_->showInfoline();
 }
-
 
 } // namespace orv

@@ -6,8 +6,7 @@
 // the German IBAN and the article history; and the two entry points other
 // parts use: opening the contact editor and marking a contact changed.
 // The editor is reached through the hook below, which the start-up sets;
-// dialling, the article history, serial e-mails and the list output say
-// that they are not there yet.
+// the article history lies above the contacts and is reached through its hook.
 
 #include "core/record/Value.h"
 
@@ -17,10 +16,6 @@
 class QMenu;
 
 namespace orv {
-
-// Dialling through a telephone system is not built yet: the list's and the
-// editor's telephone buttons say so.
-inline constexpr auto kDialMissing = "|Das Wählen über die Telefonanlage gibt es noch nicht.";
 
 class ClEditMailText;
 class ClListbox;
@@ -37,6 +32,8 @@ public:
     // document Link, modal).
     std::function<void(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink, bool modal)>
         openEditor;
+    // Opens the article list and the sales history of the customer (its Link).
+    std::function<void(qint64 customerLink)> openCustomerHistory;
 
     // ---- entry points ----
     void openNewEditPerson(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink,

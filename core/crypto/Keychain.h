@@ -2,6 +2,8 @@
 // Passwords that must not stay in the preferences (the router password of
 // telephone dialling) are kept in the user's secret store as generic
 // passwords by service and account. Failures go only to the protocol.
+// Where no secret store answers, a password is kept in memory for the run
+// only, never in a file.
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "articles/ArtikelFilter.h"
 #include "articles/ArtikelListFilter.h"
-#include "framework/ListFilterPass.h"
 #include "core/record/PrefAccessors.h"
+#include "framework/ListFilterPass.h"
 #include "tests/articles/ArticleFixtures.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +236,36 @@ TEST_F(ArtikelListTest, FilterTagsWithoutWindow)
         EXPECT_EQ(names(pass.rows()), c.shown) << c.tag << " " << c.search;
         EXPECT_TRUE(pass.groups().same(groups)); // the groups are the list's again
     }
+}
+
+// The scanner's code test: the EAN contains the code; for book traders an
+// active article's order number, also without its hyphens; an empty code
+// finds nothing.
+TEST_F(ArtikelListTest, ScannerCodes)
+{
+    const Dict book = withSuppliers({0});
+    setLiefString(book, 0, artkey::kBestellNr, QStringLiteral("978-3-16-148410-0"));
+    const Dict inactiveBook = withSuppliers({0});
+    setLiefString(inactiveBook, 0, artkey::kBestellNr, QStringLiteral("9783161484100"));
+    setDicBool(inactiveBook, artkey::kInaktiv, true);
+    const Dict ean = test::article({{"ArtklEAN", Value(QStringLiteral("4006381333931x"))}});
+    const struct {
+        const char *code;
+        Dict article;
+        bool isbn, found;
+    } cases[] = {
+        {"4006381333931", ean, false, true},
+        {"4006381333931X", ean, false, true},
+        {"400638", ean, false, true},
+        {"4006381333932", ean, false, false},
+        {"", ean, false, false},
+        {"4006381333931", ean, true, false},
+        {"9783161484100", book, true, true},
+        {"978-3-16", book, true, true},
+        {"9783161484100", book, false, false},
+        {"9783161484100", inactiveBook, true, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scannerCodeMatches(c.article, QString::fromLatin1(c.code), c.isbn), c.found)
+            << c.code << " isbn " << c.isbn;
 }

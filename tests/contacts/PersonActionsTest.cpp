@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonActionTexts.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -16,8 +17,8 @@
 #include "tests/support/FixedPeriod.h"
 #include "tests/support/UrlRecorder.h"
 
-#include <QAction>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -254,13 +255,16 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     mark({meier});
     prompter.expect(QStringLiteral("Formular (Entwurf)"), QStringLiteral("OK"));
     actions->serienbrief();
-    // What later parts of the program bring says that it is not there yet.
-    setDicStr(persAdrEntry(meier, 0), QStringLiteral("E-Mail"), QStringLiteral("hans@meier.de"));
-    for (const auto &[item, box] : {std::pair{"callTel", "Telefonanlage gibt es noch nicht"},
-                                    std::pair{"artikelHistory", "Historie des Kunden gibt es noch nicht"}}) {
-        prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
-        list->contextMenu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
-    }
+    // The telephone items hand the first marked contact's name and number to the dialling dialog.
+    setDicStr(persAdrEntry(meier, 0), QStringLiteral("Mobil"), QStringLiteral("0171 2345"));
+    QStringList dialled;
+    editPersonServices().dialPhone = [&dialled](const QString &n1, const QString &n2, const QString &tel) {
+        dialled << n1 << n2 << tel;
+        return 1;
+    };
+    const auto unhook = qScopeGuard([] { editPersonServices().dialPhone = nullptr; });
+    list->contextMenu->findChild<QAction *>(QStringLiteral("callMobil"))->trigger();
+    EXPECT_EQ(dialled, (QStringList{getPersName1(meier, 0), getPersName2(meier, 0), QStringLiteral("0171 2345")}));
     prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Escape"));
     actions->setInaktiv();
     EXPECT_FALSE(dicBool(meier, QStringLiteral("Inaktiv")));

@@ -1,7 +1,7 @@
 #include "articles/ui/ArtikelActions.h"
-#include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ArtikelExports.h"
 #include "articles/ArtikelStore.h"
+#include "articles/ui/ArtikelBundleActions.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
@@ -19,8 +19,8 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
-#include <QAbstractItemView>
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -505,10 +505,7 @@ TEST_F(ArtikelActionsTest, MenuItemsWithoutAMarkAndThoseNotThereYet)
 
     mark({book});
     Q_EMIT window->contextMenu->aboutToShow();
-    for (const auto &[item, box] : {std::pair{"artikelHistory", "Verkaufs-Historie gibt es noch nicht"},
-                                    std::pair{"newQuilBundle", "Bundle-Modul gibt es noch nicht"}}) {
-        prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
-        window->contextMenu->findChild<QAction *>(QString::fromLatin1(item))->trigger();
-    }
+    prompter.expect(QStringLiteral("Bundle-Modul gibt es noch nicht"), QStringLiteral("OK"));
+    window->contextMenu->findChild<QAction *>(QStringLiteral("newQuilBundle"))->trigger();
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }

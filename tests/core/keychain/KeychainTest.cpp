@@ -1,4 +1,5 @@
 #include "core/crypto/Keychain.h"
+#include "tests/support/MemorySecrets.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <QDBusConnection>
@@ -60,4 +61,21 @@ TEST(KeychainArguments, EmptyServiceOrAccountDoNothing)
     setKeychainPassword(QStringLiteral("x"), QString(), QStringLiteral("a"));
     EXPECT_EQ(getKeychainPassword(QStringLiteral("s"), QString()), QString());
     EXPECT_TRUE(log.all().isEmpty());
+}
+
+// Without a secret store that takes it, a password lives in memory for the
+// run only: read back in this run, never written anywhere else.
+TEST(KeychainSession, RefusedPasswordIsKeptForTheRunOnly)
+{
+    test::MemorySecrets secrets;
+    secrets.refuse = true;
+    test::ProtocolCapture log;
+    setKeychainPassword(QStringLiteral("Geheim"), QStringLiteral("Orvidan"), QStringLiteral("Router"));
+    EXPECT_TRUE(secrets.items.isEmpty());
+    EXPECT_EQ(getKeychainPassword(QStringLiteral("Orvidan"), QStringLiteral("Router")), QStringLiteral("Geheim"));
+    secrets.refuse = false;
+    setKeychainPassword(QStringLiteral("Neu"), QStringLiteral("Orvidan"), QStringLiteral("Router"));
+    EXPECT_EQ(secrets.items.value(QStringLiteral("Orvidan/Router")), QStringLiteral("Neu"));
+    setKeychainPassword(QString(), QStringLiteral("Orvidan"), QStringLiteral("Router"));
+    EXPECT_EQ(getKeychainPassword(QStringLiteral("Orvidan"), QStringLiteral("Router")), QString());
 }

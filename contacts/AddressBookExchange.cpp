@@ -1,0 +1,533 @@
+#include "contacts/AddressBookExchange.h"
+
+#include "contacts/AddressBookFields.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
+#include "core/Globals.h"
+#include "core/files/Pictures.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/AttrText.h"
+#include "core/record/ListLink.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "platform/ImageScaling.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+const QString kAbEntries = QStringLiteral("PersAdrArray");
+const QString kAbSync = QStringLiteral("PersSyncAB");
+const QString kAbModified = QStringLiteral("AbbModified");
+const QString kAbName1 = QStringLiteral("Name1");
+const QString kAbName2 = QStringLiteral("Name2");
+const QString kAbMarkerPrefix = QStringLiteral("Orvidan:");
+
+bool abFirmaAlways() { return prefBool(QStringLiteral("AABImmerFirma"), false); }
+bool abRecognizeMarker() { return prefBool(QStringLiteral("RecognizeOtherAABId"), false); }
+
+// The vCard name of the salutation property: "X-" and the identifier of
+// the setting in upper case, dots as hyphens.
+QString salutationPropertyName()
+{
+    const QString id =
+        prefObject(QStringLiteral("AABSalutationProperty"), Value(QStringLiteral("de.orvidan.salutation"))).toString();
+    QString name = QStringLiteral("X-");
+    for (const QChar c : id)
+        name += c.isLetterOrNumber() ? c.toUpper() : QChar(u'-');
+    return name;
+}
+
+// Names of the contact's groups for the note, each cut to its share of 1000 characters.
+QString abGroupNames(ClPerson &store, const Dict &person)
+{
+    const IndexSet set = dicObject(person, QStringLiteral("GroupIdxSet")).toIndexSet();
+    const quint64 count = set ? set.count() : 0;
+    if (count == 0)
+        return {};
+    const qsizetype share = qsizetype(1000 / count) - 2;
+    QStringList names;
+    for (const Value &v : store.groupArray().items()) {
+        const Dict group = v.toDict();
+        if (!dicBool(group, reckey::kDeleted) && set.contains(quint64(dicLong(group, reckey::kLink))))
+            names << dicString(group, QStringLiteral("Name")).left(qMax<qsizetype>(share, 0));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+AddressBookExchange::AddressBookExchange(ClPerson &store, AddressBookFolder &folder) : store_(store), folder_(folder) {}
+
+void AddressBookExchange::markChanged(const Dict &person)
+{
+    if (changed)
+        changed(person);
+    else
+        store_.setChanged(person);
+}
+
+QString AddressBookExchange::markerNumber(const Dict &person, qsizetype entryIdx)
+{
+    return fmt("%@-A%ld", dicString(person, QStringLiteral("Nr")), qint64(entryIdx + 1));
+}
+
+QString AddressBookExchange::markerOfNote(const QString &note)
+{
+    if (!note.startsWith(kAbMarkerPrefix))
+        return {};
+    const QString rest = note.mid(kAbMarkerPrefix.size());
+    const qsizetype comma = rest.indexOf(u',');
+    const qsizetype lineEnd = rest.indexOf(u'\n');
+    qsizetype end = comma < 0 ? rest.size() : comma;
+    if (lineEnd >= 0 && lineEnd < end)
+        end = lineEnd;
+    return rest.left(end).trimmed();
+}
+
+// ---------------------------------------------------------------- import
+
+int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &person, qsizetype idx)
+{
+    const VCard &card = ab->card;
+    const QStringList n = abComponents(card, QStringLiteral("N"), 5);
+    const QStringList org = abComponents(card, QStringLiteral("ORG"), 2);
+    const QString last = n.at(0), first = n.at(1), organisation = org.at(0);
+    const bool company =
+        abFirmaAlways() ||
+        card.firstText(QStringLiteral("KIND")).trimmed().compare(QLatin1String("org"), Qt::CaseInsensitive) == 0;
+    int changes = 0;
+    const auto put = [&](const QString &key, const QString &value) {
+        changes += setPersAdrValue(person, idx, key, value) ? 1 : 0;
+    };
+    put(QStringLiteral("Titel"), n.at(3));
+    const bool named = !first.isEmpty() || !last.isEmpty();
+    const QString personName = first.isEmpty() ? last : fmt("%@<%@", last, first);
+    if (company) {
+        put(kAbName1, organisation);
+        if (named)
+            put(kAbName2, personName);
+    } else {
+        if (named)
+            put(kAbName1, personName);
+        put(kAbName2, organisation);
+    }
+    put(QStringLiteral("Position"), card.firstText(QStringLiteral("TITLE")));
+    put(QStringLiteral("Abteilung"), org.at(1));
+    if (const VCardProperty *adr = abPrimaryAddress(card)) {
+        QStringList a = adr->components();
+        while (a.size() < 7)
+            a << QString();
+        put(QStringLiteral("Strasse"), a.at(2));
+        put(QStringLiteral("PLZ"), a.at(5));
+        put(QStringLiteral("Ort"), a.at(3));
+        put(QStringLiteral("Land"), a.at(6));
+    }
+    put(QStringLiteral("Telefon"), getABPhone(card, PhoneLabel::Work));
+    put(QStringLiteral("Fax"), getABPhone(card, PhoneLabel::Fax));
+    put(QStringLiteral("Privat"), getABPhone(card, PhoneLabel::Home));
+    put(QStringLiteral("Mobil"), getABPhone(card, PhoneLabel::Mobile));
+    put(QStringLiteral("E-Mail"), getABEmails(card));
+    if (const QString salutation = card.firstText(salutationPropertyName()); !salutation.isEmpty())
+        put(QStringLiteral("Anrede"), salutation);
+    if (const QByteArray photo = abPhotoData(card); !photo.isEmpty()) {
+        const QImage image =
+            platform::scaleImage(QImage::fromData(photo), double(prefLong(QStringLiteral("PicPixel"), 128)));
+        const Dict entry = persAdrEntry(person, idx);
+        if (!image.isNull()) {
+            const QByteArray png = abPngBytes(image);
+            if (dicObject(entry, QStringLiteral("Image")).toData() != png) {
+                setDicObject(entry, QStringLiteral("Image"), Value(png));
+                savePicture(entry, image, kPersonPicture, dicLong(person, reckey::kLink),
+                            dicLong(entry, reckey::kLink));
+                ++changes;
+            }
+        }
+    }
+    if (const std::optional<Date> birthday = abParseBday(card.firstText(QStringLiteral("BDAY")))) {
+        const Dict entry = persAdrEntry(person, idx);
+        if (!dicHas(entry, QStringLiteral("Geburtstag")) ||
+            dayNumberOfDate(dicDate(entry, QStringLiteral("Geburtstag"))) != dayNumberOfDate(*birthday)) {
+            setDicDate(entry, QStringLiteral("Geburtstag"), *birthday);
+            ++changes;
+        }
+    }
+    return changes;
+}
+
+int AddressBookExchange::importPersRest(const AddressBookCard *ab, const Dict &person)
+{
+    int changes = 0;
+    const QString url = ab->card.firstText(QStringLiteral("URL"));
+    if (url != dicString(person, QStringLiteral("Url"))) {
+        setDicStr(person, QStringLiteral("Url"), url);
+        ++changes;
+    }
+    QString note = ab->card.firstText(QStringLiteral("NOTE"));
+    if (note.startsWith(kAbMarkerPrefix)) {
+        const qsizetype lineEnd = note.indexOf(u'\n');
+        note = lineEnd < 0 ? QString() : note.mid(lineEnd + 1);
+    }
+    if (note != dicAttrString(person, QStringLiteral("Info")).text) {
+        if (note.isEmpty())
+            person.remove(QStringLiteral("Info"));
+        else
+            setDicObject(person, QStringLiteral("Info"), Value(AttrString{note, {}}));
+        ++changes;
+    }
+    if (changes)
+        protocolLog("importPersRest: Pers-Nr. %@ ist ungleich", dicString(person, QStringLiteral("Nr")));
+    return changes;
+}
+
+Dict AddressBookExchange::importABPerson(AddressBookCard *ab)
+{
+    const QString uid = ab->uid();
+    for (const Value &v : store_.data().items()) {
+        const Dict p = v.toDict();
+        if (!dicBool(p, reckey::kDeleted) && !uid.isEmpty() && getPersABID(p, 0) == uid)
+            return {};
+    }
+    const Dict person = newPersDic(Dict());
+    setPersABID(person, 0, uid);
+    const Dict entry = persAdrEntry(person, 0);
+    const QString kind = ab->card.firstText(QStringLiteral("KIND")).trimmed().toLower();
+    setDicBool(entry, QStringLiteral("IsFirma"), abFirmaAlways() || kind == QLatin1String("org"));
+    importABFields(ab, person, 0);
+    importPersRest(ab, person);
+    setDicDate(entry, kAbModified, Date::fromDateTime(ab->modified()));
+    setDicBool(entry, kAbSync, true);
+    markChanged(person);
+    return person;
+}
+
+qint64 AddressBookExchange::importAll()
+{
+    const ListLinkBatch batch;
+    qint64 present = 0;
+    for (AddressBookCard *card : folder_.people())
+        if (!importABPerson(card))
+            ++present;
+    importAABPersGroups();
+    return present;
+}
+
+void AddressBookExchange::importAABPersGroups()
+{
+    const Array groups = store_.groupArray();
+    bool added = false;
+    for (AddressBookCard *abGroup : folder_.groups()) {
+        const QString name = abGroup->card.firstText(QStringLiteral("FN")).trimmed();
+        if (name.isEmpty())
+            continue;
+        Dict group;
+        for (const Value &v : groups.items())
+            if (!dicBool(v.toDict(), reckey::kDeleted) && dicString(v.toDict(), QStringLiteral("Name")) == name)
+                group = v.toDict();
+        if (!group) {
+            group = Dict::make();
+            setDicLong(group, reckey::kLink,
+                       calcNextListLink(groups, QStringLiteral("Personengruppe"), store_.baseDic()));
+            setDicStr(group, QStringLiteral("Name"), name);
+            setDicDate(group, QStringLiteral("CreateTime"), nowDate());
+            setDicDate(group, QStringLiteral("ChangeTime"), nowDate());
+            setDicBool(group, QStringLiteral("Changed"), true);
+            groups.append(Value(group));
+            orv::markChanged(group, 0);
+            store_.setListChanged(true);
+            added = true;
+        }
+        const quint64 link = quint64(dicLong(group, reckey::kLink));
+        for (const VCardProperty &p : abGroup->card.props) {
+            if (p.name != QLatin1String("MEMBER"))
+                continue;
+            const QString member = p.value.trimmed();
+            for (const Value &v : store_.data().items()) {
+                const Dict person = v.toDict();
+                if (dicBool(person, reckey::kDeleted) || getPersABID(person, 0) != member)
+                    continue;
+                const IndexSet set = dicIndexSet(person, QStringLiteral("GroupIdxSet"));
+                if (!set.contains(link)) {
+                    set.add(link);
+                    markChanged(person);
+                }
+            }
+        }
+    }
+    if (groupsChanged && (added || !folder_.groups().isEmpty()))
+        groupsChanged();
+}
+
+// ---------------------------------------------------------------- export
+
+AddressBookCard *AddressBookExchange::searchAABRecord(const Dict &person, qsizetype idx)
+{
+    if (AddressBookCard *card = folder_.findByUid(getPersABID(person, idx)))
+        return card;
+    if (!abRecognizeMarker())
+        return nullptr;
+    const QString marker = markerNumber(person, idx);
+    for (AddressBookCard *card : folder_.people()) {
+        const QString found = markerOfNote(card->card.firstText(QStringLiteral("NOTE")));
+        if (found.isEmpty() || found != marker)
+            continue;
+        protocolLog("Neue AAB-ID für %@ AAB=%@ OrVi=%@", dicString(persAdrEntry(person, idx), kAbName1), card->uid(),
+                    getPersABID(person, idx));
+        setPersABID(person, idx, card->uid());
+        markChanged(person);
+        return card;
+    }
+    return nullptr;
+}
+
+void AddressBookExchange::writeCard(AddressBookCard *card, const Dict &entry)
+{
+    QString error;
+    const QDateTime rev = folder_.write(card, &error);
+    if (!rev.isValid()) {
+        writeErrors << fmt("%@: %@", card->path, error);
+        return;
+    }
+    // The exact stamp of our own write: a card changed outside afterwards
+    // carries another one, however soon after.
+    if (entry)
+        setDicDate(entry, kAbModified, Date::fromDateTime(rev));
+}
+
+bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withText)
+{
+    const Dict entry = persAdrEntry(person, idx);
+    AddressBookCard *ab = searchAABRecord(person, idx);
+    const bool isNew = !ab;
+    if (isNew)
+        ab = folder_.newPerson();
+    VCard &card = ab->card;
+
+    // Names and organisation.
+    const QString name1 = dicString(entry, kAbName1), name2 = dicString(entry, kAbName2);
+    const bool firma = dicBool(entry, QStringLiteral("IsFirma"));
+    QString first, last, organisation;
+    if (name1.contains(u'<')) {
+        last = name1.section(u'<', 0, 0);
+        first = name1.section(u'<', 1);
+        organisation = name2;
+    } else if (name2.contains(u'<')) {
+        last = name2.section(u'<', 0, 0);
+        first = name2.section(u'<', 1);
+        organisation = name1;
+    } else if (firma) {
+        organisation = name1;
+        last = name2;
+    } else {
+        last = name1;
+        organisation = name2;
+    }
+    QStringList n = abComponents(card, QStringLiteral("N"), 5);
+    n[0] = last;
+    n[1] = first;
+    n[3] = dicString(entry, QStringLiteral("Titel"));
+    card.setRaw(QStringLiteral("N"), VCard::joinComponents(n));
+    const QString department = dicString(entry, QStringLiteral("Abteilung"));
+    card.setRaw(QStringLiteral("ORG"), organisation.isEmpty() && department.isEmpty()
+                                           ? QString()
+                                           : VCard::joinComponents({organisation, department}));
+    const bool showAsCompany = firma && !abFirmaAlways();
+    card.setRaw(QStringLiteral("KIND"), showAsCompany ? QStringLiteral("org") : QStringLiteral("individual"));
+    const QString personName = (first + u' ' + last).trimmed();
+    card.setText(QStringLiteral("FN"), showAsCompany || personName.isEmpty()
+                                           ? (organisation.isEmpty() ? personName : organisation)
+                                           : personName);
+    if (card.firstText(QStringLiteral("FN")).isEmpty())
+        card.setText(QStringLiteral("FN"), nameFirstLast(name1));
+
+    setABHomePage(card, dicString(person, QStringLiteral("Url")));
+    setABPhone(card, PhoneLabel::Work, dicString(entry, QStringLiteral("Telefon")));
+    if (withText)
+        setABPhone(card, PhoneLabel::Fax, dicString(entry, QStringLiteral("Fax")));
+    setABPhone(card, PhoneLabel::Home, dicString(entry, QStringLiteral("Privat")));
+    setABPhone(card, PhoneLabel::Mobile, dicString(entry, QStringLiteral("Mobil")));
+    setABEmails(card, dicString(entry, QStringLiteral("E-Mail")));
+
+    // The work address: replaces the card's work address, else added.
+    const QStringList address = {QString(),
+                                 QString(),
+                                 dicString(entry, QStringLiteral("Strasse")),
+                                 dicString(entry, QStringLiteral("Ort")),
+                                 QString(),
+                                 dicString(entry, QStringLiteral("PLZ")),
+                                 dicString(entry, QStringLiteral("Land"))};
+    setABWorkAddress(card, address);
+
+    const std::optional<Date> birthday = getPersGeburtstag(person, idx);
+    const DayNumber day = dayNumberOfDate(birthday);
+    card.setRaw(QStringLiteral("BDAY"),
+                day == 0 ? QString() : dateOfDayNumber(day).toDateTime().date().toString(QStringLiteral("yyyyMMdd")));
+
+    // The note: the marker with the groups, then (with the text) the contact's info.
+    QString note = kAbMarkerPrefix + markerNumber(person, idx) + QStringLiteral(", ") + abGroupNames(store_, person);
+    if (withText)
+        note += u'\n' + dicAttrString(person, QStringLiteral("Info")).text;
+    card.setText(QStringLiteral("NOTE"), note);
+
+    if (const QString salutation = dicString(entry, QStringLiteral("Anrede")); !salutation.isEmpty())
+        card.setText(salutationPropertyName(), salutation);
+
+    const QImage picture =
+        loadPicture(entry, kPersonPicture, dicLong(person, reckey::kLink), dicLong(entry, reckey::kLink));
+    card.setRaw(QStringLiteral("PHOTO"), picture.isNull() ? QString()
+                                                          : QStringLiteral("data:image/png;base64,") +
+                                                                QString::fromLatin1(abPngBytes(picture).toBase64()));
+    card.setText(QStringLiteral("TITLE"), dicString(entry, QStringLiteral("Position")));
+
+    if (isNew) {
+        setPersABID(person, idx, ab->uid());
+        setDicBool(entry, kAbSync, true);
+        markChanged(person);
+    }
+    writeCard(ab, entry);
+    setCreateAabGroup(person, ab);
+    return isNew;
+}
+
+bool AddressBookExchange::exportAllAnsprechpartner(const Dict &person, bool always, bool withText)
+{
+    const Array entries = dicObject(person, kAbEntries).toArray();
+    if (dicBool(person, reckey::kDeleted) || entries.count() == 0)
+        return false;
+    bool written = false;
+    for (qsizetype i = 0; i < entries.count(); ++i) {
+        const Dict entry = entries.at(i).toDict();
+        if (!always && !dicBool(entry, kAbSync))
+            continue;
+        if (nameFirstLast(dicString(entry, kAbName1)).isEmpty())
+            continue;
+        put_one(person, i, withText);
+        written = true;
+    }
+    return written;
+}
+
+void AddressBookExchange::setCreateAabGroup(const Dict &person, AddressBookCard *ab)
+{
+    const IndexSet set = dicObject(person, QStringLiteral("GroupIdxSet")).toIndexSet();
+    if (!set)
+        return;
+    const QString member = ab->uid();
+    for (const Value &v : store_.groupArray().items()) {
+        const Dict group = v.toDict();
+        if (dicBool(group, reckey::kDeleted) || !set.contains(quint64(dicLong(group, reckey::kLink))))
+            continue;
+        const QString name = dicString(group, QStringLiteral("Name"));
+        AddressBookCard *abGroup = folder_.findByUid(dicString(group, QStringLiteral("AABRecord")));
+        if (!abGroup)
+            abGroup = folder_.findGroup(name);
+        if (!abGroup)
+            abGroup = folder_.newGroup(name);
+        setDicStr(group, QStringLiteral("AABRecord"), abGroup->uid());
+        bool isMember = false;
+        for (const VCardProperty &p : abGroup->card.props)
+            isMember = isMember || (p.name == QLatin1String("MEMBER") && p.value.trimmed() == member);
+        if (isMember)
+            continue;
+        VCardProperty p;
+        p.name = QStringLiteral("MEMBER");
+        p.value = member;
+        abGroup->card.props.append(p);
+        writeCard(abGroup, Dict());
+    }
+}
+
+// ---------------------------------------------------------------- sync
+
+void AddressBookExchange::syncFromAAB()
+{
+    protocolLog(abRecognizeMarker() ? "syncFromAAB ID&Nr Start" : "syncFromAAB only ID Start");
+    struct Slot {
+        Dict person;
+        qsizetype entry;
+    };
+    QHash<QString, Slot> byId, byMarker;
+    for (const Value &v : store_.data().items()) {
+        const Dict person = v.toDict();
+        if (dicBool(person, reckey::kDeleted))
+            continue;
+        const Array entries = dicObject(person, kAbEntries).toArray();
+        for (qsizetype i = 0; i < entries.count(); ++i) {
+            const Dict e = entries.at(i).toDict();
+            if (!dicBool(e, kAbSync) || (dicString(e, kAbName1).isEmpty() && dicString(e, kAbName2).isEmpty()))
+                continue;
+            if (const QString id = getPersABID(person, i); !id.isEmpty() && !byId.contains(id))
+                byId.insert(id, {person, i});
+            if (abRecognizeMarker())
+                byMarker.insert(markerNumber(person, i), {person, i});
+        }
+    }
+    for (AddressBookCard *card : folder_.people()) {
+        const QString uid = card->uid();
+        const QString marker =
+            abRecognizeMarker() ? markerOfNote(card->card.firstText(QStringLiteral("NOTE"))) : QString();
+        std::optional<Slot> found;
+        bool viaMarker = false;
+        if (const auto it = byId.constFind(uid); it != byId.cend()) {
+            found = *it;
+        } else if (const auto m = byMarker.constFind(marker); !marker.isEmpty() && m != byMarker.cend()) {
+            found = *m;
+            viaMarker = true;
+        }
+        if (!found) {
+            if (prefBool(QStringLiteral("ImportNewAABPers"), false))
+                if (const Dict person = importABPerson(card); person && report)
+                    report(fmt("%@ aus Adressbuch importiert",
+                               nameFirstLast(dicString(persAdrEntry(person, 0), kAbName1))));
+            continue;
+        }
+        const Slot slot = *found;
+        const Dict entry = persAdrEntry(slot.person, slot.entry);
+        const Date modified = Date::fromDateTime(card->modified());
+        // Our own write or the last take-over left exactly this stamp.
+        if (dicHas(entry, kAbModified) && dicDate(entry, kAbModified) == modified)
+            continue;
+        int changes = importABFields(card, slot.person, slot.entry);
+        if (slot.entry == 0)
+            changes += importPersRest(card, slot.person);
+        if (viaMarker)
+            setPersABID(slot.person, slot.entry, uid);
+        if (changes > 0 || viaMarker) {
+            const QString debug = g.debug
+                                      ? fmt("(ABB=%@ OrVi=%@) ", AddressBookFolder::revText(card->modified()),
+                                            dicHas(entry, kAbModified)
+                                                ? AddressBookFolder::revText(dicDate(entry, kAbModified).toDateTime())
+                                                : QString())
+                                      : QString();
+            if (report)
+                report(fmt("%@ aus Adressbuch aktualisiert %@%@", nameFirstLast(dicString(entry, kAbName1)), debug,
+                           viaMarker ? QStringLiteral("(ID wurde vom Server geändert)") : QString()));
+            markChanged(slot.person);
+        }
+        setDicDate(entry, kAbModified, modified);
+    }
+    protocolLog("syncFromAAB End");
+}
+
+void AddressBookExchange::removeMirroredGroups()
+{
+    QSet<QString> names;
+    for (const Value &v : store_.groupArray().items())
+        names.insert(dicString(v.toDict(), QStringLiteral("Name")));
+    for (AddressBookCard *group : folder_.groups())
+        if (names.contains(group->card.firstText(QStringLiteral("FN"))))
+            folder_.remove(group);
+    for (const Value &v : store_.groupArray().items())
+        v.toDict().remove(QStringLiteral("AABRecord"));
+}
+
+} // namespace orv

@@ -1,0 +1,78 @@
+#pragma once
+// The exchange of contacts with the address book (a vCard folder): per
+// address entry, linked to one card by the card's UID under this station's
+// key ("ABID", "ABID<n>" on client n). Entries flagged "PersSyncAB" are
+// written whenever their contact is saved and read back when their card
+// changed. The card's REV that our own write produced is kept in the
+// entry's "AbbModified"; a card whose REV differs was changed outside and
+// is taken over. Of a card only what the mapping names is changed; e-mails
+// we did not write and every other property stay. No widgets: the contact
+// list's actions and the picker window call these, and say what happened.
+
+#include "contacts/AddressBookFolder.h"
+#include "core/record/Value.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace orv {
+
+class ClPerson;
+
+class AddressBookExchange {
+public:
+    AddressBookExchange(ClPerson &store, AddressBookFolder &folder);
+
+    // ---- import ----
+    // A new contact from the card; null when a contact is linked to it already.
+    Dict importABPerson(AddressBookCard *card);
+    // The card's values into the entry; the number of values that changed.
+    int importABFields(const AddressBookCard *card, const Dict &person, qsizetype entryIdx);
+    // The website and the note (without its marker line) into the contact.
+    int importPersRest(const AddressBookCard *card, const Dict &person);
+    // Contact groups for the folder's groups (made when missing), and their members.
+    void importAABPersGroups();
+    // Imports every person; the number of those already present.
+    qint64 importAll();
+
+    // ---- export ----
+    // Writes the entries (all, or those that follow the address book) of
+    // the contact; true when one was written.
+    bool exportAllAnsprechpartner(const Dict &person, bool always, bool withText);
+    // Writes one entry; true when its card was new.
+    bool put_one(const Dict &person, qsizetype entryIdx, bool withText);
+    // The entry's card: by this station's id, or (with "RecognizeOtherAABId")
+    // by the marker in the card's note.
+    AddressBookCard *searchAABRecord(const Dict &person, qsizetype entryIdx);
+
+    // ---- sync and reset ----
+    // Takes over the cards changed outside (and, with "ImportNewAABPers",
+    // imports unknown persons); lines for the message window go to report.
+    void syncFromAAB();
+    // Removes the group cards named like a contact group.
+    void removeMirroredGroups();
+
+    // The marker number of the entry: "<Nr>-A<index + 1>".
+    static QString markerNumber(const Dict &person, qsizetype entryIdx);
+    // The text after "Orvidan:" up to the first ",", empty without the marker.
+    static QString markerOfNote(const QString &note);
+
+    // Says what the exchange did (the message window in the program).
+    std::function<void(const QString &line)> report;
+    // A contact changed (marked changed without export).
+    std::function<void(const Dict &person)> changed;
+    // The contact groups changed (the list's filter menu).
+    std::function<void()> groupsChanged;
+    // A card that could not be written: path and reason.
+    QStringList writeErrors;
+
+private:
+    void writeCard(AddressBookCard *card, const Dict &entry);
+    void setCreateAabGroup(const Dict &person, AddressBookCard *card);
+    void markChanged(const Dict &person);
+
+    ClPerson &store_;
+    AddressBookFolder &folder_;
+};
+
+} // namespace orv

@@ -1,0 +1,158 @@
+#include "contacts/AddressBookFolder.h"
+
+#include "core/files/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace orv {
+
+bool AddressBookCard::isGroup() const
+{
+    return card.firstText(QStringLiteral("KIND")).trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
+}
+
+QDateTime AddressBookCard::modified() const
+{
+    const QDateTime rev = AddressBookFolder::parseRev(card.firstText(QStringLiteral("REV")));
+    return rev.isValid() ? rev : fileTime.toUTC();
+}
+
+AddressBookFolder::AddressBookFolder(const QString &path) : path_(path) {}
+
+bool AddressBookFolder::usable() const
+{
+    const QFileInfo info(path_);
+    return info.isDir() && info.isWritable();
+}
+
+void AddressBookFolder::load(QStringList *skipped)
+{
+    cards_.clear();
+    const QDir dir(path_);
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name)) {
+        QFile file(info.filePath());
+        QString why;
+        std::optional<QList<VCard>> cards;
+        if (file.open(QIODevice::ReadOnly))
+            cards = VCard::parseAll(QString::fromUtf8(file.readAll()), &why);
+        else
+            why = file.errorString();
+        // One person or group a file: a file of several cards is another tool's export.
+        if (cards && cards->size() != 1) {
+            cards.reset();
+            why = QStringLiteral("mehr als eine vCard in der Datei");
+        }
+        if (!cards) {
+            if (skipped)
+                *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
+            continue;
+        }
+        auto card = std::make_unique<AddressBookCard>();
+        card->path = info.filePath();
+        card->card = cards->first();
+        card->fileTime = info.lastModified();
+        cards_.push_back(std::move(card));
+    }
+}
+
+QList<AddressBookCard *> AddressBookFolder::people()
+{
+    QList<AddressBookCard *> out;
+    for (const auto &c : cards_)
+        if (!c->isGroup())
+            out << c.get();
+    return out;
+}
+
+QList<AddressBookCard *> AddressBookFolder::groups()
+{
+    QList<AddressBookCard *> out;
+    for (const auto &c : cards_)
+        if (c->isGroup())
+            out << c.get();
+    return out;
+}
+
+AddressBookCard *AddressBookFolder::findByUid(const QString &uid)
+{
+    if (uid.isEmpty())
+        return nullptr;
+    for (const auto &c : cards_)
+        if (c->uid() == uid)
+            return c.get();
+    return nullptr;
+}
+
+AddressBookCard *AddressBookFolder::findGroup(const QString &name)
+{
+    for (AddressBookCard *c : groups())
+        if (c->card.firstText(QStringLiteral("FN")) == name)
+            return c;
+    return nullptr;
+}
+
+AddressBookCard *AddressBookFolder::add(const QString &kind)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto card = std::make_unique<AddressBookCard>();
+    card->path = QDir(path_).filePath(id + QStringLiteral(".vcf"));
+    card->card.setRaw(QStringLiteral("VERSION"), QStringLiteral("4.0"));
+    card->card.setRaw(QStringLiteral("UID"), QStringLiteral("urn:uuid:") + id);
+    card->card.setRaw(QStringLiteral("KIND"), kind);
+    cards_.push_back(std::move(card));
+    return cards_.back().get();
+}
+
+AddressBookCard *AddressBookFolder::newPerson() { return add(QStringLiteral("individual")); }
+
+AddressBookCard *AddressBookFolder::newGroup(const QString &name)
+{
+    AddressBookCard *c = add(QStringLiteral("group"));
+    c->card.setText(QStringLiteral("FN"), name);
+    return c;
+}
+
+QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    card->card.setRaw(QStringLiteral("REV"), revText(now));
+    if (replaceFileAtomically(card->path, card->card.serialize().toUtf8(), error) != 0)
+        return {};
+    card->fileTime = now;
+    return now;
+}
+
+bool AddressBookFolder::remove(AddressBookCard *card)
+{
+    const bool removed = QFile::remove(card->path);
+    std::erase_if(cards_, [card](const std::unique_ptr<AddressBookCard> &c) { return c.get() == card; });
+    return removed;
+}
+
+QString AddressBookFolder::revText(const QDateTime &utc)
+{
+    return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QDateTime AddressBookFolder::parseRev(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format :
+         {"yyyyMMdd'T'HHmmss'Z'", "yyyy-MM-dd'T'HH:mm:ss'Z'", "yyyyMMdd'T'HHmmss", "yyyy-MM-dd'T'HH:mm:ss"}) {
+        QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (d.isValid()) {
+            d.setTimeZone(QTimeZone::utc());
+            return d;
+        }
+    }
+    // Other forms (with fractions or offsets) through the ISO reader.
+    QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+    return iso.isValid() ? iso.toUTC() : QDateTime();
+}
+
+} // namespace orv

@@ -1,0 +1,66 @@
+#pragma once
+// The address book the contacts are exchanged with: a folder of vCard files
+// (one ".vcf" per person or group), the form the Linux contact tools share
+// and that CardDAV tools keep in step with a server. A person is a card
+// without KIND or with KIND individual or org; a group is a card with
+// KIND:group whose MEMBER values are the members' UIDs. Every card is
+// written atomically with a fresh REV; what a card held that the program
+// does not write stays as it was.
+
+#include "contacts/VCard.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+struct AddressBookCard {
+    QString path;
+    VCard card;
+    QDateTime fileTime; // the file's modification time, for cards without REV
+
+    bool isGroup() const;
+    QString uid() const { return card.firstText(QStringLiteral("UID")); }
+    // REV, or the file's time when the card has none; UTC.
+    QDateTime modified() const;
+};
+
+class AddressBookFolder {
+public:
+    explicit AddressBookFolder(const QString &path);
+
+    const QString &path() const { return path_; }
+    // Whether the folder exists and takes new files.
+    bool usable() const;
+    // Reads every ".vcf" of the folder anew. A file that holds no vCard is
+    // left out; its name and the reason go into *skipped.
+    void load(QStringList *skipped);
+
+    QList<AddressBookCard *> people();
+    QList<AddressBookCard *> groups();
+    AddressBookCard *findByUid(const QString &uid);
+    AddressBookCard *findGroup(const QString &name);
+    // A new card (not written yet) with a fresh UID and its file name.
+    AddressBookCard *newPerson();
+    AddressBookCard *newGroup(const QString &name);
+    // Writes the card with REV set to now (whole seconds, UTC); the REV
+    // written, or an invalid time with *error on failure.
+    QDateTime write(AddressBookCard *card, QString *error = nullptr);
+    // Deletes the card's file and forgets the card.
+    bool remove(AddressBookCard *card);
+
+    static QString revText(const QDateTime &utc);
+    static QDateTime parseRev(const QString &text);
+
+private:
+    AddressBookCard *add(const QString &kind);
+
+    QString path_;
+    std::vector<std::unique_ptr<AddressBookCard>> cards_;
+};
+
+} // namespace orv

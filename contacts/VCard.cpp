@@ -1,0 +1,281 @@
+#include "contacts/VCard.h"
+
+namespace orv {
+
+namespace {
+
+// Splits at the separator outside backslash escapes and double quotes.
+QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size() && !quoted) {
+            current += c;
+            current += text.at(++i);
+        } else if (quotes && c == u'"') {
+            quoted = !quoted;
+            current += c;
+        } else if (c == separator && !quoted) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+QString vcardUnquoted(const QString &value)
+{
+    return value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') ? value.mid(1, value.size() - 2) : value;
+}
+
+// Folds a content line at 75 octets without cutting a UTF-8 sequence.
+QString vcardFoldLine(const QString &line)
+{
+    QString out;
+    int octets = 0;
+    for (const QChar c : line) {
+        const int size = c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3);
+        if (octets + size > 75 && !c.isLowSurrogate()) {
+            out += QStringLiteral("\r\n ");
+            octets = 1;
+        }
+        out += c;
+        octets += size;
+    }
+    return out;
+}
+
+std::optional<VCardProperty> vcardParseLine(const QString &line)
+{
+    // The name and parameters end at the first ":" outside quotes.
+    qsizetype colon = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == u'"')
+            quoted = !quoted;
+        else if (line.at(i) == u':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon <= 0)
+        return std::nullopt;
+    VCardProperty p;
+    p.value = line.mid(colon + 1);
+    const QStringList head = vcardSplit(line.left(colon), u';', true);
+    QString name = head.first();
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) {
+        p.group = name.left(dot);
+        name = name.mid(dot + 1);
+    }
+    p.name = name.trimmed().toUpper();
+    if (p.name.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 1; i < head.size(); ++i) {
+        const qsizetype eq = head.at(i).indexOf(u'=');
+        if (eq < 0) // vCard 3.0 shorthand: "TEL;WORK:" is TYPE=WORK
+            p.params.append({QStringLiteral("TYPE"), head.at(i)});
+        else
+            p.params.append({head.at(i).left(eq).trimmed().toUpper(), vcardUnquoted(head.at(i).mid(eq + 1))});
+    }
+    return p;
+}
+
+} // namespace
+
+QStringList VCardProperty::types() const
+{
+    QStringList out;
+    for (const auto &[n, v] : params)
+        if (n == QLatin1String("TYPE"))
+            for (const QString &t : v.split(u',', Qt::SkipEmptyParts))
+                out << t.trimmed().toLower();
+    return out;
+}
+
+QString VCardProperty::param(const QString &n) const
+{
+    for (const auto &[key, v] : params)
+        if (key == n)
+            return v;
+    return {};
+}
+
+void VCardProperty::setParam(const QString &n, const QString &v)
+{
+    removeParam(n);
+    params.append({n, v});
+}
+
+void VCardProperty::removeParam(const QString &n)
+{
+    params.removeIf([&n](const std::pair<QString, QString> &p) { return p.first == n; });
+}
+
+QString VCardProperty::text() const { return VCard::unescapeText(value); }
+
+QStringList VCardProperty::components() const
+{
+    QStringList out;
+    for (const QString &part : vcardSplit(value, u';', false))
+        out << VCard::unescapeText(part);
+    return out;
+}
+
+std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
+{
+    // Unfold: a line break followed by a blank or a tab continues the line.
+    QString unfolded = text;
+    unfolded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unfolded.replace(QStringLiteral("\n "), QString());
+    unfolded.replace(QStringLiteral("\n\t"), QString());
+    QList<VCard> cards;
+    std::optional<VCard> current;
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    for (const QString &raw : unfolded.split(u'\n')) {
+        const QString line = raw.trimmed().isEmpty() ? QString() : raw;
+        if (line.isEmpty())
+            continue;
+        const std::optional<VCardProperty> p = vcardParseLine(line);
+        if (!p)
+            return fail(QStringLiteral("Zeile ohne Doppelpunkt: %1").arg(line.left(40)));
+        if (p->name == QLatin1String("BEGIN") &&
+            p->value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+            if (current)
+                return fail(QStringLiteral("BEGIN:VCARD ohne vorheriges END"));
+            current = VCard();
+        } else if (p->name == QLatin1String("END")) {
+            if (!current)
+                return fail(QStringLiteral("END ohne BEGIN:VCARD"));
+            if (!current->first(QStringLiteral("FN")) && !current->first(QStringLiteral("N")))
+                return fail(QStringLiteral("vCard ohne Namen"));
+            cards.append(*current);
+            current.reset();
+        } else if (!current) {
+            return fail(QStringLiteral("Eigenschaft außerhalb von BEGIN:VCARD"));
+        } else {
+            current->props.append(*p);
+        }
+    }
+    if (current)
+        return fail(QStringLiteral("END:VCARD fehlt"));
+    if (cards.isEmpty())
+        return fail(QStringLiteral("keine vCard"));
+    return cards;
+}
+
+QString VCard::serialize() const
+{
+    QString out = QStringLiteral("BEGIN:VCARD\r\n");
+    bool hasVersion = false;
+    for (const VCardProperty &p : props)
+        hasVersion = hasVersion || p.name == QLatin1String("VERSION");
+    if (!hasVersion)
+        out += QStringLiteral("VERSION:4.0\r\n");
+    for (const VCardProperty &p : props) {
+        QString line = p.group.isEmpty() ? p.name : p.group + u'.' + p.name;
+        for (const auto &[n, v] : p.params) {
+            const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
+            line += u';' + n + u'=' + (quote ? u'"' + v + u'"' : v);
+        }
+        line += u':' + p.value;
+        out += vcardFoldLine(line) + QStringLiteral("\r\n");
+    }
+    out += QStringLiteral("END:VCARD\r\n");
+    return out;
+}
+
+VCardProperty *VCard::first(const QString &name)
+{
+    for (VCardProperty &p : props)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+const VCardProperty *VCard::first(const QString &name) const
+{
+    for (const VCardProperty &p : props)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+QString VCard::firstText(const QString &name) const
+{
+    const VCardProperty *p = first(name);
+    return p ? p->text() : QString();
+}
+
+void VCard::setRaw(const QString &name, const QString &value)
+{
+    if (value.isEmpty()) {
+        removeAll(name);
+        return;
+    }
+    if (VCardProperty *p = first(name)) {
+        p->value = value;
+        return;
+    }
+    VCardProperty p;
+    p.name = name;
+    p.value = value;
+    props.append(p);
+}
+
+void VCard::removeAll(const QString &name)
+{
+    props.removeIf([&name](const VCardProperty &p) { return p.name == name; });
+}
+
+QString VCard::escapeText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u',' || c == u';')
+            out += u'\\';
+        if (c == u'\n') {
+            out += QStringLiteral("\\n");
+            continue;
+        }
+        if (c == u'\r')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QString VCard::unescapeText(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar n = text.at(++i);
+            out += (n == u'n' || n == u'N') ? QChar(u'\n') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString VCard::joinComponents(const QStringList &components)
+{
+    QStringList escaped;
+    for (const QString &c : components)
+        escaped << escapeText(c);
+    return escaped.join(u';');
+}
+
+} // namespace orv

@@ -1,0 +1,274 @@
+#include "contacts/ui/AddressBookActions.h"
+
+#include "contacts/AddressBookExchange.h"
+#include "contacts/AddressBookFolder.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClAddressBook.h"
+#include "contacts/ui/ClPersonList.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/text/Format.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClTimebarWindow.h"
+#include "framework/ui/MarkedActions.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
+
+namespace orv {
+
+namespace {
+const QString kFolderPref = QStringLiteral("AdressbuchOrdner");
+const QString kReasonImport = QStringLiteral("möchte Kontakte aus dem Adressbuch importieren");
+const QString kReasonExport = QStringLiteral("möchte Kontakte im Adressbuch speichern");
+const QString kReasonOne = QStringLiteral("möchte eine Person im Adressbuch speichern");
+const QString kReasonSync = QStringLiteral("möchte Kontakte mit dem Adressbuch abgleichen");
+
+void showAbProgress(const QString &text, bool show)
+{
+    if (const ClPerson *store = ClPerson::adr4c(); store && store->hooks.progress)
+        store->hooks.progress(text, show);
+}
+} // namespace
+
+AddressBookActions::AddressBookActions(ClPersonList *list) : QObject(list), list_(list)
+{
+    QMenu *menu = list->contextMenu;
+    menu->addSeparator();
+    const auto add = [this, menu](const QString &title, const QString &name, auto action) {
+        menu->addAction(title, this, action)->setObjectName(name);
+    };
+    add(QStringLiteral("Aus dem Adressbuch importieren …"), QStringLiteral("importAAB"), [this] { importAAB(); });
+    add(QStringLiteral("Markierte ins Adressbuch exportieren …"), QStringLiteral("exportAAB"), [this] { exportAAB(); });
+    add(QStringLiteral("Mit dem Adressbuch abgleichen"), QStringLiteral("syncFromAAB"), [this] { syncFromAAB(true); });
+    add(QStringLiteral("Adressbuch-Verknüpfung der Markierten lösen …"), QStringLiteral("clearAABSyncFlags"),
+        [this] { clearAABSyncFlags(); });
+    list->listWideItems << QStringLiteral("importAAB") << QStringLiteral("syncFromAAB");
+}
+
+AddressBookActions::~AddressBookActions() { delete picker_; }
+
+QString AddressBookActions::folderPath()
+{
+    const QString chosen = prefObject(kFolderPref, Value()).toString();
+    if (!chosen.isEmpty())
+        return chosen;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
+}
+
+bool AddressBookActions::openAddressBook(const QString &reason)
+{
+    const QString path = folderPath();
+    // The default folder is made at its first use; a chosen one must be there.
+    if (prefObject(kFolderPref, Value()).toString().isEmpty())
+        QDir().mkpath(path);
+    if (!folder_ || folder_->path() != path) {
+        exchange_.reset();
+        folder_ = std::make_unique<AddressBookFolder>(path);
+    }
+    if (!folder_->usable()) {
+        errorBox(fmt("%@ %@||Der Adressbuch-Ordner „%@“ fehlt oder ist nicht beschreibbar.||Sie können den Ordner in "
+                     "den Einstellungen unter „Kontakte“ wählen.",
+                     g.displayName, localized(reason), path));
+        return false;
+    }
+    QStringList skipped;
+    folder_->load(&skipped);
+    for (const QString &file : skipped)
+        errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
+    return true;
+}
+
+bool AddressBookActions::hasPeople()
+{
+    AddressBookFolder folder(folderPath());
+    if (!folder.usable())
+        return false;
+    folder.load(nullptr);
+    return !folder.people().isEmpty();
+}
+
+AddressBookExchange &AddressBookActions::exchange()
+{
+    if (!exchange_) {
+        exchange_ = std::make_unique<AddressBookExchange>(*ClPerson::adr4c(), *folder_);
+        exchange_->report = [](const QString &line) { errList(line); };
+        exchange_->changed = [this](const Dict &person) { list_->setChanged(person); };
+        exchange_->groupsChanged = [this] { groupsChanged(); };
+    }
+    exchange_->writeErrors.clear();
+    return *exchange_;
+}
+
+bool AddressBookActions::syncOn() const
+{
+    return prefBool(prefLong(QStringLiteral("ClientServer"), 0) < 2 ? QStringLiteral("SyncServerAAB")
+                                                                    : QStringLiteral("SyncClientAAB"),
+                    false);
+}
+
+void AddressBookActions::groupsChanged()
+{
+    list_->reload();
+    Q_EMIT list_->groupsChanged();
+}
+
+void AddressBookActions::reportWriteErrors()
+{
+    if (!exchange_ || exchange_->writeErrors.isEmpty())
+        return;
+    errorBox(fmt("|Adressbuch-Einträge konnten nicht geschrieben werden:||%@", exchange_->writeErrors.join(u'|')));
+    exchange_->writeErrors.clear();
+}
+
+// ---------------------------------------------------------------- import
+
+void AddressBookActions::importAdressbook(bool ask)
+{
+    if (!ClPerson::adr4c() || !openAddressBook(kReasonImport))
+        return;
+    if (ask) {
+        const int answer = askBox(QStringLiteral("||Nur ausgewählte Datensätze importieren ?"),
+                                  QStringLiteral("Abbruch"), QStringLiteral("Auswählen"), QStringLiteral("Alle"));
+        if (answer == 1)
+            return;
+        if (answer == 2) {
+            picker()->waitingEditor = nullptr;
+            picker()->showABWindow(*folder_);
+            exchange().importAABPersGroups();
+            return;
+        }
+    }
+    const qint64 present = exchange().importAll();
+    list_->calcDisp(0);
+    if (present != 0)
+        errorBox(fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
+}
+
+void AddressBookActions::importChosen(const QStringList &uids)
+{
+    if (!folder_)
+        return;
+    qint64 present = 0;
+    for (const QString &uid : uids)
+        if (AddressBookCard *card = folder_->findByUid(uid); card && !exchange().importABPerson(card))
+            ++present;
+    list_->calcDisp(0);
+    if (present != 0)
+        errorBox(fmt("%ld Datensätze waren schon vorhanden", present));
+    exchange().importAABPersGroups();
+}
+
+ClAddressBook *AddressBookActions::picker()
+{
+    if (!picker_) {
+        picker_ = new ClAddressBook();
+        picker_->importPersons = [this](const QStringList &uids) { importChosen(uids); };
+        picker_->waitingEditor = nullptr;
+    }
+    return picker_;
+}
+
+void AddressBookActions::pickForEditor(const std::function<void(const QString &uid)> &setId)
+{
+    if (!openAddressBook(kReasonOne))
+        return;
+    picker()->waitingEditor = setId;
+    picker()->showABWindow(*folder_);
+}
+
+// ---------------------------------------------------------------- export
+
+void AddressBookActions::exportAAB()
+{
+    const QList<Dict> persons = markedRecords(*list_);
+    if (persons.isEmpty() || !openAddressBook(kReasonExport))
+        return;
+    if (!askYes(fmt("%ld Datensätze ins Adressbuch kopieren?", qint64(persons.size()))))
+        return;
+    showAbProgress(fmt("%ld Adressen ins Adressbuch exportieren", qint64(persons.size())), true);
+    quint64 lastAdvance = msTimer();
+    for (qsizetype i = 0; i < persons.size(); ++i) {
+        exchange().exportAllAnsprechpartner(persons.at(i), true, true);
+        if (theApp && theApp->timebar && msTimer() - lastAdvance >= 501) {
+            theApp->timebar->doTimebar(long((i + 1) * ClTimebarWindow::kWhole / persons.size()));
+            lastAdvance = msTimer();
+        }
+    }
+    showAbProgress(QStringLiteral("Adressen sind exportiert"), false);
+    reportWriteErrors();
+    list_->redrawTable();
+}
+
+void AddressBookActions::exportContact(const Dict &person)
+{
+    if (!syncOn() || !openAddressBook(kReasonOne))
+        return;
+    exchange().exportAllAnsprechpartner(person, false, true);
+    reportWriteErrors();
+}
+
+// ---------------------------------------------------------------- sync and reset
+
+void AddressBookActions::syncFromAAB(bool showError)
+{
+    if (!syncOn()) {
+        if (showError)
+            errorBox(QStringLiteral("Bitte schalten Sie erst den Abgleich mit dem Adressbuch in den Einstellungen an"));
+        return;
+    }
+    if (!openAddressBook(kReasonSync))
+        return;
+    exchange().syncFromAAB();
+    list_->calcDisp(0);
+}
+
+void AddressBookActions::syncAfterLoad()
+{
+    if (!syncOn())
+        return;
+    showAbProgress(QStringLiteral("Personen mit dem Adressbuch abgleichen"), true);
+    syncFromAAB(false);
+    showAbProgress(QStringLiteral("Personen wurden mit dem Adressbuch abgeglichen"), false);
+}
+
+void AddressBookActions::clearAABSyncFlags()
+{
+    const QList<Dict> persons = markedRecords(*list_);
+    if (persons.isEmpty())
+        return;
+    const bool swap = prefBool(QStringLiteral("AABImmerFirma"), false);
+    const QString question = swap ? QStringLiteral("Name1 und Name2 von allen markierten Personen tauschen und auf "
+                                                   "Firma setzen?")
+                                  : QStringLiteral("Sync mit AB-Flags von allen markierten Datensätzen löschen?");
+    if (askBox(question, QStringLiteral("Abbrechen"), QString(),
+               swap ? QStringLiteral("Tauschen") : QStringLiteral("Löschen")) != 2)
+        return;
+    for (const Dict &p : persons) {
+        for (const Value &v : dicObject(p, QStringLiteral("PersAdrArray")).toArray().items()) {
+            const Dict e = v.toDict();
+            if (swap) {
+                const QString one = dicString(e, QStringLiteral("Name1"));
+                setDicStr(e, QStringLiteral("Name1"), dicString(e, QStringLiteral("Name2")));
+                setDicStr(e, QStringLiteral("Name2"), one);
+                setDicBool(e, QStringLiteral("IsFirma"), true);
+            } else {
+                e.remove(QStringLiteral("PersSyncAB"));
+            }
+        }
+        list_->setChanged(p);
+    }
+    list_->calcDisp(0);
+    if (!swap && openAddressBook(kReasonExport))
+        exchange().removeMirroredGroups();
+}
+
+} // namespace orv

@@ -1,0 +1,62 @@
+#pragma once
+// The contact list's exchange with the address book (a folder of vCard
+// files, the preference "AdressbuchOrdner"): import of all or of chosen
+// persons, export of the marked contacts, the sync of changed cards, the
+// reset of the links, the picker window, and the hooks the contact store
+// and the editor call (export at saving, sync after loading, linking an
+// entry to a chosen person). Made by the start-up beside the contact list.
+
+#include "core/record/Value.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class AddressBookExchange;
+class AddressBookFolder;
+class ClAddressBook;
+class ClPersonList;
+
+class AddressBookActions : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressBookActions(ClPersonList *list);
+    ~AddressBookActions() override;
+
+    // The folder of the preference, or the default one under the user's data folder.
+    static QString folderPath();
+    // Reads the folder; false after the message when it is missing or not writable.
+    bool openAddressBook(const QString &reason);
+    // Whether the folder holds a person (the firm start's import offer).
+    bool hasPeople();
+
+    void importAAB() { importAdressbook(true); }
+    void importAdressbook(bool ask);
+    void exportAAB();
+    void syncFromAAB(bool showError);
+    void clearAABSyncFlags();
+
+    // The store's hooks: a changed contact's entries out, changed cards in.
+    void exportContact(const Dict &person);
+    void syncAfterLoad();
+    // The editor links its entry: the picker for one person, whose UID goes to setId.
+    void pickForEditor(const std::function<void(const QString &uid)> &setId);
+
+    ClAddressBook *picker();
+
+private:
+    bool syncOn() const;
+    AddressBookExchange &exchange();
+    void importChosen(const QStringList &uids);
+    void groupsChanged();
+    void reportWriteErrors();
+
+    ClPersonList *list_;
+    std::unique_ptr<AddressBookFolder> folder_;
+    std::unique_ptr<AddressBookExchange> exchange_;
+    ClAddressBook *picker_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,146 @@
+// The address book from the contact list on the demo firm: a vCard folder
+// chosen in the preferences, its persons imported (all, then one through
+// the picker), the marked contact exported, the sync refused while it is
+// switched off.
+
+#include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClAddressBook.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+void writeCard(const QString &path, const QString &uid, const QString &last, const QString &first)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:%1\r\nFN:%3 %2\r\nN:%2;%3;;;\r\n"
+                           "EMAIL;TYPE=work:%3@example.org\r\nEND:VCARD\r\n")
+                .arg(uid, last, first)
+                .toUtf8());
+}
+
+int rowOfName(ClPersonList *list, const QString &stored)
+{
+    for (qsizetype row = 0; row < list->numberOfRows(); ++row)
+        if (getPersName1Raw(list->rowRecord(row), 0) == stored)
+            return int(row);
+    return -1;
+}
+
+} // namespace
+
+TEST_F(AppTest, TheContactListExchangesWithTheAddressBookFolder)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    writeCard(book.filePath(QStringLiteral("a.vcf")), QStringLiteral("urn:uuid:a"), QStringLiteral("Ahrens"),
+              QStringLiteral("Anke"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+
+    boxes.expect(QStringLiteral("Nur ausgewählte Datensätze importieren"), QStringLiteral("Alle"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("importAAB"));
+    const int anke = rowOfName(contacts, QStringLiteral("Ahrens<Anke"));
+    ASSERT_GE(anke, 0) << "the person was not imported";
+    EXPECT_EQ(getPersAdrValue(contacts->rowRecord(anke), QStringLiteral("E-Mail"), 0),
+              QStringLiteral("Anke@example.org"));
+
+    // One more person, chosen in the picker.
+    writeCard(book.filePath(QStringLiteral("b.vcf")), QStringLiteral("urn:uuid:b"), QStringLiteral("Brandt"),
+              QStringLiteral("Bea"));
+    boxes.expect(QStringLiteral("Nur ausgewählte Datensätze importieren"), QStringLiteral("Auswählen"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("importAAB"));
+    auto *picker = visibleWindow<ClAddressBook>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->button->text(), QStringLiteral("Importieren"));
+    const auto items = picker->peoplePickerView->findItems(QStringLiteral("Bea Brandt"), Qt::MatchStartsWith);
+    ASSERT_EQ(items.size(), 1);
+    items.first()->setSelected(true);
+    picker->button->click();
+    EXPECT_GE(rowOfName(contacts, QStringLiteral("Brandt<Bea")), 0);
+    picker->close();
+
+    // The marked contact goes back into its card with the program's values.
+    const int row = rowOfName(contacts, QStringLiteral("Ahrens<Anke"));
+    setDicStr(persAdrEntry(contacts->rowRecord(row), 0), QStringLiteral("Telefon"), QStringLiteral("040 123"));
+    boxes.expect(QStringLiteral("1 Datensätze ins Adressbuch kopieren?"), QStringLiteral("Return"));
+    chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
+    QFile card(book.filePath(QStringLiteral("a.vcf")));
+    ASSERT_TRUE(card.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(card.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("TEL;TYPE=\"work,voice\":040 123"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Orvidan:"))) << qPrintable(text);
+
+    boxes.expect(QStringLiteral("Bitte schalten Sie erst den Abgleich"), QStringLiteral("OK"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("syncFromAAB"));
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// The editor's address-book box with sync on: the entry is linked to a
+// person chosen in the picker, and OK writes the contact into that card.
+TEST_F(AppTest, TheEditorLinksItsEntryAndItsSaveWritesTheCard)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    writeCard(book.filePath(QStringLiteral("c.vcf")), QStringLiteral("urn:uuid:c"), QStringLiteral("Clausen"),
+              QStringLiteral("Carla"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    // A contact whose names draw no notice about swapped name lines.
+    int row = -1;
+    for (qsizetype r = 0; r < contacts->numberOfRows() && row < 0; ++r) {
+        const Dict e = persAdrEntry(contacts->rowRecord(r), 0);
+        const bool firma = dicBool(e, QStringLiteral("IsFirma"));
+        if (!dicBool(e, QStringLiteral("PersSyncAB")) &&
+            !(firma ? dicString(e, QStringLiteral("Name1")) : dicString(e, QStringLiteral("Name2"))).contains(u'<'))
+            row = int(r);
+    }
+    ASSERT_GE(row, 0);
+    const Dict person = contacts->rowRecord(row);
+    doubleClickRow(contacts->listView(), row);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+
+    boxes.expect(QStringLiteral("Mit vorhandenem Adressbuch-Datensatz verknüpfen"), QStringLiteral("Verknüpfen"));
+    editor->syncAbCheck->click();
+    auto *picker = visibleWindow<ClAddressBook>();
+    ASSERT_NE(picker, nullptr) << "no picker for the link";
+    EXPECT_EQ(picker->button->text(), QStringLiteral("Verknüpfen"));
+    ASSERT_EQ(picker->peoplePickerView->count(), 1);
+    picker->peoplePickerView->item(0)->setSelected(true);
+    picker->button->click();
+    EXPECT_EQ(getPersABID(person, 0), QStringLiteral("urn:uuid:c"));
+
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    QFile card(book.filePath(QStringLiteral("c.vcf")));
+    ASSERT_TRUE(card.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(card.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Orvidan:") + dicString(person, QStringLiteral("Nr")) +
+                              QStringLiteral("-A1")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Clausen"))) << "the contact's names replaced the card's";
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}

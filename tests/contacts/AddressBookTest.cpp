@@ -1,0 +1,239 @@
+// The exchange with a vCard folder: contacts written and read back field by
+// field, a card edited outside taken over without losing what the program
+// did not write, our own write not coming back as a change, groups, and a
+// broken file reported and skipped.
+
+#include "contacts/AddressBookExchange.h"
+#include "contacts/AddressBookFolder.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "tests/contacts/PersonFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct AddressBookTest : PersonFixture {
+    void SetUp() override
+    {
+        PersonFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folder = std::make_unique<AddressBookFolder>(dir.path());
+        exchange = std::make_unique<AddressBookExchange>(*ClPerson::adr4c(), *folder);
+        exchange->report = [this](const QString &line) { reports << line; };
+    }
+    // Reads the folder anew, as the next run of the program would.
+    void reload()
+    {
+        skipped.clear();
+        folder->load(&skipped);
+    }
+    QString fileText(const AddressBookCard *card) const
+    {
+        QFile f(card->path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    }
+    void writeFile(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    static QByteArray png(QColor color)
+    {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        image.save(&b, "PNG");
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AddressBookFolder> folder;
+    std::unique_ptr<AddressBookExchange> exchange;
+    QStringList reports, skipped;
+};
+
+const char *const kEntryKeys[] = {"Name1", "Name2",   "Titel", "Position", "Abteilung", "Strasse", "PLZ",   "Ort",
+                                  "Land",  "Telefon", "Fax",   "Privat",   "Mobil",     "E-Mail",  "Anrede"};
+
+} // namespace
+
+// A table of contacts written to cards and read back into empty contacts:
+// every mapped value, umlauts, the company flag, two e-mails, the picture,
+// the birthday and the note after its marker line come back as they were.
+TEST_F(AddressBookTest, ContactsWrittenAndReadBack)
+{
+    const Dict firm = person(1, QStringLiteral("10025"), QStringLiteral("Müller & Söhne GmbH"),
+                             {{"Url", Value(QStringLiteral("https://mueller.example"))},
+                              {"Info", Value(AttrString{QStringLiteral("Liefert dienstags.\nTor 3"), {}})}},
+                             {{"Name2", Value(QStringLiteral("Meier<Hans"))},
+                              {"IsFirma", Value(true)},
+                              {"Titel", Value(QStringLiteral("Dr."))},
+                              {"Position", Value(QStringLiteral("Einkäufer"))},
+                              {"Abteilung", Value(QStringLiteral("Einkauf"))},
+                              {"Strasse", Value(QStringLiteral("Königsallee 1; Hof"))},
+                              {"PLZ", Value(QStringLiteral("40212"))},
+                              {"Ort", Value(QStringLiteral("Düsseldorf"))},
+                              {"Land", Value(QStringLiteral("Deutschland"))},
+                              {"Telefon", Value(QStringLiteral("0211 12345"))},
+                              {"Fax", Value(QStringLiteral("0211 12346"))},
+                              {"Mobil", Value(QStringLiteral("0171 555"))},
+                              {"E-Mail", Value(QStringLiteral("hans@mueller.example, einkauf@mueller.example"))},
+                              {"Anrede", Value(QStringLiteral("Sehr geehrter Herr Dr. Meier,"))},
+                              {"Image", Value(png(Qt::red))}});
+    const Dict privat = person(
+        2, QStringLiteral("10026"), QStringLiteral("Weiß<Jürgen"), {},
+        {{"Privat", Value(QStringLiteral("030 777"))},
+         {"Geburtstag",
+          Value(dateOfDayNumber(dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(1970, 5, 17), QTime(12, 0))))))}});
+    for (const Dict &p : {firm, privat})
+        EXPECT_TRUE(exchange->put_one(p, 0, true)) << "a new card";
+    reload();
+    ASSERT_EQ(folder->people().size(), 2);
+    EXPECT_TRUE(skipped.isEmpty());
+
+    AddressBookCard *firmCard = folder->findByUid(getPersABID(firm, 0));
+    ASSERT_NE(firmCard, nullptr);
+    const QString text = fileText(firmCard);
+    EXPECT_TRUE(text.contains(QStringLiteral("VERSION:4.0\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KIND:org\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ORG:Müller & Söhne GmbH;Einkauf\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("N:Meier;Hans;;Dr.;\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("NOTE:Orvidan:10025-A1\\, \\nLiefert dienstags.\\nTor 3")));
+    EXPECT_EQ(AddressBookExchange::markerOfNote(firmCard->card.firstText(QStringLiteral("NOTE"))),
+              QStringLiteral("10025-A1"));
+
+    for (const Dict &original : {firm, privat}) {
+        SCOPED_TRACE(dicString(original, QStringLiteral("Nr")).toStdString());
+        AddressBookCard *card = folder->findByUid(getPersABID(original, 0));
+        ASSERT_NE(card, nullptr);
+        const Dict copy = person(9, QStringLiteral("1"), QString());
+        setDicBool(persAdrEntry(copy, 0), QStringLiteral("IsFirma"),
+                   dicBool(persAdrEntry(original, 0), QStringLiteral("IsFirma")));
+        exchange->importABFields(card, copy, 0);
+        exchange->importPersRest(card, copy);
+        for (const char *key : kEntryKeys)
+            EXPECT_EQ(getPersAdrValue(copy, QString::fromUtf8(key), 0),
+                      getPersAdrValue(original, QString::fromUtf8(key), 0))
+                << key;
+        EXPECT_EQ(dicString(copy, QStringLiteral("Url")), dicString(original, QStringLiteral("Url")));
+        EXPECT_EQ(dicAttrString(copy, QStringLiteral("Info")).text,
+                  dicAttrString(original, QStringLiteral("Info")).text);
+        EXPECT_EQ(dayNumberOfDate(getPersGeburtstag(copy, 0)), dayNumberOfDate(getPersGeburtstag(original, 0)));
+        EXPECT_EQ(dicHas(persAdrEntry(copy, 0), QStringLiteral("Image")),
+                  dicHas(persAdrEntry(original, 0), QStringLiteral("Image")));
+    }
+    // A person entry with the name alone: last name only, no organisation, no first name.
+    const Dict meier = person(3, QStringLiteral("10027"), QStringLiteral("Meier"));
+    exchange->put_one(meier, 0, true);
+    const VCard &card = folder->findByUid(getPersABID(meier, 0))->card;
+    EXPECT_EQ(card.first(QStringLiteral("N"))->components().mid(0, 2),
+              (QStringList{QStringLiteral("Meier"), QString()}));
+    EXPECT_EQ(card.first(QStringLiteral("ORG")), nullptr);
+    EXPECT_EQ(card.firstText(QStringLiteral("KIND")), QStringLiteral("individual"));
+}
+
+// A card changed outside (new REV, another phone, an extra e-mail) is taken
+// over at the sync; the next export keeps the extra e-mail; the program's
+// own write is not taken for a change; a card nobody changed stays quiet.
+TEST_F(AddressBookTest, CardEditedOutsideSyncsInWithoutLosingValues)
+{
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    const Dict p =
+        person(1, QStringLiteral("10025"), QStringLiteral("Meier<Hans"), {},
+               {{"E-Mail", Value(QStringLiteral("hans@meier.example"))}, {"Telefon", Value(QStringLiteral("030 1"))}});
+    exchange->put_one(p, 0, true);
+    reload();
+    exchange->syncFromAAB();
+    EXPECT_TRUE(reports.isEmpty()) << "our own write is no change: " << reports.join(u'|').toStdString();
+
+    AddressBookCard *card = folder->findByUid(getPersABID(p, 0));
+    QString text = fileText(card);
+    text.replace(QStringLiteral("030 1"), QStringLiteral("030 2"));
+    text.replace(QRegularExpression(QStringLiteral("REV:[0-9TZ]+")), QStringLiteral("REV:20991231T235959Z"));
+    text.replace(QStringLiteral("END:VCARD"), QStringLiteral("EMAIL;TYPE=home:privat@meier.example\r\nEND:VCARD"));
+    writeFile(card->path, text);
+    reload();
+    exchange->syncFromAAB();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("Hans Meier aus Adressbuch aktualisiert")));
+    EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 2"));
+    EXPECT_EQ(getPersAdrValue(p, QStringLiteral("E-Mail"), 0),
+              QStringLiteral("hans@meier.example, privat@meier.example"));
+
+    // The program changes its e-mail: the extra one stays on the card.
+    setDicStr(persAdrEntry(p, 0), QStringLiteral("E-Mail"),
+              QStringLiteral("h.meier@meier.example, privat@meier.example"));
+    exchange->put_one(p, 0, true);
+    reload();
+    QStringList mails;
+    for (const VCardProperty &prop : folder->findByUid(getPersABID(p, 0))->card.props)
+        if (prop.name == QLatin1String("EMAIL"))
+            mails << prop.text();
+    mails.sort();
+    EXPECT_EQ(mails, (QStringList{QStringLiteral("h.meier@meier.example"), QStringLiteral("privat@meier.example")}));
+    reports.clear();
+    exchange->syncFromAAB();
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+// Group cards: import makes the contact group and puts the member in it;
+// an export makes the card of a contact group and lists the member. A
+// broken file is skipped with its reason.
+TEST_F(AddressBookTest, GroupsAndBrokenFiles)
+{
+    writeFile(dir.filePath(QStringLiteral("a.vcf")),
+              QStringLiteral(
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Anna Alt\r\nN:Alt;Anna;;;\r\nEND:VCARD\r\n"));
+    writeFile(dir.filePath(QStringLiteral("g.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:g\r\nKIND:group\r\nFN:Stammkunden\r\n"
+                             "MEMBER:urn:uuid:a\r\nEND:VCARD\r\n"));
+    writeFile(dir.filePath(QStringLiteral("kaputt.vcf")), QStringLiteral("BEGIN:VCARD\r\nFN:Ohne Ende\r\n"));
+    reload();
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_TRUE(skipped.first().startsWith(QStringLiteral("kaputt.vcf (END:VCARD fehlt)")));
+    EXPECT_EQ(folder->people().size(), 1);
+
+    EXPECT_EQ(exchange->importAll(), 0);
+    EXPECT_EQ(exchange->importAll(), 1) << "a person already imported is counted, not made twice";
+    const Array persons = ClPerson::adr4c()->data();
+    ASSERT_EQ(persons.count(), 1);
+    const Dict anna = persons.at(0).toDict();
+    EXPECT_EQ(getPersName1Raw(anna, 0), QStringLiteral("Alt<Anna"));
+    qint64 groupLink = 0;
+    for (const Value &v : ClPerson::adr4c()->groupArray().items())
+        if (dicString(v.toDict(), QStringLiteral("Name")) == QLatin1String("Stammkunden"))
+            groupLink = dicLong(v.toDict(), QStringLiteral("Link"));
+    ASSERT_NE(groupLink, 0);
+    EXPECT_TRUE(dicObject(anna, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(groupLink)));
+
+    // A contact of the group "Messe" exported: the group's card lists it.
+    const Dict messe = Dict::make();
+    setDicLong(messe, QStringLiteral("Link"), 77);
+    setDicStr(messe, QStringLiteral("Name"), QStringLiteral("Messe"));
+    ClPerson::adr4c()->groupArray().append(Value(messe));
+    const Dict bernd = person(5, QStringLiteral("10030"), QStringLiteral("Bernd<Bert"));
+    dicIndexSet(bernd, QStringLiteral("GroupIdxSet")).add(77);
+    exchange->put_one(bernd, 0, true);
+    reload();
+    AddressBookCard *kunde = folder->findGroup(QStringLiteral("Messe"));
+    ASSERT_NE(kunde, nullptr);
+    EXPECT_EQ(kunde->card.firstText(QStringLiteral("MEMBER")), getPersABID(bernd, 0));
+    exchange->removeMirroredGroups();
+    reload();
+    EXPECT_EQ(folder->findGroup(QStringLiteral("Messe")), nullptr);
+}

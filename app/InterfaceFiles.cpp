@@ -11,6 +11,8 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClAfaList.h"
+#include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
@@ -265,10 +267,31 @@ std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *contr
     return {journal, rules};
 }
 
+// The chart of accounts, behind the data password like the journal: its
+// gesture and menu command show the journal on the marked accounts, and
+// every change of accounts reaches the journal's account items.
+ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal)
+{
+    auto *konten = new ClKontoList();
+    controller->registerWindow(QStringLiteral("Konten"), konten);
+    konten->showBuchungenOfMarked = [controller, journal = QPointer<ClBuchungList>(journal)] {
+        controller->openBuchungWindow();
+        if (journal && journal->isVisible())
+            journal->setFilter(kBuchFilterMarkedKonten);
+    };
+    konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
+        if (journal && journal->isVisible()) {
+            journal->setKontoFilterItems();
+            journal->calcDisp(0);
+        }
+    };
+    return konten;
+}
+
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping)
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -281,6 +304,7 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
+    wire(konten, QStringLiteral("Konten drucken/exportieren"), controller->Buchung);
 }
 
 QObjectList buildMain(ClApp &app)
@@ -422,7 +446,11 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    installListOutput(controller, personen, artikel, fakturList, makeBookkeepingWindows(controller));
+    const auto bookkeeping = makeBookkeepingWindows(controller);
+    ClKontoList *konten = makeKontoList(controller, bookkeeping.first);
+    // The fixed assets print their own table from the window.
+    controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
+    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -10,6 +10,7 @@
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
+#include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClKontoList.h"
@@ -270,7 +271,7 @@ std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *contr
 // The chart of accounts, behind the data password like the journal: its
 // gesture and menu command show the journal on the marked accounts, and
 // every change of accounts reaches the journal's account items.
-ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal)
+ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchungList *rules)
 {
     auto *konten = new ClKontoList();
     controller->registerWindow(QStringLiteral("Konten"), konten);
@@ -284,6 +285,12 @@ ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal)
             journal->setKontoFilterItems();
             journal->calcDisp(0);
         }
+    };
+    konten->markedKontenChanged = [journal = QPointer<ClBuchungList>(journal), rules = QPointer<ClBuchungList>(rules)] {
+        for (ClBuchungList *list : {journal.data(), rules.data()})
+            if (list && list->isVisible() &&
+                list->filter() == (list->isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten)))
+                list->calcDisp(0);
     };
     return konten;
 }
@@ -304,7 +311,11 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
-    wire(konten, QStringLiteral("Konten drucken/exportieren"), controller->Buchung);
+    // The account list's formats sit beside its sort state, apart from the journal's.
+    konten->printAction = [controller, konten] {
+        controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
+                                      kontoListRoot());
+    };
 }
 
 QObjectList buildMain(ClApp &app)
@@ -447,7 +458,7 @@ QObjectList buildMain(ClApp &app)
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     const auto bookkeeping = makeBookkeepingWindows(controller);
-    ClKontoList *konten = makeKontoList(controller, bookkeeping.first);
+    ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);
     // The fixed assets print their own table from the window.
     controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
     installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);

@@ -41,6 +41,14 @@ bool kontoRowPasses(const ClKonto &k, const KontoStruct &konto, const Dict &d, q
 
 } // namespace
 
+Dict kontoListRoot()
+{
+    const Dict root = ClBuchung::adr4c()->baseDic();
+    if (!root.contains(QStringLiteral("KontoBaseDic")))
+        root.insert(QStringLiteral("KontoBaseDic"), Value(Dict::make()));
+    return dicDic(root, QStringLiteral("KontoBaseDic"));
+}
+
 qint64 calcKontoRows(qint64 tag, const QString &search)
 {
     ClKonto &k = *ClKonto::adr4c();

@@ -21,6 +21,10 @@ enum KontoFilter : qint64 {
     kKontoFilterDeleted = 4,
 };
 
+// The account list's own settings in the root of "Buchungen"
+// ("KontoBaseDic": its sort, its list output formats), made when missing.
+Dict kontoListRoot();
+
 // Writes the rows of the filter (the display slots of the account table)
 // and returns their number. Money and counter accounts: the live, visible
 // accounts of the kind (inactive ones only while "ShowKontoInaktive");

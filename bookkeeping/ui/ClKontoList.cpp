@@ -47,14 +47,6 @@ ClKonto &kontoStore() { return *ClKonto::adr4c(); }
 
 const QString kKontoMimeType = QStringLiteral("application/x-orvidan-Konto");
 
-Dict kontoSortDic()
-{
-    const Dict root = ClBuchung::adr4c()->baseDic();
-    if (!root.contains(QStringLiteral("KontoBaseDic")))
-        root.insert(QStringLiteral("KontoBaseDic"), Value(Dict::make()));
-    return dicDic(root, QStringLiteral("KontoBaseDic"));
-}
-
 } // namespace
 
 ClKontoList::ClKontoList(QWidget *parent) : ClBase(parent)
@@ -92,7 +84,7 @@ void ClKontoList::reload()
     kontoStore().sortGeldTab = geldTab();
     showBruttoBut->setChecked(prefBool(QStringLiteral("ShowKontoBrutto"), false));
     showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowKontoInaktive"), false));
-    setColumnSort(kontoSortDic());
+    setColumnSort(kontoListRoot());
     calcDisp(0);
 }
 
@@ -403,6 +395,8 @@ void ClKontoList::showInfoline()
     ClBase::showInfoline();
     markInfo->setText(infoLine());
     setWindowTitle(titleText());
+    if (markedKontenChanged)
+        markedKontenChanged();
 }
 
 // ---------------------------------------------------------------- filters and sorting
@@ -419,7 +413,7 @@ void ClKontoList::changeFilter(qint64 tag)
 void ClKontoList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
     saveMarks();
-    const Dict sortDic = kontoSortDic();
+    const Dict sortDic = kontoListRoot();
     setDicStr(sortDic, QStringLiteral("SortKey"), key);
     setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
     ClBuchung::adr4c()->setListChanged(true);

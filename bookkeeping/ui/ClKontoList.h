@@ -30,6 +30,8 @@ public:
     std::function<void()> showBuchungenOfMarked;
     // After accounts changed: the journal's account items and rows.
     std::function<void()> kontenChanged;
+    // After the marks changed: the lists that show the marked accounts' bookings.
+    std::function<void()> markedKontenChanged;
 
     // The tab, the check boxes, the stored sort and the rows (firm start,
     // showing again).

@@ -18,6 +18,7 @@
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "output/ui/ClAusgabe.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
 #include "tests/output/draw/PdfProbe.h"
@@ -93,7 +94,7 @@ TEST_F(AppTest, AccountListFromTheWindowMenu)
     // "Miete" into the group "Wareneinkauf" and coloured.
     const qint64 miete = store.konto(konten->recordIndexOfRow(rowNamed(konten, QStringLiteral("Miete")))).ktoLink();
     chooseContextMenu(konten->listView(), int(rowNamed(konten, QStringLiteral("Miete"))),
-                      QStringLiteral("groupMenu/03 Wareneinkauf"));
+                      QStringLiteral("Gruppe/03 Wareneinkauf"));
     EXPECT_EQ(store.konto(store.findKontoIdx(miete)).gruppeLink(), 3);
     ModalDriver colour([](QWidget *w) {
         auto *dialog = qobject_cast<QColorDialog *>(w);
@@ -114,6 +115,13 @@ TEST_F(AppTest, AccountListFromTheWindowMenu)
     auto *journal = visibleWindow<ClBuchungList>();
     ASSERT_NE(journal, nullptr) << "no journal came up";
     EXPECT_EQ(journal->filter(), kBuchFilterMarkedKonten);
+
+    // The list output of the accounts, with formats of its own.
+    clickToolbar(konten, QStringLiteral("Print"));
+    auto *output = visibleWindow<ClAusgabe>();
+    ASSERT_NE(output, nullptr) << "the account list's Drucken opened no list output";
+    EXPECT_EQ(output->windowTitle(), QStringLiteral("Konten drucken/exportieren"));
+    output->close();
 
     // "Miete" dragged to the top of the user's order, kept through a quit and a start.
     konten->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), true);

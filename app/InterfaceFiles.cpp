@@ -12,7 +12,10 @@
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
+#include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClAfaList.h"
+#include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/ClDialPhone.h"
@@ -269,10 +272,37 @@ std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *contr
     return {journal, rules};
 }
 
+// The chart of accounts, behind the data password like the journal: its
+// gesture and menu command show the journal on the marked accounts, and
+// every change of accounts reaches the journal's account items.
+ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchungList *rules)
+{
+    auto *konten = new ClKontoList();
+    controller->registerWindow(QStringLiteral("Konten"), konten);
+    konten->showBuchungenOfMarked = [controller, journal = QPointer<ClBuchungList>(journal)] {
+        controller->openBuchungWindow();
+        if (journal && journal->isVisible())
+            journal->setFilter(kBuchFilterMarkedKonten);
+    };
+    konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
+        if (journal && journal->isVisible()) {
+            journal->setKontoFilterItems();
+            journal->calcDisp(0);
+        }
+    };
+    konten->markedKontenChanged = [journal = QPointer<ClBuchungList>(journal), rules = QPointer<ClBuchungList>(rules)] {
+        for (ClBuchungList *list : {journal.data(), rules.data()})
+            if (list && list->isVisible() &&
+                list->filter() == (list->isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten)))
+                list->calcDisp(0);
+    };
+    return konten;
+}
+
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping)
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -285,6 +315,11 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
+    // The account list's formats sit beside its sort state, apart from the journal's.
+    konten->printAction = [controller, konten] {
+        controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
+                                      kontoListRoot());
+    };
 }
 
 QObjectList buildMain(ClApp &app)
@@ -454,7 +489,11 @@ QObjectList buildMain(ClApp &app)
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    installListOutput(controller, personen, artikel, fakturList, makeBookkeepingWindows(controller));
+    const auto bookkeeping = makeBookkeepingWindows(controller);
+    ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);
+    // The fixed assets print their own table from the window.
+    controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
+    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -1,15 +1,30 @@
 #pragma once
-// The list of the fixed assets: its dictionaries are "AfaArray" of the file
-// "Buchungen", its 512-byte `AfaStruct` records slot 7, kept as read.
-// Until the depreciation exists it holds the one instance, its changed
-// flag, the read access the printed asset values need and the appending
-// of an asset another station sent.
+// The fixed assets: their dictionaries are "AfaArray" of the file
+// "Buchungen", their 512-byte `AfaStruct` records slot 7. The store gives
+// out assets and Links, marks changes for the other stations, deletes
+// softly or for good and sorts; AfaKonten.cpp makes an asset's accounts,
+// depreciation rule and purchase bookings in one step. Qt Core only; the
+// asset list views it.
 
 #include "bookkeeping/AfaStruct.h"
 #include "bookkeeping/FixedTable.h"
+#include "core/money/Money.h"
 #include "framework/RecordStore.h"
 
 namespace orv {
+
+// The sort keys of the asset list.
+enum AfaSortKey : int {
+    kAfaSortDatum = 0,
+    kAfaSortChangeTime = 1,
+    kAfaSortName = 2,
+    kAfaSortNettopreis = 3,
+    kAfaSortMwstbetrag = 4,
+    kAfaSortJahre = 5,
+    kAfaSortRemark = 6,
+};
+// The key of a column identifier of the asset list; -1 for none.
+int afaSortKeyOf(const QString &ident);
 
 using AfaRecords = FixedTable<AfaStruct, &AfaStruct::aDicIdx, &AfaStruct::setADicIdx, &AfaStruct::afaLink>;
 
@@ -27,6 +42,50 @@ public:
     // Appends a copy of the record and of its dictionary (without sync
     // data), keeping its Link; its index, or -1 without memory.
     qint64 newAfa(const AfaStruct &source, const Dict &sourceDic);
+    // Appends an asset: a copy of source and sourceDic (without sync data)
+    // when given, else a zero record. With makeNew it becomes a new asset
+    // with the defaults (bought today in the main currency, paid from the
+    // first visible money account, VAT slot 2, the first money and counter
+    // groups), a Link, marked changed. Its index, or -1.
+    qint64 newAfa(const AfaStruct *source, const Dict &sourceDic, bool makeNew);
+    qint64 newAfaLink() const;
+    void setAfaChanged(qint64 index);
+    // Soft: marks the asset deleted. Hard, or one already deleted: removes
+    // it and its dictionary for good.
+    void deleteAfa(qint64 index, bool soft);
+
+    // Below 0 when a sorts before b by the table's key and direction; 0
+    // for equal keys (a stable sort keeps their order).
+    int cmpAfa(const AfaStruct &a, const AfaStruct &b) const;
+    // Writes the rows of the asset list's filter (0 all live, 1 changed,
+    // 2 not yet synchronised, 3 deleted) and search (in "Name", "GeldName"
+    // or "GegenName", case-insensitive) into the display slots; their number.
+    qint64 calcAfaRows(qint64 tag, const QString &search);
+    void sortAfa(int key);
+    void setSortDescending(bool descending);
+    int sortKey() const;
 };
+
+// The asset's two accounts, its depreciation rule and the purchase and VAT
+// bookings, and the first month's depreciation booked (AfaKonten.cpp):
+// 0, or -1 when an account could not be made (nothing else is made then).
+// The monthly amounts sum to exactly the net price: when the rounded
+// monthly amount does not divide it, the last month books the remainder
+// through a one-off rule.
+int createAfaKonten(qint64 index);
+
+// A new account for an asset: a money or counter account with the name as
+// name and short name, in the group, numbered as given or (number -1) with
+// the first free number from 1000 (money) or 4000 (counter), or from the
+// number of the group's last account. Its index, or -1.
+qint64 newAfaKonto(bool geld, const QString &name, qint32 number, qint32 groupLink);
+
+// The day of the last monthly depreciation of an asset bought on the day
+// and written off over the years: the day of month in the month before the
+// purchase month, that many years later, clamped to the month's length.
+DayNumber afaFinalDay(DayNumber kaufdatum, int jahre);
+// The monthly depreciation: the net price over jahre x 12 months, rounded
+// half up to a hundredth.
+Amount afaMonthly(Amount netto, int jahre);
 
 } // namespace orv

@@ -20,6 +20,36 @@ namespace orv {
 
 using KontoRecords = FixedTable<KontoStruct, &KontoStruct::kDicIdx, &KontoStruct::setKDicIdx, &KontoStruct::ktoLink>;
 
+// The sort keys of the account table (the account list's columns).
+enum KontoSortKey : int {
+    kKontoSortPos = 0,
+    kKontoSortChangeTime = 1,
+    kKontoSortNr = 2,
+    kKontoSortName = 4,
+    kKontoSortAbk = 5,
+    kKontoSortGruppe = 6,
+    kKontoSortStand = 7,
+    kKontoSortAnfang = 8,
+    kKontoSortSumme = 9,
+    kKontoSortGeschaeft = 10,
+    kKontoSortPrivat = 11,
+    kKontoSortAnteil = 12,
+    kKontoSortMwst = 13,
+    kKontoSortMwstBetrag = 14,
+    kKontoSortRemark = 15,
+    kKontoSortEinnahmetyp = 16,
+    kKontoSortCreateTime = 17,
+    kKontoSortLink = 18,
+    kKontoSortProzAnteil = 19,
+    kKontoSortSumDividende = 20,
+    kKontoSortPerformance1 = 21,
+    kKontoSortPerformance3 = 22,
+    kKontoSortPerformance10 = 23,
+    kKontoSortPerformance15 = 24,
+};
+// The key of a column identifier of the account list; -1 for none.
+int kontoSortKeyOf(const QString &ident);
+
 // What firstKontoOfKind looks for.
 enum KontoKind : int { kKontoKindGeld = 0, kKontoKindGegen = 1, kKontoKindEinnahme = 2 };
 
@@ -65,6 +95,18 @@ public:
     // Hidden accounts are invisible unless showHiddenKonten; with
     // testInaktiv so are inactive ones unless "ShowKontoInaktive".
     bool isKontoVisible(const KontoStruct &k, bool testInaktiv) const;
+
+    // ---- sorting (KontoSort.cpp) ----
+    // Below 0 when a sorts before b by the table's key and direction (the
+    // position always ascending), then by the display slot; 0 only for the
+    // same record. Key 12 compares the private-money flag while the list
+    // shows money accounts (sortGeldTab), else the private share.
+    int cmpKonto(const KontoStruct &a, const KontoStruct &b) const;
+    // Sorts the table by the key; the direction is the table's own.
+    void sortKonten(int key);
+    void setSortDescending(bool descending);
+    int sortKey() const;
+    bool sortGeldTab = true;
 
     // Balances (`stand`) and period sums (`summe`) of the money accounts up
     // to endDay, the running balance of each booking, the sums of the money

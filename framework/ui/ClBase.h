@@ -263,7 +263,7 @@ public:
     // ---- colours, fonts, rows ----
     void colorPanel();
     void resetColor();
-    void changeColor(const std::optional<QColor> &color);
+    virtual void changeColor(const std::optional<QColor> &color);
     // With Option in Master mode: the record dump instead of the font panel.
     void fontPanel();
     // The selected records as indented text in the text editor.

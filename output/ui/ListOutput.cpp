@@ -278,6 +278,12 @@ int outputRecord(OutputState &o, const ListRows &rows, qint64 record)
     case ListKind::PexoBuchungen:
         o.context.moduleRecord = record;
         return placeRow(o, "#D", RowMode::Required, record);
+    case ListKind::Konten:
+        o.context.account = record;
+        return placeRow(o, "#D", RowMode::Required, record);
+    case ListKind::AfA:
+        o.context.asset = record;
+        return placeRow(o, "#D", RowMode::Required, record);
     case ListKind::Other: break;
     }
     return placeRow(o, "#D", RowMode::Required, record);
@@ -292,7 +298,9 @@ ListKind listKindOf(const QString &modulName)
                                                 {QStringLiteral("Personen"), ListKind::Personen},
                                                 {QStringLiteral("Artikel"), ListKind::Artikel},
                                                 {QStringLiteral("Fakturierung"), ListKind::Fakturierung},
-                                                {QStringLiteral("Pexo Buchungen"), ListKind::PexoBuchungen}};
+                                                {QStringLiteral("Pexo Buchungen"), ListKind::PexoBuchungen},
+                                                {QStringLiteral("Konten"), ListKind::Konten},
+                                                {QStringLiteral("AfA"), ListKind::AfA}};
     return kinds.value(modulName, ListKind::Other);
 }
 

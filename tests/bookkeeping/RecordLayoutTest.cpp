@@ -2,6 +2,7 @@
 // accessor writes exactly its bytes at its offset, little-endian, reads
 // back what it wrote and leaves every other byte alone.
 
+#include "bookkeeping/AfaStruct.h"
 #include "bookkeeping/BuchStruct.h"
 #include "bookkeeping/KontengruppeStruct.h"
 #include "bookkeeping/KontoStruct.h"
@@ -135,3 +136,38 @@ TEST(BookkeepingRecords, AccountGroupFieldsSitAtTheirOffsets)
         FIELD(G, "listPosition", 224, 2, listPosition, setListPosition, 2),
     });
 }
+
+TEST(BookkeepingRecords, AssetFieldsSitAtTheirOffsets)
+{
+    using A = AfaStruct;
+    checkFields<A>({
+        FIELD(A, "disp", 0, 4, disp, setDisp, -2),
+        FIELD(A, "mwst", 10, 2, mwst, setMwst, 1900),
+        FIELD(A, "kaufdatum", 18, 2, kaufdatum, setKaufdatum, 0xBEEF),
+        FIELD(A, "jahre", 88, 4, jahre, setJahre, 20),
+        FIELD(A, "geldgruppeLink", 156, 4, geldgruppeLink, setGeldgruppeLink, 0x01000002),
+        FIELD(A, "gegengruppeLink", 160, 4, gegengruppeLink, setGegengruppeLink, 0x01000003),
+        FIELD(A, "angelegt", 164, 2, angelegt, setAngelegt, 1),
+        FIELD(A, "vongeldkontoLink", 168, 4, vongeldkontoLink, setVongeldkontoLink, 0x0200000A),
+        FIELD(A, "aDicIdx", 172, 4, aDicIdx, setADicIdx, 4711),
+        FIELD(A, "afaLink", 176, 4, afaLink, setAfaLink, 0x03000007),
+        FIELD(A, "nettopreis", 192, 8, nettopreis, setNettopreis, -0x0102030405060708LL),
+    });
+    // The flags are single bits of their words, the other bits kept.
+    const struct {
+        const char *name;
+        int offset;
+        quint16 bit;
+        void (A::*set)(bool);
+    } flags[] = {{"deleted", 4, 0x0400, &A::setDeleted}, {"mark", 4, 0x8000, &A::setMark}, {"euro", 8, 0x0002, &A::setEuro}};
+    for (const auto &f : flags) {
+        SCOPED_TRACE(f.name);
+        A a;
+        std::memset(a.bytes(), 0xA5, sizeof a);
+        (a.*f.set)(false);
+        EXPECT_EQ(rawAt(a, f.offset, 2), quint64(0xA5A5 & ~f.bit));
+        (a.*f.set)(true);
+        EXPECT_EQ(rawAt(a, f.offset, 2), quint64(0xA5A5 | f.bit));
+    }
+}
+

@@ -1,0 +1,275 @@
+#include "bookkeeping/ui/ClAfaList.h"
+
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/output/AfaTabelle.h"
+#include "bookkeeping/ui/ClEditAfA.h"
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/time/DateText.h"
+#include "core/ui/AskDelete.h"
+#include "framework/ui/EditorFields.h"
+#include "framework/ui/MarkedActions.h"
+#include "output/draw/RowPainter.h"
+#include "output/ui/ClGraphic.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+namespace orv {
+
+namespace {
+
+ClAfa &afaStore() { return *ClAfa::adr4c(); }
+
+Dict afaSortDic()
+{
+    const Dict root = ClBuchung::adr4c()->baseDic();
+    if (!root.contains(QStringLiteral("AfaBaseDic")))
+        root.insert(QStringLiteral("AfaBaseDic"), Value(Dict::make()));
+    return dicDic(root, QStringLiteral("AfaBaseDic"));
+}
+
+} // namespace
+
+ClAfaList::ClAfaList(QWidget *parent) : ClBase(parent)
+{
+    modulName = QStringLiteral("AfA");
+    showNameKey = QStringLiteral("Name");
+    setWindowTitle(QStringLiteral("Abschreibung für Abnutzung (AfA)"));
+    static const char *const titles[] = {"Alle", "Geändert", "Nicht abgeglichen", "Gelöscht"};
+    for (qint64 tag = 0; tag < 4; ++tag)
+        filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
+    groupMenuPos = 1000;
+    setStore(ClAfa::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAssetsSlot));
+    addMenuItems();
+    awakeFromNib();
+}
+
+ClAfaList::~ClAfaList() { delete preview_; }
+
+void ClAfaList::reload()
+{
+    setStore(ClAfa::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAssetsSlot));
+    QList<qint64> hidden;
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        hidden << 2;
+    ClBase::setToolbarFilterColumns(hidden);
+    setColumnSort(afaSortDic());
+    calcDisp(0);
+}
+
+void ClAfaList::showEvent(QShowEvent *event)
+{
+    reload();
+    ClBase::showEvent(event);
+}
+
+void ClAfaList::addMenuItems()
+{
+    QMenu *menu = contextMenu;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
+        auto *a = new QAction(title, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, action);
+        menu->insertAction(first, a);
+    };
+    add(QStringLiteral("Neue Anlage"), "newEntry", [this] { newEntry(nullptr); });
+    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    add(QStringLiteral("AfA-Tabelle drucken …"), "print", [this] { print(nullptr); });
+    menu->insertSeparator(first);
+}
+
+bool ClAfaList::validateMenuItem(const QAction *item) const
+{
+    // Without a selection only a new asset.
+    return item->objectName() == QLatin1String("newEntry") || !selectedRows().isEmpty();
+}
+
+QStringList ClAfaList::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
+            QStringLiteral("Print"),       QStringLiteral("Font"),        QStringLiteral("Color")};
+}
+
+void ClAfaList::fillDisp()
+{
+    displayedCount = afaStore().calcAfaRows(aktFilter, searchstring);
+    qint64 live = 0;
+    for (qint64 i = 0, n = afaStore().count(); i < n; ++i)
+        live += afaStore().afa(i).deleted() ? 0 : 1;
+    allCount_ = live;
+}
+
+Dict ClAfaList::rowRecord(qsizetype row) const { return afaStore().afaDic(recordIndexOfRow(row)); }
+
+QList<qint64> ClAfaList::markedIndexes() const
+{
+    QList<qint64> indexes;
+    for (const qsizetype row : selectedRows())
+        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < afaStore().count())
+            indexes << i;
+    return indexes;
+}
+
+QList<ColumnDef> ClAfaList::tableColumns() const
+{
+    return {
+        {QStringLiteral("Datum"), QStringLiteral("Kaufdatum"), true, 80},
+        {QStringLiteral("Name"), QStringLiteral("Beschreibung"), true, 220},
+        {QStringLiteral("Nettopreis"), QStringLiteral("Netto"), true, 100},
+        {QStringLiteral("Mwstbetrag"), QStringLiteral("MwSt"), true, 90},
+        {QStringLiteral("Jahre"), QStringLiteral("Jahre"), true, 50},
+        {QStringLiteral("GeldName"), QStringLiteral("Anlagekonto"), false, 140},
+        {QStringLiteral("GegenName"), QStringLiteral("Abschreibungskonto"), false, 140},
+        {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), false, 150},
+        {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+        {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+        {QStringLiteral("Link"), QStringLiteral("Link"), false, 80},
+    };
+}
+
+QVariant ClAfaList::objectValue(const QString &ident, qsizetype row) const
+{
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= afaStore().count())
+        return QStringLiteral("***");
+    const AfaStruct &a = afaStore().afa(index);
+    const auto money = [&a](Amount v) {
+        const QString text = amountText(v, QString(), true);
+        return a.euro() == firmIsEuro() ? text : fmt("%@ %@", currencySymbol(a.euro()), text);
+    };
+    if (ident == QLatin1String("Datum"))
+        return a.kaufdatum() == 0 ? QString() : dayNumberText(a.kaufdatum(), 1);
+    if (ident == QLatin1String("Nettopreis"))
+        return money(a.nettopreis());
+    if (ident == QLatin1String("Mwstbetrag"))
+        return money(grossFromNet(a.nettopreis(), a.mwst()) - a.nettopreis());
+    if (ident == QLatin1String("Jahre"))
+        return fmt("%ld", qint64(a.jahre()));
+    return ClBase::objectValue(ident, row);
+}
+
+QString ClAfaList::infoLine() const
+{
+    Amount sum = 0;
+    for (qint64 i = 0, n = afaStore().count(); i < n; ++i)
+        if (const AfaStruct &a = afaStore().afa(i); a.mark())
+            sum += convertCurrency(a.nettopreis(), a.euro(), firmIsEuro());
+    const qint64 all = allCount_ < 0 ? 0 : allCount_;
+    return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", currencySymbol(firmIsEuro()),
+               amountText(sum, QString(), true), qint64(selectedRows().size()), qint64(numberOfRows()), all,
+               g.debug ? fmt(" %ld %ld", afaStore().count(), qint64(afaStore().data().count())) : QString());
+}
+
+void ClAfaList::showInfoline()
+{
+    ClBase::showInfoline();
+    markInfo->setText(infoLine());
+    setWindowTitle(fmt("%@%@ %@/ Abschreibung für Abnutzung (AfA)",
+                       ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString(), g.displayName,
+                       versionString(g.progVersion, g.betaBuild)));
+}
+
+void ClAfaList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    saveMarks();
+    const Dict sortDic = afaSortDic();
+    setDicStr(sortDic, QStringLiteral("SortKey"), key);
+    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
+    ClBuchung::adr4c()->setListChanged(true);
+    const int sortKey = afaSortKeyOf(key);
+    if (sortKey < 0) {
+        redrawTable();
+        return;
+    }
+    afaStore().setSortDescending(!ascending);
+    afaStore().sortAfa(sortKey);
+    calcDisp(0);
+}
+
+void ClAfaList::openEditor(qint64 index, qint64 dispPos, bool isNew)
+{
+    openAfaEditor(index, dispPos, isNew, this);
+    calcDisp(0);
+}
+
+void ClAfaList::newEntry(QObject *)
+{
+    const qint64 index = afaStore().newAfa(nullptr, Dict(), true);
+    if (index >= 0)
+        openEditor(index, -1, true);
+}
+
+void ClAfaList::editEntry(QObject *)
+{
+    if (editorfields::optionKeyDown()) {
+        markChanged();
+        return;
+    }
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (const qint64 index = recordIndexOfRow(rows.first()); index >= 0)
+        openEditor(index, rows.first(), false);
+}
+
+void ClAfaList::doubleClick(QObject *)
+{
+    const int row = listView()->currentIndex().row();
+    if (const qint64 index = recordIndexOfRow(row); index >= 0)
+        openEditor(index, row, false);
+}
+
+void ClAfaList::markChanged()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
+        return;
+    for (const qint64 i : marked)
+        afaStore().setAfaChanged(i);
+    calcDisp(0);
+}
+
+void ClAfaList::deleteEntry(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return;
+    for (const qint64 i : marked)
+        afaStore().deleteAfa(i, true);
+    calcDisp(0);
+}
+
+void ClAfaList::print(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty()) {
+        errorBox(QStringLiteral("|Bitte Datensätze markieren"));
+        return;
+    }
+    OutputState o;
+    if (!placeAfaTabelle(o, marked))
+        return;
+    if (!preview_)
+        preview_ = new ClGraphic();
+    preview_->setData(o.printData, QStringLiteral("AfA Tabelle"), false, drawGeometryOf(o));
+    preview_->showWindow(true);
+    preview_->print();
+}
+
+} // namespace orv

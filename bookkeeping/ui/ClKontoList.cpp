@@ -1,0 +1,677 @@
+#include "bookkeeping/ui/ClKontoList.h"
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
+#include "bookkeeping/Konten.h"
+#include "bookkeeping/KontoListActions.h"
+#include "bookkeeping/ui/ClEditKontengruppe.h"
+#include "bookkeeping/ui/ClEditKonto.h"
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
+#include "core/text/DecimalText.h"
+#include "core/text/Format.h"
+#include "core/time/Period.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/ColorConvert.h"
+#include "framework/ui/ClTableView.h"
+#include "framework/ui/EditorFields.h"
+#include "framework/ui/ListTableModel.h"
+#include "framework/ui/MarkedActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace orv {
+
+namespace {
+
+ClKonto &kontoStore() { return *ClKonto::adr4c(); }
+
+const QString kKontoMimeType = QStringLiteral("application/x-orvidan-Konto");
+
+} // namespace
+
+ClKontoList::ClKontoList(QWidget *parent) : ClBase(parent)
+{
+    modulName = QStringLiteral("Konten");
+    showNameKey = QStringLiteral("Name");
+    setWindowTitle(QStringLiteral("Konten"));
+    static const char *const titles[] = {"Geldkonten", "Gegenkonten", "Geändert", "Nicht abgeglichen", "Gelöscht"};
+    for (qint64 tag = 0; tag <= kKontoFilterDeleted; ++tag)
+        filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
+    groupMenuPos = 1000; // no group filter: the tabs are the list's own
+    setStore(ClKonto::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
+    addMenuItems();
+    awakeFromNib();
+}
+
+ClKontoList::~ClKontoList() = default;
+
+bool ClKontoList::geldTab() const { return prefBool(QStringLiteral("ShowGeldkonten"), true); }
+
+void ClKontoList::reload()
+{
+    setStore(ClKonto::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
+    QList<qint64> hidden;
+    if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
+        hidden << qint64(kKontoFilterNotSynced);
+    ClBase::setToolbarFilterColumns(hidden);
+    recalcKonten(false);
+    if (aktFilter <= kKontoFilterGegen)
+        setAktFilter(geldTab() ? kKontoFilterGeld : kKontoFilterGegen);
+    if (const int at = filterPopup->findData(aktFilter); at >= 0)
+        filterPopup->setCurrentIndex(at);
+    kontoStore().sortGeldTab = geldTab();
+    showBruttoBut->setChecked(prefBool(QStringLiteral("ShowKontoBrutto"), false));
+    showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowKontoInaktive"), false));
+    setColumnSort(kontoListRoot());
+    calcDisp(0);
+}
+
+void ClKontoList::showEvent(QShowEvent *event)
+{
+    reload();
+    ClBase::showEvent(event);
+}
+
+// ---------------------------------------------------------------- menus and toolbar
+
+void ClKontoList::addMenuItems()
+{
+    QMenu *menu = contextMenu;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
+        auto *a = new QAction(title, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, action);
+        menu->insertAction(first, a);
+        return a;
+    };
+    const auto separator = [menu, first] { menu->insertSeparator(first); };
+    add(QStringLiteral("Neues Konto"), "newEntry", [this] { newEntry(nullptr); });
+    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
+    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    separator();
+    add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
+    add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
+    add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
+    groupMenu = new QMenu(QStringLiteral("Gruppe"), menu);
+    groupMenu->setObjectName(QStringLiteral("groupMenu"));
+    groupMenu->menuAction()->setObjectName(QStringLiteral("groupMenuItem"));
+    menu->insertMenu(first, groupMenu);
+    // The groups change while the window is open: the menu is made anew each time.
+    connect(groupMenu, &QMenu::aboutToShow, this, [this] { fillGroupMenu(groupMenu); });
+    separator();
+    add(QStringLiteral("Buchungen der markierten Konten"), "showBuchungen", [this] {
+        if (showBuchungenOfMarked)
+            showBuchungenOfMarked();
+    });
+    add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
+    add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    if (g.master)
+        add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
+            [this] { toggleHiddenKonten(); });
+    separator();
+    listWideItems << QStringLiteral("zeitraum") << QStringLiteral("toggleHiddenKonten")
+                  << QStringLiteral("groupMenuItem");
+}
+
+bool ClKontoList::validateMenuItem(const QAction *item) const
+{
+    if (listWideItems.contains(item->objectName()))
+        return true;
+    return !selectedRows().isEmpty();
+}
+
+void ClKontoList::fillGroupMenu(QMenu *menu)
+{
+    menu->clear();
+    const ClProfit &gruppen = *ClProfit::adr4c();
+    const bool geld = geldTab();
+    const bool any = !selectedRows().isEmpty();
+    for (qint64 i = 0, n = gruppen.count(); i < n; ++i) {
+        const KontengruppeStruct &grp = gruppen.gruppe(i);
+        if (grp.deleted() || (grp.geld() != 0) != geld)
+            continue;
+        const Dict d = gruppen.gruppeDic(i);
+        QAction *a = menu->addAction(fmt("%02ld %@", qint64(grp.nr()), dicString(d, QStringLiteral("Name"))));
+        a->setData(i);
+        a->setEnabled(any);
+        if (const Value c = d.value(QStringLiteral("Color")); c.kind() == Value::Kind::Color) {
+            QPixmap swatch(12, 12);
+            swatch.fill(toQColor(c.toColor()));
+            a->setIcon(QIcon(swatch));
+        }
+        connect(a, &QAction::triggered, this, [this, i] { setKontengruppe(i); });
+    }
+    menu->addSeparator();
+    QAction *edit = menu->addAction(QStringLiteral("Gruppe des Kontos bearbeiten …"));
+    edit->setObjectName(QStringLiteral("editKontengruppe"));
+    edit->setEnabled(any);
+    connect(edit, &QAction::triggered, this, [this] { editKontengruppe(); });
+    QAction *add = menu->addAction(QStringLiteral("Neue Kontengruppe …"));
+    add->setObjectName(QStringLiteral("newKontengruppe"));
+    connect(add, &QAction::triggered, this, [this] { newKontengruppe(); });
+}
+
+void ClKontoList::iniToolbar()
+{
+    ClBase::iniToolbar();
+    toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
+                QStringLiteral("Zeitraum für sichtbare Buchungen"),
+                QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { zeitraum(); });
+    if (!checkBoxes_) {
+        checkBoxes_ = new QWidget(this);
+        auto *row = new QHBoxLayout(checkBoxes_);
+        row->setContentsMargins(0, 0, 0, 0);
+        showBruttoBut = editorfields::checkField(checkBoxes_, "showBruttoBut", QStringLiteral("Brutto anzeigen"));
+        showInaktiveBut = editorfields::checkField(checkBoxes_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
+        row->addWidget(showBruttoBut);
+        row->addWidget(showInaktiveBut);
+        connect(showBruttoBut, &QCheckBox::clicked, this, [this] { showBrutto(); });
+        connect(showInaktiveBut, &QCheckBox::clicked, this, [this] { showInaktive(); });
+    }
+    toolbarItem(toolbarItems, QStringLiteral("CheckBoxes"), QStringLiteral("Darstellung"),
+                QStringLiteral("Brutto-Werte anzeigen"), QIcon(), checkBoxes_, nullptr);
+}
+
+QStringList ClKontoList::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("CheckBoxes"),
+            QStringLiteral("ActionMenu"),  QStringLiteral("Zeitraum"),    QStringLiteral("Print"),
+            QStringLiteral("Font"),        QStringLiteral("Color")};
+}
+
+QStringList ClKontoList::toolbarAllowedItemIdentifiers() const
+{
+    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+}
+
+// ---------------------------------------------------------------- rows
+
+void ClKontoList::fillDisp()
+{
+    kontoStore().sortGeldTab = geldTab();
+    displayedCount = calcKontoRows(aktFilter, searchstring);
+    qint64 live = 0;
+    for (qint64 i = 0, n = kontoStore().count(); i < n; ++i)
+        live += kontoStore().konto(i).deleted() ? 0 : 1;
+    allCount_ = live;
+}
+
+Dict ClKontoList::rowRecord(qsizetype row) const { return kontoStore().kontoDic(recordIndexOfRow(row)); }
+
+QList<qint64> ClKontoList::markedIndexes() const
+{
+    QList<qint64> indexes;
+    for (const qsizetype row : selectedRows())
+        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < kontoStore().count())
+            indexes << i;
+    return indexes;
+}
+
+// ---------------------------------------------------------------- cells
+
+QList<ColumnDef> ClKontoList::tableColumns() const
+{
+    return {
+        {QStringLiteral("Pos"), QStringLiteral("Pos"), false, 40},
+        {QStringLiteral("Nr"), QStringLiteral("Nr."), true, 60},
+        {QStringLiteral("Name"), QStringLiteral("Bezeichnung"), true, 220},
+        {QStringLiteral("Abkuerzung"), QStringLiteral("Abk."), false, 80},
+        {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), true, 50},
+        {QStringLiteral("Aktuell"), QStringLiteral("Saldo"), true, 100},
+        {QStringLiteral("Anfang"), QStringLiteral("Anfang"), false, 100},
+        {QStringLiteral("Gesamt"), QStringLiteral("Summe"), true, 100},
+        {QStringLiteral("Geschaeft"), QStringLiteral("Geschäftlich"), false, 100},
+        {QStringLiteral("Privat"), QStringLiteral("Privat"), false, 100},
+        {QStringLiteral("Anteil"), QStringLiteral("Privatanteil"), false, 60},
+        {QStringLiteral("Mwst"), QStringLiteral("MwSt"), true, 60},
+        {QStringLiteral("Mwstbetrag"), QStringLiteral("MwSt-Betrag"), false, 90},
+        {QStringLiteral("ProzAnteil"), QStringLiteral("Anteil"), false, 60},
+        {QStringLiteral("Einnahmetyp"), QStringLiteral("Typ"), false, 70},
+        {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), false, 150},
+        {QStringLiteral("WKN"), QStringLiteral("WKN"), false, 80},
+        {QStringLiteral("FondAnteile"), QStringLiteral("Anteile"), false, 70},
+        {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+        {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
+        {QStringLiteral("Link"), QStringLiteral("Link"), false, 80},
+    };
+}
+
+Amount ClKontoList::rowAmount(qint64 index) const
+{
+    const KontoStruct &k = kontoStore().konto(index);
+    return k.geldkto() ? k.stand() : k.summe();
+}
+
+QVariant ClKontoList::objectValue(const QString &ident, qsizetype row) const
+{
+    ClKonto &s = kontoStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count())
+        return QStringLiteral("***");
+    const KontoStruct &k = s.konto(index);
+    const Dict d = s.kontoDic(index);
+    const auto money = [](Amount a) { return amountText(a, QString(), true); };
+    const bool geld = k.geldkto();
+    if (ident == QLatin1String("Pos"))
+        return g.debug ? fmt("%ld:%lX:%ld", qint64(k.listPosition()), qint64(dicHas(d, QStringLiteral("OpenDialog"))),
+                             qint64(k.kDicIdx()))
+                       : QString::number(k.listPosition());
+    if (ident == QLatin1String("Nr"))
+        return QString::number(k.datev_nr());
+    if (ident == QLatin1String("Einnahmetyp"))
+        return k.einnahme() && !geld ? QStringLiteral("Einnahme") : QString();
+    if (ident == QLatin1String("Abkuerzung"))
+        return dicString(d, QStringLiteral("Abk"));
+    if (ident == QLatin1String("Remark"))
+        return dicString(d, QStringLiteral("Bemerk"));
+    if (ident == QLatin1String("Gruppe")) {
+        const ClProfit &gruppen = *ClProfit::adr4c();
+        for (qint64 i = 0, n = gruppen.count(); i < n && k.gruppeLink() != 0; ++i)
+            if (gruppen.gruppe(i).p_link() == k.gruppeLink() && !gruppen.gruppe(i).deleted())
+                return QString::number(gruppen.gruppe(i).nr());
+        return QString();
+    }
+    if (ident == QLatin1String("Aktuell"))
+        return geld ? money(k.stand()) : QString();
+    if (ident == QLatin1String("Anfang"))
+        return geld ? money(s.kontoAnfang(k)) : QString();
+    if (ident == QLatin1String("Gesamt"))
+        return geld ? QString() : money(k.summe());
+    if (ident == QLatin1String("Geschaeft"))
+        return geld ? QString() : money(amountTimesQuantity(k.summe(), 10000 - k.priv_proz()));
+    if (ident == QLatin1String("Privat"))
+        return geld ? QString() : money(amountTimesQuantity(k.summe(), k.priv_proz()));
+    if (ident == QLatin1String("Anteil"))
+        return geld ? QString() : fmt("%@%%", decimalText(double(k.priv_proz()) / 100.0));
+    if (ident == QLatin1String("Mwst"))
+        return geld ? QString() : fmt("%@%%", decimalText(double(vatRateOfSlot(k.umst_satz())) / 100.0));
+    if (ident == QLatin1String("Mwstbetrag"))
+        return geld ? QString() : money(k.umst_betrag());
+    if (ident == QLatin1String("ProzAnteil")) {
+        // No share of an empty sum.
+        if (dispSum_ == 0)
+            return QString();
+        const double share = double(rowAmount(index)) * 100.0 / double(dispSum_);
+        setDicDouble(d, QStringLiteral("ProzAnteil"), share);
+        return fmt("%@%%", QString::number(share, 'f', 1).replace(u'.', QLocale().decimalPoint()));
+    }
+    return ClBase::objectValue(ident, row);
+}
+
+QVariant ClKontoList::cellTextColor(const QString &ident, qsizetype row) const
+{
+    ClKonto &s = kontoStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count())
+        return {};
+    const KontoStruct &k = s.konto(index);
+    const bool geld = k.geldkto();
+    const Amount shown = ident == QLatin1String("Aktuell")      ? (geld ? k.stand() : 0)
+                         : ident == QLatin1String("Anfang")     ? (geld ? s.kontoAnfang(k) : 0)
+                         : ident == QLatin1String("Gesamt")     ? (geld ? 0 : k.summe())
+                         : ident == QLatin1String("Geschaeft")  ? (geld ? 0 : k.summe())
+                         : ident == QLatin1String("Privat")     ? (geld ? 0 : k.summe())
+                         : ident == QLatin1String("Mwstbetrag") ? (geld ? 0 : k.umst_betrag())
+                                                                : 0;
+    if (shown < 0)
+        return QColor(Qt::red);
+    if (dicBool(s.kontoDic(index), QStringLiteral("Inaktiv")))
+        return QColor(Qt::gray);
+    return {};
+}
+
+// ---------------------------------------------------------------- info line and title
+
+QString ClKontoList::infoLine() const
+{
+    ClKonto &s = kontoStore();
+    const bool geld = geldTab();
+    Amount sum = 0, business = 0, privat = 0;
+    qint64 marked = 0;
+    for (qsizetype row = 0; row < numberOfRows(); ++row) {
+        const qint64 i = recordIndexOfRow(row);
+        const KontoStruct &k = s.konto(i);
+        if (!k.mark())
+            continue;
+        ++marked;
+        sum += rowAmount(i);
+        business += amountTimesQuantity(k.summe(), 10000 - k.priv_proz());
+        privat += amountTimesQuantity(k.summe(), k.priv_proz());
+    }
+    const QString symbol = currencySymbol(firmIsEuro());
+    const auto text = [](Amount a) { return amountText(a, QString(), true); };
+    const qint64 all = allCount_ < 0 ? 0 : allCount_;
+    const QString debug = g.debug ? fmt(" %ld %ld", s.count(), qint64(s.data().count())) : QString();
+    if (geld)
+        return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", symbol, text(sum), marked,
+                   qint64(numberOfRows()), all, debug);
+    return fmt("Summe: %@ %@ (Geschäft: %@ Privat: %@)   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", symbol,
+               text(sum), text(business), text(privat), marked, qint64(numberOfRows()), all, debug);
+}
+
+QString ClKontoList::titleText() const
+{
+    const QString changed = ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString();
+    return fmt("%@%@ %@ / Konten (%@)", changed, g.displayName, versionString(g.progVersion, g.betaBuild),
+               periodText(0, 0, 0, 0));
+}
+
+void ClKontoList::showInfoline()
+{
+    ClKonto &s = kontoStore();
+    const bool geld = geldTab();
+    dispSum_ = 0;
+    for (qint64 i = 0, n = s.count(); i < n; ++i) {
+        const KontoStruct &k = s.konto(i);
+        if (!k.deleted() && k.geldkto() == geld && (!k.hide() || s.showHiddenKonten))
+            dispSum_ += rowAmount(i);
+    }
+    ClBase::showInfoline();
+    markInfo->setText(infoLine());
+    setWindowTitle(titleText());
+    if (markedKontenChanged)
+        markedKontenChanged();
+}
+
+// ---------------------------------------------------------------- filters and sorting
+
+void ClKontoList::changeFilter(qint64 tag)
+{
+    if (tag == kKontoFilterGeld || tag == kKontoFilterGegen) {
+        setPrefBool(QStringLiteral("ShowGeldkonten"), tag == kKontoFilterGeld);
+        kontoStore().sortGeldTab = tag == kKontoFilterGeld;
+    }
+    ClBase::changeFilter(tag);
+}
+
+void ClKontoList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    saveMarks();
+    const Dict sortDic = kontoListRoot();
+    setDicStr(sortDic, QStringLiteral("SortKey"), key);
+    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
+    ClBuchung::adr4c()->setListChanged(true);
+    const int sortKey = kontoSortKeyOf(key);
+    if (sortKey < 0) {
+        redrawTable();
+        return;
+    }
+    kontoStore().setSortDescending(!ascending);
+    kontoStore().sortKonten(sortKey);
+    calcDisp(0);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+QStringList ClKontoList::rowMimeTypes() const { return {kKontoMimeType}; }
+
+QMimeData *ClKontoList::rowsMimeData(const QList<qsizetype> &rows) const
+{
+    const Array links = Array::make();
+    for (const qsizetype row : rows)
+        if (const qint64 i = recordIndexOfRow(row); i >= 0)
+            links.append(Value(qint64(kontoStore().konto(i).ktoLink())));
+    auto *mime = new QMimeData();
+    mime->setData(kKontoMimeType, encodeArchive(Value(links)));
+    return mime;
+}
+
+bool ClKontoList::dropRows(const QMimeData *mime, qsizetype row)
+{
+    if (!mime->hasFormat(kKontoMimeType))
+        return false;
+    if (kontoStore().sortKey() != kKontoSortPos) {
+        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
+        return false;
+    }
+    const std::optional<Value> decoded = decodeArchive(mime->data(kKontoMimeType));
+    if (!decoded)
+        return false;
+    QList<qint32> links;
+    for (const Value &v : decoded->toArray().items())
+        links << qint32(v.toLongLong());
+    const qint64 target = row >= 0 && row < numberOfRows() ? recordIndexOfRow(row) : kontoStore().count();
+    moveKontenBefore(links, target);
+    calcDisp(0);
+    if (kontenChanged)
+        kontenChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- record actions
+
+void ClKontoList::openEditor(qint64 index, qint64 dispPos, bool isNew)
+{
+    openKontoEditor(index, dispPos, isNew, geldTab(), this);
+    afterChange();
+}
+
+void ClKontoList::afterChange()
+{
+    calcDisp(0);
+    if (kontenChanged)
+        kontenChanged();
+}
+
+void ClKontoList::newEntry(QObject *)
+{
+    if (g.master && editorfields::optionKeyDown()) {
+        toggleHiddenKonten();
+        return;
+    }
+    const qint64 index = kontoStore().newKonto();
+    if (index < 0)
+        return;
+    kontoStore().konto(index).setFlag(kKontoGeld, geldTab());
+    openEditor(index, -1, true);
+}
+
+void ClKontoList::duplizieren(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    ClKonto &s = kontoStore();
+    const KontoStruct source = s.konto(marked.first());
+    const qint64 copy = s.newKonto(&source, s.kontoDic(marked.first()), true);
+    if (copy >= 0)
+        openEditor(copy, -1, true);
+}
+
+void ClKontoList::editEntry(QObject *)
+{
+    if (editorfields::optionKeyDown()) {
+        markChanged();
+        return;
+    }
+    const QList<qsizetype> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (const qint64 index = recordIndexOfRow(rows.first()); index >= 0)
+        openEditor(index, rows.first(), false);
+}
+
+void ClKontoList::doubleClick(QObject *)
+{
+    const int row = listView()->currentIndex().row();
+    if (const qint64 index = recordIndexOfRow(row); index >= 0)
+        openEditor(index, row, false);
+}
+
+void ClKontoList::markChanged()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
+        return;
+    for (const qint64 i : marked)
+        kontoStore().setKontoChanged(i);
+    calcDisp(0);
+}
+
+void ClKontoList::deleteEntry(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return;
+    for (const qint64 i : marked) {
+        const QString refusal = kontoDeleteRefusal(i);
+        if (refusal.isEmpty())
+            kontoStore().deleteKonto(i, true);
+        else
+            errorBox(refusal);
+    }
+    recalcKonten(false);
+    afterChange();
+}
+
+void ClKontoList::changeColor(const std::optional<QColor> &color)
+{
+    ClKonto &s = kontoStore();
+    for (const qint64 i : markedIndexes()) {
+        const Dict d = s.kontoDic(i);
+        if (color && color->isValid())
+            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
+        else
+            d.remove(QStringLiteral("Color"));
+        s.setKontoChanged(i);
+    }
+    model()->refreshAll();
+    afterChange();
+}
+
+void ClKontoList::setInaktiv()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?")))
+        return;
+    for (const qint64 i : marked) {
+        setDicBool(kontoStore().kontoDic(i), QStringLiteral("Inaktiv"), true);
+        kontoStore().setKontoChanged(i);
+    }
+    calcDisp(1);
+    if (kontenChanged)
+        kontenChanged();
+}
+
+void ClKontoList::showBrutto()
+{
+    if (prefBool(QStringLiteral("HaushaltBuchungen"), false) && editorfields::optionKeyDown()) {
+        ClKonto &s = kontoStore();
+        s.bruttoHaushalt = !s.bruttoHaushalt;
+        showBruttoBut->setText(s.bruttoHaushalt ? QStringLiteral("Brutto Haushalt")
+                                                : QStringLiteral("Brutto anzeigen"));
+        showBruttoBut->setChecked(prefBool(QStringLiteral("ShowKontoBrutto"), false));
+    } else {
+        setPrefBool(QStringLiteral("ShowKontoBrutto"), showBruttoBut->isChecked());
+    }
+    recalcKonten(true);
+    redrawTable();
+    showInfoline();
+}
+
+void ClKontoList::showInaktive()
+{
+    setPrefBool(QStringLiteral("ShowKontoInaktive"), showInaktiveBut->isChecked());
+    calcDisp(0);
+    if (kontenChanged)
+        kontenChanged();
+}
+
+void ClKontoList::zeitraum()
+{
+    if (choosePeriod(nullptr, nullptr, nullptr, nullptr, false, false)) {
+        recalcKonten(false);
+        calcDisp(0);
+    }
+}
+
+void ClKontoList::toggleHiddenKonten()
+{
+    ClKonto &s = kontoStore();
+    s.showHiddenKonten = !s.showHiddenKonten;
+    recalcKonten(false);
+    calcDisp(0);
+    if (kontenChanged)
+        kontenChanged();
+    ClRegel::adr4c()->calcDisp(1);
+}
+
+void ClKontoList::setKontengruppe(qint64 groupIndex)
+{
+    const ClProfit &gruppen = *ClProfit::adr4c();
+    if (groupIndex < 0 || groupIndex >= gruppen.count())
+        return;
+    if (!setKontengruppeOfKonten(markedIndexes(), gruppen.gruppe(groupIndex).p_link()))
+        errorBox(QStringLiteral("MwstSolo-Konto kann keiner Gruppe zugeordnet werden"));
+    recalcKonten(false);
+    redrawTable();
+}
+
+void ClKontoList::editKontengruppe()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    const qint32 link = kontoStore().konto(marked.first()).gruppeLink();
+    const ClProfit &gruppen = *ClProfit::adr4c();
+    qint64 group = -1;
+    for (qint64 i = 0, n = gruppen.count(); i < n && link != 0; ++i)
+        if (gruppen.gruppe(i).p_link() == link && !gruppen.gruppe(i).deleted())
+            group = i;
+    if (group < 0) {
+        errorBox(QStringLiteral("|Das Konto gehört zu keiner Kontengruppe."));
+        return;
+    }
+    openKontengruppeEditor(group, -1, false, this);
+    recalcKonten(false);
+    redrawTable();
+}
+
+void ClKontoList::newKontengruppe()
+{
+    ClProfit &gruppen = *ClProfit::adr4c();
+    const qint64 group = gruppen.newKontengruppe();
+    if (group < 0)
+        return;
+    gruppen.gruppe(group).setGeld(geldTab() ? 1 : 0);
+    openKontengruppeEditor(group, -1, true, this);
+    recalcKonten(false);
+    redrawTable();
+}
+
+void ClKontoList::singleClick(QMouseEvent *event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    // Window managers often take Alt-click: Ctrl+Shift-click does the same.
+    const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
+    if (gesture && listView()->indexAt(event->position().toPoint()).row() >= 0 && showBuchungenOfMarked)
+        showBuchungenOfMarked();
+}
+
+} // namespace orv

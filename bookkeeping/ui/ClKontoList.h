@@ -1,0 +1,103 @@
+#pragma once
+// The chart of accounts ("Konten"): the money accounts or the counter
+// accounts (the filter's two tabs, kept as "ShowGeldkonten") with their
+// balances and period figures, the sums of the marked accounts in the info
+// line, marks in the records' mark bits. New, duplicate and edit open the
+// account editor; delete refuses accounts that bookings or rules still
+// use; accounts get a colour, go inactive, go into a group (the "Gruppe"
+// menu, rebuilt each time it opens) and move by drag in the user's order
+// while the list is sorted by position. What the window needs of the
+// journal and the output comes through the hooks below, set at start-up.
+
+#include "core/money/Money.h"
+#include "framework/ui/ClBase.h"
+
+#include <functional>
+
+class QCheckBox;
+class QMenu;
+
+namespace orv {
+
+class ClKontoList : public ClBase {
+    Q_OBJECT
+public:
+    explicit ClKontoList(QWidget *parent = nullptr);
+    ~ClKontoList() override;
+
+    // ---- what the window asks of others ----
+    // The journal on the bookings of the marked accounts.
+    std::function<void()> showBuchungenOfMarked;
+    // After accounts changed: the journal's account items and rows.
+    std::function<void()> kontenChanged;
+    // After the marks changed: the lists that show the marked accounts' bookings.
+    std::function<void()> markedKontenChanged;
+
+    // The tab, the check boxes, the stored sort and the rows (firm start,
+    // showing again).
+    void reload();
+    bool geldTab() const;
+    // The records of the selected rows, in display order.
+    QList<qint64> markedIndexes() const;
+    // The sum the share column divides by.
+    Amount dispSum() const { return dispSum_; }
+
+    // ---- actions ----
+    void newEntry(QObject *sender) override;
+    void editEntry(QObject *sender) override;
+    void takeEntry(QObject *sender) override { editEntry(sender); }
+    void deleteEntry(QObject *sender) override;
+    void duplizieren(QObject *sender) override;
+    void doubleClick(QObject *sender) override;
+    void singleClick(QMouseEvent *event) override;
+    void changeColor(const std::optional<QColor> &color) override;
+    void markChanged();
+    void setInaktiv();
+    void showBrutto();
+    void showInaktive();
+    void zeitraum();
+    void setKontengruppe(qint64 groupIndex);
+    void toggleHiddenKonten();
+    // The group menu's entries for the present tab.
+    void fillGroupMenu(QMenu *menu);
+    // The group editor on the first marked account's group, or on a new group.
+    void editKontengruppe();
+    void newKontengruppe();
+
+    QList<ColumnDef> tableColumns() const override;
+    Dict rowRecord(qsizetype row) const override;
+    QVariant objectValue(const QString &ident, qsizetype row) const override;
+    QVariant cellTextColor(const QString &ident, qsizetype row) const override;
+    void showInfoline() override;
+    QString infoLine() const;
+    QString titleText() const;
+    void changeFilter(qint64 tag) override;
+    void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
+    bool validateMenuItem(const QAction *item) const override;
+    QStringList rowMimeTypes() const override;
+    QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
+    bool dropRows(const QMimeData *data, qsizetype row) override;
+    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
+
+    QCheckBox *showBruttoBut = nullptr;
+    QCheckBox *showInaktiveBut = nullptr;
+    QMenu *groupMenu = nullptr;
+
+protected:
+    void fillDisp() override;
+    void showEvent(QShowEvent *event) override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() const override;
+    QStringList toolbarAllowedItemIdentifiers() const override;
+
+private:
+    void addMenuItems();
+    void openEditor(qint64 index, qint64 dispPos, bool isNew);
+    void afterChange();
+    Amount rowAmount(qint64 index) const;
+
+    Amount dispSum_ = 0;
+    QWidget *checkBoxes_ = nullptr;
+};
+
+} // namespace orv

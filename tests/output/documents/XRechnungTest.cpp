@@ -24,7 +24,7 @@ namespace orv::test {
 namespace {
 
 // Writes the text as the program does and runs the validator on it.
-bool validates(const QString &xml, QString *report)
+bool xrechValidates(const QString &xml, QString *report)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("XRechnung.xml"));
@@ -33,7 +33,7 @@ bool validates(const QString &xml, QString *report)
 }
 
 // The text of the first element of that name.
-QString element(const QString &xml, const QString &name)
+QString xrechElement(const QString &xml, const QString &name)
 {
     const QRegularExpression re(QStringLiteral("<cbc:%1[^>]*>([^<]*)</cbc:%1>").arg(name));
     return re.match(xml).captured(1);
@@ -152,14 +152,14 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
     const QString &xml = result.xml;
     // The line amounts are the document totals' own.
     const FaktStruct &r = store().fakt(invoice);
-    EXPECT_EQ(element(xml, QStringLiteral("TaxExclusiveAmount")), decimalText(r.fSum_netto(), 2, 2));
-    EXPECT_EQ(element(xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
-    EXPECT_EQ(element(xml, QStringLiteral("PrepaidAmount")), QStringLiteral("50.00"));
-    EXPECT_EQ(element(xml, QStringLiteral("PayableAmount")), decimalText(r.fSum_brutto() - 5000, 2, 2));
-    EXPECT_EQ(element(xml, QStringLiteral("InvoiceTypeCode")), QStringLiteral("380"));
-    EXPECT_EQ(element(xml, QStringLiteral("DueDate")), QStringLiteral("2026-04-01"));
-    EXPECT_EQ(element(xml, QStringLiteral("BuyerReference")), QStringLiteral("04011000-12345-03"));
-    EXPECT_EQ(element(xml, QStringLiteral("InvoicedQuantity")), QStringLiteral("3"));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("TaxExclusiveAmount")), decimalText(r.fSum_netto(), 2, 2));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("PrepaidAmount")), QStringLiteral("50.00"));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("PayableAmount")), decimalText(r.fSum_brutto() - 5000, 2, 2));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("InvoiceTypeCode")), QStringLiteral("380"));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("DueDate")), QStringLiteral("2026-04-01"));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("BuyerReference")), QStringLiteral("04011000-12345-03"));
+    EXPECT_EQ(xrechElement(xml, QStringLiteral("InvoicedQuantity")), QStringLiteral("3"));
     EXPECT_TRUE(xml.contains(QStringLiteral("<cbc:Note>#SKONTO#TAGE=10#PROZENT=2.00#\n</cbc:Note>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("Fachbuch &quot;Steuern &amp; Recht&quot;")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<cbc:InvoicedQuantity unitCode=\"XPP\">12.5</cbc:InvoicedQuantity>")));
@@ -167,15 +167,15 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
     EXPECT_EQ(xml.count(QStringLiteral("<cac:InvoiceLine>")), 2);
     EXPECT_FALSE(xml.contains(QRegularExpression(QStringLiteral("<cbc:[A-Za-z]+[^>]*></cbc:")))) << "no empty elements";
     QString report;
-    EXPECT_TRUE(validates(xml, &report)) << report.toStdString() << xml.toStdString();
+    EXPECT_TRUE(xrechValidates(xml, &report)) << report.toStdString() << xml.toStdString();
 
     const qint64 credit = netDocument(kGutschrift);
     const XRechnungResult creditNote = exportOf(credit);
     ASSERT_TRUE(creditNote.problems.isEmpty()) << creditNote.problems.join(u'\n').toStdString();
-    EXPECT_EQ(element(creditNote.xml, QStringLiteral("CreditNoteTypeCode")), QStringLiteral("381"));
+    EXPECT_EQ(xrechElement(creditNote.xml, QStringLiteral("CreditNoteTypeCode")), QStringLiteral("381"));
     EXPECT_TRUE(creditNote.xml.contains(QStringLiteral("<ubl:CreditNote ")));
-    EXPECT_EQ(element(creditNote.xml, QStringLiteral("PaymentDueDate")), QStringLiteral("2026-04-01"));
-    EXPECT_TRUE(validates(creditNote.xml, &report)) << report.toStdString() << creditNote.xml.toStdString();
+    EXPECT_EQ(xrechElement(creditNote.xml, QStringLiteral("PaymentDueDate")), QStringLiteral("2026-04-01"));
+    EXPECT_TRUE(xrechValidates(creditNote.xml, &report)) << report.toStdString() << creditNote.xml.toStdString();
 }
 
 TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
@@ -194,11 +194,11 @@ TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
     addDownPayment(doc, 2000);
     const XRechnungResult result = exportOf(doc);
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
-    EXPECT_EQ(element(result.xml, QStringLiteral("TaxExclusiveAmount")), decimalText(r.fSum_netto(), 2, 2));
-    EXPECT_EQ(element(result.xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
+    EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxExclusiveAmount")), decimalText(r.fSum_netto(), 2, 2));
+    EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
     EXPECT_EQ(result.xml.count(QStringLiteral("<cac:AllowanceCharge>")), 2) << "one discount per VAT rate";
     QString report;
-    EXPECT_TRUE(validates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
+    EXPECT_TRUE(xrechValidates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
 }
 
 TEST_F(XRechnungTest, MissingValuesAreListedInOneBoxAndNothingIsMade)

@@ -1,7 +1,8 @@
 // The e-invoice and the bank hand-over on the demo firm, through the
 // program's own wiring: "Nur fakturieren" of an invoice whose customer
-// wants e-invoices writes the XML beside the PDF, and the official rules
-// find nothing wrong with it; the document list hands a marked invoice's
+// wants e-invoices writes the XML beside the PDF, the official rules find
+// nothing wrong with it, the mail carries it, and a document missing a
+// buyer reference is not mailed at all; the document list hands a marked invoice's
 // direct debit to the bank as a SEPA file in the chosen folder.
 
 #include "controller/ClOrVi.h"
@@ -17,14 +18,15 @@
 #include "documents/ui/ClFormular.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
 #include "tests/support/EInvoiceValidator.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -101,6 +103,25 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     EXPECT_TRUE(
         editor->text().text.contains(QStringLiteral("<cbc:BuyerReference>04011000-12345-03</cbc:BuyerReference>")));
     editor->close();
+
+    // The mail carries PDF and XML; without a buyer reference no mail goes
+    // and no e-invoice is left in the folder.
+    MailRecorder mailProgram;
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
+    settle();
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    const QString mail = mailProgram.mails.first().join(u' ');
+    EXPECT_TRUE(mail.contains(xml.first())) << mail.toStdString();
+    EXPECT_TRUE(mail.contains(QFileInfo(xml.first()).completeBaseName() + QStringLiteral(".pdf")));
+    customer.remove(QStringLiteral("LeitwegID"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Leitweg-ID oder Ihr Zeichen des Käufers (BT-10)"), QStringLiteral("OK"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
+        settle();
+    }
+    EXPECT_EQ(mailProgram.mails.size(), 1) << "no mail without its e-invoice";
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
     window->close();
 }
 

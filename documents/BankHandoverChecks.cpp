@@ -33,6 +33,22 @@ int ibanLength(const QString &country)
     return lengths.value(country, 0);
 }
 
+// ISO 7064 mod 97 over digits and capitals (which count 10 to 35).
+bool mod97IsOne(const QString &text)
+{
+    int rest = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            rest = (rest * 10 + (u - u'0')) % 97;
+        else if (u >= u'A' && u <= u'Z')
+            rest = (rest * 100 + (u - u'A' + 10)) % 97;
+        else
+            return false;
+    }
+    return rest == 1;
+}
+
 DayNumber handoverDay(const FaktStruct &r)
 {
     const int kind = r.fStatus();
@@ -49,19 +65,17 @@ bool ibanValid(const QString &text)
         return false;
     if (!iban.at(2).isDigit() || !iban.at(3).isDigit())
         return false;
-    // The country and check digits go to the end; letters count 10 to 35.
-    const QString moved = iban.mid(4) + iban.left(4);
-    int rest = 0;
-    for (const QChar c : moved) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            rest = (rest * 10 + (u - u'0')) % 97;
-        else if (u >= u'A' && u <= u'Z')
-            rest = (rest * 100 + (u - u'A' + 10)) % 97;
-        else
-            return false;
-    }
-    return rest == 1;
+    // The country and check digits go to the end.
+    return mod97IsOne(iban.mid(4) + iban.left(4));
+}
+
+bool creditorIdValid(const QString &text)
+{
+    const QString id = text.toUpper().remove(QLatin1Char(' '));
+    if (id.size() < 8 || id.size() > 35 || !id.at(0).isLetter() || !id.at(1).isLetter())
+        return false;
+    // The business code (characters 5 to 7) does not count.
+    return mod97IsOne(id.mid(7) + id.left(4));
 }
 
 bool isBankTransfer(int kind) { return kind == kBestellung || kind == kGutschrift; }
@@ -96,8 +110,8 @@ QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
             problems.append({fmt("Mandats-ID oder Mandatsdatum fehlt bei||%@||Kunden-Nr. %@ ", name, number)});
     }
     if (r.flag(kBankx))
-        problems.append({fmt("Datensatz Nr. %ld||%@||wurde bereits an Bank X Pro/MacGiro übertragen",
-                             qint64(r.fFakt_nr()), dicString(store.faktDic(index), QStringLiteral("Name"))),
+        problems.append({fmt("Datensatz Nr. %ld||%@||wurde bereits an die Bank übergeben", qint64(r.fFakt_nr()),
+                             dicString(store.faktDic(index), QStringLiteral("Name"))),
                          true});
     return problems;
 }

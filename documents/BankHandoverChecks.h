@@ -18,6 +18,9 @@ class ClFaktur;
 
 // Blanks are ignored and letters may be small.
 bool ibanValid(const QString &iban);
+// A SEPA creditor identifier ("DE98ZZZ09999999999"): country, check
+// digits, business code, national id.
+bool creditorIdValid(const QString &id);
 
 // The largest amount (cents) the banking interface carries.
 inline constexpr Amount kBankAmountLimit = 2147483647;

@@ -74,6 +74,16 @@ Amount lineDiscountAndCommission(const Dict &line, Amount amount)
     return a;
 }
 
+Amount lineRowTotal(const Dict &line, bool purchase, bool euro, bool net, Quantity quantity, double *unit)
+{
+    Amount a = 0;
+    if (purchase)
+        a = net ? lineEkNetto(line, euro, quantity, unit) : lineEkBrutto(line, euro, quantity, unit);
+    else
+        a = net ? lineVkNetto(line, euro, quantity, unit) : lineVkBrutto(line, euro, quantity, unit);
+    return lineDiscountAndCommission(line, roundRappen(a));
+}
+
 Amount lineAmount(const Dict &line, const FaktStruct &record, const Dict &faktDic, bool net)
 {
     if (!lineCarriesAmount(line))

@@ -29,6 +29,14 @@ bool lineCarriesAmount(const Dict &line);
 // amount and the printed line totals share.
 Amount lineDiscountAndCommission(const Dict &line, Amount amount);
 
+// The amount of one printed line row for a quantity: the sale price (a
+// purchase order's: the purchase price), net or gross, rounded to Rappen
+// where the firm rounds so, then the line discount and the commission. The
+// document totals add these up and the e-invoice writes them as its line
+// amounts, so both always agree. unit receives the unrounded price of one
+// piece in currency units.
+Amount lineRowTotal(const Dict &line, bool purchase, bool euro, bool net, Quantity quantity, double *unit = nullptr);
+
 // The line's amount in the document's currency, net or gross, for its
 // "ArtklAnzahl": line discount, commission (not on print-job lines) and
 // the document discount unless the line is exempt. 0 for text rows and

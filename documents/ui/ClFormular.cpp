@@ -13,6 +13,9 @@
 #include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClEditor.h"
+#include "core/ui/Panels.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
@@ -24,6 +27,7 @@
 #include "documents/ui/FormularRowDelegate.h"
 #include "documents/ui/FormularRowModel.h"
 #include "documents/ui/FormularSmallLists.h"
+#include "output/documents/ClXRechnung.h"
 #include "output/ui/ClGraphic.h"
 #include "platform/Beep.h"
 
@@ -202,6 +206,10 @@ void ClFormular::buildWindow()
                   [this] { output(FormOutputMode::InvoiceOnly); });
     addMenuAction(actionMenu, QStringLiteral("Vorschau"), QStringLiteral("grafikVorschau"), this,
                   [this] { grafikVorschau(); });
+    addMenuAction(actionMenu, QStringLiteral("Als XML (XRechnung) sichern …"), QStringLiteral("saveXRechnung"), this,
+                  [this] { saveXRechnung(); });
+    addMenuAction(actionMenu, QStringLiteral("Vorschau XRechnung.xml"), QStringLiteral("xRechnungVorschau"), this,
+                  [this] { xRechnungVorschau(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Kopieren"), QStringLiteral("copy"), this, [this] { copy(); });
     addMenuAction(actionMenu, QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), this,
@@ -756,6 +764,29 @@ void ClFormular::grafikVorschau()
     const Letterheads heads = fakturOutputHooks().letterheads ? fakturOutputHooks().letterheads(f_pos_) : Letterheads{};
     preview_->setData(o_.printData, fakturTitle(*store_, f_pos_, fakt().fStatus()), true, drawGeometryOf(o_), heads);
     preview_->showWindow(true);
+}
+
+void ClFormular::saveXRechnung()
+{
+    calcDisp();
+    ClXRechnung writer;
+    const QString xml = writer.createXRechnung(faktDic_, f_pos_);
+    if (xml.isEmpty())
+        return;
+    if (const auto path = savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als XML (XRechnung) sichern"),
+                                    QStringLiteral("XRechnung"), QStringLiteral("xml"), QString(), QString()))
+        writeXRechnungFile(xml, *path);
+}
+
+void ClFormular::xRechnungVorschau()
+{
+    calcDisp();
+    ClXRechnung writer;
+    const QString xml = writer.createXRechnung(faktDic_, f_pos_);
+    if (xml.isEmpty() || !theApp)
+        return;
+    if (ClEditor *editor = theApp->openEditorWithString(AttrString{xml, {}}, 0, nullptr, -1))
+        editor->setWindowTitle(QStringLiteral("Vorschau XRechnung.xml"));
 }
 
 void ClFormular::copy()

@@ -113,6 +113,9 @@ public:
 
     int output(FormOutputMode mode);
     void grafikVorschau();
+    // The e-invoice of the document: saved where the user chooses, or shown.
+    void saveXRechnung();
+    void xRechnungVorschau();
     void copy();
     void erledigen();
     void duplizieren();

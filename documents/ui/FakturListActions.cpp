@@ -22,12 +22,13 @@
 #include "documents/FakturMerge.h"
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
+#include "documents/ui/BankHandover.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFakturList.h"
-#include "documents/ui/FakturClose.h"
 #include "documents/ui/ClForderungen.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusammenfassen.h"
+#include "documents/ui/FakturClose.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEMailBetreff.h"
 #include "framework/ui/ClListbox.h"
@@ -135,7 +136,8 @@ void FakturListActions::addMenuItems()
     add(QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"),
         [this] { stapelausgabe(FormOutputMode::MailText); });
     add(QStringLiteral("Als PDF sichern"), QStringLiteral("savePDF"), [this] { stapelausgabe(FormOutputMode::SavePdf); });
-    add(QStringLiteral("An Bank X Pro/MacGiro prüfen …"), QStringLiteral("sendBankX"), [this] { sendBankX(); });
+    add(QStringLiteral("Zahlungen an die Bank übergeben (SEPA) …"), QStringLiteral("sendBankX"),
+        [this] { sendBankX(); });
     separator();
     add(QStringLiteral("Faktur Export …"), QStringLiteral("exportFaktur"), [this] { exportCsv(CsvExportKind::Faktur); });
     add(QStringLiteral("DHL Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
@@ -375,14 +377,8 @@ void FakturListActions::sendBankX()
     }
     list_->restoreMarks();
     list_->redrawTable();
-    qint64 debits = 0, transfers = 0;
-    for (const qint64 i : handedOver)
-        (isBankTransfer(s.fakt(i).fStatus()) ? transfers : debits) += 1;
-    if (debits + transfers == 0)
-        return;
-    errorBox(fmt("Geprüft: %ld Lastschrift(en), %ld Überweisung(en).||Die Übergabe an Bank X Pro oder MacGiro ist "
-                 "in dieser Version nicht möglich.",
-                 debits, transfers));
+    if (handOverToBank(s, handedOver, list_) >= 0)
+        list_->redrawTable();
 }
 
 // ---------------------------------------------------------------- batch output

@@ -18,6 +18,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 #include "documents/ui/ClFormular.h"
+#include "output/documents/ClXRechnung.h"
 #include "output/engine/OutputEngine.h"
 #include "output/ui/ClGraphic.h"
 #include "sync/SyncPass.h"
@@ -91,6 +92,23 @@ void reportProblem(const BatchState &batch, const QString &text)
         batch.problems->append(lineRule(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed());
     else
         errorBox(text);
+}
+
+// Writes the document's e-invoice; its path, or empty after the problems
+// were reported (no file is left behind then).
+QString writeFakturXml(qint64 fPos, const QString &path, const BatchState &batch, const QString &consequence)
+{
+    ClXRechnung writer;
+    const XRechnungResult result = writer.buildXRechnung(fPos);
+    if (result.xml.isEmpty()) {
+        QFile::remove(path);
+        if (!result.refusal.isEmpty())
+            reportProblem(batch, result.refusal + consequence);
+        else if (!result.problems.isEmpty())
+            reportProblem(batch, xRechnungProblemText(result.problems) + consequence);
+        return {};
+    }
+    return writeXRechnungFile(result.xml, path) == 0 ? path : QString();
 }
 
 QString pdfFolder()
@@ -203,6 +221,9 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         if (eInvoice == 0)
             eInvoice = prefBool(QStringLiteral("XRechUse"), false) ? 2 : 0;
     }
+    // Only invoices and credit notes are e-invoices: other kinds go as PDF.
+    if (kind != kRechnung && kind != kGutschrift)
+        eInvoice = 1;
     // 2-5: the PDF in the PDF folder, of the rows the preview shows.
     const QString folder = pdfFolder();
     if (folder.isEmpty()) {
@@ -215,6 +236,12 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         reportProblem(batchState, error);
         return finish(false);
     }
+    // The e-invoice beside the PDF, for the contacts that want one.
+    QString xmlPath;
+    if (eInvoice >= 2)
+        xmlPath = writeFakturXml(fPos, folder + titleFileName(title, QStringLiteral("xml")), batchState,
+                                 mode == FormOutputMode::MailPdf ? QStringLiteral("||Die E-Mail wurde nicht übergeben.")
+                                                                 : QString());
     // 6: printer or chosen file.
     if (mode == FormOutputMode::Print || mode == FormOutputMode::SavePdf) {
         if (mode == FormOutputMode::Print) {
@@ -252,11 +279,11 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
             if (eInvoice < 3)
                 attachments.append(pdfPath);
             if (eInvoice >= 2) {
-                // The e-invoice (XML) is not written by this program yet: a
-                // mail that should carry it does not go out without it.
-                reportProblem(batchState, QStringLiteral("Die E-Rechnung (XRechnung) kann noch nicht erstellt werden. "
-                                                         "Die E-Mail wurde nicht übergeben."));
-                return finish(false);
+                // A mail that should carry the e-invoice never goes without
+                // it (why it is missing was said when it was written).
+                if (xmlPath.isEmpty())
+                    return finish(false);
+                attachments.append(xmlPath);
             }
         }
         if (batchState.count >= 2)

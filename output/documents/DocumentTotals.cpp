@@ -177,22 +177,16 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     const bool euro = r.flag(kEuro);
     const bool net = r.flag(kNetto);
     double unit = 0.0;
-    Amount amount = 0;
-    if (kind == kBestellung)
-        amount = net ? lineEkNetto(l, euro, q, &unit) : lineEkBrutto(l, euro, q, &unit);
-    else
-        amount = net ? lineVkNetto(l, euro, q, &unit) : lineVkBrutto(l, euro, q, &unit);
+    v.lineTotal = lineRowTotal(l, kind == kBestellung, euro, net, q, &unit);
     v.unitPriceUndiscountedExact = unit;
     v.unitPriceUndiscounted = qint64(unit * 100.0 + (unit < 0 ? -0.99 : 0.99));
     v.pricePerUnit = kind == kBestellung
                          ? (net ? lineEkNetto(l, euro, line::kWholeUnit) : lineEkBrutto(l, euro, line::kWholeUnit))
                          : (net ? lineVkNetto(l, euro, line::kWholeUnit) : lineVkBrutto(l, euro, line::kWholeUnit));
-    amount = roundRappen(amount);
 
     const qint64 discount = dicLong(l, line::kRabatt);
     v.unitPrice = lineDiscountAndCommission(l, v.unitPriceUndiscounted);
     v.unitPriceExact = (1.0 - double(discount) / 10000.0) * unit;
-    v.lineTotal = lineDiscountAndCommission(l, amount);
     if (printJob)
         v.unitPrice = auflage != 0 ? v.unitPrice / auflage : 0;
 

@@ -83,7 +83,7 @@ TEST_F(BankProblemsTest, EachProblemIsNamedBeforeAnythingIsHandedOver)
     EXPECT_TRUE(all[0].startsWith(QStringLiteral("IBAN fehlt oder ist ungültig bei||Bernd Krause")));
     EXPECT_TRUE(all[1].startsWith(QStringLiteral("Der Betrag 0,00 EUR kann nicht übergeben werden")));
     EXPECT_TRUE(all[2].startsWith(QStringLiteral("Mandats-ID oder Mandatsdatum fehlt")));
-    EXPECT_TRUE(all[3].contains(QStringLiteral("wurde bereits an Bank X Pro/MacGiro übertragen")));
+    EXPECT_TRUE(all[3].contains(QStringLiteral("wurde bereits an die Bank übergeben")));
     EXPECT_TRUE(bankHandoverProblems(store(), debit).last().handedOver);
 
     // Above the interface's 32-bit count of cents; a down payment counts off.

@@ -3,6 +3,7 @@
 // those handed over marked mailed), the checks before a bank hand-over,
 // closing documents and the kind colours.
 
+#include "documents/ui/FakturListActions.h"
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -10,8 +11,8 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
+#include "documents/ui/ClBankX.h"
 #include "documents/ui/ClFakturList.h"
-#include "documents/ui/FakturListActions.h"
 #include "framework/ui/ClEMailBetreff.h"
 #include "platform/Workspace.h"
 #include "tests/documents/ui/FormularFixture.h"
@@ -20,7 +21,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace orv::test {
 namespace {
@@ -126,8 +129,8 @@ TEST_F(FakturListActionsTest, BatchMailSkipsAndNamesWhatCannotGoOut)
     EXPECT_TRUE(summary.contains(QStringLiteral("Dora Vier: "))) << summary.toStdString();
     // Each mail that went out carries its own PDF.
     for (const QStringList &args : workspace.mails)
-        EXPECT_TRUE(std::any_of(args.begin(), args.end(),
-                                [](const QString &a) { return a.endsWith(QStringLiteral(".pdf")); }));
+        EXPECT_TRUE(
+            std::any_of(args.begin(), args.end(), [](const QString &a) { return a.endsWith(QStringLiteral(".pdf")); }));
 }
 
 TEST_F(FakturListActionsTest, BatchStopsBeforeAnythingWhenARecipientIsMissing)
@@ -143,7 +146,7 @@ TEST_F(FakturListActionsTest, BatchStopsBeforeAnythingWhenARecipientIsMissing)
     EXPECT_FALSE(store().fakt(a).flag(kEMail));
 }
 
-TEST_F(FakturListActionsTest, BankChecksSkipAFailingDocumentBeforeTheHandOver)
+TEST_F(FakturListActionsTest, BankHandOverSkipsFailingDocumentsAndFlagsOnlyThoseWritten)
 {
     const auto debtor = [&](qint64 link, const QString &iban) {
         const qint64 i = invoiceFor(link, QStringLiteral("Kunde %1").arg(link), QString(), qint32(link));
@@ -156,13 +159,34 @@ TEST_F(FakturListActionsTest, BankChecksSkipAFailingDocumentBeforeTheHandOver)
     };
     const qint64 good = debtor(31, QStringLiteral("DE89 3704 0044 0532 0130 00"));
     const qint64 bad = debtor(32, QStringLiteral("DE89 3704 0044 0532 0130 01"));
-    mark({good, bad});
+    const qint64 zero = debtor(33, QStringLiteral("AT61 1904 3002 3457 3201"));
+    mark({good, bad, zero});
+    QTemporaryDir out;
+    std::unique_ptr<ModalDriver> panel;
+    ModalDriver dialog([&](QWidget *modal) {
+        auto *bank = qobject_cast<ClBankX *>(modal);
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank->anzahlTxt->text(), QStringLiteral("2 Lastschriften und 0 Überweisungen übergeben?"));
+        bank->kontoField->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        bank->glaeubigerField->setText(QStringLiteral("DE98ZZZ09999999999"));
+        panel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, out.path()); });
+        // The amount is checked again once the order is made.
+        store().fakt(zero).setFSum_brutto(0);
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
     TestPrompter boxes;
     boxes.expect(QStringLiteral("IBAN fehlt oder ist ungültig bei||Kunde 32"), QStringLiteral("Überspringen"));
-    boxes.expect(QStringLiteral("Geprüft: 1 Lastschrift(en), 0 Überweisung(en)"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("können nicht übergeben werden und werden übersprungen"), QStringLiteral("Weiter"));
+    boxes.expect(QStringLiteral("1 Zahlung(en) für die Bank geschrieben"), QStringLiteral("OK"));
     actions->sendBankX();
-    EXPECT_TRUE(store().fakt(good).mark());
+    EXPECT_TRUE(store().fakt(good).flag(kBankx));
+    EXPECT_FALSE(store().fakt(bad).flag(kBankx));
+    EXPECT_FALSE(store().fakt(zero).flag(kBankx)) << "only documents whose order was written are flagged";
     EXPECT_FALSE(store().fakt(bad).mark());
+    EXPECT_EQ(prefObject(QStringLiteral("GlaeubigerId"), Value()).toString(), QStringLiteral("DE98ZZZ09999999999"));
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("SEPA-Lastschriften ")));
 }
 
 // Deleting marks first; deleting a deleted document removes it, unless it
@@ -183,7 +207,8 @@ TEST_F(FakturListActionsTest, DeleteMarksThenRemovesButKeepsIssuedInvoices)
     list->setFilter(kFilterDeleted);
     mark({issued, draft});
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("hat eine Rechnungsnummer oder eine Buchung und bleibt erhalten"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("hat eine Rechnungsnummer oder eine Buchung und bleibt erhalten"),
+                 QStringLiteral("OK"));
     actions->deleteEntry();
     EXPECT_EQ(store().count(), before - 1);
     EXPECT_EQ(store().fakt(store().faktIdxForLink(issuedLink)).f_link(), issuedLink);

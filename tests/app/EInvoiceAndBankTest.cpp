@@ -1,0 +1,174 @@
+// The e-invoice and the bank hand-over on the demo firm, through the
+// program's own wiring: "Nur fakturieren" of an invoice whose customer
+// wants e-invoices writes the XML beside the PDF, the official rules find
+// nothing wrong with it, the mail carries it, and a document missing a
+// buyer reference is not mailed at all; the document list hands a marked invoice's
+// direct debit to the bank as a SEPA file in the chosen folder.
+
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClBankX.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/ClFormular.h"
+#include "output/ui/TextEditorWindow.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
+#include "tests/support/EInvoiceValidator.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The demo firm's invoice (Bäckerei Krüger, two packs of envelopes).
+qint64 demoEInvoice()
+{
+    ClFaktur *store = ClFaktur::adr4c();
+    for (qint64 i = 0; i < store->count(); ++i)
+        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
+            return i;
+    return -1;
+}
+
+void setFirmEInvoiceData()
+{
+    const char *seller[][2] = {
+        {"XRechName", "Bürobedarf Schreiber GmbH"},
+        {"XRechStreet", "Am Markt 5"},
+        {"XRechPLZ", "28195"},
+        {"XRechOrt", "Bremen"},
+        {"XRechLand", "DE"},
+        {"XRechUmstID", "DE123456789"},
+        {"XRechTel", "0421 987650"},
+        {"XRechEmail", "info@buero-schreiber.example"},
+        {"XRechKtoIBAN", "DE89370400440532013000"},
+    };
+    for (const auto &entry : seller)
+        setPrefValue(QString::fromLatin1(entry[0]), Value(QString::fromUtf8(entry[1])));
+}
+
+} // namespace
+
+TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
+{
+    setFirmEInvoiceData();
+    const qint64 invoice = demoEInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    ASSERT_TRUE(bool(customer));
+    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
+    setDicLong(customer, QStringLiteral("XRechnung"), 2);
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+    }
+    const QDir folder(firmState.pdfFolder);
+    const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());
+    EXPECT_TRUE(folder.exists(QFileInfo(xml.first()).completeBaseName() + QStringLiteral(".pdf")));
+    QFile file(folder.filePath(xml.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF<?xml"));
+    QString report;
+    EXPECT_TRUE(validateEInvoice(folder.filePath(xml.first()), &report)) << report.toStdString();
+
+    // The window shows the same XML in the editor.
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("xRechnungVorschau"));
+    settle();
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Vorschau XRechnung.xml"));
+    EXPECT_TRUE(
+        editor->text().text.contains(QStringLiteral("<cbc:BuyerReference>04011000-12345-03</cbc:BuyerReference>")));
+    editor->close();
+
+    // The mail carries PDF and XML; without a buyer reference no mail goes
+    // and no e-invoice is left in the folder.
+    MailRecorder mailProgram;
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
+    settle();
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    const QString mail = mailProgram.mails.first().join(u' ');
+    EXPECT_TRUE(mail.contains(xml.first())) << mail.toStdString();
+    EXPECT_TRUE(mail.contains(QFileInfo(xml.first()).completeBaseName() + QStringLiteral(".pdf")));
+    customer.remove(QStringLiteral("LeitwegID"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Leitweg-ID oder Ihr Zeichen des Käufers (BT-10)"), QStringLiteral("OK"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
+        settle();
+    }
+    EXPECT_EQ(mailProgram.mails.size(), 1) << "no mail without its e-invoice";
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+    window->close();
+}
+
+TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
+{
+    const qint64 invoice = demoEInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("Konto"), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    setDicStr(customer, QStringLiteral("MandatId"), QStringLiteral("KRUEGER-1"));
+    setDicDate(customer, QStringLiteral("MandatDatum"), dateOfDayNumber(todayDayNumber()));
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+    Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+    int row = -1;
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (list->recordIndexOfRow(r) == invoice)
+            row = int(r);
+    ASSERT_GE(row, 0);
+    clickRow(list->listView(), row);
+
+    QTemporaryDir out;
+    std::unique_ptr<ModalDriver> panel;
+    ModalDriver dialog([&](QWidget *modal) {
+        auto *bank = qobject_cast<ClBankX *>(modal);
+        ASSERT_NE(bank, nullptr) << "the hand-over opened no dialog";
+        EXPECT_TRUE(bank->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschriften und 0 Überweisungen")));
+        bank->kontoField->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        bank->glaeubigerField->setText(QStringLiteral("DE98ZZZ09999999999"));
+        panel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, out.path()); });
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("1 Zahlung(en) für die Bank geschrieben"), QStringLiteral("OK"));
+    chooseContextMenu(list->listView(), row, QStringLiteral("sendBankX"));
+    settle();
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("SEPA-Lastschriften*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(out.path()).filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("pain.008.001.08")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>DE02120300000000202051</IBAN>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
+    EXPECT_TRUE(docs.fakt(invoice).flag(kBankx)) << "the invoice is marked handed over";
+}

@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/TextHelpers.h"
+#include "documents/import/OrderDocuments.h"
 
 #include <QXmlStreamReader>
 #include <optional>
@@ -13,8 +14,6 @@ namespace orv {
 
 namespace {
 
-const QString kAdrDic = QStringLiteral("AdrDic");
-const QString kLieferDic = QStringLiteral("LieferDic");
 const QString kArtikelArray = QStringLiteral("ArtikelArray");
 
 // True for a document type declaration that declares entities (internal
@@ -89,10 +88,7 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
 
 void ClParseXMLBase::startOrder()
 {
-    order_ = Dict::make();
-    order_.insert(kAdrDic, Value(Dict::make()));
-    order_.insert(kLieferDic, Value(Dict::make()));
-    order_.insert(kArtikelArray, Value(Array::make()));
+    order_ = newOrderDic();
     item_ = Dict();
 }
 
@@ -104,12 +100,12 @@ void ClParseXMLBase::startItem()
 
 void ClParseXMLBase::setBilling(const QString &key, const QString &value) const
 {
-    setValue(dicDic(order_, kAdrDic), key, value);
+    setValue(dicDic(order_, QStringLiteral("AdrDic")), key, value);
 }
 
 void ClParseXMLBase::setDelivery(const QString &key, const QString &value) const
 {
-    setValue(dicDic(order_, kLieferDic), key, value);
+    setValue(dicDic(order_, QStringLiteral("LieferDic")), key, value);
 }
 
 void ClParseXMLBase::setValue(const Dict &dic, const QString &key, const QString &value)

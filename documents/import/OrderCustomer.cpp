@@ -104,16 +104,6 @@ void takeBankData(const Dict &contact, const Dict &order, bool isNew)
         setDicDate(contact, QStringLiteral("MandatDatum"), newMandate);
 }
 
-// The group of that name (any case), or none.
-Dict contactGroupNamed(const QString &name)
-{
-    for (const Value &v : ClPerson::adr4c()->groupArray().items())
-        if (!dicBool(v.toDict(), QStringLiteral("Deleted")) &&
-            dicString(v.toDict(), QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0)
-            return v.toDict();
-    return {};
-}
-
 // Joins the contact to each group of "ImportContactGroups"; a group it
 // joins now counts one member more.
 void joinImportGroups(const Dict &contact)
@@ -162,6 +152,15 @@ Dict newImportContact(const OrderImportState &state, const Dict &order)
 }
 
 } // namespace
+
+Dict contactGroupNamed(const QString &name)
+{
+    for (const Value &v : ClPerson::adr4c()->groupArray().items())
+        if (!dicBool(v.toDict(), QStringLiteral("Deleted")) &&
+            dicString(v.toDict(), QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0)
+            return v.toDict();
+    return {};
+}
 
 void updateImportedField(const Dict &entry, const QString &key, const QString &value, bool force, bool nameMode)
 {

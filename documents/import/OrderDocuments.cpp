@@ -50,18 +50,15 @@ void joinOrderGroup(const Dict &contact, const QString &groupName)
 {
     if (groupName.isEmpty())
         return;
-    for (const Value &v : ClPerson::adr4c()->groupArray().items()) {
-        const Dict group = v.toDict();
-        if (dicBool(group, QStringLiteral("Deleted")) ||
-            dicString(group, QStringLiteral("Name")).compare(groupName, Qt::CaseInsensitive) != 0)
-            continue;
-        const IndexSet set = dicIndexSet(contact, QStringLiteral("GroupIdxSet"));
-        const qint64 link = dicLong(group, QStringLiteral("Link"));
-        if (link > 0 && !set.contains(quint64(link)))
-            set.add(quint64(link));
+    const Dict group = contactGroupNamed(groupName);
+    const qint64 link = dicLong(group, QStringLiteral("Link"));
+    if (!group || link <= 0) {
+        errorBox(fmt("Personengruppe||%@||ist nicht vorhanden", groupName));
         return;
     }
-    errorBox(fmt("Personengruppe||%@||ist nicht vorhanden", groupName));
+    const IndexSet set = dicIndexSet(contact, QStringLiteral("GroupIdxSet"));
+    if (!set.contains(quint64(link)))
+        set.add(quint64(link));
 }
 
 QString orderDatePattern(OrderSource source)
@@ -298,6 +295,15 @@ Dict customerOfOrder(OrderImportState &state, const Dict &order, bool *stop)
 }
 
 } // namespace
+
+Dict newOrderDic()
+{
+    const Dict order = Dict::make();
+    order.insert(QStringLiteral("AdrDic"), Value(Dict::make()));
+    order.insert(QStringLiteral("LieferDic"), Value(Dict::make()));
+    order.insert(QStringLiteral("ArtikelArray"), Value(Array::make()));
+    return order;
+}
 
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order)
 {

@@ -20,6 +20,9 @@
 
 namespace orv {
 
+// A new order with empty "AdrDic", "LieferDic" and "ArtikelArray".
+Dict newOrderDic();
+
 // The new document's record index, or none when the order made none.
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order);
 
@@ -37,6 +40,9 @@ void parseImportAddress(const OrderImportState &state, const Dict &contact, qsiz
 // in display form, umlauts folded) stays, unless only the new one is in
 // the stored "last<first" form. With force the value is stored as it is.
 void updateImportedField(const Dict &entry, const QString &key, const QString &value, bool force, bool nameMode);
+
+// The contact group of that name (any case, not deleted), or none.
+Dict contactGroupNamed(const QString &name);
 
 // The document's lines for the order's items.
 void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order);

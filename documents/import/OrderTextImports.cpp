@@ -24,15 +24,6 @@ private:
     QString saved_;
 };
 
-Dict newTextOrder()
-{
-    const Dict order = Dict::make();
-    order.insert(QStringLiteral("AdrDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("LieferDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("ArtikelArray"), Value(Array::make()));
-    return order;
-}
-
 // Reads the fields of one line into the dictionary by their 1-based
 // column; columns without a key are read and passed over.
 void readColumns(const QString &text, TextRange line, const QList<std::pair<int, QString>> &columns, const Dict &order,
@@ -64,7 +55,7 @@ void importShopCsv(OrderImportState &state, const QString &text)
 {
     const SeparatorScope comma(QStringLiteral(","));
     const QString all = text + u'\n';
-    const Dict order = newTextOrder();
+    const Dict order = newOrderDic();
     const Array items = dicArray(order, QStringLiteral("ArtikelArray"));
     TextRange rest{0, all.size()};
     TextRange line;
@@ -86,7 +77,7 @@ void importSalesReport(OrderImportState &state, const QString &text)
 {
     const SeparatorScope tab(QStringLiteral("\t"));
     const QString all = text + u'\n';
-    const Dict order = newTextOrder();
+    const Dict order = newOrderDic();
     const Array items = dicArray(order, QStringLiteral("ArtikelArray"));
     TextRange rest{0, all.size()};
     TextRange line;

@@ -60,8 +60,9 @@ std::optional<QByteArray> fetchAnswer(const QUrl &url, int timeoutMs)
     QNetworkAccessManager manager;
     QNetworkRequest request(url.adjusted(QUrl::RemoveUserInfo));
     request.setTransferTimeout(timeoutMs);
-    // Never from https down to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects only within the same scheme, host and port: the password
+    // goes to the service's own host only, and never down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!url.userName().isEmpty()) {
         const QString password = getKeychainPassword(kShopKeychainService, keychainAccount(url));
         registerSecret(password);

@@ -2,6 +2,8 @@
 
 #include "core/boxes/Boxes.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ImportTimebar.h"
 #include "core/ui/Panels.h"
 #include "documents/import/OrderImport.h"
 #include "documents/import/OrderImportHooks.h"
@@ -26,9 +28,12 @@ void importChosenFiles(const QString &title, const QStringList &types, int mode)
     if (!files || files->isEmpty())
         return;
     OrderImportState state;
-    for (const QString &file : *files)
-        if (importOrderFile(state, file, mode) < 0)
+    const ImportProgress progress = theApp ? importTimebar(*theApp) : ImportProgress{};
+    progress.started(title);
+    for (qsizetype i = 0; i < files->size(); ++i)
+        if (!progress.advance(i, files->size()) || importOrderFile(state, files->at(i), mode) < 0)
             break;
+    progress.finished(title);
     finishOrderImport();
 }
 

@@ -6,6 +6,7 @@
 #include "articles/ArtikelStore.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"

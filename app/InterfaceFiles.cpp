@@ -58,6 +58,7 @@
 #include "documents/ui/FakturListActions.h"
 #include "documents/ui/FakturOutput.h"
 #include "documents/ui/FakturOutputSetup.h"
+#include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -441,6 +442,9 @@ QObjectList buildMain(ClApp &app)
     };
     fakturActions->openArticleList = [controller] { controller->openArtikelWindow(); };
     fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
+    // Orders from shop exports, the shop's order service and reports become
+    // contacts and documents (the list's action menu).
+    installOrderImport(fakturList, documents, personen);
     QObject::connect(fakturList, &ClFakturList::groupsChanged, personen, [personen] {
         if (ClPerson *persons = ClPerson::adr4c())
             personen->setGroupArray(persons->groupArray());

@@ -5,6 +5,7 @@
 #include "contacts/ui/PersonMenus.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataPasswordChange.h"
+#include "documents/import/ShopOrderFetch.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Bookmarks.h"
@@ -135,6 +136,11 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"xrechMailField", "XRechEmail", K::Text, 0, PrefStore::NoStore},
         {"xrechTelField", "XRechTel", K::Text, 0, PrefStore::NoStore},
         {"xrechUmstIDField", "XRechUmstID", K::Text, 0, PrefStore::NoStore},
+        // order import
+        {"orderImportFormatPopup", "OrderImportFormat", K::TagPopup, 0},
+        {"shopXmlServiceUrlField", "ShopXmlServiceUrl", K::Text, 0, PrefStore::NoStore},
+        {"salesReportKdNrField", "SalesReportKdNr", K::Text, 0, PrefStore::NoStore},
+        {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
         // numbering
         {"BuchNr1NewYearCheck", "BuchNr1NewYear", K::Check, 1},
         {"nextBuchNrField", "NextBuchNr", K::Integer, 1},
@@ -304,6 +310,16 @@ void ClOrViPrefs::buildDocumentPages()
           std::pair{"xrechKtoIBANField", "IBAN:"}, std::pair{"xrechMailField", "E-Mail:"},
           std::pair{"xrechTelField", "Telefon:"}, std::pair{"xrechUmstIDField", "USt-IdNr.:"}})
         addControl(form, QString::fromUtf8(label), controlNamed(name));
+
+    form = addPage(QStringLiteral("Aufträge"));
+    addControl(form, QStringLiteral("Auftrags-Dateien sind:"), controlNamed("orderImportFormatPopup"),
+               Items{{QStringLiteral("Nicht eingestellt"), 0},
+                     {QStringLiteral("Bestellungen der Druckerei (XML)"), 1},
+                     {QStringLiteral("Verkaufsberichte (Text)"), 2},
+                     {QStringLiteral("Bestellungen vom Bestelldienst des Shops laden"), 3}});
+    addControl(form, QStringLiteral("Adresse des Bestelldienstes (https):"), controlNamed("shopXmlServiceUrlField"));
+    addControl(form, QStringLiteral("Kundennummer der Verkaufsberichte:"), controlNamed("salesReportKdNrField"));
+    addControl(form, QStringLiteral("Rabatt der Verkaufsberichte (%):"), controlNamed("salesReportRabProzField"));
 
     form = addPage(QStringLiteral("Nummern"));
     addControl(form, QStringLiteral("Buchungsnummern jedes Jahr neu"), controlNamed("BuchNr1NewYearCheck"));
@@ -574,6 +590,9 @@ void ClOrViPrefs::ok()
                 syncWithAABCheck->isChecked());
     if (g.osBefore13)
         setPrefBool(QStringLiteral("RecognizeOtherAABId"), recognizeOtherAABIdCheck->isChecked());
+
+    // A password typed into the shop service's address goes into the keychain.
+    keepShopPasswordInKeychain();
 
     // 4.
     setPrefBool(QStringLiteral("WarnNotConnected"), warnNotConnectedCheck->isChecked());

@@ -16,6 +16,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "documents/ui/OrderImportActions.h"
 #include "framework/ui/MarkedActions.h"
 
 #include <QAction>
@@ -275,16 +276,11 @@ void ClOrVi::setNewRechnungItem()
         newFormularMenuItem->setText(QString::fromUtf8(titles[status]));
 }
 
-namespace {
-// The order imports (order texts, shop files, the shop service) come with
-// their own part; until it is there the menu items say so.
-void orderImportMissing() { errorBox(QStringLiteral("|Den Auftrags-Import gibt es in dieser Version noch nicht.")); }
-} // namespace
+// The order imports: the same runs as from the document list's action menu.
+void ClOrVi::importAuftrag() { orv::importAuftrag(); }
 
-void ClOrVi::importAuftrag() { orderImportMissing(); }
+void ClOrVi::importStrato() { orv::importStrato(); }
 
-void ClOrVi::importStrato() { orderImportMissing(); }
-
-void ClOrVi::importQuandeltAmazon() { orderImportMissing(); }
+void ClOrVi::importQuandeltAmazon() { orv::importQuandeltAmazon(); }
 
 } // namespace orv

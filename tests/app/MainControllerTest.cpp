@@ -74,12 +74,23 @@ TEST_F(AppTest, TheMenuKeysWorkFromEveryWindow)
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "Ctrl+2 in the contact list opened no article list";
 }
 
-TEST_F(AppTest, TheOrderImportSaysItIsNotThereYet)
+TEST_F(AppTest, TheOrderImportRunsFromTheFunctionMenu)
 {
-    for (const char *item : {"importAuftrag", "importStrato", "importQuandeltAmazon"}) {
+    {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Auftrags-Import gibt es in dieser Version noch nicht"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Fragen Sie nach einer Anpassung"), QStringLiteral("OK"));
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("importAuftrag"));
+    }
+    for (const char *item : {"importStrato", "importQuandeltAmazon"}) {
+        QString title;
+        ModalDriver panel([&title](QWidget *modal) {
+            title = modal->windowTitle();
+            qobject_cast<QDialog *>(modal)->reject();
+        });
         chooseMenu(QStringLiteral("Funktionen"), QString::fromLatin1(item));
+        settle();
+        EXPECT_TRUE(panel.acted()) << item;
+        EXPECT_TRUE(title.contains(QStringLiteral("importieren"))) << qPrintable(title);
     }
 }
 

@@ -1,0 +1,127 @@
+#include "documents/import/ClParseXMLBase.h"
+
+#include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
+#include "core/record/Accessors.h"
+#include "core/text/Format.h"
+#include "core/text/TextHelpers.h"
+#include "documents/import/OrderDocuments.h"
+
+#include <QXmlStreamReader>
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+const QString kArtikelArray = QStringLiteral("ArtikelArray");
+
+// True for a document type declaration that declares entities (internal
+// ones too: nested internal entities are how a few hundred bytes grow to
+// gigabytes).
+bool declaresEntities(const QXmlStreamReader &xml)
+{
+    return !xml.entityDeclarations().isEmpty() || xml.text().contains(QLatin1String("<!ENTITY"));
+}
+
+} // namespace
+
+bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
+{
+    lastError_.clear();
+    order_ = Dict();
+    item_ = Dict();
+    QXmlStreamReader xml(data);
+    // Declared entities are refused below; should one slip through, its
+    // expansion stays small.
+    xml.setEntityExpansionLimit(1024);
+    QString path;
+    std::optional<QString> current;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (declaresEntities(xml))
+                xml.raiseError(QStringLiteral("Entitäten-Deklarationen werden nicht gelesen"));
+            break;
+        case QXmlStreamReader::EntityReference:
+            xml.raiseError(fmt("Unbekannte Entität &%@;", xml.name().toString()));
+            break;
+        case QXmlStreamReader::StartElement:
+            path += u'/' + xml.name().toString();
+            current = QString();
+            if (isOrderElement(path))
+                startOrder();
+            else if (order_ && isItemElement(path))
+                startItem();
+            break;
+        case QXmlStreamReader::Characters:
+            if (current)
+                *current += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (order_) {
+                if (isOrderElement(path)) {
+                    finishOrder();
+                    const Dict complete = order_;
+                    order_ = Dict();
+                    item_ = Dict();
+                    if (sink)
+                        sink(complete);
+                } else {
+                    endElement(path, current.value_or(QString()));
+                }
+            }
+            current.reset();
+            path.truncate(qMax<qsizetype>(0, path.lastIndexOf(u'/')));
+            break;
+        default: break;
+        }
+    }
+    if (!xml.hasError())
+        return true;
+    lastError_ = xml.errorString();
+    protocolError("Order-XML: %@", lastError_);
+    errorBox(fmt("Error %ld, Description: %@, Line: %ld, Column: %ld", qint64(xml.error()), lastError_,
+                 qint64(xml.lineNumber()), qint64(xml.columnNumber())));
+    return false;
+}
+
+void ClParseXMLBase::startOrder()
+{
+    order_ = newOrderDic();
+    item_ = Dict();
+}
+
+void ClParseXMLBase::startItem()
+{
+    item_ = Dict::make();
+    dicArray(order_, kArtikelArray).append(Value(item_));
+}
+
+void ClParseXMLBase::setBilling(const QString &key, const QString &value) const
+{
+    setValue(dicDic(order_, QStringLiteral("AdrDic")), key, value);
+}
+
+void ClParseXMLBase::setDelivery(const QString &key, const QString &value) const
+{
+    setValue(dicDic(order_, QStringLiteral("LieferDic")), key, value);
+}
+
+void ClParseXMLBase::setValue(const Dict &dic, const QString &key, const QString &value)
+{
+    if (dic)
+        setDicStr(dic, key, value);
+}
+
+QString withoutTrailingBlanks(const QString &text) { return trimText(text, false); }
+
+QString storedPersonName(const Dict &address)
+{
+    if (dicString(address, QStringLiteral("Nachname")).isEmpty() &&
+        dicString(address, QStringLiteral("Vorname")).isEmpty())
+        return QString();
+    return fmt("%@<%@", dicString(address, QStringLiteral("Nachname")), dicString(address, QStringLiteral("Vorname")));
+}
+
+} // namespace orv

@@ -1,0 +1,71 @@
+#include "documents/import/OrderImport.h"
+
+#include "core/files/TextFile.h"
+#include "core/log/Protocol.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "documents/import/ClImportBrackmorrantXML.h"
+#include "documents/import/ClImportPramselXML.h"
+#include "documents/import/ClImportStratoXML.h"
+#include "documents/import/OrderDocuments.h"
+#include "documents/import/OrderImportHooks.h"
+#include "documents/import/OrderTextImports.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv {
+
+namespace {
+
+ClParseXMLBase::OrderSink documentSink(OrderImportState &state)
+{
+    return [&state](const Dict &order) { createDocumentFromOrder(state, order); };
+}
+
+} // namespace
+
+int importOrderFile(OrderImportState &state, const QString &path, int mode)
+{
+    state.mode = mode;
+    QString text = readText(path, std::nullopt);
+    if (text.isNull())
+        return -1;
+    text.replace(QChar(0x00A0), u' ');
+    protocolLog("\n* * * * * * * * * * * * * Import %@ * * * * * * * * * * * * *", QFileInfo(path).fileName());
+    const qint64 format = prefLong(QStringLiteral("OrderImportFormat"), 0);
+    if (mode == kImportOrderFile && format == 1) {
+        state.source = OrderSource::PrintShop;
+        ClImportPramselXML().parseXML(text.toUtf8(), documentSink(state));
+    } else if (mode == kImportOrderFile && format == 2) {
+        state.mode = kImportSalesReport;
+        state.source = OrderSource::SalesReport;
+        importSalesReport(state, text);
+    } else if (mode == kImportMarketplace) {
+        state.source = OrderSource::Marketplace;
+        importShopCsv(state, text);
+    } else if (mode == kImportStrato) {
+        state.source = OrderSource::Strato;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        ClImportStratoXML().parseXML(file.readAll(), documentSink(state));
+    }
+    return 0;
+}
+
+bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
+{
+    state.mode = kImportOrderFile;
+    state.source = OrderSource::ShopService;
+    return ClImportBrackmorrantXML().parseXML(data, documentSink(state));
+}
+
+void finishOrderImport()
+{
+    protocolRollover();
+    if (orderImportHooks().refreshLists)
+        orderImportHooks().refreshLists();
+}
+
+} // namespace orv

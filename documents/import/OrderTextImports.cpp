@@ -1,0 +1,128 @@
+#include "documents/import/OrderTextImports.h"
+
+#include "core/Globals.h"
+#include "core/crypto/Md5.h"
+#include "core/record/Accessors.h"
+#include "core/text/Format.h"
+#include "core/text/ImportFields.h"
+#include "documents/import/ImportAmount.h"
+#include "documents/import/OrderDocuments.h"
+
+namespace orv {
+
+namespace {
+
+// The import's separator for the run; the user's choice comes back after.
+class SeparatorScope {
+public:
+    explicit SeparatorScope(const QString &separator) : saved_(g.fieldSeparator) { g.fieldSeparator = separator; }
+    ~SeparatorScope() { g.fieldSeparator = saved_; }
+    SeparatorScope(const SeparatorScope &) = delete;
+    SeparatorScope &operator=(const SeparatorScope &) = delete;
+
+private:
+    QString saved_;
+};
+
+// Reads the fields of one line into the dictionary by their 1-based
+// column; columns without a key are read and passed over.
+void readColumns(const QString &text, TextRange line, const QList<std::pair<int, QString>> &columns, const Dict &order,
+                 const Dict &item, int orderColumns)
+{
+    const Dict skip = Dict::make();
+    for (int column = 1; line.length > 0; ++column) {
+        QString key = QStringLiteral("Skip");
+        Dict into = skip;
+        for (const auto &[c, k] : columns)
+            if (c == column) {
+                key = k;
+                into = column <= orderColumns ? order : item;
+            }
+        nextField(text, line, into, key);
+    }
+}
+
+// A sales report has no order number of its own: the digest of its sales
+// stands in for one, so that the same report is not billed twice.
+QString salesReportId(const QString &sales)
+{
+    return fmt("VB-%@", QString::fromLatin1(md5OfData(sales.toUtf8()).toHex().left(12)));
+}
+
+} // namespace
+
+void importShopCsv(OrderImportState &state, const QString &text)
+{
+    const SeparatorScope comma(QStringLiteral(","));
+    const QString all = text + u'\n';
+    const Dict order = newOrderDic();
+    const Array items = dicArray(order, QStringLiteral("ArtikelArray"));
+    TextRange rest{0, all.size()};
+    TextRange line;
+    // Order columns first (1 and 3), then the item's.
+    const QList<std::pair<int, QString>> columns{
+        {1, QStringLiteral("OrderId")},      {3, QStringLiteral("Nr")},           {5, QStringLiteral("ArtklNr")},
+        {8, QStringLiteral("ArtklBezeich")}, {11, QStringLiteral("ArtklAnzahl")}, {15, QStringLiteral("ArtklPreis")},
+    };
+    while (nextImportLine(all, rest, &line)) {
+        const Dict item = Dict::make();
+        readColumns(all, line, columns, order, item, 3);
+        if (dicString(item, QStringLiteral("ArtklNr")) != QLatin1String("Externe ID"))
+            items.append(Value(item));
+    }
+    createDocumentFromOrder(state, order);
+}
+
+void importSalesReport(OrderImportState &state, const QString &text)
+{
+    const SeparatorScope tab(QStringLiteral("\t"));
+    const QString all = text + u'\n';
+    const Dict order = newOrderDic();
+    const Array items = dicArray(order, QStringLiteral("ArtikelArray"));
+    TextRange rest{0, all.size()};
+    TextRange line;
+    bool inSales = false;
+    QString sales;
+    const QList<std::pair<int, QString>> columns{
+        {2, QStringLiteral("ArtklEAN")},   {3, QStringLiteral("ArtklNr")},     {4, QStringLiteral("ArtklBezeich")},
+        {5, QStringLiteral("ArtklPreis")}, {7, QStringLiteral("ArtklAnzahl")},
+    };
+    while (nextImportLine(all, rest, &line)) {
+        TextRange first = line;
+        const Dict head = Dict::make();
+        nextField(all, first, head, QStringLiteral("First"));
+        const QString firstField = dicString(head, QStringLiteral("First"));
+        if (firstField == QLatin1String("VERKAUFSBERICHT-KORREKTUR"))
+            break;
+        if (firstField == QLatin1String("Datum der Transaktion")) {
+            inSales = true;
+            continue;
+        }
+        if (!inSales)
+            continue;
+        sales += all.mid(line.location, line.length) + u'\n';
+        const Dict item = Dict::make();
+        readColumns(all, line, columns, Dict(), item, 0);
+        const QString ean = dicString(item, QStringLiteral("ArtklEAN"));
+        const QString price = dicString(item, QStringLiteral("ArtklPreis"));
+        Dict same;
+        for (const Value &v : items.items())
+            if (dicString(v.toDict(), QStringLiteral("ArtklEAN")) == ean &&
+                dicString(v.toDict(), QStringLiteral("ArtklPreis")) == price)
+                same = v.toDict();
+        if (!same) {
+            items.append(Value(item));
+            continue;
+        }
+        // Whole pieces, read as decimals so that "3,0" and "4" make 7.
+        const qint64 sum =
+            importHundredths(dicString(same, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway).value_or(0) +
+            importHundredths(dicString(item, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway).value_or(0);
+        setDicStr(same, QStringLiteral("ArtklAnzahl"), fmt("%ld", sum / 100));
+    }
+    if (!sales.isEmpty())
+        setDicStr(order, QStringLiteral("OrderId"), salesReportId(sales));
+    createDocumentFromOrder(state, order);
+}
+
+} // namespace orv

@@ -133,6 +133,14 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"xrechMailField", "XRechEmail", K::Text, 0, PrefStore::NoStore},
         {"xrechTelField", "XRechTel", K::Text, 0, PrefStore::NoStore},
         {"xrechUmstIDField", "XRechUmstID", K::Text, 0, PrefStore::NoStore},
+        // the sender and billing number of the DHL shipping export
+        {"dhlAbsenderName1Field", "DHLAbsenderName1", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderName2Field", "DHLAbsenderName2", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderName3Field", "DHLAbsenderName3", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderStrasseField", "DHLAbsenderStrasse", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderPLZField", "DHLAbsenderPLZ", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderOrtField", "DHLAbsenderOrt", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbrechnungsnummerField", "DHLAbrechnungsnummer", K::Text, 0, PrefStore::NoStore},
         // numbering
         {"BuchNr1NewYearCheck", "BuchNr1NewYear", K::Check, 1},
         {"nextBuchNrField", "NextBuchNr", K::Integer, 1},
@@ -297,6 +305,19 @@ void ClOrViPrefs::buildDocumentPages()
           std::pair{"xrechLandField", "Land (Code):"}, std::pair{"xrechKtoInhaberField", "Kontoinhaber:"},
           std::pair{"xrechKtoIBANField", "IBAN:"}, std::pair{"xrechMailField", "E-Mail:"},
           std::pair{"xrechTelField", "Telefon:"}, std::pair{"xrechUmstIDField", "USt-IdNr.:"}})
+        addControl(form, QString::fromUtf8(label), controlNamed(name));
+
+    form = addPage(QStringLiteral("Versand"));
+    auto *dhlNote = new QLabel(QStringLiteral("Absender des DHL-Exports. Solange keines der Felder ausgefüllt ist, "
+                                              "nimmt der Export Name und Anschrift der Firma."));
+    dhlNote->setWordWrap(true);
+    form->addRow(dhlNote);
+    for (const auto &[name, label] :
+         {std::pair{"dhlAbsenderName1Field", "Absender Name 1:"},
+          std::pair{"dhlAbsenderName2Field", "Absender Name 2:"},
+          std::pair{"dhlAbsenderName3Field", "Absender Name 3:"},
+          std::pair{"dhlAbsenderStrasseField", "Straße und Hausnummer:"}, std::pair{"dhlAbsenderPLZField", "PLZ:"},
+          std::pair{"dhlAbsenderOrtField", "Ort:"}, std::pair{"dhlAbrechnungsnummerField", "DHL-Abrechnungsnummer:"}})
         addControl(form, QString::fromUtf8(label), controlNamed(name));
 
     form = addPage(QStringLiteral("Nummern"));

@@ -141,6 +141,14 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"shopXmlServiceUrlField", "ShopXmlServiceUrl", K::Text, 0, PrefStore::NoStore},
         {"salesReportKdNrField", "SalesReportKdNr", K::Text, 0, PrefStore::NoStore},
         {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
+        // the sender and billing number of the DHL shipping export
+        {"dhlAbsenderName1Field", "DHLAbsenderName1", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderName2Field", "DHLAbsenderName2", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderName3Field", "DHLAbsenderName3", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderStrasseField", "DHLAbsenderStrasse", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderPLZField", "DHLAbsenderPLZ", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbsenderOrtField", "DHLAbsenderOrt", K::Text, 0, PrefStore::NoStore},
+        {"dhlAbrechnungsnummerField", "DHLAbrechnungsnummer", K::Text, 0, PrefStore::NoStore},
         // numbering
         {"BuchNr1NewYearCheck", "BuchNr1NewYear", K::Check, 1},
         {"nextBuchNrField", "NextBuchNr", K::Integer, 1},
@@ -320,6 +328,19 @@ void ClOrViPrefs::buildDocumentPages()
     addControl(form, QStringLiteral("Adresse des Bestelldienstes (https):"), controlNamed("shopXmlServiceUrlField"));
     addControl(form, QStringLiteral("Kundennummer der Verkaufsberichte:"), controlNamed("salesReportKdNrField"));
     addControl(form, QStringLiteral("Rabatt der Verkaufsberichte (%):"), controlNamed("salesReportRabProzField"));
+
+    form = addPage(QStringLiteral("Versand"));
+    auto *dhlNote = new QLabel(QStringLiteral("Absender des DHL-Exports. Solange keines der Felder ausgefüllt ist, "
+                                              "nimmt der Export Name und Anschrift der Firma."));
+    dhlNote->setWordWrap(true);
+    form->addRow(dhlNote);
+    for (const auto &[name, label] :
+         {std::pair{"dhlAbsenderName1Field", "Absender Name 1:"},
+          std::pair{"dhlAbsenderName2Field", "Absender Name 2:"},
+          std::pair{"dhlAbsenderName3Field", "Absender Name 3:"},
+          std::pair{"dhlAbsenderStrasseField", "Straße und Hausnummer:"}, std::pair{"dhlAbsenderPLZField", "PLZ:"},
+          std::pair{"dhlAbsenderOrtField", "Ort:"}, std::pair{"dhlAbrechnungsnummerField", "DHL-Abrechnungsnummer:"}})
+        addControl(form, QString::fromUtf8(label), controlNamed(name));
 
     form = addPage(QStringLiteral("Nummern"));
     addControl(form, QStringLiteral("Buchungsnummern jedes Jahr neu"), controlNamed("BuchNr1NewYearCheck"));

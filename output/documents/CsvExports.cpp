@@ -23,16 +23,16 @@ struct Column {
     const char *value;
     bool quoted = false;
     const char *setting = nullptr;
-    const char *fallback = nullptr; // the firm's own value while the setting is empty
+    const char *fallback = nullptr; // the firm's own value while no sender setting is filled
     int maxLength = 0;              // cut to this many characters (0: no limit)
 };
 
 const QList<Column> &fakturColumns()
 {
     static const QList<Column> columns{
-        {"Status", "<FART>"},          {"Datum", "<FDATUM>"},          {"Fakt-Nr", "<FNR>"},
-        {"Rech-Nr", "<FRECHNR>"},      {"Kunden-Nr.", "<KNUMMER>"},    {"Name", "<KNAME1>"},
-        {"Keine Mwst", "<KNOMWST>"},   {"Land", "<KLAND>"},            {"Umst-ID", "<KUMSTID>"},
+        {"Status", "<FART>"},          {"Datum", "<FDATUM>"},         {"Fakt-Nr", "<FNR>"},
+        {"Rech-Nr", "<FRECHNR>"},      {"Kunden-Nr.", "<KNUMMER>"},   {"Name", "<KNAME1>"},
+        {"Keine Mwst", "<KNOMWST>"},   {"Land", "<KLAND>"},           {"Umst-ID", "<KUMSTID>"},
         {"Zahlungsart", "<FZAHLART>"}, {"Zahldatum", "<FZAHLDATUM>"}, {"Bemerkung", "<FBEMERK>"},
         {"Netto", "<FNETTO>"},         {"Brutto", "<FBRUTTO>"},
     };
@@ -81,11 +81,22 @@ const QList<Column> &dpdColumns()
 {
     static const QList<Column> columns = [] {
         static const QList<QByteArray> names = QByteArray(kDpdNames).split(';');
-        static const char *const values[16] = {
-            "<KLIEFERANREDE,,10>", "<KLIEFERNAME,,50>",   "<KLIEFERVORNAME,,35>",        "<KLIEFERNACHNAME,,50>",
-            "<KLIEFERLANDISO,,3>", "<KLIEFERPLZ,,10>",    "<KLIEFERSTADT,,50>",          "<KLIEFERSTRASSEOHNENR,,50>",
-            "<KLIEFERHAUSNR,,8>",  "K: <KNUMMER> F: <FNR>",     "",                            "<KLIEFEREMAIL,,50>",
-            "",                    "",                    "",                            "<FGEWICHTDPD,,4>"};
+        static const char *const values[16] = {"<KLIEFERANREDE,,10>",
+                                               "<KLIEFERNAME,,50>",
+                                               "<KLIEFERVORNAME,,35>",
+                                               "<KLIEFERNACHNAME,,50>",
+                                               "<KLIEFERLANDISO,,3>",
+                                               "<KLIEFERPLZ,,10>",
+                                               "<KLIEFERSTADT,,50>",
+                                               "<KLIEFERSTRASSEOHNENR,,50>",
+                                               "<KLIEFERHAUSNR,,8>",
+                                               "K: <KNUMMER> F: <FNR>",
+                                               "",
+                                               "<KLIEFEREMAIL,,50>",
+                                               "",
+                                               "",
+                                               "",
+                                               "<FGEWICHTDPD,,4>"};
         QList<Column> list;
         for (qsizetype i = 0; i < names.size(); ++i)
             list.append(Column{names.at(i).constData(), i < 16 ? values[i] : ""});
@@ -98,12 +109,9 @@ const QList<Column> &dpdColumns()
 const QList<Column> &columnsOf(CsvExportKind kind)
 {
     switch (kind) {
-    case CsvExportKind::Dhl:
-        return dhlColumns();
-    case CsvExportKind::Dpd:
-        return dpdColumns();
-    case CsvExportKind::Faktur:
-        break;
+    case CsvExportKind::Dhl: return dhlColumns();
+    case CsvExportKind::Dpd: return dpdColumns();
+    case CsvExportKind::Faktur: break;
     }
     return fakturColumns();
 }
@@ -119,11 +127,26 @@ QString ownerTownPart(bool postcode)
     return m.captured(postcode ? 1 : 2);
 }
 
+QString dhlSettingText(const char *setting)
+{
+    return prefObject(QString::fromLatin1(setting), Value()).toString().trimmed();
+}
+
+// Whether the firm filled in any of the DHL sender settings: then they are
+// taken as they stand, an empty one included.
+bool dhlSenderSet()
+{
+    for (const Column &c : dhlColumns())
+        if (c.setting && qstrncmp(c.setting, "DHLAbsender", 11) == 0 && !dhlSettingText(c.setting).isEmpty())
+            return true;
+    return false;
+}
+
 QString columnValue(OutputState &o, const Column &c)
 {
     if (c.setting) {
-        const QString set = prefObject(QString::fromLatin1(c.setting), Value()).toString().trimmed();
-        if (!set.isEmpty() || !c.fallback)
+        const QString set = dhlSettingText(c.setting);
+        if (!set.isEmpty() || !c.fallback || dhlSenderSet())
             return set;
         if (qstrcmp(c.fallback, "plz") == 0 || qstrcmp(c.fallback, "ort") == 0)
             return ownerTownPart(qstrcmp(c.fallback, "plz") == 0);
@@ -143,12 +166,9 @@ QString columnValue(OutputState &o, const Column &c)
 QString csvExportFileWord(CsvExportKind kind)
 {
     switch (kind) {
-    case CsvExportKind::Dhl:
-        return QStringLiteral("DHL");
-    case CsvExportKind::Dpd:
-        return QStringLiteral("DPD");
-    case CsvExportKind::Faktur:
-        break;
+    case CsvExportKind::Dhl: return QStringLiteral("DHL");
+    case CsvExportKind::Dpd: return QStringLiteral("DPD");
+    case CsvExportKind::Faktur: break;
     }
     return QStringLiteral("Faktur");
 }

@@ -1,5 +1,6 @@
 #include "output/ui/TextEditorWindow.h"
 
+#include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -42,7 +43,7 @@ namespace {
 const QString kTextKey = QStringLiteral("Text");
 
 QAction *toolAction(QToolBar *bar, const QString &name, const QString &title, const QString &tip,
-                   const std::function<void()> &slot)
+                    const std::function<void()> &slot)
 {
     QAction *a = bar->addAction(title);
     a->setObjectName(name);
@@ -98,8 +99,8 @@ TextEditorWindow::TextEditorWindow(QWidget *parent) : ClEditor(parent)
     toolbar = new QToolBar(QStringLiteral("EditorToolbar"), this);
     toolbar->setObjectName(QStringLiteral("EditorToolbar"));
     takeAction_ = toolAction(toolbar, QStringLiteral("Take"), QStringLiteral("Übernehmen"),
-                            QStringLiteral("Als neues Format sichern und Editor schließen (auch mit Enter-Taste)"),
-                            [this] { takeEntry(); });
+                             QStringLiteral("Als neues Format sichern und Editor schließen (auch mit Enter-Taste)"),
+                             [this] { takeEntry(); });
     auto *actionMenu = new QMenu(this);
     actionMenu->setObjectName(QStringLiteral("ActionMenu"));
     const auto menuItem = [this, actionMenu](const QString &name, const QString &title, auto slot) {
@@ -117,13 +118,13 @@ TextEditorWindow::TextEditorWindow(QWidget *parent) : ClEditor(parent)
     addMenuButton(toolbar, QStringLiteral("Placeholder"), QStringLiteral("Platzhalter"),
                   QStringLiteral("Platzhalter einfügen"), placeholderPopup);
     toolAction(toolbar, QStringLiteral("Font"), QStringLiteral("Schrift …"), QStringLiteral("Schrift wählen"),
-              [this] { chooseFont(); });
+               [this] { chooseFont(); });
     toolAction(toolbar, QStringLiteral("Color"), QStringLiteral("Farbe …"), QStringLiteral("Textfarbe wählen"),
-              [this] { chooseColor(); });
+               [this] { chooseColor(); });
     toolAction(toolbar, QStringLiteral("Find"), QStringLiteral("Suchen"), QStringLiteral("Im Text suchen"),
-              [this] { showFindBar(); });
+               [this] { showFindBar(); });
     toolAction(toolbar, QStringLiteral("Print"), QStringLiteral("Drucken …"), QStringLiteral("Text drucken"),
-              [this] { print(); });
+               [this] { print(); });
 
     findBar = new QWidget(this);
     findBar->setObjectName(QStringLiteral("findBar"));
@@ -258,6 +259,11 @@ bool TextEditorWindow::saveText(bool asFormat)
 {
     if (asFormat && formatID != 0)
         return storeFormatText();
+    return saveFile(true);
+}
+
+bool TextEditorWindow::saveFile(bool mayChangePassword)
+{
     QString target = path;
     if (target.isEmpty()) {
         const std::optional<QString> chosen =
@@ -266,9 +272,25 @@ bool TextEditorWindow::saveText(bool asFormat)
             return false;
         target = *chosen;
     }
-    if (const std::optional<QString> error = writeTextFile(target, text(), enciphered ? password_ : std::nullopt)) {
+    // In maintenance mode Option-save gives an enciphered text a new
+    // password; it holds from the moment the file is written with it.
+    std::optional<QString> fresh;
+    if (mayChangePassword && enciphered && g.master && g.optionKey) {
+        fresh = askNewPassword();
+        if (!fresh)
+            return false;
+    }
+    const std::optional<QString> &key = fresh ? fresh : password_;
+    if (const std::optional<QString> error = writeTextFile(target, text(), enciphered ? key : std::nullopt)) {
+        if (fresh)
+            fresh->fill(u'\0');
         errorBox(*error);
         return false;
+    }
+    if (fresh) {
+        if (password_)
+            password_->fill(u'\0');
+        password_ = std::move(fresh);
     }
     path = target;
     const QString name = QFileInfo(target).fileName();
@@ -289,25 +311,36 @@ bool TextEditorWindow::saveTextAs()
     return saveText(false);
 }
 
-bool TextEditorWindow::saveEncipheredAs()
+std::optional<QString> TextEditorWindow::askNewPassword()
 {
     std::optional<QString> first = askPassword();
     if (!first)
-        return false;
+        return std::nullopt;
     if (first->isEmpty()) {
         errorBox(QStringLiteral("|Ohne Passwort wird nicht verschlüsselt."));
-        return false;
+        return std::nullopt;
     }
+    // Asked twice: a mistyped password would lock the text away for good.
     std::optional<QString> second = askPassword();
-    if (!second)
-        return false;
+    if (!second) {
+        first->fill(u'\0');
+        return std::nullopt;
+    }
     const bool same = *first == *second;
     second->fill(u'\0');
     if (!same) {
         first->fill(u'\0');
         errorBox(QStringLiteral("|Die beiden Passwörter stimmen nicht überein. Die Datei wurde nicht gesichert."));
-        return false;
+        return std::nullopt;
     }
+    return first;
+}
+
+bool TextEditorWindow::saveEncipheredAs()
+{
+    std::optional<QString> first = askNewPassword();
+    if (!first)
+        return false;
     const QString base = path.isEmpty() ? windowTitle() : QFileInfo(path).completeBaseName();
     const std::optional<QString> chosen = chooseSavePath(QStringLiteral("Verschlüsselt sichern unter …"), base);
     if (!chosen) {
@@ -319,7 +352,7 @@ bool TextEditorWindow::saveEncipheredAs()
     password_ = first;
     enciphered = true;
     path = *chosen;
-    return saveText(false);
+    return saveFile(false);
 }
 
 void TextEditorWindow::takeEntry()

@@ -36,9 +36,9 @@ public:
     QLineEdit *findField = nullptr;
 
     // ---- state ----
-    qint64 formatID = 0;  // the edited format's Link; 0 for files and free texts
-    int formatArt = -1;   // the document kind of a print format; -1 for a list's format
-    QString path;         // the editor's file, or empty
+    qint64 formatID = 0; // the edited format's Link; 0 for files and free texts
+    int formatArt = -1;  // the document kind of a print format; -1 for a list's format
+    QString path;        // the editor's file, or empty
     bool enciphered = false;
 
     // The password of an enciphered file (the shared password dialog
@@ -47,8 +47,7 @@ public:
     std::function<std::optional<QString>(const QString &title, const QString &name)> chooseSavePath;
 
     void openEditorText(const QString &file, bool newCalc) override;
-    ClEditor *openEditorWithString(const AttrString &text, qint64 formatID, QObject *listbox,
-                                   int formatArt) override;
+    ClEditor *openEditorWithString(const AttrString &text, qint64 formatID, QObject *listbox, int formatArt) override;
 
     // ---- actions ----
     // Writes the text back into its format (asFormat) or into its file;
@@ -78,7 +77,13 @@ protected:
 private:
     void setText(const AttrString &text);
     bool storeFormatText();
+    // Writes the text into the editor's file (asking for one when it has
+    // none); in maintenance mode Option gives an enciphered text a new
+    // password first, unless the caller just asked for one.
+    bool saveFile(bool mayChangePassword);
     bool hasTarget() const;
+    // A new password, typed twice alike; nothing when cancelled or refused.
+    std::optional<QString> askNewPassword();
     void updateTakeAction();
 
     QPointer<QObject> listbox_;

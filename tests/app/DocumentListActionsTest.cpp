@@ -6,6 +6,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
@@ -26,8 +27,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -194,9 +195,22 @@ TEST_F(AppTest, MergingTwoInvoicesGivesTheirSumWithHeadings)
 }
 
 // The DHL file of the marked invoice, from the list's action menu: UTF-8
-// with byte-order mark, the header and one line, 19 columns each.
+// with byte-order mark, the header and one line, 19 columns each, the
+// sender as entered on the settings' page "Versand".
 TEST_F(AppTest, TheDhlExportWritesTheMarkedDocumentIntoTheChosenFile)
 {
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    for (const auto &[field, text] :
+         {std::pair{"dhlAbsenderName1Field", "Schreiber Versand"}, std::pair{"dhlAbsenderPLZField", "28199"},
+          std::pair{"dhlAbrechnungsnummerField", "22222222220101"}}) {
+        auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    settings->okButton->click();
+
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
     ClFakturList *list = showAll(visibleWindow<ClFakturList>());
     ASSERT_NE(list, nullptr);
@@ -219,4 +233,9 @@ TEST_F(AppTest, TheDhlExportWritesTheMarkedDocumentIntoTheChosenFile)
     EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Sendungsreferenz;Sendungsdatum;Absender Name 1")));
     EXPECT_EQ(lines.at(1).count(u';'), 18);
     EXPECT_TRUE(lines.at(1).contains(QStringLiteral("V01PAK")));
+    const QStringList fields = lines.at(1).split(u';');
+    EXPECT_EQ(fields.at(2), QStringLiteral("\"Schreiber Versand\""));
+    EXPECT_EQ(fields.at(3), QStringLiteral("\"\"")) << "a filled sender takes no firm data";
+    EXPECT_EQ(fields.at(6), QStringLiteral("28199"));
+    EXPECT_EQ(fields.at(18), QStringLiteral("22222222220101"));
 }

@@ -1,7 +1,7 @@
+#include "output/documents/CsvExports.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
-#include "output/documents/CsvExports.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
 
 namespace orv::test {
@@ -107,6 +107,30 @@ TEST_F(CsvExportsTest, WithoutMarksOnlyTheHeaderAndWithoutCustomerEmptyCustomerF
     EXPECT_EQ(lines.at(1).at(9), QString());
     EXPECT_EQ(lines.at(1).at(0), QStringLiteral("K:  F: ***")); // a draft has no number yet
     EXPECT_EQ(lines.at(1).at(8), QStringLiteral("DEU"));
+}
+
+// The firm's own name and address stand in for the DHL sender only while
+// none of the sender settings is filled; once one is, each is taken as it
+// stands, an empty one too.
+TEST_F(CsvExportsTest, TheDhlSenderIsTheFirmUntilASenderSettingIsFilled)
+{
+    const qint64 doc = shipment();
+    setPrefObject(QStringLiteral("OwnerFirma"), Value(QStringLiteral("Bürobedarf Schreiber GmbH")));
+    setPrefObject(QStringLiteral("OwnerStreet"), Value(QStringLiteral("Am Markt 5")));
+    setPrefObject(QStringLiteral("OwnerOrt"), Value(QStringLiteral("28195 Bremen")));
+    const auto sender = [&] {
+        const QList<QStringList> lines = readCsv(csvExportText(CsvExportKind::Dhl, store(), {doc}));
+        return lines.at(1).mid(2, 7);
+    };
+    const QStringList firm = sender();
+    EXPECT_EQ(firm.at(0), QStringLiteral("Bürobedarf Schreiber GmbH"));
+    EXPECT_EQ(firm.mid(3), (QStringList{QStringLiteral("Am Markt 5"), QStringLiteral("28195"), QStringLiteral("Bremen"),
+                                        QStringLiteral("DEU")}));
+
+    setPrefObject(QStringLiteral("DHLAbsenderName3"), Value(QStringLiteral("Versandlager")));
+    setPrefObject(QStringLiteral("DHLAbsenderPLZ"), Value(QStringLiteral("28199")));
+    EXPECT_EQ(sender(), (QStringList{QString(), QString(), QStringLiteral("Versandlager"), QString(),
+                                     QStringLiteral("28199"), QString(), QStringLiteral("DEU")}));
 }
 
 TEST(CsvField, QuotesLikeRfc4180AndDropsLineBreaks)

@@ -1,5 +1,6 @@
 #include "output/ui/TextEditorWindow.h"
 
+#include "core/Globals.h"
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/TextFileCipher.h"
 #include "core/record/Accessors.h"
@@ -232,6 +233,53 @@ TEST(TextEditorWindow, ANewEncipheredFileRoundTripsAndNeedsItsPassword)
     wrong.window.openEditorText(e.savePath, false);
     EXPECT_TRUE(wrong.window.path.isEmpty());
     EXPECT_EQ(readAll(e.savePath), data);
+}
+
+// In maintenance mode, saving an enciphered text with Option held asks for
+// a new password, twice: two different entries or a cancel write nothing,
+// two equal ones write the file under the new password only.
+TEST(TextEditorWindow, MasterOptionSaveGivesAnEncipheredTextANewPassword)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Notiz.dypt"));
+    writeAll(path, opensslDes(writeRtf(formatText()), QStringLiteral("Alt1"), dir.path()));
+    const QByteArray older = readAll(path);
+    ASSERT_FALSE(older.isEmpty()) << "openssl could not encipher with DES";
+    Editor e;
+    e.passwords = {QStringLiteral("Alt1"), QStringLiteral("Neu2"), QStringLiteral("Neu3"), QStringLiteral("Neu2")};
+    e.window.openEditorText(path, false);
+    ASSERT_TRUE(e.window.enciphered);
+    e.window.textView->moveCursor(QTextCursor::End);
+    e.window.textView->insertPlainText(QStringLiteral("neu"));
+
+    const bool master = g.master;
+    g.master = true;
+    g.optionKey = true;
+    {
+        test::TestPrompter p;
+        p.expect(QStringLiteral("stimmen nicht überein"), QStringLiteral("OK"));
+        EXPECT_FALSE(e.window.saveText(false));
+    }
+    EXPECT_EQ(readAll(path), older) << "nothing is written after two different entries";
+    EXPECT_FALSE(e.window.saveText(false)) << "the password dialog cancelled";
+    EXPECT_EQ(readAll(path), older);
+
+    e.passwords << QStringLiteral("Neu2") << QStringLiteral("Neu2");
+    ASSERT_TRUE(e.window.saveText(false));
+    g.optionKey = false;
+    g.master = master;
+    const QByteArray saved = readAll(path);
+    EXPECT_FALSE(decipherTextFile(saved, QStringLiteral("Alt1")).has_value());
+    const std::optional<QByteArray> plain = decipherTextFile(saved, QStringLiteral("Neu2"));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(readRtf(*plain).text.endsWith(QStringLiteral("neu")));
+
+    // Without Option the next save keeps the new password and asks nothing.
+    const qsizetype asked = e.asked;
+    e.window.textView->insertPlainText(QStringLiteral("!"));
+    ASSERT_TRUE(e.window.saveText(false));
+    EXPECT_EQ(e.asked, asked);
+    EXPECT_TRUE(decipherTextFile(readAll(path), QStringLiteral("Neu2")).has_value());
 }
 
 TEST(TextEditorWindow, FileKindsFollowTheTableRowByRow)

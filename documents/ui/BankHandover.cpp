@@ -33,7 +33,7 @@ QString bankFirmName()
 }
 
 // A name in the folder that no earlier run took.
-QString freshFilePath(const QString &folder, const QString &base)
+QString bankFreshFilePath(const QString &folder, const QString &base)
 {
     QString path = folder + base + QStringLiteral(".xml");
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -86,7 +86,7 @@ int handOverToBank(ClFaktur &store, const QList<qint64> &documents, QWidget *par
     const auto writeFile = [&](const QList<BankOrder> &orders, const QString &base, const QString &xml) {
         if (orders.isEmpty())
             return;
-        const QString path = freshFilePath(*folder, base + u' ' + stamp);
+        const QString path = bankFreshFilePath(*folder, base + u' ' + stamp);
         if (writeText(xml, path, 1) != 0)
             return;
         written.files << path;

@@ -14,6 +14,7 @@
 #include "documents/ui/ClBankX.h"
 #include "documents/ui/ClFakturList.h"
 #include "framework/ui/ClEMailBetreff.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "platform/Workspace.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -187,6 +188,31 @@ TEST_F(FakturListActionsTest, BankHandOverSkipsFailingDocumentsAndFlagsOnlyThose
     const QStringList files = QDir(out.path()).entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().startsWith(QStringLiteral("SEPA-Lastschriften ")));
+}
+
+// The dialog offers one due date only where all marked documents share it.
+TEST_F(FakturListActionsTest, TheBankDialogShowsTheDueDateOnlyWhenAllAgree)
+{
+    const qint64 a = invoiceFor(41, QStringLiteral("Kunde 41"), QString(), 41);
+    const qint64 b = invoiceFor(42, QStringLiteral("Kunde 42"), QString(), 42);
+    const struct {
+        QList<qint64> documents;
+        bool shown;
+    } cases[] = {{{a, b}, true}, {{a}, true}};
+    for (const auto &c : cases) {
+        ClBankX dialog(&store(), c.documents);
+        ModalDriver cancel([](QWidget *modal) { ModalDriver::clickButton(modal, QStringLiteral("cancelButton")); });
+        EXPECT_EQ(dialog.edit(qint64(c.documents.size()), 0), ClDialog::ExitCancel);
+        EXPECT_EQ(dialog.showDatePicker, c.shown);
+        EXPECT_EQ(dialog.datePicker->dayNumber(), day(2026, 3, 2));
+    }
+    // Another invoice date: the picker goes, each order keeps its own day.
+    store().fakt(b).setDateOld(kRechnung, day(2026, 3, 9));
+    ClBankX dialog(&store(), {a, b});
+    ModalDriver cancel([](QWidget *modal) { ModalDriver::clickButton(modal, QStringLiteral("cancelButton")); });
+    dialog.edit(2, 0);
+    EXPECT_FALSE(dialog.showDatePicker);
+    EXPECT_FALSE(dialog.settings().pickerShown);
 }
 
 // Deleting marks first; deleting a deleted document removes it, unless it

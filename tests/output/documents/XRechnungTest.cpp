@@ -1,6 +1,6 @@
 // The e-invoice of net invoices and credit notes, checked by the official
 // rules offline (tests/einvoice/validate: the UBL 2.1 schema, EN 16931 and
-// the XRechnung rules): VAT rates 7 % and 19 %, a down payment, cash
+// the XRechnung rules): VAT rates 0 %, 7 % and 19 %, a down payment, cash
 // discount, a commission line and a document discount. Documents with
 // missing or invalid values give no XML, and every problem is named at once.
 
@@ -191,12 +191,15 @@ TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
     Dict exempt = addLine(doc, 999, 700, 700);
     setDicStr(exempt, line::kBezeich, QStringLiteral("Porto"));
     setDicBool(exempt, line::kNoRabatt, true);
+    Dict zeroRated = addLine(doc, 1250, 200, 0);
+    setDicStr(zeroRated, line::kBezeich, QStringLiteral("Briefmarken"));
     addDownPayment(doc, 2000);
     const XRechnungResult result = exportOf(doc);
     ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
     EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxExclusiveAmount")), decimalText(r.fSum_netto(), 2, 2));
     EXPECT_EQ(xrechElement(result.xml, QStringLiteral("TaxInclusiveAmount")), decimalText(r.fSum_brutto(), 2, 2));
-    EXPECT_EQ(result.xml.count(QStringLiteral("<cac:AllowanceCharge>")), 2) << "one discount per VAT rate";
+    EXPECT_EQ(result.xml.count(QStringLiteral("<cac:AllowanceCharge>")), 3) << "one discount per VAT rate";
+    EXPECT_EQ(result.xml.count(QStringLiteral("<cbc:ID>Z</cbc:ID>")), 3) << "line, discount and breakdown at 0 %";
     QString report;
     EXPECT_TRUE(xrechValidates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
 }

@@ -281,9 +281,6 @@ int outputRecord(OutputState &o, const ListRows &rows, qint64 record)
     case ListKind::Konten:
         o.context.account = record;
         return placeRow(o, "#D", RowMode::Required, record);
-    case ListKind::AfA:
-        o.context.asset = record;
-        return placeRow(o, "#D", RowMode::Required, record);
     case ListKind::Other: break;
     }
     return placeRow(o, "#D", RowMode::Required, record);
@@ -299,8 +296,7 @@ ListKind listKindOf(const QString &modulName)
                                                 {QStringLiteral("Artikel"), ListKind::Artikel},
                                                 {QStringLiteral("Fakturierung"), ListKind::Fakturierung},
                                                 {QStringLiteral("Pexo Buchungen"), ListKind::PexoBuchungen},
-                                                {QStringLiteral("Konten"), ListKind::Konten},
-                                                {QStringLiteral("AfA"), ListKind::AfA}};
+                                                {QStringLiteral("Konten"), ListKind::Konten}};
     return kinds.value(modulName, ListKind::Other);
 }
 

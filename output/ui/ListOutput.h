@@ -16,7 +16,7 @@ namespace orv {
 struct StoreDesc;
 
 // The record kind of a list, by the list window's module name.
-enum class ListKind { Other, Buchungen, Regel, Personen, Artikel, Fakturierung, PexoBuchungen, Konten, AfA };
+enum class ListKind { Other, Buchungen, Regel, Personen, Artikel, Fakturierung, PexoBuchungen, Konten };
 ListKind listKindOf(const QString &modulName);
 
 // The rows a list window shows, as the output reads them: the displayed

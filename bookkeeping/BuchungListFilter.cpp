@@ -2,6 +2,7 @@
 
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClRegel.h"
+#include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/Containers.h"
 #include "core/record/PrefAccessors.h"
@@ -9,6 +10,7 @@
 #include "framework/ListSearch.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,35 +43,35 @@ char *digitsBackwards(char *end, quint64 v)
     return end;
 }
 
-bool holds(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
-
-// The booking number and the gross amount as plain texts, written into
-// small buffers: no text is made per record.
-class NumberTexts {
+// The booking number and the gross amount as plain texts, "4711 -1234,50",
+// written backwards into a small buffer: no text is made per record. The
+// blank between them never stands in a search word, so a word is found in
+// one of the two or not at all.
+class NumberText {
 public:
-    explicit NumberTexts(const BuchStruct &b)
+    NumberText(const ClBuchung &store, const BuchStruct &b)
     {
-        char *start = digitsBackwards(nr_ + sizeof nr_, quint64(qAbs(qint64(b.buch_nr()))));
-        if (b.buch_nr() < 0)
-            *--start = '-';
-        nrText_ = std::string_view(start, size_t(nr_ + sizeof nr_ - start));
-        const Amount gross = ClBuchung::adr4c()->buchBruttoDisp(b);
+        const Amount gross = store.buchBruttoDisp(b);
         const quint64 v = gross < 0 ? quint64(-(gross + 1)) + 1 : quint64(gross);
-        char *a = amount_ + sizeof amount_;
+        char *end = buffer_ + sizeof buffer_;
+        char *a = end;
         *--a = char('0' + v % 10);
         *--a = char('0' + (v / 10) % 10);
         *--a = ',';
         a = digitsBackwards(a, v / 100);
         if (gross < 0)
             *--a = '-';
-        amountText_ = std::string_view(a, size_t(amount_ + sizeof amount_ - a));
+        *--a = ' ';
+        a = digitsBackwards(a, quint64(qAbs(qint64(b.buch_nr()))));
+        if (b.buch_nr() < 0)
+            *--a = '-';
+        text_ = std::string_view(a, size_t(end - a));
     }
-    bool hold(std::string_view word) const { return holds(nrText_, word) || holds(amountText_, word); }
+    std::string_view text() const { return text_; }
 
 private:
-    char nr_[24];
-    char amount_[32];
-    std::string_view nrText_, amountText_;
+    char buffer_[48];
+    std::string_view text_;
 };
 
 } // namespace
@@ -95,14 +97,13 @@ void BuchungListFilter::setSearch(const QString &text)
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
 {
-    ClBuchung &s = *ClBuchung::adr4c();
     const auto visible = [&] {
         if (hidden_.empty())
             return true;
         return !std::binary_search(hidden_.begin(), hidden_.end(), b.geldLinkNew()) &&
                !std::binary_search(hidden_.begin(), hidden_.end(), b.gegenLinkNew());
     };
-    const auto inPeriod = [&] { return b.date() >= s.periodStart && b.date() <= s.periodEnd; };
+    const auto inPeriod = [&] { return b.date() >= periodStart_ && b.date() <= periodEnd_; };
     const auto markedKonto = [&] {
         return std::find(marked_.begin(), marked_.end(), b.geldLinkNew()) != marked_.end() ||
                std::find(marked_.begin(), marked_.end(), b.gegenLinkNew()) != marked_.end();
@@ -113,8 +114,7 @@ bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool 
         case kRegelFilterMarkedKonten: return !b.deleted() && visible() && markedKonto() && searched;
         case kRegelFilterChanged: return !b.deleted() && dicBool(d, kChanged) && searched;
         case kRegelFilterSyncData: return hasSyncData(d) && searched;
-        case kRegelFilterDeleted:
-            return (b.deleted() || d.entries().flag(DictEntries::DeletedFlag)) && searched;
+        case kRegelFilterDeleted: return (b.deleted() || d.entries().flag(DictEntries::DeletedFlag)) && searched;
         default: return false;
         }
     }
@@ -142,6 +142,8 @@ qint64 BuchungListFilter::calcDisp()
     const ClKonto &konten = *ClKonto::adr4c();
     s.periodStart = DayNumber(prefLong(QStringLiteral("TimeStart"), 0));
     s.periodEnd = DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay));
+    periodStart_ = s.periodStart;
+    periodEnd_ = s.periodEnd;
     now_ = nowDate();
     hidden_.clear();
     marked_.clear();
@@ -155,6 +157,8 @@ qint64 BuchungListFilter::calcDisp()
     std::sort(hidden_.begin(), hidden_.end());
 
     const BuchTable t = table_;
+    // The records walked as plain memory: a million of them per pass.
+    BuchRecords records = s.table(t);
     const qint64 n = s.count(t);
     const Array data = t == BuchTable::Regeln ? ClRegel::adr4c()->data() : s.data();
     const QList<Value> &dicts = data.items();
@@ -163,21 +167,27 @@ qint64 BuchungListFilter::calcDisp()
         const qint32 at = b.dicIdx();
         return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
     };
+    // How amounts are shown (and so searched): the main currency and the
+    // halved household bookings, both switched without a record changing.
+    const int amounts = (firmIsEuro() ? 1 : 0) | (konten.bruttoHaushalt ? 2 : 0);
     // A search typed on over the same records and filter: only the rows of
     // the shorter search can pass.
     const bool narrow = lastRows_ >= 0 && !lastSearch_.isEmpty() && search_.startsWith(lastSearch_) &&
                         lastTag_ == tag && lastMutations_ == recordMutationCount() && lastStart_ == s.periodStart &&
                         lastEnd_ == s.periodEnd && layoutData_.same(data) && qint64(layout_.size()) == n &&
-                        lastStamp_ == s.layoutVersion && lastHidden_ == hidden_ && lastMarked_ == marked_;
+                        lastStamp_ == s.layoutVersion && lastHidden_ == hidden_ && lastMarked_ == marked_ &&
+                        lastAmounts_ == amounts && qint64(rowRecords_.size()) == lastRows_;
     // Per search word, the dictionaries whose text holds it, by place: one
     // scan of the cached texts (all words at once when none could stand in
     // a number or an amount, which are then tested record by record).
-    std::vector<std::vector<char>> holds;
     const bool byWord = !numberWords_.isEmpty();
     // The words that could stand in a number or an amount, as bytes (empty for the others).
     std::vector<std::string> numberWords;
     for (const QString &w : std::as_const(words_))
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
+    const size_t groupCount = words_.isEmpty() ? 0 : byWord ? size_t(words_.size()) : 1;
+    const size_t dicCount = size_t(dicts.size());
+    holds_.assign(groupCount * dicCount, 0);
     if (!words_.isEmpty()) {
         SearchTexts texts;
         texts.kind = 0x42554348; // the booking texts
@@ -186,82 +196,122 @@ qint64 BuchungListFilter::calcDisp()
             if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
                 text(v.toString());
         };
-        const QList<QStringList> groups = byWord ? [&] {
-            QList<QStringList> one;
-            for (const QString &w : std::as_const(words_))
-                one << QStringList{w};
-            return one;
-        }()
-                                                 : QList<QStringList>{words_};
-        for (const QStringList &group : groups) {
-            cache_.begin(data, texts, group);
-            std::vector<char> &bits = holds.emplace_back(size_t(dicts.size()), 0);
+        for (size_t k = 0; k < groupCount; ++k) {
+            cache_.begin(data, texts, byWord ? QStringList{words_.at(qsizetype(k))} : words_);
+            char *bits = holds_.data() + k * dicCount;
             for (const qsizetype at : cache_.matchingPositions())
                 bits[size_t(at)] = 1;
             cache_.end();
         }
     }
-    const auto searched = [&](const BuchStruct &b, const Dict &) {
-        if (words_.isEmpty())
-            return true;
-        const qint32 at = b.dicIdx();
-        const auto inText = [&](size_t k) { return at >= 0 && size_t(at) < holds[k].size() && holds[k][size_t(at)]; };
-        if (!byWord)
-            return inText(0);
-        const NumberTexts numbers(b);
-        for (size_t k = 0; k < numberWords.size(); ++k)
-            if (!inText(k) && (numberWords[k].empty() || !numbers.hold(numberWords[k])))
+    const auto inText = [&](qint32 at, size_t k) {
+        return at >= 0 && size_t(at) < dicCount && holds_[k * dicCount + size_t(at)];
+    };
+    // Every word in the record's text, or, where it could stand in a
+    // number or an amount, in its number text.
+    const auto searched = [&](qint32 at, std::string_view numbers) {
+        for (size_t k = 0; k < groupCount; ++k)
+            if (!inText(at, k) &&
+                (!byWord || numberWords[k].empty() || numbers.find(numberWords[k]) == std::string_view::npos))
                 return false;
         return true;
     };
+    // Only these filters read the dictionaries (the search reads the cached
+    // texts by the records' dictionary places): the others never touch the
+    // million dictionaries scattered over the heap.
+    const bool needsDic = t == BuchTable::Buchungen ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
+                                                    : tag >= kRegelFilterChanged;
+    // The number texts of the rows, kept beside them while a number is
+    // searched, so that a number typed on is tested without a record.
+    std::string numberTexts;
+    std::vector<quint32> numberEnds;
+    const auto keepNumbers = [&](std::string_view text) {
+        numberTexts.append(text);
+        numberEnds.push_back(quint32(numberTexts.size()));
+    };
     qint64 rows = 0;
     if (narrow) {
-        // The rows of the last pass, rewritten in place (row k never lies
-        // after the row it came from).
+        // The rows of the last pass, kept beside the records: with the
+        // records, the filter and the period unchanged each of them passes
+        // the filter again (due reminders stay due), so only the search is
+        // asked, and the records are touched only where a row moves up.
+        const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
+        const bool pooled = byWord && numberEnds_.size() == rowRecords_.size();
         for (qint64 r = 0; r < lastRows_; ++r) {
-            const qint64 i = s.buch(r, t).disp();
-            if (i < 0 || i >= n)
+            const qint32 i = rowRecords_[size_t(r)];
+            const qint32 at = rowDics_[size_t(r)];
+            if (recheck && !passes(records.at(i), i, dic(records.at(i)), true))
                 continue;
-            const BuchStruct &b = s.buch(i, t);
-            const Dict &d = dic(b);
-            if (passes(b, i, d, searched(b, d)))
-                s.buch(rows++, t).setDisp(qint32(i));
+            std::optional<NumberText> formatted;
+            std::string_view numbers;
+            if (pooled) {
+                const quint32 from = r == 0 ? 0 : numberEnds_[size_t(r) - 1];
+                numbers = std::string_view(numberTexts_).substr(from, numberEnds_[size_t(r)] - from);
+            } else if (byWord) {
+                numbers = formatted.emplace(s, records.at(i)).text();
+            }
+            if (!searched(at, numbers))
+                continue;
+            if (byWord)
+                keepNumbers(numbers);
+            if (rows != r) {
+                records.at(rows).setDisp(i);
+                rowRecords_[size_t(rows)] = i;
+                rowDics_[size_t(rows)] = at;
+            }
+            ++rows;
         }
+        rowRecords_.resize(size_t(rows));
+        rowDics_.resize(size_t(rows));
     } else {
-        const bool needsDic = !words_.isEmpty() || (t == BuchTable::Buchungen
-                                                         ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
-                                                         : tag >= kRegelFilterChanged);
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
         // nothing changed, and the cached search texts stay valid), the rows.
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
+        rowRecords_.clear();
+        rowDics_.clear();
         qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
-            const BuchStruct &b = s.buch(i, t);
+            const BuchStruct &b = records.at(i);
             live += b.deleted() ? 0 : 1;
-            if (const qint32 at = b.dicIdx(); !sameData || layout_[size_t(i)] != at) {
+            const qint32 at = b.dicIdx();
+            if (!sameData || layout_[size_t(i)] != at) {
                 layout_[size_t(i)] = at;
                 if (const Dict &d = dic(b))
                     d.insert(kStructIdx, Value(i));
             }
             const Dict &d = needsDic ? dic(b) : none;
-            if (passes(b, i, d, !needsDic || searched(b, d)))
-                s.buch(rows++, t).setDisp(qint32(i));
+            if (!passes(b, i, d, true))
+                continue;
+            std::optional<NumberText> formatted;
+            const std::string_view numbers = byWord ? formatted.emplace(s, b).text() : std::string_view();
+            if (!searched(at, numbers))
+                continue;
+            if (byWord)
+                keepNumbers(numbers);
+            records.at(rows++).setDisp(qint32(i));
+            rowRecords_.push_back(qint32(i));
+            rowDics_.push_back(at);
         }
         layoutData_ = data;
         live_ = live;
     }
+    numberTexts_ = std::move(numberTexts);
+    numberEnds_ = std::move(numberEnds);
     lastSearch_ = search_;
     lastTag_ = tag;
     lastRows_ = rows;
     lastMutations_ = recordMutationCount();
     lastStart_ = s.periodStart;
     lastEnd_ = s.periodEnd;
-    lastStamp_ = s.layoutVersion;
+    // The rows written into the records' display field are this pass's:
+    // another list's pass over them counts as a change of the layout too.
+    lastStamp_ = ++s.layoutVersion;
     lastHidden_ = hidden_;
     lastMarked_ = marked_;
+    lastAmounts_ = amounts;
     return rows;
 }
 

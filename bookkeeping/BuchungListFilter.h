@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -71,6 +72,15 @@ private:
     QStringList numberWords_;
     SearchTextCache cache_;
     std::vector<qint32> layout_;
+    // The rows of the last pass: record and dictionary place of each.
+    std::vector<qint32> rowRecords_, rowDics_;
+    // Per search word (or for all words at once), a flag per dictionary
+    // place: its text holds the word(s).
+    std::vector<char> holds_;
+    // While a number is searched, the number texts of the rows ("4711
+    // 1234,50"), row r's ending at numberEnds_[r]; empty otherwise.
+    std::string numberTexts_;
+    std::vector<quint32> numberEnds_;
     Array layoutData_;
     // What the last pass saw, to narrow a search typed on.
     QString lastSearch_;
@@ -80,7 +90,9 @@ private:
     DayNumber lastStart_ = 0, lastEnd_ = 0;
     quint64 lastStamp_ = 0;
     std::vector<qint32> lastHidden_, lastMarked_;
+    int lastAmounts_ = -1;
     qint64 live_ = 0;
+    DayNumber periodStart_ = 0, periodEnd_ = 0; // of the pass running
     // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
     std::vector<qint32> hidden_;
     std::vector<qint32> marked_;

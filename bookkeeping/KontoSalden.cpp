@@ -57,9 +57,12 @@ void ClKonto::calcKontoSalden(DayNumber endDay)
     const DayNumber householdChange = DayNumber(prefLong(QStringLiteral("HaushaltWechselTag"), 0));
 
     const KontoIndex index(*this);
+    // Both tables walked as plain memory: a run passes every booking.
+    BuchRecords bookings = journal.table();
+    const KontoRecords accountRecords = table();
     qint64 missing = 0;
     for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
-        BuchStruct &b = journal.buch(bi);
+        BuchStruct &b = bookings.at(bi);
         if (b.deleted() || b.date() > endDay)
             continue;
         const qint64 geld = index.of(b.geldLinkNew());
@@ -72,7 +75,7 @@ void ClKonto::calcKontoSalden(DayNumber endDay)
         }
         const Amount e = b.euro() ? b.wert_brutto() : 0;
         const Amount s = b.euro() ? 0 : b.wert_brutto();
-        const KontoStruct &counter = konto(gegen);
+        const KontoStruct &counter = accountRecords.at(gegen);
         const bool inPeriod = b.date() >= timeStart;
         if (household && b.haushalt()) {
             const bool first = b.date() <= householdChange;

@@ -469,6 +469,9 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
     std::vector<qsizetype> found;
+    // Room for all the earlier search found: a search typed on mostly keeps them.
+    if (!steps_.empty())
+        found.reserve(steps_.back().found.size());
     if (!steps_.empty()) {
         for (const qsizetype i : steps_.back().found)
             if (holdsAll(textAt(i)))
@@ -482,6 +485,8 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
     std::vector<std::u16string> words;
     for (const FoldedWord &w : words_)
         words.push_back(w.text());
+    if (found.size() < found.capacity() / 2)
+        found.shrink_to_fit();
     if (!steps_.empty() && steps_.back().words == words)
         steps_.pop_back();
     if (steps_.size() >= kMaxSteps)

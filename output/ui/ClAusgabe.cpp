@@ -154,6 +154,7 @@ ListRows ClAusgabe::listRows() const
     if (!list_)
         return rows;
     rows.kind = listKindOf(list_->modulName);
+    rows.account = listAccountOf(rows.kind);
     if (StoreDesc *fixed = w_ ? w_ : list_->fixedRecords()) {
         rows.fixed = fixed;
         rows.fixedCount = list_->displayedCount;

@@ -300,6 +300,14 @@ ListKind listKindOf(const QString &modulName)
     return kinds.value(modulName, ListKind::Other);
 }
 
+qint64 listAccountOf(ListKind kind)
+{
+    const ClKonto *konten = ClKonto::adr4c();
+    if (kind != ListKind::Buchungen || !konten || konten->saldoKontoLink == 0)
+        return -1;
+    return konten->findKontoIdx(konten->saldoKontoLink);
+}
+
 qint64 ListRows::count() const { return fixed ? fixedCount : dicts.count(); }
 
 qint64 ListRows::recordOfRow(qint64 row) const
@@ -344,6 +352,7 @@ qint64 drawListOutput(OutputState &o, const ListRows &rows, const ListOutputRang
     const qint64 von = range.rangeOn ? range.von : 1;
     const qint64 bis = range.rangeOn ? range.bis : rows.count();
     qint64 output = 0;
+    o.context.account = rows.account;
     if (von <= bis && range.labels && rows.kind == ListKind::Personen) {
         output = drawLabels(o, rows, range, von, bis);
         if (output < 0)
@@ -362,6 +371,7 @@ qint64 drawListOutput(OutputState &o, const ListRows &rows, const ListOutputRang
             ++o.listPos;
             const int placed = outputRecord(o, rows, record);
             clearFormContext(o);
+            o.context.account = rows.account;
             if (placed < 0)
                 return 0;
             ++output;

@@ -27,6 +27,10 @@ struct ListRows {
     Array dicts;
     const StoreDesc *fixed = nullptr;
     qint64 fixedCount = 0; // the rows a fixed-record list shows
+    // The account the list is about (the journal's filtered account, whose
+    // running balance it shows): in the context of every row, head and
+    // foot included, so "<G" placeholders name it; -1 for none.
+    qint64 account = -1;
 
     qint64 count() const;
     // The record row n shows: its index in the store's table (fixed
@@ -34,6 +38,10 @@ struct ListRows {
     qint64 recordOfRow(qint64 row) const;
     bool marked(qint64 row) const;
 };
+
+// The account a list of that kind is about: for the journal the account
+// its running balance follows (chosen by its filter), else -1.
+qint64 listAccountOf(ListKind kind);
 
 // The choices of the dialog for one output.
 struct ListOutputRange {

@@ -129,6 +129,41 @@ TEST_F(JournalFilterTest, TypingOnAfterTheJournalMovedLooksAtEverything)
     EXPECT_EQ(names, (QSet<QString>{QStringLiteral("Bürobedarf März"), QStringLiteral("Büroklammern")}));
 }
 
+// A search typed on key by key looks only at the rows it showed last; each
+// key must still show what a fresh search shows, for numbers and amounts
+// too, also when another list wrote its rows meanwhile or the amounts are
+// shown halved for household bookings between two keys.
+TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
+{
+    BuchungListFilter typed(BuchTable::Buchungen);
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const QStringList keys{QStringLiteral("5"),    QStringLiteral("59"),      QStringLiteral("59,"),
+                           QStringLiteral("59,5"), QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
+    for (const QString &search : keys) {
+        const QList<int> rows = shown(typed, kBuchFilterPeriod, search);
+        EXPECT_EQ(rows, fresh(search)) << qPrintable(search);
+    }
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("1")), (QList<int>{0}));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("11")), (QList<int>{0}));
+    // Another list's rows written into the same records in between.
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{2, 5}));
+    EXPECT_EQ(fresh(QStringLiteral("miete")), (QList<int>{0}));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("59")), (QList<int>{2}));
+
+    // The cash purchase of 59,50 is a household booking: with the display
+    // halved between two keys it reads 29,75.
+    journal().buch(b[2]).setHaushalt(true);
+    setPrefBool(QStringLiteral("HaushaltBuchungen"), true);
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{2, 5}));
+    konten().bruttoHaushalt = true;
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("59")), QList<int>{});
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("29,7")), (QList<int>{2}));
+    konten().bruttoHaushalt = false;
+}
+
 TEST_F(JournalFilterTest, RulesListFilters)
 {
     copyBuchungenToRegeln({b[0], b[2], b[3]});

@@ -149,4 +149,15 @@ TEST_F(ListOutputTest, BookingsChooseTheirRow)
               (QStringList{"Ein 119,00", "Aus 50,00", "169,00"}));
     EXPECT_EQ(draw(QStringLiteral("#DBuchung <BBRUTTO>"), rows, range, &count),
               (QStringList{"Buchung 119,00", "Buchung 50,00"}));
+
+    // The journal filtered on an account: head, rows and foot know it.
+    EXPECT_EQ(listAccountOf(ListKind::Buchungen), -1);
+    konten.konto(0).setDatev_nr(1200);
+    konten.saldoKontoLink = 1;
+    EXPECT_EQ(listAccountOf(ListKind::Regel), -1);
+    rows.account = listAccountOf(ListKind::Buchungen);
+    EXPECT_EQ(rows.account, 0);
+    EXPECT_EQ(draw(QStringLiteral("#KKonto <GKTONR>\n#D<GKTONR> <BBRUTTO>\n#ZEnde <GKTONR>"), rows, range, &count),
+              (QStringList{"Konto 1200", "1200 119,00", "1200 50,00", "Ende 1200"}));
+    konten.saldoKontoLink = 0;
 }

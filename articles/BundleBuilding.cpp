@@ -15,7 +15,7 @@ namespace orv {
 
 namespace {
 
-const QString kGewicht = QStringLiteral("Gewicht");
+const QString kBundleGewicht = QStringLiteral("Gewicht");
 
 void appendText(AttrString &to, const AttrString &text)
 {
@@ -73,12 +73,12 @@ Dict buildBundleFrom(const QList<Dict> &articles)
         members.append(Value(bundleMemberRow(a)));
         sale += calcVkPreis(a, 100, euro, 100, -1, -1, net);
         purchase += applyLiefFaktor(a, calcEkNetto(a, euro, -1, 0, 1.0));
-        weight += dicDouble(a, kGewicht);
+        weight += dicDouble(a, kBundleGewicht);
         appendText(text, getArtklInfotext(a, 0));
     }
     const Dict bundle = newArtikelDic(Dict(), true, true);
     if (weight != 0.0)
-        setDicDouble(bundle, kGewicht, weight);
+        setDicDouble(bundle, kBundleGewicht, weight);
     setDicObject(bundle, artkey::kBundleArray, Value(members));
     if (!text.text.isEmpty())
         setArtklInfotext(bundle, 0, text);
@@ -102,9 +102,9 @@ void recalcBundlePrices(const QList<Dict> &articles)
         if (!keepVk)
             setVkPreis(a, 0, sums.sale);
         if (sums.weight == 0.0)
-            a.remove(kGewicht);
+            a.remove(kBundleGewicht);
         else
-            setDicDouble(a, kGewicht, sums.weight);
+            setDicDouble(a, kBundleGewicht, sums.weight);
         setEkPreis(a, dicLong(a, artkey::kAktLiefPos), 0, sums.purchase);
         store.setChanged(a);
     }

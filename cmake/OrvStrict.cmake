@@ -15,4 +15,27 @@ function(orv_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   orv_strict(${name})
+  orv_unity(${name})
+endfunction()
+
+# orv_unity(target): compile the target's sources in batches of sixteen (a
+# unity build) when ORV_UNITY is on. Most of a file's compile time goes to
+# the Qt headers it includes; a batch pays for them once. Files whose
+# file-local names clash with a neighbour's are kept out of the batches with
+# orv_unity_alone() in their folder's CMakeLists.txt.
+function(orv_unity target)
+  if(ORV_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Classes of different files may share a batch with one another's
+    # anonymous-namespace types; that is harmless inside one program.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# orv_unity_alone(file ...): compile these files on their own even in a
+# unity build (their file-local names clash with other files' names).
+function(orv_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -14,6 +14,7 @@ function(orv_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${main} orv_test_support GTest::gtest GTest::gmock)
   orv_strict(${name})
+  orv_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -12,7 +12,7 @@
 namespace orv {
 
 namespace {
-int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : ClFaktur::yearOfDay(day); }
+int numberYearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : ClFaktur::yearOfDay(day); }
 int thisYear() { return ClFaktur::yearOfDay(g.date); }
 bool perYear() { return prefBool(QStringLiteral("FaktNr1NewYear"), true); }
 
@@ -46,11 +46,11 @@ void ClFaktur::assignFakturNumbers(qint64 index)
     const Dict dic = faktDic(index);
     FaktStruct &rec = fakt(index);
     if (rec.fFakt_nr() == 0) {
-        const int y = earliestFormArtDate(rec) == kOpenEndDay ? thisYear() : yearOf(earliestFormArtDate(rec));
+        const int y = earliestFormArtDate(rec) == kOpenEndDay ? thisYear() : numberYearOf(earliestFormArtDate(rec));
         QSet<qint64> taken;
         for (qint64 i = 0; i < count(); ++i) {
             const FaktStruct &r = fakt(i);
-            if (!r.deleted() && r.fFakt_nr() != 0 && (!f || yearOf(earliestFormArtDate(r)) == y))
+            if (!r.deleted() && r.fFakt_nr() != 0 && (!f || numberYearOf(earliestFormArtDate(r)) == y))
                 taken.insert(r.fFakt_nr());
         }
         rec.setFFakt_nr(qint32(nextNumber(taken, prefLong(QStringLiteral("NextFaktNr"), 0))));
@@ -65,11 +65,11 @@ void ClFaktur::assignFakturNumbers(qint64 index)
     if (creditNotes) {
         for (const int k : dateKinds)
             if (rec.dateOld(k) != 0) {
-                y = yearOf(rec.dateOld(k));
+                y = numberYearOf(rec.dateOld(k));
                 break;
             }
     } else if (rec.dateOld(kRechnung) != 0) {
-        y = yearOf(rec.dateOld(kRechnung));
+        y = numberYearOf(rec.dateOld(kRechnung));
     }
     // Invoice numbers of deleted documents stay taken: an issued invoice
     // number is never given out twice.
@@ -80,7 +80,7 @@ void ClFaktur::assignFakturNumbers(qint64 index)
             continue;
         bool inYear = !f;
         for (const int k : dateKinds)
-            inYear = inYear || (r.dateOld(k) != 0 && yearOf(r.dateOld(k)) == y);
+            inYear = inYear || (r.dateOld(k) != 0 && numberYearOf(r.dateOld(k)) == y);
         if (inYear)
             taken.insert(r.fRech_nr());
     }
@@ -96,7 +96,7 @@ QString ClFaktur::faktNrText(qint64 index) const
     const DayNumber day = earliestFormArtDate(r);
     if (!perYear() || day == kOpenEndDay)
         return fmt("%ld", qint64(r.fFakt_nr()));
-    return fmt("%ld/%02ld", qint64(r.fFakt_nr()), qint64(yearOf(day) % 100));
+    return fmt("%ld/%02ld", qint64(r.fFakt_nr()), qint64(numberYearOf(day) % 100));
 }
 
 QString ClFaktur::rechNrText(qint64 index) const
@@ -107,7 +107,7 @@ QString ClFaktur::rechNrText(qint64 index) const
     const DayNumber day = r.dateOld(r.fStatus() == kGutschrift ? kGutschrift : kRechnung);
     if (!perYear() || day == 0)
         return fmt("%ld", qint64(r.fRech_nr()));
-    return fmt("%ld/%02ld", qint64(r.fRech_nr()), qint64(yearOf(day) % 100));
+    return fmt("%ld/%02ld", qint64(r.fRech_nr()), qint64(numberYearOf(day) % 100));
 }
 
 } // namespace orv

@@ -36,12 +36,12 @@ private:
 };
 
 LogindIdleInhibitor logind;
-ActivityInhibitor *current = &logind;
+ActivityInhibitor *currentInhibitor = &logind;
 
 } // namespace
 
-ActivityInhibitor &activityInhibitor() { return *current; }
+ActivityInhibitor &activityInhibitor() { return *currentInhibitor; }
 
-void setActivityInhibitor(ActivityInhibitor *inhibitor) { current = inhibitor ? inhibitor : &logind; }
+void setActivityInhibitor(ActivityInhibitor *inhibitor) { currentInhibitor = inhibitor ? inhibitor : &logind; }
 
 } // namespace orv::platform

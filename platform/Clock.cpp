@@ -25,12 +25,12 @@ public:
 };
 
 const SystemClock systemClock;
-const Clock *current = &systemClock;
+const Clock *currentClock = &systemClock;
 
 } // namespace
 
-const Clock &clock() { return *current; }
+const Clock &clock() { return *currentClock; }
 
-void setClock(const Clock *c) { current = c ? c : &systemClock; }
+void setClock(const Clock *c) { currentClock = c ? c : &systemClock; }
 
 } // namespace orv::platform

@@ -28,7 +28,7 @@ namespace {
 // (8 bytes), inode (8 bytes), birth time seconds (8 bytes) and nanoseconds
 // (4 bytes), path length n (4 bytes), n bytes of UTF-8. The birth time tells
 // the folder from a later one that got the inode of a deleted folder.
-constexpr char kMagic[] = "OrvBM";
+constexpr char kBookmarkMagic[] = "OrvBM";
 constexpr qsizetype kMagicSize = 5;
 constexpr quint8 kVersion = 1;
 constexpr qsizetype kDeviceAt = 6, kInodeAt = 14, kBirthAt = 22, kBirthNsAt = 30, kLengthAt = 34;
@@ -90,7 +90,7 @@ template <typename T> void putLE(QByteArray &out, T v)
 
 std::optional<Bookmark> decode(const QByteArray &data)
 {
-    if (data.size() < kHeaderSize || !data.startsWith(QByteArray(kMagic, kMagicSize)) || quint8(data.at(5)) != kVersion)
+    if (data.size() < kHeaderSize || !data.startsWith(QByteArray(kBookmarkMagic, kMagicSize)) || quint8(data.at(5)) != kVersion)
         return std::nullopt;
     const char *p = data.constData();
     Bookmark b;
@@ -165,7 +165,7 @@ std::optional<QByteArray> bookmarkData(const QString &folderPath, QString *error
         return std::nullopt;
     }
     const QByteArray utf8 = path.toUtf8();
-    QByteArray out(kMagic, kMagicSize);
+    QByteArray out(kBookmarkMagic, kMagicSize);
     out.append(char(kVersion));
     putLE<quint64>(out, b->device);
     putLE<quint64>(out, b->inode);

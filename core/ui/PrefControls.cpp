@@ -28,7 +28,7 @@ double readNumber(const PrefControl &s)
     switch (s.kind) {
     case PrefKind::Check: return prefBool(key, s.def != 0.0) ? 1.0 : 0.0;
     case PrefKind::Decimal: return prefDouble(key, s.def);
-    case PrefKind::Amount: return double(prefLongLong(key, qint64(s.def)));
+    case PrefKind::MoneyAmount: return double(prefLongLong(key, qint64(s.def)));
     default: return double(prefLong(key, qint64(s.def)));
     }
 }
@@ -48,7 +48,7 @@ void writeNumber(const PrefControl &s, double value)
     switch (s.kind) {
     case PrefKind::Check: setPrefBool(key, value != 0.0); break;
     case PrefKind::Decimal: setPrefDouble(key, value); break;
-    case PrefKind::Amount: setPrefLongLong(key, qint64(value)); break;
+    case PrefKind::MoneyAmount: setPrefLongLong(key, qint64(value)); break;
     default: setPrefLong(key, qint64(value)); break;
     }
 }
@@ -85,7 +85,7 @@ void fillPrefControl(QWidget *control, const PrefControl &s)
         switch (s.kind) {
         case PrefKind::Decimal: setFieldDouble(field, value); break;
         case PrefKind::Hundredths: setFieldQuantity(field, Quantity(value)); break;
-        case PrefKind::Amount: setFieldAmount(field, Amount(value)); break;
+        case PrefKind::MoneyAmount: setFieldAmount(field, Amount(value)); break;
         default: setFieldLong(field, qint64(value)); break;
         }
     }
@@ -116,7 +116,7 @@ void takePrefControl(QWidget *control, const PrefControl &s)
         switch (s.kind) {
         case PrefKind::Decimal: value = fieldDouble(field); break;
         case PrefKind::Hundredths: value = double(fieldQuantity(field)); break;
-        case PrefKind::Amount: value = double(fieldAmount(field)); break;
+        case PrefKind::MoneyAmount: value = double(fieldAmount(field)); break;
         default: value = std::trunc(fieldDouble(field)); break;
         }
     } else {

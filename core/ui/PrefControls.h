@@ -17,7 +17,7 @@ enum class PrefKind {
     Integer,    // integer field: a long, 0 shows empty
     Decimal,    // decimal field: a double, 0.0 shows empty
     Hundredths, // a hundredths value shown as a decimal number, 0 shows empty
-    Amount,     // a 64-bit amount with two decimals
+    MoneyAmount, // a 64-bit amount with two decimals
     TagPopup,   // pop-up: the tag of the selected item
     IndexPopup, // pop-up: the index of the selected item
 };

@@ -18,7 +18,7 @@ namespace orv {
 
 namespace {
 
-const QString kOpenDialog = QStringLiteral("OpenDialog");
+const QString kDialogOpenKey = QStringLiteral("OpenDialog");
 
 QPushButton *makeButton(const QString &title, const QString &name, QWidget *parent)
 {
@@ -63,7 +63,7 @@ void ClDialog::bindRecord(const Dict &record, qint64 dispPos, bool isNew, bool s
     disp_pos = dispPos;
     newEntry = isNew;
     showNextButton = showNext;
-    setDicObject(record, kOpenDialog, Value(ObjectRef{this}));
+    setDicObject(record, kDialogOpenKey, Value(ObjectRef{this}));
     EditorRegistry::add(this);
 }
 
@@ -107,7 +107,7 @@ bool ClDialog::recordChanged() const
         return false;
     // The live reference to this editor is no edit.
     const Dict now = deepCopyDictionary(aktDic);
-    now.remove(kOpenDialog);
+    now.remove(kDialogOpenKey);
     return !Value(now).deepEquals(Value(orgDic));
 }
 
@@ -130,7 +130,7 @@ void ClDialog::closeWin()
     closing_ = true;
     orgDic = Dict();
     if (aktDic) {
-        aktDic.remove(kOpenDialog);
+        aktDic.remove(kDialogOpenKey);
         aktDic.remove(QStringLiteral("WasRemind"));
         const QString anhang = QStringLiteral("AnhangArray");
         if (aktDic.contains(anhang) && dicObject(aktDic, anhang).toArray().count() == 0)

@@ -83,7 +83,7 @@ Written sampleFor(const PrefControl &c, QWidget *w)
     case PrefKind::Integer: return {QStringLiteral("137"), 137};
     case PrefKind::Decimal: return {QStringLiteral("2,5"), 2.5};
     case PrefKind::Hundredths: return {QStringLiteral("12,5"), 1250};
-    case PrefKind::Amount: return {QStringLiteral("99,95"), 9995};
+    case PrefKind::MoneyAmount: return {QStringLiteral("99,95"), 9995};
     case PrefKind::TagPopup: {
         auto *p = static_cast<QComboBox *>(w);
         return {QString(), p->itemData(p->count() - 1).toDouble()};

@@ -247,7 +247,7 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
 {
     std::mt19937 random(37);
     const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
-    const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
+    const QStringList customerNames = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
                                QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
                                QStringLiteral("Papierhaus Süd")};
     const QStringList searches = {QStringLiteral("kr"), QStringLiteral("papier"), QStringLiteral("a"),
@@ -258,7 +258,7 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
         const int kind = pick(2) == 0 ? kAngebot : kRechnung;
         const qint64 i = addDoc(kind, pick(5) == 0 ? 0 : day(2026, 1 + int(pick(12)), 1 + int(pick(28))),
                                 qint32(100 + store().count()), 0);
-        setDicStr(store().faktDic(i), QStringLiteral("Name"), names.at(pick(names.size())));
+        setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
     };
     for (int k = 0; k < 40; ++k)
         addRandom();
@@ -285,7 +285,7 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
         case 4: tag = tags.at(pick(tags.size())); break;
         case 5:
             pass = false;
-            setDicStr(store().faktDic(i), QStringLiteral("Name"), names.at(pick(names.size())));
+            setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
             break;
         case 6: // deleted, or brought back, as the store and the editor do
             pass = false;

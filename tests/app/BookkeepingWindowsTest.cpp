@@ -1,17 +1,21 @@
 // The journal and the list of recurring bookings on the demo firm through
 // the program's own wiring: opened from the window menu, a new booking by
 // the toolbar and its editor, a booking copied into a rule, the rule
-// booked now from the rules list, and the journal's list output.
+// booked now from the rules list, and the journal's list output on the
+// account it is filtered on.
 
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "core/record/Accessors.h"
 #include "output/ui/ClAusgabe.h"
+#include "output/ui/ListOutput.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 using namespace orv;
@@ -58,6 +62,22 @@ TEST_F(AppTest, JournalNewBookingRuleAndOutput)
     chooseContextMenu(rules->listView(), 0, QStringLiteral("jetztBuchen"));
     EXPECT_EQ(store.count(), before + 2);
     EXPECT_EQ(dicString(store.buchDic(store.count() - 1), QStringLiteral("Name")), QStringLiteral("Porto März"));
+
+    // Only the bookings of its money account, chosen in the filter pop-up:
+    // the journal follows that account, and its printout knows it.
+    journal->calcDisp(0);
+    row = -1;
+    for (qsizetype r = 0; r < journal->numberOfRows(); ++r)
+        if (dicString(journal->rowRecord(r), QStringLiteral("Name")) == QStringLiteral("Porto März"))
+            row = r;
+    ASSERT_GE(row, 0);
+    const qint32 geldLink = store.buch(journal->recordIndexOfRow(row)).geldLinkNew();
+    const int item = journal->filterPopup->findData(qint64(kBuchFilterFirstKonto) + geldLink);
+    ASSERT_GE(item, 0) << "the filter pop-up offers no item for the money account";
+    journal->filterPopup->setCurrentIndex(item);
+    Q_EMIT journal->filterPopup->activated(item);
+    settle();
+    EXPECT_EQ(listAccountOf(ListKind::Buchungen), ClKonto::adr4c()->findKontoIdx(geldLink));
 
     // The journal prints through the list output.
     clickToolbar(journal, QStringLiteral("Print"));

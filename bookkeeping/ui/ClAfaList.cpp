@@ -40,7 +40,7 @@ Dict afaSortDic()
 
 } // namespace
 
-ClAfaList::ClAfaList(QWidget *parent) : ClBase(parent)
+ClAfaList::ClAfaList(QWidget *parent) : ClBookkeepingList(parent)
 {
     modulName = QStringLiteral("AfA");
     showNameKey = QStringLiteral("Name");
@@ -215,34 +215,10 @@ void ClAfaList::newEntry(QObject *)
         openEditor(index, -1, true);
 }
 
-void ClAfaList::editEntry(QObject *)
+void ClAfaList::setRecordsChanged(const QList<qint64> &indexes)
 {
-    if (editorfields::optionKeyDown()) {
-        markChanged();
-        return;
-    }
-    const QList<qsizetype> rows = selectedRows();
-    if (rows.isEmpty())
-        return;
-    if (const qint64 index = recordIndexOfRow(rows.first()); index >= 0)
-        openEditor(index, rows.first(), false);
-}
-
-void ClAfaList::doubleClick(QObject *)
-{
-    const int row = listView()->currentIndex().row();
-    if (const qint64 index = recordIndexOfRow(row); index >= 0)
-        openEditor(index, row, false);
-}
-
-void ClAfaList::markChanged()
-{
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
-        return;
-    for (const qint64 i : marked)
+    for (const qint64 i : indexes)
         afaStore().setAfaChanged(i);
-    calcDisp(0);
 }
 
 void ClAfaList::deleteEntry(QObject *)

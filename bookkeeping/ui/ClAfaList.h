@@ -6,29 +6,25 @@
 // made); delete is soft; print places the marked assets into the asset
 // table format and prints it from its preview.
 
-#include "framework/ui/ClBase.h"
+#include "bookkeeping/ui/ClBookkeepingList.h"
 
 namespace orv {
 
 class ClGraphic;
 
-class ClAfaList : public ClBase {
+class ClAfaList : public ClBookkeepingList {
     Q_OBJECT
 public:
     explicit ClAfaList(QWidget *parent = nullptr);
     ~ClAfaList() override;
 
     void reload();
-    QList<qint64> markedIndexes() const;
+    QList<qint64> markedIndexes() const override;
 
     void newEntry(QObject *sender) override;
-    void editEntry(QObject *sender) override;
-    void takeEntry(QObject *sender) override { editEntry(sender); }
     void deleteEntry(QObject *sender) override;
-    void doubleClick(QObject *sender) override;
     // The asset table of the marked assets: preview and print.
     void print(QObject *sender) override;
-    void markChanged();
     ClGraphic *preview() const { return preview_; }
 
     QList<ColumnDef> tableColumns() const override;
@@ -47,7 +43,8 @@ protected:
 
 private:
     void addMenuItems();
-    void openEditor(qint64 index, qint64 dispPos, bool isNew);
+    void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
+    void setRecordsChanged(const QList<qint64> &indexes) override;
 
     ClGraphic *preview_ = nullptr;
 };

@@ -76,7 +76,7 @@ Amount displayed(const BuchStruct &b, Amount a)
 
 } // namespace
 
-ClBuchungList::ClBuchungList(BuchTable table, QWidget *parent) : ClBase(parent), table_(table), filter_(table)
+ClBuchungList::ClBuchungList(BuchTable table, QWidget *parent) : ClBookkeepingList(parent), table_(table), filter_(table)
 {
     const bool rules = isRules();
     modulName = rules ? QStringLiteral("Regel") : QStringLiteral("Buchungen");
@@ -539,38 +539,7 @@ void ClBuchungList::newEntryOtherDefaults()
         openEditor(index, -1, true);
 }
 
-void ClBuchungList::editEntry(QObject *)
-{
-    if (editorfields::optionKeyDown()) {
-        markChanged();
-        return;
-    }
-    const QList<qsizetype> rows = selectedRows();
-    if (rows.isEmpty())
-        return;
-    const qint64 index = recordIndexOfRow(rows.first());
-    if (index >= 0)
-        openEditor(index, rows.first(), false);
-}
-
-void ClBuchungList::markChanged()
-{
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty())
-        return;
-    if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
-        return;
-    markBuchungenChanged(table_, marked);
-    calcDisp(0);
-}
-
-void ClBuchungList::doubleClick(QObject *)
-{
-    const int row = listView()->currentIndex().row();
-    const qint64 index = recordIndexOfRow(row);
-    if (index >= 0)
-        openEditor(index, row, false);
-}
+void ClBuchungList::setRecordsChanged(const QList<qint64> &indexes) { markBuchungenChanged(table_, indexes); }
 
 void ClBuchungList::deleteEntry(QObject *)
 {

@@ -11,7 +11,7 @@
 // list and the output comes through the hooks below, set at start-up.
 
 #include "bookkeeping/BuchungListFilter.h"
-#include "framework/ui/ClBase.h"
+#include "bookkeeping/ui/ClBookkeepingList.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class QMenu;
 
 namespace orv {
 
-class ClBuchungList : public ClBase {
+class ClBuchungList : public ClBookkeepingList {
     Q_OBJECT
 public:
     explicit ClBuchungList(BuchTable table, QWidget *parent = nullptr);
@@ -39,20 +39,16 @@ public:
     void reload();
     void setKontoFilterItems();
     // The records of the selected rows, in display order.
-    QList<qint64> markedIndexes() const;
+    QList<qint64> markedIndexes() const override;
 
     // ---- actions ----
     void newEntry(QObject *sender) override;
-    void editEntry(QObject *sender) override;
-    void takeEntry(QObject *sender) override { editEntry(sender); }
     void deleteEntry(QObject *sender) override;
     void duplizieren(QObject *sender) override;
-    void doubleClick(QObject *sender) override;
     void singleClick(QMouseEvent *event) override;
     // The Option gestures as plain commands: New with the other defaults,
     // Edit marking the rows changed, the click on "Von"/"Nach".
     void newEntryOtherDefaults();
-    void markChanged();
     void showKontoOfRow(qsizetype row, bool geld);
     void toggleHiddenKonten();
     void changeGegen();
@@ -86,7 +82,8 @@ protected:
 
 private:
     void addMenuItems();
-    void openEditor(qint64 index, qint64 dispPos, bool isNew);
+    void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
+    void setRecordsChanged(const QList<qint64> &indexes) override;
     void chooseSaldoKonto();
     void afterChange();
     bool pendingRule(qint64 index) const;

@@ -49,7 +49,7 @@ const QString kKontoMimeType = QStringLiteral("application/x-orvidan-Konto");
 
 } // namespace
 
-ClKontoList::ClKontoList(QWidget *parent) : ClBase(parent)
+ClKontoList::ClKontoList(QWidget *parent) : ClBookkeepingList(parent)
 {
     modulName = QStringLiteral("Konten");
     showNameKey = QStringLiteral("Name");
@@ -504,34 +504,10 @@ void ClKontoList::duplizieren(QObject *)
         openEditor(copy, -1, true);
 }
 
-void ClKontoList::editEntry(QObject *)
+void ClKontoList::setRecordsChanged(const QList<qint64> &indexes)
 {
-    if (editorfields::optionKeyDown()) {
-        markChanged();
-        return;
-    }
-    const QList<qsizetype> rows = selectedRows();
-    if (rows.isEmpty())
-        return;
-    if (const qint64 index = recordIndexOfRow(rows.first()); index >= 0)
-        openEditor(index, rows.first(), false);
-}
-
-void ClKontoList::doubleClick(QObject *)
-{
-    const int row = listView()->currentIndex().row();
-    if (const qint64 index = recordIndexOfRow(row); index >= 0)
-        openEditor(index, row, false);
-}
-
-void ClKontoList::markChanged()
-{
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
-        return;
-    for (const qint64 i : marked)
+    for (const qint64 i : indexes)
         kontoStore().setKontoChanged(i);
-    calcDisp(0);
 }
 
 void ClKontoList::deleteEntry(QObject *)

@@ -10,7 +10,7 @@
 // journal and the output comes through the hooks below, set at start-up.
 
 #include "core/money/Money.h"
-#include "framework/ui/ClBase.h"
+#include "bookkeeping/ui/ClBookkeepingList.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ class QMenu;
 
 namespace orv {
 
-class ClKontoList : public ClBase {
+class ClKontoList : public ClBookkeepingList {
     Q_OBJECT
 public:
     explicit ClKontoList(QWidget *parent = nullptr);
@@ -38,20 +38,16 @@ public:
     void reload();
     bool geldTab() const;
     // The records of the selected rows, in display order.
-    QList<qint64> markedIndexes() const;
+    QList<qint64> markedIndexes() const override;
     // The sum the share column divides by.
     Amount dispSum() const { return dispSum_; }
 
     // ---- actions ----
     void newEntry(QObject *sender) override;
-    void editEntry(QObject *sender) override;
-    void takeEntry(QObject *sender) override { editEntry(sender); }
     void deleteEntry(QObject *sender) override;
     void duplizieren(QObject *sender) override;
-    void doubleClick(QObject *sender) override;
     void singleClick(QMouseEvent *event) override;
     void changeColor(const std::optional<QColor> &color) override;
-    void markChanged();
     void setInaktiv();
     void showBrutto();
     void showInaktive();
@@ -92,7 +88,8 @@ protected:
 
 private:
     void addMenuItems();
-    void openEditor(qint64 index, qint64 dispPos, bool isNew);
+    void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
+    void setRecordsChanged(const QList<qint64> &indexes) override;
     void afterChange();
     Amount rowAmount(qint64 index) const;
 

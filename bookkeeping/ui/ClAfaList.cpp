@@ -117,14 +117,7 @@ void ClAfaList::fillDisp()
 
 Dict ClAfaList::rowRecord(qsizetype row) const { return afaStore().afaDic(recordIndexOfRow(row)); }
 
-QList<qint64> ClAfaList::markedIndexes() const
-{
-    QList<qint64> indexes;
-    for (const qsizetype row : selectedRows())
-        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < afaStore().count())
-            indexes << i;
-    return indexes;
-}
+qint64 ClAfaList::recordCount() const { return afaStore().count(); }
 
 QList<ColumnDef> ClAfaList::tableColumns() const
 {

@@ -19,7 +19,6 @@ public:
     ~ClAfaList() override;
 
     void reload();
-    QList<qint64> markedIndexes() const override;
 
     void newEntry(QObject *sender) override;
     void deleteEntry(QObject *sender) override;
@@ -43,6 +42,7 @@ protected:
 
 private:
     void addMenuItems();
+    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
     void setRecordsChanged(const QList<qint64> &indexes) override;
 

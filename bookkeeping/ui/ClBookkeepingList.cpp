@@ -8,6 +8,15 @@
 
 namespace orv {
 
+QList<qint64> ClBookkeepingList::markedIndexes() const
+{
+    QList<qint64> indexes;
+    for (const qsizetype row : selectedRows())
+        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < recordCount())
+            indexes << i;
+    return indexes;
+}
+
 void ClBookkeepingList::editEntry(QObject *)
 {
     if (editorfields::optionKeyDown()) {

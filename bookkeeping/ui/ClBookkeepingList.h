@@ -13,8 +13,8 @@ class ClBookkeepingList : public ClBase {
 public:
     using ClBase::ClBase;
 
-    // The store indexes of the marked rows.
-    virtual QList<qint64> markedIndexes() const = 0;
+    // The store indexes of the selected rows, in display order.
+    QList<qint64> markedIndexes() const;
 
     void editEntry(QObject *sender) override;
     void takeEntry(QObject *sender) override { editEntry(sender); }
@@ -22,6 +22,8 @@ public:
     void markChanged();
 
 protected:
+    // The number of records in the list's store.
+    virtual qint64 recordCount() const = 0;
     virtual void openEditor(qint64 index, qint64 dispPos, bool isNew) = 0;
     // Marks the records as changed in the list's store.
     virtual void setRecordsChanged(const QList<qint64> &indexes) = 0;

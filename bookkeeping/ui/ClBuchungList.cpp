@@ -262,14 +262,7 @@ Dict ClBuchungList::rowRecord(qsizetype row) const
     return journalStore().buchDic(index, table_);
 }
 
-QList<qint64> ClBuchungList::markedIndexes() const
-{
-    QList<qint64> indexes;
-    for (const qsizetype row : selectedRows())
-        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < journalStore().count(table_))
-            indexes << i;
-    return indexes;
-}
+qint64 ClBuchungList::recordCount() const { return journalStore().count(table_); }
 
 bool ClBuchungList::pendingRule(qint64 index) const
 {

@@ -38,8 +38,6 @@ public:
     // pop-up, and the rows (firm start, showing again).
     void reload();
     void setKontoFilterItems();
-    // The records of the selected rows, in display order.
-    QList<qint64> markedIndexes() const override;
 
     // ---- actions ----
     void newEntry(QObject *sender) override;
@@ -82,6 +80,7 @@ protected:
 
 private:
     void addMenuItems();
+    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
     void setRecordsChanged(const QList<qint64> &indexes) override;
     void chooseSaldoKonto();

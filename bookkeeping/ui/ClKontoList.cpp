@@ -224,14 +224,7 @@ void ClKontoList::fillDisp()
 
 Dict ClKontoList::rowRecord(qsizetype row) const { return kontoStore().kontoDic(recordIndexOfRow(row)); }
 
-QList<qint64> ClKontoList::markedIndexes() const
-{
-    QList<qint64> indexes;
-    for (const qsizetype row : selectedRows())
-        if (const qint64 i = recordIndexOfRow(row); i >= 0 && i < kontoStore().count())
-            indexes << i;
-    return indexes;
-}
+qint64 ClKontoList::recordCount() const { return kontoStore().count(); }
 
 // ---------------------------------------------------------------- cells
 

@@ -37,8 +37,6 @@ public:
     // showing again).
     void reload();
     bool geldTab() const;
-    // The records of the selected rows, in display order.
-    QList<qint64> markedIndexes() const override;
     // The sum the share column divides by.
     Amount dispSum() const { return dispSum_; }
 
@@ -88,6 +86,7 @@ protected:
 
 private:
     void addMenuItems();
+    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
     void setRecordsChanged(const QList<qint64> &indexes) override;
     void afterChange();

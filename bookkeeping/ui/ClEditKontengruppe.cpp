@@ -113,6 +113,12 @@ bool ClEditKontengruppe::collectData()
     stored.setMark(mark);
     s.setKontengruppeChanged(edit_pos);
     crc = gruppeDigest(stored);
+    // A new number or name takes the group to its place in the sorted table.
+    const qint32 link = stored.p_link();
+    s.sortKontengruppen(s.sortKey());
+    for (qint64 i = 0, n = s.count(); i < n; ++i)
+        if (s.gruppe(i).p_link() == link)
+            edit_pos = i;
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
+#include "bookkeeping/ClProfit.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClAfaList.h"
@@ -308,6 +309,13 @@ void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *jour
 {
     auto *profit = new ClProfitList();
     controller->registerWindow(QStringLiteral("Profit"), profit);
+    // Every recalculation of the balances shows in the open window.
+    controller->Profit->redrawList = [profit = QPointer<ClProfitList>(profit)] {
+        if (profit && profit->isVisible()) {
+            profit->calcDisp(0);
+            profit->drawValues();
+        }
+    };
     profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
         if (konten && konten->isVisible())
             konten->calcDisp(0);

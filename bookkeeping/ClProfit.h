@@ -14,6 +14,7 @@
 #include "framework/RecordStore.h"
 
 #include <array>
+#include <functional>
 
 namespace orv {
 
@@ -110,6 +111,9 @@ public:
     // period sums and VAT, the counter groups' shares (ProfitFigures.cpp).
     void calcGewinnMwst();
     ProfitResults results;
+    // After every recalculation: the group window's rows and figures (set
+    // by the wiring; the window redraws only while it is shown).
+    std::function<void()> redrawList;
     // The money groups' sums from the accounts' balances (after each
     // balance run).
     void calcGeldGruppen();

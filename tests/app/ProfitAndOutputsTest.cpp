@@ -149,6 +149,11 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Vermögen"))) << bytes.constData();
+
+    // Bookings made while the window is open show at the next recalculation.
+    bookHandCheckedJournal(bookingDay());
+    EXPECT_EQ(profit->einnahmen->text(), QStringLiteral("238,00"));
+    EXPECT_EQ(profit->gewinn->text(), QStringLiteral("19,00"));
 }
 
 TEST_F(AppTest, DayJournalAndAccountOutputs)

@@ -6,6 +6,7 @@
 
 #include "bookkeeping/ui/ClProfitList.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "core/money/AmountText.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
@@ -119,11 +120,21 @@ TEST_F(ClProfitListTest, SortByColumnAndPositionAndDeleteOnlyEmptyGroups)
 {
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Gruppe"), true);
     EXPECT_EQ(column("Gruppe"), (QStringList{"1", "2", "3", "4"}));
+    // A new number in the editor: the group goes to its place.
+    {
+        ClEditKontengruppe editor;
+        ASSERT_TRUE(editor.prepare(list->recordIndexOfRow(0), 0, false));
+        editor.gruppenNrField->setText(QStringLiteral("9"));
+        EXPECT_FALSE(editor.collectData());
+    }
+    list->calcDisp(0);
+    EXPECT_EQ(column("Name"), (QStringList{"Erlöse", "Kosten", "Fahrzeug", "Kasse"}));
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Name"), false);
     EXPECT_EQ(column("Name"), (QStringList{"Kosten", "Kasse", "Fahrzeug", "Erlöse"}));
     // The position always sorts ascending.
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), false);
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Fahrzeug", "Erlöse", "Kosten"}));
+    EXPECT_EQ(column("Gruppe"), (QStringList{"9", "4", "2", "3"}));
 
     list->markRow(0, false); // Kasse holds the cash box
     list->markRow(1, true);  // Fahrzeug is empty

@@ -123,3 +123,32 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     for (qint64 i = 0; i < 2; ++i)
         EXPECT_EQ(store.rec(i).dtaus(), store.rec(i).druck_date() + 5 == g.date) << i;
 }
+
+TEST_F(AppTest, PexoXmlImportFromTheActionMenu)
+{
+    TestPrompter boxes;
+    const QList<Dict> contacts = numberedContacts(1);
+    ASSERT_EQ(contacts.size(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Rechnungen.xml"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><INVOIC><row><VSF_Debitor>DEB0000" +
+            dicString(contacts.first(), QStringLiteral("Nr")).toUtf8() +
+            "</VSF_Debitor><NameKU>Radhaus</NameKU><Rechnungsdatum>15.1.2025</Rechnungsdatum>"
+            "<Netto>100,00</Netto><Brutto>119,00</Brutto></row></INVOIC>");
+    f.close();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr);
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseWindowMenu(list, QStringLiteral("contextMenu"), QStringLiteral("importXML81700"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    ClPexo &store = *ClPexo::adr4c();
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.rec(0).brutto(), 11900);
+    EXPECT_EQ(store.rec(0).mwst(), 1900);
+    EXPECT_FALSE(store.rec(0).error()) << "the member is one of the demo contacts";
+    EXPECT_EQ(list->numberOfRows(), 1);
+}

@@ -7,13 +7,17 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
+#include "core/files/TextFile.h"
+#include "core/text/TextEncoding.h"
 #include "core/time/DateText.h"
+#include "framework/ui/EditorFields.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
 #include "core/ui/Panels.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/Dtaus.h"
+#include "modules/pexo/PexoImport.h"
 #include "modules/pexo/PexoListActions.h"
 #include "modules/pexo/PexoMembers.h"
 #include "modules/pexo/ui/ClEditPexo.h"
@@ -23,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -73,7 +78,10 @@ ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
     for (qint64 tag = 0; tag < 4; ++tag)
         filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
     groupMenuPos = 1000;
-    listWideItems += {QStringLiteral("markDTAUS"), QStringLiteral("makeDTAUS")};
+    listWideItems += {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),
+                      QStringLiteral("importMail80003"), QStringLiteral("importMail81400"),
+                      QStringLiteral("importMail81930"), QStringLiteral("importCSV81410"),
+                      QStringLiteral("importXML81700")};
     setStore(ClPexo::adr4c());
     setFixedRecords(&ClPexo::adr4c()->desc());
     addMenuItems();
@@ -127,6 +135,16 @@ void ClPexoList::addMenuItems()
     menu->insertSeparator(first);
     add(QStringLiteral("DTAUS-fähige Buchungen markieren"), "markDTAUS", [this] { markDTAUS(); });
     add(QStringLiteral("DTAUS-Dateien erstellen …"), "makeDTAUS", [this] { makeDTAUS(); });
+    menu->insertSeparator(first);
+    const auto supplier = [](const char *nr) { return pexoLieferantName(QString::fromLatin1(nr)); };
+    add(fmt("%@ Mail importieren …", supplier(kPexoLief80003)), "importMail80003",
+        [this] { importMail(0, QString::fromLatin1(kPexoLief80003)); });
+    add(fmt("%@ Mail importieren …", supplier(kPexoLief81400)), "importMail81400",
+        [this] { importMail(1, QString::fromLatin1(kPexoLief81400)); });
+    add(fmt("%@ Mail importieren …", supplier(kPexoLief81930)), "importMail81930",
+        [this] { importMail(3, QString::fromLatin1(kPexoLief81930)); });
+    add(fmt("%@ importieren …", supplier(kPexoLief81410)), "importCSV81410", [this] { importCSV81410(); });
+    add(fmt("%@ XML-Mail importieren …", supplier(kPexoLief81700)), "importXML81700", [this] { importXML81700(); });
     menu->insertSeparator(first);
     add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
     menu->insertSeparator(first);
@@ -454,6 +472,56 @@ void ClPexoList::makeDTAUS()
                          QString(), QString());
     });
     Q_UNUSED(result); // the bookings of every written file are collected either way
+    calcDisp(0);
+}
+
+void ClPexoList::importMail(int format, const QString &liefNr)
+{
+    const bool quiet = editorfields::optionKeyDown();
+    const std::optional<QStringList> paths = openPanel(
+        QStringLiteral("LastEmailDirectory"), fmt("%@ Mail importieren", pexoLieferantName(liefNr)), {});
+    if (paths && !paths->isEmpty())
+        parseSupplierMail(pexoStore(), PexoMailFormat(format), liefNr,
+                          readText(paths->first(), TextEncoding::Latin1), quiet);
+    pexoStore().setListChanged(true);
+    calcDisp(0);
+}
+
+void ClPexoList::importCSV81410()
+{
+    const bool quiet = editorfields::optionKeyDown();
+    const QString liefNr = QString::fromLatin1(kPexoLief81410);
+    if (!pexoContact(liefNr)) {
+        errorBox(fmt("Lieferant. %@|| ist nicht in der Kundendatei", liefNr));
+        return;
+    }
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("LastTextDirectory"), fmt("%@ importieren", pexoLieferantName(liefNr)),
+                  {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("csv")});
+    if (!paths || paths->isEmpty())
+        return;
+    const QString text = readText(paths->first(), std::nullopt);
+    if (text.isNull())
+        return;
+    importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    calcDisp(0);
+}
+
+void ClPexoList::importXML81700()
+{
+    const bool quiet = editorfields::optionKeyDown();
+    const std::optional<QStringList> paths = openPanel(
+        QStringLiteral("RavkMailDirectory"),
+        fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
+        {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    for (const QString &path : paths.value_or(QStringList())) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            errorBox(fmt("|Die Datei||%@||kann nicht gelesen werden.", path));
+            continue;
+        }
+        readPexoXML(pexoStore(), f.readAll(), quiet);
+    }
     calcDisp(0);
 }
 

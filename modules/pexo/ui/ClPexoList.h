@@ -53,6 +53,10 @@ public:
     void lieferantBezahlt();
     void markDTAUS();
     void makeDTAUS();
+    // The supplier invoice imports: the panel, then the import of the file.
+    void importMail(int format, const QString &liefNr);
+    void importCSV81410();
+    void importXML81700();
     void showErledigte();
     void changeFaellig();
     // Opens the editor on the record; the exit code.

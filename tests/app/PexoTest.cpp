@@ -2,12 +2,14 @@
 // wiring: the list opened from the window menu, a booking made by the
 // toolbar's New and its editor (the member's name taken from the contact),
 // a cancelled new booking leaving nothing behind, the paid flag from the
-// action menu; the bookings ready for collection marked and their DTAUS
-// file written through the save panel.
+// action menu; the DTAUS sender entered in the settings, the bookings
+// ready for collection marked and their DTAUS file written through the save
+// panel; a supplier's XML file imported through the open panel.
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "modules/pexo/ClPexo.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -87,9 +90,18 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     setDicLong(member, QStringLiteral("Einzugsart"), 1);
     setDicStr(member, QStringLiteral("BLZ"), QStringLiteral("87654321"));
     setDicStr(member, QStringLiteral("Konto"), QStringLiteral("1000"));
-    setDicStr(prefs, QStringLiteral("PexoDTAUSName"), QStringLiteral("Radverbund"));
-    setDicStr(prefs, QStringLiteral("PexoDTAUSBLZ"), QStringLiteral("12345678"));
-    setDicStr(prefs, QStringLiteral("PexoDTAUSKonto"), QStringLiteral("1234567"));
+    // The sender as entered on the settings' page "Radhandel".
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    for (const auto &[field, text] : {std::pair{"pexoDTAUSNameField", "Radverbund"},
+                                      std::pair{"pexoDTAUSBLZField", "12345678"},
+                                      std::pair{"pexoDTAUSKontoField", "1234567"}}) {
+        auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    settings->okButton->click();
     ClPexo &store = *ClPexo::adr4c();
     for (const bool ready : {true, false}) {
         const qint64 i = store.newPexoRecord();

@@ -65,6 +65,8 @@
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "modules/pexo/ClPexo.h"
+#include "modules/pexo/ui/ClPexoList.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
@@ -332,7 +334,8 @@ void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *jour
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten,
+                       ClPexoList *pexo)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -345,6 +348,7 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
+    wire(pexo, QStringLiteral("Pexo Buchungen drucken/exportieren"), controller->Pexo);
     // The account list's formats sit beside its sort state, apart from the journal's.
     konten->printAction = [controller, konten] {
         controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
@@ -527,7 +531,9 @@ QObjectList buildMain(ClApp &app)
     makeProfitList(controller, konten, bookkeeping.first);
     // The fixed assets print their own table from the window.
     controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
-    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
+    auto *pexo = new ClPexoList();
+    controller->registerWindow(QStringLiteral("Pexo Buchungen"), pexo);
+    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten, pexo);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

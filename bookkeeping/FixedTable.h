@@ -5,7 +5,8 @@
 // dictionary the record's index field names. This view gives the count,
 // the records, their dictionaries, appending, removing (with the
 // dictionary indexes of the records behind renumbered) and the highest
-// Link count; the stores build their operations on it.
+// Link count; the stores build their operations on it. A table whose
+// records carry no Link passes no Link getter.
 
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
@@ -23,7 +24,8 @@ namespace orv {
 // left (another station's Links would follow): -1.
 qint64 nextTableLink(qint64 highest, const QString &exhaustedText);
 
-template <class R, qint32 (R::*GetDic)() const, void (R::*SetDic)(qint32), qint32 (R::*GetLink)() const>
+template <class R, qint32 (R::*GetDic)() const, void (R::*SetDic)(qint32),
+          qint32 (R::*GetLink)() const = nullptr>
 class FixedTable {
 public:
     FixedTable(RecordStore &file, int fileSlot, Array dics) : file_(file), slot_(fileSlot), dics_(std::move(dics)) {}
@@ -125,8 +127,9 @@ public:
     qint64 highestLinkCount() const
     {
         qint64 c = 0;
-        for (qint64 i = 0, n = count(); i < n; ++i)
-            c = qMax(c, qint64(quint32((at(i).*GetLink)())) & 0xFFFFFF);
+        if constexpr (GetLink != nullptr)
+            for (qint64 i = 0, n = count(); i < n; ++i)
+                c = qMax(c, qint64(quint32((at(i).*GetLink)())) & 0xFFFFFF);
         return c;
     }
 

@@ -18,6 +18,7 @@
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "framework/ui/ClMyDatePicker.h"
+#include "modules/extras/ui/ClBrenkowEingang.h"
 #include "modules/extras/ui/ClEditVostek.h"
 #include "modules/extras/ui/ClWetlinEmailBox.h"
 #include "output/engine/PrintData.h"
@@ -347,4 +348,48 @@ TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
     EXPECT_TRUE(text.contains(QStringLiteral("Hotel Seeblick"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Frau Albers"))) << text.toStdString();
     window->close();
+}
+
+// The motor-spirit list of the marked invoice: its line's component, the
+// totals, the incoming quantity asked first and the stock that remains.
+TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    const int row = int(listRowOf(list, invoice));
+    clickRow(list->listView(), row);
+    const QString pdf = dataFolder() + QStringLiteral("Brenkow.pdf");
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ModalDriver incoming([](QWidget *modal) {
+        auto *box = qobject_cast<ClBrenkowEingang *>(modal);
+        ASSERT_NE(box, nullptr);
+        box->quantityFields[1]->setText(QStringLiteral("50"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), row, QStringLiteral("listeBrenkow"));
+    settle();
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    EXPECT_TRUE(incoming.acted());
+    const QString text = pdfLayoutText(pdf);
+    // 20 packs of envelopes count as light oil (every other article number does).
+    for (const char *expected : {"Leichtöl", "Bäckerei Krüger", "Summe Abgang", "Eingang", "Bestand"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    const auto rowOfText = [&text](const QString &start) {
+        for (const QString &line : text.split(u'\n'))
+            if (line.trimmed().startsWith(start))
+                return line.simplified();
+        return QString();
+    };
+    EXPECT_EQ(rowOfText(QStringLiteral("Summe Abgang")), QStringLiteral("Summe Abgang 20"));
+    EXPECT_EQ(rowOfText(QStringLiteral("Eingang")), QStringLiteral("Eingang 50"));
+    EXPECT_EQ(rowOfText(QStringLiteral("Bestand")), QStringLiteral("Bestand 30"));
+    EXPECT_EQ(ClBrenkowEingang::quantities()[1], 50);
 }

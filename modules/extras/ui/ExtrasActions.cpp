@@ -50,6 +50,8 @@ void installExtras(ClFaktur *store, ClFakturList *list)
         if (bagAbrechnung(*store) == 0 && guarded)
             guarded->calcDisp(0);
     });
+    addListItem(list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
+                [store] { listeBrenkow(*store); });
     addListItem(list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true, [guarded] {
         if (guarded)
             importAufnaeher(*guarded);

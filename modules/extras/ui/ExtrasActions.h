@@ -42,6 +42,12 @@ void wetlinEmail(ClFaktur &store, ClEditFaktur &editor, int tag);
 // file is written and read back. 0, or -1 when nothing was written.
 int bagAbrechnung(ClFaktur &store);
 
+// The motor-spirit list of the marked documents: the five components each
+// line sold, their totals, the incoming quantities asked first and the
+// stock that remains, printed from its preview. 0, or -1 when cancelled or
+// a row could not be placed.
+int listeBrenkow(ClFaktur &store);
+
 // Reads a patch list chosen in an open panel into the list's patch filter.
 // 0, or -1 when cancelled or unreadable.
 int importAufnaeher(ClFakturList &list);

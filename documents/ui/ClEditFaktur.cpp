@@ -20,6 +20,7 @@
 #include "documents/FakturHeader.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
+#include "documents/StatusMailTitles.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/FakturOutput.h"
 #include "framework/ui/ClAnhangBox.h"
@@ -61,9 +62,6 @@ const char *const kKindPrefix[ClEditFaktur::kKinds] = {"angebot", "auftrag",    
 const char *const kWetlinDateKeys[ClEditFaktur::kWetlinTemplates] = {
     nullptr, "AngebotRemindDate", nullptr, "ZahlungDate", "FreigabemusterDate", "ProduktionsfreigabeDate",
     "DateinutzungDate", "DateifreigabeDate"};
-const char *const kWetlinTitles[ClEditFaktur::kWetlinTemplates] = {
-    "Angebot", "Angebot Erinnerung", "Auftragsbestätigung", "Zahlung", "Freigabemuster", "Produktionsfreigabe",
-    "Dateinutzung", "Dateifreigabe"};
 
 QString wetlinDateKey(int index) { return QString::fromLatin1(kWetlinDateKeys[index]); }
 
@@ -377,7 +375,7 @@ void ClEditFaktur::buildWetlinBox()
     wetlinMenu->setObjectName(QStringLiteral("wetlinMenu"));
     QMenu *editMenu = nullptr;
     for (int tag : {0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105, 106, 107}) {
-        const QString title = QString::fromUtf8(kWetlinTitles[tag % 100]);
+        const QString title = statusMailTitle(tag % 100);
         if (tag == 100)
             editMenu = wetlinMenu->addMenu(QStringLiteral("E-Mail-Texte bearbeiten"));
         QAction *item = (tag < 100 ? wetlinMenu : editMenu)->addAction(tag < 100 ? title : title + QStringLiteral(" …"));
@@ -396,7 +394,7 @@ void ClEditFaktur::buildWetlinBox()
         name[0] = name[0].toLower();
         wetlinDates[size_t(i)] = datePicker(name, nullptr, wetlinBox);
         const int row = 1 + cell / 3, column = (cell % 3) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(kWetlinTitles[i]), wetlinBox), row, column);
+        grid->addWidget(new QLabel(statusMailTitle(i), wetlinBox), row, column);
         grid->addWidget(wetlinDates[size_t(i)], row, column + 1);
         ++cell;
     }

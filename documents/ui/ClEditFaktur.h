@@ -10,6 +10,7 @@
 // "Kopf bearbeiten …") through editFakturHeader.
 
 #include "documents/FaktStruct.h"
+#include "documents/StatusMailTitles.h"
 #include "framework/ui/ClDialog.h"
 
 #include <array>
@@ -91,7 +92,7 @@ public:
     // template tag - 100) and the date each template stamps: those of
     // templates 0 and 2 are the pickers of the quote and the order
     // confirmation, the others are kept in the document dictionary.
-    static constexpr int kWetlinTemplates = 8;
+    static constexpr int kWetlinTemplates = kStatusMailCount;
     QGroupBox *wetlinBox = nullptr;
     QMenu *wetlinMenu = nullptr;
     std::array<ClMyDatePicker *, kWetlinTemplates> wetlinDates{};

@@ -5,6 +5,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
+#include "documents/StatusMailTitles.h"
 #include "framework/RecordStore.h"
 
 namespace orv {
@@ -12,10 +13,6 @@ namespace orv {
 namespace {
 
 const QString kTemplatesKey = QStringLiteral("WetlinEmailArray");
-
-const char *const kStatusMailNames[kStatusMailTemplates] = {
-    "Angebot", "Angebot Erinnerung", "Auftragsbestätigung", "Zahlung", "Freigabemuster", "Produktionsfreigabe",
-    "Dateinutzung", "Dateifreigabe"};
 
 } // namespace
 
@@ -36,10 +33,7 @@ Dict statusMailTemplate(ClFaktur &store, int index)
     return Dict();
 }
 
-QString statusMailDefaultName(int index)
-{
-    return index >= 0 && index < kStatusMailTemplates ? QString::fromUtf8(kStatusMailNames[index]) : QString();
-}
+QString statusMailDefaultName(int index) { return statusMailTitle(index); }
 
 Dict ensureStatusMailTemplate(ClFaktur &store, int index)
 {

@@ -6,6 +6,7 @@
 // file and travel to the other stations like the other small lists.
 
 #include "core/record/Value.h"
+#include "documents/StatusMailTitles.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace orv {
 
 class ClFaktur;
 
-inline constexpr int kStatusMailTemplates = 8;
+inline constexpr int kStatusMailTemplates = kStatusMailCount;
 inline constexpr int kStatusMailFileUse = 6; // also sets the customer's "Dateinutzung"
 
 // The quote and its reminder carry the document's PDF.

@@ -5,6 +5,7 @@
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
@@ -300,6 +301,11 @@ TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
     const qint64 invoice = firstInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
+    // Three lines of the same article.
+    const Array documentLines = dicArray(docs.faktDic(invoice), line::kLines);
+    ASSERT_GE(documentLines.count(), 1);
+    for (int copy = 0; copy < 2; ++copy)
+        documentLines.append(Value(deepCopyDictionary(documentLines.at(0).toDict())));
     ClFormular *window = controller()->documentWindows->openFaktur(invoice);
     ASSERT_NE(window, nullptr);
     settle();
@@ -342,6 +348,7 @@ TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
     settle();
     ClGraphic::setPrintPanel({});
     ClGraphic::forgetPrintSettings();
+    ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(pdfPageCount(pdf), lines.size());
     const QString text = pdfLayoutText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("VOUCHER / GUTSCHEIN"))) << text.toStdString();

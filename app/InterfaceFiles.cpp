@@ -62,6 +62,7 @@
 #include "documents/ui/FakturOutputSetup.h"
 #include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "modules/extras/ui/ExtrasActions.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
@@ -538,6 +539,8 @@ QObjectList buildMain(ClApp &app)
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.
     installDocumentHooks(*controller);
+    // The trade extras in the document window, header editor and document list.
+    installExtras(controller->Faktur, fakturList);
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

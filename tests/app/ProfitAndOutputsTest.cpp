@@ -15,6 +15,7 @@
 #include "core/record/Accessors.h"
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClZeitraum.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"

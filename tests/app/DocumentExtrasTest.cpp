@@ -292,11 +292,23 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     ASSERT_EQ(templates.count(), 7);
     EXPECT_EQ(dicString(templates.at(0).toDict(), QStringLiteral("EmailSubject")), QStringLiteral("Ihr Angebot <FNR>"));
     EXPECT_TRUE(dicBool(templates.at(6).toDict(), QStringLiteral("Changed")));
+
+    // The templates' list from the document list's action menu.
+    ModalDriver templateList([](QWidget *modal) {
+        auto *box = qobject_cast<ClWetlinEmailListbox *>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->numberOfRows(), 7);
+        EXPECT_EQ(dicString(box->rowRecord(0), QStringLiteral("Name")), QStringLiteral("Angebot"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), int(listRowOf(list, invoice)), QStringLiteral("openWetlinEmailListbox"));
+    settle();
+    EXPECT_TRUE(templateList.acted());
 }
 
 // Travel fields from the line editor; every line of the invoice selected
 // gives one voucher page each, the other rows none.
-TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
+TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOrMailedOnePageEach)
 {
     const qint64 invoice = firstInvoice();
     ASSERT_GE(invoice, 0);
@@ -354,6 +366,15 @@ TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
     EXPECT_TRUE(text.contains(QStringLiteral("VOUCHER / GUTSCHEIN"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hotel Seeblick"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Frau Albers"))) << text.toStdString();
+
+    // Mailed, the same pages go as PDF to the document's customer.
+    MailRecorder mailProgram;
+    window->outlineView()->selectAll();
+    chooseWindowMenu(window, QStringLiteral("lineMenu"), QStringLiteral("voucherMail"));
+    settle();
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    EXPECT_TRUE(mailProgram.mails.first().join(u' ').contains(QStringLiteral("Voucher-Gutschein.pdf")))
+        << mailProgram.mails.first().join(u' ').toStdString();
     window->close();
 }
 

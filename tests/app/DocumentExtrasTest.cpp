@@ -2,16 +2,16 @@
 // payment code of an invoice from the document window's action menu, the
 // clearing file and the patch list from the document list's action menu.
 
+#include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
-#include "contacts/PersonAccessors.h"
-#include "core/time/TimeBase.h"
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClEditFaktur.h"
@@ -30,11 +30,11 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QAction>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -98,16 +98,17 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
-    EXPECT_EQ(lines.mid(0, 7), (QStringList{QStringLiteral("BCD"), QStringLiteral("001"), QStringLiteral("1"),
-                                            QStringLiteral("SCT"), QStringLiteral("COBADEFFXXX"),
-                                            QStringLiteral("Bürobedarf Schreiber GmbH"),
-                                            QStringLiteral("DE89370400440532013000")}));
-    EXPECT_EQ(lines.at(7), QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10,
-                                                                                           QLatin1Char('0')));
-    EXPECT_EQ(lines.at(10), QStringLiteral("%1 %2 RN %3 Dienstleistung")
-                                .arg(dicString(customer, QStringLiteral("Titel")),
-                                     faktcontacts::getPersName1(customer, 0))
-                                .arg(f.fRech_nr()));
+    EXPECT_EQ(lines.mid(0, 7),
+              (QStringList{QStringLiteral("BCD"), QStringLiteral("001"), QStringLiteral("1"), QStringLiteral("SCT"),
+                           QStringLiteral("COBADEFFXXX"), QStringLiteral("Bürobedarf Schreiber GmbH"),
+                           QStringLiteral("DE89370400440532013000")}));
+    EXPECT_EQ(
+        lines.at(7),
+        QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(lines.at(10),
+              QStringLiteral("%1 %2 RN %3 Dienstleistung")
+                  .arg(dicString(customer, QStringLiteral("Titel")), faktcontacts::getPersName1(customer, 0))
+                  .arg(f.fRech_nr()));
 
     // A wrong IBAN copies nothing and says which setting is wrong.
     setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE00 3704 0044 0532 0130 00")));
@@ -235,7 +236,8 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     ASSERT_GE(invoice, 0);
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
     ASSERT_TRUE(bool(customer));
-    const qsizetype billing = persAdrIdxForLink(customer, dicLong(docs.faktDic(invoice), QStringLiteral("FaktRechAdrLink")), 0);
+    const qsizetype billing =
+        persAdrIdxForLink(customer, dicLong(docs.faktDic(invoice), QStringLiteral("FaktRechAdrLink")), 0);
     const Dict billingEntry = dicArray(customer, QStringLiteral("PersAdrArray")).at(billing).toDict();
     setDicStr(billingEntry, QStringLiteral("E-Mail"), QStringLiteral("kein@@adresse"));
     const DayNumber today = todayDayNumber();

@@ -422,4 +422,11 @@ TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
     EXPECT_EQ(rowOfText(QStringLiteral("Eingang")), QStringLiteral("Eingang 50"));
     EXPECT_EQ(rowOfText(QStringLiteral("Bestand")), QStringLiteral("Bestand 30"));
     EXPECT_EQ(ClBrenkowEingang::quantities()[1], 50);
+    // Its Helvetica is drawn with the metric twin and embedded.
+    const QList<PdfFont> fonts = pdfFonts(pdf);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const PdfFont &font : fonts) {
+        EXPECT_TRUE(font.name.contains(QStringLiteral("NimbusSans"))) << font.name.toStdString();
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    }
 }

@@ -101,6 +101,8 @@ QObjectList buildAll(ClApp &app)
     // Named: its title changes with the network's state.
     app.netzwerkMenuTitle->setObjectName(QStringLiteral("netzwerkMenu"));
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
+    // Only for maintenance, from the start on (the timer keeps it in step).
+    app.clearSyncMenuItem->setVisible(g.master);
     installPairingCodeItems(app.netzwerkMenu);
     installNetworkMenu(app);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));

@@ -181,8 +181,7 @@ void ClProfitList::addMenuItems()
     add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
     add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
     separator();
-    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe",
-        [this] { printKonten(kStatementEUe); });
+    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe", [this] { printKonten(kStatementEUe); });
     add(QStringLiteral("Geschäftliche Gegenkonten drucken …"), "printGeschaeft",
         [this] { printKonten(kStatementBus); });
     add(QStringLiteral("Private Anteile drucken …"), "printPrivat", [this] { printKonten(kStatementPrv); });
@@ -211,7 +210,8 @@ void ClProfitList::iniToolbar()
         inaktiveBox_ = new QWidget(this);
         auto *row = new QHBoxLayout(inaktiveBox_);
         row->setContentsMargins(0, 0, 0, 0);
-        showInaktiveBut = editorfields::checkField(inaktiveBox_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
+        showInaktiveBut =
+            editorfields::checkField(inaktiveBox_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
         row->addWidget(showInaktiveBut);
         connect(showInaktiveBut, &QCheckBox::clicked, this, [this] { showInaktive(); });
     }
@@ -221,9 +221,9 @@ void ClProfitList::iniToolbar()
 
 QStringList ClProfitList::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("New"),      QStringLiteral("Edit"),     QStringLiteral("Delete"),
+    return {QStringLiteral("New"),        QStringLiteral("Edit"),     QStringLiteral("Delete"),
             QStringLiteral("ActionMenu"), QStringLiteral("Zeitraum"), QStringLiteral("Inaktive"),
-            QStringLiteral("Print"),    QStringLiteral("Font"),     QStringLiteral("Color")};
+            QStringLiteral("Print"),      QStringLiteral("Font"),     QStringLiteral("Color")};
 }
 
 QStringList ClProfitList::toolbarAllowedItemIdentifiers() const

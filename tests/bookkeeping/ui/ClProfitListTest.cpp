@@ -33,8 +33,10 @@ protected:
             bool geld;
             int nr;
             const char *name;
-        } groups[] = {{kPlGeld, true, 1, "Kasse"}, {kPlKfzGruppe, false, 4, "Fahrzeug"},
-                      {kPlErloesGruppe, false, 2, "Erlöse"}, {kPlKosten, false, 3, "Kosten"}};
+        } groups[] = {{kPlGeld, true, 1, "Kasse"},
+                      {kPlKfzGruppe, false, 4, "Fahrzeug"},
+                      {kPlErloesGruppe, false, 2, "Erlöse"},
+                      {kPlKosten, false, 3, "Kosten"}};
         for (const auto &grp : groups) {
             const qint64 i = addGruppe(grp.link, grp.geld);
             gruppen().gruppe(i).setNr(grp.nr);
@@ -78,9 +80,9 @@ TEST_F(ClProfitListTest, FiguresOfAJournalCheckedByHand)
         QLabel *label;
         const char *text;
     } figures[] = {
-        {list->einnahmen, "119,00"},    {list->ausgaben, "109,50"}, {list->mwst_einText, "19,00"},
-        {list->mwst_ausText, "59,50"},  {list->gewinn, "9,50"},     {list->umstText, "-40,50"},
-        {list->aktiva, "9,50"},         {list->passiva, "0,00"},    {list->vermoegen, "9,50"},
+        {list->einnahmen, "119,00"},   {list->ausgaben, "109,50"}, {list->mwst_einText, "19,00"},
+        {list->mwst_ausText, "59,50"}, {list->gewinn, "9,50"},     {list->umstText, "-40,50"},
+        {list->aktiva, "9,50"},        {list->passiva, "0,00"},    {list->vermoegen, "9,50"},
     };
     for (const auto &f : figures)
         EXPECT_EQ(f.label->text(), QString::fromLatin1(f.text)) << qPrintable(f.label->objectName());

@@ -3,6 +3,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/mail/ComposeEmail.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -10,6 +11,10 @@
 #include "core/files/TextFile.h"
 #include "core/text/TextEncoding.h"
 #include "core/time/DateText.h"
+#include "core/time/Period.h"
+#include "output/draw/RowPainter.h"
+#include "output/engine/OutputState.h"
+#include "output/ui/ClGraphic.h"
 #include "framework/ui/EditorFields.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ClApp.h"
@@ -17,7 +22,9 @@
 #include "core/ui/Panels.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/Dtaus.h"
+#include "modules/pexo/PexoExports.h"
 #include "modules/pexo/PexoImport.h"
+#include "modules/pexo/PexoStatement.h"
 #include "modules/pexo/PexoListActions.h"
 #include "modules/pexo/PexoMembers.h"
 #include "modules/pexo/ui/ClEditPexo.h"
@@ -32,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <memory>
 
 namespace orv {
 
@@ -79,6 +87,7 @@ ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
         filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
     groupMenuPos = 1000;
     listWideItems += {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),
+                      QStringLiteral("exportUmsatz"),
                       QStringLiteral("importMail80003"), QStringLiteral("importMail81400"),
                       QStringLiteral("importMail81930"), QStringLiteral("importCSV81410"),
                       QStringLiteral("importXML81700")};
@@ -136,6 +145,13 @@ void ClPexoList::addMenuItems()
     add(QStringLiteral("DTAUS-fähige Buchungen markieren"), "markDTAUS", [this] { markDTAUS(); });
     add(QStringLiteral("DTAUS-Dateien erstellen …"), "makeDTAUS", [this] { makeDTAUS(); });
     menu->insertSeparator(first);
+    add(QStringLiteral("Abrechnung drucken …"), "printOverview", [this] { printOverview(); });
+    add(QStringLiteral("Abrechnung als PDF sichern …"), "saveOverviewPdf", [this] { saveOverviewPdf(); });
+    add(QStringLiteral("Abrechnungen als E-Mail senden"), "sendEmail", [this] { sendEmail(); });
+    add(QStringLiteral("Umsätze der Lieferanten exportieren …"), "exportUmsatz", [this] { exportUmsatz(); });
+    add(QStringLiteral("Für Excel exportieren …"), "exportExcel", [this] { exportExcel(); });
+    add(QStringLiteral("Für DZB exportieren …"), "exportDZB", [this] { exportDZB(); });
+    menu->insertSeparator(first);
     const auto supplier = [](const char *nr) { return pexoLieferantName(QString::fromLatin1(nr)); };
     add(fmt("%@ Mail importieren …", supplier(kPexoLief80003)), "importMail80003",
         [this] { importMail(0, QString::fromLatin1(kPexoLief80003)); });
@@ -161,18 +177,22 @@ void ClPexoList::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("CheckBoxes"), QStringLiteral("Darstellung"),
                 QStringLiteral("Erledigte Datensätze auch anzeigen"), QIcon(),
                 findChild<QWidget *>(QStringLiteral("CheckBoxes")), nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
+                QStringLiteral("Übersicht als E-Mail mit PDF verschicken"),
+                QIcon::fromTheme(QStringLiteral("mail-send")), nullptr, [this] { sendEmail(); });
 }
 
 QStringList ClPexoList::toolbarDefaultItemIdentifiers() const
 {
     return {QStringLiteral("New"),        QStringLiteral("Edit"),       QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("ActionMenu"), QStringLiteral("Searchfield"),
-            QStringLiteral("CheckBoxes"), QStringLiteral("Print"),      QStringLiteral("Font")};
+            QStringLiteral("CheckBoxes"), QStringLiteral("SendMail"),   QStringLiteral("Print"),
+            QStringLiteral("Font")};
 }
 
 QStringList ClPexoList::toolbarAllowedItemIdentifiers() const
 {
-    return ClBase::toolbarAllowedItemIdentifiers() + QStringList{QStringLiteral("CheckBoxes")};
+    return ClBase::toolbarAllowedItemIdentifiers() + QStringList{QStringLiteral("CheckBoxes"), QStringLiteral("SendMail")};
 }
 
 // ---------------------------------------------------------------- rows
@@ -523,6 +543,169 @@ void ClPexoList::importXML81700()
         readPexoXML(pexoStore(), f.readAll(), quiet);
     }
     calcDisp(0);
+}
+
+// ---------------------------------------------------------------- statements
+
+QString ClPexoList::currentMember() const
+{
+    if (!pexoStore().pexoSelKundNr.isEmpty())
+        return pexoStore().pexoSelKundNr;
+    const QList<qint64> marked = markedIndexes();
+    return marked.isEmpty() ? QString() : dicString(pexoStore().pexoDic(marked.first()), QStringLiteral("PexoKundNr"));
+}
+
+bool ClPexoList::overview_out(int mode, const QString &kundNr)
+{
+    saveMarks();
+    const QList<QPair<QString, int>> suppliers = pexoSupplierList(pexoStore(), kundNr);
+    if (kundNr.isEmpty() || suppliers.isEmpty()) {
+        errorBox(QStringLiteral("|Es ist keine Buchung||vom aktuellem Kunden markiert"));
+        return false;
+    }
+    const Dict member = pexoContact(kundNr);
+    if (!member) {
+        errorBox(QStringLiteral("|Empfänger fehlt"));
+        return false;
+    }
+    bool ok = true;
+    if (!isInPexoGroup(member, QString::fromUtf8(kPexoGroupEinzel)) && suppliers.size() > 1)
+        ok = overview_out_lief(mode, member, kundNr, QString());
+    else
+        for (const auto &[lief, count] : suppliers)
+            ok = overview_out_lief(mode, member, kundNr, lief) && ok;
+    redrawTable();
+    showInfoline();
+    return ok;
+}
+
+bool ClPexoList::overview_out_lief(int mode, const Dict &member, const QString &kundNr, const QString &liefNr)
+{
+    const QString title = fmt("Übersicht an %@", getPersName1(member, 0));
+    OutputState o;
+    const std::optional<PexoStatement> statement = drawListe(o, pexoStore(), member, kundNr, liefNr);
+    if (!statement)
+        return false;
+    auto preview = std::make_unique<ClGraphic>();
+    preview->setData(o.printData, title, mode != 0, drawGeometryOf(o));
+    preview->showWindow(true);
+    bool sent = false;
+    if (mode == 0) {
+        sent = preview->print();
+    } else if (mode == 4) {
+        const std::optional<QString> path = savePanel(QStringLiteral("LastPDFDirectory"),
+                                                      QStringLiteral("Als PDF sichern"), title, QStringLiteral("pdf"),
+                                                      QString(), QString());
+        if (path) {
+            const QString error = preview->savePDF(*path);
+            if (!error.isEmpty())
+                errorBox(error);
+            sent = error.isEmpty();
+        }
+    } else {
+        const QString pdf =
+            firmState.pdfFolder + fmt("Abrechnung Zentralregulierung %ld.pdf", qint64(statement->settlementNumber));
+        if (const QString error = preview->savePDF(pdf); !error.isEmpty()) {
+            errorBox(error);
+            preview.release()->setAttribute(Qt::WA_DeleteOnClose);
+            return false;
+        }
+        QString subject = QStringLiteral("Valutavoranmeldung für die Zentralregulierung");
+        if (statement->settlementNumber >= 1 && !liefNr.isEmpty()) {
+            if (const Dict supplier = pexoContact(liefNr))
+                subject = fmt("%@ Abrechnungsübersicht %ld vom %@", dicString(supplier, QStringLiteral("Bemerk2")),
+                              qint64(statement->settlementNumber), dayNumberText(statement->printDate, 1));
+            else
+                errorBox(fmt("Lieferanten-nr %@ ist nicht vorhanden", liefNr));
+        } else if (statement->settlementNumber >= 1) {
+            subject = fmt("Abrechnungsübersicht %ld für die Zentralregulierung", qint64(statement->settlementNumber));
+        }
+        EmailRequest mail;
+        mail.recipientName = getPersAdrValue(member, QStringLiteral("Name1"), 0);
+        mail.recipients = getPersAdrValue(member, QStringLiteral("E-Mail"), 0);
+        mail.subject = subject;
+        mail.body = fmt("Sehr geehrte Damen und Herren,\n\nanbei erhalten Sie die %@.\n\nMit freundlichen Grüßen\n%@",
+                        subject, dicString(prefs, QStringLiteral("PexoEmailSignatur")));
+        mail.attachments = {pdf};
+        mail.purpose = QStringLiteral("möchte eine Abrechnung mailen");
+        sent = composeEmail(mail);
+        if (!sent) {
+            // The preview stays open for another try; the PDF stays in the folder.
+            preview.release()->setAttribute(Qt::WA_DeleteOnClose);
+            return false;
+        }
+    }
+    if (sent)
+        writeBackStatement(pexoStore(), *statement, member);
+    return sent;
+}
+
+void ClPexoList::sendEmail()
+{
+    saveMarks();
+    QStringList members;
+    for (const qint64 i : markedIndexes())
+        if (const QString nr = dicString(pexoStore().pexoDic(i), QStringLiteral("PexoKundNr")); !members.contains(nr))
+            members << nr;
+    const QString current = pexoStore().pexoSelKundNr;
+    for (const QString &nr : members) {
+        const Dict member = pexoContact(nr);
+        if (!member)
+            continue;
+        if (getPersAdrValue(member, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+            errorBox(fmt("E-Mail-Adresse||für %@||fehlt!", getPersName1(member, 0)));
+            continue;
+        }
+        pexoStore().pexoSelKundNr = nr;
+        overview_out(1, nr);
+    }
+    pexoStore().pexoSelKundNr = current;
+    calcDisp(0);
+}
+
+// ---------------------------------------------------------------- exports
+
+void ClPexoList::exportUmsatz()
+{
+    if (umsatzYear == 0)
+        umsatzYear = QDate(1904, 1, 1).addDays(g.date).year();
+    if (!choosePeriod(&umsatzStart, &umsatzEnd, &umsatzKind, &umsatzYear, false, false))
+        return;
+    const std::optional<QString> folder =
+        folderPanel(QStringLiteral("LastUmsatzDirectory"), QStringLiteral("Ziel-Ordner wählen"));
+    if (!folder)
+        return;
+    const QString period = periodText(umsatzStart, umsatzEnd, umsatzKind, umsatzYear);
+    for (const QString &lief : pexoUmsatzSuppliers()) {
+        const QString path = *folder + QStringList{QStringLiteral("Umsatz"), pexoLieferantName(lief), period}.join(u' ') +
+                             QStringLiteral(".txt");
+        const QString text = pexoUmsatzText(pexoStore(), lief, DayNumber(qBound(qint64(0), umsatzStart, qint64(65535))),
+                                            DayNumber(qBound(qint64(0), umsatzEnd, qint64(65535))));
+        if (writeText(text, path, 0) < 0)
+            return;
+    }
+}
+
+void ClPexoList::exportExcel()
+{
+    const QList<qint64> marked = markedIndexes();
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Exportdatei für Excel"),
+                  QStringLiteral("Pexo Export"), QStringLiteral("txt"), QString(), QString());
+    if (path)
+        writeText(pexoExcelText(pexoStore(), marked), *path, 0);
+}
+
+void ClPexoList::exportDZB()
+{
+    const QList<qint64> marked = markedIndexes();
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Exportdatei für DZB"),
+                  QStringLiteral("DZB Export"), QStringLiteral("txt"), QString(), QString());
+    if (!path || writeText(pexoDzbText(pexoStore(), marked), *path, 0) < 0)
+        return;
+    markDzbExported(pexoStore(), marked, g.date);
+    redrawTable();
 }
 
 void ClPexoList::showErledigte()

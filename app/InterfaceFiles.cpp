@@ -63,6 +63,7 @@
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "modules/printjob/ui/PrintJobWiring.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
@@ -492,6 +493,10 @@ QObjectList buildMain(ClApp &app)
     // the line menu, articles inserted with the editor) and what their line
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
+    // Print-job lines open the print-job calculation instead.
+    formularHooks().openKalkulation = [store = controller->Faktur](qint64 fPos, qint64 lineIndex) {
+        return openPrintJobCalculation(store, fPos, lineIndex);
+    };
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     const auto bookkeeping = makeBookkeepingWindows(controller);
     ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);

@@ -63,6 +63,7 @@
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/printjob/ui/PrintJobWiring.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
@@ -477,6 +478,12 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // "Bundles erstellen …": mixture bundles from the marked articles.
+    controller->artikelActions->openQuilBundle =
+        [list = QPointer<ClArtikelWindow>(artikel)](const QList<Dict> &components) {
+            ClQuilBundle dialog(list);
+            dialog.editQuilBundle(components);
+        };
     // The sales history of the marked articles or of one customer; a double
     // click opens the document in its window.
     auto *history = new ClArtikelHistory(controller->Faktur);

@@ -68,6 +68,8 @@
 #include "framework/ui/ClZeitraum.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
+#include "modules/printjob/ui/PrintJobWiring.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
@@ -512,6 +514,12 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // "Bundles erstellen …": mixture bundles from the marked articles.
+    controller->artikelActions->openQuilBundle =
+        [list = QPointer<ClArtikelWindow>(artikel)](const QList<Dict> &components) {
+            ClQuilBundle dialog(list);
+            dialog.editQuilBundle(components);
+        };
     // The sales history of the marked articles or of one customer; a double
     // click opens the document in its window.
     auto *history = new ClArtikelHistory(controller->Faktur);
@@ -528,6 +536,10 @@ QObjectList buildMain(ClApp &app)
     // the line menu, articles inserted with the editor) and what their line
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
+    // Print-job lines open the print-job calculation instead.
+    formularHooks().openKalkulation = [store = controller->Faktur](qint64 fPos, qint64 lineIndex) {
+        return openPrintJobCalculation(store, fPos, lineIndex);
+    };
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     const auto bookkeeping = makeBookkeepingWindows(controller);
     ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);

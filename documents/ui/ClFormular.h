@@ -54,8 +54,14 @@ struct FormularHooks {
     std::function<void(ClFormular &window)> sepaQRCode;
     std::function<void(ClFormular &window, bool mail)> voucherCreate;
     std::function<bool(const Dict &line)> editVostek;
+    // The print-job calculation on a print-job line; true when confirmed.
+    std::function<bool(qint64 fPos, qint64 lineIndex)> openKalkulation;
 };
 FormularHooks &formularHooks();
+// Whether the line opens the print-job calculation instead of its editor or
+// its member list: a print-job line while the print-job module is on and the
+// Option key is not held.
+bool opensKalkulation(const Dict &line);
 // The line editor for the program: the store's editor of new lines, the
 // document windows' row activation, and the article list whose first
 // marked article replaces a line's (ClEditArtikelAnzahl.cpp).

@@ -7,6 +7,7 @@
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/DefaultChart.h"
+#include "contacts/ClPerson.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/money/VatTable.h"
@@ -138,6 +139,10 @@ int main(int argc, char **argv)
         return 1;
     }
     ClFaktur::adr4c()->clean(true);
+    // The program keeps its contacts in their list's order; a demo file in
+    // the source's order would make the list jump at its first re-sort.
+    ClPerson *persons = ClPerson::adr4c();
+    persons->sortData(persons->sortKey(), persons->sortAscending());
 
     bool ok = true;
     for (const DataFile &f : dataFiles()) {

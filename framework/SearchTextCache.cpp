@@ -70,9 +70,16 @@ bool FoldedWord::in(std::u16string_view text) const
         return false;
     const char16_t *h = text.data();
     const char16_t *w = word_.data();
-    // Whether the units between the first and the last match at `at`.
+    // Whether the units between the first and the last match at `at`; a
+    // short word unit by unit (most search words are short, and a call
+    // costs more than comparing them).
     const auto middle = [h, w, m](size_t at) {
-        return m <= 2 || std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(char16_t)) == 0;
+        if (m > 16)
+            return std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(char16_t)) == 0;
+        for (size_t k = 1; k + 1 < m; ++k)
+            if (h[at + k] != w[k])
+                return false;
+        return true;
     };
     size_t i = 0;
 #if defined(__SSE2__)

@@ -495,7 +495,7 @@ void ClProfitList::singleClick(QMouseEvent *event)
     const Qt::KeyboardModifiers m = event->modifiers();
     // Window managers often take Alt-click: Ctrl+Shift-click does the same.
     const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
-    if (!gesture || !kontenMarked)
+    if (!gesture || !kontenMarked || !kontenListsShown || !kontenListsShown())
         return;
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())

@@ -323,6 +323,9 @@ void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *jour
             profit->drawValues();
         }
     };
+    profit->kontenListsShown = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
+        return (konten && konten->isVisible()) || (journal && journal->isVisible());
+    };
     profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
         if (konten && konten->isVisible())
             konten->calcDisp(0);

@@ -23,6 +23,7 @@
 #include "framework/ui/MarkedActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -235,7 +236,9 @@ QStringList ClProfitList::toolbarAllowedItemIdentifiers() const
 
 void ClProfitList::fillDisp()
 {
-    displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false));
+    // Shift in Master mode: the groups not yet in step with the other stations.
+    const bool unsynced = g.master && (QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false), unsynced);
     qint64 live = 0;
     for (qint64 i = 0, n = gruppeStore().count(); i < n; ++i)
         live += gruppeStore().gruppe(i).deleted() ? 0 : 1;
@@ -495,7 +498,7 @@ void ClProfitList::singleClick(QMouseEvent *event)
     const Qt::KeyboardModifiers m = event->modifiers();
     // Window managers often take Alt-click: Ctrl+Shift-click does the same.
     const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
-    if (!gesture || !kontenMarked)
+    if (!gesture || !kontenMarked || !kontenListsShown || !kontenListsShown())
         return;
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -108,6 +109,24 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     EXPECT_EQ(profit->umstText->text(), QStringLiteral("-40,50"));
     EXPECT_EQ(profit->aktiva->text(), QStringLiteral("9,50"));
     EXPECT_EQ(profit->mwstTable->item(2, 1)->text(), QStringLiteral("100,00"));
+
+    // Alt-click on a group while the account list is shown: exactly its accounts are marked there.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *konten = visibleWindow<ClKontoList>();
+    ASSERT_NE(konten, nullptr);
+    konten->setFilter(0);
+    const qsizetype geldGruppe = kontoRowNamed(profit, QStringLiteral("Geldkonten"));
+    ASSERT_GE(geldGruppe, 0);
+    QAbstractItemView *groups = profit->listView();
+    QRect cell;
+    for (int c = 0; cell.isEmpty() && c < groups->model()->columnCount(); ++c)
+        cell = groups->visualRect(groups->model()->index(int(geldGruppe), c));
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::AltModifier, cell.center());
+    QStringList marked;
+    for (const qint64 i : konten->markedIndexes())
+        marked << dicString(ClKonto::adr4c()->kontoDic(i), QStringLiteral("Name"));
+    EXPECT_EQ(marked, (QStringList{"Kasse", "Bank"}));
+    konten->close();
 
     PrintToPdf printer;
     const struct {

@@ -6,6 +6,7 @@
 
 #include "bookkeeping/ui/ClProfitList.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/ProfitListActions.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "core/money/AmountText.h"
 #include "framework/ui/ListTableModel.h"
@@ -137,6 +138,15 @@ TEST_F(ClProfitListTest, SortByColumnAndPositionAndDeleteOnlyEmptyGroups)
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), false);
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Fahrzeug", "Erlöse", "Kosten"}));
     EXPECT_EQ(column("Gruppe"), (QStringList{"9", "4", "2", "3"}));
+
+    // Inactive groups only on request; the maintenance view shows the changed ones.
+    setDicBool(gruppen().gruppeDic(list->recordIndexOfRow(1)), QStringLiteral("Inaktiv"), true);
+    EXPECT_EQ(calcGruppeRows(false), 3);
+    EXPECT_EQ(calcGruppeRows(true), 4);
+    setDicBool(gruppen().gruppeDic(0), QStringLiteral("Changed"), true);
+    EXPECT_EQ(calcGruppeRows(false, true), 1);
+    gruppen().gruppeDic(list->recordIndexOfRow(1)).remove(QStringLiteral("Inaktiv"));
+    list->calcDisp(0);
 
     list->markRow(0, false); // Kasse holds the cash box
     list->markRow(1, true);  // Fahrzeug is empty

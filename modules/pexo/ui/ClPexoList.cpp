@@ -333,9 +333,8 @@ QString ClPexoList::infoLine() const
 {
     Amount sum = 0;
     ClPexo &s = pexoStore();
-    for (qint64 i = 0, n = s.count(); i < n; ++i)
-        if (s.rec(i).mark())
-            sum += pexoDiscounted(s.rec(i));
+    for (const qint64 i : markedIndexes())
+        sum += pexoDiscounted(s.rec(i));
     return fmt("Summe: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", currencySymbol(firmIsEuro()),
                amountText(sum, QString(), true), qint64(selectedRows().size()), qint64(numberOfRows()), s.count(),
                g.debug ? fmt("/%ld /%ld", s.count(), qint64(s.data().count())) : QString());
@@ -343,7 +342,6 @@ QString ClPexoList::infoLine() const
 
 void ClPexoList::showInfoline()
 {
-    saveMarks();
     ClBase::showInfoline();
     markInfo->setText(infoLine());
     const Dict current = pexoContact(pexoStore().pexoSelKundNr);

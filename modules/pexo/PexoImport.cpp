@@ -45,10 +45,7 @@ std::optional<DayNumber> parsePexoDate(const QString &text)
 
 // The VAT rate derived from gross and net, to a tenth of a percent: a
 // fraction of .6 or more rounds up (the supplier's mails).
-VatRate mailVatRate(Amount gross, Amount net)
-{
-    return 10 * ((gross * 10000 - 9996 * net) / (10 * net));
-}
+VatRate mailVatRate(Amount gross, Amount net) { return 10 * ((gross * 10000 - 9996 * net) / (10 * net)); }
 
 // The same rounded half up (the XML files).
 VatRate xmlVatRate(Amount gross, Amount net)
@@ -110,7 +107,8 @@ public:
     void memberByKey(qint64 i, const QString &key)
     {
         const Dict d = store_.pexoDic(i);
-        const Dict member = store_.rec(i).herst_kd_nr() == 0 ? Dict() : pexoContactByKey(key, store_.rec(i).herst_kd_nr());
+        const Dict member =
+            store_.rec(i).herst_kd_nr() == 0 ? Dict() : pexoContactByKey(key, store_.rec(i).herst_kd_nr());
         if (member)
             setDicStr(d, QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
         takeMember(i, member,
@@ -621,7 +619,7 @@ PexoImportResult importSupplierCSV(ClPexo &store, const QString &liefNr, const Q
         nextField(text, line, f, QStringLiteral("12"));
         const std::optional<Amount> gross = csvGross(dicString(f, QStringLiteral("11")));
         if (!ok || !gross || rech == 0) {
-            run.problem(lineNo, !ok     ? QStringLiteral("Feld nicht lesbar")
+            run.problem(lineNo, !ok      ? QStringLiteral("Feld nicht lesbar")
                                 : !gross ? fmt("Ungültiger Betrag %@", dicString(f, QStringLiteral("11")))
                                          : QStringLiteral("Rechnungsdatum fehlt"));
             continue;

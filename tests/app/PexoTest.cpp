@@ -98,9 +98,9 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
     auto *settings = visibleWindow<ClOrViPrefs>();
     ASSERT_NE(settings, nullptr);
-    for (const auto &[field, text] : {std::pair{"pexoDTAUSNameField", "Radverbund"},
-                                      std::pair{"pexoDTAUSBLZField", "12345678"},
-                                      std::pair{"pexoDTAUSKontoField", "1234567"}}) {
+    for (const auto &[field, text] :
+         {std::pair{"pexoDTAUSNameField", "Radverbund"}, std::pair{"pexoDTAUSBLZField", "12345678"},
+          std::pair{"pexoDTAUSKontoField", "1234567"}}) {
         auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
         ASSERT_NE(edit, nullptr) << field;
         QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -264,7 +264,8 @@ TEST_F(AppTest, PexoStatementPrintedForTheMembersOpenBookings)
     ASSERT_EQ(mailProgram.mails.size(), 1);
     const QString args = mailProgram.mails.first().join(u' ');
     EXPECT_TRUE(args.contains(QStringLiteral("mitglied@example.org"))) << qPrintable(args);
-    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnungsübersicht 42 für die Zentralregulierung"))) << qPrintable(args);
+    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnungsübersicht 42 für die Zentralregulierung")))
+        << qPrintable(args);
     EXPECT_TRUE(args.contains(QStringLiteral("Abrechnung Zentralregulierung 42.pdf"))) << qPrintable(args);
     EXPECT_EQ(dicLongLong(member, QStringLiteral("Gewinn")), gewinn + 9700 + 5000) << "a repeat adds nothing";
     EXPECT_EQ(store.rec(a).rech_nr(), 42);

@@ -58,9 +58,9 @@ TEST_F(PexoListTest, FiltersAndTheDoneSwitch)
         QList<qint64> rows;
     };
     const Case cases[] = {
-        {kPexoFilterAll, false, {open, zelm}},   {kPexoFilterAll, true, {open, done, zelm}},
-        {kPexoFilterCurrent, false, {open}},     {kPexoFilterCurrent, true, {open, done}},
-        {kPexoFilterZelm, false, {zelm}},        {kPexoFilterChanged, false, {done}},
+        {kPexoFilterAll, false, {open, zelm}}, {kPexoFilterAll, true, {open, done, zelm}},
+        {kPexoFilterCurrent, false, {open}},   {kPexoFilterCurrent, true, {open, done}},
+        {kPexoFilterZelm, false, {zelm}},      {kPexoFilterChanged, false, {done}},
     };
     for (const Case &c : cases) {
         store().showErledigte = c.showDone;

@@ -6,7 +6,8 @@
 // the records, their dictionaries, appending, removing (with the
 // dictionary indexes of the records behind renumbered) and the highest
 // Link count; the stores build their operations on it. A table whose
-// records carry no Link passes no Link getter.
+// records carry no Link passes no Link getter and never asks for the
+// highest Link count.
 
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
@@ -127,9 +128,8 @@ public:
     qint64 highestLinkCount() const
     {
         qint64 c = 0;
-        if constexpr (GetLink != nullptr)
-            for (qint64 i = 0, n = count(); i < n; ++i)
-                c = qMax(c, qint64(quint32((at(i).*GetLink)())) & 0xFFFFFF);
+        for (qint64 i = 0, n = count(); i < n; ++i)
+            c = qMax(c, qint64(quint32((at(i).*GetLink)())) & 0xFFFFFF);
         return c;
     }
 

@@ -1,11 +1,13 @@
 // The bicycle-trade list's work without its window: the four filters with
 // the done switch, the due test at its edges, the member gesture, the
-// supplier payment that counts each booking once, and the next settlement
-// number per year.
+// supplier payment that counts each booking once, the next settlement
+// number per year, and the turnover and spreadsheet export texts.
 
+#include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "modules/pexo/ClPexo.h"
+#include "modules/pexo/PexoExports.h"
 #include "modules/pexo/PexoListActions.h"
 #include "modules/pexo/PexoStatement.h"
 #include "tests/contacts/PersonFixture.h"
@@ -149,4 +151,38 @@ TEST_F(PexoListTest, NextSettlementNumberPerYear)
     EXPECT_EQ(nextSettlementNumber(store(), dayOf(2025, 3, 1)), 42);
     EXPECT_EQ(nextSettlementNumber(store(), dayOf(2024, 3, 1)), 91);
     EXPECT_EQ(nextSettlementNumber(store(), dayOf(2026, 3, 1)), 1);
+}
+
+TEST_F(PexoListTest, ExportTexts)
+{
+    person(0x0100'0002, QStringLiteral("100"), QStringLiteral("Radhaus Müller"), {},
+           {{"PLZ", Value(QStringLiteral("12345"))}, {"Ort", Value(QStringLiteral("Velostadt"))}});
+    person(0x0100'0003, QStringLiteral("200"), QStringLiteral("Ohne Nummer"));
+    const qint64 a = add("100"), b = add("100"), c = add("200"), outside = add("100");
+    for (const qint64 i : {a, b, c, outside}) {
+        store().rec(i).setRech_date(44000);
+        store().rec(i).setMwst(1900);
+        store().rec(i).setBrutto(11900);
+    }
+    store().rec(a).setHerst_kd_nr(4711);
+    store().rec(b).setSkonto(300);
+    store().rec(b).setHerst_kd_nr(4712);
+    store().rec(outside).setRech_date(44100);
+    const QString umsatz = pexoUmsatzText(store(), QStringLiteral("80003"), 43990, 44010);
+    EXPECT_EQ(umsatz, QStringLiteral("Kd-Nr.\tHerst-Kd-Nr\tName\tPLZ\tOrt\tUmsatz Netto\r\n"
+                                     "100\t4712\tRadhaus Müller\t12345\tVelostadt\t197,00\r\n"))
+        << "a member whose bookings have no number at the supplier is left out";
+
+    store().rec(b).setFlag(kPexoKundeBezahlt, true);
+    const QStringList excel = pexoExcelText(store(), {b}).split(u'\r', Qt::SkipEmptyParts);
+    ASSERT_EQ(excel.size(), 2);
+    EXPECT_EQ(excel.at(0).count(u'\t'), 19);
+    const QStringList fields = excel.at(1).split(u'\t');
+    ASSERT_EQ(fields.size(), 20);
+    EXPECT_EQ(fields.at(0), QStringLiteral("100"));
+    EXPECT_EQ(fields.at(1), QStringLiteral("X"));
+    EXPECT_EQ(fields.at(3), QStringLiteral("Radhaus Müller"));
+    EXPECT_EQ(fields.at(4), QStringLiteral("115,43"));
+    EXPECT_EQ(fields.at(5), QStringLiteral("3"));
+    EXPECT_EQ(fields.at(16), QStringLiteral("12345"));
 }

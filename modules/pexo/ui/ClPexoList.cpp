@@ -15,6 +15,7 @@
 #include "core/ui/AskDelete.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
@@ -60,6 +61,26 @@ std::optional<std::pair<DayNumber, bool>> askPexoDate(const QString &title)
         return std::nullopt;
     return std::pair{DayNumber(qBound(qint64(0), kDay0.daysTo(*day), qint64(65535))), box->deleteDate()};
 }
+
+// The progress window around an import (none without the application object).
+class ImportProgress {
+public:
+    ImportProgress(const QString &text, QString done) : done_(std::move(done))
+    {
+        if (theApp)
+            theApp->showTimebar(text, 1);
+    }
+    ~ImportProgress()
+    {
+        if (theApp && theApp->timebar)
+            theApp->timebar->hideTimebar(done_);
+    }
+    ImportProgress(const ImportProgress &) = delete;
+    ImportProgress &operator=(const ImportProgress &) = delete;
+
+private:
+    QString done_;
+};
 
 } // namespace
 
@@ -510,7 +531,12 @@ void ClPexoList::importCSV81410()
     const QString text = readText(paths->first(), std::nullopt);
     if (text.isNull())
         return;
-    importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    {
+        const QString name = pexoLieferantName(liefNr);
+        const ImportProgress progress(QStringLiteral("Importiere ") + name + QStringLiteral("-Buchungen"),
+                                      name + QStringLiteral("-Buchungen sind importiert"));
+        importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    }
     calcDisp(0);
 }
 
@@ -521,6 +547,9 @@ void ClPexoList::importXML81700()
         openPanel(QStringLiteral("RavkMailDirectory"),
                   fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
                   {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    std::optional<ImportProgress> progress;
+    if (paths && !paths->isEmpty())
+        progress.emplace(QStringLiteral("Importiere Pexo-Buchungen"), QStringLiteral("End Import Pexo-Buchungen"));
     for (const QString &path : paths.value_or(QStringList())) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {

@@ -487,6 +487,12 @@ protected:
     }
     void finishOrder() override
     {
+        if (qAbs(row_.gross) > kPexoMaxAmount) {
+            run_.problem(++rows_, QStringLiteral("Betrag zu groß"));
+            row_ = Row{};
+            return;
+        }
+        ++rows_;
         const qint64 i = run_.newBooking();
         if (i >= 0) {
             PexoStruct &r = store_.rec(i);
@@ -522,6 +528,7 @@ private:
     ClPexo &store_;
     PexoImportRun &run_;
     Row row_;
+    qint64 rows_ = 0; // the rows read so far
     QString plz_, ort_;
     Amount net_ = 0;
 };
@@ -537,6 +544,8 @@ std::optional<Amount> csvGross(const QString &field)
     if (!m.hasMatch() || m.captured(2).size() > 12)
         return std::nullopt;
     const qint64 cents = m.captured(2).toLongLong() * 100 + (m.captured(3) + QStringLiteral("00")).left(2).toLongLong();
+    if (cents > kPexoMaxAmount)
+        return std::nullopt;
     return m.captured(1).isEmpty() ? cents : -cents;
 }
 

@@ -198,6 +198,13 @@ TEST_F(PexoImportTest, RefusedInputs)
     const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE INVOIC [<!ENTITY a \"aaaa\">]>"
                             "<INVOIC><row><NameKU>&a;</NameKU></row></INVOIC>";
     EXPECT_EQ(readPexoXML(store(), bomb, true).imported, 0);
+    // A gross amount beyond what a booking holds is reported, not cut.
+    prompter.expect(QStringLiteral("Ungültiger Betrag"), QStringLiteral("OK"));
+    const PexoImportResult big = importSupplierCSV(
+        store(), QStringLiteral("81410"), QStringLiteral("4711;A;B;x;O;R;15.01.2025;0;0;19;99.999.999,00;\n"), true);
+    EXPECT_EQ(big.imported, 0);
+    EXPECT_EQ(big.problems.size(), 1);
+    EXPECT_EQ(store().count(), 0);
     // A net amount of 0 gives VAT 0 and the fault flag.
     const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
                                                  QStringLiteral("A;B;1;R;1;150125;000000;0;11900;100\n"), true);

@@ -65,24 +65,22 @@ QString pexoUmsatzText(const ClPexo &store, const QString &liefNr, DayNumber fro
 
 QString pexoExcelText(const ClPexo &store, const QList<qint64> &indexes)
 {
-    const QStringList header = {QStringLiteral("Kd-Nr."),       QStringLiteral("Ku"),
-                                QStringLiteral("Li"),           QStringLiteral("Kunde"),
-                                QStringLiteral("Skonto"),       QStringLiteral("%"),
-                                QStringLiteral("Delkredere"),   QStringLiteral("Delk.+19%"),
-                                QStringLiteral("Herst-Rech-Nr"), QStringLiteral("Rech. Datum"),
-                                QStringLiteral("Erstellung"),   QStringLiteral("Rech.Nr."),
-                                QStringLiteral("Herst-Kd-Nr"),  QStringLiteral("Druck Datum"),
-                                QStringLiteral("DTAUS Datum"),  QStringLiteral("Lieferant"),
-                                QStringLiteral("PLZ"),          QStringLiteral("Ort"),
-                                QStringLiteral("Valuta Datum"), QStringLiteral("Bemerkung")};
+    const QStringList header = {
+        QStringLiteral("Kd-Nr."),       QStringLiteral("Ku"),          QStringLiteral("Li"),
+        QStringLiteral("Kunde"),        QStringLiteral("Skonto"),      QStringLiteral("%"),
+        QStringLiteral("Delkredere"),   QStringLiteral("Delk.+19%"),   QStringLiteral("Herst-Rech-Nr"),
+        QStringLiteral("Rech. Datum"),  QStringLiteral("Erstellung"),  QStringLiteral("Rech.Nr."),
+        QStringLiteral("Herst-Kd-Nr"),  QStringLiteral("Druck Datum"), QStringLiteral("DTAUS Datum"),
+        QStringLiteral("Lieferant"),    QStringLiteral("PLZ"),         QStringLiteral("Ort"),
+        QStringLiteral("Valuta Datum"), QStringLiteral("Bemerkung")};
     QString out = header.join(u'\t') + u'\r';
     for (const qint64 i : indexes) {
         const PexoStruct &r = store.rec(i);
         const Dict d = store.pexoDic(i);
         const Dict member = pexoContact(dicString(d, QStringLiteral("PexoKundNr")));
-        const QString rechNr = r.rech_nr() != 0               ? QString::number(r.rech_nr())
+        const QString rechNr = r.rech_nr() != 0           ? QString::number(r.rech_nr())
                                : r.valuta_date() > g.date ? QStringLiteral("Valuta")
-                                                              : QString();
+                                                          : QString();
         const QStringList fields = {
             dicString(d, QStringLiteral("PexoKundNr")),
             r.kunde_bezahlt() ? QStringLiteral("X") : QStringLiteral(" "),

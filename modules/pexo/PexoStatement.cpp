@@ -49,9 +49,12 @@ bool pexoMoney(OutputState &o, Placeholder &ph, qsizetype e, Amount amount)
 const QList<ProviderName> &pexoNames()
 {
     static const QList<ProviderName> names = {
-        {QStringLiteral("<VKDNR"), [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoKundNr"); }},
-        {QStringLiteral("<VNAME"), [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoName"); }},
-        {QStringLiteral("<VORT"), [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoOrt"); }},
+        {QStringLiteral("<VKDNR"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoKundNr"); }},
+        {QStringLiteral("<VNAME"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoName"); }},
+        {QStringLiteral("<VORT"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoOrt"); }},
         {QStringLiteral("<VRECHNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const qint64 nr = current(o).rech_nr();
@@ -93,8 +96,8 @@ const QList<ProviderName> &pexoNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoHerstRechNr"); }},
         {QStringLiteral("<VBEMERK"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoText(o, ph, e, "PexoBemerk"); }},
-        {QStringLiteral("<VSKONTO"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoMoney(o, ph, e, pexoSkontoBetrag(current(o))); }},
+        {QStringLiteral("<VSKONTO"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return pexoMoney(o, ph, e, pexoSkontoBetrag(current(o))); }},
         {QStringLiteral("<VLIEFSUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return pexoMoney(o, ph, e, o.statement.supplierSum); }},
         {QStringLiteral("<VHERSTNAME"),
@@ -274,9 +277,6 @@ void writeBackStatement(ClPexo &store, const PexoStatement &statement, const Dic
     store.setListChanged(true);
 }
 
-void installPexoProviders()
-{
-    addValueProvider({QStringLiteral("Pexo Buchungen"), &pexoActive, &pexoNames, {}, 50});
-}
+void installPexoProviders() { addValueProvider({QStringLiteral("Pexo Buchungen"), &pexoActive, &pexoNames, {}, 50}); }
 
 } // namespace orv

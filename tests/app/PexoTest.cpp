@@ -16,6 +16,7 @@
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
 #include "tests/output/draw/PdfProbe.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -97,9 +98,9 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
     auto *settings = visibleWindow<ClOrViPrefs>();
     ASSERT_NE(settings, nullptr);
-    for (const auto &[field, text] : {std::pair{"pexoDTAUSNameField", "Radverbund"},
-                                      std::pair{"pexoDTAUSBLZField", "12345678"},
-                                      std::pair{"pexoDTAUSKontoField", "1234567"}}) {
+    for (const auto &[field, text] :
+         {std::pair{"pexoDTAUSNameField", "Radverbund"}, std::pair{"pexoDTAUSBLZField", "12345678"},
+          std::pair{"pexoDTAUSKontoField", "1234567"}}) {
         auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
         ASSERT_NE(edit, nullptr) << field;
         QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -251,6 +252,23 @@ TEST_F(AppTest, PexoStatementPrintedForTheMembersOpenBookings)
     EXPECT_EQ(text.count(QStringLiteral("Summe Lieferant")), 2) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("Bitte überweisen"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("Angekündigte Rechnungen"))) << qPrintable(text);
+
+    // The same statement again by mail from the toolbar: a repeat that
+    // writes nothing back, its PDF attached.
+    setPersAdrValue(member, 0, QStringLiteral("E-Mail"), QStringLiteral("mitglied@example.org"));
+    list->unmarkAllRows(list->fixedRecords());
+    list->markRow(rowOfRecord(list, a), false);
+    list->markRow(rowOfRecord(list, b), true);
+    MailRecorder mailProgram;
+    clickToolbar(list, QStringLiteral("SendMail"));
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    const QString args = mailProgram.mails.first().join(u' ');
+    EXPECT_TRUE(args.contains(QStringLiteral("mitglied@example.org"))) << qPrintable(args);
+    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnungsübersicht 42 für die Zentralregulierung")))
+        << qPrintable(args);
+    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnung Zentralregulierung 42.pdf"))) << qPrintable(args);
+    EXPECT_EQ(dicLongLong(member, QStringLiteral("Gewinn")), gewinn + 9700 + 5000) << "a repeat adds nothing";
+    EXPECT_EQ(store.rec(a).rech_nr(), 42);
 }
 
 TEST_F(AppTest, PexoDzbExportOfTheMarkedBookings)

@@ -3,31 +3,32 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/TextFile.h"
 #include "core/mail/ComposeEmail.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
-#include "core/files/TextFile.h"
 #include "core/text/TextEncoding.h"
 #include "core/time/DateText.h"
 #include "core/time/Period.h"
-#include "output/draw/RowPainter.h"
-#include "output/engine/OutputState.h"
-#include "output/ui/ClGraphic.h"
-#include "framework/ui/EditorFields.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "core/ui/Panels.h"
+#include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/Dtaus.h"
 #include "modules/pexo/PexoExports.h"
 #include "modules/pexo/PexoImport.h"
-#include "modules/pexo/PexoStatement.h"
 #include "modules/pexo/PexoListActions.h"
 #include "modules/pexo/PexoMembers.h"
+#include "modules/pexo/PexoStatement.h"
 #include "modules/pexo/ui/ClEditPexo.h"
+#include "output/draw/RowPainter.h"
+#include "output/engine/OutputState.h"
+#include "output/ui/ClGraphic.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -61,6 +62,26 @@ std::optional<std::pair<DayNumber, bool>> askPexoDate(const QString &title)
     return std::pair{DayNumber(qBound(qint64(0), kDay0.daysTo(*day), qint64(65535))), box->deleteDate()};
 }
 
+// The progress window around an import (none without the application object).
+class ImportProgress {
+public:
+    ImportProgress(const QString &text, QString done) : done_(std::move(done))
+    {
+        if (theApp)
+            theApp->showTimebar(text, 1);
+    }
+    ~ImportProgress()
+    {
+        if (theApp && theApp->timebar)
+            theApp->timebar->hideTimebar(done_);
+    }
+    ImportProgress(const ImportProgress &) = delete;
+    ImportProgress &operator=(const ImportProgress &) = delete;
+
+private:
+    QString done_;
+};
+
 } // namespace
 
 ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
@@ -86,11 +107,10 @@ ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
     for (qint64 tag = 0; tag < 4; ++tag)
         filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
     groupMenuPos = 1000;
-    listWideItems += {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),
-                      QStringLiteral("exportUmsatz"),
-                      QStringLiteral("importMail80003"), QStringLiteral("importMail81400"),
-                      QStringLiteral("importMail81930"), QStringLiteral("importCSV81410"),
-                      QStringLiteral("importXML81700")};
+    listWideItems +=
+        {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),       QStringLiteral("exportUmsatz"),
+         QStringLiteral("importMail80003"), QStringLiteral("importMail81400"), QStringLiteral("importMail81930"),
+         QStringLiteral("importCSV81410"),  QStringLiteral("importXML81700")};
     setStore(ClPexo::adr4c());
     setFixedRecords(&ClPexo::adr4c()->desc());
     addMenuItems();
@@ -184,15 +204,16 @@ void ClPexoList::iniToolbar()
 
 QStringList ClPexoList::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("New"),        QStringLiteral("Edit"),       QStringLiteral("Delete"),
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),       QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("ActionMenu"), QStringLiteral("Searchfield"),
-            QStringLiteral("CheckBoxes"), QStringLiteral("SendMail"),   QStringLiteral("Print"),
+            QStringLiteral("CheckBoxes"),  QStringLiteral("SendMail"),   QStringLiteral("Print"),
             QStringLiteral("Font")};
 }
 
 QStringList ClPexoList::toolbarAllowedItemIdentifiers() const
 {
-    return ClBase::toolbarAllowedItemIdentifiers() + QStringList{QStringLiteral("CheckBoxes"), QStringLiteral("SendMail")};
+    return ClBase::toolbarAllowedItemIdentifiers() +
+           QStringList{QStringLiteral("CheckBoxes"), QStringLiteral("SendMail")};
 }
 
 // ---------------------------------------------------------------- rows
@@ -225,28 +246,17 @@ QList<ColumnDef> ClPexoList::tableColumns() const
     const auto col = [](const char *ident, int width, bool shown = true) {
         return ColumnDef{QString::fromUtf8(ident), QString::fromUtf8(ident), shown, width};
     };
-    return {col("Kd-Nr", 60),
-            col("Change", 20),
-            col("Kunde gezahlt", 30),
-            col("Lieferant bezahlt", 70),
-            col("Kunde", 180),
-            col("Ort", 120),
-            col("ZELM", 60, false),
-            col("Skontobetrag", 90),
-            col("Skonto", 45),
-            col("Erstellung", 75, false),
-            col("Rech-Datum", 75),
-            col("Valuta-Datum", 75),
-            col("Druck-Datum", 75),
-            col("DTAUS-Datum", 75),
-            col("Rech-Nr", 55),
-            col("Lieferant", 60),
-            col("FiBu", 30),
-            col("Bemerkung", 160),
-            col("BT-Rech-Nr.", 90),
-            col("DZB-Datum", 75, false),
-            col("Status", 80, false),
-            col("Rech-Status", 80, false)};
+    return {col("Kd-Nr", 60),         col("Change", 20),
+            col("Kunde gezahlt", 30), col("Lieferant bezahlt", 70),
+            col("Kunde", 180),        col("Ort", 120),
+            col("ZELM", 60, false),   col("Skontobetrag", 90),
+            col("Skonto", 45),        col("Erstellung", 75, false),
+            col("Rech-Datum", 75),    col("Valuta-Datum", 75),
+            col("Druck-Datum", 75),   col("DTAUS-Datum", 75),
+            col("Rech-Nr", 55),       col("Lieferant", 60),
+            col("FiBu", 30),          col("Bemerkung", 160),
+            col("BT-Rech-Nr.", 90),   col("DZB-Datum", 75, false),
+            col("Status", 80, false), col("Rech-Status", 80, false)};
 }
 
 QVariant ClPexoList::objectValue(const QString &ident, qsizetype row) const
@@ -333,9 +343,8 @@ QString ClPexoList::infoLine() const
 {
     Amount sum = 0;
     ClPexo &s = pexoStore();
-    for (qint64 i = 0, n = s.count(); i < n; ++i)
-        if (s.rec(i).mark())
-            sum += pexoDiscounted(s.rec(i));
+    for (const qint64 i : markedIndexes())
+        sum += pexoDiscounted(s.rec(i));
     return fmt("Summe: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", currencySymbol(firmIsEuro()),
                amountText(sum, QString(), true), qint64(selectedRows().size()), qint64(numberOfRows()), s.count(),
                g.debug ? fmt("/%ld /%ld", s.count(), qint64(s.data().count())) : QString());
@@ -343,7 +352,6 @@ QString ClPexoList::infoLine() const
 
 void ClPexoList::showInfoline()
 {
-    saveMarks();
     ClBase::showInfoline();
     markInfo->setText(infoLine());
     const Dict current = pexoContact(pexoStore().pexoSelKundNr);
@@ -498,11 +506,11 @@ void ClPexoList::makeDTAUS()
 void ClPexoList::importMail(int format, const QString &liefNr)
 {
     const bool quiet = editorfields::optionKeyDown();
-    const std::optional<QStringList> paths = openPanel(
-        QStringLiteral("LastEmailDirectory"), fmt("%@ Mail importieren", pexoLieferantName(liefNr)), {});
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("LastEmailDirectory"), fmt("%@ Mail importieren", pexoLieferantName(liefNr)), {});
     if (paths && !paths->isEmpty())
-        parseSupplierMail(pexoStore(), PexoMailFormat(format), liefNr,
-                          readText(paths->first(), TextEncoding::Latin1), quiet);
+        parseSupplierMail(pexoStore(), PexoMailFormat(format), liefNr, readText(paths->first(), TextEncoding::Latin1),
+                          quiet);
     pexoStore().setListChanged(true);
     calcDisp(0);
 }
@@ -523,17 +531,25 @@ void ClPexoList::importCSV81410()
     const QString text = readText(paths->first(), std::nullopt);
     if (text.isNull())
         return;
-    importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    {
+        const QString name = pexoLieferantName(liefNr);
+        const ImportProgress progress(QStringLiteral("Importiere ") + name + QStringLiteral("-Buchungen"),
+                                      name + QStringLiteral("-Buchungen sind importiert"));
+        importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    }
     calcDisp(0);
 }
 
 void ClPexoList::importXML81700()
 {
     const bool quiet = editorfields::optionKeyDown();
-    const std::optional<QStringList> paths = openPanel(
-        QStringLiteral("RavkMailDirectory"),
-        fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
-        {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("RavkMailDirectory"),
+                  fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
+                  {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    std::optional<ImportProgress> progress;
+    if (paths && !paths->isEmpty())
+        progress.emplace(QStringLiteral("Importiere Pexo-Buchungen"), QStringLiteral("End Import Pexo-Buchungen"));
     for (const QString &path : paths.value_or(QStringList())) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -593,9 +609,9 @@ bool ClPexoList::overview_out_lief(int mode, const Dict &member, const QString &
     if (mode == 0) {
         sent = preview->print();
     } else if (mode == 4) {
-        const std::optional<QString> path = savePanel(QStringLiteral("LastPDFDirectory"),
-                                                      QStringLiteral("Als PDF sichern"), title, QStringLiteral("pdf"),
-                                                      QString(), QString());
+        const std::optional<QString> path =
+            savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als PDF sichern"), title,
+                      QStringLiteral("pdf"), QString(), QString());
         if (path) {
             const QString error = preview->savePDF(*path);
             if (!error.isEmpty())
@@ -677,7 +693,8 @@ void ClPexoList::exportUmsatz()
         return;
     const QString period = periodText(umsatzStart, umsatzEnd, umsatzKind, umsatzYear);
     for (const QString &lief : pexoUmsatzSuppliers()) {
-        const QString path = *folder + QStringList{QStringLiteral("Umsatz"), pexoLieferantName(lief), period}.join(u' ') +
+        const QString path = *folder +
+                             QStringList{QStringLiteral("Umsatz"), pexoLieferantName(lief), period}.join(u' ') +
                              QStringLiteral(".txt");
         const QString text = pexoUmsatzText(pexoStore(), lief, DayNumber(qBound(qint64(0), umsatzStart, qint64(65535))),
                                             DayNumber(qBound(qint64(0), umsatzEnd, qint64(65535))));

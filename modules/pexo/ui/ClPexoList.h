@@ -77,7 +77,6 @@ public:
     // The period of the turnover export, everything at first.
     qint64 umsatzStart = 0, umsatzEnd = 65535, umsatzKind = 17, umsatzYear = 0;
 
-
 protected:
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;

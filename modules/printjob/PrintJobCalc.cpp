@@ -273,7 +273,9 @@ void PrintJobCalc::price()
     const BundleSums sums = calcBundleSumme(line_, doc_.euro, doc_.netPrices, discount, doc_.customerLink, false);
     const Amount withCommission = amountPlusPercentCut(sums.sale, commission);
     const VatRate rate = dicLong(line_, line::kMwst);
-    const Amount net = netFromGross(withCommission, rate);
+    // A document kept in net prices sums its members net already: taking
+    // VAT out once more would undercharge the job by the VAT.
+    const Amount net = doc_.netPrices ? withCommission : netFromGross(withCommission, rate);
     r_.unitNet = ceilDiv(net, run);
     r_.netTotal = r_.unitNet * run;
     r_.grossTotal = grossFromNet(r_.netTotal, rate);

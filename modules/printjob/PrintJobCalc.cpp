@@ -135,8 +135,8 @@ bool PrintJobCalc::inkjet(double &inkBase)
     double withWaste = area;
     if (!sheet && n(pj::kAufroll)) {
         const double rollWidth = dicDouble(paper, kBreite);
-        const double rollArea = rollWidth * dicDouble(paper, kHoehe) / 1000000.0;
-        const double rolls = rollArea > 0.0 ? std::trunc(area / rollArea) : 0.0;
+        const double oneRoll = rollWidth * dicDouble(paper, kHoehe) / 1000000.0;
+        const double rolls = oneRoll > 0.0 ? std::trunc(area / oneRoll) : 0.0;
         withWaste = area + (2.0 * rolls + 2.0) * rollWidth / 1000.0;
     }
     r_.area = withWaste;

@@ -302,7 +302,6 @@ bool ClKalkulation::prepare(qint64 fPos, qint64 index)
     setDruckerMenu();
     inkjet_ = isInkjetJob(line_);
     sheet_ = dicLong(line_, pj::kRolleBogen) == 1;
-    selectTag(druckerPopup, -1);
     druckerPopup->setCurrentIndex(
         int(std::clamp<qint64>(dicLong(line_, pj::kDeviceTyp), 0, qMax(0, druckerPopup->count() - 1))));
     {

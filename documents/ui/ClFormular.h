@@ -50,6 +50,12 @@ struct FormularHooks {
     std::function<void(qint64 fPos)> openFaktur;
     // The print-job calculation on a print-job line; true when confirmed.
     std::function<bool(qint64 fPos, qint64 lineIndex)> openKalkulation;
+    // The trade extras: the document's payment code on the clipboard, the
+    // vouchers of the selected lines (printed or mailed), the travel fields
+    // of a line (true when confirmed).
+    std::function<void(ClFormular &window)> sepaQRCode;
+    std::function<void(ClFormular &window, bool mail)> voucherCreate;
+    std::function<bool(const Dict &line)> editVostek;
 };
 FormularHooks &formularHooks();
 // Whether the line opens the print-job calculation instead of its editor or
@@ -125,6 +131,11 @@ public:
     void copy();
     void erledigen();
     void duplizieren();
+    // The payment code of the invoice as text on the clipboard.
+    void sepaQRCode();
+    // One voucher page per selected line, printed or mailed.
+    void voucherPrint();
+    void voucherMail();
 
     ClGraphic *previewWindow() const { return preview_; }
 

@@ -449,7 +449,8 @@ void ClKalkulation::setDruckerMenu()
                                   dicObject(p, pj::kTintenArray).toArray().count()),
                               qint64(i));
     }
-    druckerPopup->insertSeparator(druckerPopup->count());
+    if (druckerPopup->count() > 0)
+        druckerPopup->insertSeparator(druckerPopup->count());
     druckerPopup->addItem(QStringLiteral("Drucker anpassen …"), kAdjustPrinters);
 }
 

@@ -48,14 +48,14 @@ struct FormularHooks {
     std::function<Dict()> markedArticle;
     // Opens the window of another document (the purchase orders made here).
     std::function<void(qint64 fPos)> openFaktur;
+    // The print-job calculation on a print-job line; true when confirmed.
+    std::function<bool(qint64 fPos, qint64 lineIndex)> openKalkulation;
     // The trade extras: the document's payment code on the clipboard, the
     // vouchers of the selected lines (printed or mailed), the travel fields
     // of a line (true when confirmed).
     std::function<void(ClFormular &window)> sepaQRCode;
     std::function<void(ClFormular &window, bool mail)> voucherCreate;
     std::function<bool(const Dict &line)> editVostek;
-    // The print-job calculation on a print-job line; true when confirmed.
-    std::function<bool(qint64 fPos, qint64 lineIndex)> openKalkulation;
 };
 FormularHooks &formularHooks();
 // Whether the line opens the print-job calculation instead of its editor or

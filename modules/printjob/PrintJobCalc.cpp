@@ -135,8 +135,8 @@ bool PrintJobCalc::inkjet(double &inkBase)
     double withWaste = area;
     if (!sheet && n(pj::kAufroll)) {
         const double rollWidth = dicDouble(paper, kBreite);
-        const double rollArea = rollWidth * dicDouble(paper, kHoehe) / 1000000.0;
-        const double rolls = rollArea > 0.0 ? std::trunc(area / rollArea) : 0.0;
+        const double oneRoll = rollWidth * dicDouble(paper, kHoehe) / 1000000.0;
+        const double rolls = oneRoll > 0.0 ? std::trunc(area / oneRoll) : 0.0;
         withWaste = area + (2.0 * rolls + 2.0) * rollWidth / 1000.0;
     }
     r_.area = withWaste;
@@ -273,7 +273,9 @@ void PrintJobCalc::price()
     const BundleSums sums = calcBundleSumme(line_, doc_.euro, doc_.netPrices, discount, doc_.customerLink, false);
     const Amount withCommission = amountPlusPercentCut(sums.sale, commission);
     const VatRate rate = dicLong(line_, line::kMwst);
-    const Amount net = netFromGross(withCommission, rate);
+    // A document kept in net prices sums its members net already: taking
+    // VAT out once more would undercharge the job by the VAT.
+    const Amount net = doc_.netPrices ? withCommission : netFromGross(withCommission, rate);
     r_.unitNet = ceilDiv(net, run);
     r_.netTotal = r_.unitNet * run;
     r_.grossTotal = grossFromNet(r_.netTotal, rate);

@@ -10,6 +10,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
 

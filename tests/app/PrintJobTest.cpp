@@ -19,6 +19,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QLineEdit>
+#include <QListView>
 
 using namespace orv;
 using namespace orv::test;

@@ -302,7 +302,6 @@ bool ClKalkulation::prepare(qint64 fPos, qint64 index)
     setDruckerMenu();
     inkjet_ = isInkjetJob(line_);
     sheet_ = dicLong(line_, pj::kRolleBogen) == 1;
-    selectTag(druckerPopup, -1);
     druckerPopup->setCurrentIndex(
         int(std::clamp<qint64>(dicLong(line_, pj::kDeviceTyp), 0, qMax(0, druckerPopup->count() - 1))));
     {
@@ -450,7 +449,8 @@ void ClKalkulation::setDruckerMenu()
                                   dicObject(p, pj::kTintenArray).toArray().count()),
                               qint64(i));
     }
-    druckerPopup->insertSeparator(druckerPopup->count());
+    if (druckerPopup->count() > 0)
+        druckerPopup->insertSeparator(druckerPopup->count());
     druckerPopup->addItem(QStringLiteral("Drucker anpassen …"), kAdjustPrinters);
 }
 

@@ -29,6 +29,13 @@ QList<ColumnDef> ClPramselDruckerBox::tableColumns() const
     return columns;
 }
 
+QStringList ClPramselDruckerBox::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),           QStringLiteral("Delete"),      QStringLiteral("SetAllActive"),
+            QStringLiteral("SetNoneActive"), QStringLiteral("Searchfield"), QStringLiteral("Font"),
+            QStringLiteral("Color")};
+}
+
 int ClPramselDruckerBox::openDruckerBox()
 {
     const Dict root = documents_->baseDic();

@@ -21,6 +21,8 @@ public:
     bool editTinten(qsizetype row);
 
     QList<ColumnDef> tableColumns() const override;
+    // Printers are ticked or not: no combinations, no mixed state.
+    QStringList toolbarDefaultItemIdentifiers() const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;
     bool shouldEditTableColumn(const QString &ident, qsizetype row) const override;
     void doubleClick(QObject *sender) override;

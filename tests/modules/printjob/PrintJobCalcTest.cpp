@@ -328,12 +328,14 @@ TEST_F(PrintJobCalcTest, PriceFromMembersWithCommissionAndRun)
         bool onPurchase;
         Amount net, unitNet, gross, unitGross, purchase;
         std::optional<qint64> percent;
+        bool netDocument = false;
     } cases[] = {
-        {3, 97, 0.0, 0, false, 100002, 33334, 100002, 33334, 60000, 40},    // 1000,00 / 3 rounded up
-        {3, 97, 10.0, 0, false, 110001, 36667, 110001, 36667, 60000, 45},   // commission 10 %
-        {0, 100, 0.0, 0, true, 100000, 100000, 100000, 100000, 60000, 66},  // a run of 0 counts as 1
-        {1, 99, 0.0, 1900, false, 84034, 84034, 100000, 100000, 60000, 28}, // gross members, 19 % out
-        {0, 0, 0.0, 0, false, 0, 0, 0, 0, 0, std::nullopt},                 // nothing: percentage empty
+        {3, 97, 0.0, 0, false, 100002, 33334, 100002, 33334, 60000, 40},            // 1000,00 / 3 rounded up
+        {3, 97, 10.0, 0, false, 110001, 36667, 110001, 36667, 60000, 45},           // commission 10 %
+        {0, 100, 0.0, 0, true, 100000, 100000, 100000, 100000, 60000, 66},          // a run of 0 counts as 1
+        {1, 99, 0.0, 1900, false, 84034, 84034, 100000, 100000, 60000, 28},         // gross members, 19 % out
+        {1, 99, 0.0, 1900, false, 100000, 100000, 119000, 119000, 60000, 40, true}, // a net document: net members
+        {0, 0, 0.0, 0, false, 0, 0, 0, 0, 0, std::nullopt},                         // nothing: percentage empty
     };
     for (const auto &c : cases) {
         const Dict line = job({{line::kType, v(line::kPrintJobOther)},
@@ -344,6 +346,7 @@ TEST_F(PrintJobCalcTest, PriceFromMembersWithCommissionAndRun)
                                {line::kPEVk, v(1)}});
         setDicDouble(line, line::kProvProz, c.commission);
         doc.profitOnPurchase = c.onPurchase;
+        doc.netPrices = c.netDocument;
         const PrintJobResult r = berechnen(line, doc);
         EXPECT_EQ(r.netTotal, c.net) << c.run << " " << c.commission;
         EXPECT_EQ(r.unitNet, c.unitNet);

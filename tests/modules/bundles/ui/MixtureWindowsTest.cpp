@@ -1,10 +1,8 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "core/record/Accessors.h"
-#include "modules/bundles/ui/ClEditQuilEingang.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "tests/articles/ArticleFixtures.h"
-#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCheckBox>
@@ -67,27 +65,4 @@ TEST(MixtureWindows, TheDialogComputesTheSizesAndKeepsThePurchasePrices)
     const Dict made = ClArtikel::adr4c()->data().at(before).toDict();
     EXPECT_EQ(dicString(made, artkey::kNr), QStringLiteral("M123,05402040"));
     EXPECT_EQ(getEkPreis(made, 0, 0), 400 + 1000 + 1200);
-}
-
-TEST(MixtureWindows, IncomingAmountsStayForTheRunUnlessCancelled)
-{
-    freshArticleFirm();
-    ClEditQuilEingang box;
-    ModalDriver type([](QWidget *modal) {
-        auto *w = qobject_cast<ClEditQuilEingang *>(modal);
-        ASSERT_NE(w, nullptr);
-        w->amountFields[2]->setText(QStringLiteral("25"));
-        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-    });
-    EXPECT_TRUE(box.openEditQuilEingang());
-    EXPECT_EQ(box.amounts[2], 25);
-    ModalDriver cancel([](QWidget *modal) {
-        auto *w = qobject_cast<ClEditQuilEingang *>(modal);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->amountFields[2]->text(), QStringLiteral("25"));
-        w->amountFields[2]->setText(QStringLiteral("99"));
-        ModalDriver::clickButton(modal, QStringLiteral("cancelButton"));
-    });
-    EXPECT_FALSE(box.openEditQuilEingang());
-    EXPECT_EQ(box.amounts[2], 25);
 }

@@ -1,4 +1,5 @@
 #include "core/record/PrefAccessors.h"
+#include "modules/printjob/PrintJobCalc.h"
 #include "modules/printjob/PrintJobKeys.h"
 #include "modules/printjob/ui/ClKalkulation.h"
 #include "tests/modules/printjob/ui/PrintJobFixture.h"
@@ -10,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -151,4 +153,47 @@ TEST_F(Kalkulation, CancelRestoresTheLineAndOptionOkKeepsTheGrossPrice)
     l = jobLine(index);
     EXPECT_EQ(dicLong(l, line::kBrutto), 1190);
     EXPECT_EQ(third.nettoTxt->text(), QStringLiteral("20,00"));
+}
+
+TEST_F(Kalkulation, AChosenPrinterLeavesItsOwnCopyOfTheInksInTheLine)
+{
+    const Dict roll = art("ROLLE", {"VLFDruck"});
+    setDicLong(roll, QStringLiteral("Breite"), 1370);
+    const Dict cyan = art("CYAN", {"Tinten"});
+    art("ZEIT", {});
+    const Dict printer = Dict::make();
+    setDicStr(printer, QStringLiteral("Name"), QStringLiteral("Roland"));
+    setDicLong(printer, QStringLiteral("Activ"), 1);
+    setDicStr(printer, pj::kDruckerArtklNr, QStringLiteral("ZEIT"));
+    setDicStr(printer, pj::kDruckerZeit, QStringLiteral("1"));
+    const Dict ink = Dict::make();
+    setDicLong(ink, artkey::kLink, dicLong(cyan, artkey::kLink));
+    setDicStr(ink, QStringLiteral("Name"), QStringLiteral("Cyan"));
+    setDicDouble(ink, pj::kTintenMl, 2.0);
+    dicArray(printer, pj::kTintenArray).append(Value(ink));
+    dicArray(store().baseDic(), pj::kDruckerArray).append(Value(printer));
+
+    const qint64 index = addJob(line::kPrintJobInkjet, {{"PramselAbstand", 10},
+                                                        {"PramselAuflage", 10},
+                                                        {"PramselUUmfang", 1},
+                                                        {"PramselUBreite", 600},
+                                                        {"PramselUHoehe", 400}});
+    const Dict l = jobLine(index);
+    ClKalkulation dialog(&store());
+    ASSERT_TRUE(dialog.prepare(invoice, index));
+    EXPECT_EQ(dialog.druckerPopup->itemText(0), QStringLiteral("Roland / 1 Farben"));
+    dialog.changeDrucker(0);
+    EXPECT_EQ(dicString(l, pj::kDruckerArtklNr), QStringLiteral("ZEIT"));
+    EXPECT_EQ(dialog.qmText->text(), QStringLiteral("2,8222 (2,82) m²"));
+    EXPECT_EQ(dialog.restText->text(), QStringLiteral("Rest: 170 mm"));
+    const QStringList rows = [&] {
+        QStringList out;
+        for (const PrintJobRow &r : dialog.result().rows)
+            out << r.name;
+        return out;
+    }();
+    EXPECT_EQ(rows, (QStringList{"Farben:", "Cyan (5,6444 ml)", "", "Zeit:", "ZEIT (2,8222)"}));
+    // A later change of the printer leaves the calculated line alone.
+    setDicDouble(ink, pj::kTintenMl, 9.0);
+    EXPECT_DOUBLE_EQ(dicDouble(dicArray(l, pj::kTintenArray).at(0).toDict(), pj::kTintenMl), 2.0);
 }

@@ -7,6 +7,7 @@
 // the time to save the firm again.
 //   firm_bench [runs]           writes the firm into a temporary folder and opens it `runs` times (3)
 //   firm_bench --open <folder>  one open of a firm folder and its save (what each run starts)
+//   firm_bench --write <folder> [divisor]  only writes the firm (its counts divided by divisor), for profiling
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
@@ -94,15 +95,15 @@ int saveFirm(const QString &folder)
     return 0;
 }
 
-int writeFirm(const QString &folder)
+int writeFirm(const QString &folder, int divisor = 1)
 {
-    bench::fillDocuments(kDocuments); // a new set of stores, the documents' set up
+    bench::fillDocuments(kDocuments / divisor); // a new set of stores, the documents' set up
     firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
     for (const DataFile &f : dataFiles())
         if (f.store() != ClFaktur::adr4c())
             f.store()->setUp();
-    bench::fillContacts(kContacts);
-    bench::fillArticles(kArticles);
+    bench::fillContacts(kContacts / divisor);
+    bench::fillArticles(kArticles / divisor);
     return saveFirm(folder);
 }
 
@@ -161,6 +162,11 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QStringLiteral("--open"))
         return openFirm(QDir(args.at(2)).absolutePath() + u'/');
+    if (args.size() >= 3 && args.at(1) == QStringLiteral("--write")) {
+        freshFirm();
+        QDir().mkpath(args.at(2));
+        return writeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 1);
+    }
 
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
     QTemporaryDir dir;

@@ -27,6 +27,21 @@ QByteArray padded(const QByteArray &bytes, int n)
 const auto *u8(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
 auto *u8(QByteArray &b) { return reinterpret_cast<uint8_t *>(b.data()); }
 
+// Enciphers data with PKCS7 padding into out (data.size() rounded up to
+// the next whole block, plus a whole block when it already is one). The
+// whole blocks go straight from the input, the last one with its padding
+// from a block of its own: the input is never copied.
+template <typename Ctx>
+void encipherCbc(Ctx &ctx, nettle_cipher_func *fn, int block, QByteArray iv, const QByteArray &data, uint8_t *out)
+{
+    const int pad = block - int(data.size() % block);
+    const qsizetype whole = data.size() - (block - pad) % block;
+    cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(whole), out, u8(data));
+    QByteArray last = data.mid(whole);
+    last.append(QByteArray(pad, char(pad)));
+    cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(block), out + whole, u8(last));
+}
+
 // Runs one CBC pass; PKCS7 is added before enciphering and checked after
 // deciphering. Returns nothing when the input cannot be deciphered.
 template <typename Ctx>
@@ -35,15 +50,8 @@ std::optional<QByteArray> runCbc(Ctx &ctx, nettle_cipher_func *fn, int block, co
 {
     QByteArray iv = ivIn;
     if (encrypt) {
-        // The whole blocks straight from the input, the last one with its
-        // padding from a block of its own: the input is never copied.
-        const int pad = block - int(data.size() % block);
-        const qsizetype whole = data.size() - (block - pad) % block;
-        QByteArray out(data.size() + pad, Qt::Uninitialized);
-        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(whole), u8(out), u8(data));
-        QByteArray last = data.mid(whole);
-        last.append(QByteArray(pad, char(pad)));
-        cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(block), u8(out) + whole, u8(last));
+        QByteArray out(data.size() + block - data.size() % block, Qt::Uninitialized);
+        encipherCbc(ctx, fn, block, iv, data, u8(out));
         return out;
     }
     if (data.isEmpty() || data.size() % block != 0)
@@ -77,6 +85,28 @@ ORV_CIPHER_FN(aesDecrypt, aes128_ctx, aes128_decrypt)
 } // namespace
 
 int cryptBlockSize(int cryptType) { return (cryptType == CRYPT_DES || cryptType == CRYPT_BLOWFISH) ? 8 : 16; }
+
+qsizetype cipheredLength(qsizetype n, int cryptType)
+{
+    const int block = cryptBlockSize(cryptType);
+    return n + block - n % block;
+}
+
+bool cryptInto(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int cryptType, char *out)
+{
+    // Only the large data-file blocks come here; everything else takes the
+    // copy cryptAll returns.
+    if (cryptType != CRYPT_DES) {
+        const std::optional<QByteArray> bytes = cryptAll(data, true, key, iv, cryptType);
+        if (bytes)
+            memcpy(out, bytes->constData(), size_t(bytes->size()));
+        return bytes.has_value();
+    }
+    des_ctx ctx;
+    des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE)));
+    encipherCbc(ctx, desEncrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, reinterpret_cast<uint8_t *>(out));
+    return true;
+}
 
 std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,
                                         const QByteArray &iv, int cryptType)

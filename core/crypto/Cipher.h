@@ -29,4 +29,12 @@ std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, co
 // The block size of a cipher type (8 or 16).
 int cryptBlockSize(int cryptType);
 
+// The length of the enciphered form of n bytes (padding included).
+qsizetype cipheredLength(qsizetype n, int cryptType);
+
+// Enciphers `data` as cryptAll does, straight into `out`, which has room
+// for cipheredLength(data.size()) bytes: for large blocks that are written
+// behind a header. The same boxes as cryptAll; false after a failure.
+bool cryptInto(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int cryptType, char *out);
+
 } // namespace orv

@@ -20,6 +20,12 @@ constexpr qint64 kMaxArchive = qint64(0xFFFFFFFF) - 16;
 
 const QByteArray &dictBlockBytes() { return dictBytes; }
 
+void releaseDictBlock()
+{
+    dictDesc = StoreDesc{};
+    dictBytes = QByteArray();
+}
+
 StoreDesc *archiveDictBlock(const Dict &root)
 {
     dictDesc = StoreDesc{};

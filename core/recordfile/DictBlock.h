@@ -15,5 +15,8 @@ namespace orv {
 // take them with dictBlockBytes() afterwards.
 StoreDesc *archiveDictBlock(const Dict &root);
 const QByteArray &dictBlockBytes();
+// Lets go of the bytes of the last archive (tens of megabytes for a large
+// store) once the caller is done with them; the descriptor is then empty.
+void releaseDictBlock();
 
 } // namespace orv

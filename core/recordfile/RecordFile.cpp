@@ -108,15 +108,14 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
     }
     const qint64 bytes = count * structSize; // both below 2^32: no overflow
     if (h.crypt_type != 0) {
-        // Deciphered straight from the file's bytes: a block of many
-        // megabytes is not copied first.
-        QByteArrayView cipher;
-        if (!in.view(h.cipherLength, &cipher))
+        // A view of the file's bytes: a block of many megabytes is not copied first.
+        QByteArrayView view;
+        if (!in.view(h.cipherLength, &view))
             return -1;
+        const QByteArray cipher = QByteArray::fromRawData(view.data(), view.size());
         const bool shortIv = h.crypt_type == CRYPT_DES || h.crypt_type == CRYPT_BLOWFISH;
         const QByteArray iv = shortIv ? ivBytes(h.iv) : ivBytes(h.iv) + h.ivTail;
-        const std::optional<QByteArray> plain =
-            cryptAll(QByteArray::fromRawData(cipher.data(), cipher.size()), false, dataFileKey(), iv, h.crypt_type);
+        const std::optional<QByteArray> plain = cryptAll(cipher, false, dataFileKey(), iv, h.crypt_type);
         if (!plain || plain->size() != bytes || md5OfData(*plain) != h.md5) {
             checksumError(in.path());
             return -1;
@@ -223,12 +222,20 @@ int save_block(QByteArray &out, StoreDesc *w, qint64 count)
         const quint64 first = usTimer();
         const quint64 second = usTimer();
         h.iv = (second << 32) + first;
-        const std::optional<QByteArray> cipher = cryptAll(plain, true, dataFileKey(), ivBytes(h.iv), CRYPT_DES);
-        if (!cipher || cipher->size() > 0xFFFFFFFFLL)
+        // Enciphered straight behind the block header in `out`: no copy of
+        // a block of many megabytes.
+        const qsizetype cipherLength = cipheredLength(plain.size(), CRYPT_DES);
+        if (cipherLength > 0xFFFFFFFFLL)
             return -1;
-        h.cipherLength = quint32(cipher->size());
+        h.cipherLength = quint32(cipherLength);
+        const qsizetype start = out.size();
         out += h.encode();
-        out += *cipher;
+        const qsizetype at = out.size();
+        out.resize(at + cipherLength);
+        if (!cryptInto(plain, dataFileKey(), ivBytes(h.iv), CRYPT_DES, out.data() + at)) {
+            out.truncate(start);
+            return -1;
+        }
         return 0;
     }
     out += compress(h.encode());
@@ -253,6 +260,14 @@ std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDe
                                                      {w4, w4 ? w4->count : 0},
                                                      {w5, w5 ? w5->count : 0},
                                                      {w6, w6 ? w6->count : 0}};
+    // Room for every block at once: the file is not copied again and again
+    // while it grows. Packed blocks are mostly smaller than their records.
+    qint64 expected = out.size();
+    for (const auto &[w, count] : blocks)
+        if (w && w->records && count > 0 && w->struct_size > 0 && count <= w->records->size() / w->struct_size)
+            expected += count * w->struct_size + BlockHeader::kSize + 64;
+    if (expected < kMaxStoreBytes)
+        out.reserve(qsizetype(expected));
     for (const auto &[w, count] : blocks)
         if (save_block(out, w, count) < 0)
             return std::nullopt;

@@ -38,7 +38,7 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
         QString number = dicString(v.toDict(), artkey::kBestellNr);
         if (number.isEmpty())
             continue;
-        if (tested(number) || tested(number.remove(u'-')))
+        if (tested(number) || (number.contains(u'-') && tested(number.remove(u'-'))))
             return true;
     }
     static const QString bookKeys[] = {QStringLiteral("Autor"), QStringLiteral("AuflageTxt"), QStringLiteral("VGBild"),

@@ -12,6 +12,8 @@
 #include "framework/ListSearch.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -33,6 +35,35 @@ const QStringList &searchedEntryKeys()
     return keys;
 }
 
+// The contact's own searched keys, in the order they are searched.
+enum OwnSearchKey { OwnUrl, OwnBemerk1, OwnBemerk2, OwnNr, OwnInfo, OwnSearchKeyCount };
+
+const QString kSearchedAdrArrayKey = QStringLiteral("PersAdrArray");
+
+// The keys a walk over the contact's own entries looks for, in key order:
+// each with the place of its value among those found (-1: the entries).
+const std::vector<std::pair<QString, int>> &searchedPersonKeys()
+{
+    static const std::vector<std::pair<QString, int>> keys = [] {
+        std::vector<std::pair<QString, int>> k{
+            {QStringLiteral("Url"), OwnUrl},         {QStringLiteral("Bemerk1"), OwnBemerk1},
+            {QStringLiteral("Bemerk2"), OwnBemerk2}, {QStringLiteral("Nr"), OwnNr},
+            {QStringLiteral("Info"), OwnInfo},       {kSearchedAdrArrayKey, -1}};
+        std::sort(k.begin(), k.end());
+        return k;
+    }();
+    return keys;
+}
+
+// Key order as the entries keep it; most keys differ in their first unit,
+// which is compared without a call.
+bool searchKeyBefore(const QString &a, const QString &b)
+{
+    if (!a.isEmpty() && !b.isEmpty() && a.front() != b.front())
+        return a.front() < b.front();
+    return a < b;
+}
+
 // The text of a string or attributed string, else a null text.
 QString searchedText(const Value &v)
 {
@@ -43,35 +74,69 @@ QString searchedText(const Value &v)
     return {};
 }
 
-} // namespace
-
-bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test)
+// Calls `test` with every searched text until one answers true. Each
+// dictionary's entries are walked once beside the sorted keys searched in
+// it: the keys a record holds are few, and a lookup per key would search
+// them again for each.
+template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 {
     const auto tested = [&test](const Value &v) {
         const QString text = searchedText(v);
         return !text.isNull() && test(text);
     };
-    // Only the keys an entry holds are looked at: entries are sparse.
-    for (const Value &e : persAdrArray(person).items()) {
-        const Dict entry = e.toDict();
-        if (!entry)
-            continue;
-        const DictEntries &map = entry.entries();
-        const QStringList &keys = searchedEntryKeys();
-        qsizetype k = 0;
+    const Value *own[OwnSearchKeyCount] = {};
+    const Value *entries = nullptr;
+    {
+        const DictEntries &map = person.entries();
+        const auto &keys = searchedPersonKeys();
+        size_t k = 0;
         for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
-            while (k < keys.size() && keys.at(k) < it.key())
+            while (k < keys.size() && searchKeyBefore(keys[k].first, it.key()))
                 ++k;
-            if (k < keys.size() && keys.at(k) == it.key() && tested(it.value()))
-                return true;
+            if (k < keys.size() && keys[k].first == it.key()) {
+                if (keys[k].second < 0)
+                    entries = &it.value();
+                else
+                    own[keys[k].second] = &it.value();
+            }
         }
     }
-    static const QString personKeys[] = {QStringLiteral("Url"), QStringLiteral("Bemerk1"), QStringLiteral("Bemerk2"),
-                                         QStringLiteral("Nr"), QStringLiteral("Info")};
-    for (const QString &key : personKeys)
-        if (tested(person.value(key)))
+    // Only the keys an entry holds are looked at: entries are sparse.
+    if (entries && entries->kind() == Value::Kind::Array) {
+        const Array list = entries->toArray();
+        for (const Value &e : list.items()) {
+            if (e.kind() != Value::Kind::Dict)
+                continue;
+            const DictEntries &map = e.dictRef().entries();
+            const QStringList &keys = searchedEntryKeys();
+            qsizetype k = 0;
+            for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
+                while (k < keys.size() && searchKeyBefore(keys.at(k), it.key()))
+                    ++k;
+                if (k < keys.size() && keys.at(k) == it.key() && tested(it.value()))
+                    return true;
+            }
+        }
+    }
+    for (const Value *v : own)
+        if (v && tested(*v))
             return true;
     return false;
+}
+
+} // namespace
+
+bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test)
+{
+    return anyPersonText(person, test);
+}
+
+void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text)
+{
+    anyPersonText(person, [&text](const QString &t) {
+        text(t);
+        return false;
+    });
 }
 
 bool personMatchesWord(const Dict &person, const QString &word, bool withLink)

@@ -20,6 +20,9 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
 // in the order personMatchesWord looks at them, until one answers true;
 // true when one did.
 bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test);
+// Calls `text` with every one of them, in the same order (the search texts
+// a list keeps of each contact).
+void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text);
 
 // The condition of a group against a contact: field 0 "Umsatz" / 100,
 // 1 "Gewinn" / 100, 2 the billing postcode, 3 "LastBuy", 4 "RemindTime"

@@ -19,8 +19,9 @@ namespace orv {
 
 namespace {
 
-// Appends the folded text to `out`.
-void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
+// Appends the folded text to `out`; answers the units or'ed together, so
+// the caller knows whether they all fit in a byte.
+char16_t appendFolded(std::u16string &out, QStringView text, TextFolding folding)
 {
     // Simple case folding keeps a character in its plane (a pair that would
     // leave it stays as it is), so the folded text is as long as the text.
@@ -29,53 +30,55 @@ void appendFolded(std::u16string &out, QStringView text, TextFolding folding)
     out.resize(at + size_t(n));
     char16_t *to = out.data() + at;
     const char16_t *from = text.utf16();
+    char16_t all = 0;
     if (folding == TextFolding::PerUnit) {
         for (qsizetype i = 0; i < n; ++i)
-            to[i] = foldedSearchUnit(from[i]);
-        return;
+            all |= to[i] = foldedSearchUnit(from[i]);
+        return all;
     }
     for (qsizetype i = 0; i < n; ++i) {
-        if (QChar::isHighSurrogate(from[i]) && i + 1 < n && QChar::isLowSurrogate(from[i + 1])) {
+        if (from[i] < 128) { // folded as containsSearchWord folds it, without a table
+            all |= to[i] = foldedSearchUnit(from[i]);
+        } else if (QChar::isHighSurrogate(from[i]) && i + 1 < n && QChar::isLowSurrogate(from[i + 1])) {
             const char32_t c = QChar::surrogateToUcs4(from[i], from[i + 1]);
             const char32_t folded = QChar::toCaseFolded(c);
             const char32_t f = QChar::requiresSurrogates(folded) ? folded : c;
             to[i] = QChar::highSurrogate(f);
             to[++i] = QChar::lowSurrogate(f);
+            all |= 0xFFFF;
         } else {
-            to[i] = QChar::toCaseFolded(from[i]);
+            all |= to[i] = QChar::toCaseFolded(from[i]);
         }
     }
+    return all;
 }
 
 // Appends the record's texts to `out`, each followed by a blank: a search
-// word never holds one, so no word is found across two texts.
-void appendTexts(std::u16string &out, const Dict &record, const SearchTexts &texts)
+// word never holds one, so no word is found across two texts. Answers the
+// units or'ed together.
+char16_t appendTexts(std::u16string &out, const Dict &record, const SearchTexts &texts)
 {
-    texts.forEachText(record, [&out, &texts](const QString &t) {
-        appendFolded(out, t, texts.folding);
+    char16_t all = 0;
+    texts.forEachText(record, [&out, &texts, &all](const QString &t) {
+        all |= appendFolded(out, t, texts.folding);
         out += u' ';
     });
+    return all;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- FoldedWord
-
-bool FoldedWord::in(std::u16string_view text) const
+// Where the word `w` of m units stands in the text `h` of n units (m > 0):
+// the first and the last unit are compared at many places at a time, the
+// rest only where both match.
+template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *h, size_t n)
 {
-    const size_t m = word_.size(), n = text.size();
-    if (m == 0)
-        return true;
     if (m > n)
         return false;
-    const char16_t *h = text.data();
-    const char16_t *w = word_.data();
     // Whether the units between the first and the last match at `at`; a
     // short word unit by unit (most search words are short, and a call
     // costs more than comparing them).
     const auto middle = [h, w, m](size_t at) {
         if (m > 16)
-            return std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(char16_t)) == 0;
+            return std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(Unit)) == 0;
         for (size_t k = 1; k + 1 < m; ++k)
             if (h[at + k] != w[k])
                 return false;
@@ -83,19 +86,30 @@ bool FoldedWord::in(std::u16string_view text) const
     };
     size_t i = 0;
 #if defined(__SSE2__)
-    // Eight places at a time: where the first and the last unit of the word
-    // both match, the rest is compared.
-    const __m128i first = _mm_set1_epi16(short(w[0]));
-    const __m128i last = _mm_set1_epi16(short(w[m - 1]));
-    for (; i + m + 7 <= n; i += 8) {
+    constexpr size_t kStep = 16 / sizeof(Unit);
+    const auto equal = [](__m128i a, __m128i b) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
+    };
+    const auto all = [](Unit u) {
+        if constexpr (sizeof(Unit) == 1)
+            return _mm_set1_epi8(char(u));
+        else
+            return _mm_set1_epi16(short(u));
+    };
+    const __m128i first = all(w[0]);
+    const __m128i last = all(w[m - 1]);
+    for (; i + m + kStep - 1 <= n; i += kStep) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last))));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(equal(a, first), equal(b, last))));
         while (mask) {
             const int bit = std::countr_zero(mask);
-            if (middle(i + size_t(bit) / 2))
+            if (middle(i + size_t(bit) / sizeof(Unit)))
                 return true;
-            mask &= ~(3u << bit);
+            mask &= ~((sizeof(Unit) == 1 ? 1u : 3u) << bit);
         }
     }
 #endif
@@ -103,6 +117,32 @@ bool FoldedWord::in(std::u16string_view text) const
         if (h[i] == w[0] && h[i + m - 1] == w[m - 1] && middle(i))
             return true;
     return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- FoldedWord
+
+FoldedWord::FoldedWord(std::u16string word) : word_(std::move(word))
+{
+    latin1_.reserve(word_.size());
+    for (const char16_t u : word_) {
+        inLatin1_ = inLatin1_ && u <= 0xFF;
+        latin1_ += char(u);
+    }
+}
+
+bool FoldedWord::in(std::u16string_view text) const
+{
+    return word_.empty() || foldedWordIn(word_.data(), word_.size(), text.data(), text.size());
+}
+
+bool FoldedWord::in(std::string_view latin1) const
+{
+    // A unit beyond a byte is in no text of bytes.
+    if (word_.empty())
+        return true;
+    return inLatin1_ && foldedWordIn(latin1_.data(), latin1_.size(), latin1.data(), latin1.size());
 }
 
 // ---------------------------------------------------------------- SearchTextCache
@@ -134,14 +174,16 @@ void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
         return;
     }
     if (container.kind() == Value::Kind::Dict) {
-        const Dict d = container.toDict();
-        watched_.push_back({d, Array()});
+        const Dict &d = container.dictRef();
+        watched_.emplace_back(d);
+        watchedIds_.push_back(d.identity());
         for (const Value &v : d.entries())
             if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
                 watch(v, depth + 1, tooDeep);
     } else if (container.kind() == Value::Kind::Array) {
         const Array a = container.toArray();
-        watched_.push_back({Dict(), a});
+        watchedIds_.push_back(a.identity());
+        watched_.emplace_back(a);
         for (const Value &v : a.items())
             if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
                 watch(v, depth + 1, tooDeep);
@@ -150,16 +192,30 @@ void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
 
 SearchTextCache::Entry SearchTextCache::read(const Dict &record)
 {
-    Entry e{record.identity(), quint32(pool_.size()), 0, quint32(watched_.size()), 0, false};
+    Entry e{record.identity(), 0, 0, quint32(watched_.size()), 0, false, false};
+    folded_.clear();
     if (record) {
-        appendTexts(pool_, record, texts_);
+        e.wide = appendTexts(folded_, record, texts_) > 0xFF;
         bool tooDeep = false;
         watch(Value(record), 0, &tooDeep);
         e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
     }
-    // Offsets beyond 32 bits would take some 8 GB of texts.
-    Q_ASSERT(pool_.size() <= std::numeric_limits<quint32>::max());
-    e.size = quint32(pool_.size() - e.offset);
+    const size_t n = folded_.size();
+    if (e.wide) {
+        e.offset = quint32(pool16_.size());
+        pool16_.append(folded_);
+    } else {
+        e.offset = quint32(pool8_.size());
+        const size_t at = pool8_.size();
+        pool8_.resize(at + n);
+        char *to = pool8_.data() + at;
+        for (size_t i = 0; i < n; ++i)
+            to[i] = char(folded_[i]);
+    }
+    // Offsets beyond 32 bits would take some 4 GB of texts.
+    Q_ASSERT(pool8_.size() <= std::numeric_limits<quint32>::max());
+    Q_ASSERT(pool16_.size() <= std::numeric_limits<quint32>::max());
+    e.size = quint32(n);
     e.deleted = dicBool(record, reckey::kDeleted);
     return e;
 }
@@ -169,8 +225,7 @@ bool SearchTextCache::unchanged(const Entry &entry) const
     if (entry.watchCount == kAlways)
         return false;
     for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
-        const Watched &w = watched_[k];
-        if ((w.dict ? w.dict.lastChange() : w.array.lastChange()) > known_)
+        if (std::visit([](const auto &c) { return c.lastChange(); }, watched_[k]) > known_)
             return false;
     }
     return true;
@@ -181,17 +236,22 @@ void SearchTextCache::buildAll()
     const QList<Value> &records = data_.items();
     entries_.clear();
     entries_.reserve(size_t(records.size()));
-    pool_.clear();
+    pool8_.clear();
+    pool16_.clear();
     watched_.clear();
+    watchedIds_.clear();
     // The first records tell how much room all need: one allocation of
     // fresh memory instead of a dozen doublings, each copied and touched.
     constexpr qsizetype kSample = 512;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        entries_.push_back(read(records.at(i).toDict()));
+        entries_.push_back(read(records.at(i).dictRef()));
         if (i + 1 == kSample && records.size() > 2 * kSample) {
             const auto room = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample * 9 / 8; };
-            pool_.reserve(room(pool_.size()));
+            pool8_.reserve(room(pool8_.size()));
+            if (!pool16_.empty())
+                pool16_.reserve(room(pool16_.size()));
             watched_.reserve(room(watched_.size()));
+            watchedIds_.reserve(room(watchedIds_.size()));
         }
     }
 }
@@ -229,18 +289,16 @@ bool SearchTextCache::holdsOneOf(const Entry &entry, const std::vector<const voi
     // so no other container takes over its address meanwhile.
     if (entry.watchCount == kAlways)
         return true;
-    // The containers are compared by the addresses their handles hold, in
-    // one run over watched_, without a look into any of them.
+    // The containers are compared by the addresses their handles hold,
+    // without a look into any of them.
     const auto named = [&changed](const void *identity) {
         if (changed.size() <= 8)
             return std::find(changed.cbegin(), changed.cend(), identity) != changed.cend();
         return std::binary_search(changed.cbegin(), changed.cend(), identity);
     };
-    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
-        const Watched &w = watched_[k];
-        if (named(w.dict ? w.dict.identity() : w.array.identity()))
+    for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k)
+        if (named(watchedIds_[k]))
             return true;
-    }
     return false;
 }
 
@@ -256,8 +314,26 @@ bool SearchTextCache::refreshChanged()
     if (!changedContainers(&changed))
         return false;
     std::vector<qsizetype> again;
-    if (changed.empty()) {
-        again = always_;
+    if (changed.size() <= 8) {
+        // A few containers changed (an edit): one run over the identities
+        // finds the places watching them, and only the records holding one
+        // of those places, or read every time, are read again.
+        std::vector<quint32> slots;
+        const size_t count = watchedIds_.size();
+        const void *const *ids = watchedIds_.data();
+        for (size_t k = 0; k < count; ++k)
+            if (std::find(changed.cbegin(), changed.cend(), ids[k]) != changed.cend())
+                slots.push_back(quint32(k));
+        if (slots.empty()) {
+            again = always_;
+        } else {
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                const Entry &e = entries_[i];
+                const auto in = std::lower_bound(slots.cbegin(), slots.cend(), e.watchFirst);
+                if (e.watchCount == kAlways || (in != slots.cend() && *in - e.watchFirst < e.watchCount))
+                    again.push_back(qsizetype(i));
+            }
+        }
     } else {
         for (size_t i = 0; i < entries_.size(); ++i)
             if (holdsOneOf(entries_[i], changed))
@@ -265,7 +341,7 @@ bool SearchTextCache::refreshChanged()
     }
     always_.clear();
     for (const qsizetype i : again) {
-        replaceEntry(size_t(i), read(records.at(i).toDict()));
+        replaceEntry(size_t(i), read(records.at(i).dictRef()));
         if (entries_[size_t(i)].watchCount == kAlways)
             always_.push_back(i);
     }
@@ -276,15 +352,15 @@ bool SearchTextCache::refreshChanged()
 void SearchTextCache::lookAgainAt(const std::vector<qsizetype> &positions)
 {
     // The records found by an earlier search still hold its words, unless
-    // read again: those are looked at once more by a narrowing search.
+    // read again: those are looked at once more by the next search.
     if (positions.empty())
         return;
     for (Step &step : steps_) {
-        std::vector<qsizetype> found;
-        found.reserve(step.found.size() + positions.size());
-        std::set_union(step.found.cbegin(), step.found.cend(), positions.cbegin(), positions.cend(),
-                       std::back_inserter(found));
-        step.found = std::move(found);
+        std::vector<qsizetype> again;
+        again.reserve(step.again.size() + positions.size());
+        std::set_union(step.again.cbegin(), step.again.cend(), positions.cbegin(), positions.cend(),
+                       std::back_inserter(again));
+        step.again = std::move(again);
     }
 }
 
@@ -315,7 +391,7 @@ bool SearchTextCache::refresh()
         // The same records in the same places: only their containers are asked.
         for (size_t i = 0; i < entries_.size(); ++i)
             if (!unchanged(entries_[i]))
-                entries_[i] = read(records.at(qsizetype(i)).toDict());
+                entries_[i] = read(records.at(qsizetype(i)).dictRef());
         return false;
     }
     std::vector<Entry> old = std::move(entries_);
@@ -380,7 +456,7 @@ bool SearchTextCache::mostlyUnused() const
 {
     // Texts and containers no record refers to any more are given back
     // once they are the most.
-    return pool_.size() > 2 * liveUnits_ + 4096 || watched_.size() > 2 * liveWatched_ + 1024;
+    return pooledUnits() > 2 * liveUnits_ + 4096 || watched_.size() > 2 * liveWatched_ + 1024;
 }
 
 void SearchTextCache::recount()
@@ -427,18 +503,28 @@ void SearchTextCache::forgetPlaces()
     steps_.clear();
 }
 
-std::u16string_view SearchTextCache::textAt(qsizetype position) const
-{
-    const Entry &e = entries_[size_t(position)];
-    return {pool_.data() + e.offset, e.size};
-}
-
 bool SearchTextCache::holdsAll(std::u16string_view text) const
 {
     for (const FoldedWord &w : words_)
         if (!w.in(text))
             return false;
     return true;
+}
+
+bool SearchTextCache::holdsAll(std::string_view latin1) const
+{
+    for (const FoldedWord &w : words_)
+        if (!w.in(latin1))
+            return false;
+    return true;
+}
+
+bool SearchTextCache::holdsAllAt(qsizetype position) const
+{
+    const Entry &e = entries_[size_t(position)];
+    if (e.wide)
+        return holdsAll(std::u16string_view(pool16_.data() + e.offset, e.size));
+    return holdsAll(std::string_view(pool8_.data() + e.offset, e.size));
 }
 
 bool SearchTextCache::matches(const Dict &record)
@@ -450,11 +536,11 @@ bool SearchTextCache::matches(const Dict &record)
     // While the cache holds a record, no other takes over its identity.
     const auto it = positions_.constFind(record.identity());
     if (it != positions_.cend())
-        return holdsAll(textAt(it.value()));
+        return holdsAllAt(it.value());
     // Not in the store: its texts are read for this one answer.
     std::u16string text;
     appendTexts(text, record, texts_);
-    return holdsAll(text);
+    return holdsAll(std::u16string_view(text));
 }
 
 bool SearchTextCache::extends(const Step &step) const
@@ -475,30 +561,46 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
     build();
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
-    std::vector<qsizetype> found;
-    // Room for all the earlier search found: a search typed on mostly keeps them.
-    if (!steps_.empty())
-        found.reserve(steps_.back().found.size());
-    if (!steps_.empty()) {
-        for (const qsizetype i : steps_.back().found)
-            if (holdsAll(textAt(i)))
-                found.push_back(i);
-    } else {
-        const qsizetype n = qsizetype(entries_.size());
-        for (qsizetype i = 0; i < n; ++i)
-            if (holdsAll(textAt(i)))
-                found.push_back(i);
-    }
     std::vector<std::u16string> words;
     for (const FoldedWord &w : words_)
         words.push_back(w.text());
+    std::vector<qsizetype> found;
+    if (!steps_.empty()) {
+        // The records the earlier search found, and those read again since,
+        // in the store's order. For the same words again only the latter are
+        // looked at: the others' texts are those it found the words in.
+        const Step &step = steps_.back();
+        const bool same = step.words == words;
+        // Room for all the earlier search found: a search typed on mostly keeps them.
+        found.reserve(step.found.size() + step.again.size());
+        auto f = step.found.cbegin();
+        auto a = step.again.cbegin();
+        while (f != step.found.cend() || a != step.again.cend()) {
+            if (a == step.again.cend() || (f != step.found.cend() && *f < *a)) {
+                if (same || holdsAllAt(*f))
+                    found.push_back(*f);
+                ++f;
+            } else {
+                if (f != step.found.cend() && *f == *a)
+                    ++f;
+                if (holdsAllAt(*a))
+                    found.push_back(*a);
+                ++a;
+            }
+        }
+    } else {
+        const qsizetype n = qsizetype(entries_.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (holdsAllAt(i))
+                found.push_back(i);
+    }
     if (found.size() < found.capacity() / 2)
         found.shrink_to_fit();
     if (!steps_.empty() && steps_.back().words == words)
         steps_.pop_back();
     if (steps_.size() >= kMaxSteps)
         steps_.erase(steps_.begin());
-    steps_.push_back({std::move(words), std::move(found)});
+    steps_.push_back({std::move(words), std::move(found), {}});
     return steps_.back().found;
 }
 
@@ -531,8 +633,10 @@ void SearchTextCache::settle()
 
 void SearchTextCache::clear()
 {
-    pool_.clear();
+    pool8_.clear();
+    pool16_.clear();
     watched_.clear();
+    watchedIds_.clear();
     entries_.clear();
     positions_.clear();
     always_.clear();

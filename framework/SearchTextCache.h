@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace orv {
@@ -37,15 +38,20 @@ struct SearchTexts {
     std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
 };
 
-// One folded search word, found in a folded text unit for unit.
+// One folded search word, found in a folded text unit for unit: in one of
+// UTF-16 units, or in one of Latin-1 bytes (a folded text whose units all
+// fit in a byte, kept so at half the room).
 class FoldedWord {
 public:
-    explicit FoldedWord(std::u16string word) : word_(std::move(word)) {}
+    explicit FoldedWord(std::u16string word);
     bool in(std::u16string_view text) const;
+    bool in(std::string_view latin1) const;
     const std::u16string &text() const { return word_; }
 
 private:
     std::u16string word_;
+    std::string latin1_;   // the word in bytes, where every unit fits in one
+    bool inLatin1_ = true; // else it is in no text of bytes
 };
 
 class SearchTextCache {
@@ -77,12 +83,13 @@ public:
     // What the cache holds: the units of its folded texts and the
     // containers it watches, those of records read before included until
     // it gives them back.
-    size_t pooledUnits() const { return pool_.size(); }
+    size_t pooledUnits() const { return pool8_.size() + pool16_.size(); }
     size_t watchedContainers() const { return watched_.size(); }
 
 private:
     // A record's place in the caches: its identity, its folded texts in
-    // pool_ and the containers in watched_ whose changes change them.
+    // pool8_ (wide: in pool16_) and the containers in watched_ whose changes
+    // change them.
     struct Entry {
         const void *identity;
         quint32 offset;
@@ -90,11 +97,9 @@ private:
         quint32 watchFirst;
         quint32 watchCount; // kAlways: nested too deep to watch, read every time
         bool deleted;
+        bool wide; // a folded unit beyond Latin-1
     };
-    struct Watched {
-        Dict dict;
-        Array array;
-    };
+    using Watched = std::variant<Dict, Array>;
     static constexpr quint32 kAlways = 0xFFFFFFFF;
 
     void build();
@@ -117,29 +122,38 @@ private:
     Entry read(const Dict &record);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
-    std::u16string_view textAt(qsizetype position) const;
     bool holdsAll(std::u16string_view text) const;
-    // The words of one earlier search and the positions it found.
+    bool holdsAll(std::string_view latin1) const;
+    bool holdsAllAt(qsizetype position) const;
+    // The words of one earlier search and the positions it found, and the
+    // positions read again since (which may or may not hold them now).
     struct Step {
         std::vector<std::u16string> words;
         std::vector<qsizetype> found;
+        std::vector<qsizetype> again;
     };
     bool extends(const Step &step) const;
 
     Array data_;
     SearchTexts texts_;
     std::vector<FoldedWord> words_; // empty words left out
-    // The folded texts of all records in one block (one allocation per
-    // record would cost more than the search); by the record's position.
-    std::u16string pool_;
+    // The folded texts of all records in two blocks (one allocation per
+    // record would cost more than the search): in bytes where every folded
+    // unit fits in one, as most texts of a German firm do, else in UTF-16.
+    std::string pool8_;
+    std::u16string pool16_;
+    std::u16string folded_;        // a record's texts on their way into a pool
     std::vector<Watched> watched_; // held, so no record's address is taken over
+    // Their identities, apart, so that a run over them after a change reads
+    // a quarter of the memory.
+    std::vector<const void *> watchedIds_;
     std::vector<Entry> entries_;
     // By the record's identity, made when asked for and kept while the
     // records keep their places.
     QHash<const void *, qsizetype> positions_;
     std::vector<qsizetype> always_; // the positions of the entries read every time
     qint64 liveCount_ = 0;
-    size_t liveUnits_ = 0;   // the units of pool_ the entries refer to
+    size_t liveUnits_ = 0;   // the units of the pools the entries refer to
     size_t liveWatched_ = 0; // the containers of watched_ the entries refer to
     bool built_ = false;
     bool stale_ = false; // a record may have changed since known_

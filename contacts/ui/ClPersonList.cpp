@@ -226,12 +226,7 @@ std::optional<SearchTexts> ClPersonList::searchTexts() const
         return std::nullopt;
     SearchTexts texts;
     texts.folding = TextFolding::PerUnit;
-    texts.forEachText = [](const Dict &person, const std::function<void(const QString &)> &text) {
-        anyPersonSearchText(person, [&text](const QString &t) {
-            text(t);
-            return false;
-        });
-    };
+    texts.forEachText = forEachPersonSearchText;
     return texts;
 }
 

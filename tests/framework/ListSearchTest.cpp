@@ -9,6 +9,8 @@
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 using namespace orv;
 using namespace Qt::Literals::StringLiterals;
@@ -542,4 +544,87 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
     setDicStr(articles[2], QStringLiteral("Name"), u"Winkel 4711"_s);
     EXPECT_EQ(found("4711"), "Dübel,Mutter,Feile,Winkel 4711,(tief),Zange");
     EXPECT_EQ(reads, 2);
+}
+
+// The cache follows random edits of texts in Latin-1 and beyond (kept in
+// bytes or in UTF-16), nested containers put in and taken out, records
+// added, removed and moved, and searches typed on, typed back, repeated and
+// changed: every answer is the one the word test gives record by record.
+TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
+{
+    for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
+        std::mt19937 random(51);
+        const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+        const QStringList words = {u"Meier"_s, u"MÜLLER"_s, u"Straße"_s, u"µm-Schraube"_s, u"ΣΟΦΊΑ"_s,
+                                   u"Łódź"_s,  u"köln"_s,   u"ärger"_s,  u"Mai 12"_s,      u"𐐀𐐁"_s};
+        const QStringList searches = {u"m"_s, u"mü"_s, u"ße"_s, u"µm"_s, u"σοφ"_s, u"ł"_s, u"er m"_s, u"𐐨𐐩"_s, u"12"_s};
+        const auto randomText = [&] { return words.at(pick(words.size())) + u' ' + words.at(pick(words.size())); };
+        const auto randomRecord = [&] {
+            const Dict d = Dict::make();
+            const Array a = Array::make();
+            for (qsizetype k = pick(3); k >= 0; --k)
+                a.append(Value(randomText()));
+            setDicObject(d, QStringLiteral("Texts"), Value(a));
+            return d;
+        };
+        const Array data = Array::make();
+        for (int k = 0; k < 40; ++k)
+            data.append(Value(randomRecord()));
+        SearchTextCache cache;
+        const SearchTexts searched = textsOfRecords(folding);
+        QString search = searches.first();
+        for (int step = 0; step < 600; ++step) {
+            const Dict record = data.at(pick(data.count())).toDict();
+            const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
+            switch (pick(9)) {
+            case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
+            case 1: search.chop(1); break;
+            case 2: search = searches.at(pick(searches.size())); break;
+            case 3:
+                if (textsOf.count() > 0)
+                    textsOf.replace(pick(textsOf.count()), Value(randomText()));
+                break;
+            case 4: textsOf.append(Value(randomText())); break;
+            case 5: setDicObject(record, QStringLiteral("Texts"), Value(Array::make())); break;
+            case 6: data.append(Value(randomRecord())); break;
+            case 7:
+                if (data.count() > 1)
+                    data.removeAt(pick(data.count()));
+                break;
+            case 8: {
+                const qsizetype from = pick(data.count());
+                const Value moved = data.at(from);
+                data.removeAt(from);
+                data.insert(pick(data.count() + 1), moved);
+                break;
+            }
+            }
+            // Twice, the second time with nothing changed in between.
+            for (int again = 0; again < 2; ++again) {
+                cache.begin(data, searched, searchWords(search));
+                std::vector<qsizetype> found;
+                const Array out = cache.matchingRecords();
+                for (const Value &v : out.items())
+                    found.push_back(data.indexOfIdentical(v));
+                cache.end();
+                cache.settle();
+                std::vector<qsizetype> expected;
+                for (qsizetype i = 0; i < data.count(); ++i) {
+                    const bool hit = compareAllWords(searchWords(search), [&](const QString &w) {
+                        if (w.isEmpty())
+                            return true;
+                        for (const Value &t : dicObject(data.at(i).toDict(), QStringLiteral("Texts")).toArray().items())
+                            if (folding == TextFolding::PerUnit ? containsSearchWord(w, t.toString())
+                                                                : containsText(w, t.toString()))
+                                return true;
+                        return false;
+                    });
+                    if (hit)
+                        expected.push_back(i);
+                }
+                ASSERT_EQ(found, expected)
+                    << "step " << step << " folding " << int(folding) << " search \"" << search.toStdString() << "\"";
+            }
+        }
+    }
 }

@@ -1,10 +1,15 @@
 #include "bookkeeping/ui/ClBookkeepingList.h"
 
-#include "framework/ui/MarkedActions.h"
+#include "bookkeeping/ClBuchung.h"
+#include "core/archive/Archive.h"
+#include "core/boxes/Boxes.h"
+#include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/MarkedActions.h"
 
 #include <QAbstractItemView>
+#include <QMimeData>
 
 namespace orv {
 
@@ -44,6 +49,71 @@ void ClBookkeepingList::markChanged()
         return;
     setRecordsChanged(marked);
     calcDisp(0);
+}
+
+void ClBookkeepingList::showEvent(QShowEvent *event)
+{
+    reload();
+    ClBase::showEvent(event);
+}
+
+void ClBookkeepingList::sortByColumn(const Dict &sortDic, const QString &key, bool ascending, int sortCode,
+                                     const std::function<void(int sortCode, bool descending)> &sortStore)
+{
+    saveMarks();
+    setDicStr(sortDic, QStringLiteral("SortKey"), key);
+    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
+    ClBuchung::adr4c()->setListChanged(true);
+    if (sortCode < 0) {
+        redrawTable();
+        return;
+    }
+    sortStore(sortCode, !ascending);
+    calcDisp(0);
+}
+
+// ---------------------------------------------------------------- reordering by drag
+
+QStringList ClBookkeepingList::rowMimeTypes() const
+{
+    if (reorder_.mimeType.isEmpty())
+        return ClBase::rowMimeTypes();
+    return {reorder_.mimeType};
+}
+
+QMimeData *ClBookkeepingList::rowsMimeData(const QList<qsizetype> &rows) const
+{
+    if (reorder_.mimeType.isEmpty())
+        return ClBase::rowsMimeData(rows);
+    const Array links = Array::make();
+    for (const qsizetype row : rows)
+        if (const qint64 i = recordIndexOfRow(row); i >= 0)
+            links.append(Value(qint64(reorder_.link(i))));
+    auto *mime = new QMimeData();
+    mime->setData(reorder_.mimeType, encodeArchive(Value(links)));
+    return mime;
+}
+
+bool ClBookkeepingList::dropRows(const QMimeData *mime, qsizetype row)
+{
+    if (reorder_.mimeType.isEmpty())
+        return ClBase::dropRows(mime, row);
+    if (!mime->hasFormat(reorder_.mimeType))
+        return false;
+    if (!reorder_.sortedByPosition()) {
+        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
+        return false;
+    }
+    const std::optional<Value> decoded = decodeArchive(mime->data(reorder_.mimeType));
+    if (!decoded)
+        return false;
+    QList<qint32> links;
+    for (const Value &v : decoded->toArray().items())
+        links << qint32(v.toLongLong());
+    const qint64 target = row >= 0 && row < numberOfRows() ? recordIndexOfRow(row) : recordCount();
+    reorder_.moveBefore(links, target);
+    calcDisp(0);
+    return true;
 }
 
 } // namespace orv

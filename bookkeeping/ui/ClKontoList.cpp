@@ -62,9 +62,10 @@ ClKontoList::ClKontoList(QWidget *parent) : ClBookkeepingList(parent)
     groupMenuPos = 1000; // no group filter: the tabs are the list's own
     setStore(ClKonto::adr4c());
     setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
-    setRowReorder({QStringLiteral("application/x-orvidan-Konto"),
-                   [](qint64 index) { return kontoStore().konto(index).ktoLink(); },
-                   [] { return kontoStore().sortKey() == kKontoSortPos; }, moveKontenBefore});
+    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Konto"),
+                   .link = [](qint64 index) { return kontoStore().konto(index).ktoLink(); },
+                   .sortedByPosition = [] { return kontoStore().sortKey() == kKontoSortPos; },
+                   .moveBefore = moveKontenBefore});
     addMenuItems();
     awakeFromNib();
 }

@@ -58,9 +58,10 @@ ClProfitList::ClProfitList(QWidget *parent) : ClBookkeepingList(parent)
     groupMenuPos = 1000; // no group filter
     setStore(ClProfit::adr4c());
     setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
-    setRowReorder({QStringLiteral("application/x-orvidan-Profit"),
-                   [](qint64 index) { return gruppeStore().gruppe(index).p_link(); },
-                   [] { return gruppeStore().sortKey() == kGruppeSortPos; }, moveGruppenBefore});
+    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Profit"),
+                   .link = [](qint64 index) { return gruppeStore().gruppe(index).p_link(); },
+                   .sortedByPosition = [] { return gruppeStore().sortKey() == kGruppeSortPos; },
+                   .moveBefore = moveGruppenBefore});
     addMenuItems();
     awakeFromNib();
     buildPanel();

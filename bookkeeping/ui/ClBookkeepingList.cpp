@@ -5,7 +5,9 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
+#include "core/ui/ColorConvert.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
 
 #include <QAbstractItemView>
@@ -70,6 +72,31 @@ void ClBookkeepingList::sortByColumn(const Dict &sortDic, const QString &key, bo
     }
     sortStore(sortCode, !ascending);
     calcDisp(0);
+}
+
+void ClBookkeepingList::colorMarked(const std::optional<QColor> &color, const std::function<Dict(qint64 index)> &dicOf)
+{
+    for (const qint64 i : markedIndexes()) {
+        const Dict d = dicOf(i);
+        if (color && color->isValid())
+            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
+        else
+            d.remove(QStringLiteral("Color"));
+        setRecordsChanged({i});
+    }
+    model()->refreshAll();
+}
+
+bool ClBookkeepingList::setMarkedInaktiv(const QString &question, const std::function<Dict(qint64 index)> &dicOf)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askYes(question))
+        return false;
+    for (const qint64 i : marked) {
+        setDicBool(dicOf(i), QStringLiteral("Inaktiv"), true);
+        setRecordsChanged({i});
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- reordering by drag

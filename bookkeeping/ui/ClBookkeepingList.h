@@ -55,6 +55,13 @@ protected:
     void sortByColumn(const Dict &sortDic, const QString &key, bool ascending, int sortCode,
                       const std::function<void(int sortCode, bool descending)> &sortStore);
 
+    // Sets (without a valid colour: removes) the colour of the marked
+    // records, each marked as changed, and refreshes the rows.
+    void colorMarked(const std::optional<QColor> &color, const std::function<Dict(qint64 index)> &dicOf);
+    // After asking the question: the marked records set inactive, each
+    // marked as changed. False when nothing was marked or the user declined.
+    bool setMarkedInaktiv(const QString &question, const std::function<Dict(qint64 index)> &dicOf);
+
     void showEvent(QShowEvent *event) override;
     // The number of records in the list's store.
     virtual qint64 recordCount() const = 0;

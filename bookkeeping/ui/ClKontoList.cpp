@@ -28,7 +28,6 @@
 #include "core/ui/Panels.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/EditorFields.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
 #include "framework/ui/MenuInserter.h"
 
@@ -504,28 +503,15 @@ void ClKontoList::deleteEntry(QObject *)
 
 void ClKontoList::changeColor(const std::optional<QColor> &color)
 {
-    ClKonto &s = kontoStore();
-    for (const qint64 i : markedIndexes()) {
-        const Dict d = s.kontoDic(i);
-        if (color && color->isValid())
-            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
-        else
-            d.remove(QStringLiteral("Color"));
-        s.setKontoChanged(i);
-    }
-    model()->refreshAll();
+    colorMarked(color, [](qint64 index) { return kontoStore().kontoDic(index); });
     afterChange();
 }
 
 void ClKontoList::setInaktiv()
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?")))
+    if (!setMarkedInaktiv(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"),
+                          [](qint64 index) { return kontoStore().kontoDic(index); }))
         return;
-    for (const qint64 i : marked) {
-        setDicBool(kontoStore().kontoDic(i), QStringLiteral("Inaktiv"), true);
-        kontoStore().setKontoChanged(i);
-    }
     calcDisp(1);
     if (kontenChanged)
         kontenChanged();

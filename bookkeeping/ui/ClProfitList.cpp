@@ -16,9 +16,7 @@
 #include "core/text/Format.h"
 #include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
-#include "core/ui/ColorConvert.h"
 #include "framework/ui/EditorFields.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
 #include "framework/ui/MenuInserter.h"
 
@@ -401,29 +399,15 @@ void ClProfitList::deleteEntry(QObject *)
 
 void ClProfitList::changeColor(const std::optional<QColor> &color)
 {
-    ClProfit &s = gruppeStore();
-    for (const qint64 i : markedIndexes()) {
-        const Dict d = s.gruppeDic(i);
-        if (color && color->isValid())
-            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
-        else
-            d.remove(QStringLiteral("Color"));
-        s.setKontengruppeChanged(i);
-    }
-    model()->refreshAll();
+    colorMarked(color, [](qint64 index) { return gruppeStore().gruppeDic(index); });
     calcDisp(0);
 }
 
 void ClProfitList::setInaktiv()
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?")))
-        return;
-    for (const qint64 i : marked) {
-        setDicBool(gruppeStore().gruppeDic(i), QStringLiteral("Inaktiv"), true);
-        gruppeStore().setKontengruppeChanged(i);
-    }
-    calcDisp(1);
+    if (setMarkedInaktiv(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?"),
+                         [](qint64 index) { return gruppeStore().gruppeDic(index); }))
+        calcDisp(1);
 }
 
 void ClProfitList::showInaktive()

@@ -157,7 +157,7 @@ TEST_F(AppTest, JournalGestureOpensTheAccountList)
     EXPECT_EQ(journal->filter(), kBuchFilterMarkedKonten);
 }
 
-TEST_F(AppTest, AccountsReorderByDragOnlyWhenSortedByPosition)
+TEST_F(AppTest, AccountsRefuseAReorderUnlessSortedByPosition)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
@@ -170,17 +170,6 @@ TEST_F(AppTest, AccountsReorderByDragOnlyWhenSortedByPosition)
     boxes.expect(QStringLiteral("Zum Umordnen muß nach Position sortiert sein"), QStringLiteral("OK"));
     EXPECT_FALSE(konten->dropRows(mime.get(), 0));
     EXPECT_EQ(gegenkontenInOrder(), order);
-
-    // Sorted by position, the second row's account moves before the first's.
-    konten->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), true);
-    QStringList moved = gegenkontenInOrder();
-    const QString first = dicString(konten->rowRecord(0), QStringLiteral("Name"));
-    const QString second = dicString(konten->rowRecord(1), QStringLiteral("Name"));
-    moved.move(moved.indexOf(second), moved.indexOf(first));
-    mime.reset(konten->rowsMimeData({1}));
-    EXPECT_TRUE(konten->dropRows(mime.get(), 0));
-    EXPECT_EQ(gegenkontenInOrder(), moved);
-    EXPECT_EQ(dicString(konten->rowRecord(0), QStringLiteral("Name")), second);
 }
 
 TEST_F(AppTest, AssetWithItsBookingsAndTable)

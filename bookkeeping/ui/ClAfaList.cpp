@@ -12,7 +12,6 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
-#include "core/ui/AskDelete.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
 #include "framework/ui/MenuInserter.h"
@@ -195,12 +194,8 @@ void ClAfaList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClAfaList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
-        return;
-    for (const qint64 i : marked)
-        afaStore().deleteAfa(i, true);
-    calcDisp(0);
+    if (deleteMarked([](qint64 index) { afaStore().deleteAfa(index, true); }))
+        calcDisp(0);
 }
 
 void ClAfaList::print(QObject *)

@@ -5,6 +5,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
+#include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
@@ -72,6 +73,22 @@ void ClBookkeepingList::sortByColumn(const Dict &sortDic, const QString &key, bo
     }
     sortStore(sortCode, !ascending);
     calcDisp(0);
+}
+
+bool ClBookkeepingList::deleteMarked(const std::function<void(qint64 index)> &deleteOne,
+                                     const std::function<QString(qint64 index)> &refusalOf)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return false;
+    for (const qint64 i : marked) {
+        const QString refusal = refusalOf ? refusalOf(i) : QString();
+        if (refusal.isEmpty())
+            deleteOne(i);
+        else
+            errorBox(refusal);
+    }
+    return true;
 }
 
 void ClBookkeepingList::colorMarked(const std::optional<QColor> &color, const std::function<Dict(qint64 index)> &dicOf)

@@ -55,6 +55,11 @@ protected:
     void sortByColumn(const Dict &sortDic, const QString &key, bool ascending, int sortCode,
                       const std::function<void(int sortCode, bool descending)> &sortStore);
 
+    // After asking: each marked record soft-deleted by deleteOne, or the
+    // reason refusalOf gives against it shown. Soft deletes move nothing, so
+    // the indexes stay valid. False when nothing was marked or the user declined.
+    bool deleteMarked(const std::function<void(qint64 index)> &deleteOne,
+                      const std::function<QString(qint64 index)> &refusalOf = {});
     // Sets (without a valid colour: removes) the colour of the marked
     // records, each marked as changed, and refreshes the rows.
     void colorMarked(const std::optional<QColor> &color, const std::function<Dict(qint64 index)> &dicOf);

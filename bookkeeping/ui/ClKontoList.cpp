@@ -23,7 +23,6 @@
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
-#include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/ClTableView.h"
@@ -487,16 +486,8 @@ void ClKontoList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClKontoList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
+    if (!deleteMarked([](qint64 index) { kontoStore().deleteKonto(index, true); }, kontoDeleteRefusal))
         return;
-    for (const qint64 i : marked) {
-        const QString refusal = kontoDeleteRefusal(i);
-        if (refusal.isEmpty())
-            kontoStore().deleteKonto(i, true);
-        else
-            errorBox(refusal);
-    }
     recalcKonten(false);
     afterChange();
 }

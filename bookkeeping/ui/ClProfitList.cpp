@@ -7,7 +7,6 @@
 #include "bookkeeping/ProfitListActions.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "core/Globals.h"
-#include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"
@@ -15,7 +14,6 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
-#include "core/ui/AskDelete.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
 #include "framework/ui/MenuInserter.h"
@@ -383,18 +381,8 @@ void ClProfitList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClProfitList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
-        return;
-    // Indexes stay: a soft delete moves nothing.
-    for (const qint64 i : marked) {
-        const QString refusal = gruppeDeleteRefusal(i);
-        if (refusal.isEmpty())
-            gruppeStore().deleteKontengruppe(i, true);
-        else
-            errorBox(refusal);
-    }
-    afterChange();
+    if (deleteMarked([](qint64 index) { gruppeStore().deleteKontengruppe(index, true); }, gruppeDeleteRefusal))
+        afterChange();
 }
 
 void ClProfitList::changeColor(const std::optional<QColor> &color)

@@ -12,9 +12,9 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
-#include "core/ui/AskDelete.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/MenuInserter.h"
 #include "output/draw/RowPainter.h"
 #include "output/ui/ClGraphic.h"
 
@@ -69,28 +69,15 @@ void ClAfaList::reload()
     calcDisp(0);
 }
 
-void ClAfaList::showEvent(QShowEvent *event)
-{
-    reload();
-    ClBase::showEvent(event);
-}
-
 void ClAfaList::addMenuItems()
 {
-    QMenu *menu = contextMenu;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-    };
-    add(QStringLiteral("Neue Anlage"), "newEntry", [this] { newEntry(nullptr); });
-    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
-    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
-    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
-    add(QStringLiteral("AfA-Tabelle drucken …"), "print", [this] { print(nullptr); });
-    menu->insertSeparator(first);
+    MenuInserter entries(contextMenu, this);
+    entries.add(QStringLiteral("Neue Anlage"), "newEntry", [this] { newEntry(nullptr); });
+    entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    entries.add(QStringLiteral("AfA-Tabelle drucken …"), "print", [this] { print(nullptr); });
+    entries.separator();
 }
 
 bool ClAfaList::validateMenuItem(const QAction *item) const
@@ -180,19 +167,10 @@ void ClAfaList::showInfoline()
 
 void ClAfaList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    saveMarks();
-    const Dict sortDic = afaSortDic();
-    setDicStr(sortDic, QStringLiteral("SortKey"), key);
-    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
-    ClBuchung::adr4c()->setListChanged(true);
-    const int sortKey = afaSortKeyOf(key);
-    if (sortKey < 0) {
-        redrawTable();
-        return;
-    }
-    afaStore().setSortDescending(!ascending);
-    afaStore().sortAfa(sortKey);
-    calcDisp(0);
+    sortByColumn(afaSortDic(), key, ascending, afaSortKeyOf(key), [](int sortKey, bool descending) {
+        afaStore().setSortDescending(descending);
+        afaStore().sortAfa(sortKey);
+    });
 }
 
 void ClAfaList::openEditor(qint64 index, qint64 dispPos, bool isNew)
@@ -216,12 +194,8 @@ void ClAfaList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClAfaList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
-        return;
-    for (const qint64 i : marked)
-        afaStore().deleteAfa(i, true);
-    calcDisp(0);
+    if (deleteMarked([](qint64 index) { afaStore().deleteAfa(index, true); }))
+        calcDisp(0);
 }
 
 void ClAfaList::print(QObject *)

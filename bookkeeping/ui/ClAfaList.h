@@ -18,7 +18,7 @@ public:
     explicit ClAfaList(QWidget *parent = nullptr);
     ~ClAfaList() override;
 
-    void reload();
+    void reload() override;
 
     void newEntry(QObject *sender) override;
     void deleteEntry(QObject *sender) override;
@@ -33,11 +33,9 @@ public:
     QString infoLine() const;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
-    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
 
 protected:
     void fillDisp() override;
-    void showEvent(QShowEvent *event) override;
     QStringList toolbarDefaultItemIdentifiers() const override;
 
 private:

@@ -22,9 +22,10 @@
 #include "core/ui/ColorConvert.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ui/ClTableView.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/MenuInserter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -116,12 +117,6 @@ void ClBuchungList::reload()
     calcDisp(0);
 }
 
-void ClBuchungList::showEvent(QShowEvent *event)
-{
-    reload();
-    ClBase::showEvent(event);
-}
-
 void ClBuchungList::setKontoFilterItems()
 {
     if (isRules())
@@ -153,61 +148,54 @@ void ClBuchungList::setKontoFilterItems()
 void ClBuchungList::addMenuItems()
 {
     QMenu *menu = contextMenu;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-        return a;
-    };
-    const auto separator = [menu, first] { menu->insertSeparator(first); };
+    MenuInserter entries(menu, this);
     const QString what = isRules() ? QStringLiteral("regelmäßige Buchung") : QStringLiteral("Buchung");
-    add(QStringLiteral("Neue ") + what, "newEntry", [this] { newEntry(nullptr); });
-    add(QStringLiteral("Neu mit der anderen Voreinstellung"), "newEntryOtherDefaults",
-        [this] { newEntryOtherDefaults(); });
-    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
-    add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
-    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
-    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
-    separator();
-    add(QStringLiteral("Nur Buchungen des Geldkontos (Von)"), "showGeldKonto", [this] {
+    entries.add(QStringLiteral("Neue ") + what, "newEntry", [this] { newEntry(nullptr); });
+    entries.add(QStringLiteral("Neu mit der anderen Voreinstellung"), "newEntryOtherDefaults",
+                [this] { newEntryOtherDefaults(); });
+    entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    entries.add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
+    entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    entries.separator();
+    entries.add(QStringLiteral("Nur Buchungen des Geldkontos (Von)"), "showGeldKonto", [this] {
         if (const QList<qsizetype> rows = selectedRows(); !rows.isEmpty())
             showKontoOfRow(rows.first(), true);
     });
-    add(QStringLiteral("Nur Buchungen des Gegenkontos (Nach)"), "showGegenKonto", [this] {
+    entries.add(QStringLiteral("Nur Buchungen des Gegenkontos (Nach)"), "showGegenKonto", [this] {
         if (const QList<qsizetype> rows = selectedRows(); !rows.isEmpty())
             showKontoOfRow(rows.first(), false);
     });
     if (isRules()) {
-        separator();
-        add(QStringLiteral("Jetzt buchen"), "jetztBuchen", [this] { jetztBuchen(); });
-        add(QStringLiteral("In Euro umrechnen …"), "convEuro", [this] { convEuro(); });
+        entries.separator();
+        entries.add(QStringLiteral("Jetzt buchen"), "jetztBuchen", [this] { jetztBuchen(); });
+        entries.add(QStringLiteral("In Euro umrechnen …"), "convEuro", [this] { convEuro(); });
     } else {
-        separator();
+        entries.separator();
         geldKtoMenu = new QMenu(QStringLiteral("Geldkonto setzen"), menu);
         geldKtoMenu->setObjectName(QStringLiteral("geldKtoMenu"));
         gegenKtoMenu = new QMenu(QStringLiteral("Gegenkonto setzen"), menu);
         gegenKtoMenu->setObjectName(QStringLiteral("gegenKtoMenu"));
-        menu->insertMenu(first, geldKtoMenu);
-        menu->insertMenu(first, gegenKtoMenu);
+        entries.addMenu(geldKtoMenu);
+        entries.addMenu(gegenKtoMenu);
         connect(geldKtoMenu, &QMenu::aboutToShow, this, [this] { setKontenMenu(geldKtoMenu, true); });
         connect(gegenKtoMenu, &QMenu::aboutToShow, this, [this] { setKontenMenu(gegenKtoMenu, false); });
-        add(QStringLiteral("Gegenkonto aus dem Kontenfenster setzen …"), "changeGegen", [this] { changeGegen(); });
-        add(QStringLiteral("In regelmäßige Buchungen kopieren"), "copy2Regel", [this] { copy2Regel(); });
-        separator();
-        add(QStringLiteral("Regelmäßige Buchungen buchen …"), "regelBuchung", [this] { regelBuchung(); });
-        add(QStringLiteral("Importieren …"), "importBuchungen", [this] { importBuchungenFromFile(this); });
-        add(QStringLiteral("Zeitraum …"), "setZeitraum", [this] { setZeitraum(); });
+        entries.add(QStringLiteral("Gegenkonto aus dem Kontenfenster setzen …"), "changeGegen",
+                    [this] { changeGegen(); });
+        entries.add(QStringLiteral("In regelmäßige Buchungen kopieren"), "copy2Regel", [this] { copy2Regel(); });
+        entries.separator();
+        entries.add(QStringLiteral("Regelmäßige Buchungen buchen …"), "regelBuchung", [this] { regelBuchung(); });
+        entries.add(QStringLiteral("Importieren …"), "importBuchungen", [this] { importBuchungenFromFile(this); });
+        entries.add(QStringLiteral("Zeitraum …"), "setZeitraum", [this] { setZeitraum(); });
         if (g.master)
-            add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
-                [this] { toggleHiddenKonten(); });
+            entries.add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
+                        [this] { toggleHiddenKonten(); });
         listWideItems << QStringLiteral("regelBuchung") << QStringLiteral("importBuchungen")
                       << QStringLiteral("setZeitraum") << QStringLiteral("toggleHiddenKonten");
     }
     listWideItems << QStringLiteral("newEntryOtherDefaults");
-    add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
-    separator();
+    entries.add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    entries.separator();
 }
 
 bool ClBuchungList::validateMenuItem(const QAction *item) const
@@ -483,22 +471,14 @@ void ClBuchungList::tableViewSortDescriptorsDidChange(const QString &key, bool a
     ClBuchung &s = journalStore();
     if (!g.running && s.count(table_) == 0)
         return;
-    saveMarks();
     const Dict root = isRules() ? dicDic(s.baseDic(), QStringLiteral("RegelBaseDic")) : s.baseDic();
     if (isRules() && !s.baseDic().contains(QStringLiteral("RegelBaseDic")))
         s.baseDic().insert(QStringLiteral("RegelBaseDic"), Value(root ? root : Dict::make()));
     const Dict sortDic = isRules() ? dicDic(s.baseDic(), QStringLiteral("RegelBaseDic")) : s.baseDic();
-    setDicStr(sortDic, QStringLiteral("SortKey"), key);
-    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
-    s.setListChanged(true);
-    const int sortKey = sortKeyOf(key, isRules());
-    if (sortKey < 0) {
-        redrawTable();
-        return;
-    }
-    s.setSortDescending(table_, !ascending);
-    s.sortBuchungen(table_, sortKey);
-    calcDisp(0);
+    sortByColumn(sortDic, key, ascending, sortKeyOf(key, isRules()), [this, &s](int sortKey, bool descending) {
+        s.setSortDescending(table_, descending);
+        s.sortBuchungen(table_, sortKey);
+    });
 }
 
 // ---------------------------------------------------------------- record actions

@@ -36,7 +36,7 @@ public:
 
     // The stored sort in the header, the account items of the filter
     // pop-up, and the rows (firm start, showing again).
-    void reload();
+    void reload() override;
     void setKontoFilterItems();
 
     // ---- actions ----
@@ -69,11 +69,9 @@ public:
     void changeFilter(qint64 tag) override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
-    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
 
 protected:
     void fillDisp() override;
-    void showEvent(QShowEvent *event) override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;

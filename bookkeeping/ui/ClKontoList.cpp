@@ -12,7 +12,6 @@
 #include "bookkeeping/ui/ClEditKonto.h"
 #include "bookkeeping/ui/ClPerformance.h"
 #include "core/Globals.h"
-#include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/money/AmountText.h"
@@ -24,13 +23,12 @@
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
-#include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/EditorFields.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/MenuInserter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +38,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -49,8 +46,6 @@ namespace orv {
 namespace {
 
 ClKonto &kontoStore() { return *ClKonto::adr4c(); }
-
-const QString kKontoMimeType = QStringLiteral("application/x-orvidan-Konto");
 
 } // namespace
 
@@ -65,6 +60,10 @@ ClKontoList::ClKontoList(QWidget *parent) : ClBookkeepingList(parent)
     groupMenuPos = 1000; // no group filter: the tabs are the list's own
     setStore(ClKonto::adr4c());
     setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
+    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Konto"),
+                   .link = [](qint64 index) { return kontoStore().konto(index).ktoLink(); },
+                   .sortedByPosition = [] { return kontoStore().sortKey() == kKontoSortPos; },
+                   .moveBefore = moveKontenBefore});
     addMenuItems();
     awakeFromNib();
 }
@@ -95,48 +94,34 @@ void ClKontoList::reload()
     calcDisp(0);
 }
 
-void ClKontoList::showEvent(QShowEvent *event)
-{
-    reload();
-    ClBase::showEvent(event);
-}
-
 // ---------------------------------------------------------------- menus and toolbar
 
 void ClKontoList::addMenuItems()
 {
     QMenu *menu = contextMenu;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-        return a;
-    };
-    const auto separator = [menu, first] { menu->insertSeparator(first); };
-    add(QStringLiteral("Neues Konto"), "newEntry", [this] { newEntry(nullptr); });
-    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
-    add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
-    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
-    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
-    separator();
-    add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
-    add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
-    add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
+    MenuInserter entries(menu, this);
+    entries.add(QStringLiteral("Neues Konto"), "newEntry", [this] { newEntry(nullptr); });
+    entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    entries.add(QStringLiteral("Duplizieren"), "duplizieren", [this] { duplizieren(nullptr); });
+    entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    entries.separator();
+    entries.add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
+    entries.add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
+    entries.add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
     groupMenu = new QMenu(QStringLiteral("Gruppe"), menu);
     groupMenu->setObjectName(QStringLiteral("groupMenu"));
     groupMenu->menuAction()->setObjectName(QStringLiteral("groupMenuItem"));
-    menu->insertMenu(first, groupMenu);
+    entries.addMenu(groupMenu);
     // The groups change while the window is open: the menu is made anew each time.
     connect(groupMenu, &QMenu::aboutToShow, this, [this] { fillGroupMenu(groupMenu); });
-    separator();
-    add(QStringLiteral("Buchungen der markierten Konten"), "showBuchungen", [this] {
+    entries.separator();
+    entries.add(QStringLiteral("Buchungen der markierten Konten"), "showBuchungen", [this] {
         if (showBuchungenOfMarked)
             showBuchungenOfMarked();
     });
-    add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
-    add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    entries.add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
+    entries.add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
     auto *outputs = new QMenu(QStringLiteral("Ausgabe"), menu);
     outputs->setObjectName(QStringLiteral("outputMenu"));
     outputs->menuAction()->setObjectName(QStringLiteral("outputMenuItem"));
@@ -146,18 +131,19 @@ void ClKontoList::addMenuItems()
         a->setData(mode);
         connect(a, &QAction::triggered, this, [this, mode] { printListe(mode); });
     }
-    menu->insertMenu(first, outputs);
+    entries.addMenu(outputs);
     connect(outputs, &QMenu::aboutToShow, this, [this, outputs] {
         for (QAction *a : outputs->actions())
             a->setEnabled(validateMenuItem(a));
     });
-    add(QStringLiteral("Buchungen der markierten Konten drucken …"), "printBuchungen", [this] { printBuchungen(); });
-    add(QStringLiteral("Jahrestabelle exportieren …"), "exportTabelle", [this] { exportTabelle(); });
-    add(QStringLiteral("Performance der Depots …"), "performance", [this] { openPerformance(); });
+    entries.add(QStringLiteral("Buchungen der markierten Konten drucken …"), "printBuchungen",
+                [this] { printBuchungen(); });
+    entries.add(QStringLiteral("Jahrestabelle exportieren …"), "exportTabelle", [this] { exportTabelle(); });
+    entries.add(QStringLiteral("Performance der Depots …"), "performance", [this] { openPerformance(); });
     if (g.master)
-        add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
-            [this] { toggleHiddenKonten(); });
-    separator();
+        entries.add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
+                    [this] { toggleHiddenKonten(); });
+    entries.separator();
     listWideItems << QStringLiteral("zeitraum") << QStringLiteral("toggleHiddenKonten")
                   << QStringLiteral("groupMenuItem") << QStringLiteral("outputMenuItem")
                   << QStringLiteral("performance");
@@ -435,53 +421,18 @@ void ClKontoList::changeFilter(qint64 tag)
 
 void ClKontoList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    saveMarks();
-    const Dict sortDic = kontoListRoot();
-    setDicStr(sortDic, QStringLiteral("SortKey"), key);
-    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
-    ClBuchung::adr4c()->setListChanged(true);
-    const int sortKey = kontoSortKeyOf(key);
-    if (sortKey < 0) {
-        redrawTable();
-        return;
-    }
-    kontoStore().setSortDescending(!ascending);
-    kontoStore().sortKonten(sortKey);
-    calcDisp(0);
+    sortByColumn(kontoListRoot(), key, ascending, kontoSortKeyOf(key), [](int sortKey, bool descending) {
+        kontoStore().setSortDescending(descending);
+        kontoStore().sortKonten(sortKey);
+    });
 }
 
 // ---------------------------------------------------------------- drag and drop
 
-QStringList ClKontoList::rowMimeTypes() const { return {kKontoMimeType}; }
-
-QMimeData *ClKontoList::rowsMimeData(const QList<qsizetype> &rows) const
-{
-    const Array links = Array::make();
-    for (const qsizetype row : rows)
-        if (const qint64 i = recordIndexOfRow(row); i >= 0)
-            links.append(Value(qint64(kontoStore().konto(i).ktoLink())));
-    auto *mime = new QMimeData();
-    mime->setData(kKontoMimeType, encodeArchive(Value(links)));
-    return mime;
-}
-
 bool ClKontoList::dropRows(const QMimeData *mime, qsizetype row)
 {
-    if (!mime->hasFormat(kKontoMimeType))
+    if (!ClBookkeepingList::dropRows(mime, row))
         return false;
-    if (kontoStore().sortKey() != kKontoSortPos) {
-        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
-        return false;
-    }
-    const std::optional<Value> decoded = decodeArchive(mime->data(kKontoMimeType));
-    if (!decoded)
-        return false;
-    QList<qint32> links;
-    for (const Value &v : decoded->toArray().items())
-        links << qint32(v.toLongLong());
-    const qint64 target = row >= 0 && row < numberOfRows() ? recordIndexOfRow(row) : kontoStore().count();
-    moveKontenBefore(links, target);
-    calcDisp(0);
     if (kontenChanged)
         kontenChanged();
     return true;
@@ -535,44 +486,23 @@ void ClKontoList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClKontoList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
+    if (!deleteMarked([](qint64 index) { kontoStore().deleteKonto(index, true); }, kontoDeleteRefusal))
         return;
-    for (const qint64 i : marked) {
-        const QString refusal = kontoDeleteRefusal(i);
-        if (refusal.isEmpty())
-            kontoStore().deleteKonto(i, true);
-        else
-            errorBox(refusal);
-    }
     recalcKonten(false);
     afterChange();
 }
 
 void ClKontoList::changeColor(const std::optional<QColor> &color)
 {
-    ClKonto &s = kontoStore();
-    for (const qint64 i : markedIndexes()) {
-        const Dict d = s.kontoDic(i);
-        if (color && color->isValid())
-            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
-        else
-            d.remove(QStringLiteral("Color"));
-        s.setKontoChanged(i);
-    }
-    model()->refreshAll();
+    colorMarked(color, [](qint64 index) { return kontoStore().kontoDic(index); });
     afterChange();
 }
 
 void ClKontoList::setInaktiv()
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?")))
+    if (!setMarkedInaktiv(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"),
+                          [](qint64 index) { return kontoStore().kontoDic(index); }))
         return;
-    for (const qint64 i : marked) {
-        setDicBool(kontoStore().kontoDic(i), QStringLiteral("Inaktiv"), true);
-        kontoStore().setKontoChanged(i);
-    }
     calcDisp(1);
     if (kontenChanged)
         kontenChanged();

@@ -39,7 +39,7 @@ public:
 
     // The tab, the check boxes, the stored sort and the rows (firm start,
     // showing again).
-    void reload();
+    void reload() override;
     bool geldTab() const;
     // The sum the share column divides by.
     Amount dispSum() const { return dispSum_; }
@@ -87,10 +87,7 @@ public:
     void changeFilter(qint64 tag) override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
-    QStringList rowMimeTypes() const override;
-    QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
     bool dropRows(const QMimeData *data, qsizetype row) override;
-    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
 
     QCheckBox *showBruttoBut = nullptr;
     QCheckBox *showInaktiveBut = nullptr;
@@ -98,7 +95,6 @@ public:
 
 protected:
     void fillDisp() override;
-    void showEvent(QShowEvent *event) override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;

@@ -7,8 +7,6 @@
 #include "bookkeeping/ProfitListActions.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "core/Globals.h"
-#include "core/archive/Archive.h"
-#include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"
@@ -16,11 +14,9 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
-#include "core/ui/AskDelete.h"
-#include "core/ui/ColorConvert.h"
 #include "framework/ui/EditorFields.h"
-#include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/MenuInserter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,8 +35,6 @@ namespace orv {
 namespace {
 
 ClProfit &gruppeStore() { return *ClProfit::adr4c(); }
-
-const QString kProfitMimeType = QStringLiteral("application/x-orvidan-Profit");
 
 QString groupMoney(Amount a) { return amountText(a, QString(), true); }
 
@@ -61,6 +54,10 @@ ClProfitList::ClProfitList(QWidget *parent) : ClBookkeepingList(parent)
     groupMenuPos = 1000; // no group filter
     setStore(ClProfit::adr4c());
     setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
+    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Profit"),
+                   .link = [](qint64 index) { return gruppeStore().gruppe(index).p_link(); },
+                   .sortedByPosition = [] { return gruppeStore().sortKey() == kGruppeSortPos; },
+                   .moveBefore = moveGruppenBefore});
     addMenuItems();
     awakeFromNib();
     buildPanel();
@@ -77,12 +74,6 @@ void ClProfitList::reload()
     recalcKonten(true);
     calcDisp(0);
     drawValues();
-}
-
-void ClProfitList::showEvent(QShowEvent *event)
-{
-    reload();
-    ClBase::showEvent(event);
 }
 
 // ---------------------------------------------------------------- panel
@@ -163,33 +154,25 @@ void ClProfitList::drawValues()
 
 void ClProfitList::addMenuItems()
 {
-    QMenu *menu = contextMenu;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-        return a;
-    };
-    const auto separator = [menu, first] { menu->insertSeparator(first); };
-    add(QStringLiteral("Neue Kontengruppe"), "newEntry", [this] { newEntry(nullptr); });
-    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
-    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
-    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
-    separator();
-    add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
-    add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
-    add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
-    separator();
-    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe", [this] { printKonten(kStatementEUe); });
-    add(QStringLiteral("Geschäftliche Gegenkonten drucken …"), "printGeschaeft",
-        [this] { printKonten(kStatementBus); });
-    add(QStringLiteral("Private Anteile drucken …"), "printPrivat", [this] { printKonten(kStatementPrv); });
-    add(QStringLiteral("Bilanz drucken …"), "printBilanz", [this] { printKonten(kStatementBil); });
-    add(QStringLiteral("Geldkonten drucken …"), "printGeld", [this] { printKonten(kStatementGld); });
-    add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
-    separator();
+    MenuInserter entries(contextMenu, this);
+    entries.add(QStringLiteral("Neue Kontengruppe"), "newEntry", [this] { newEntry(nullptr); });
+    entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    entries.separator();
+    entries.add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
+    entries.add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
+    entries.add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
+    entries.separator();
+    entries.add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe",
+                [this] { printKonten(kStatementEUe); });
+    entries.add(QStringLiteral("Geschäftliche Gegenkonten drucken …"), "printGeschaeft",
+                [this] { printKonten(kStatementBus); });
+    entries.add(QStringLiteral("Private Anteile drucken …"), "printPrivat", [this] { printKonten(kStatementPrv); });
+    entries.add(QStringLiteral("Bilanz drucken …"), "printBilanz", [this] { printKonten(kStatementBil); });
+    entries.add(QStringLiteral("Geldkonten drucken …"), "printGeld", [this] { printKonten(kStatementGld); });
+    entries.add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
+    entries.separator();
     listWideItems << QStringLiteral("printEUe") << QStringLiteral("printGeschaeft") << QStringLiteral("printPrivat")
                   << QStringLiteral("printBilanz") << QStringLiteral("printGeld") << QStringLiteral("zeitraum");
 }
@@ -352,56 +335,14 @@ void ClProfitList::showInfoline()
     setWindowTitle(titleText());
 }
 
-// ---------------------------------------------------------------- sorting and drag
+// ---------------------------------------------------------------- sorting
 
 void ClProfitList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    saveMarks();
-    const Dict sortDic = profitListRoot();
-    setDicStr(sortDic, QStringLiteral("SortKey"), key);
-    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
-    ClBuchung::adr4c()->setListChanged(true);
-    const int sortKey = gruppeSortKeyOf(key);
-    if (sortKey < 0) {
-        redrawTable();
-        return;
-    }
-    gruppeStore().setSortDescending(!ascending);
-    gruppeStore().sortKontengruppen(sortKey);
-    calcDisp(0);
-}
-
-QStringList ClProfitList::rowMimeTypes() const { return {kProfitMimeType}; }
-
-QMimeData *ClProfitList::rowsMimeData(const QList<qsizetype> &rows) const
-{
-    const Array links = Array::make();
-    for (const qsizetype row : rows)
-        if (const qint64 i = recordIndexOfRow(row); i >= 0)
-            links.append(Value(qint64(gruppeStore().gruppe(i).p_link())));
-    auto *mime = new QMimeData();
-    mime->setData(kProfitMimeType, encodeArchive(Value(links)));
-    return mime;
-}
-
-bool ClProfitList::dropRows(const QMimeData *mime, qsizetype row)
-{
-    if (!mime->hasFormat(kProfitMimeType))
-        return false;
-    if (gruppeStore().sortKey() != kGruppeSortPos) {
-        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
-        return false;
-    }
-    const std::optional<Value> decoded = decodeArchive(mime->data(kProfitMimeType));
-    if (!decoded)
-        return false;
-    QList<qint32> links;
-    for (const Value &v : decoded->toArray().items())
-        links << qint32(v.toLongLong());
-    const qint64 target = row >= 0 && row < numberOfRows() ? recordIndexOfRow(row) : gruppeStore().count();
-    moveGruppenBefore(links, target);
-    calcDisp(0);
-    return true;
+    sortByColumn(profitListRoot(), key, ascending, gruppeSortKeyOf(key), [](int sortKey, bool descending) {
+        gruppeStore().setSortDescending(descending);
+        gruppeStore().sortKontengruppen(sortKey);
+    });
 }
 
 // ---------------------------------------------------------------- record actions
@@ -440,45 +381,21 @@ void ClProfitList::setRecordsChanged(const QList<qint64> &indexes)
 
 void ClProfitList::deleteEntry(QObject *)
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askDelete(marked.size()))
-        return;
-    // Indexes stay: a soft delete moves nothing.
-    for (const qint64 i : marked) {
-        const QString refusal = gruppeDeleteRefusal(i);
-        if (refusal.isEmpty())
-            gruppeStore().deleteKontengruppe(i, true);
-        else
-            errorBox(refusal);
-    }
-    afterChange();
+    if (deleteMarked([](qint64 index) { gruppeStore().deleteKontengruppe(index, true); }, gruppeDeleteRefusal))
+        afterChange();
 }
 
 void ClProfitList::changeColor(const std::optional<QColor> &color)
 {
-    ClProfit &s = gruppeStore();
-    for (const qint64 i : markedIndexes()) {
-        const Dict d = s.gruppeDic(i);
-        if (color && color->isValid())
-            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
-        else
-            d.remove(QStringLiteral("Color"));
-        s.setKontengruppeChanged(i);
-    }
-    model()->refreshAll();
+    colorMarked(color, [](qint64 index) { return gruppeStore().gruppeDic(index); });
     calcDisp(0);
 }
 
 void ClProfitList::setInaktiv()
 {
-    const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?")))
-        return;
-    for (const qint64 i : marked) {
-        setDicBool(gruppeStore().gruppeDic(i), QStringLiteral("Inaktiv"), true);
-        gruppeStore().setKontengruppeChanged(i);
-    }
-    calcDisp(1);
+    if (setMarkedInaktiv(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?"),
+                         [](qint64 index) { return gruppeStore().gruppeDic(index); }))
+        calcDisp(1);
 }
 
 void ClProfitList::showInaktive()

@@ -35,7 +35,7 @@ public:
     std::function<void()> kontenMarked;
 
     // The check box, the stored sort, the figures and the rows.
-    void reload();
+    void reload() override;
     // The figures beside the list and the VAT table.
     void drawValues();
 
@@ -60,10 +60,6 @@ public:
     QString titleText() const;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
-    QStringList rowMimeTypes() const override;
-    QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
-    bool dropRows(const QMimeData *data, qsizetype row) override;
-    Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
 
     // ---- outlets ----
     QCheckBox *showInaktiveBut = nullptr;
@@ -75,7 +71,6 @@ public:
 
 protected:
     void fillDisp() override;
-    void showEvent(QShowEvent *event) override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;

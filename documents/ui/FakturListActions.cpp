@@ -33,6 +33,7 @@
 #include "framework/ui/ClEMailBetreff.h"
 #include "framework/ui/ClListbox.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/MenuInserter.h"
 #include "output/documents/FakturTextExpansion.h"
 
 #include <QAction>
@@ -110,42 +111,39 @@ void FakturListActions::addMenuItems()
     QMenu *menu = list_->contextMenu;
     if (!menu)
         return;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const QString &name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-    };
-    const auto separator = [menu, first] { menu->insertSeparator(first); };
-    add(QStringLiteral("Neues Formular"), QStringLiteral("newEntry"), [this] { newEntry(); });
-    add(QStringLiteral("Neuer Brief"), QStringLiteral("openBriefForm"), [this] { openFormular(true); });
-    add(QStringLiteral("Öffnen"), QStringLiteral("takeEntry"), [this] { takeEntry(); });
-    add(QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
-    add(QStringLiteral("Kopieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
-    add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
-    separator();
-    add(QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), [this] { erledigen(); });
-    add(QStringLiteral("Zusammenfassen …"), QStringLiteral("zusammenfassen"), [this] { zusammenfassen(); });
-    add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), QStringLiteral("setGroup"),
-        [this] { setGroup(); });
-    add(QStringLiteral("Farbe der Formularart …"), QStringLiteral("changeColor"), [this] { changeColor(); });
-    separator();
-    add(QStringLiteral("Stapeldruck"), QStringLiteral("stapeldruck"), [this] { stapelausgabe(FormOutputMode::Print); });
-    add(QStringLiteral("E-Mail mit PDF"), QStringLiteral("emailPDF"), [this] { stapelausgabe(FormOutputMode::MailPdf); });
-    add(QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"),
-        [this] { stapelausgabe(FormOutputMode::MailText); });
-    add(QStringLiteral("Als PDF sichern"), QStringLiteral("savePDF"), [this] { stapelausgabe(FormOutputMode::SavePdf); });
-    add(QStringLiteral("Zahlungen an die Bank übergeben (SEPA) …"), QStringLiteral("sendBankX"),
-        [this] { sendBankX(); });
-    separator();
-    add(QStringLiteral("Faktur Export …"), QStringLiteral("exportFaktur"), [this] { exportCsv(CsvExportKind::Faktur); });
-    add(QStringLiteral("DHL Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
-    add(QStringLiteral("DPD Export …"), QStringLiteral("exportDPD"), [this] { exportCsv(CsvExportKind::Dpd); });
-    separator();
-    add(QStringLiteral("Forderungen / Verbindlichkeiten …"), QStringLiteral("showForderungen"),
-        [this] { showForderungen(); });
-    separator();
+    MenuInserter entries(menu, this);
+    entries.add(QStringLiteral("Neues Formular"), QStringLiteral("newEntry"), [this] { newEntry(); });
+    entries.add(QStringLiteral("Neuer Brief"), QStringLiteral("openBriefForm"), [this] { openFormular(true); });
+    entries.add(QStringLiteral("Öffnen"), QStringLiteral("takeEntry"), [this] { takeEntry(); });
+    entries.add(QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
+    entries.add(QStringLiteral("Kopieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
+    entries.add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    entries.separator();
+    entries.add(QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), [this] { erledigen(); });
+    entries.add(QStringLiteral("Zusammenfassen …"), QStringLiteral("zusammenfassen"), [this] { zusammenfassen(); });
+    entries.add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), QStringLiteral("setGroup"),
+                [this] { setGroup(); });
+    entries.add(QStringLiteral("Farbe der Formularart …"), QStringLiteral("changeColor"), [this] { changeColor(); });
+    entries.separator();
+    entries.add(QStringLiteral("Stapeldruck"), QStringLiteral("stapeldruck"),
+                [this] { stapelausgabe(FormOutputMode::Print); });
+    entries.add(QStringLiteral("E-Mail mit PDF"), QStringLiteral("emailPDF"),
+                [this] { stapelausgabe(FormOutputMode::MailPdf); });
+    entries.add(QStringLiteral("E-Mail als Text"), QStringLiteral("emailText"),
+                [this] { stapelausgabe(FormOutputMode::MailText); });
+    entries.add(QStringLiteral("Als PDF sichern"), QStringLiteral("savePDF"),
+                [this] { stapelausgabe(FormOutputMode::SavePdf); });
+    entries.add(QStringLiteral("Zahlungen an die Bank übergeben (SEPA) …"), QStringLiteral("sendBankX"),
+                [this] { sendBankX(); });
+    entries.separator();
+    entries.add(QStringLiteral("Faktur Export …"), QStringLiteral("exportFaktur"),
+                [this] { exportCsv(CsvExportKind::Faktur); });
+    entries.add(QStringLiteral("DHL Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
+    entries.add(QStringLiteral("DPD Export …"), QStringLiteral("exportDPD"), [this] { exportCsv(CsvExportKind::Dpd); });
+    entries.separator();
+    entries.add(QStringLiteral("Forderungen / Verbindlichkeiten …"), QStringLiteral("showForderungen"),
+                [this] { showForderungen(); });
+    entries.separator();
 }
 
 QList<qint64> FakturListActions::markedIndexes() const

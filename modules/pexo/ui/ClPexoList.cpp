@@ -18,6 +18,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/Panels.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/MenuInserter.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/Dtaus.h"
 #include "modules/pexo/PexoExports.h"
@@ -143,47 +144,42 @@ void ClPexoList::showEvent(QShowEvent *event)
 
 void ClPexoList::addMenuItems()
 {
-    QMenu *menu = contextMenu;
-    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
-        auto *a = new QAction(title, menu);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, action);
-        menu->insertAction(first, a);
-    };
-    add(QStringLiteral("Neue Buchung"), "newEntry", [this] { newEntry(nullptr); });
-    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
-    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
-    menu->insertSeparator(first);
-    add(QStringLiteral("Offene Buchungen des Mitglieds markieren"), "markMemberOpen", [this] { markMemberOpen(); });
-    add(QStringLiteral("Kunde hat gezahlt"), "kundeGezahlt", [this] { kundeGezahlt(); });
-    add(QStringLiteral("Kunde hat gezahlt (DTAUS-Datum) …"), "DTAUSDatumKundeGezahlt",
-        [this] { DTAUSDatumKundeGezahlt(); });
-    add(QStringLiteral("Lieferant bezahlt …"), "lieferantBezahlt", [this] { lieferantBezahlt(); });
-    add(QStringLiteral("In FiBu gebucht"), "gebucht", [this] { gebucht(); });
-    menu->insertSeparator(first);
-    add(QStringLiteral("DTAUS-fähige Buchungen markieren"), "markDTAUS", [this] { markDTAUS(); });
-    add(QStringLiteral("DTAUS-Dateien erstellen …"), "makeDTAUS", [this] { makeDTAUS(); });
-    menu->insertSeparator(first);
-    add(QStringLiteral("Abrechnung drucken …"), "printOverview", [this] { printOverview(); });
-    add(QStringLiteral("Abrechnung als PDF sichern …"), "saveOverviewPdf", [this] { saveOverviewPdf(); });
-    add(QStringLiteral("Abrechnungen als E-Mail senden"), "sendEmail", [this] { sendEmail(); });
-    add(QStringLiteral("Umsätze der Lieferanten exportieren …"), "exportUmsatz", [this] { exportUmsatz(); });
-    add(QStringLiteral("Für Excel exportieren …"), "exportExcel", [this] { exportExcel(); });
-    add(QStringLiteral("Für DZB exportieren …"), "exportDZB", [this] { exportDZB(); });
-    menu->insertSeparator(first);
+    MenuInserter entries(contextMenu, this);
+    entries.add(QStringLiteral("Neue Buchung"), "newEntry", [this] { newEntry(nullptr); });
+    entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    entries.separator();
+    entries.add(QStringLiteral("Offene Buchungen des Mitglieds markieren"), "markMemberOpen",
+                [this] { markMemberOpen(); });
+    entries.add(QStringLiteral("Kunde hat gezahlt"), "kundeGezahlt", [this] { kundeGezahlt(); });
+    entries.add(QStringLiteral("Kunde hat gezahlt (DTAUS-Datum) …"), "DTAUSDatumKundeGezahlt",
+                [this] { DTAUSDatumKundeGezahlt(); });
+    entries.add(QStringLiteral("Lieferant bezahlt …"), "lieferantBezahlt", [this] { lieferantBezahlt(); });
+    entries.add(QStringLiteral("In FiBu gebucht"), "gebucht", [this] { gebucht(); });
+    entries.separator();
+    entries.add(QStringLiteral("DTAUS-fähige Buchungen markieren"), "markDTAUS", [this] { markDTAUS(); });
+    entries.add(QStringLiteral("DTAUS-Dateien erstellen …"), "makeDTAUS", [this] { makeDTAUS(); });
+    entries.separator();
+    entries.add(QStringLiteral("Abrechnung drucken …"), "printOverview", [this] { printOverview(); });
+    entries.add(QStringLiteral("Abrechnung als PDF sichern …"), "saveOverviewPdf", [this] { saveOverviewPdf(); });
+    entries.add(QStringLiteral("Abrechnungen als E-Mail senden"), "sendEmail", [this] { sendEmail(); });
+    entries.add(QStringLiteral("Umsätze der Lieferanten exportieren …"), "exportUmsatz", [this] { exportUmsatz(); });
+    entries.add(QStringLiteral("Für Excel exportieren …"), "exportExcel", [this] { exportExcel(); });
+    entries.add(QStringLiteral("Für DZB exportieren …"), "exportDZB", [this] { exportDZB(); });
+    entries.separator();
     const auto supplier = [](const char *nr) { return pexoLieferantName(QString::fromLatin1(nr)); };
-    add(fmt("%@ Mail importieren …", supplier(kPexoLief80003)), "importMail80003",
-        [this] { importMail(0, QString::fromLatin1(kPexoLief80003)); });
-    add(fmt("%@ Mail importieren …", supplier(kPexoLief81400)), "importMail81400",
-        [this] { importMail(1, QString::fromLatin1(kPexoLief81400)); });
-    add(fmt("%@ Mail importieren …", supplier(kPexoLief81930)), "importMail81930",
-        [this] { importMail(3, QString::fromLatin1(kPexoLief81930)); });
-    add(fmt("%@ importieren …", supplier(kPexoLief81410)), "importCSV81410", [this] { importCSV81410(); });
-    add(fmt("%@ XML-Mail importieren …", supplier(kPexoLief81700)), "importXML81700", [this] { importXML81700(); });
-    menu->insertSeparator(first);
-    add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
-    menu->insertSeparator(first);
+    entries.add(fmt("%@ Mail importieren …", supplier(kPexoLief80003)), "importMail80003",
+                [this] { importMail(0, QString::fromLatin1(kPexoLief80003)); });
+    entries.add(fmt("%@ Mail importieren …", supplier(kPexoLief81400)), "importMail81400",
+                [this] { importMail(1, QString::fromLatin1(kPexoLief81400)); });
+    entries.add(fmt("%@ Mail importieren …", supplier(kPexoLief81930)), "importMail81930",
+                [this] { importMail(3, QString::fromLatin1(kPexoLief81930)); });
+    entries.add(fmt("%@ importieren …", supplier(kPexoLief81410)), "importCSV81410", [this] { importCSV81410(); });
+    entries.add(fmt("%@ XML-Mail importieren …", supplier(kPexoLief81700)), "importXML81700",
+                [this] { importXML81700(); });
+    entries.separator();
+    entries.add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    entries.separator();
 }
 
 bool ClPexoList::validateMenuItem(const QAction *item) const

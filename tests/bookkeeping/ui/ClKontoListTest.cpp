@@ -102,3 +102,19 @@ TEST_F(ClKontoListTest, DeleteMovesAFreeAccountAndRefusesOneInUse)
     EXPECT_EQ(column("Name"), QStringList{"Sparbuch"});
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
+
+TEST_F(ClKontoListTest, InactiveOnlyAfterAskingAndThenHidden)
+{
+    list->markRow(1, false); // Bank
+    const Dict bank = konten().kontoDic(konten().findKontoIdx(kKlBank));
+    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Escape"));
+    list->setInaktiv();
+    EXPECT_FALSE(dicBool(bank, QStringLiteral("Inaktiv")));
+    EXPECT_FALSE(dicBool(bank, QStringLiteral("Changed")));
+    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Ja"));
+    list->setInaktiv();
+    EXPECT_TRUE(dicBool(bank, QStringLiteral("Inaktiv")));
+    EXPECT_TRUE(dicBool(bank, QStringLiteral("Changed")));
+    EXPECT_EQ(column("Name"), QStringList{"Kasse"});
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}

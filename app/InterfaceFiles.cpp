@@ -12,10 +12,12 @@
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClRegel.h"
+#include "bookkeeping/ClProfit.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClKontoList.h"
+#include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/ClDialPhone.h"
@@ -60,9 +62,12 @@
 #include "documents/ui/FakturOutputSetup.h"
 #include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "modules/extras/ui/ExtrasActions.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "modules/pexo/ClPexo.h"
+#include "modules/pexo/ui/ClPexoList.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
@@ -300,10 +305,38 @@ ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchung
     return konten;
 }
 
+// The account groups with the profit and VAT figures, behind the data
+// password: the Option click on a group marks its accounts in the account
+// list and shows their bookings in the journal, where those are shown.
+void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *journal)
+{
+    auto *profit = new ClProfitList();
+    controller->registerWindow(QStringLiteral("Profit"), profit);
+    // Every recalculation of the balances shows in the open window.
+    controller->Profit->redrawList = [profit = QPointer<ClProfitList>(profit)] {
+        if (profit && profit->isVisible()) {
+            profit->calcDisp(0);
+            profit->drawValues();
+        }
+    };
+    profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
+        if (konten && konten->isVisible())
+            konten->calcDisp(0);
+        if (journal && journal->isVisible())
+            journal->setFilter(kBuchFilterMarkedKonten);
+    };
+    // The day journal of the function menu is the account list's output.
+    controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
+        if (konten)
+            konten->printTagesjournal();
+    };
+}
+
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten,
+                       ClPexoList *pexo)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -316,6 +349,7 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
+    wire(pexo, QStringLiteral("Pexo Buchungen drucken/exportieren"), controller->Pexo);
     // The account list's formats sit beside its sort state, apart from the journal's.
     konten->printAction = [controller, konten] {
         controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
@@ -495,13 +529,18 @@ QObjectList buildMain(ClApp &app)
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     const auto bookkeeping = makeBookkeepingWindows(controller);
     ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);
+    makeProfitList(controller, konten, bookkeeping.first);
     // The fixed assets print their own table from the window.
     controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
-    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
+    auto *pexo = new ClPexoList();
+    controller->registerWindow(QStringLiteral("Pexo Buchungen"), pexo);
+    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten, pexo);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.
     installDocumentHooks(*controller);
+    // The trade extras in the document window, header editor and document list.
+    installExtras(controller->Faktur, fakturList);
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
     window->resize(800, 500);

@@ -2,7 +2,8 @@
 // saving and loading "Buchungen", the balance run with the profit and VAT
 // figures, sorting the journal by date, and the journal's rows: all of
 // them, one account's with its running balance, and one key typed into the
-// search (a word of the text, and a number).
+// search (a word of the text, and a number); the profit and VAT figures
+// alone and the profit statement from the figures to its PDF.
 //
 // Afterwards it loads the saved file once more in a fresh process, the way
 // a firm start does, and reports that load's time and peak memory
@@ -18,6 +19,11 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/output/BookkeepingProviders.h"
+#include "bookkeeping/output/ProfitStatements.h"
+#include "output/draw/RowPainter.h"
+#include "output/draw/RowsPdf.h"
+#include "output/engine/OutputState.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -25,8 +31,10 @@
 #include "framework/FirmStores.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -170,6 +178,43 @@ void BM_BalancesAndProfit(benchmark::State &state)
     state.counters["Umsatz"] = double(ClProfit::adr4c()->results.slot[ProfitResults::kUmsatzBrutto]) / 100.0;
 }
 BENCHMARK(BM_BalancesAndProfit)->Unit(benchmark::kMillisecond);
+
+// The profit and VAT figures alone (the balances stand).
+void BM_ProfitFigures(benchmark::State &state)
+{
+    fixture();
+    recalcKonten(true);
+    for (auto _ : state)
+        ClProfit::adr4c()->calcGewinnMwst();
+    state.counters["Gewinn"] = double(ClProfit::adr4c()->results.gewinn()) / 100.0;
+}
+BENCHMARK(BM_ProfitFigures)->Unit(benchmark::kMillisecond);
+
+// The profit statement as the user asks for it: the figures, the rows of
+// the firm's default format and the PDF.
+void BM_ProfitStatementPdf(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    installBookkeepingProviders();
+    g.dataFolder = f.dir.path() + QLatin1Char('/');
+    const QString format = statementFormatPath(kStatementEUe);
+    QDir().mkpath(QFileInfo(format).absolutePath());
+    QFile::remove(format);
+    if (!QFile::copy(QStringLiteral(ORV_DEMO_FORMATS "/Gewinn/") + QFileInfo(format).fileName(), format))
+        state.SkipWithError("no default format");
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        recalcKonten(true);
+        OutputState o;
+        if (!placeStatement(o, kStatementEUe)) {
+            state.SkipWithError("statement not placed");
+            break;
+        }
+        bytes = rowsPdfBytes(o.printData, drawGeometryOf(o), statementFormatName(kStatementEUe)).size();
+    }
+    state.counters["PDF-Bytes"] = double(bytes);
+}
+BENCHMARK(BM_ProfitStatementPdf)->Unit(benchmark::kMillisecond);
 
 void BM_SortByDate(benchmark::State &state)
 {
@@ -321,7 +366,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return loadOnce(QString::fromLocal8Bit(argv[2]));
     }
-    return orv::bench::run<QCoreApplication>(argc, argv, {}, [] {
+    return orv::bench::run<QGuiApplication>(argc, argv, {}, [] {
         const QString journalFile = qEnvironmentVariable("ORV_LEDGER_JOURNAL");
         if (!journalFile.isEmpty()) {
             fixture();

@@ -14,8 +14,28 @@
 #include "framework/RecordStore.h"
 
 #include <array>
+#include <functional>
 
 namespace orv {
+
+// The sort keys of the group table (the group window's columns).
+enum GruppeSortKey : int {
+    kGruppeSortTyp = 0,
+    kGruppeSortChangeTime = 1,
+    kGruppeSortNr = 2,
+    kGruppeSortSumme = 3,
+    kGruppeSortName = 4,
+    kGruppeSortAktiva = 5,
+    kGruppeSortPassiva = 6,
+    kGruppeSortSoll = 7,
+    kGruppeSortHaben = 8,
+    kGruppeSortSollPriv = 9,
+    kGruppeSortHabenPriv = 10,
+    kGruppeSortRemark = 11,
+    kGruppeSortPos = 12,
+};
+// The key of a column identifier of the group window; -1 for none.
+int gruppeSortKeyOf(const QString &ident);
 
 using GruppeRecords =
     FixedTable<KontengruppeStruct, &KontengruppeStruct::pDicIdx, &KontengruppeStruct::setPDicIdx,
@@ -78,10 +98,22 @@ public:
     // none, after the box when tell is set.
     qint64 kontengruppeIdxForNr(qint32 number, bool tell, qint64 excludeIndex) const;
 
+    // ---- sorting (GruppeSort.cpp) ----
+    // Below 0 when a sorts before b by the table's key and direction (the
+    // position always ascending), then by the display slot.
+    int cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStruct &b) const;
+    // Sorts the table by the key; the direction is the table's own.
+    void sortKontengruppen(int key);
+    void setSortDescending(bool descending);
+    int sortKey() const;
+
     // The profit and VAT figures of the period, the counter accounts'
     // period sums and VAT, the counter groups' shares (ProfitFigures.cpp).
     void calcGewinnMwst();
     ProfitResults results;
+    // After every recalculation: the group window's rows and figures (set
+    // by the wiring; the window redraws only while it is shown).
+    std::function<void()> redrawList;
     // The money groups' sums from the accounts' balances (after each
     // balance run).
     void calcGeldGruppen();

@@ -5,7 +5,9 @@
 // dictionary the record's index field names. This view gives the count,
 // the records, their dictionaries, appending, removing (with the
 // dictionary indexes of the records behind renumbered) and the highest
-// Link count; the stores build their operations on it.
+// Link count; the stores build their operations on it. A table whose
+// records carry no Link passes no Link getter and never asks for the
+// highest Link count.
 
 #include "core/record/Value.h"
 #include "core/recordfile/StoreDesc.h"
@@ -23,7 +25,8 @@ namespace orv {
 // left (another station's Links would follow): -1.
 qint64 nextTableLink(qint64 highest, const QString &exhaustedText);
 
-template <class R, qint32 (R::*GetDic)() const, void (R::*SetDic)(qint32), qint32 (R::*GetLink)() const>
+template <class R, qint32 (R::*GetDic)() const, void (R::*SetDic)(qint32),
+          qint32 (R::*GetLink)() const = nullptr>
 class FixedTable {
 public:
     FixedTable(RecordStore &file, int fileSlot, Array dics) : file_(file), slot_(fileSlot), dics_(std::move(dics)) {}

@@ -19,7 +19,10 @@ void recalcKonten(bool)
     // a small firm's bookings, so the figures are always kept current.
     ++recalcCount;
     ClKonto::adr4c()->calcKontoSalden(DayNumber(prefLong(QStringLiteral("TimeEnd"), kOpenEndDay)));
-    ClProfit::adr4c()->calcGewinnMwst();
+    ClProfit &gruppen = *ClProfit::adr4c();
+    gruppen.calcGewinnMwst();
+    if (gruppen.redrawList)
+        gruppen.redrawList();
 }
 
 int recalcKontenCount() { return recalcCount; }

@@ -124,4 +124,16 @@ Dict getPersAdrDic(const Dict &person, qsizetype *index)
     return person;
 }
 
+QString contactStatusText(qint64 status)
+{
+    static const char *const texts[] = {
+        "",         "Interessent", "Angebot", "Auftrag",        "Bestätigung", "Lieferschein",
+        "Rechnung", "Erinnerung",  "Mahnung", "Letzte Mahnung", "Gesperrt"};
+    if (status >= -2 && status <= 8)
+        return QString::fromUtf8(texts[status + 2]);
+    if (status >= 9 && status <= 13)
+        return {};
+    return QStringLiteral("Datensatz defekt");
+}
+
 } // namespace orv

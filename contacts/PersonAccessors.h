@@ -67,4 +67,8 @@ qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defa
 // index outside the entries becomes 0.
 Dict getPersAdrDic(const Dict &person, qsizetype *index);
 
+// The name of a contact's status ("RechStatus": -1 "Interessent" to 8
+// "Gesperrt"); empty for -2 (none) and the kinds 9 to 13.
+QString contactStatusText(qint64 status);
+
 } // namespace orv

@@ -184,6 +184,8 @@ public:
     ClFormular *newFormularForMarked(int kind);
     // The front-most visible document window, or null.
     std::function<QWidget *()> frontDocumentWindow;
+    // The day journal of the cash account (the account list's output).
+    std::function<void()> tagesjournalAction;
 
     // ---- Pictures (OptimizePics.cpp) and the data mail (DataMail.cpp)
     void optimizePics();

@@ -149,6 +149,17 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"dhlAbsenderPLZField", "DHLAbsenderPLZ", K::Text, 0, PrefStore::NoStore},
         {"dhlAbsenderOrtField", "DHLAbsenderOrt", K::Text, 0, PrefStore::NoStore},
         {"dhlAbrechnungsnummerField", "DHLAbrechnungsnummer", K::Text, 0, PrefStore::NoStore},
+        // the bicycle-trade module: DTAUS sender, statement mails, supplier names
+        {"pexoDTAUSNameField", "PexoDTAUSName", K::Text, 0, PrefStore::NoStore},
+        {"pexoDTAUSBLZField", "PexoDTAUSBLZ", K::Text, 0, PrefStore::NoStore},
+        {"pexoDTAUSKontoField", "PexoDTAUSKonto", K::Text, 0, PrefStore::NoStore},
+        {"pexoEmailSignaturField", "PexoEmailSignatur", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName80003Field", "PexoLieferantName80003", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName81400Field", "PexoLieferantName81400", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName81410Field", "PexoLieferantName81410", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName81500Field", "PexoLieferantName81500", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName81700Field", "PexoLieferantName81700", K::Text, 0, PrefStore::NoStore},
+        {"pexoLieferantName81930Field", "PexoLieferantName81930", K::Text, 0, PrefStore::NoStore},
         // numbering
         {"BuchNr1NewYearCheck", "BuchNr1NewYear", K::Check, 1},
         {"nextBuchNrField", "NextBuchNr", K::Integer, 1},
@@ -340,6 +351,20 @@ void ClOrViPrefs::buildDocumentPages()
           std::pair{"dhlAbsenderName3Field", "Absender Name 3:"},
           std::pair{"dhlAbsenderStrasseField", "Straße und Hausnummer:"}, std::pair{"dhlAbsenderPLZField", "PLZ:"},
           std::pair{"dhlAbsenderOrtField", "Ort:"}, std::pair{"dhlAbrechnungsnummerField", "DHL-Abrechnungsnummer:"}})
+        addControl(form, QString::fromUtf8(label), controlNamed(name));
+
+    form = addPage(QStringLiteral("Radhandel"));
+    for (const auto &[name, label] :
+         {std::pair{"pexoDTAUSNameField", "DTAUS-Absender (Kontoinhaber):"},
+          std::pair{"pexoDTAUSBLZField", "DTAUS-Bankleitzahl (8 Ziffern):"},
+          std::pair{"pexoDTAUSKontoField", "DTAUS-Kontonummer (bis 10 Ziffern):"},
+          std::pair{"pexoEmailSignaturField", "Signatur der Abrechnungs-Mails:"},
+          std::pair{"pexoLieferantName80003Field", "Name des Lieferanten 80003:"},
+          std::pair{"pexoLieferantName81400Field", "Name des Lieferanten 81400:"},
+          std::pair{"pexoLieferantName81410Field", "Name des Lieferanten 81410:"},
+          std::pair{"pexoLieferantName81500Field", "Name des Lieferanten 81500:"},
+          std::pair{"pexoLieferantName81700Field", "Name des Lieferanten 81700:"},
+          std::pair{"pexoLieferantName81930Field", "Name des Lieferanten 81930:"}})
         addControl(form, QString::fromUtf8(label), controlNamed(name));
 
     form = addPage(QStringLiteral("Nummern"));

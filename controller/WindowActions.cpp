@@ -170,7 +170,18 @@ void ClOrVi::preferences()
     }
     OrViPrefs->openPreferences();
 }
-void ClOrVi::tagesjournal() { windowMissing(QStringLiteral("Tagesjournal")); }
+void ClOrVi::tagesjournal()
+{
+    if (!tagesjournalAction) {
+        windowMissing(QStringLiteral("Tagesjournal"));
+        return;
+    }
+    if (dicBool(secData, QStringLiteral("BuchOnlyWithPW")) && !checkPassword(false)) {
+        errorBox(QStringLiteral("|Dieses Fenster kann nur mit Passwort geöffnet werden"));
+        return;
+    }
+    tagesjournalAction();
+}
 
 void ClOrVi::setFormular(ClFormular *w)
 {

@@ -57,6 +57,22 @@ DayNumber handoverDay(const FaktStruct &r)
 
 } // namespace
 
+bool bicValid(const QString &text)
+{
+    QString bic = text.toUpper();
+    bic.remove(QLatin1Char(' '));
+    if (bic.size() != 8 && bic.size() != 11)
+        return false;
+    for (qsizetype i = 0; i < bic.size(); ++i) {
+        const char16_t u = bic.at(i).unicode();
+        const bool letter = u >= u'A' && u <= u'Z';
+        const bool digit = u >= u'0' && u <= u'9';
+        if (i < 6 ? !letter : !(letter || digit))
+            return false;
+    }
+    return true;
+}
+
 bool ibanValid(const QString &text)
 {
     QString iban = text.toUpper();

@@ -18,6 +18,10 @@ class ClFaktur;
 
 // Blanks are ignored and letters may be small.
 bool ibanValid(const QString &iban);
+// A business identifier code (BIC): four letters of the bank, two of the
+// country, two letters or digits of the place and an optional branch of
+// three. Blanks are ignored and letters may be small.
+bool bicValid(const QString &bic);
 // A SEPA creditor identifier ("DE98ZZZ09999999999"): country, check
 // digits, business code, national id.
 bool creditorIdValid(const QString &id);

@@ -1,6 +1,7 @@
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 
 #include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ProfitListActions.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
@@ -113,6 +114,15 @@ bool ClEditKontengruppe::collectData()
     stored.setMark(mark);
     s.setKontengruppeChanged(edit_pos);
     crc = gruppeDigest(stored);
+    // A new number or name takes the group to its place in the table the
+    // user sorted; a table never sorted keeps the user's order.
+    if (dicHas(profitListRoot(), QStringLiteral("SortKey"))) {
+        const qint32 link = stored.p_link();
+        s.sortKontengruppen(s.sortKey());
+        for (qint64 i = 0, n = s.count(); i < n; ++i)
+            if (s.gruppe(i).p_link() == link)
+                edit_pos = i;
+    }
     return false;
 }
 

@@ -6,6 +6,9 @@
 #include "bookkeeping/ClRegel.h"
 #include "bookkeeping/Konten.h"
 #include "bookkeeping/KontoListActions.h"
+#include "bookkeeping/KontoTabelle.h"
+#include "bookkeeping/output/KontoOutputs.h"
+#include "bookkeeping/ui/ClPerformance.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "bookkeeping/ui/ClEditKonto.h"
 #include "core/Globals.h"
@@ -18,8 +21,10 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
+#include "core/files/TextFile.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
+#include "core/ui/Panels.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
 #include "framework/ui/ClTableView.h"
@@ -64,7 +69,9 @@ ClKontoList::ClKontoList(QWidget *parent) : ClBookkeepingList(parent)
     awakeFromNib();
 }
 
-ClKontoList::~ClKontoList() = default;
+ClKontoList::~ClKontoList() { delete performance_; }
+
+ClPerformance *ClKontoList::performance() const { return performance_; }
 
 bool ClKontoList::geldTab() const { return prefBool(QStringLiteral("ShowGeldkonten"), true); }
 
@@ -130,18 +137,41 @@ void ClKontoList::addMenuItems()
     });
     add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
     add(QStringLiteral("Drucken/Exportieren …"), "print", [this] { print(nullptr); });
+    auto *outputs = new QMenu(QStringLiteral("Ausgabe"), menu);
+    outputs->setObjectName(QStringLiteral("outputMenu"));
+    outputs->menuAction()->setObjectName(QStringLiteral("outputMenuItem"));
+    for (int mode = kListeGeldkonten; mode <= kListeMwstAusgaben; ++mode) {
+        QAction *a = outputs->addAction(kontoListTitle(mode) + QStringLiteral(" …"));
+        a->setObjectName(QStringLiteral("printKonten%1").arg(mode));
+        a->setData(mode);
+        connect(a, &QAction::triggered, this, [this, mode] { printListe(mode); });
+    }
+    menu->insertMenu(first, outputs);
+    connect(outputs, &QMenu::aboutToShow, this, [this, outputs] {
+        for (QAction *a : outputs->actions())
+            a->setEnabled(validateMenuItem(a));
+    });
+    add(QStringLiteral("Buchungen der markierten Konten drucken …"), "printBuchungen", [this] { printBuchungen(); });
+    add(QStringLiteral("Jahrestabelle exportieren …"), "exportTabelle", [this] { exportTabelle(); });
+    add(QStringLiteral("Performance der Depots …"), "performance", [this] { openPerformance(); });
     if (g.master)
         add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
             [this] { toggleHiddenKonten(); });
     separator();
     listWideItems << QStringLiteral("zeitraum") << QStringLiteral("toggleHiddenKonten")
-                  << QStringLiteral("groupMenuItem");
+                  << QStringLiteral("groupMenuItem") << QStringLiteral("outputMenuItem")
+                  << QStringLiteral("performance");
 }
 
 bool ClKontoList::validateMenuItem(const QAction *item) const
 {
     if (listWideItems.contains(item->objectName()))
         return true;
+    // The overviews and VAT lists need no selection; the bookings of the
+    // marked accounts only go with the tab's kind.
+    if (const int mode = item->data().toInt(); item->objectName().startsWith(QLatin1String("printKonten")))
+        return (mode != kListeBuchungenGeld || geldTab()) && (mode != kListeBuchungenGegen || !geldTab()) &&
+               (mode < kListeBuchungenGeld || mode > kListeBuchungenGegen || !selectedRows().isEmpty());
     return !selectedRows().isEmpty();
 }
 
@@ -641,6 +671,68 @@ void ClKontoList::singleClick(QMouseEvent *event)
     const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
     if (gesture && listView()->indexAt(event->position().toPoint()).row() >= 0 && showBuchungenOfMarked)
         showBuchungenOfMarked();
+}
+
+// ---------------------------------------------------------------- outputs
+
+int ClKontoList::printListe(int mode)
+{
+    if (mode == kListeTagesjournal)
+        return printTagesjournal();
+    recalcKonten(false);
+    const QList<qint64> marked = markedIndexes();
+    const BookkeepingOutput::Result result = output.run(
+        kontoListTitle(mode), true, [mode, marked](OutputState &o) { return placeKontoListe(o, mode, marked); });
+    calcDisp(0);
+    return result == BookkeepingOutput::Failed ? -1 : 0;
+}
+
+int ClKontoList::printBuchungen()
+{
+    return printListe(geldTab() ? kListeBuchungenGeld : kListeBuchungenGegen);
+}
+
+int ClKontoList::printTagesjournal()
+{
+    const ClKonto &k = kontoStore();
+    const qint64 konto = k.count() > 0 ? k.kontoIdxForNumber(1000, true, -1) : -1;
+    qint64 start = g.date, end = g.date, kind = kPeriodDefined, year = yearOfDayNumber(g.date);
+    if (!choosePeriod(&start, &end, &kind, &year, false, false))
+        return 0;
+    const BookkeepingOutput::Result result =
+        output.run(kontoListTitle(kListeTagesjournal), true, [konto, start, end](OutputState &o) {
+            return placeTagesjournal(o, konto, DayNumber(start), DayNumber(end));
+        });
+    return result == BookkeepingOutput::Failed ? -1 : 0;
+}
+
+void ClKontoList::exportTabelle()
+{
+    qint64 start = prefLong(QStringLiteral("TimeStart"), 0), end = prefLong(QStringLiteral("TimeEnd"), 0);
+    qint64 kind = prefLong(QStringLiteral("Zeitraum"), 0), year = prefLong(QStringLiteral("AktJahr"), 0);
+    if (!choosePeriod(&start, &end, &kind, &year, true, false))
+        return;
+    const std::optional<QString> path = savePanel(QStringLiteral("LastTabelleDirectory"),
+                                                  QStringLiteral("Tabelle sichern"), QStringLiteral("OrVi Tabelle"),
+                                                  QStringLiteral("txt"), QString(), QString());
+    if (!path) {
+        recalcKonten(false);
+        return;
+    }
+    const QString text =
+        kontoJahresTabelle(markedIndexes(), geldTab(), yearOfDayNumber(DayNumber(start)), yearOfDayNumber(DayNumber(end)));
+    writeText(text, *path, 0);
+    calcDisp(0);
+}
+
+void ClKontoList::openPerformance()
+{
+    if (!performance_)
+        performance_ = new ClPerformance();
+    performance_->show();
+    performance_->raise();
+    performance_->calcPerformance();
+    redrawTable();
 }
 
 } // namespace orv

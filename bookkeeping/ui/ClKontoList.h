@@ -10,14 +10,18 @@
 // journal and the output comes through the hooks below, set at start-up.
 
 #include "core/money/Money.h"
+#include "bookkeeping/ui/BookkeepingOutput.h"
 #include "bookkeeping/ui/ClBookkeepingList.h"
 
+#include <QPointer>
 #include <functional>
 
 class QCheckBox;
 class QMenu;
 
 namespace orv {
+
+class ClPerformance;
 
 class ClKontoList : public ClBookkeepingList {
     Q_OBJECT
@@ -52,6 +56,21 @@ public:
     void zeitraum();
     void setKontengruppe(qint64 groupIndex);
     void toggleHiddenKonten();
+    // The account outputs by mode (the list formats of "Formate/Konten", 7
+    // the day journal of account 1000): 0 done or cancelled, -1 when the
+    // format or the file was not there.
+    int printListe(int mode);
+    // The bookings of the marked accounts of the tab (modes 3 and 4).
+    int printBuchungen();
+    // The day journal: the period dialog on today, then the output.
+    int printTagesjournal();
+    // The yearly table of the marked accounts as a tab-separated file.
+    void exportTabelle();
+    // The performance window of the securities deposits.
+    void openPerformance();
+    ClPerformance *performance() const;
+    BookkeepingOutput output;
+
     // The group menu's entries for the present tab.
     void fillGroupMenu(QMenu *menu);
     // The group editor on the first marked account's group, or on a new group.
@@ -94,6 +113,7 @@ private:
 
     Amount dispSum_ = 0;
     QWidget *checkBoxes_ = nullptr;
+    QPointer<ClPerformance> performance_;
 };
 
 } // namespace orv

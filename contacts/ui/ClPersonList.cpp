@@ -37,18 +37,6 @@ namespace {
 
 using reckey::kLink;
 
-QString statusText(qint64 status)
-{
-    static const char *const texts[] = {
-        "",         "Interessent", "Angebot", "Auftrag",        "Bestätigung", "Lieferschein",
-        "Rechnung", "Erinnerung",  "Mahnung", "Letzte Mahnung", "Gesperrt"};
-    if (status >= -2 && status <= 8)
-        return QString::fromUtf8(texts[status + 2]);
-    if (status >= 9 && status <= 13)
-        return {};
-    return QStringLiteral("Datensatz defekt");
-}
-
 const QString kGroupIdxSet = QStringLiteral("GroupIdxSet");
 
 bool inGroup(const Dict &person, qint64 groupLink)
@@ -336,7 +324,7 @@ QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
     if (ident == QLatin1String("Name2"))
         return getPersName2(p, 0);
     if (ident == QLatin1String("Status"))
-        return statusText(dicLong(p, QStringLiteral("RechStatus")));
+        return contactStatusText(dicLong(p, QStringLiteral("RechStatus")));
     if (ident == QLatin1String("Gruppe"))
         return groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200).text;
     if (ident == QLatin1String("Bemerk1") || ident == QLatin1String("Bemerk2") || ident == QLatin1String("Nr"))

@@ -225,7 +225,12 @@ void ClEditArtikelAnzahl::buildFields()
     articleButton->setObjectName(QStringLiteral("stammdatenButton"));
     articleButton->setAutoDefault(false);
     connect(articleButton, &QPushButton::clicked, this, [this] { stammdaten(); });
+    editVostekBut = new QPushButton(QStringLiteral("Reisedaten …"), this);
+    editVostekBut->setObjectName(QStringLiteral("editVostekBut"));
+    editVostekBut->setAutoDefault(false);
+    connect(editVostekBut, &QPushButton::clicked, this, [this] { editVostek(); });
     bottom->addWidget(bemerkField, 1);
+    bottom->addWidget(editVostekBut);
     bottom->addWidget(articleButton);
     fields()->addLayout(bottom);
 }
@@ -530,6 +535,14 @@ void ClEditArtikelAnzahl::stammdaten()
     if (again)
         artklDic = again;
     showArticleFigures();
+}
+
+void ClEditArtikelAnzahl::editVostek()
+{
+    // The fields go straight into the line; Cancel of this editor puts
+    // them back with the rest of the line.
+    if (formularHooks().editVostek)
+        formularHooks().editVostek(aktDic);
 }
 
 // ---------------------------------------------------------------- storing

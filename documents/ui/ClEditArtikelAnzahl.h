@@ -51,6 +51,8 @@ public:
     void changeInfotext(int index);
     void calcZinsen();
     void stammdaten();
+    // The travel fields of the line in their own small window.
+    void editVostek();
     // 0 when the line was stored; otherwise the dialog stays open.
     int collectData();
     void ok() override;
@@ -93,6 +95,7 @@ public:
     QLabel *preiseinheitField = nullptr;
     QLabel *imageView = nullptr;
     QLineEdit *bemerkField = nullptr;
+    QPushButton *editVostekBut = nullptr;
 
 private:
     void buildFields();

@@ -20,6 +20,7 @@
 #include "documents/FakturHeader.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
+#include "documents/StatusMailTitles.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/FakturOutput.h"
 #include "framework/ui/ClAnhangBox.h"
@@ -37,7 +38,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextEdit>
 
 namespace orv {
@@ -53,6 +56,14 @@ const QString kOpenDialog = QStringLiteral("OpenDialog");
 const char *const kKindPrefix[ClEditFaktur::kKinds] = {"angebot", "auftrag",    "confirm", "liefer",    "rechnung",
                                                        "mahn1",   "mahn2",      "mahn3",   "einkauf",   "gutschrift",
                                                        "brief",   "formart12", "formart13"};
+
+// The dictionary keys of the status e-mails' own dates (templates 0 and 2
+// stamp the dates of kinds 0 and 2) and their pickers' names.
+const char *const kWetlinDateKeys[ClEditFaktur::kWetlinTemplates] = {
+    nullptr, "AngebotRemindDate", nullptr, "ZahlungDate", "FreigabemusterDate", "ProduktionsfreigabeDate",
+    "DateinutzungDate", "DateifreigabeDate"};
+
+QString wetlinDateKey(int index) { return QString::fromLatin1(kWetlinDateKeys[index]); }
 
 QByteArray digestOf(const FaktStruct &r) { return md5OfData(QByteArray(r.bytes(), faktfield::kSize)); }
 
@@ -101,6 +112,12 @@ Date midnightOf(DayNumber day)
 }
 
 } // namespace
+
+EditFakturHooks &editFakturHooks()
+{
+    static EditFakturHooks hooks;
+    return hooks;
+}
 
 ClEditFaktur::ClEditFaktur(ClFaktur *store, QWidget *parent) : ClDialog(QStringLiteral("EditFaktur"), parent), store_(store)
 {
@@ -225,6 +242,7 @@ void ClEditFaktur::buildFields()
     }
     fields()->addLayout(columns);
     fields()->addWidget(flags);
+    buildWetlinBox();
     textView = new QTextEdit(this);
     textView->setObjectName(QStringLiteral("textView"));
     textView->setMinimumHeight(80);
@@ -332,9 +350,72 @@ void ClEditFaktur::setFields()
         fertigDate->setDateValue(dicDate(d, QStringLiteral("FertigBisDate")));
     else
         fertigDate->setDayNumber(0);
+    for (int i = 0; i < kWetlinTemplates; ++i)
+        if (kWetlinDateKeys[i]) {
+            if (dicHas(d, wetlinDateKey(i)))
+                wetlinDates[size_t(i)]->setDateValue(dicDate(d, wetlinDateKey(i)));
+            else
+                wetlinDates[size_t(i)]->setDayNumber(0);
+        }
     bemerkField->setFocus();
     setWindowTitle(fmt("%@ %@", kindName(store_->formArtArray(), last.fStatus()), store_->faktNrText(edit_pos)));
     filling_ = false;
+}
+
+void ClEditFaktur::buildWetlinBox()
+{
+    wetlinBox = new QGroupBox(QStringLiteral("Status-E-Mails"), this);
+    wetlinBox->setObjectName(QStringLiteral("wetlinBox"));
+    auto *grid = new QGridLayout(wetlinBox);
+    auto *button = new QToolButton(wetlinBox);
+    button->setObjectName(QStringLiteral("wetlinButton"));
+    button->setText(QStringLiteral("E-Mail senden"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    wetlinMenu = new QMenu(button);
+    wetlinMenu->setObjectName(QStringLiteral("wetlinMenu"));
+    QMenu *editMenu = nullptr;
+    for (int tag : {0, 1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105, 106, 107}) {
+        const QString title = statusMailTitle(tag % 100);
+        if (tag == 100)
+            editMenu = wetlinMenu->addMenu(QStringLiteral("E-Mail-Texte bearbeiten"));
+        QAction *item = (tag < 100 ? wetlinMenu : editMenu)->addAction(tag < 100 ? title : title + QStringLiteral(" …"));
+        item->setObjectName(QStringLiteral("wetlinEmail%1").arg(tag));
+        connect(item, &QAction::triggered, this, [this, tag] { wetlinEmail(tag); });
+    }
+    button->setMenu(wetlinMenu);
+    grid->addWidget(button, 0, 0);
+    int cell = 0;
+    for (int i = 0; i < kWetlinTemplates; ++i) {
+        if (!kWetlinDateKeys[i]) {
+            wetlinDates[size_t(i)] = date_tab[size_t(i)];
+            continue;
+        }
+        QString name = wetlinDateKey(i);
+        name[0] = name[0].toLower();
+        wetlinDates[size_t(i)] = datePicker(name, nullptr, wetlinBox);
+        const int row = 1 + cell / 3, column = (cell % 3) * 2;
+        grid->addWidget(new QLabel(statusMailTitle(i), wetlinBox), row, column);
+        grid->addWidget(wetlinDates[size_t(i)], row, column + 1);
+        ++cell;
+    }
+    fields()->addWidget(wetlinBox);
+}
+
+void ClEditFaktur::wetlinEmail(int tag)
+{
+    if (editFakturHooks().wetlinEmail)
+        editFakturHooks().wetlinEmail(*this, tag);
+}
+
+void ClEditFaktur::stampWetlinDate(int index)
+{
+    if (index < 0 || index >= kWetlinTemplates)
+        return;
+    wetlinDates[size_t(index)]->setDayNumber(todayDayNumber());
+    if (!kWetlinDateKeys[index]) {
+        check_tab[size_t(index)]->setChecked(true);
+        wetlinDates[size_t(index)]->setVisible(true);
+    }
 }
 
 void ClEditFaktur::showDates()
@@ -487,6 +568,16 @@ void ClEditFaktur::readFields()
         setDicDate(d, QStringLiteral("FertigBisDate"), fertigDate->dateValue());
     else
         d.remove(QStringLiteral("FertigBisDate"));
+    for (int i = 0; i < kWetlinTemplates; ++i)
+        if (kWetlinDateKeys[i]) {
+            // An unchanged day keeps its stored time, so that an untouched
+            // editor saves nothing.
+            const DayNumber day = wetlinDates[size_t(i)]->dayNumber();
+            if (day == 0)
+                d.remove(wetlinDateKey(i));
+            else if (!dicHas(d, wetlinDateKey(i)) || dayNumberOfDate(dicDate(d, wetlinDateKey(i))) != day)
+                setDicDate(d, wetlinDateKey(i), wetlinDates[size_t(i)]->dateValue());
+        }
 }
 
 int ClEditFaktur::collectData()

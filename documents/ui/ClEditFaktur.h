@@ -10,6 +10,7 @@
 // "Kopf bearbeiten …") through editFakturHeader.
 
 #include "documents/FaktStruct.h"
+#include "documents/StatusMailTitles.h"
 #include "framework/ui/ClDialog.h"
 
 #include <array>
@@ -20,6 +21,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTextEdit;
 
@@ -85,8 +87,24 @@ public:
     QPushButton *anhangButton = nullptr;
     QComboBox *calNamePopup = nullptr;
 
+    // ---- status e-mails ----
+    // The template menu (items "wetlinEmail<tag>": 0-7 send, 100-107 edit
+    // template tag - 100) and the date each template stamps: those of
+    // templates 0 and 2 are the pickers of the quote and the order
+    // confirmation, the others are kept in the document dictionary.
+    static constexpr int kWetlinTemplates = kStatusMailCount;
+    QGroupBox *wetlinBox = nullptr;
+    QMenu *wetlinMenu = nullptr;
+    std::array<ClMyDatePicker *, kWetlinTemplates> wetlinDates{};
+    // Chooses a template's menu item (the hook sends or edits it).
+    void wetlinEmail(int tag);
+    // Sets the template's date field to today and shows it.
+    void stampWetlinDate(int index);
+    Dict editedDic() const { return aktDic; }
+
 private:
     void buildFields();
+    void buildWetlinBox();
     void setFields();
     void showDates();
     void showAnhangCount();
@@ -96,6 +114,14 @@ private:
     qint64 edit_pos = -1;
     bool filling_ = false;
 };
+
+// What the header editor reaches in the trade extras: the status e-mail
+// of a template (tags 0-7) and the editor of a template (100-107).
+// Installed by the entry point.
+struct EditFakturHooks {
+    std::function<void(ClEditFaktur &editor, int tag)> wetlinEmail;
+};
+EditFakturHooks &editFakturHooks();
 
 // The header editor on the document, walking on with Next and Previous
 // through the list's rows (marking the row it goes to); the list may be

@@ -210,6 +210,8 @@ void ClFormular::buildWindow()
                   [this] { saveXRechnung(); });
     addMenuAction(actionMenu, QStringLiteral("Vorschau XRechnung.xml"), QStringLiteral("xRechnungVorschau"), this,
                   [this] { xRechnungVorschau(); });
+    addMenuAction(actionMenu, QStringLiteral("QR-Code-Text (SEPA) in die Zwischenablage"),
+                  QStringLiteral("sepaQRCodeMenuItem"), this, [this] { sepaQRCode(); });
     actionMenu->addSeparator();
     addMenuAction(actionMenu, QStringLiteral("Kopieren"), QStringLiteral("copy"), this, [this] { copy(); });
     addMenuAction(actionMenu, QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), this,
@@ -259,6 +261,24 @@ void ClFormular::buildWindow()
     mail->setToolTip(QStringLiteral("Formular als E-Mail mit PDF verschicken"));
     connect(mail, &QAction::triggered, this, [this] { output(FormOutputMode::MailPdf); });
     resize(700, 900);
+}
+
+void ClFormular::sepaQRCode()
+{
+    if (formularHooks().sepaQRCode)
+        formularHooks().sepaQRCode(*this);
+}
+
+void ClFormular::voucherPrint()
+{
+    if (formularHooks().voucherCreate)
+        formularHooks().voucherCreate(*this, false);
+}
+
+void ClFormular::voucherMail()
+{
+    if (formularHooks().voucherCreate)
+        formularHooks().voucherCreate(*this, true);
 }
 
 const PrintData &ClFormular::printData() const { return model_->rows(); }

@@ -48,6 +48,12 @@ struct FormularHooks {
     std::function<Dict()> markedArticle;
     // Opens the window of another document (the purchase orders made here).
     std::function<void(qint64 fPos)> openFaktur;
+    // The trade extras: the document's payment code on the clipboard, the
+    // vouchers of the selected lines (printed or mailed), the travel fields
+    // of a line (true when confirmed).
+    std::function<void(ClFormular &window)> sepaQRCode;
+    std::function<void(ClFormular &window, bool mail)> voucherCreate;
+    std::function<bool(const Dict &line)> editVostek;
 };
 FormularHooks &formularHooks();
 // The line editor for the program: the store's editor of new lines, the
@@ -119,6 +125,11 @@ public:
     void copy();
     void erledigen();
     void duplizieren();
+    // The payment code of the invoice as text on the clipboard.
+    void sepaQRCode();
+    // One voucher page per selected line, printed or mailed.
+    void voucherPrint();
+    void voucherMail();
 
     ClGraphic *previewWindow() const { return preview_; }
 

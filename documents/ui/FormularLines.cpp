@@ -66,6 +66,11 @@ void ClFormular::buildLineMenu(QMenu *actionMenu)
                [this] { addLager(); });
     lineAction(lineMenu, QStringLiteral("Bestellungen erzeugen"), QStringLiteral("erzeugeBestellungen"), this,
                [this] { erzeugeBestellungen(); });
+    lineMenu->addSeparator();
+    lineAction(lineMenu, QStringLiteral("Voucher mailen"), QStringLiteral("voucherMail"), this,
+               [this] { voucherMail(); });
+    lineAction(lineMenu, QStringLiteral("Voucher drucken"), QStringLiteral("voucherPrint"), this,
+               [this] { voucherPrint(); });
     connect(lineMenu, &QMenu::aboutToShow, this, [this] { validateLineMenu(); });
     actionMenu->addSeparator();
     actionMenu->addMenu(lineMenu);
@@ -81,7 +86,8 @@ void ClFormular::validateLineMenu()
         if (name == QStringLiteral("lieferbarkeit"))
             action->setEnabled(fakt().fStatus() <= kLetzteMahnung);
         else if (name == QStringLiteral("editEntry") || name == QStringLiteral("deleteEntry") ||
-                 name == QStringLiteral("erzeugeBestellungen") || name == QStringLiteral("artikelErsetzen"))
+                 name == QStringLiteral("erzeugeBestellungen") || name == QStringLiteral("artikelErsetzen") ||
+                 name == QStringLiteral("voucherMail") || name == QStringLiteral("voucherPrint"))
             action->setEnabled(selected);
     }
 }

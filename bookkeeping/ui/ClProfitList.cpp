@@ -1,0 +1,515 @@
+#include "bookkeeping/ui/ClProfitList.h"
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/Konten.h"
+#include "bookkeeping/ProfitListActions.h"
+#include "bookkeeping/ui/ClEditKontengruppe.h"
+#include "core/Globals.h"
+#include "core/archive/Archive.h"
+#include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
+#include "core/money/Currency.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/Format.h"
+#include "core/time/Period.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/ColorConvert.h"
+#include "framework/ui/EditorFields.h"
+#include "framework/ui/ListTableModel.h"
+#include "framework/ui/MarkedActions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+
+ClProfit &gruppeStore() { return *ClProfit::adr4c(); }
+
+const QString kProfitMimeType = QStringLiteral("application/x-orvidan-Profit");
+
+QString groupMoney(Amount a) { return amountText(a, QString(), true); }
+
+void showAmount(QLabel *label, Amount value, bool red)
+{
+    label->setText(groupMoney(value));
+    label->setStyleSheet(red ? QStringLiteral("color: red;") : QString());
+}
+
+} // namespace
+
+ClProfitList::ClProfitList(QWidget *parent) : ClBookkeepingList(parent)
+{
+    modulName = QStringLiteral("Profit");
+    showNameKey = QStringLiteral("Name");
+    setWindowTitle(QStringLiteral("Kontengruppen"));
+    groupMenuPos = 1000; // no group filter
+    setStore(ClProfit::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
+    addMenuItems();
+    awakeFromNib();
+    buildPanel();
+}
+
+ClProfitList::~ClProfitList() = default;
+
+void ClProfitList::reload()
+{
+    setStore(ClProfit::adr4c());
+    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
+    showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowInaktiveProfit"), false));
+    setColumnSort(profitListRoot());
+    recalcKonten(true);
+    calcDisp(0);
+    drawValues();
+}
+
+void ClProfitList::showEvent(QShowEvent *event)
+{
+    reload();
+    ClBase::showEvent(event);
+}
+
+// ---------------------------------------------------------------- panel
+
+void ClProfitList::buildPanel()
+{
+    auto *panel = new QWidget(centralWidget());
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *figures = new QFormLayout();
+    const auto label = [panel](const char *name) {
+        auto *l = new QLabel(panel);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    aktiva = label("aktiva");
+    passiva = label("passiva");
+    vermoegen = label("vermoegen");
+    einnahmen = label("einnahmen");
+    ausgaben = label("ausgaben");
+    gewinn = label("gewinn");
+    mwst_einText = label("mwst_einText");
+    mwst_ausText = label("mwst_ausText");
+    umstText = label("umstText");
+    figures->addRow(QStringLiteral("Aktiva:"), aktiva);
+    figures->addRow(QStringLiteral("Passiva:"), passiva);
+    figures->addRow(QStringLiteral("Vermögen:"), vermoegen);
+    figures->addRow(QStringLiteral("Einnahmen brutto:"), einnahmen);
+    figures->addRow(QStringLiteral("Ausgaben brutto:"), ausgaben);
+    figures->addRow(QStringLiteral("Gewinn:"), gewinn);
+    figures->addRow(QStringLiteral("Umsatzsteuer:"), mwst_einText);
+    figures->addRow(QStringLiteral("Vorsteuer:"), mwst_ausText);
+    figures->addRow(QStringLiteral("Zahllast:"), umstText);
+    row->addLayout(figures);
+    mwstTable = new QTableWidget(7, 3, panel);
+    mwstTable->setObjectName(QStringLiteral("mwstTable"));
+    mwstTable->setHorizontalHeaderLabels({QStringLiteral("Satz"), QStringLiteral("Netto"), QStringLiteral("MwSt")});
+    mwstTable->verticalHeader()->hide();
+    mwstTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mwstTable->setSelectionMode(QAbstractItemView::NoSelection);
+    row->addWidget(mwstTable, 1);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
+        layout->insertWidget(layout->count() - 1, panel);
+}
+
+void ClProfitList::drawValues()
+{
+    const ProfitResults &r = gruppeStore().results;
+    using R = ProfitResults;
+    showAmount(aktiva, r.slot[R::kAktiva], false);
+    showAmount(passiva, r.slot[R::kPassiva], false);
+    showAmount(vermoegen, r.slot[R::kAktiva] - r.slot[R::kPassiva], false);
+    showAmount(einnahmen, r.slot[R::kUmsatzBrutto], false);
+    showAmount(ausgaben, r.slot[R::kAufwandBrutto], false);
+    showAmount(gewinn, r.gewinn(), r.gewinn() < 0);
+    Amount collected = 0;
+    for (int k = 0; k < 7; ++k)
+        collected += r.slot[size_t(R::kMwst0 + k)];
+    const Amount input = r.slot[R::kVorsteuer];
+    showAmount(mwst_einText, collected, false);
+    showAmount(mwst_ausText, input, false);
+    showAmount(umstText, collected - input, input > collected);
+    for (int k = 0; k < 7; ++k) {
+        const auto cell = [this, k](int column, const QString &text) {
+            auto *item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            mwstTable->setItem(k, column, item);
+        };
+        cell(0, fmt("%@%%", QString::number(double(vatRateOfSlot(k)) / 100.0, 'g')));
+        cell(1, groupMoney(r.slot[size_t(R::kNetto0 + k)]));
+        cell(2, groupMoney(r.slot[size_t(R::kMwst0 + k)]));
+    }
+}
+
+// ---------------------------------------------------------------- menus and toolbar
+
+void ClProfitList::addMenuItems()
+{
+    QMenu *menu = contextMenu;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    const auto add = [this, menu, first](const QString &title, const char *name, auto action) {
+        auto *a = new QAction(title, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, action);
+        menu->insertAction(first, a);
+        return a;
+    };
+    const auto separator = [menu, first] { menu->insertSeparator(first); };
+    add(QStringLiteral("Neue Kontengruppe"), "newEntry", [this] { newEntry(nullptr); });
+    add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
+    add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
+    add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    separator();
+    add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
+    add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
+    add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
+    separator();
+    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe",
+        [this] { printKonten(kStatementEUe); });
+    add(QStringLiteral("Geschäftliche Gegenkonten drucken …"), "printGeschaeft",
+        [this] { printKonten(kStatementBus); });
+    add(QStringLiteral("Private Anteile drucken …"), "printPrivat", [this] { printKonten(kStatementPrv); });
+    add(QStringLiteral("Bilanz drucken …"), "printBilanz", [this] { printKonten(kStatementBil); });
+    add(QStringLiteral("Geldkonten drucken …"), "printGeld", [this] { printKonten(kStatementGld); });
+    add(QStringLiteral("Zeitraum …"), "zeitraum", [this] { zeitraum(); });
+    separator();
+    listWideItems << QStringLiteral("printEUe") << QStringLiteral("printGeschaeft") << QStringLiteral("printPrivat")
+                  << QStringLiteral("printBilanz") << QStringLiteral("printGeld") << QStringLiteral("zeitraum");
+}
+
+bool ClProfitList::validateMenuItem(const QAction *item) const
+{
+    if (listWideItems.contains(item->objectName()))
+        return true;
+    return !selectedRows().isEmpty();
+}
+
+void ClProfitList::iniToolbar()
+{
+    ClBase::iniToolbar();
+    toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
+                QStringLiteral("Zeitraum für sichtbare Buchungen"),
+                QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { zeitraum(); });
+    if (!inaktiveBox_) {
+        inaktiveBox_ = new QWidget(this);
+        auto *row = new QHBoxLayout(inaktiveBox_);
+        row->setContentsMargins(0, 0, 0, 0);
+        showInaktiveBut = editorfields::checkField(inaktiveBox_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
+        row->addWidget(showInaktiveBut);
+        connect(showInaktiveBut, &QCheckBox::clicked, this, [this] { showInaktive(); });
+    }
+    toolbarItem(toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                QStringLiteral("Inaktive Kontengruppen auch anzeigen"), QIcon(), inaktiveBox_, nullptr);
+}
+
+QStringList ClProfitList::toolbarDefaultItemIdentifiers() const
+{
+    return {QStringLiteral("New"),      QStringLiteral("Edit"),     QStringLiteral("Delete"),
+            QStringLiteral("ActionMenu"), QStringLiteral("Zeitraum"), QStringLiteral("Inaktive"),
+            QStringLiteral("Print"),    QStringLiteral("Font"),     QStringLiteral("Color")};
+}
+
+QStringList ClProfitList::toolbarAllowedItemIdentifiers() const
+{
+    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
+}
+
+// ---------------------------------------------------------------- rows and cells
+
+void ClProfitList::fillDisp()
+{
+    displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false));
+    qint64 live = 0;
+    for (qint64 i = 0, n = gruppeStore().count(); i < n; ++i)
+        live += gruppeStore().gruppe(i).deleted() ? 0 : 1;
+    allCount_ = live;
+}
+
+Dict ClProfitList::rowRecord(qsizetype row) const { return gruppeStore().gruppeDic(recordIndexOfRow(row)); }
+
+qint64 ClProfitList::recordCount() const { return gruppeStore().count(); }
+
+QList<ColumnDef> ClProfitList::tableColumns() const
+{
+    return {
+        {QStringLiteral("Pos"), QStringLiteral("Pos"), false, 40},
+        {QStringLiteral("Typ"), QStringLiteral("Typ"), true, 30},
+        {QStringLiteral("Gruppe"), QStringLiteral("Nr."), true, 50},
+        {QStringLiteral("Name"), QStringLiteral("Bezeichnung"), true, 200},
+        {QStringLiteral("Summe"), QStringLiteral("Summe"), true, 100},
+        {QStringLiteral("Aktiva"), QStringLiteral("Aktiva"), true, 100},
+        {QStringLiteral("Passiva"), QStringLiteral("Passiva"), true, 100},
+        {QStringLiteral("Soll"), QStringLiteral("Soll"), true, 100},
+        {QStringLiteral("Haben"), QStringLiteral("Haben"), true, 100},
+        {QStringLiteral("Soll Priv"), QStringLiteral("Soll privat"), false, 100},
+        {QStringLiteral("Haben Priv"), QStringLiteral("Haben privat"), false, 100},
+        {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), false, 150},
+        {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
+    };
+}
+
+QVariant ClProfitList::objectValue(const QString &ident, qsizetype row) const
+{
+    ClProfit &s = gruppeStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count())
+        return QStringLiteral("***");
+    const KontengruppeStruct &grp = s.gruppe(index);
+    const Dict d = s.gruppeDic(index);
+    if (ident == QLatin1String("Pos"))
+        return g.debug ? fmt("%ld:%lX:%ld", qint64(grp.listPosition()), qint64(dicHas(d, QStringLiteral("OpenDialog"))),
+                             qint64(grp.pDicIdx()))
+                       : QString::number(grp.listPosition());
+    if (ident == QLatin1String("Typ"))
+        return grp.geld() != 0 ? QStringLiteral("G") : QStringLiteral(" ");
+    if (ident == QLatin1String("Gruppe"))
+        return QString::number(grp.nr());
+    if (ident == QLatin1String("Summe"))
+        return groupMoney(grp.summe());
+    if (ident == QLatin1String("Aktiva"))
+        return groupMoney(grp.summe_aktiva());
+    if (ident == QLatin1String("Passiva"))
+        return groupMoney(grp.summe_passiva());
+    if (ident == QLatin1String("Soll"))
+        return groupMoney(grp.soll_sum());
+    if (ident == QLatin1String("Haben"))
+        return groupMoney(grp.haben_sum());
+    if (ident == QLatin1String("Soll Priv"))
+        return groupMoney(grp.soll_sum_privat());
+    if (ident == QLatin1String("Haben Priv"))
+        return groupMoney(grp.haben_sum_privat());
+    if (ident == QLatin1String("Remark"))
+        return dicString(d, QStringLiteral("Bemerk"));
+    return ClBase::objectValue(ident, row);
+}
+
+QVariant ClProfitList::cellTextColor(const QString &ident, qsizetype row) const
+{
+    ClProfit &s = gruppeStore();
+    const qint64 index = recordIndexOfRow(row);
+    if (index < 0 || index >= s.count())
+        return {};
+    if (ident == QLatin1String("Summe") && s.gruppe(index).summe() < 0)
+        return QColor(Qt::red);
+    if (dicBool(s.gruppeDic(index), QStringLiteral("Inaktiv")))
+        return QColor(Qt::gray);
+    return {};
+}
+
+// ---------------------------------------------------------------- info line and title
+
+QString ClProfitList::infoLine() const
+{
+    ClProfit &s = gruppeStore();
+    Amount sum = 0;
+    qint64 marked = 0;
+    for (qsizetype row = 0; row < numberOfRows(); ++row) {
+        const qint64 i = recordIndexOfRow(row);
+        const KontengruppeStruct &grp = s.gruppe(i);
+        if (!grp.mark())
+            continue;
+        ++marked;
+        if (!grp.deleted())
+            sum += grp.summe() + grp.soll_sum() + grp.soll_sum_privat() - grp.haben_sum() - grp.haben_sum_privat();
+    }
+    const qint64 all = allCount_ < 0 ? 0 : allCount_;
+    const QString debug = g.debug ? fmt(" %ld %ld", s.count(), qint64(s.data().count())) : QString();
+    return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", currencySymbol(firmIsEuro()),
+               groupMoney(sum), marked, qint64(numberOfRows()), all, debug);
+}
+
+QString ClProfitList::titleText() const
+{
+    const QString changed = ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString();
+    return fmt("%@%@ %@ / Kontengruppen / Steuer- & Gewinnberechnung (%@)", changed, g.displayName,
+               versionString(g.progVersion, g.betaBuild), periodText(0, 0, 0, 0));
+}
+
+void ClProfitList::showInfoline()
+{
+    ClBase::showInfoline();
+    markInfo->setText(infoLine());
+    setWindowTitle(titleText());
+}
+
+// ---------------------------------------------------------------- sorting and drag
+
+void ClProfitList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
+{
+    saveMarks();
+    const Dict sortDic = profitListRoot();
+    setDicStr(sortDic, QStringLiteral("SortKey"), key);
+    setDicBool(sortDic, QStringLiteral("SortReverse"), ascending);
+    ClBuchung::adr4c()->setListChanged(true);
+    const int sortKey = gruppeSortKeyOf(key);
+    if (sortKey < 0) {
+        redrawTable();
+        return;
+    }
+    gruppeStore().setSortDescending(!ascending);
+    gruppeStore().sortKontengruppen(sortKey);
+    calcDisp(0);
+}
+
+QStringList ClProfitList::rowMimeTypes() const { return {kProfitMimeType}; }
+
+QMimeData *ClProfitList::rowsMimeData(const QList<qsizetype> &rows) const
+{
+    const Array links = Array::make();
+    for (const qsizetype row : rows)
+        if (const qint64 i = recordIndexOfRow(row); i >= 0)
+            links.append(Value(qint64(gruppeStore().gruppe(i).p_link())));
+    auto *mime = new QMimeData();
+    mime->setData(kProfitMimeType, encodeArchive(Value(links)));
+    return mime;
+}
+
+bool ClProfitList::dropRows(const QMimeData *mime, qsizetype row)
+{
+    if (!mime->hasFormat(kProfitMimeType))
+        return false;
+    if (gruppeStore().sortKey() != kGruppeSortPos) {
+        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
+        return false;
+    }
+    const std::optional<Value> decoded = decodeArchive(mime->data(kProfitMimeType));
+    if (!decoded)
+        return false;
+    QList<qint32> links;
+    for (const Value &v : decoded->toArray().items())
+        links << qint32(v.toLongLong());
+    const qint64 target = row >= 0 && row < numberOfRows() ? recordIndexOfRow(row) : gruppeStore().count();
+    moveGruppenBefore(links, target);
+    calcDisp(0);
+    return true;
+}
+
+// ---------------------------------------------------------------- record actions
+
+void ClProfitList::openEditor(qint64 index, qint64 dispPos, bool isNew)
+{
+    openKontengruppeEditor(index, dispPos, isNew, this);
+    afterChange();
+}
+
+void ClProfitList::afterChange()
+{
+    recalcKonten(true);
+    calcDisp(0);
+    drawValues();
+}
+
+void ClProfitList::newEntry(QObject *)
+{
+    if (g.master && editorfields::optionKeyDown()) {
+        ClKonto &k = *ClKonto::adr4c();
+        k.showHiddenKonten = !k.showHiddenKonten;
+        afterChange();
+        return;
+    }
+    const qint64 index = gruppeStore().newKontengruppe();
+    if (index >= 0)
+        openEditor(index, -1, true);
+}
+
+void ClProfitList::setRecordsChanged(const QList<qint64> &indexes)
+{
+    for (const qint64 i : indexes)
+        gruppeStore().setKontengruppeChanged(i);
+}
+
+void ClProfitList::deleteEntry(QObject *)
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askDelete(marked.size()))
+        return;
+    // Indexes stay: a soft delete moves nothing.
+    for (const qint64 i : marked) {
+        const QString refusal = gruppeDeleteRefusal(i);
+        if (refusal.isEmpty())
+            gruppeStore().deleteKontengruppe(i, true);
+        else
+            errorBox(refusal);
+    }
+    afterChange();
+}
+
+void ClProfitList::changeColor(const std::optional<QColor> &color)
+{
+    ClProfit &s = gruppeStore();
+    for (const qint64 i : markedIndexes()) {
+        const Dict d = s.gruppeDic(i);
+        if (color && color->isValid())
+            setDicObject(d, QStringLiteral("Color"), Value(fromQColor(*color)));
+        else
+            d.remove(QStringLiteral("Color"));
+        s.setKontengruppeChanged(i);
+    }
+    model()->refreshAll();
+    calcDisp(0);
+}
+
+void ClProfitList::setInaktiv()
+{
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty() || !askYes(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?")))
+        return;
+    for (const qint64 i : marked) {
+        setDicBool(gruppeStore().gruppeDic(i), QStringLiteral("Inaktiv"), true);
+        gruppeStore().setKontengruppeChanged(i);
+    }
+    calcDisp(1);
+}
+
+void ClProfitList::showInaktive()
+{
+    setPrefBool(QStringLiteral("ShowInaktiveProfit"), showInaktiveBut->isChecked());
+    calcDisp(0);
+}
+
+void ClProfitList::zeitraum()
+{
+    if (choosePeriod(nullptr, nullptr, nullptr, nullptr, false, true))
+        afterChange();
+}
+
+void ClProfitList::singleClick(QMouseEvent *event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    // Window managers often take Alt-click: Ctrl+Shift-click does the same.
+    const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
+    if (!gesture || !kontenMarked)
+        return;
+    const QList<qint64> marked = markedIndexes();
+    if (marked.isEmpty())
+        return;
+    markKontenOfGruppe(marked.first());
+    kontenMarked();
+}
+
+void ClProfitList::print(QObject *) { printKonten(kStatementBus); }
+
+BookkeepingOutput::Result ClProfitList::printKonten(quint32 code)
+{
+    recalcKonten(true);
+    return output.run(statementFormatName(code), false, [code](OutputState &o) { return placeStatement(o, code); });
+}
+
+} // namespace orv

@@ -1,0 +1,42 @@
+#include "modules/extras/PatchImport.h"
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/text/ImportFields.h"
+#include "documents/import/ImportAmount.h"
+
+namespace orv {
+
+namespace {
+
+// The price behind the currency mark, in hundredths; 0 when none.
+qint64 patchPrice(const QString &text, TextRange &line)
+{
+    const Dict scratch = Dict::make();
+    nextField(text, line, scratch, QStringLiteral("F"));
+    return importHundredths(dicString(scratch, QStringLiteral("F")).mid(3), ImportRounding::Cut).value_or(0);
+}
+
+} // namespace
+
+void readPatchList(const QString &text, Array &list)
+{
+    g.fieldSeparator = QStringLiteral(",");
+    TextRange range{0, text.size()};
+    TextRange line;
+    while (nextImportLine(text, range, &line)) {
+        const Dict entry = Dict::make();
+        nextField(text, line, entry, QStringLiteral("Nummer"));
+        const QString number = dicString(entry, QStringLiteral("Nummer"));
+        if (number.trimmed().isEmpty() || number == QStringLiteral("Marks & No.") ||
+            number.contains(QStringLiteral("Nummer")))
+            continue;
+        nextField(text, line, entry, QStringLiteral("Motiv"));
+        nextFieldInt(text, line, entry, QStringLiteral("Anzahl"));
+        setDicLong(entry, QStringLiteral("Einzelpreis"), patchPrice(text, line));
+        setDicLong(entry, QStringLiteral("Gesatpreis"), patchPrice(text, line));
+        list.append(Value(entry));
+    }
+}
+
+} // namespace orv

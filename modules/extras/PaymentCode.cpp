@@ -1,0 +1,63 @@
+#include "modules/extras/PaymentCode.h"
+
+#include "core/record/PrefAccessors.h"
+#include "documents/BankHandoverChecks.h"
+
+#include <QStringList>
+
+namespace orv {
+
+namespace {
+
+constexpr Amount kLargestPaymentCodeAmount = 99999999999; // 999 999 999,99
+constexpr qsizetype kLongestBeneficiaryName = 70;
+
+QString compact(const QString &text) { return text.toUpper().remove(QLatin1Char(' ')); }
+
+QString prefText(const QString &key) { return prefObject(key, Value()).toString().trimmed(); }
+
+} // namespace
+
+PaymentCodeData paymentCodeBeneficiary()
+{
+    PaymentCodeData data;
+    data.bic = prefText(QStringLiteral("QRCodeBIC"));
+    data.name = prefText(QStringLiteral("QRCodeEmpfaenger"));
+    data.iban = prefText(QStringLiteral("QRCodeIBAN"));
+    return data;
+}
+
+PaymentCodeText paymentCodeText(const PaymentCodeData &data)
+{
+    if (!ibanValid(data.iban))
+        return {{}, QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist "
+                                   "ungültig.")};
+    if (!bicValid(data.bic))
+        return {{}, QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist "
+                                   "ungültig.")};
+    if (data.name.isEmpty() || data.name.size() > kLongestBeneficiaryName)
+        return {{}, QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
+                                   "länger als 70 Zeichen.")};
+    if (data.amount < 1 || data.amount > kLargestPaymentCodeAmount)
+        return {{}, QStringLiteral("|Der Betrag muss zwischen 0,01 und 999.999.999,99 Euro liegen.")};
+    // The amount always with a point, whatever the locale.
+    const QString amount = QStringLiteral("EUR%1.%2")
+                               .arg(data.amount / 100)
+                               .arg(int(data.amount % 100), 2, 10, QLatin1Char('0'));
+    const QStringList lines = {
+        QStringLiteral("BCD"),
+        QStringLiteral("001"),
+        QStringLiteral("1"),
+        QStringLiteral("SCT"),
+        compact(data.bic),
+        data.name,
+        compact(data.iban),
+        amount,
+        QString(), // purpose code
+        QString(), // structured reference
+        QStringLiteral("%1 %2 RN %3 Dienstleistung").arg(data.customerTitle, data.customerName).arg(data.invoiceNumber),
+    };
+    return {lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), {}};
+}
+
+} // namespace orv

@@ -1,0 +1,402 @@
+// The trade extras on the demo firm, through the program's own wiring: the
+// payment code of an invoice from the document window's action menu, the
+// clearing file and the patch list from the document list's action menu.
+
+#include "controller/ClOrVi.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/Utilities.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "contacts/PersonAccessors.h"
+#include "core/time/TimeBase.h"
+#include "documents/FormArtklDic.h"
+#include "documents/ui/ClEditArtikelAnzahl.h"
+#include "documents/ui/ClEditFaktur.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/DocumentWindows.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "modules/extras/ui/ClBrenkowEingang.h"
+#include "modules/extras/ui/ClEditVostek.h"
+#include "modules/extras/ui/ClWetlinEmailBox.h"
+#include "output/engine/PrintData.h"
+#include "output/ui/ClGraphic.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
+#include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+qint64 firstInvoice()
+{
+    ClFaktur *store = ClFaktur::adr4c();
+    for (qint64 i = 0; i < store->count(); ++i)
+        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
+            return i;
+    return -1;
+}
+
+qsizetype listRowOf(ClFakturList *list, qint64 index)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (list->recordIndexOfRow(r) == index)
+            return r;
+    return -1;
+}
+
+ClFakturList *allDocuments(ClFakturList *list)
+{
+    if (list) {
+        list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+        Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+    }
+    return list;
+}
+
+} // namespace
+
+TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
+{
+    setPrefValue(QStringLiteral("QRCodeBIC"), Value(QStringLiteral("COBADEFFXXX")));
+    setPrefValue(QStringLiteral("QRCodeEmpfaenger"), Value(QStringLiteral("Bürobedarf Schreiber GmbH")));
+    setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
+        settle();
+    }
+    const FaktStruct &f = docs.fakt(invoice);
+    ASSERT_NE(f.fRech_nr(), 0) << "the invoice is issued first";
+    const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines.mid(0, 7), (QStringList{QStringLiteral("BCD"), QStringLiteral("001"), QStringLiteral("1"),
+                                            QStringLiteral("SCT"), QStringLiteral("COBADEFFXXX"),
+                                            QStringLiteral("Bürobedarf Schreiber GmbH"),
+                                            QStringLiteral("DE89370400440532013000")}));
+    EXPECT_EQ(lines.at(7), QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10,
+                                                                                           QLatin1Char('0')));
+    EXPECT_EQ(lines.at(10), QStringLiteral("%1 %2 RN %3 Dienstleistung")
+                                .arg(dicString(customer, QStringLiteral("Titel")),
+                                     faktcontacts::getPersName1(customer, 0))
+                                .arg(f.fRech_nr()));
+
+    // A wrong IBAN copies nothing and says which setting is wrong.
+    setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE00 3704 0044 0532 0130 00")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("QRCodeIBAN"), QStringLiteral("OK"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
+        settle();
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("alt"));
+    window->close();
+}
+
+// The marked invoice goes into the clearing file once; a customer number
+// that does not fit its column writes no file and flags nothing.
+TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
+{
+    setPrefValue(QStringLiteral("BAGMitgliedsNr"), Value(QStringLiteral("12345")));
+    setPrefValue(QStringLiteral("BAGName"), Value(QStringLiteral("Schreiber")));
+    setPrefValue(QStringLiteral("BAGTelefon"), Value(QStringLiteral("0421 987650")));
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    ASSERT_NE(docs.fakt(invoice).dateOld(kRechnung), 0);
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    setDicLong(customer, QStringLiteral("ZurvBAGNr"), 123456);
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    const int row = int(listRowOf(list, invoice));
+    ASSERT_GE(row, 0);
+    clickRow(list->listView(), row);
+    ASSERT_TRUE(docs.fakt(invoice).mark());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BAG-Abrechnung.txt"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("nicht fünfstellig"), QStringLiteral("OK"));
+        ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
+        settle();
+        EXPECT_TRUE(panel.acted());
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(docs.fakt(invoice).flag(kBagBezahlt));
+
+    setDicLong(customer, QStringLiteral("ZurvBAGNr"), 54321);
+    {
+        ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
+        settle();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no file written";
+    const QByteArray data = file.readAll();
+    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(data.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("1212345 ")));
+    EXPECT_EQ(lines.at(0).size(), 95);
+    for (const QString &line : lines.mid(1)) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("8112345 54321 "))) << line.toStdString();
+        EXPECT_EQ(line.size(), 80);
+    }
+    EXPECT_TRUE(docs.fakt(invoice).flag(kBagBezahlt));
+}
+
+TEST_F(AppTest, ThePatchListFromTheDocumentListFeedsItsFilter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Aufnaeher.csv"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Marks & No.,Motiv,Anzahl,Einzelpreis,Gesamtpreis\r\nA-1029,Adler,25,US$1.15,US$28.75\r\n");
+    out.close();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseContextMenu(list->listView(), 0, QStringLiteral("importAufnaeher"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    const Array patches = list->listFilter().aufnaeherArray;
+    ASSERT_EQ(patches.count(), 1);
+    EXPECT_EQ(dicString(patches.at(0).toDict(), QStringLiteral("Nummer")), QStringLiteral("A-1029"));
+    EXPECT_EQ(dicLong(patches.at(0).toDict(), QStringLiteral("Gesatpreis")), 2875);
+}
+
+namespace {
+
+void chooseWetlin(ClEditFaktur *editor, int tag)
+{
+    QAction *item = editor->wetlinMenu->findChild<QAction *>(QStringLiteral("wetlinEmail%1").arg(tag));
+    ASSERT_NE(item, nullptr) << tag;
+    item->trigger();
+}
+
+// Writes the template's subject and text in its editor and confirms.
+void writeTemplate(ClEditFaktur *editor, int index, const QString &subject, const QString &text)
+{
+    ModalDriver box([&](QWidget *modal) {
+        auto *templateBox = qobject_cast<ClWetlinEmailBox *>(modal);
+        ASSERT_NE(templateBox, nullptr);
+        templateBox->subjectField->setText(subject);
+        templateBox->textView->setPlainText(text);
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseWetlin(editor, 100 + index);
+}
+
+} // namespace
+
+// From the header editor: the quote mail goes with the PDF to the billing
+// address and stamps the quote date; a mail the mail program did not take
+// stamps nothing; the file-use mail notes the customer's consent.
+TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    ASSERT_TRUE(bool(customer));
+    const qsizetype billing = persAdrIdxForLink(customer, dicLong(docs.faktDic(invoice), QStringLiteral("FaktRechAdrLink")), 0);
+    const Dict billingEntry = dicArray(customer, QStringLiteral("PersAdrArray")).at(billing).toDict();
+    setDicStr(billingEntry, QStringLiteral("E-Mail"), QStringLiteral("kein@@adresse"));
+    const DayNumber today = todayDayNumber();
+    ASSERT_NE(docs.fakt(invoice).dateOld(kAngebot), today);
+    MailRecorder mailProgram;
+    QString pdf;
+    ModalDriver header([&](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr);
+        writeTemplate(editor, 0, QStringLiteral("Ihr Angebot <FNR>"), QStringLiteral("Guten Tag,\nanbei das Angebot."));
+        writeTemplate(editor, 6, QStringLiteral("Ihre Dateien"), QStringLiteral("Wir nutzen Ihre Dateien."));
+        // Without the PDF the quote mail does not go.
+        {
+            TestPrompter boxes;
+            boxes.expect(QStringLiteral("fehlt"), QStringLiteral("OK"));
+            chooseWetlin(editor, 0);
+        }
+        pdf = editor->pdfPath(docs.fakt(invoice).fStatus());
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+        file.close();
+        // The mail program refuses the address: nothing stamped.
+        {
+            TestPrompter boxes;
+            boxes.expect(QStringLiteral("kein@@adresse"), QStringLiteral("OK"));
+            chooseWetlin(editor, 0);
+        }
+        EXPECT_TRUE(mailProgram.mails.isEmpty());
+        EXPECT_FALSE(editor->check_tab[kAngebot]->isChecked() && editor->wetlinDates[0]->dayNumber() == today);
+        setDicStr(billingEntry, QStringLiteral("E-Mail"), QStringLiteral("einkauf@baeckerei-krueger.example"));
+        chooseWetlin(editor, 0);
+        EXPECT_EQ(editor->wetlinDates[0]->dayNumber(), today);
+        EXPECT_TRUE(editor->check_tab[kAngebot]->isChecked());
+        chooseWetlin(editor, 6);
+        EXPECT_EQ(editor->findChild<ClMyDatePicker *>(QStringLiteral("dateinutzungDate"))->dayNumber(), today);
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), int(listRowOf(list, invoice)), QStringLiteral("editEntry"));
+    settle();
+    EXPECT_TRUE(header.acted());
+    ASSERT_EQ(mailProgram.mails.size(), 2);
+    const QString quoteMail = mailProgram.mails.first().join(u' ');
+    EXPECT_TRUE(quoteMail.contains(QStringLiteral("einkauf@baeckerei-krueger.example"))) << quoteMail.toStdString();
+    EXPECT_TRUE(quoteMail.contains(QFileInfo(pdf).fileName())) << quoteMail.toStdString();
+    EXPECT_TRUE(quoteMail.contains(QStringLiteral("Ihr Angebot %1").arg(docs.fakt(invoice).fFakt_nr())))
+        << quoteMail.toStdString();
+    EXPECT_FALSE(mailProgram.mails.at(1).join(u' ').contains(QFileInfo(pdf).fileName()));
+    // Saved with the header, the templates kept for the other stations.
+    EXPECT_EQ(docs.fakt(invoice).dateOld(kAngebot), today);
+    EXPECT_EQ(dayNumberOfDate(dicDate(docs.faktDic(invoice), QStringLiteral("DateinutzungDate"))), today);
+    EXPECT_TRUE(dicBool(customer, QStringLiteral("Dateinutzung")));
+    const Array templates = dicArray(docs.baseDic(), QStringLiteral("WetlinEmailArray"));
+    ASSERT_EQ(templates.count(), 7);
+    EXPECT_EQ(dicString(templates.at(0).toDict(), QStringLiteral("EmailSubject")), QStringLiteral("Ihr Angebot <FNR>"));
+    EXPECT_TRUE(dicBool(templates.at(6).toDict(), QStringLiteral("Changed")));
+}
+
+// Travel fields from the line editor; every line of the invoice selected
+// gives one voucher page each, the other rows none.
+TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
+{
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    // Three lines of the same article.
+    const Array documentLines = dicArray(docs.faktDic(invoice), line::kLines);
+    ASSERT_GE(documentLines.count(), 1);
+    for (int copy = 0; copy < 2; ++copy)
+        documentLines.append(Value(deepCopyDictionary(documentLines.at(0).toDict())));
+    ClFormular *window = controller()->documentWindows->openFaktur(invoice);
+    ASSERT_NE(window, nullptr);
+    settle();
+    QList<qint64> lines;
+    int firstRow = -1;
+    for (int r = 0; r < window->printData().size(); ++r)
+        if (window->printData()[r].kind == u'>' && !lines.contains(window->printData()[r].objectIndex)) {
+            lines << window->printData()[r].objectIndex;
+            if (firstRow < 0)
+                firstRow = r;
+        }
+    ASSERT_GE(firstRow, 0);
+    ModalDriver lineEditor([](QWidget *modal) {
+        ASSERT_NE(qobject_cast<ClEditArtikelAnzahl *>(modal), nullptr);
+        ModalDriver travel([](QWidget *inner) {
+            auto *fields = qobject_cast<ClEditVostek *>(inner);
+            ASSERT_NE(fields, nullptr);
+            fields->abfahrtField->setText(QStringLiteral("Hotel Seeblick"));
+            fields->guideField->setText(QStringLiteral("Frau Albers"));
+            ModalDriver::clickButton(inner, QStringLiteral("okButton"));
+        });
+        ModalDriver::clickButton(modal, QStringLiteral("editVostekBut"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    doubleClickRow(window->outlineView(), firstRow);
+    settle();
+    EXPECT_TRUE(lineEditor.acted());
+    const Dict line = dicArray(docs.faktDic(invoice), line::kLines).at(lines.first()).toDict();
+    EXPECT_EQ(dicString(line, QStringLiteral("VostekAbfahrt")), QStringLiteral("Hotel Seeblick"));
+    EXPECT_FALSE(dicHas(line, QStringLiteral("VostekAnkunft")));
+
+    const QString pdf = dataFolder() + QStringLiteral("Voucher-Druck.pdf");
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    window->outlineView()->selectAll();
+    chooseWindowMenu(window, QStringLiteral("lineMenu"), QStringLiteral("voucherPrint"));
+    settle();
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(pdfPageCount(pdf), lines.size());
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("VOUCHER / GUTSCHEIN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Hotel Seeblick"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Frau Albers"))) << text.toStdString();
+    window->close();
+}
+
+// The motor-spirit list of the marked invoice: its line's component, the
+// totals, the incoming quantity asked first and the stock that remains.
+TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    const qint64 invoice = firstInvoice();
+    ASSERT_GE(invoice, 0);
+    const int row = int(listRowOf(list, invoice));
+    clickRow(list->listView(), row);
+    const QString pdf = dataFolder() + QStringLiteral("Brenkow.pdf");
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ModalDriver incoming([](QWidget *modal) {
+        auto *box = qobject_cast<ClBrenkowEingang *>(modal);
+        ASSERT_NE(box, nullptr);
+        box->quantityFields[1]->setText(QStringLiteral("50"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), row, QStringLiteral("listeBrenkow"));
+    settle();
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    EXPECT_TRUE(incoming.acted());
+    const QString text = pdfLayoutText(pdf);
+    // 20 packs of envelopes count as light oil (every other article number does).
+    for (const char *expected : {"Leichtöl", "Bäckerei Krüger", "Summe Abgang", "Eingang", "Bestand"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    const auto rowOfText = [&text](const QString &start) {
+        for (const QString &line : text.split(u'\n'))
+            if (line.trimmed().startsWith(start))
+                return line.simplified();
+        return QString();
+    };
+    EXPECT_EQ(rowOfText(QStringLiteral("Summe Abgang")), QStringLiteral("Summe Abgang 20"));
+    EXPECT_EQ(rowOfText(QStringLiteral("Eingang")), QStringLiteral("Eingang 50"));
+    EXPECT_EQ(rowOfText(QStringLiteral("Bestand")), QStringLiteral("Bestand 30"));
+    EXPECT_EQ(ClBrenkowEingang::quantities()[1], 50);
+}

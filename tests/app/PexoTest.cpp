@@ -1,0 +1,166 @@
+// The bicycle-trade bookings on the demo firm through the program's own
+// wiring: the list opened from the window menu, a booking made by the
+// toolbar's New and its editor (the member's name taken from the contact),
+// a cancelled new booking leaving nothing behind, the paid flag from the
+// action menu; the DTAUS sender entered in the settings, the bookings
+// ready for collection marked and their DTAUS file written through the save
+// panel; a supplier's XML file imported through the open panel.
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "modules/pexo/ClPexo.h"
+#include "modules/pexo/ui/ClPexoList.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The first demo contacts that carry a number.
+QList<Dict> numberedContacts(int n)
+{
+    QList<Dict> out;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        if (!dicString(v.toDict(), QStringLiteral("Nr")).isEmpty() && out.size() < n)
+            out << v.toDict();
+    return out;
+}
+
+} // namespace
+
+TEST_F(AppTest, PexoBookingByTheEditor)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr) << "the window menu opened no booking list";
+    const QList<Dict> contacts = numberedContacts(1);
+    ASSERT_EQ(contacts.size(), 1);
+    const QString nr = dicString(contacts.first(), QStringLiteral("Nr"));
+
+    ModalDriver editor([&nr](QWidget *w) {
+        auto *kdNr = w->findChild<QLineEdit *>(QStringLiteral("kdNrField"));
+        kdNr->setText(nr);
+        Q_EMIT kdNr->editingFinished();
+        w->findChild<QLineEdit *>(QStringLiteral("bruttoField"))->setText(QStringLiteral("100,00"));
+        w->findChild<QLineEdit *>(QStringLiteral("skontoField"))->setText(QStringLiteral("3"));
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(list, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted()) << "New opened no booking editor";
+    ClPexo &store = *ClPexo::adr4c();
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.rec(0).brutto(), 10000);
+    EXPECT_EQ(store.rec(0).skonto(), 300);
+    EXPECT_EQ(dicString(store.pexoDic(0), QStringLiteral("PexoName")), getPersName1(contacts.first(), 0));
+    EXPECT_TRUE(dicBool(store.pexoDic(0), QStringLiteral("Changed")));
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->objectValue(QStringLiteral("Skontobetrag"), 0).toString(), QStringLiteral("97,00"));
+
+    ModalDriver cancel([](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cancelButton")); });
+    clickToolbar(list, QStringLiteral("New"));
+    ASSERT_TRUE(cancel.acted());
+    EXPECT_EQ(store.count(), 1) << "a cancelled new booking is removed again";
+    EXPECT_EQ(store.data().count(), 1);
+
+    clickRow(list->listView(), 0);
+    chooseContextMenu(list->listView(), 0, QStringLiteral("kundeGezahlt"));
+    EXPECT_TRUE(store.rec(0).kunde_bezahlt());
+    EXPECT_EQ(list->cellTextColor(QStringLiteral("Kunde"), 0).value<QColor>(), QColor::fromRgbF(0.0f, 0.6f, 0.0f));
+}
+
+TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
+{
+    TestPrompter boxes;
+    const QList<Dict> contacts = numberedContacts(2);
+    ASSERT_EQ(contacts.size(), 2);
+    const Dict member = contacts.at(0), supplier = contacts.at(1);
+    setDicLong(member, QStringLiteral("Einzugsart"), 1);
+    setDicStr(member, QStringLiteral("BLZ"), QStringLiteral("87654321"));
+    setDicStr(member, QStringLiteral("Konto"), QStringLiteral("1000"));
+    // The sender as entered on the settings' page "Radhandel".
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    for (const auto &[field, text] : {std::pair{"pexoDTAUSNameField", "Radverbund"},
+                                      std::pair{"pexoDTAUSBLZField", "12345678"},
+                                      std::pair{"pexoDTAUSKontoField", "1234567"}}) {
+        auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    settings->okButton->click();
+    ClPexo &store = *ClPexo::adr4c();
+    for (const bool ready : {true, false}) {
+        const qint64 i = store.newPexoRecord();
+        PexoStruct &r = store.rec(i);
+        r.setBrutto(10000);
+        r.setFlag(kPexoDruck, true);
+        r.setDruck_date(DayNumber(g.date - (ready ? 5 : 1)));
+        setDicStr(store.pexoDic(i), QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
+        setDicStr(store.pexoDic(i), QStringLiteral("PexoLiefNr"), dicString(supplier, QStringLiteral("Nr")));
+    }
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->numberOfRows(), 2);
+
+    chooseContextMenu(list->listView(), 0, QStringLiteral("markDTAUS"));
+    ASSERT_EQ(list->markedIndexes().size(), 1) << "only the booking printed three days ago is ready";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DTAUS.txt"));
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseContextMenu(list->listView(), 0, QStringLiteral("makeDTAUS"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no DTAUS file written";
+    const QByteArray file = f.readAll();
+    EXPECT_EQ(file.size(), 512);
+    EXPECT_TRUE(file.startsWith("0128ALK12345678"));
+    EXPECT_EQ(file.mid(128 + 79, 11), "00000010000");
+    EXPECT_TRUE(store.rec(0).kunde_bezahlt() != store.rec(1).kunde_bezahlt());
+    for (qint64 i = 0; i < 2; ++i)
+        EXPECT_EQ(store.rec(i).dtaus(), store.rec(i).druck_date() + 5 == g.date) << i;
+}
+
+TEST_F(AppTest, PexoXmlImportFromTheActionMenu)
+{
+    TestPrompter boxes;
+    const QList<Dict> contacts = numberedContacts(1);
+    ASSERT_EQ(contacts.size(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Rechnungen.xml"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><INVOIC><row><VSF_Debitor>DEB0000" +
+            dicString(contacts.first(), QStringLiteral("Nr")).toUtf8() +
+            "</VSF_Debitor><NameKU>Radhaus</NameKU><Rechnungsdatum>15.1.2025</Rechnungsdatum>"
+            "<Netto>100,00</Netto><Brutto>119,00</Brutto></row></INVOIC>");
+    f.close();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr);
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseWindowMenu(list, QStringLiteral("contextMenu"), QStringLiteral("importXML81700"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    ClPexo &store = *ClPexo::adr4c();
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.rec(0).brutto(), 11900);
+    EXPECT_EQ(store.rec(0).mwst(), 1900);
+    EXPECT_FALSE(store.rec(0).error()) << "the member is one of the demo contacts";
+    EXPECT_EQ(list->numberOfRows(), 1);
+}

@@ -1,0 +1,230 @@
+// The account groups with the profit and VAT figures, the statements and
+// the account outputs on the demo firm through the program's own wiring:
+// the group window from the window menu on a small journal checked by
+// hand, each of the five statements printed as PDF from the firm's default
+// formats with the panel's figures in it, a statement as a text file, the
+// day journal from the function menu, an account output from the account
+// list's menu, the yearly table and the performance window.
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/Konten.h"
+#include "bookkeeping/ui/ClKontoList.h"
+#include "bookkeeping/ui/ClPerformance.h"
+#include "bookkeeping/ui/ClProfitList.h"
+#include "core/record/Accessors.h"
+#include "core/Globals.h"
+#include "core/record/PrefAccessors.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "framework/ui/ClZeitraum.h"
+#include "output/ui/ClGraphic.h"
+#include "tests/app/AppFixture.h"
+#include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The demo chart's accounts by Link.
+enum : qint32 { kDemoKasse = 1, kDemoBank = 2, kDemoBuero = 6, kDemoErloese19 = 11 };
+
+// The journal checked by hand: revenue 119,00 and office supplies 59,50 at
+// 19 %, 50,00 on the VAT-only account, all through the cash box.
+void bookHandCheckedJournal(DayNumber date)
+{
+    ClBuchung &journal = *ClBuchung::adr4c();
+    const struct {
+        Amount gross;
+        qint32 gegen;
+        qint16 rate;
+        const char *text;
+    } rows[] = {{11900, kDemoErloese19, 1900, "Barverkauf"},
+                {5950, kDemoBuero, 1900, "Papier"},
+                {5000, kMwstSoloLink, 0, "USt-Vorauszahlung"}};
+    for (const auto &r : rows) {
+        const qint64 i = journal.newBuchung();
+        BuchStruct &b = journal.buch(i);
+        b.setDate(date);
+        b.setWert_brutto(r.gross);
+        b.setGeldLinkNew(kDemoKasse);
+        b.setGegenLinkNew(r.gegen);
+        b.setUmst(r.rate);
+        b.setEuro(true);
+        setDicStr(journal.buchDic(i), QStringLiteral("Name"), QString::fromLatin1(r.text));
+    }
+    recalcKonten(true);
+}
+
+// The bookings' day: today, within the firm's period.
+DayNumber bookingDay() { return g.date; }
+
+qsizetype kontoRowNamed(ClBase *list, const QString &name)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
+            return r;
+    return -1;
+}
+
+class PrintToPdf {
+public:
+    PrintToPdf()
+    {
+        ClGraphic::setPrintPanel([this](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+    }
+    ~PrintToPdf()
+    {
+        ClGraphic::setPrintPanel({});
+        ClGraphic::forgetPrintSettings();
+    }
+    QString path;
+};
+
+} // namespace
+
+TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
+{
+    TestPrompter boxes;
+    bookHandCheckedJournal(bookingDay());
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr) << "the window menu opened no group window";
+    EXPECT_EQ(profit->einnahmen->text(), QStringLiteral("119,00"));
+    EXPECT_EQ(profit->ausgaben->text(), QStringLiteral("109,50"));
+    EXPECT_EQ(profit->gewinn->text(), QStringLiteral("9,50"));
+    EXPECT_EQ(profit->umstText->text(), QStringLiteral("-40,50"));
+    EXPECT_EQ(profit->aktiva->text(), QStringLiteral("9,50"));
+    EXPECT_EQ(profit->mwstTable->item(2, 1)->text(), QStringLiteral("100,00"));
+
+    PrintToPdf printer;
+    const struct {
+        const char *item;
+        const char *title;
+        QList<QLabel *> figures;
+    } statements[] = {
+        {"printEUe", "Einnahme-Überschuss-Rechnung",
+         {profit->einnahmen, profit->ausgaben, profit->mwst_ausText, profit->gewinn, profit->umstText}},
+        {"printBilanz", "Bilanz", {profit->aktiva, profit->vermoegen}},
+        {"printGeschaeft", "Geschäftliche Gegenkonten", {profit->gewinn}},
+        {"printPrivat", "Private Anteile der Gegenkonten", {}},
+        {"printGeld", "Geldkonten", {profit->vermoegen}},
+    };
+    int n = 0;
+    for (const auto &s : statements) {
+        SCOPED_TRACE(s.item);
+        printer.path = dataFolder() + QStringLiteral("statement%1.pdf").arg(++n);
+        ClGraphic::forgetPrintSettings();
+        boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("Drucken"));
+        chooseContextMenu(profit->listView(), 0, QString::fromLatin1(s.item));
+        ASSERT_TRUE(QFile::exists(printer.path));
+        const QString text = pdfLayoutText(printer.path);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s.title))) << qPrintable(text);
+        for (const QLabel *figure : s.figures)
+            EXPECT_TRUE(text.contains(figure->text())) << qPrintable(figure->objectName()) << "\n" << qPrintable(text);
+    }
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+
+    // Escape chooses the text file: UTF-8 with byte-order mark.
+    const QString file = dataFolder() + QStringLiteral("Bilanz.txt");
+    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("Escape"));
+    {
+        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
+        chooseContextMenu(profit->listView(), 0, QStringLiteral("printBilanz"));
+        EXPECT_TRUE(panel.acted());
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Vermögen"))) << bytes.constData();
+
+    // Bookings made while the window is open show at the next recalculation.
+    bookHandCheckedJournal(bookingDay());
+    EXPECT_EQ(profit->einnahmen->text(), QStringLiteral("238,00"));
+    EXPECT_EQ(profit->gewinn->text(), QStringLiteral("19,00"));
+}
+
+TEST_F(AppTest, DayJournalAndAccountOutputs)
+{
+    TestPrompter boxes;
+    bookHandCheckedJournal(bookingDay());
+    PrintToPdf printer;
+    printer.path = dataFolder() + QStringLiteral("Tagesjournal.pdf");
+    // The day journal of the cash box (number 1000) on the day of the bookings.
+    {
+        ModalDriver period([](QWidget *w) {
+            auto *dialog = qobject_cast<ClZeitraum *>(w);
+            ASSERT_NE(dialog, nullptr) << "no period dialog";
+            const DayNumber d = bookingDay();
+            dialog->vonDate->setDateValue(dateOfDayNumber(d));
+            dialog->bisDate->setDateValue(dateOfDayNumber(d));
+            dialog->ok();
+        });
+        boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("Drucken"));
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("tagesjournal"));
+        EXPECT_TRUE(period.acted());
+    }
+    ASSERT_TRUE(QFile::exists(printer.path));
+    const QString journal = pdfLayoutText(printer.path);
+    for (const char *word : {"Tagesjournal", "Kasse", "Barverkauf", "Papier", "119,00", "109,50", "9,50"})
+        EXPECT_TRUE(journal.contains(QString::fromUtf8(word))) << word << "\n" << qPrintable(journal);
+
+    // The overview of the money accounts from the account list, as a text file.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *konten = visibleWindow<ClKontoList>();
+    ASSERT_NE(konten, nullptr);
+    konten->setFilter(0);
+    const QString file = dataFolder() + QStringLiteral("Geldkonten.txt");
+    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("In Datei"));
+    {
+        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
+        chooseContextMenu(konten->listView(), int(kontoRowNamed(konten, QStringLiteral("Kasse"))),
+                          QStringLiteral("outputMenuItem/printKonten1"));
+        EXPECT_TRUE(panel.acted());
+    }
+    QFile overview(file);
+    ASSERT_TRUE(overview.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(overview.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Kasse")) && text.contains(QStringLiteral("9,50"))) << qPrintable(text);
+
+    // The yearly table of the marked cash box.
+    const QString table = dataFolder() + QStringLiteral("Tabelle.txt");
+    {
+        ModalDriver period([](QWidget *w) {
+            auto *dialog = qobject_cast<ClZeitraum *>(w);
+            ASSERT_NE(dialog, nullptr) << "no period dialog";
+            dialog->vonDate->setDateValue(dateOfDayNumber(bookingDay()));
+            dialog->bisDate->setDateValue(dateOfDayNumber(bookingDay()));
+            dialog->ok();
+        });
+        ModalDriver panel([&table](QWidget *w) { ModalDriver::chooseFile(w, table); });
+        chooseContextMenu(konten->listView(), int(kontoRowNamed(konten, QStringLiteral("Kasse"))),
+                          QStringLiteral("exportTabelle"));
+    }
+    QFile tableFile(table);
+    ASSERT_TRUE(tableFile.open(QIODevice::ReadOnly));
+    const QString year = QString::number(yearOfDayNumber(bookingDay()));
+    EXPECT_EQ(tableFile.readAll(), QStringLiteral("\uFEFFJahr\tKasse\t\n%1\t9,50\t\n").arg(year).toUtf8());
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+
+    // The performance window of the deposits, from the same menu.
+    chooseContextMenu(konten->listView(), int(kontoRowNamed(konten, QStringLiteral("Kasse"))),
+                      QStringLiteral("performance"));
+    ASSERT_NE(konten->performance(), nullptr);
+    EXPECT_TRUE(konten->performance()->isVisible());
+    EXPECT_EQ(konten->performance()->filterPopup->count(), 0); // the demo firm has no deposit
+    konten->performance()->close();
+}

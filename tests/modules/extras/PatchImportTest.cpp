@@ -1,0 +1,38 @@
+// The supplier's patch list: entries with prices behind the currency mark
+// read exactly, headings and empty lines skipped.
+
+#include "modules/extras/PatchImport.h"
+
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+TEST(PatchImport, ReadsEntriesAndSkipsHeadings)
+{
+    const QString text = QStringLiteral("Marks & No.,Motiv,Anzahl,Einzelpreis,Gesamtpreis\r\n"
+                                        "Auftrags-Nummer,,,,\r\n"
+                                        "\r\n"
+                                        "A-1029,\"Adler, rot\",25,US$1.15,US$28.75\f"
+                                        "B-7,Löwe,3,EUR0.29,EUR0.87\n");
+    Array list = Array::make();
+    readPatchList(text, list);
+    EXPECT_EQ(g.fieldSeparator, QStringLiteral(","));
+    ASSERT_EQ(list.count(), 2);
+    struct Expected {
+        const char *number, *motif;
+        qint64 count, unit, total;
+    };
+    const Expected expected[] = {{"A-1029", "Adler, rot", 25, 115, 2875}, {"B-7", "Löwe", 3, 29, 87}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const Dict entry = list.at(i).toDict();
+        const Expected &e = expected[i];
+        EXPECT_EQ(dicString(entry, QStringLiteral("Nummer")), QString::fromUtf8(e.number));
+        EXPECT_EQ(dicString(entry, QStringLiteral("Motiv")), QString::fromUtf8(e.motif));
+        EXPECT_EQ(dicLong(entry, QStringLiteral("Anzahl")), e.count);
+        EXPECT_EQ(dicLong(entry, QStringLiteral("Einzelpreis")), e.unit) << e.number;
+        EXPECT_EQ(dicLong(entry, QStringLiteral("Gesatpreis")), e.total) << e.number;
+    }
+}

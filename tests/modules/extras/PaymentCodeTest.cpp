@@ -1,0 +1,86 @@
+// The payment-code text of an invoice: the exact lines, the amount with a
+// point under every locale, and the refusals of bank data and amounts a
+// banking app would not take.
+
+#include "modules/extras/PaymentCode.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+PaymentCodeData beneficiary()
+{
+    PaymentCodeData data;
+    data.bic = QStringLiteral("cobadeffxxx");
+    data.name = QStringLiteral("Bürobedarf Schreiber GmbH");
+    data.iban = QStringLiteral("DE89 3704 0044 0532 0130 00");
+    return data;
+}
+
+} // namespace
+
+TEST(PaymentCodeText, GivesTheLinesOfTheCode)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        Amount amount;
+        const char *title;
+        const char *name;
+        qint64 invoice;
+        const char *amountLine;
+        const char *remittance;
+    };
+    const Case cases[] = {
+        {123450, "Dr.", "Hans Müller", 2024017, "EUR1234.50", "Dr. Hans Müller RN 2024017 Dienstleistung"},
+        {5, "", "Bäckerei Krüger", 7, "EUR0.05", " Bäckerei Krüger RN 7 Dienstleistung"},
+        {99999999999, "Frau", "Jörg Weiß", 1, "EUR999999999.99", "Frau Jörg Weiß RN 1 Dienstleistung"},
+    };
+    for (const Case &c : cases) {
+        PaymentCodeData data = beneficiary();
+        data.amount = c.amount;
+        data.customerTitle = QString::fromUtf8(c.title);
+        data.customerName = QString::fromUtf8(c.name);
+        data.invoiceNumber = c.invoice;
+        const PaymentCodeText code = paymentCodeText(data);
+        EXPECT_TRUE(code.error.isEmpty()) << code.error.toStdString();
+        const QString expected = QStringLiteral("BCD\n001\n1\nSCT\nCOBADEFFXXX\nBürobedarf Schreiber GmbH\n"
+                                                "DE89370400440532013000\n") +
+                                 QString::fromLatin1(c.amountLine) + QStringLiteral("\n\n\n") +
+                                 QString::fromUtf8(c.remittance) + u'\n';
+        EXPECT_EQ(code.text, expected) << c.amountLine;
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(PaymentCodeText, RefusesWhatABankWouldNotTake)
+{
+    struct Case {
+        const char *what;
+        void (*spoil)(PaymentCodeData &);
+        const char *message;
+    };
+    const Case cases[] = {
+        {"IBAN check digits", [](PaymentCodeData &d) { d.iban = QStringLiteral("DE88370400440532013000"); },
+         "QRCodeIBAN"},
+        {"no IBAN", [](PaymentCodeData &d) { d.iban.clear(); }, "QRCodeIBAN"},
+        {"BIC too short", [](PaymentCodeData &d) { d.bic = QStringLiteral("COBADEF"); }, "QRCodeBIC"},
+        {"BIC with digits in the bank", [](PaymentCodeData &d) { d.bic = QStringLiteral("C0BADEFF"); }, "QRCodeBIC"},
+        {"no name", [](PaymentCodeData &d) { d.name.clear(); }, "QRCodeEmpfaenger"},
+        {"name too long", [](PaymentCodeData &d) { d.name = QString(71, u'x'); }, "QRCodeEmpfaenger"},
+        {"zero", [](PaymentCodeData &d) { d.amount = 0; }, "0,01 und 999.999.999,99"},
+        {"a credit", [](PaymentCodeData &d) { d.amount = -100; }, "0,01 und 999.999.999,99"},
+        {"a billion", [](PaymentCodeData &d) { d.amount = 100000000000; }, "0,01 und 999.999.999,99"},
+    };
+    for (const Case &c : cases) {
+        PaymentCodeData data = beneficiary();
+        data.amount = 1000;
+        c.spoil(data);
+        const PaymentCodeText code = paymentCodeText(data);
+        EXPECT_TRUE(code.text.isEmpty()) << c.what;
+        EXPECT_TRUE(code.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << code.error.toStdString();
+    }
+}

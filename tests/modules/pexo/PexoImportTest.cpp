@@ -1,0 +1,206 @@
+// The supplier invoice imports, each on a small file of its own format
+// beside this test: the fields taken, the derived VAT rates and value
+// dates, the member lookups and fault flags, the lines that are reported
+// instead of stored, and an XML file that declares entities refused.
+
+#include "contacts/ClPerson.h"
+#include "core/Globals.h"
+#include "core/money/VatTable.h"
+#include "core/files/TextFile.h"
+#include "core/record/Accessors.h"
+#include "core/text/TextEncoding.h"
+#include "modules/pexo/ClPexo.h"
+#include "modules/pexo/PexoImport.h"
+#include "tests/contacts/PersonFixture.h"
+
+#include <QDate>
+#include <QFile>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+DayNumber day(int d, int m, int y) { return DayNumber(QDate(1904, 1, 1).daysTo(QDate(y, m, d))); }
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(ORV_PEXO_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+class PexoImportTest : public PersonFixture {
+protected:
+    void SetUp() override
+    {
+        PersonFixture::SetUp();
+        g.date = day(10, 1, 2025);
+        setDicBool(prefs, QStringLiteral("Euro"), true);
+        ClPexo::adr4c()->setUp();
+        person(0x0100'0001, QStringLiteral("100"), QStringLiteral("Radhaus Müller"),
+               {{"PexoVerbandNr", Value(QStringLiteral("Z-7"))},
+                {"RechStatus", Value(qint64(5))},
+                {"PexoTormalNr", Value(qint64(5001))},
+                {"PexoWendriNr", Value(qint64(4711))}});
+        qint64 link = 0x0100'0010;
+        for (const char *nr : {"80003", "81400", "81410", "81930"})
+            person(link++, QString::fromLatin1(nr), QStringLiteral("Lieferant"));
+    }
+    static ClPexo &store() { return *ClPexo::adr4c(); }
+    static QString text(qint64 i, const char *key) { return dicString(store().pexoDic(i), QString::fromLatin1(key)); }
+    static QString mail(const char *name) { return decodeText(fixture(name), TextEncoding::Latin1); }
+};
+
+} // namespace
+
+TEST_F(PexoImportTest, MailFormat0)
+{
+    prompter.expect(QStringLiteral("Ungültiges Ziffern-Zeichen x"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Kundennr. 999 Zweirad Ost ist nicht in der Kundendatei"), QStringLiteral("OK"));
+    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
+                                                 mail("mail80003.txt"), false);
+    ASSERT_EQ(r.imported, 3);
+    EXPECT_EQ(r.problems, QStringList{QStringLiteral("Zeile 2: Ungültiges Ziffern-Zeichen x")});
+    ASSERT_EQ(store().count(), 3);
+    const PexoStruct &a = store().rec(0);
+    EXPECT_EQ(text(0, "PexoName"), QStringLiteral("Radhaus Müller"));
+    EXPECT_EQ(text(0, "PexoLiefNr"), QStringLiteral("80003"));
+    EXPECT_EQ(text(0, "PexoHerstRechNr"), QStringLiteral("R-100"));
+    EXPECT_EQ(text(0, "PexoZelm"), QStringLiteral("Z-7"));
+    EXPECT_EQ(dicLong(store().pexoDic(0), QStringLiteral("PexoZahlStatus")), 5);
+    EXPECT_EQ(a.herst_kd_nr(), 4711);
+    EXPECT_EQ(a.rech_date(), day(15, 1, 2025));
+    EXPECT_FALSE(a.valuta());
+    EXPECT_EQ(a.brutto(), 11900);
+    EXPECT_EQ(a.mwst(), 1900);
+    EXPECT_FALSE(a.error());
+    EXPECT_EQ(a.mail_nr(), 1);
+    EXPECT_EQ(a.create_date(), g.date);
+
+    const PexoStruct &credit = store().rec(1);
+    EXPECT_EQ(credit.brutto(), -5000);
+    EXPECT_EQ(credit.mwst(), 1900);
+    EXPECT_TRUE(credit.valuta());
+    EXPECT_EQ(credit.valuta_date(), day(28, 2, 2025));
+    EXPECT_TRUE(credit.error());
+    EXPECT_EQ(text(1, "PexoBemerk"), QStringLiteral("Rechnungsbetrag <= € 0,-"));
+    EXPECT_EQ(dicLong(store().pexoDic(1), QStringLiteral("PexoZahlStatus")), -2);
+    EXPECT_EQ(r.faults.size(), 2);
+
+    EXPECT_EQ(text(2, "PexoName"), QStringLiteral("Rad Süd"));
+    EXPECT_EQ(text(2, "PexoKundNr"), QStringLiteral("100"));
+    EXPECT_EQ(store().rec(2).mwst(), 760);
+    EXPECT_EQ(store().rec(2).mail_nr(), 1);
+}
+
+TEST_F(PexoImportTest, MailFormat1AndTheNextBatch)
+{
+    store().rec(store().newPexoRecord()).setMail_nr(41);
+    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format1, QStringLiteral("81400"),
+                                                 mail("mail81400.txt"), true);
+    ASSERT_EQ(r.imported, 3) << "the heading is skipped, member number 0 ends the import";
+    ASSERT_EQ(store().count(), 4);
+    EXPECT_EQ(text(1, "PexoHerstRechNr"), QStringLiteral("RE-2001/A"));
+    EXPECT_EQ(text(1, "PexoKundNr"), QStringLiteral("100"));
+    for (qint64 i = 1; i <= 3; ++i) {
+        EXPECT_EQ(store().rec(i).mail_nr(), 42);
+        EXPECT_EQ(store().rec(i).mwst(), 1900);
+        EXPECT_EQ(store().rec(i).skonto(), 300);
+    }
+    EXPECT_EQ(store().rec(1).brutto(), 11900) << "an empty value date leaves the amount in its field";
+    EXPECT_FALSE(store().rec(1).valuta());
+    EXPECT_FALSE(store().rec(2).valuta()) << "5 days after today";
+    EXPECT_TRUE(store().rec(2).error());
+    EXPECT_TRUE(store().rec(3).valuta()) << "15 days after today";
+    EXPECT_EQ(store().rec(3).valuta_date(), day(25, 1, 2025));
+    EXPECT_EQ(r.faults.size(), 1) << "quiet: recorded, not shown";
+}
+
+TEST_F(PexoImportTest, MailFormat3)
+{
+    prompter.expect(QStringLiteral("Kundennr. 998 Niemand"), QStringLiteral("OK"));
+    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format3, QStringLiteral("81930"),
+                                                 mail("mail81930.txt"), false);
+    ASSERT_EQ(r.imported, 2);
+    EXPECT_EQ(text(0, "PexoOrt"), QStringLiteral("12345 Velostadt"));
+    EXPECT_EQ(store().rec(0).brutto(), 25050);
+    EXPECT_EQ(store().rec(0).mwst(), vatRateOfSlot(2));
+    EXPECT_EQ(store().rec(0).herst_kd_nr(), 4711);
+    EXPECT_EQ(store().rec(1).rech_date(), day(16, 1, 2025));
+    EXPECT_TRUE(store().rec(1).error());
+}
+
+TEST_F(PexoImportTest, SupplierCsv)
+{
+    prompter.expect(QStringLiteral("Zeile 5"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Rechnungsbetrag <= € 0,-"), QStringLiteral("OK"));
+    const PexoImportResult r = importSupplierCSV(store(), QStringLiteral("81410"),
+                                                 readText(QStringLiteral(ORV_PEXO_FIXTURES "/csv81410.csv"), std::nullopt), false);
+    ASSERT_EQ(r.imported, 3);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().startsWith(QStringLiteral("Zeile 5: ")));
+    EXPECT_EQ(text(0, "PexoKundNr"), QStringLiteral("100"));
+    EXPECT_EQ(text(0, "PexoName"), QStringLiteral("Radhaus Müller"));
+    EXPECT_EQ(text(0, "PexoHerstRechNr"), QStringLiteral("WR-1"));
+    EXPECT_EQ(store().rec(0).brutto(), 123456);
+    EXPECT_EQ(store().rec(0).mwst(), 1900);
+    EXPECT_TRUE(store().rec(0).valuta()) << "32 days";
+    EXPECT_EQ(store().rec(0).valuta_date(), day(15, 1, 2025) + 32);
+    EXPECT_FALSE(store().rec(1).valuta()) << "31 days";
+    EXPECT_EQ(store().rec(1).brutto(), -250);
+    EXPECT_TRUE(store().rec(1).error());
+    EXPECT_EQ(store().rec(2).brutto(), 99) << "the last line without line end counts; 0,999 is cut";
+    EXPECT_EQ(store().rec(2).mwst(), 700);
+    EXPECT_TRUE(store().rec(2).error());
+    EXPECT_EQ(text(2, "PexoBemerk"), QStringLiteral("Kundennummer ist nicht in der Kundendatei"));
+}
+
+TEST_F(PexoImportTest, SupplierXml)
+{
+    prompter.expect(QStringLiteral("Kundennr. 999 Unbekannt"), QStringLiteral("OK"));
+    const PexoImportResult r = readPexoXML(store(), fixture("xml81700.xml"), false);
+    ASSERT_EQ(r.imported, 2);
+    EXPECT_EQ(text(0, "PexoKundNr"), QStringLiteral("100"));
+    EXPECT_EQ(text(0, "PexoLiefNr"), QStringLiteral("81700"));
+    EXPECT_EQ(text(0, "PexoOrt"), QStringLiteral("12345 Velostadt"));
+    EXPECT_EQ(text(0, "PexoRechStatus"), QStringLiteral("offen"));
+    const PexoStruct &a = store().rec(0);
+    EXPECT_EQ(a.herst_kd_nr(), 777);
+    EXPECT_EQ(a.skonto(), 300);
+    EXPECT_EQ(a.valuta_date(), day(28, 2, 2025));
+    EXPECT_EQ(a.rech_date(), day(15, 1, 2025));
+    EXPECT_EQ(a.brutto(), 11900);
+    EXPECT_EQ(a.mwst(), 1900);
+    EXPECT_EQ(text(1, "PexoKundNr"), QStringLiteral("999"));
+    EXPECT_EQ(text(1, "PexoOrt"), QStringLiteral("12345 Velostadt")) << "postal code and town carry over";
+    EXPECT_EQ(store().rec(1).mwst(), 700) << "the net amount carries over";
+    EXPECT_FALSE(store().rec(1).valuta());
+    EXPECT_TRUE(store().rec(1).error());
+}
+
+TEST_F(PexoImportTest, RefusedInputs)
+{
+    // No supplier contact: nothing but the message.
+    prompter.expect(QStringLiteral("Lieferant. 81500"), QStringLiteral("OK"));
+    EXPECT_EQ(parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("81500"), mail("mail80003.txt"), true)
+                  .imported,
+              -1);
+    // A text the mail formats cannot take.
+    prompter.expect(QStringLiteral("Text kann nicht importiert werden"), QStringLiteral("OK"));
+    EXPECT_EQ(parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"), QStringLiteral("a;\u4e2d"), true)
+                  .imported,
+              -1);
+    // Entities are not expanded.
+    prompter.expect(QStringLiteral("Entitäten"), QStringLiteral("OK"));
+    const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE INVOIC [<!ENTITY a \"aaaa\">]>"
+                            "<INVOIC><row><NameKU>&a;</NameKU></row></INVOIC>";
+    EXPECT_EQ(readPexoXML(store(), bomb, true).imported, 0);
+    // A net amount of 0 gives VAT 0 and the fault flag.
+    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
+                                                 QStringLiteral("A;B;1;R;1;150125;000000;0;11900;100\n"), true);
+    ASSERT_EQ(r.imported, 1);
+    EXPECT_EQ(store().count(), 1);
+    EXPECT_EQ(store().rec(0).mwst(), 0);
+    EXPECT_TRUE(store().rec(0).error());
+}

@@ -21,14 +21,14 @@
 #include "bookkeeping/Konten.h"
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "bookkeeping/output/ProfitStatements.h"
-#include "output/draw/RowPainter.h"
-#include "output/draw/RowsPdf.h"
-#include "output/engine/OutputState.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
+#include "output/draw/RowPainter.h"
+#include "output/draw/RowsPdf.h"
+#include "output/engine/OutputState.h"
 
 #include <QCoreApplication>
 #include <QDir>

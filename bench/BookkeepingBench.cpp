@@ -341,20 +341,21 @@ int loadOnce(const QString &path)
 
 void loadInChild(const QString &program)
 {
-    QTemporaryDir dir;
-    const QString kept = qEnvironmentVariable("ORV_BUCHUNGEN_FILE");
-    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("Buchungen")) : kept;
-    ClBuchung &journal = *ClBuchung::adr4c();
-    fixture();
-    if (saveStoreFile(path, journal.saveBlocks(false), journal.baseDic(), false) != 0)
-        qFatal("cannot write %s", qPrintable(path));
+    // The journal as the fixture makes it: the passes above wrote their
+    // working keys into the bookings.
     theFixture.reset();
-    replaceFirmStores();
+    Fixture &f = fixture();
+    const QString kept = qEnvironmentVariable("ORV_BUCHUNGEN_FILE");
+    if (!kept.isEmpty())
+        f.path = kept;
+    if (f.save() != 0)
+        qFatal("cannot write %s", qPrintable(f.path));
     std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, {QStringLiteral("--load"), path});
+    child.start(program, {QStringLiteral("--load"), f.path});
     child.waitForFinished(-1);
+    theFixture.reset();
 }
 
 } // namespace

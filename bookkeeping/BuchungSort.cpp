@@ -110,6 +110,31 @@ int compareBookings(const SortValue &va, const BuchStruct &a, const SortValue &v
 
 int slotOf(BuchTable t) { return t == BuchTable::Regeln ? kRulesSlot : kBookingsSlot; }
 
+// What a record sorts by when the key is a number: the key, day and number
+// beside the record's index, so that sorting a million of them never looks
+// at the scattered records again.
+struct NumberSortKey {
+    qint64 n[3];
+    DayNumber date;
+    qint32 nr;
+    qint32 index;
+};
+
+// As compareBookings for the same records.
+int compareNumberKeys(const NumberSortKey &a, const NumberSortKey &b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.n[i] != b.n[i])
+            return a.n[i] < b.n[i] ? -1 : 1;
+    if (a.date != b.date)
+        return a.date < b.date ? -1 : 1;
+    if (a.nr != b.nr)
+        return a.nr < b.nr ? -1 : 1;
+    return 0;
+}
+
+bool isTextKey(int key) { return key == kBuchSortName || key == kBuchSortRemark; }
+
 // Puts the records [first, last] in the order `order` (record indexes of
 // that range), keeping the display column where it is.
 void permute(QByteArray &bytes, qint64 first, const std::vector<qint32> &order)
@@ -162,17 +187,33 @@ void ClBuchung::sortBuchungen(BuchTable t, int key)
     if (k == kBuchSortVon || k == kBuchSortNach)
         konten.emplace(*ClKonto::adr4c());
     const bool withDic = needsDic(k);
-    std::vector<SortValue> values(static_cast<size_t>(n));
-    for (qint64 i = 0; i < n; ++i) {
-        const BuchStruct &b = buch(i, t);
-        values[size_t(i)] = sortValueOf(*this, b, withDic ? dics.at(b.dicIdx()).toDict() : Dict(), k, konten);
-    }
+    const auto valueOf = [&](const BuchStruct &b) {
+        return sortValueOf(*this, b, withDic ? dics.at(b.dicIdx()).toDict() : Dict(), k, konten);
+    };
     std::vector<qint32> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qint32 x, qint32 y) {
-        const int c = compareBookings(values[size_t(x)], buch(x, t), values[size_t(y)], buch(y, t));
-        return descending ? c > 0 : c < 0;
-    });
+    if (isTextKey(k)) {
+        std::vector<SortValue> values(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i)
+            values[size_t(i)] = valueOf(buch(i, t));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](qint32 x, qint32 y) {
+            const int c = compareBookings(values[size_t(x)], buch(x, t), values[size_t(y)], buch(y, t));
+            return descending ? c > 0 : c < 0;
+        });
+    } else {
+        std::vector<NumberSortKey> keys(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const BuchStruct &b = buch(i, t);
+            const SortValue v = valueOf(b);
+            keys[size_t(i)] = {{v.n[0], v.n[1], v.n[2]}, b.date(), b.buch_nr(), qint32(i)};
+        }
+        std::stable_sort(keys.begin(), keys.end(), [descending](const NumberSortKey &x, const NumberSortKey &y) {
+            const int c = compareNumberKeys(x, y);
+            return descending ? c > 0 : c < 0;
+        });
+        for (qint64 i = 0; i < n; ++i)
+            order[size_t(i)] = keys[size_t(i)].index;
+    }
     permute(slotRecords(slotOf(t)), 0, order);
     clearLinkIndex();
     ++layoutVersion;

@@ -140,9 +140,9 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view b) const { return qHash(QByteArrayView(b.data(), qsizetype(b.size()))); }
     };
-    // Every record repeats the same keys: one shared text per key saves
-    // memory and keeps the lookups of a list pass in the cache.
-    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> keys_;
+    // Every record repeats the same keys: each is the dictionaries' one
+    // shared text of it (DictEntries::internedKey), found by its bytes.
+    std::unordered_map<std::string, const QString *, BytesHash, std::equal_to<>> keys_;
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last text
     // of each hash slot is shared by the next equal one. Bounded, unlike the
@@ -209,7 +209,7 @@ private:
         return length;
     }
 
-    // A key of a dictionary: the one shared text of its bytes.
+    // A key of a dictionary: the interned text of its bytes.
     const QString *readKey()
     {
         char buffer[kShortText];
@@ -220,7 +220,7 @@ private:
         if (length >= 0) {
             const std::string_view shortBytes(buffer, size_t(length));
             if (const auto it = keys_.find(shortBytes); it != keys_.end())
-                return &it->second;
+                return it->second;
             bytes.assign(shortBytes);
         } else {
             const std::optional<QString> text = readText();
@@ -228,12 +228,12 @@ private:
                 return nullptr;
             bytes = text->toStdString();
             if (const auto it = keys_.find(bytes); it != keys_.end())
-                return &it->second;
+                return it->second;
         }
         const std::optional<QString> text = fromUtf8(bytes);
         if (!text)
             return nullptr;
-        return &keys_.emplace(std::move(bytes), *text).first->second;
+        return keys_.emplace(std::move(bytes), DictEntries::internedKey(*text)).first->second;
     }
 
     void fail(const QString &msg)
@@ -406,7 +406,7 @@ private:
             if (!ok())
                 break;
             if (!v.isNull())
-                d.insert(*key, std::move(v));
+                d.insertInterned(key, std::move(v));
         }
         leave();
         return d;

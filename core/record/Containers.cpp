@@ -3,6 +3,7 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace orv {
 
@@ -75,16 +76,35 @@ struct IndexSetData {
 
 // ---- DictEntries ----
 
+namespace {
+struct KeyHash {
+    size_t operator()(const QString &key) const { return qHash(key); }
+};
+} // namespace
+
+const QString *DictEntries::internedKey(const QString &key)
+{
+    // The keys are the names of fields and settings, some hundreds in a
+    // run. The table is never destroyed: a dictionary that outlives the
+    // statics still reads its keys.
+    static auto *const keys = new std::unordered_set<QString, KeyHash>();
+    if (const auto it = keys->find(key); it != keys->end())
+        return &*it;
+    // A text of its own: a key made over a caller's buffer (fromRawData)
+    // must not outlive that buffer.
+    return &*keys->insert(QString(key.constData(), key.size())).first;
+}
+
 std::vector<DictEntries::Entry>::const_iterator DictEntries::lowerBound(const QString &key) const
 {
     return std::lower_bound(entries_.cbegin(), entries_.cend(), key,
-                            [](const Entry &e, const QString &k) { return e.key < k; });
+                            [](const Entry &e, const QString &k) { return *e.key < k; });
 }
 
 const Value *DictEntries::find(const QString &key) const
 {
     const auto it = lowerBound(key);
-    return it != entries_.cend() && it->key == key ? &it->value : nullptr;
+    return it != entries_.cend() && *it->key == key ? &it->value : nullptr;
 }
 
 DictEntries::Flag DictEntries::flagOf(const QString &key)
@@ -117,31 +137,37 @@ void DictEntries::prefetch() const
 
 void DictEntries::insert(const QString &key, const Value &value)
 {
-    // Copied first: the key or value may live in this very block.
-    place(Entry{key, value});
+    // Copied first: the value may live in this very block.
+    place(Entry{internedKey(key), value});
 }
 
-void DictEntries::insert(const QString &key, Value &&value) { place(Entry{key, std::move(value)}); }
+void DictEntries::insert(const QString &key, Value &&value) { place(Entry{internedKey(key), std::move(value)}); }
+
+void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entry{key, std::move(value)}); }
 
 void DictEntries::place(Entry &&entry)
 {
-    setFlag(entry.key, entry.value.toBool());
+    setFlag(*entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    if (entries_.empty() || entries_.back().key < entry.key) {
-        entries_.push_back(std::move(entry));
+    const bool behind = entries_.empty() || *entries_.back().key < *entry.key;
+    const size_t at = behind ? entries_.size() : size_t(lowerBound(*entry.key) - entries_.cbegin());
+    // Equal keys are the same interned text.
+    if (at < entries_.size() && entries_[at].key == entry.key) {
+        entries_[at].value = std::move(entry.value);
         return;
     }
-    const auto it = lowerBound(entry.key);
-    if (it != entries_.cend() && it->key == entry.key)
-        entries_[size_t(it - entries_.cbegin())].value = std::move(entry.value);
-    else
-        entries_.insert(it, std::move(entry));
+    // Grown by half, not doubled: a record read with room for its keys
+    // that gets one more (a list pass's working key in each of a million
+    // records) takes a third more room, not twice.
+    if (entries_.size() == entries_.capacity())
+        entries_.reserve(entries_.size() + std::max<size_t>(1, entries_.size() / 2));
+    entries_.insert(entries_.begin() + qsizetype(at), std::move(entry));
 }
 
 void DictEntries::remove(const QString &key)
 {
     const auto it = lowerBound(key);
-    if (it != entries_.cend() && it->key == key) {
+    if (it != entries_.cend() && *it->key == key) {
         setFlag(key, false);
         entries_.erase(it);
     }
@@ -152,7 +178,7 @@ QStringList DictEntries::keys() const
     QStringList out;
     out.reserve(size());
     for (const Entry &e : entries_)
-        out << e.key;
+        out << *e.key;
     return out;
 }
 
@@ -196,6 +222,17 @@ void Dict::insert(const QString &key, Value &&value) const
         d_->map.remove(key);
     else
         d_->map.insert(key, std::move(value));
+}
+
+void Dict::insertInterned(const QString *key, Value &&value) const
+{
+    counted(d_);
+    if (!d_)
+        return;
+    if (value.isNull())
+        d_->map.remove(*key);
+    else
+        d_->map.insertInterned(key, std::move(value));
 }
 
 void Dict::reserve(qsizetype n) const

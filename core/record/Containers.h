@@ -65,6 +65,9 @@ public:
     Value value(const QString &key) const; // null Value when absent
     void insert(const QString &key, const Value &value) const;
     void insert(const QString &key, Value &&value) const;
+    // The same with a key of DictEntries::internedKey, not looked up again
+    // (a reader filling a million records).
+    void insertInterned(const QString *key, Value &&value) const;
     void remove(const QString &key) const;
     qsizetype count() const;
     QStringList keys() const;

@@ -121,15 +121,20 @@ public:
     bool flag(Flag f) const { return (flags_ & f) != 0; }
     void prefetch() const; // the block of entries (see RecordPass.h)
 
+    // The one text kept for a key of any dictionary: equal keys share it,
+    // so that an entry holds a pointer instead of a text of its own (a
+    // million records repeat the same few dozen keys). Kept for the run.
+    static const QString *internedKey(const QString &key);
+
     struct Entry {
-        QString key;
+        const QString *key; // internedKey
         Value value;
     };
 
     class const_iterator {
     public:
         explicit const_iterator(const Entry *e = nullptr) : e_(e) {}
-        const QString &key() const { return e_->key; }
+        const QString &key() const { return *e_->key; }
         const Value &value() const { return e_->value; }
         const Value &operator*() const { return e_->value; }
         const_iterator &operator++()
@@ -152,6 +157,7 @@ public:
     const Value *find(const QString &key) const;
     void insert(const QString &key, const Value &value);
     void insert(const QString &key, Value &&value);
+    void insertInterned(const QString *key, Value &&value); // a key of internedKey
     void remove(const QString &key);
     void reserve(qsizetype n) { entries_.reserve(size_t(n)); }
     QStringList keys() const;

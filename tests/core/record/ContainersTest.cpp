@@ -1,7 +1,9 @@
 #include "core/record/Accessors.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -83,6 +85,27 @@ TEST(Containers, DictKeepsKeysSortedAndReplaces)
     EXPECT_EQ(d.count(), 4);
     EXPECT_FALSE(d.contains(u"Link"_s));
     EXPECT_TRUE(d.value(u"Link"_s).isNull());
+}
+
+// Keys are kept once for all dictionaries: one made over a caller's buffer
+// outlives that buffer, and two dictionaries holding an equal key answer
+// for it alike, also where one key was inserted before the other.
+TEST(Containers, KeysOutliveTheTextsTheyWereMadeFrom)
+{
+    Dict a = Dict::make();
+    Dict b = Dict::make();
+    {
+        char16_t buffer[] = u"Kurzname";
+        a.insert(QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 8), Value(qint64(1)));
+        std::fill(std::begin(buffer), std::end(buffer), u'X');
+    }
+    b.insert(u"Zahlart"_s, Value(qint64(3)));
+    b.insert(QString(u"Kurzname"_s).toUpper().toLower().replace(0, 1, u'K'), Value(qint64(2)));
+    EXPECT_EQ(a.keys(), QStringList{u"Kurzname"_s});
+    EXPECT_EQ(b.keys(), (QStringList{u"Kurzname"_s, u"Zahlart"_s}));
+    EXPECT_EQ(dicLong(a, u"Kurzname"_s), 1);
+    EXPECT_EQ(dicLong(b, u"Kurzname"_s), 2);
+    EXPECT_EQ(&a.entries().cbegin().key(), &b.entries().cbegin().key());
 }
 
 // Every change of a container's content is counted, except inside an

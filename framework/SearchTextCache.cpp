@@ -438,7 +438,10 @@ bool SearchTextCache::refresh()
                 entries_[i] = read(records.at(qsizetype(i)).dictRef());
         return false;
     }
-    std::vector<Entry> old = std::move(entries_);
+    // The entries are made anew in the room of the last time: fresh room
+    // would come from the system page by page at every such pass.
+    std::vector<Entry> &old = spare_;
+    old.swap(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
     QHash<const void *, size_t> byIdentity;
@@ -683,6 +686,7 @@ void SearchTextCache::clear()
     watched_.clear();
     watchedIds_.clear();
     entries_.clear();
+    spare_ = {};
     positions_.clear();
     always_.clear();
     liveCount_ = 0;

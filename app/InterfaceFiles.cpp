@@ -11,11 +11,11 @@
 #include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClRegel.h"
 #include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ClRegel.h"
 #include "bookkeeping/KontoListActions.h"
-#include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClAfaList.h"
+#include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
@@ -66,6 +66,8 @@
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
+#include "modules/printjob/ui/PrintJobWiring.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/documents/PersonTextExpansion.h"
@@ -101,6 +103,8 @@ QObjectList buildAll(ClApp &app)
     // Named: its title changes with the network's state.
     app.netzwerkMenuTitle->setObjectName(QStringLiteral("netzwerkMenu"));
     app.clearSyncMenuItem = app.netzwerkMenu->addAction(QStringLiteral("Abgleichdaten löschen"));
+    // Only for maintenance, from the start on (the timer keeps it in step).
+    app.clearSyncMenuItem->setVisible(g.master);
     installPairingCodeItems(app.netzwerkMenu);
     installNetworkMenu(app);
     app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
@@ -319,6 +323,9 @@ void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *jour
             profit->drawValues();
         }
     };
+    profit->kontenListsShown = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
+        return (konten && konten->isVisible()) || (journal && journal->isVisible());
+    };
     profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
         if (konten && konten->isVisible())
             konten->calcDisp(0);
@@ -510,6 +517,12 @@ QObjectList buildMain(ClApp &app)
             openEditArtikel(list, article, dispPos, isNew, modal);
         };
     controller->artikelActions->personList = personen;
+    // "Bundles erstellen …": mixture bundles from the marked articles.
+    controller->artikelActions->openQuilBundle =
+        [list = QPointer<ClArtikelWindow>(artikel)](const QList<Dict> &components) {
+            ClQuilBundle dialog(list);
+            dialog.editQuilBundle(components);
+        };
     // The sales history of the marked articles or of one customer; a double
     // click opens the document in its window.
     auto *history = new ClArtikelHistory(controller->Faktur);
@@ -526,6 +539,10 @@ QObjectList buildMain(ClApp &app)
     // the line menu, articles inserted with the editor) and what their line
     // operations need of the other windows.
     installLineEditor(controller->Faktur, artikel);
+    // Print-job lines open the print-job calculation instead.
+    formularHooks().openKalkulation = [store = controller->Faktur](qint64 fPos, qint64 lineIndex) {
+        return openPrintJobCalculation(store, fPos, lineIndex);
+    };
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     const auto bookkeeping = makeBookkeepingWindows(controller);
     ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);

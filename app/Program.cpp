@@ -10,6 +10,7 @@
 #include "core/log/Protocol.h"
 #include "core/time/Period.h"
 #include "core/ui/ClApp.h"
+#include "modules/pexo/PexoStatement.h"
 #include "core/ui/ClDownload.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "framework/ui/ClTrennfeld.h"
@@ -38,6 +39,7 @@ void installSeams(ClApp &app)
     installFormatFilePanel();
     installDocumentProviders();
     installBookkeepingProviders();
+    installPexoProviders();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();
     setBookmarkProgress([](const QString &text) { theApp->showTimebar(text, 1); },

@@ -5,6 +5,11 @@
 // search (a word of the text, and a number); the profit and VAT figures
 // alone and the profit statement from the figures to its PDF.
 //
+// Afterwards it loads the saved file once more in a fresh process, the way
+// a firm start does, and reports that load's time and peak memory
+// (`bookkeeping_bench --load <file>` is that child; ORV_BUCHUNGEN_FILE=<file>
+// keeps the file there, for profiling the load alone).
+//
 // With ORV_LEDGER_JOURNAL=<file> it afterwards writes the same bookings as a
 // plain-text journal for the ledger and hledger programs, to compare their
 // balance report on the same data (`ledger -f <file> bal`).
@@ -16,21 +21,26 @@
 #include "bookkeeping/Konten.h"
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "bookkeeping/output/ProfitStatements.h"
-#include "output/draw/RowPainter.h"
-#include "output/draw/RowsPdf.h"
-#include "output/engine/OutputState.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
+#include "output/draw/RowPainter.h"
+#include "output/draw/RowsPdf.h"
+#include "output/engine/OutputState.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace orv;
@@ -43,18 +53,24 @@ constexpr int kMoneyAccounts = 4;
 
 DayNumber firstDay() { return dayNumberOfDate(dateOfDayMonthYear(1, 1, 2026)); }
 
+// Empty stores of a firm whose period is the bookings' year.
+void freshBookkeeping()
+{
+    prefs = Dict::make();
+    secData = Dict::make();
+    firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+    replaceFirmStores();
+    ClBuchung::adr4c()->setUp();
+    setPrefLong(QStringLiteral("TimeStart"), firstDay());
+    setPrefLong(QStringLiteral("TimeEnd"), firstDay() + 364);
+}
+
 struct Fixture {
     Fixture()
     {
-        prefs = Dict::make();
-        secData = Dict::make();
-        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
-        replaceFirmStores();
+        freshBookkeeping();
         ClBuchung &journal = *ClBuchung::adr4c();
-        journal.setUp();
         journal.markConverted(); // a file this program wrote: the old-data conversions are behind it
-        setPrefLong(QStringLiteral("TimeStart"), firstDay());
-        setPrefLong(QStringLiteral("TimeEnd"), firstDay() + 364);
         ClKonto &konten = *ClKonto::adr4c();
         for (int a = 0; a < kAccounts; ++a) {
             const qint64 i = konten.newKonto(nullptr, Dict(), false);
@@ -282,16 +298,79 @@ void BM_JournalTypedKeyNumber(benchmark::State &state)
 }
 BENCHMARK(BM_JournalTypedKeyNumber)->Unit(benchmark::kMillisecond);
 
+// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The child: one load of the file into fresh stores, as at a firm start.
+int loadOnce(const QString &path)
+{
+    initGlobals();
+    freshBookkeeping();
+    const double rssBefore = statusMiB("VmRSS:");
+    ClBuchung &journal = *ClBuchung::adr4c();
+    journal.setFilepath(path);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = cpuMs();
+    if (journal.load() != 0 || journal.count() != kBookings) {
+        std::fprintf(stderr, "%s did not load\n", qPrintable(path));
+        return 1;
+    }
+    const double cpu = cpuMs() - cpu0;
+    std::printf("Load of \"Buchungen\" in a fresh process: %.0f ms (processor %.0f ms), peak memory %.0f MiB "
+                "(%.0f MiB before the load)\n",
+                double(wall.nsecsElapsed()) / 1e6, cpu, statusMiB("VmHWM:"), rssBefore);
+    return 0;
+}
+
+void loadInChild(const QString &program)
+{
+    QTemporaryDir dir;
+    const QString kept = qEnvironmentVariable("ORV_BUCHUNGEN_FILE");
+    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("Buchungen")) : kept;
+    ClBuchung &journal = *ClBuchung::adr4c();
+    fixture();
+    if (saveStoreFile(path, journal.saveBlocks(false), journal.baseDic(), false) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+    theFixture.reset();
+    replaceFirmStores();
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, {QStringLiteral("--load"), path});
+    child.waitForFinished(-1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--load") == 0) {
+        QCoreApplication app(argc, argv);
+        return loadOnce(QString::fromLocal8Bit(argv[2]));
+    }
     return orv::bench::run<QGuiApplication>(argc, argv, {}, [] {
         const QString journalFile = qEnvironmentVariable("ORV_LEDGER_JOURNAL");
         if (!journalFile.isEmpty()) {
             fixture();
             writeLedgerJournal(journalFile);
         }
-        theFixture.reset();
+        loadInChild(QCoreApplication::applicationFilePath());
     });
 }

@@ -208,13 +208,15 @@ qint64 BuchungListFilter::calcDisp()
         return at >= 0 && size_t(at) < dicCount && holds_[k * dicCount + size_t(at)];
     };
     // Every word in the record's text, or, where it could stand in a
-    // number or an amount, in its number text.
-    const auto searched = [&](qint32 at, std::string_view numbers) {
+    // number or an amount, in its number text (`inNumbers(k)`).
+    const auto searchedBy = [&](qint32 at, const auto &inNumbers) {
         for (size_t k = 0; k < groupCount; ++k)
-            if (!inText(at, k) &&
-                (!byWord || numberWords[k].empty() || numbers.find(numberWords[k]) == std::string_view::npos))
+            if (!inText(at, k) && (!byWord || numberWords[k].empty() || !inNumbers(k)))
                 return false;
         return true;
+    };
+    const auto searched = [&](qint32 at, std::string_view numbers) {
+        return searchedBy(at, [&](size_t k) { return numbers.find(numberWords[k]) != std::string_view::npos; });
     };
     // Only these filters read the dictionaries (the search reads the cached
     // texts by the records' dictionary places): the others never touch the
@@ -223,12 +225,8 @@ qint64 BuchungListFilter::calcDisp()
                                                     : tag >= kRegelFilterChanged;
     // The number texts of the rows, kept beside them while a number is
     // searched, so that a number typed on is tested without a record.
-    std::string numberTexts;
-    std::vector<quint32> numberEnds;
-    const auto keepNumbers = [&](std::string_view text) {
-        numberTexts.append(text);
-        numberEnds.push_back(quint32(numberTexts.size()));
-    };
+    RowNumberTexts rowNumbers;
+    const auto keepNumbers = [&](std::string_view text) { rowNumbers.append(text); };
     qint64 rows = 0;
     if (narrow) {
         // The rows of the last pass, kept beside the records: with the
@@ -236,7 +234,14 @@ qint64 BuchungListFilter::calcDisp()
         // the filter again (due reminders stay due), so only the search is
         // asked, and the records are touched only where a row moves up.
         const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
-        const bool pooled = byWord && numberEnds_.size() == rowRecords_.size();
+        // The number words are looked for in one run over the rows' number
+        // texts each, not row by row.
+        const bool pooled = byWord && numbers_.rows() == rowRecords_.size();
+        rowsHolding_.resize(groupCount);
+        if (pooled)
+            for (size_t k = 0; k < groupCount; ++k)
+                if (!numberWords[k].empty())
+                    numbers_.markRowsHolding(numberWords[k], &rowsHolding_[k]);
         for (qint64 r = 0; r < lastRows_; ++r) {
             const qint32 i = rowRecords_[size_t(r)];
             const qint32 at = rowDics_[size_t(r)];
@@ -245,13 +250,15 @@ qint64 BuchungListFilter::calcDisp()
             std::optional<NumberText> formatted;
             std::string_view numbers;
             if (pooled) {
-                const quint32 from = r == 0 ? 0 : numberEnds_[size_t(r) - 1];
-                numbers = std::string_view(numberTexts_).substr(from, numberEnds_[size_t(r)] - from);
-            } else if (byWord) {
-                numbers = formatted.emplace(s, records.at(i)).text();
+                if (!searchedBy(at, [&](size_t k) { return rowsHolding_[k][size_t(r)] != 0; }))
+                    continue;
+                numbers = numbers_.text(size_t(r));
+            } else {
+                if (byWord)
+                    numbers = formatted.emplace(s, records.at(i)).text();
+                if (!searched(at, numbers))
+                    continue;
             }
-            if (!searched(at, numbers))
-                continue;
             if (byWord)
                 keepNumbers(numbers);
             if (rows != r) {
@@ -298,8 +305,7 @@ qint64 BuchungListFilter::calcDisp()
         layoutData_ = data;
         live_ = live;
     }
-    numberTexts_ = std::move(numberTexts);
-    numberEnds_ = std::move(numberEnds);
+    numbers_ = std::move(rowNumbers);
     lastSearch_ = search_;
     lastTag_ = tag;
     lastRows_ = rows;

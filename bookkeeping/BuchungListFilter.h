@@ -14,11 +14,11 @@
 // are the only ones tested again.
 
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/RowNumberTexts.h"
 #include "framework/SearchTextCache.h"
 
 #include <QString>
 #include <QStringList>
-#include <string>
 #include <vector>
 
 namespace orv {
@@ -77,10 +77,11 @@ private:
     // Per search word (or for all words at once), a flag per dictionary
     // place: its text holds the word(s).
     std::vector<char> holds_;
-    // While a number is searched, the number texts of the rows ("4711
-    // 1234,50"), row r's ending at numberEnds_[r]; empty otherwise.
-    std::string numberTexts_;
-    std::vector<quint32> numberEnds_;
+    // While a number is searched, the number texts of the rows; empty otherwise.
+    RowNumberTexts numbers_;
+    // Per number word, a flag per row of the last pass: its number text
+    // holds the word.
+    std::vector<std::vector<char>> rowsHolding_;
     Array layoutData_;
     // What the last pass saw, to narrow a search typed on.
     QString lastSearch_;

@@ -97,9 +97,11 @@ void ClBuchung::purgeDeleted()
 {
     for (BuchTable t : {BuchTable::Buchungen, BuchTable::Regeln}) {
         BuchRecords records = table(t);
-        for (qint64 i = 0, n = records.count(); i < n; ++i)
+        // One pass over a million bookings: marks cleared, deleted ones dropped.
+        records.removeWhere([&records](qint64 i) {
             records.at(i).setMark(false);
-        records.removeWhere([&records](qint64 i) { return purgeable(records.dic(i)); });
+            return purgeable(records.dicRef(i));
+        });
     }
     ClKonto &konten = *ClKonto::adr4c();
     KontoRecords accounts = konten.table();

@@ -43,6 +43,13 @@ public:
     }
     // The record's dictionary; null when its index lies outside the array.
     Dict dic(qint64 i) const { return dics_.at((at(i).*GetDic)()).toDict(); }
+    // The same without a handle copied, for passes over all records.
+    const Dict &dicRef(qint64 i) const
+    {
+        static const Dict none;
+        const qint32 d = (at(i).*GetDic)();
+        return d >= 0 && d < dics_.count() ? dics_.items().at(d).dictRef() : none;
+    }
     const Array &dics() const { return dics_; }
 
     // A zero record behind the others with a new empty dictionary; its

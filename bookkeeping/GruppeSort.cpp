@@ -19,10 +19,18 @@ int gruppeSortSign(double d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 int gruppeSortKeyOf(const QString &ident)
 {
     static const QList<std::pair<const char *, int>> keys = {
-        {"Typ", kGruppeSortTyp},         {"ChangeTime", kGruppeSortChangeTime}, {"Gruppe", kGruppeSortNr},
-        {"Summe", kGruppeSortSumme},     {"Name", kGruppeSortName},             {"Aktiva", kGruppeSortAktiva},
-        {"Passiva", kGruppeSortPassiva}, {"Soll", kGruppeSortSoll},             {"Haben", kGruppeSortHaben},
-        {"Soll Priv", kGruppeSortSollPriv}, {"Haben Priv", kGruppeSortHabenPriv}, {"Remark", kGruppeSortRemark},
+        {"Typ", kGruppeSortTyp},
+        {"ChangeTime", kGruppeSortChangeTime},
+        {"Gruppe", kGruppeSortNr},
+        {"Summe", kGruppeSortSumme},
+        {"Name", kGruppeSortName},
+        {"Aktiva", kGruppeSortAktiva},
+        {"Passiva", kGruppeSortPassiva},
+        {"Soll", kGruppeSortSoll},
+        {"Haben", kGruppeSortHaben},
+        {"Soll Priv", kGruppeSortSollPriv},
+        {"Haben Priv", kGruppeSortHabenPriv},
+        {"Remark", kGruppeSortRemark},
         {"Pos", kGruppeSortPos},
     };
     for (const auto &[name, key] : keys)

@@ -46,7 +46,7 @@ void closeYear(QList<PerformanceRow> &rows, PerformanceRow row)
     row.wertDivAcc = (row.divSumAnteile + row.anteile) * row.kurs;
     rows.append(row);
     const qsizetype at = rows.size() - 1; // the first year row is at 1
-    if (row.year > kPerformanceFirstYear) {
+    if (at > 1) {
         PerformanceRow &r = rows[at];
         if (rows[1].wert != 0)
             r.gesamtProz = (r.wertDivid - rows[1].wert) * 100.0 / rows[1].wert;
@@ -90,10 +90,15 @@ QList<PerformanceRow> performanceRows(qint32 depotLink, const PerformanceAccount
         const BuchStruct &b = journal.buch(bi);
         if (b.deleted())
             continue;
-        // One year is closed per booking, as the bookings come.
-        if (yearOfDayNumber(b.date()) > year) {
+        // Every year before the booking's is closed, so that a year without
+        // bookings still has its row and the later rows their own years;
+        // the years before the deposit's first figures give no rows.
+        while (yearOfDayNumber(b.date()) > year) {
             current.year = year;
-            closeYear(rows, current);
+            const bool empty =
+                current.anteile == 0 && current.kurs == 0 && current.dividende == 0 && current.gebuehren == 0;
+            if (rows.size() > 1 || !empty)
+                closeYear(rows, current);
             PerformanceRow next;
             next.anteile = current.anteile;
             next.kurs = current.kurs;

@@ -38,9 +38,10 @@ struct PerformanceAccounts {
 PerformanceAccounts performanceAccounts();
 
 // The year rows of the deposit with the Link: the start row, then a row
-// per year closed by a later booking; the year of the last booking stays
-// open and is not shown. A year without a booking of the deposit keeps
-// the shares and price of the year before.
+// per year from the deposit's first figures to the year before the last
+// booking of the journal (that year stays open and is not shown). A year
+// without a booking of the deposit keeps the shares and price of the year
+// before.
 QList<PerformanceRow> performanceRows(qint32 depotLink, const PerformanceAccounts &accounts);
 
 // The account indexes of the live deposits (accounts with "WKN"), in table order.

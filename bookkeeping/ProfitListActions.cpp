@@ -4,6 +4,8 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 
 #include <vector>
@@ -18,14 +20,17 @@ Dict profitListRoot()
     return dicDic(root, QStringLiteral("ProfitBaseDic"));
 }
 
-qint64 calcGruppeRows(bool showInaktive)
+qint64 calcGruppeRows(bool showInaktive, bool onlyUnsynced)
 {
     ClProfit &p = *ClProfit::adr4c();
+    const bool network = prefLong(QStringLiteral("ClientServer"), 0) != 0;
     qint64 rows = 0;
     for (qint64 i = 0, n = p.count(); i < n; ++i) {
         if (p.gruppe(i).deleted())
             continue;
-        if (!showInaktive && dicBool(p.gruppeDic(i), QStringLiteral("Inaktiv")))
+        const Dict d = p.gruppeDic(i);
+        if (onlyUnsynced ? !dicBool(d, QStringLiteral("Changed")) && !(network && hasSyncData(d))
+                         : !showInaktive && dicBool(d, QStringLiteral("Inaktiv")))
             continue;
         p.gruppe(rows++).setDisp(qint32(i));
     }

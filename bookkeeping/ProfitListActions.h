@@ -16,8 +16,9 @@ Dict profitListRoot();
 
 // Writes the rows (the display slots of the group table) and returns their
 // number: the live groups in table order, inactive ones only with
-// showInaktive.
-qint64 calcGruppeRows(bool showInaktive);
+// showInaktive; with onlyUnsynced (a maintenance view) instead the live
+// groups that are changed or, in a network, still have sync data.
+qint64 calcGruppeRows(bool showInaktive, bool onlyUnsynced = false);
 
 // The live accounts that belong to the group.
 qint64 gruppeMemberCount(qint64 index);

@@ -141,6 +141,9 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"shopXmlServiceUrlField", "ShopXmlServiceUrl", K::Text, 0, PrefStore::NoStore},
         {"salesReportKdNrField", "SalesReportKdNr", K::Text, 0, PrefStore::NoStore},
         {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
+        // print jobs
+        {"pramselModulCheck", "PramselModul", K::Check, 0},
+        {"nutzenRechnerUrlField", "NutzenRechnerURL", K::Text, 0, PrefStore::NoStore},
         // the sender and billing number of the DHL shipping export
         {"dhlAbsenderName1Field", "DHLAbsenderName1", K::Text, 0, PrefStore::NoStore},
         {"dhlAbsenderName2Field", "DHLAbsenderName2", K::Text, 0, PrefStore::NoStore},
@@ -339,6 +342,9 @@ void ClOrViPrefs::buildDocumentPages()
     addControl(form, QStringLiteral("Adresse des Bestelldienstes (https):"), controlNamed("shopXmlServiceUrlField"));
     addControl(form, QStringLiteral("Kundennummer der Verkaufsberichte:"), controlNamed("salesReportKdNrField"));
     addControl(form, QStringLiteral("Rabatt der Verkaufsberichte (%):"), controlNamed("salesReportRabProzField"));
+    addControl(form, QStringLiteral("Druckpositionen mit der Druckauftrags-Kalkulation"),
+               controlNamed("pramselModulCheck"));
+    addControl(form, QStringLiteral("Adresse des Nutzenrechners (http/https):"), controlNamed("nutzenRechnerUrlField"));
 
     form = addPage(QStringLiteral("Versand"));
     auto *dhlNote = new QLabel(QStringLiteral("Absender des DHL-Exports. Solange keines der Felder ausgefüllt ist, "

@@ -77,7 +77,8 @@ const char *const kDemoFiles[] = {"Firmen_Logo.pdf",
                                   "Formate/Gewinn/Einnahme-Überschuß.Form",
                                   "Formate/Gewinn/Geldkonten.Form",
                                   "Formate/Gewinn/Geschäftsgegenkonten.Form",
-                                  "Formate/Gewinn/Privatgegenkonten.Form"};
+                                  "Formate/Gewinn/Privatgegenkonten.Form",
+                                  "Formate/Pexo/Für Kunden.Form"};
 
 // Every file the program replaces in the data folder, for the removal of
 // the temporary files a stop half-way left behind.
@@ -445,7 +446,8 @@ void ClOrVi::ini_data_folder_depend()
     if (locked) {
         for (const QString &folder :
              {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
-              g.dataFolder + QStringLiteral("Formate/Konten/"), g.dataFolder + QStringLiteral("Formate/Gewinn/")})
+              g.dataFolder + QStringLiteral("Formate/Konten/"), g.dataFolder + QStringLiteral("Formate/Gewinn/"),
+              g.dataFolder + QStringLiteral("Formate/Pexo/")})
             if (!folder.isEmpty() && !QFileInfo(folder).isDir())
                 QDir().mkpath(folder);
     }

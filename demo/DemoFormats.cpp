@@ -111,7 +111,7 @@ bool addDefaultListFormats(const Dict &root, const QString &dataFileName, const 
 
 bool copyListFormats(const QString &formatsFolder, const QString &outFolder, QString *error)
 {
-    for (const char *group : {"Konten", "Gewinn"}) {
+    for (const char *group : {"Konten", "Gewinn", "Pexo"}) {
         const QString from = formatsFolder + u'/' + QLatin1String(group);
         const QString to = outFolder + QStringLiteral("Formate/") + QLatin1String(group);
         QDir().mkpath(to);

@@ -24,8 +24,8 @@ bool addDefaultDocumentFormat(const Dict &fakturRoot, const QString &formatsFold
 bool addDefaultListFormats(const Dict &root, const QString &dataFileName, const QString &formatsFolder,
                            QString *error);
 
-// Copies the ".Form" files of "Konten" and "Gewinn" under formatsFolder
-// into "Formate/Konten" and "Formate/Gewinn" under the output folder.
+// Copies the ".Form" files of "Konten", "Gewinn" and "Pexo" under
+// formatsFolder into the same folders under "Formate" of the output folder.
 bool copyListFormats(const QString &formatsFolder, const QString &outFolder, QString *error);
 
 // Writes a plain one-page letterhead PDF (a coloured band with room for

@@ -12,9 +12,9 @@ inline constexpr int kStatusMailCount = 8;
 
 inline QString statusMailTitle(int index)
 {
-    static const char *const titles[kStatusMailCount] = {
-        "Angebot",        "Angebot Erinnerung",  "Auftragsbestätigung", "Zahlung",
-        "Freigabemuster", "Produktionsfreigabe", "Dateinutzung",        "Dateifreigabe"};
+    static const char *const titles[kStatusMailCount] = {"Angebot",      "Angebot Erinnerung", "Auftragsbestätigung",
+                                                         "Zahlung",      "Freigabemuster",     "Produktionsfreigabe",
+                                                         "Dateinutzung", "Dateifreigabe"};
     return index >= 0 && index < kStatusMailCount ? QString::fromUtf8(titles[index]) : QString();
 }
 

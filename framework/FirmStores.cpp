@@ -22,7 +22,11 @@ Owner &owner()
     static Owner o;
     return o;
 }
+
+quint64 storesGeneration = 1;
 } // namespace
+
+quint64 firmstores::generation() { return storesGeneration; }
 
 RecordStore *firmstores::find(std::type_index type)
 {
@@ -51,6 +55,7 @@ FirmStoreSet::~FirmStoreSet() = default;
 
 void swapFirmStores(FirmStoreSet &set)
 {
+    ++storesGeneration;
     std::swap(owner().byType, set.content_->owner.byType);
     std::swap(owner().stores, set.content_->owner.stores);
     std::swap(storeTable(), set.content_->table);
@@ -58,11 +63,13 @@ void swapFirmStores(FirmStoreSet &set)
 
 void replaceFirmStores()
 {
+    ++storesGeneration; // no store found before is used from here on
     Owner &o = owner();
     o.byType.clear();
     while (!o.stores.empty())
         o.stores.pop_back();
     resetStoreTable();
+    ++storesGeneration; // nor one a destructor made meanwhile
 }
 
 } // namespace orv

@@ -16,15 +16,30 @@ namespace orv {
 namespace firmstores {
 RecordStore *find(std::type_index type);
 void adopt(std::type_index type, std::unique_ptr<RecordStore> store);
+// Counts the replacements and exchanges of the stores: a store found
+// before stays the one to use while the count is the same.
+quint64 generation();
 } // namespace firmstores
 
 template <class Store> Store *firmStore()
 {
-    if (RecordStore *s = firmstores::find(typeid(Store)))
-        return static_cast<Store *>(s);
-    auto made = std::make_unique<Store>();
-    Store *store = made.get();
-    firmstores::adopt(typeid(Store), std::move(made));
+    // Passes over a million records reach a store per record: the store is
+    // remembered instead of being looked up by its type's name each time.
+    static Store *known = nullptr;
+    static quint64 knownGeneration = 0;
+    const quint64 now = firmstores::generation();
+    if (known && knownGeneration == now)
+        return known;
+    Store *store = nullptr;
+    if (RecordStore *s = firmstores::find(typeid(Store))) {
+        store = static_cast<Store *>(s);
+    } else {
+        auto made = std::make_unique<Store>();
+        store = made.get();
+        firmstores::adopt(typeid(Store), std::move(made));
+    }
+    known = store;
+    knownGeneration = now;
     return store;
 }
 

@@ -77,9 +77,16 @@ template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *
 {
     if (m > n)
         return false;
-    // Whether the units between the first and the last match at `at`.
+    // Whether the units between the first and the last match at `at`; a
+    // short word unit by unit (most search words are short, and a call
+    // costs more than comparing them).
     const auto middle = [h, w, m](size_t at) {
-        return m <= 2 || std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(Unit)) == 0;
+        if (m > 16)
+            return std::memcmp(h + at + 1, w + 1, (m - 2) * sizeof(Unit)) == 0;
+        for (size_t k = 1; k + 1 < m; ++k)
+            if (h[at + k] != w[k])
+                return false;
+        return true;
     };
     size_t i = 0;
 #if defined(__SSE2__)

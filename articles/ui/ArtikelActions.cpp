@@ -39,6 +39,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 
 namespace orv {
 
@@ -387,7 +388,25 @@ void ArtikelActions::calcGewinn()
     list_->showInfoline();
 }
 
-void ArtikelActions::newQuilBundle() { errorBox(QStringLiteral("|Das Bundle-Modul gibt es noch nicht.")); }
+void ArtikelActions::newQuilBundle()
+{
+    if (!openQuilBundle) {
+        errorBox(QStringLiteral("|Das Bundle-Modul gibt es noch nicht."));
+        return;
+    }
+    QSet<const void *> chosen;
+    for (const Dict &a : marked())
+        chosen.insert(a.identity());
+    QList<Dict> components;
+    for (const Value &v : ClArtikel::adr4c()->data().items()) {
+        if (components.size() == 5)
+            break;
+        if (chosen.contains(v.toDict().identity()))
+            components << v.toDict();
+    }
+    openQuilBundle(components);
+    list_->calcDisp(0);
+}
 
 // ---------------------------------------------------------------- suppliers
 

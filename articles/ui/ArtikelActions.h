@@ -36,6 +36,9 @@ public:
 
     // Opens the article editor (article, list position, new, modal).
     std::function<void(const Dict &article, qint64 dispPos, bool isNew, bool modal)> openEditor;
+    // The mixture dialog on its components (up to five marked articles in
+    // store order).
+    std::function<void(const QList<Dict> &components)> openQuilBundle;
     // The contact list, whose marked customer or group filter the extra
     // discounts take.
     ClPersonList *personList = nullptr;

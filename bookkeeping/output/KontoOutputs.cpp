@@ -59,10 +59,7 @@ bool rowOr(OutputState &o, const char *code, const char *fallback, qint64 object
     return !o.rowMissingReported && listRow(o, fallback, object);
 }
 
-DayNumber prefDay(const char *key, DayNumber def)
-{
-    return DayNumber(prefLong(QString::fromLatin1(key), def));
-}
+DayNumber prefDay(const char *key, DayNumber def) { return DayNumber(prefLong(QString::fromLatin1(key), def)); }
 
 // A booking of the account's statement: its other account becomes the
 // current one, an expense (or a transfer away) gives the expense row.
@@ -94,8 +91,9 @@ bool overview(OutputState &o, bool geld)
         if (konto.deleted() || konto.geldkto() != geld)
             continue;
         o.context.account = i;
-        o.context.accountGroup =
-            konto.ktoLink() == kMwstSoloLink || konto.gruppeLink() == 0 ? -1 : p.kontengruppeIdxForLink(konto.gruppeLink(), -1);
+        o.context.accountGroup = konto.ktoLink() == kMwstSoloLink || konto.gruppeLink() == 0
+                                     ? -1
+                                     : p.kontengruppeIdxForLink(konto.gruppeLink(), -1);
         if (!listRow(o, "#D"))
             return false;
     }
@@ -212,9 +210,8 @@ bool vatList(OutputState &o, bool income)
 
 QString kontoListTitle(int mode)
 {
-    static const char *const titles[] = {"Geldkonten Übersicht",     "Gegenkonten Übersicht",
-                                         "Buchungen Geldkonten",     "Buchungen Gegenkonten",
-                                         "Mehrwertsteuer Einnahmen", "Mehrwertsteuer Ausgaben",
+    static const char *const titles[] = {"Geldkonten Übersicht",  "Gegenkonten Übersicht",    "Buchungen Geldkonten",
+                                         "Buchungen Gegenkonten", "Mehrwertsteuer Einnahmen", "Mehrwertsteuer Ausgaben",
                                          "Tagesjournal"};
     return mode >= 1 && mode <= 7 ? QString::fromUtf8(titles[mode - 1]) : QString();
 }

@@ -25,9 +25,9 @@ BookkeepingOutput::Result BookkeepingOutput::run(const QString &name, bool withC
     if (withCancel && answer == 2)
         return Cancelled;
     if (!toPrinter) {
-        const std::optional<QString> path = savePanel(QStringLiteral("LastListOutputDirectory"),
-                                                      QStringLiteral("Ausgabe-Datei wählen"), name,
-                                                      QStringLiteral("txt"), QString(), QString());
+        const std::optional<QString> path =
+            savePanel(QStringLiteral("LastListOutputDirectory"), QStringLiteral("Ausgabe-Datei wählen"), name,
+                      QStringLiteral("txt"), QString(), QString());
         if (!path)
             return withCancel ? Failed : Cancelled;
         if (writeText(text, *path, 0) < 0)

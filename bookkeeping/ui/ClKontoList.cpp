@@ -8,12 +8,13 @@
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/KontoTabelle.h"
 #include "bookkeeping/output/KontoOutputs.h"
-#include "bookkeeping/ui/ClPerformance.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "bookkeeping/ui/ClEditKonto.h"
+#include "bookkeeping/ui/ClPerformance.h"
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/TextFile.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"
@@ -21,12 +22,11 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
-#include "core/files/TextFile.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
-#include "core/ui/Panels.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
+#include "core/ui/Panels.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
@@ -687,10 +687,7 @@ int ClKontoList::printListe(int mode)
     return result == BookkeepingOutput::Failed ? -1 : 0;
 }
 
-int ClKontoList::printBuchungen()
-{
-    return printListe(geldTab() ? kListeBuchungenGeld : kListeBuchungenGegen);
-}
+int ClKontoList::printBuchungen() { return printListe(geldTab() ? kListeBuchungenGeld : kListeBuchungenGegen); }
 
 int ClKontoList::printTagesjournal()
 {
@@ -712,15 +709,15 @@ void ClKontoList::exportTabelle()
     qint64 kind = prefLong(QStringLiteral("Zeitraum"), 0), year = prefLong(QStringLiteral("AktJahr"), 0);
     if (!choosePeriod(&start, &end, &kind, &year, true, false))
         return;
-    const std::optional<QString> path = savePanel(QStringLiteral("LastTabelleDirectory"),
-                                                  QStringLiteral("Tabelle sichern"), QStringLiteral("OrVi Tabelle"),
-                                                  QStringLiteral("txt"), QString(), QString());
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Tabelle sichern"),
+                  QStringLiteral("OrVi Tabelle"), QStringLiteral("txt"), QString(), QString());
     if (!path) {
         recalcKonten(false);
         return;
     }
-    const QString text =
-        kontoJahresTabelle(markedIndexes(), geldTab(), yearOfDayNumber(DayNumber(start)), yearOfDayNumber(DayNumber(end)));
+    const QString text = kontoJahresTabelle(markedIndexes(), geldTab(), yearOfDayNumber(DayNumber(start)),
+                                            yearOfDayNumber(DayNumber(end)));
     writeText(text, *path, 0);
     calcDisp(0);
 }

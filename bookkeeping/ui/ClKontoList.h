@@ -9,9 +9,9 @@
 // while the list is sorted by position. What the window needs of the
 // journal and the output comes through the hooks below, set at start-up.
 
-#include "core/money/Money.h"
 #include "bookkeeping/ui/BookkeepingOutput.h"
 #include "bookkeeping/ui/ClBookkeepingList.h"
+#include "core/money/Money.h"
 
 #include <QPointer>
 #include <functional>

@@ -22,15 +22,27 @@ struct PerformanceColumn {
     const char *title;
 };
 const PerformanceColumn kPerformanceColumns[] = {
-    {"Year", "Jahr"},           {"Anteile", "Anteile"},         {"Kurs", "Kurs"},
-    {"Wert", "Wert"},           {"Dividende", "Dividende"},     {"Gebuehren", "Gebühren"},
-    {"GesamtProz", "Gesamt %"}, {"WertDivid", "Wert + Div."},   {"SumDividende", "Summe Div."},
-    {"DivSumAnteile", "Div.-Anteile ges."}, {"DivAnteile", "Div.-Anteile"}, {"WertDivAcc", "Wert thesauriert"},
-    {"DivProz", "Div. %"},      {"DivSumProz", "Summe Div. %"}, {"Jahr1", "1 Jahr %"},
-    {"Jahr3", "3 Jahre %"},     {"Jahr10", "10 Jahre %"},       {"Jahr15", "15 Jahre %"},
+    {"Year", "Jahr"},
+    {"Anteile", "Anteile"},
+    {"Kurs", "Kurs"},
+    {"Wert", "Wert"},
+    {"Dividende", "Dividende"},
+    {"Gebuehren", "Gebühren"},
+    {"GesamtProz", "Gesamt %"},
+    {"WertDivid", "Wert + Div."},
+    {"SumDividende", "Summe Div."},
+    {"DivSumAnteile", "Div.-Anteile ges."},
+    {"DivAnteile", "Div.-Anteile"},
+    {"WertDivAcc", "Wert thesauriert"},
+    {"DivProz", "Div. %"},
+    {"DivSumProz", "Summe Div. %"},
+    {"Jahr1", "1 Jahr %"},
+    {"Jahr3", "3 Jahre %"},
+    {"Jahr10", "10 Jahre %"},
+    {"Jahr15", "15 Jahre %"},
 };
 
-QString twoDecimals(double v) { return QLocale().toString(v, 'f', 2); }
+QString twoDecimals(double v) { return g.numberFormatter.toString(v, 'f', 2); }
 
 } // namespace
 
@@ -118,14 +130,15 @@ void ClPerformance::showRows()
             cells << QStringLiteral("Start");
         } else {
             const auto percent = [](const std::optional<double> &v) {
-                return v ? QLocale().toString(*v, 'f', 1) : QString();
+                return v ? g.numberFormatter.toString(*v, 'f', 1) : QString();
             };
-            cells << QString::number(row.year) << QLocale().toString(row.anteile, 'f', 3) << twoDecimals(row.kurs)
-                  << twoDecimals(row.wert) << twoDecimals(row.dividende) << twoDecimals(row.gebuehren)
-                  << (row.gesamtProz ? twoDecimals(*row.gesamtProz) : QString()) << twoDecimals(row.wertDivid)
-                  << twoDecimals(row.sumDividende) << twoDecimals(row.divSumAnteile) << twoDecimals(row.divAnteile)
-                  << twoDecimals(row.wertDivAcc) << twoDecimals(row.divProz) << twoDecimals(row.divSumProz)
-                  << percent(row.jahr1) << percent(row.jahr3) << percent(row.jahr10) << percent(row.jahr15);
+            cells << QString::number(row.year) << g.numberFormatter.toString(row.anteile, 'f', 3)
+                  << twoDecimals(row.kurs) << twoDecimals(row.wert) << twoDecimals(row.dividende)
+                  << twoDecimals(row.gebuehren) << (row.gesamtProz ? twoDecimals(*row.gesamtProz) : QString())
+                  << twoDecimals(row.wertDivid) << twoDecimals(row.sumDividende) << twoDecimals(row.divSumAnteile)
+                  << twoDecimals(row.divAnteile) << twoDecimals(row.wertDivAcc) << twoDecimals(row.divProz)
+                  << twoDecimals(row.divSumProz) << percent(row.jahr1) << percent(row.jahr3) << percent(row.jahr10)
+                  << percent(row.jahr15);
         }
         const std::optional<double> signs[] = {row.jahr1, row.jahr3, row.jahr10, row.jahr15};
         for (int c = 0; c < table->columnCount(); ++c) {

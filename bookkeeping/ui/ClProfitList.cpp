@@ -23,6 +23,7 @@
 #include "framework/ui/MarkedActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -181,8 +182,7 @@ void ClProfitList::addMenuItems()
     add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
     add(QStringLiteral("Auf inaktiv setzen …"), "setInaktiv", [this] { setInaktiv(); });
     separator();
-    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe",
-        [this] { printKonten(kStatementEUe); });
+    add(QStringLiteral("Einnahme-Überschuss-Rechnung drucken …"), "printEUe", [this] { printKonten(kStatementEUe); });
     add(QStringLiteral("Geschäftliche Gegenkonten drucken …"), "printGeschaeft",
         [this] { printKonten(kStatementBus); });
     add(QStringLiteral("Private Anteile drucken …"), "printPrivat", [this] { printKonten(kStatementPrv); });
@@ -211,7 +211,8 @@ void ClProfitList::iniToolbar()
         inaktiveBox_ = new QWidget(this);
         auto *row = new QHBoxLayout(inaktiveBox_);
         row->setContentsMargins(0, 0, 0, 0);
-        showInaktiveBut = editorfields::checkField(inaktiveBox_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
+        showInaktiveBut =
+            editorfields::checkField(inaktiveBox_, "showInaktiveBut", QStringLiteral("Inaktive anzeigen"));
         row->addWidget(showInaktiveBut);
         connect(showInaktiveBut, &QCheckBox::clicked, this, [this] { showInaktive(); });
     }
@@ -221,9 +222,9 @@ void ClProfitList::iniToolbar()
 
 QStringList ClProfitList::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("New"),      QStringLiteral("Edit"),     QStringLiteral("Delete"),
+    return {QStringLiteral("New"),        QStringLiteral("Edit"),     QStringLiteral("Delete"),
             QStringLiteral("ActionMenu"), QStringLiteral("Zeitraum"), QStringLiteral("Inaktive"),
-            QStringLiteral("Print"),    QStringLiteral("Font"),     QStringLiteral("Color")};
+            QStringLiteral("Print"),      QStringLiteral("Font"),     QStringLiteral("Color")};
 }
 
 QStringList ClProfitList::toolbarAllowedItemIdentifiers() const
@@ -235,7 +236,9 @@ QStringList ClProfitList::toolbarAllowedItemIdentifiers() const
 
 void ClProfitList::fillDisp()
 {
-    displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false));
+    // Shift in Master mode: the groups not yet in step with the other stations.
+    const bool unsynced = g.master && (QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false), unsynced);
     qint64 live = 0;
     for (qint64 i = 0, n = gruppeStore().count(); i < n; ++i)
         live += gruppeStore().gruppe(i).deleted() ? 0 : 1;
@@ -495,7 +498,7 @@ void ClProfitList::singleClick(QMouseEvent *event)
     const Qt::KeyboardModifiers m = event->modifiers();
     // Window managers often take Alt-click: Ctrl+Shift-click does the same.
     const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
-    if (!gesture || !kontenMarked)
+    if (!gesture || !kontenMarked || !kontenListsShown || !kontenListsShown())
         return;
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())

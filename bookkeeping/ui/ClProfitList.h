@@ -27,6 +27,9 @@ public:
     explicit ClProfitList(QWidget *parent = nullptr);
     ~ClProfitList() override;
 
+    // Whether the account list or the journal is shown: only then does
+    // the Option click mark the accounts of a group.
+    std::function<bool()> kontenListsShown;
     // After the accounts of a group were marked (the Option click): the
     // account list and the journal on the marked accounts, where shown.
     std::function<void()> kontenMarked;

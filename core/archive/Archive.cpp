@@ -6,9 +6,11 @@
 
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -130,30 +132,108 @@ private:
     mutable QCborStreamReader r_;
     qint64 total_;
     QString error_;
+    // Short texts are read into a buffer on the stack and their UTF-8 bytes
+    // looked up first: a key or a repeated text costs no allocation.
+    static constexpr qsizetype kShortText = 64;
+    // The UTF-8 bytes as a key of the tables below.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view b) const { return qHash(QByteArrayView(b.data(), qsizetype(b.size()))); }
+    };
     // Every record repeats the same keys: one shared text per key saves
     // memory and keeps the lookups of a list pass in the cache.
-    QSet<QString> keys_;
+    std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> keys_;
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last text
     // of each hash slot is shared by the next equal one. Bounded, unlike the
     // keys: a text read once costs a slot, never a growing table.
     // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
-    static constexpr qsizetype kSharedTextLength = 64;
     static constexpr qint64 kSharingArchive = 256 * 1024;
-    std::vector<QString> texts_;
+    struct TextSlot {
+        std::string utf8;
+        QString text;
+    };
+    std::vector<TextSlot> texts_;
 
-    QString sharedText(QString &&s)
+    // The text of UTF-8 bytes read from the archive, or a failure.
+    std::optional<QString> fromUtf8(std::string_view bytes)
     {
-        if (total_ < kSharingArchive || s.size() > kSharedTextLength || s.isEmpty())
-            return std::move(s);
+        if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+            fail(QStringLiteral("Text beschädigt"));
+            return std::nullopt;
+        }
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    QString sharedText(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return QString();
+        if (total_ < kSharingArchive)
+            return fromUtf8(bytes).value_or(QString());
         if (texts_.empty())
             texts_.resize(kTextSlots);
-        QString &slot = texts_[qHash(s) & (kTextSlots - 1)];
-        if (slot == s)
-            return slot;
-        slot = s;
-        return std::move(s);
+        TextSlot &slot = texts_[BytesHash()(bytes) & (kTextSlots - 1)];
+        if (slot.utf8 == bytes)
+            return slot.text;
+        std::optional<QString> text = fromUtf8(bytes);
+        if (!text)
+            return QString();
+        slot.utf8.assign(bytes);
+        slot.text = *text;
+        return std::move(*text);
+    }
+
+    // The text at hand read into `buffer` when it is one chunk of at most
+    // kShortText bytes: its length in bytes; -1 with nothing read for any
+    // other text, and after a failure.
+    qsizetype readShortText(char (&buffer)[kShortText])
+    {
+        if (!r_.isString()) {
+            fail(QStringLiteral("Text erwartet"));
+            return -1;
+        }
+        if (!r_.isLengthKnown() || r_.length() > quint64(kShortText))
+            return -1;
+        qsizetype length = 0;
+        auto chunk = r_.readStringChunk(buffer, kShortText);
+        while (chunk.status == QCborStreamReader::Ok) {
+            length += chunk.data;
+            chunk = r_.readStringChunk(buffer + length, kShortText - length);
+        }
+        if (chunk.status == QCborStreamReader::Error) {
+            fail(QStringLiteral("Text beschädigt"));
+            return -1;
+        }
+        return length;
+    }
+
+    // A key of a dictionary: the one shared text of its bytes.
+    const QString *readKey()
+    {
+        char buffer[kShortText];
+        const qsizetype length = readShortText(buffer);
+        if (!ok())
+            return nullptr;
+        std::string bytes;
+        if (length >= 0) {
+            const std::string_view shortBytes(buffer, size_t(length));
+            if (const auto it = keys_.find(shortBytes); it != keys_.end())
+                return &it->second;
+            bytes.assign(shortBytes);
+        } else {
+            const std::optional<QString> text = readText();
+            if (!text)
+                return nullptr;
+            bytes = text->toStdString();
+            if (const auto it = keys_.find(bytes); it != keys_.end())
+                return &it->second;
+        }
+        const std::optional<QString> text = fromUtf8(bytes);
+        if (!text)
+            return nullptr;
+        return &keys_.emplace(std::move(bytes), *text).first->second;
     }
 
     void fail(const QString &msg)
@@ -319,14 +399,14 @@ private:
         if (!enter(false))
             return d;
         while (ok() && r_.hasNext()) {
-            const std::optional<QString> key = readText();
+            const QString *key = readKey();
             if (!key)
                 break;
             Value v = readValue(depth + 1);
             if (!ok())
                 break;
             if (!v.isNull())
-                d.insert(*keys_.insert(*key), std::move(v));
+                d.insert(*key, std::move(v));
         }
         leave();
         return d;
@@ -429,8 +509,16 @@ private:
             return b ? Value(*b) : Value();
         }
         case QCborStreamReader::String: {
+            char buffer[kShortText];
+            const qsizetype length = readShortText(buffer);
+            if (!ok())
+                return Value();
+            if (length >= 0) {
+                const QString text = sharedText(std::string_view(buffer, size_t(length)));
+                return ok() ? Value(text) : Value();
+            }
             std::optional<QString> s = readText();
-            return s ? Value(sharedText(std::move(*s))) : Value();
+            return s ? Value(*s) : Value();
         }
         case QCborStreamReader::Array: {
             Array a = Array::make();

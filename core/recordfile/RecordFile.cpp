@@ -108,12 +108,15 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
     }
     const qint64 bytes = count * structSize; // both below 2^32: no overflow
     if (h.crypt_type != 0) {
-        QByteArray cipher;
-        if (!in.read(h.cipherLength, &cipher))
+        // Deciphered straight from the file's bytes: a block of many
+        // megabytes is not copied first.
+        QByteArrayView cipher;
+        if (!in.view(h.cipherLength, &cipher))
             return -1;
         const bool shortIv = h.crypt_type == CRYPT_DES || h.crypt_type == CRYPT_BLOWFISH;
         const QByteArray iv = shortIv ? ivBytes(h.iv) : ivBytes(h.iv) + h.ivTail;
-        const std::optional<QByteArray> plain = cryptAll(cipher, false, dataFileKey(), iv, h.crypt_type);
+        const std::optional<QByteArray> plain =
+            cryptAll(QByteArray::fromRawData(cipher.data(), cipher.size()), false, dataFileKey(), iv, h.crypt_type);
         if (!plain || plain->size() != bytes || md5OfData(*plain) != h.md5) {
             checksumError(in.path());
             return -1;

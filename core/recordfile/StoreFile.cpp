@@ -47,6 +47,8 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
         *fileVersion = version;
     if (dict->count > 0) {
         const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
+        // The deciphered archive of the whole file is not kept beyond its reading.
+        archiveDictBlock(Dict());
         if (!v || v->kind() != Value::Kind::Dict) {
             protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
             errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
@@ -60,7 +62,9 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
 
 int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Dict &root, bool keepOld)
 {
-    return saveStoreBlocks(path, blocks, archiveDictBlock(root), keepOld);
+    const int result = saveStoreBlocks(path, blocks, archiveDictBlock(root), keepOld);
+    archiveDictBlock(Dict()); // nor the archive written
+    return result;
 }
 
 namespace {

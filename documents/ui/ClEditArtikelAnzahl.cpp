@@ -284,6 +284,20 @@ bool ClEditArtikelAnzahl::prepare(qint64 fPos, qint64 index, qint64 dispPos, boo
 
 int ClEditArtikelAnzahl::open(qint64 fPos, qint64 index, qint64 dispPos, bool isNew, bool hasNext)
 {
+    if (fPos >= 0 && fPos < store_->count()) {
+        const Array lines = dicArray(store_->faktDic(fPos), line::kLines);
+        const Dict l = index >= 0 && index < lines.count() ? lines.at(index).toDict() : Dict();
+        if (l && opensKalkulation(l)) {
+            if (formularHooks().openKalkulation(fPos, index))
+                return ExitOk;
+            // A new print job cancelled in its calculation leaves no line behind.
+            if (isNew && index < lines.count()) {
+                lines.removeAt(index);
+                store_->redrawFaktur(store_->faktDic(fPos));
+            }
+            return ExitCancel;
+        }
+    }
     if (!prepare(fPos, index, dispPos, isNew, hasNext))
         return ExitCancel;
     dialogIsOpen = false;

@@ -72,6 +72,13 @@ FormularHooks &formularHooks()
     return hooks;
 }
 
+bool opensKalkulation(const Dict &line)
+{
+    const qint64 kind = dicLong(line, line::kType);
+    return formularHooks().openKalkulation && prefBool(QStringLiteral("PramselModul"), false) &&
+           kind >= line::kPrintJob && kind <= line::kPrintJobOther && !g.optionKey;
+}
+
 ClFormular::ClFormular(ClFaktur *store, QWidget *parent) : ClMyWindow(parent), store_(store)
 {
     setObjectName(QStringLiteral("Formular"));

@@ -48,6 +48,8 @@ struct FormularHooks {
     std::function<Dict()> markedArticle;
     // Opens the window of another document (the purchase orders made here).
     std::function<void(qint64 fPos)> openFaktur;
+    // The print-job calculation on a print-job line; true when confirmed.
+    std::function<bool(qint64 fPos, qint64 lineIndex)> openKalkulation;
     // The trade extras: the document's payment code on the clipboard, the
     // vouchers of the selected lines (printed or mailed), the travel fields
     // of a line (true when confirmed).
@@ -56,6 +58,10 @@ struct FormularHooks {
     std::function<bool(const Dict &line)> editVostek;
 };
 FormularHooks &formularHooks();
+// Whether the line opens the print-job calculation instead of its editor or
+// its member list: a print-job line while the print-job module is on and the
+// Option key is not held.
+bool opensKalkulation(const Dict &line);
 // The line editor for the program: the store's editor of new lines, the
 // document windows' row activation, and the article list whose first
 // marked article replaces a line's (ClEditArtikelAnzahl.cpp).

@@ -17,6 +17,7 @@
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
+#include "documents/LitreLines.h"
 #include "documents/ui/ClFormular.h"
 #include "output/documents/ClXRechnung.h"
 #include "output/engine/OutputEngine.h"
@@ -344,6 +345,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
         return -1;
     if (kind == kBestellung && !minimumOrdersConfirmed(store, fPos, lines))
         return -1;
+    // 6: the litres of the mixtures on lines of their own.
+    addLitreLines(store, fPos);
     // 7-9: date, numbers, sync.
     if (store.dateOld(fPos, kind) == 0) {
         store.setDateOld(fPos, kind, todayDayNumber());

@@ -325,6 +325,11 @@ void ClFormular::editFormBundleMember(int row)
     const Dict l = dicArray(faktDic_, line::kLines).at(r->objectIndex).toDict();
     if (!l)
         return;
+    if (opensKalkulation(l)) {
+        if (formularHooks().openKalkulation(f_pos_, r->objectIndex))
+            redraw();
+        return;
+    }
     Array members = dicObject(l, line::kBundle).toArray();
     if (!members) {
         members = Array::make();

@@ -102,12 +102,13 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
                               .arg(customerNumber)
                               .arg(document));
         const qint64 discount =
-            credit ? 0 : qint16(dicLong(faktcontacts::getZahlartForLink(f.fZahlartLink()), QStringLiteral("SkontoProz")));
+            credit ? 0
+                   : qint16(dicLong(faktcontacts::getZahlartForLink(f.fZahlartLink()), QStringLiteral("SkontoProz")));
         const QDate date = bagDate(day);
         const QDate due = date.addDays(f.flag(kSkonto) ? 14 : 35);
         const std::optional<QString> number = bagDigits(credit ? f.fFakt_nr() : f.fRech_nr(), 10);
-        const std::optional<QString> discountText = discount == 0 ? std::optional(QStringLiteral("999"))
-                                                                  : bagDigits(discount, 3);
+        const std::optional<QString> discountText =
+            discount == 0 ? std::optional(QStringLiteral("999")) : bagDigits(discount, 3);
         for (int slot = 0; slot < kBagSlots; ++slot) {
             const Amount gross = ClFaktur::getMwstBrutto(faktDic, slot);
             if (gross == 0)
@@ -120,8 +121,8 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
                 return refuse(QStringLiteral("|Ein Betrag, Prozentsatz oder die Nummer von „%1“ passt nicht in "
                                              "die BAG-Abrechnung. Es wurde nichts exportiert.")
                                   .arg(document));
-            QString line = credit ? QStringLiteral("85") + *theirs + u' ' + own
-                                  : QStringLiteral("81") + own + u' ' + *theirs;
+            QString line =
+                credit ? QStringLiteral("85") + *theirs + u' ' + own : QStringLiteral("81") + own + u' ' + *theirs;
             line += u' ' + *grossText + *rate + u' ' + *discountText + *payableText + bagBlanks(3) +
                     date.toString(QStringLiteral("ddMMyy")) + due.toString(QStringLiteral("ddMMyy")) + *number +
                     bagBlanks(3) + (credit ? QStringLiteral("52") : bagBlanks(2)) + bagBlanks(12);

@@ -25,10 +25,10 @@ struct BagSender {
 BagSender bagSenderFromPrefs();
 
 struct BagClearingFile {
-    QString text;            // header and detail lines, each ended by CR LF
-    QList<qint64> exported;  // the documents to flag once the file is written
-    qint64 detailLines = 0;  // invoice and credit-note lines together
-    QString error;           // why nothing may be written (for the box)
+    QString text;           // header and detail lines, each ended by CR LF
+    QList<qint64> exported; // the documents to flag once the file is written
+    qint64 detailLines = 0; // invoice and credit-note lines together
+    QString error;          // why nothing may be written (for the box)
 };
 
 BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender, DayNumber today);

@@ -30,20 +30,22 @@ PaymentCodeData paymentCodeBeneficiary()
 PaymentCodeText paymentCodeText(const PaymentCodeData &data)
 {
     if (!ibanValid(data.iban))
-        return {{}, QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist "
-                                   "ungültig.")};
+        return {{},
+                QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist "
+                               "ungültig.")};
     if (!bicValid(data.bic))
-        return {{}, QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist "
-                                   "ungültig.")};
+        return {{},
+                QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist "
+                               "ungültig.")};
     if (data.name.isEmpty() || data.name.size() > kLongestBeneficiaryName)
-        return {{}, QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
-                                   "länger als 70 Zeichen.")};
+        return {{},
+                QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
+                               "länger als 70 Zeichen.")};
     if (data.amount < 1 || data.amount > kLargestPaymentCodeAmount)
         return {{}, QStringLiteral("|Der Betrag muss zwischen 0,01 und 999.999.999,99 Euro liegen.")};
     // The amount always with a point, whatever the locale.
-    const QString amount = QStringLiteral("EUR%1.%2")
-                               .arg(data.amount / 100)
-                               .arg(int(data.amount % 100), 2, 10, QLatin1Char('0'));
+    const QString amount =
+        QStringLiteral("EUR%1.%2").arg(data.amount / 100).arg(int(data.amount % 100), 2, 10, QLatin1Char('0'));
     const QStringList lines = {
         QStringLiteral("BCD"),
         QStringLiteral("001"),

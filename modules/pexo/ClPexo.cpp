@@ -16,10 +16,10 @@ namespace orv {
 namespace {
 
 const char *const kPexoSortColumns[kPexoSortCodes] = {
-    "Kd-Nr",        "Change",     "Kunde gezahlt", "Lieferant bezahlt", "Kunde",       "Skontobetrag",
-    "Skonto",       "Erstellung", "Rech-Datum",    "Valuta-Datum",      "Druck-Datum", "Rech-Nr",
-    "DTAUS-Datum",  "Lieferant",  "FiBu",          "Bemerkung",         "Ort",         "ZELM",
-    "BT-Rech-Nr.",  "DZB-Datum",  "Status",        "Rech-Status"};
+    "Kd-Nr",       "Change",     "Kunde gezahlt", "Lieferant bezahlt", "Kunde",       "Skontobetrag",
+    "Skonto",      "Erstellung", "Rech-Datum",    "Valuta-Datum",      "Druck-Datum", "Rech-Nr",
+    "DTAUS-Datum", "Lieferant",  "FiBu",          "Bemerkung",         "Ort",         "ZELM",
+    "BT-Rech-Nr.", "DZB-Datum",  "Status",        "Rech-Status"};
 
 const QString kConvMarker = QStringLiteral("Conv11_9_5_6");
 
@@ -160,7 +160,9 @@ int ClPexo::comparePexoRecords(const PexoStruct &a, const PexoStruct &b) const
     case kPexoSortLieferantBezahlt: {
         // The latest payment first where every other column puts the smallest.
         const QString key = QStringLiteral("PexoLiefBezahltDate");
-        const auto seconds = [&key](const Dict &dic) { return dicHas(dic, key) ? secondsOfDate(dicDate(dic, key)) : 0; };
+        const auto seconds = [&key](const Dict &dic) {
+            return dicHas(dic, key) ? secondsOfDate(dicDate(dic, key)) : 0;
+        };
         d = seconds(db) - seconds(da);
         break;
     }
@@ -169,7 +171,9 @@ int ClPexo::comparePexoRecords(const PexoStruct &a, const PexoStruct &b) const
     case kPexoSortSkonto: d = qint64(a.skonto()) - b.skonto(); break;
     case kPexoSortErstellung: d = qint64(a.create_date()) - b.create_date(); break;
     case kPexoSortRechDatum: d = qint64(a.rech_date()) - b.rech_date(); break;
-    case kPexoSortValutaDatum: d = flaggedDay(a.valuta(), a.valuta_date()) - flaggedDay(b.valuta(), b.valuta_date()); break;
+    case kPexoSortValutaDatum:
+        d = flaggedDay(a.valuta(), a.valuta_date()) - flaggedDay(b.valuta(), b.valuta_date());
+        break;
     case kPexoSortDruckDatum: d = flaggedDay(a.druck(), a.druck_date()) - flaggedDay(b.druck(), b.druck_date()); break;
     case kPexoSortRechNr: d = qint64(a.rech_nr()) - b.rech_nr(); break;
     case kPexoSortDtausDatum: d = flaggedDay(a.dtaus(), a.dtaus_date()) - flaggedDay(b.dtaus(), b.dtaus_date()); break;

@@ -170,7 +170,8 @@ QString dtausRefusal(const PexoStruct &r, const Dict &booking, const Dict &membe
 {
     const QString nr = dicString(booking, QStringLiteral("PexoKundNr"));
     if (!member)
-        return fmt("Kundennr. %@ %@|| ist nicht in der Kundendatei", nr, dicString(booking, QStringLiteral("PexoName")));
+        return fmt("Kundennr. %@ %@|| ist nicht in der Kundendatei", nr,
+                   dicString(booking, QStringLiteral("PexoName")));
     if (!pexoContact(dicString(booking, QStringLiteral("PexoLiefNr"))))
         return fmt("Lieferant %@|| ist nicht in der Datei", dicString(booking, QStringLiteral("PexoLiefNr")));
     const qint64 einzug = dicLong(member, QStringLiteral("Einzugsart"));
@@ -193,7 +194,8 @@ QString dtausPurpose(const ClPexo &store, qint64 head, const Dict &member)
 {
     const PexoStruct &q = store.rec(head);
     const Dict booking = store.pexoDic(head);
-    const QString supplier = dicString(pexoContact(dicString(booking, QStringLiteral("PexoLiefNr"))), QStringLiteral("Bemerk2"));
+    const QString supplier =
+        dicString(pexoContact(dicString(booking, QStringLiteral("PexoLiefNr"))), QStringLiteral("Bemerk2"));
     if (isInPexoGroup(member, QString::fromUtf8(kPexoGroupSeparat)))
         return fmt("%@ %@", supplier, dicString(booking, QStringLiteral("PexoHerstRechNr")));
     const qint64 n1 = q.rech_nr(), n2 = q.rech_nr2(), n3 = q.rech_nr3(), n4 = q.rech_nr4();
@@ -281,7 +283,8 @@ bool isDtausAccount(const QString &text) { return text.size() <= 10 && allDigits
 
 DtausSender DtausSender::fromPrefs()
 {
-    return {dicString(prefs, QStringLiteral("PexoDTAUSName")), dicString(prefs, QStringLiteral("PexoDTAUSBLZ")).trimmed(),
+    return {dicString(prefs, QStringLiteral("PexoDTAUSName")),
+            dicString(prefs, QStringLiteral("PexoDTAUSBLZ")).trimmed(),
             dicString(prefs, QStringLiteral("PexoDTAUSKonto")).trimmed()};
 }
 
@@ -294,7 +297,8 @@ bool pexoReadyForDtaus(const ClPexo &store, qint64 index)
     const DayNumber valuta = r.valuta() ? r.valuta_date() : 0;
     if (valuta > g.date || qint64(r.druck_date()) + 3 > qint64(g.date))
         return false;
-    const qint64 einzug = dicLong(pexoContact(dicString(d, QStringLiteral("PexoKundNr"))), QStringLiteral("Einzugsart"));
+    const qint64 einzug =
+        dicLong(pexoContact(dicString(d, QStringLiteral("PexoKundNr"))), QStringLiteral("Einzugsart"));
     return einzug == 1 || einzug == 2;
 }
 
@@ -381,7 +385,8 @@ int makeDTAUSFiles(ClPexo &store, const DtausSender &sender, const DtausFileChoo
             const Dict member = pexoContact(dicString(store.pexoDic(head), QStringLiteral("PexoKundNr")));
             if (!member) {
                 // The contact went while the panel was open: nothing of this file counts.
-                errorBox(fmt("Kunde mit Kd-Nr %@ nicht vorhanden", dicString(store.pexoDic(head), QStringLiteral("PexoKundNr"))));
+                errorBox(fmt("Kunde mit Kd-Nr %@ nicht vorhanden",
+                             dicString(store.pexoDic(head), QStringLiteral("PexoKundNr"))));
                 return -1;
             }
             QString name = dicString(member, QStringLiteral("Inhaber"));

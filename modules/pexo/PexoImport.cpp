@@ -45,10 +45,7 @@ std::optional<DayNumber> parsePexoDate(const QString &text)
 
 // The VAT rate derived from gross and net, to a tenth of a percent: a
 // fraction of .6 or more rounds up (the supplier's mails).
-VatRate mailVatRate(Amount gross, Amount net)
-{
-    return 10 * ((gross * 10000 - 9996 * net) / (10 * net));
-}
+VatRate mailVatRate(Amount gross, Amount net) { return 10 * ((gross * 10000 - 9996 * net) / (10 * net)); }
 
 // The same rounded half up (the XML files).
 VatRate xmlVatRate(Amount gross, Amount net)
@@ -110,7 +107,8 @@ public:
     void memberByKey(qint64 i, const QString &key)
     {
         const Dict d = store_.pexoDic(i);
-        const Dict member = store_.rec(i).herst_kd_nr() == 0 ? Dict() : pexoContactByKey(key, store_.rec(i).herst_kd_nr());
+        const Dict member =
+            store_.rec(i).herst_kd_nr() == 0 ? Dict() : pexoContactByKey(key, store_.rec(i).herst_kd_nr());
         if (member)
             setDicStr(d, QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
         takeMember(i, member,
@@ -489,6 +487,12 @@ protected:
     }
     void finishOrder() override
     {
+        if (qAbs(row_.gross) > kPexoMaxAmount) {
+            run_.problem(++rows_, QStringLiteral("Betrag zu groß"));
+            row_ = Row{};
+            return;
+        }
+        ++rows_;
         const qint64 i = run_.newBooking();
         if (i >= 0) {
             PexoStruct &r = store_.rec(i);
@@ -524,6 +528,7 @@ private:
     ClPexo &store_;
     PexoImportRun &run_;
     Row row_;
+    qint64 rows_ = 0; // the rows read so far
     QString plz_, ort_;
     Amount net_ = 0;
 };
@@ -539,6 +544,8 @@ std::optional<Amount> csvGross(const QString &field)
     if (!m.hasMatch() || m.captured(2).size() > 12)
         return std::nullopt;
     const qint64 cents = m.captured(2).toLongLong() * 100 + (m.captured(3) + QStringLiteral("00")).left(2).toLongLong();
+    if (cents > kPexoMaxAmount)
+        return std::nullopt;
     return m.captured(1).isEmpty() ? cents : -cents;
 }
 
@@ -621,7 +628,7 @@ PexoImportResult importSupplierCSV(ClPexo &store, const QString &liefNr, const Q
         nextField(text, line, f, QStringLiteral("12"));
         const std::optional<Amount> gross = csvGross(dicString(f, QStringLiteral("11")));
         if (!ok || !gross || rech == 0) {
-            run.problem(lineNo, !ok     ? QStringLiteral("Feld nicht lesbar")
+            run.problem(lineNo, !ok      ? QStringLiteral("Feld nicht lesbar")
                                 : !gross ? fmt("Ungültiger Betrag %@", dicString(f, QStringLiteral("11")))
                                          : QStringLiteral("Rechnungsdatum fehlt"));
             continue;

@@ -2,8 +2,8 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
-#include "core/record/Accessors.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "framework/GroupFunctions.h"
 

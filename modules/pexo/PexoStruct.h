@@ -63,6 +63,9 @@ inline constexpr quint16 kPexoDruck = 0x0020;
 inline constexpr quint16 kPexoDtaus = 0x0040;
 inline constexpr quint16 kPexoGebucht = 0x0080;
 
+// The largest gross amount a booking holds (32 bits on file).
+inline constexpr Amount kPexoMaxAmount = 2147483647;
+
 class PexoStruct : public FixedRecord<pexofield::kSize> {
 public:
     qint32 disp() const { return i32At(pexofield::kDisp); }

@@ -9,6 +9,7 @@
 #include "core/time/TimeBase.h"
 #include "output/engine/PrintData.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -47,6 +48,10 @@ struct StatementValues {
     DayNumber valueDate = 0;
     qint64 grossSum = 0;      // Amount
     qint64 discountedSum = 0; // Amount
+    qint64 supplierSum = 0;   // Amount, of the supplier block being placed
+    // Records the statement settles; they show its number and print date
+    // before these are written back.
+    QList<qint64> settling;
 };
 
 // The values of the document line or total being placed, written by the

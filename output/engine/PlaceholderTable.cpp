@@ -116,6 +116,10 @@ QList<PlaceholderCategory> buildTable()
         entry("<PAUS_MWST>", "Vorsteuer gesamt"),
         entry("<PGEWINN>", "Gewinn"),
         entry("<PUMST>", "Umsatzsteuer-Zahllast"),
+        entry("<TJEINNAHMEN>", "Tagesjournal: Summe der Einnahmen"),
+        entry("<TJAUSGABEN>", "Tagesjournal: Summe der Ausgaben"),
+        entry("<TJVON>", "Tagesjournal: erster Tag"),
+        entry("<TJBIS>", "Tagesjournal: letzter Tag"),
     }});
     table.append({QStringLiteral("Personen"), {
         entry("<KNUMMER>", "Kundennummer"),

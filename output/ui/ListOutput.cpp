@@ -8,6 +8,7 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "contacts/PersonStore.h"
+#include "modules/pexo/PexoStatement.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/Currency.h"
@@ -335,6 +336,7 @@ bool openListFormat(OutputState &o, const AttrString &format)
 {
     installDocumentProviders();
     installBookkeepingProviders();
+    installPexoProviders();
     // Lists are placed at zoom 1 whatever the screen's zoom.
     const double zoom = g.formZoom;
     g.formZoom = 1.0;

@@ -2,16 +2,16 @@
 // payment code of an invoice from the document window's action menu, the
 // clearing file and the patch list from the document list's action menu.
 
+#include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
-#include "contacts/PersonAccessors.h"
-#include "core/time/TimeBase.h"
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClEditFaktur.h"
@@ -30,11 +30,11 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QAction>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -98,16 +98,17 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
-    EXPECT_EQ(lines.mid(0, 7), (QStringList{QStringLiteral("BCD"), QStringLiteral("001"), QStringLiteral("1"),
-                                            QStringLiteral("SCT"), QStringLiteral("COBADEFFXXX"),
-                                            QStringLiteral("Bürobedarf Schreiber GmbH"),
-                                            QStringLiteral("DE89370400440532013000")}));
-    EXPECT_EQ(lines.at(7), QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10,
-                                                                                           QLatin1Char('0')));
-    EXPECT_EQ(lines.at(10), QStringLiteral("%1 %2 RN %3 Dienstleistung")
-                                .arg(dicString(customer, QStringLiteral("Titel")),
-                                     faktcontacts::getPersName1(customer, 0))
-                                .arg(f.fRech_nr()));
+    EXPECT_EQ(lines.mid(0, 7),
+              (QStringList{QStringLiteral("BCD"), QStringLiteral("001"), QStringLiteral("1"), QStringLiteral("SCT"),
+                           QStringLiteral("COBADEFFXXX"), QStringLiteral("Bürobedarf Schreiber GmbH"),
+                           QStringLiteral("DE89370400440532013000")}));
+    EXPECT_EQ(
+        lines.at(7),
+        QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(lines.at(10),
+              QStringLiteral("%1 %2 RN %3 Dienstleistung")
+                  .arg(dicString(customer, QStringLiteral("Titel")), faktcontacts::getPersName1(customer, 0))
+                  .arg(f.fRech_nr()));
 
     // A wrong IBAN copies nothing and says which setting is wrong.
     setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE00 3704 0044 0532 0130 00")));
@@ -235,7 +236,8 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     ASSERT_GE(invoice, 0);
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
     ASSERT_TRUE(bool(customer));
-    const qsizetype billing = persAdrIdxForLink(customer, dicLong(docs.faktDic(invoice), QStringLiteral("FaktRechAdrLink")), 0);
+    const qsizetype billing =
+        persAdrIdxForLink(customer, dicLong(docs.faktDic(invoice), QStringLiteral("FaktRechAdrLink")), 0);
     const Dict billingEntry = dicArray(customer, QStringLiteral("PersAdrArray")).at(billing).toDict();
     setDicStr(billingEntry, QStringLiteral("E-Mail"), QStringLiteral("kein@@adresse"));
     const DayNumber today = todayDayNumber();
@@ -292,11 +294,23 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     ASSERT_EQ(templates.count(), 7);
     EXPECT_EQ(dicString(templates.at(0).toDict(), QStringLiteral("EmailSubject")), QStringLiteral("Ihr Angebot <FNR>"));
     EXPECT_TRUE(dicBool(templates.at(6).toDict(), QStringLiteral("Changed")));
+
+    // The templates' list from the document list's action menu.
+    ModalDriver templateList([](QWidget *modal) {
+        auto *box = qobject_cast<ClWetlinEmailListbox *>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->numberOfRows(), 7);
+        EXPECT_EQ(dicString(box->rowRecord(0), QStringLiteral("Name")), QStringLiteral("Angebot"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), int(listRowOf(list, invoice)), QStringLiteral("openWetlinEmailListbox"));
+    settle();
+    EXPECT_TRUE(templateList.acted());
 }
 
 // Travel fields from the line editor; every line of the invoice selected
 // gives one voucher page each, the other rows none.
-TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
+TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOrMailedOnePageEach)
 {
     const qint64 invoice = firstInvoice();
     ASSERT_GE(invoice, 0);
@@ -354,6 +368,15 @@ TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOnePageEach)
     EXPECT_TRUE(text.contains(QStringLiteral("VOUCHER / GUTSCHEIN"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Hotel Seeblick"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Frau Albers"))) << text.toStdString();
+
+    // Mailed, the same pages go as PDF to the document's customer.
+    MailRecorder mailProgram;
+    window->outlineView()->selectAll();
+    chooseWindowMenu(window, QStringLiteral("lineMenu"), QStringLiteral("voucherMail"));
+    settle();
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    EXPECT_TRUE(mailProgram.mails.first().join(u' ').contains(QStringLiteral("Voucher-Gutschein.pdf")))
+        << mailProgram.mails.first().join(u' ').toStdString();
     window->close();
 }
 
@@ -399,4 +422,11 @@ TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
     EXPECT_EQ(rowOfText(QStringLiteral("Eingang")), QStringLiteral("Eingang 50"));
     EXPECT_EQ(rowOfText(QStringLiteral("Bestand")), QStringLiteral("Bestand 30"));
     EXPECT_EQ(ClBrenkowEingang::quantities()[1], 50);
+    // Its Helvetica is drawn with the metric twin and embedded.
+    const QList<PdfFont> fonts = pdfFonts(pdf);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const PdfFont &font : fonts) {
+        EXPECT_TRUE(font.name.contains(QStringLiteral("NimbusSans"))) << font.name.toStdString();
+        EXPECT_TRUE(font.embedded) << font.name.toStdString();
+    }
 }

@@ -14,12 +14,16 @@
 #include "core/record/Accessors.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
+#include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
+#include "tests/output/draw/PdfProbe.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,9 +98,9 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
     auto *settings = visibleWindow<ClOrViPrefs>();
     ASSERT_NE(settings, nullptr);
-    for (const auto &[field, text] : {std::pair{"pexoDTAUSNameField", "Radverbund"},
-                                      std::pair{"pexoDTAUSBLZField", "12345678"},
-                                      std::pair{"pexoDTAUSKontoField", "1234567"}}) {
+    for (const auto &[field, text] :
+         {std::pair{"pexoDTAUSNameField", "Radverbund"}, std::pair{"pexoDTAUSBLZField", "12345678"},
+          std::pair{"pexoDTAUSKontoField", "1234567"}}) {
         auto *edit = settings->findChild<QLineEdit *>(QString::fromLatin1(field));
         ASSERT_NE(edit, nullptr) << field;
         QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -163,4 +167,145 @@ TEST_F(AppTest, PexoXmlImportFromTheActionMenu)
     EXPECT_EQ(store.rec(0).mwst(), 1900);
     EXPECT_FALSE(store.rec(0).error()) << "the member is one of the demo contacts";
     EXPECT_EQ(list->numberOfRows(), 1);
+}
+
+namespace {
+
+// A booking of the member at the supplier, invoiced today.
+qint64 pexoBooking(const Dict &member, const Dict &supplier, Amount brutto, qint16 skonto)
+{
+    ClPexo &store = *ClPexo::adr4c();
+    const qint64 i = store.newPexoRecord();
+    store.rec(i).setBrutto(brutto);
+    store.rec(i).setSkonto(skonto);
+    setDicStr(store.pexoDic(i), QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
+    setDicStr(store.pexoDic(i), QStringLiteral("PexoLiefNr"), dicString(supplier, QStringLiteral("Nr")));
+    return i;
+}
+
+qsizetype rowOfRecord(ClPexoList *list, qint64 index)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (list->recordIndexOfRow(r) == index)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(AppTest, PexoStatementPrintedForTheMembersOpenBookings)
+{
+    TestPrompter boxes;
+    const QList<Dict> contacts = numberedContacts(3);
+    ASSERT_EQ(contacts.size(), 3);
+    const Dict member = contacts.at(0), s1 = contacts.at(1), s2 = contacts.at(2);
+    setDicStr(s1, QStringLiteral("Bemerk2"), QStringLiteral("Velowerk"));
+    setDicStr(s2, QStringLiteral("Bemerk2"), QStringLiteral("Kettenhaus"));
+    setDicLong(member, QStringLiteral("Einzugsart"), 0);
+    const qint64 gewinn = dicLongLong(member, QStringLiteral("Gewinn"));
+    ClPexo &store = *ClPexo::adr4c();
+    const qint64 settledBefore = pexoBooking(member, s1, 100, 0);
+    store.rec(settledBefore).setRech_nr(41);
+    const qint64 a = pexoBooking(member, s1, 10000, 300);
+    const qint64 b = pexoBooking(member, s2, 5000, 0);
+    const qint64 later = pexoBooking(member, s1, 2000, 0);
+    store.rec(later).setFlag(kPexoValuta, true);
+    store.rec(later).setValuta_date(DayNumber(g.date + 1));
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr);
+    chooseContextMenu(list->listView(), int(rowOfRecord(list, a)), QStringLiteral("markMemberOpen"));
+    EXPECT_EQ(list->markedIndexes().size(), 3) << "the open bookings without settlement number";
+
+    // A cancelled print panel writes nothing back.
+    ClGraphic::setPrintPanel([](QPrinter &) { return false; });
+    chooseWindowMenu(list, QStringLiteral("contextMenu"), QStringLiteral("printOverview"));
+    EXPECT_EQ(store.rec(a).rech_nr(), 0);
+    EXPECT_FALSE(store.rec(a).druck());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Abrechnung.pdf"));
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_EQ(list->markedIndexes().size(), 3);
+    chooseWindowMenu(list, QStringLiteral("contextMenu"), QStringLiteral("printOverview"));
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    for (const qint64 i : {a, b}) {
+        EXPECT_EQ(store.rec(i).rech_nr(), 42) << "one more than the highest number of the year";
+        EXPECT_TRUE(store.rec(i).druck());
+        EXPECT_EQ(store.rec(i).druck_date(), g.date);
+    }
+    EXPECT_EQ(store.rec(later).rech_nr(), 0) << "announced only";
+    EXPECT_TRUE(store.rec(later).druck());
+    EXPECT_EQ(dicLongLong(member, QStringLiteral("Gewinn")), gewinn + 9700 + 5000);
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Abrechnungsübersicht 42/"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Velowerk"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Kettenhaus"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("97,00"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("147,00"))) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("Summe Lieferant")), 2) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bitte überweisen"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Angekündigte Rechnungen"))) << qPrintable(text);
+
+    // The same statement again by mail from the toolbar: a repeat that
+    // writes nothing back, its PDF attached.
+    setPersAdrValue(member, 0, QStringLiteral("E-Mail"), QStringLiteral("mitglied@example.org"));
+    list->unmarkAllRows(list->fixedRecords());
+    list->markRow(rowOfRecord(list, a), false);
+    list->markRow(rowOfRecord(list, b), true);
+    MailRecorder mailProgram;
+    clickToolbar(list, QStringLiteral("SendMail"));
+    ASSERT_EQ(mailProgram.mails.size(), 1);
+    const QString args = mailProgram.mails.first().join(u' ');
+    EXPECT_TRUE(args.contains(QStringLiteral("mitglied@example.org"))) << qPrintable(args);
+    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnungsübersicht 42 für die Zentralregulierung")))
+        << qPrintable(args);
+    EXPECT_TRUE(args.contains(QStringLiteral("Abrechnung Zentralregulierung 42.pdf"))) << qPrintable(args);
+    EXPECT_EQ(dicLongLong(member, QStringLiteral("Gewinn")), gewinn + 9700 + 5000) << "a repeat adds nothing";
+    EXPECT_EQ(store.rec(a).rech_nr(), 42);
+}
+
+TEST_F(AppTest, PexoDzbExportOfTheMarkedBookings)
+{
+    TestPrompter boxes;
+    const QList<Dict> contacts = numberedContacts(2);
+    ASSERT_EQ(contacts.size(), 2);
+    ClPexo &store = *ClPexo::adr4c();
+    const qint64 i = pexoBooking(contacts.at(0), contacts.at(1), -12345, 200);
+    store.rec(i).setMwst(1900);
+    setDicStr(store.pexoDic(i), QStringLiteral("PexoZelm"), QStringLiteral("Z-9"));
+    setDicStr(store.pexoDic(i), QStringLiteral("PexoHerstRechNr"), QStringLiteral("GU-7"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+    auto *list = visibleWindow<ClPexoList>();
+    ASSERT_NE(list, nullptr);
+    clickRow(list->listView(), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DZB Export.txt"));
+    ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    chooseContextMenu(list->listView(), 0, QStringLiteral("exportDZB"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(data.mid(3)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral(" Zelm-Nr\tDeb-Nr.")));
+    const QStringList fields = lines.at(1).split(u'\t');
+    ASSERT_EQ(fields.size(), 15);
+    EXPECT_EQ(fields.at(0), QStringLiteral("Z-9"));
+    EXPECT_EQ(fields.at(5), QStringLiteral("GU"));
+    EXPECT_EQ(fields.at(6), QStringLiteral("GU-7"));
+    EXPECT_EQ(fields.at(9), QStringLiteral("1"));
+    EXPECT_EQ(fields.at(11), QStringLiteral("123,45"));
+    EXPECT_EQ(fields.at(12), QStringLiteral("19"));
+    EXPECT_EQ(fields.at(14), QStringLiteral("2"));
+    EXPECT_EQ(dicLong(store.pexoDic(i), QStringLiteral("PexoDZBDate")), g.date);
 }

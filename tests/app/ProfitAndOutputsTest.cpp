@@ -12,8 +12,8 @@
 #include "bookkeeping/ui/ClKontoList.h"
 #include "bookkeeping/ui/ClPerformance.h"
 #include "bookkeeping/ui/ClProfitList.h"
-#include "core/record/Accessors.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClZeitraum.h"
@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -109,13 +110,32 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     EXPECT_EQ(profit->aktiva->text(), QStringLiteral("9,50"));
     EXPECT_EQ(profit->mwstTable->item(2, 1)->text(), QStringLiteral("100,00"));
 
+    // Alt-click on a group while the account list is shown: exactly its accounts are marked there.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *konten = visibleWindow<ClKontoList>();
+    ASSERT_NE(konten, nullptr);
+    konten->setFilter(0);
+    const qsizetype geldGruppe = kontoRowNamed(profit, QStringLiteral("Geldkonten"));
+    ASSERT_GE(geldGruppe, 0);
+    QAbstractItemView *groups = profit->listView();
+    QRect cell;
+    for (int c = 0; cell.isEmpty() && c < groups->model()->columnCount(); ++c)
+        cell = groups->visualRect(groups->model()->index(int(geldGruppe), c));
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::AltModifier, cell.center());
+    QStringList marked;
+    for (const qint64 i : konten->markedIndexes())
+        marked << dicString(ClKonto::adr4c()->kontoDic(i), QStringLiteral("Name"));
+    EXPECT_EQ(marked, (QStringList{"Kasse", "Bank"}));
+    konten->close();
+
     PrintToPdf printer;
     const struct {
         const char *item;
         const char *title;
         QList<QLabel *> figures;
     } statements[] = {
-        {"printEUe", "Einnahme-Überschuss-Rechnung",
+        {"printEUe",
+         "Einnahme-Überschuss-Rechnung",
          {profit->einnahmen, profit->ausgaben, profit->mwst_ausText, profit->gewinn, profit->umstText}},
         {"printBilanz", "Bilanz", {profit->aktiva, profit->vermoegen}},
         {"printGeschaeft", "Geschäftliche Gegenkonten", {profit->gewinn}},
@@ -220,11 +240,38 @@ TEST_F(AppTest, DayJournalAndAccountOutputs)
     EXPECT_EQ(tableFile.readAll(), QStringLiteral("\uFEFFJahr\tKasse\t\n%1\t9,50\t\n").arg(year).toUtf8());
     EXPECT_EQ(boxes.pendingSteps(), 0);
 
-    // The performance window of the deposits, from the same menu.
+    // The bank as a securities deposit, bought two years ago at 100, worth
+    // 110 a year later: the performance window from the same menu.
+    ClKonto &store = *ClKonto::adr4c();
+    setDicStr(store.kontoDic(store.findKontoIdx(kDemoBank)), QStringLiteral("WKN"), QStringLiteral("847652"));
+    ClBuchung &bookings = *ClBuchung::adr4c();
+    const int thisYear = yearOfDayNumber(bookingDay());
+    const struct {
+        int year;
+        double shares, price;
+    } depot[] = {{thisYear - 2, 10, 100}, {thisYear - 1, 10, 110}};
+    for (const auto &d : depot) {
+        const qint64 i = bookings.newBuchung();
+        BuchStruct &b = bookings.buch(i);
+        b.setDate(dayNumberOfDate(dateOfDayMonthYear(1, 6, d.year)));
+        b.setGeldLinkNew(kDemoBank);
+        b.setGegenLinkNew(kDemoKasse);
+        b.setEuro(true);
+        setDicDouble(bookings.buchDic(i), QStringLiteral("SumAnteile"), d.shares);
+        setDicDouble(bookings.buchDic(i), QStringLiteral("Kurs"), d.price);
+    }
+    bookings.sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
     chooseContextMenu(konten->listView(), int(kontoRowNamed(konten, QStringLiteral("Kasse"))),
                       QStringLiteral("performance"));
-    ASSERT_NE(konten->performance(), nullptr);
-    EXPECT_TRUE(konten->performance()->isVisible());
-    EXPECT_EQ(konten->performance()->filterPopup->count(), 0); // the demo firm has no deposit
-    konten->performance()->close();
+    ClPerformance *performance = konten->performance();
+    ASSERT_NE(performance, nullptr);
+    EXPECT_TRUE(performance->isVisible());
+    ASSERT_EQ(performance->filterPopup->count(), 1);
+    EXPECT_EQ(performance->filterPopup->currentText(), QStringLiteral("Bank"));
+    ASSERT_EQ(performance->table->rowCount(), 3);
+    EXPECT_EQ(performance->table->item(0, 0)->text(), QStringLiteral("Start"));
+    EXPECT_EQ(performance->table->item(2, 0)->text(), QString::number(thisYear - 1));
+    EXPECT_EQ(performance->table->item(2, 3)->text(), QStringLiteral("1.100,00"));
+    EXPECT_DOUBLE_EQ(dicDouble(store.kontoDic(store.findKontoIdx(kDemoBank)), QStringLiteral("Performance1")), 10.0);
+    performance->close();
 }

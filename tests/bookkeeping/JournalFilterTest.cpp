@@ -146,6 +146,11 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
         const QList<int> rows = shown(typed, kBuchFilterPeriod, search);
         EXPECT_EQ(rows, fresh(search)) << qPrintable(search);
     }
+    // "506" stands only where one row's number text ("2 59,50") meets the
+    // next one's ("6 50,00"): no row holds it.
+    for (const QString &search : {QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("506")})
+        EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << qPrintable(search);
+    EXPECT_EQ(fresh(QStringLiteral("506")), QList<int>{});
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("1")), (QList<int>{0}));
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("11")), (QList<int>{0}));
     // Another list's rows written into the same records in between.

@@ -62,7 +62,8 @@ TEST_F(PerformanceTest, YearRowsComputedByHand)
         {1999, 10, 120, 1200, 20, 0, 20, 1220, (10 + divShares) * 120, 20.0 * 100 / 1200, 22.0, 22.0, std::nullopt},
         // No booking of the deposit in 2000: shares and price carry over.
         {2000, 10, 120, 1200, 0, 0, 20, 1220, (10 + divShares) * 120, 0, 22.0, 0.0, std::nullopt},
-        {2001, 12, 150, 1800, 0, 0, 20, 1820, (12 + divShares) * 150, 0, 82.0, 600.0 * 100 / 1220, 820.0 * 100 / 1000 / 3},
+        {2001, 12, 150, 1800, 0, 0, 20, 1820, (12 + divShares) * 150, 0, 82.0, 600.0 * 100 / 1220,
+         820.0 * 100 / 1000 / 3},
     };
     for (int n = 0; n < 4; ++n) {
         const PerformanceRow &r = rows[n + 1];
@@ -107,12 +108,26 @@ TEST_F(PerformanceTest, EdgeCases)
     ASSERT_EQ(rows.size(), 5);
     EXPECT_DOUBLE_EQ(rows[2].sumDividende, 0.0);
 
+    // A deposit bought in 2004, after years of other bookings: its first
+    // row is 2004, and 2005 (no booking of its own) has its own row.
+    addKonto(5, kKontoGeld, 0, 0, QStringLiteral("Zweites Depot"));
+    setDicStr(konten().kontoDic(4), QStringLiteral("WKN"), QStringLiteral("A0RPWH"));
+    const qint64 buy = addBuchung(day(2004, 3, 1), 5000, 5, kPfBank);
+    setDicDouble(journal().buchDic(buy), QStringLiteral("SumAnteile"), 5);
+    setDicDouble(journal().buchDic(buy), QStringLiteral("Kurs"), 10);
+    addBuchung(day(2006, 3, 1), 100, kPfBank, kPfGebuehren);
+    const QList<PerformanceRow> second = performanceRows(5, performanceAccounts());
+    ASSERT_EQ(second.size(), 3);
+    EXPECT_EQ(second[1].year, 2004);
+    EXPECT_EQ(second[2].year, 2005);
+    EXPECT_DOUBLE_EQ(second[2].wert, 50.0);
+    ASSERT_TRUE(second[2].jahr1.has_value());
+    EXPECT_DOUBLE_EQ(*second[2].jahr1, 0.0);
+
     // Bookings of one year only: the start row alone.
-    journal().deleteBuchung(journal().count() - 1, true);
-    journal().deleteBuchung(journal().count() - 2, true);
-    journal().deleteBuchung(journal().count() - 3, true);
-    journal().deleteBuchung(journal().count() - 4, true);
-    journal().deleteBuchung(journal().count() - 5, true);
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (yearOfDayNumber(journal().buch(i).date()) > 1998)
+            journal().deleteBuchung(i, true);
     EXPECT_EQ(performanceRows(kPfDepot, performanceAccounts()).size(), 1);
 
     // A journal in another order refuses the computation.

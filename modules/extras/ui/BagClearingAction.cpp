@@ -26,10 +26,9 @@ bool bagFileVerified(const QString &path, const QString &text)
 
 int bagAbrechnung(ClFaktur &store)
 {
-    const std::optional<QString> path = savePanel(QStringLiteral("LastTabelleDirectory"),
-                                                  QStringLiteral("Exportdatei für BAG-Abrechnung"),
-                                                  QStringLiteral("BAG-Abrechnung"), QStringLiteral("txt"), QString(),
-                                                  QString());
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Exportdatei für BAG-Abrechnung"),
+                  QStringLiteral("BAG-Abrechnung"), QStringLiteral("txt"), QString(), QString());
     if (!path)
         return -1;
     const BagClearingFile file = buildBagClearing(store, bagSenderFromPrefs(), todayDayNumber());

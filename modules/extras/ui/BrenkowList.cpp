@@ -23,11 +23,11 @@ const QString kBrenkowTitle = QStringLiteral("Brenkow Ausgabe");
 // The list's own format, in Helvetica 11 pt.
 AttrString brenkowFormat()
 {
-    const QString heading = QStringLiteral(
-        "<\"Name\"> <\"Rech-Nr.\",20>  <\"Schweröl\",R35>   <\"Leichtöl\",R42> <\"Nitro\",R49>  "
-        "<\"Methanol\",R57>   <\"Petroleum\",R66> <\"Artikel-Nr.\",68>");
-    const QString five = QStringLiteral(
-        "<FLSCHWEROEL,R35> <FLLEICHTOEL,R42> <FLNITRO,R49> <FLMETHANOL,R57> <FLPETROLEUM,R66>");
+    const QString heading =
+        QStringLiteral("<\"Name\"> <\"Rech-Nr.\",20>  <\"Schweröl\",R35>   <\"Leichtöl\",R42> <\"Nitro\",R49>  "
+                       "<\"Methanol\",R57>   <\"Petroleum\",R66> <\"Artikel-Nr.\",68>");
+    const QString five =
+        QStringLiteral("<FLSCHWEROEL,R35> <FLLEICHTOEL,R42> <FLNITRO,R49> <FLMETHANOL,R57> <FLPETROLEUM,R66>");
     const QStringList rows = {
         QStringLiteral("#K") + heading,
         QStringLiteral("#K<HR>"),
@@ -81,7 +81,8 @@ int placeBrenkowDocuments(OutputState &o, ClFaktur &store, std::array<qint64, 5>
             o.context.documentIndex = fPos;
             o.context.person = customer;
             o.context.line = line;
-            o.context.article = store.articles.article(dicLong(line, line::kArtklLink), dicString(line, line::kBezeich));
+            o.context.article =
+                store.articles.article(dicLong(line, line::kArtklLink), dicString(line, line::kBezeich));
             if (placeBrenkow(o, first ? "#D" : "#E", values) < 0)
                 return -1;
             first = false;

@@ -19,7 +19,7 @@ std::array<qint64, 5> &ClBrenkowEingang::quantities()
     return kept;
 }
 
-ClBrenkowEingang::ClBrenkowEingang(QWidget *parent) : ClDialog(QStringLiteral("EditQuilEingang"), parent)
+ClBrenkowEingang::ClBrenkowEingang(QWidget *parent) : ClDialog(QStringLiteral("BrenkowEingang"), parent)
 {
     setWindowTitle(QStringLiteral("Eingang"));
     auto *form = new QFormLayout;

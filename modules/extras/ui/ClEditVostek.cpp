@@ -42,10 +42,9 @@ ClEditVostek::ClEditVostek(QWidget *parent) : ClDialog(QStringLiteral("EditVoste
     abfahrtField = vostekField(QStringLiteral("abfahrtField"), this);
     ankunftField = vostekField(QStringLiteral("ankunftField"), this);
     diversesField = vostekField(QStringLiteral("diversesField"), this);
-    bezahlungPopup = vostekPopup(QStringLiteral("bezahlungPopup"),
-                                 {{0, QStringLiteral("über Rechnung an o.g. Adresse")},
-                                  {1, QStringLiteral("Barzahlung vor Ort")}},
-                                 this);
+    bezahlungPopup = vostekPopup(
+        QStringLiteral("bezahlungPopup"),
+        {{0, QStringLiteral("über Rechnung an o.g. Adresse")}, {1, QStringLiteral("Barzahlung vor Ort")}}, this);
     extrasPopup = vostekPopup(QStringLiteral("extrasPopup"),
                               {{0, QStringLiteral("Extras und Getränke vor Ort bar")},
                                {1, QStringLiteral("inklusive Kaffee/Tee")},

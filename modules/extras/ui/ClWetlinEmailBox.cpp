@@ -31,7 +31,8 @@ bool ClWetlinEmailBox::openEmailTextBox(const Dict &mailTemplate)
     if (!mailTemplate)
         return false;
     template_ = mailTemplate;
-    setWindowTitle(QStringLiteral("E-Mail-Text für \"%1\" ändern").arg(dicString(mailTemplate, QStringLiteral("Name"))));
+    setWindowTitle(
+        QStringLiteral("E-Mail-Text für \"%1\" ändern").arg(dicString(mailTemplate, QStringLiteral("Name"))));
     subjectField->setText(dicString(mailTemplate, QStringLiteral("EmailSubject")));
     textView->setPlainText(dicString(mailTemplate, QStringLiteral("EmailText")));
     return openDialog(true) == ExitOk;
@@ -58,10 +59,7 @@ QList<ColumnDef> ClWetlinEmailListbox::tableColumns() const
             {QStringLiteral("EmailSubject"), QStringLiteral("Betreff"), true, 260}};
 }
 
-int ClWetlinEmailListbox::openTemplates()
-{
-    return openListbox(statusMailTemplates(*store_), store_->baseDic());
-}
+int ClWetlinEmailListbox::openTemplates() { return openListbox(statusMailTemplates(*store_), store_->baseDic()); }
 
 void ClWetlinEmailListbox::editEntry(QObject *)
 {

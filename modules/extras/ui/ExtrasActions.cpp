@@ -52,10 +52,11 @@ void installExtras(ClFaktur *store, ClFakturList *list)
     });
     addListItem(list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
                 [store] { listeBrenkow(*store); });
-    addListItem(list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true, [guarded] {
-        if (guarded)
-            importAufnaeher(*guarded);
-    });
+    addListItem(list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true,
+                [guarded] {
+                    if (guarded)
+                        importAufnaeher(*guarded);
+                });
     auto *templates = new ClWetlinEmailListbox(store);
     QObject::connect(list, &QObject::destroyed, [templates] { delete templates; });
     addListItem(list, QStringLiteral("Status-E-Mail-Texte …"), QStringLiteral("openWetlinEmailListbox"), true,

@@ -23,8 +23,7 @@ namespace {
 
 // Hands the template's mail for the edited document to the mail program;
 // true when it was handed over.
-bool createWetlinEmail(ClEditFaktur &editor, const Dict &mailTemplate, const Dict &customer,
-                       const QString &attachment)
+bool createWetlinEmail(ClEditFaktur &editor, const Dict &mailTemplate, const Dict &customer, const QString &attachment)
 {
     installDocumentProviders();
     const Dict faktDic = editor.editedDic();

@@ -2,6 +2,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
@@ -176,6 +177,10 @@ void ClEditPexo::changeDateBox(QCheckBox *box, ClMyDatePicker *picker)
 
 void ClEditPexo::ok()
 {
+    if (qAbs(fieldAmount(bruttoField)) > kPexoMaxAmount) {
+        errorBox(QStringLiteral("|Der Rechnungsbetrag ist zu groß."));
+        return;
+    }
     const Dict d = aktDic;
     last.setHerst_kd_nr(fieldInt(herstKdNrField));
     last.setRech_nr(fieldInt(rechNrField));

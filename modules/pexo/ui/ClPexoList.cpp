@@ -3,24 +3,32 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/TextFile.h"
+#include "core/mail/ComposeEmail.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
-#include "core/files/TextFile.h"
 #include "core/text/TextEncoding.h"
 #include "core/time/DateText.h"
-#include "framework/ui/EditorFields.h"
+#include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditDatum.h"
+#include "core/ui/ClTimebarWindow.h"
 #include "core/ui/Panels.h"
+#include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/Dtaus.h"
+#include "modules/pexo/PexoExports.h"
 #include "modules/pexo/PexoImport.h"
 #include "modules/pexo/PexoListActions.h"
 #include "modules/pexo/PexoMembers.h"
+#include "modules/pexo/PexoStatement.h"
 #include "modules/pexo/ui/ClEditPexo.h"
+#include "output/draw/RowPainter.h"
+#include "output/engine/OutputState.h"
+#include "output/ui/ClGraphic.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,6 +40,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <memory>
 
 namespace orv {
 
@@ -52,6 +61,26 @@ std::optional<std::pair<DayNumber, bool>> askPexoDate(const QString &title)
         return std::nullopt;
     return std::pair{DayNumber(qBound(qint64(0), kDay0.daysTo(*day), qint64(65535))), box->deleteDate()};
 }
+
+// The progress window around an import (none without the application object).
+class ImportProgress {
+public:
+    ImportProgress(const QString &text, QString done) : done_(std::move(done))
+    {
+        if (theApp)
+            theApp->showTimebar(text, 1);
+    }
+    ~ImportProgress()
+    {
+        if (theApp && theApp->timebar)
+            theApp->timebar->hideTimebar(done_);
+    }
+    ImportProgress(const ImportProgress &) = delete;
+    ImportProgress &operator=(const ImportProgress &) = delete;
+
+private:
+    QString done_;
+};
 
 } // namespace
 
@@ -78,10 +107,10 @@ ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
     for (qint64 tag = 0; tag < 4; ++tag)
         filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
     groupMenuPos = 1000;
-    listWideItems += {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),
-                      QStringLiteral("importMail80003"), QStringLiteral("importMail81400"),
-                      QStringLiteral("importMail81930"), QStringLiteral("importCSV81410"),
-                      QStringLiteral("importXML81700")};
+    listWideItems +=
+        {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),       QStringLiteral("exportUmsatz"),
+         QStringLiteral("importMail80003"), QStringLiteral("importMail81400"), QStringLiteral("importMail81930"),
+         QStringLiteral("importCSV81410"),  QStringLiteral("importXML81700")};
     setStore(ClPexo::adr4c());
     setFixedRecords(&ClPexo::adr4c()->desc());
     addMenuItems();
@@ -136,6 +165,13 @@ void ClPexoList::addMenuItems()
     add(QStringLiteral("DTAUS-fähige Buchungen markieren"), "markDTAUS", [this] { markDTAUS(); });
     add(QStringLiteral("DTAUS-Dateien erstellen …"), "makeDTAUS", [this] { makeDTAUS(); });
     menu->insertSeparator(first);
+    add(QStringLiteral("Abrechnung drucken …"), "printOverview", [this] { printOverview(); });
+    add(QStringLiteral("Abrechnung als PDF sichern …"), "saveOverviewPdf", [this] { saveOverviewPdf(); });
+    add(QStringLiteral("Abrechnungen als E-Mail senden"), "sendEmail", [this] { sendEmail(); });
+    add(QStringLiteral("Umsätze der Lieferanten exportieren …"), "exportUmsatz", [this] { exportUmsatz(); });
+    add(QStringLiteral("Für Excel exportieren …"), "exportExcel", [this] { exportExcel(); });
+    add(QStringLiteral("Für DZB exportieren …"), "exportDZB", [this] { exportDZB(); });
+    menu->insertSeparator(first);
     const auto supplier = [](const char *nr) { return pexoLieferantName(QString::fromLatin1(nr)); };
     add(fmt("%@ Mail importieren …", supplier(kPexoLief80003)), "importMail80003",
         [this] { importMail(0, QString::fromLatin1(kPexoLief80003)); });
@@ -161,18 +197,23 @@ void ClPexoList::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("CheckBoxes"), QStringLiteral("Darstellung"),
                 QStringLiteral("Erledigte Datensätze auch anzeigen"), QIcon(),
                 findChild<QWidget *>(QStringLiteral("CheckBoxes")), nullptr);
+    toolbarItem(toolbarItems, QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
+                QStringLiteral("Übersicht als E-Mail mit PDF verschicken"),
+                QIcon::fromTheme(QStringLiteral("mail-send")), nullptr, [this] { sendEmail(); });
 }
 
 QStringList ClPexoList::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("New"),        QStringLiteral("Edit"),       QStringLiteral("Delete"),
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),       QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("ActionMenu"), QStringLiteral("Searchfield"),
-            QStringLiteral("CheckBoxes"), QStringLiteral("Print"),      QStringLiteral("Font")};
+            QStringLiteral("CheckBoxes"),  QStringLiteral("SendMail"),   QStringLiteral("Print"),
+            QStringLiteral("Font")};
 }
 
 QStringList ClPexoList::toolbarAllowedItemIdentifiers() const
 {
-    return ClBase::toolbarAllowedItemIdentifiers() + QStringList{QStringLiteral("CheckBoxes")};
+    return ClBase::toolbarAllowedItemIdentifiers() +
+           QStringList{QStringLiteral("CheckBoxes"), QStringLiteral("SendMail")};
 }
 
 // ---------------------------------------------------------------- rows
@@ -205,28 +246,17 @@ QList<ColumnDef> ClPexoList::tableColumns() const
     const auto col = [](const char *ident, int width, bool shown = true) {
         return ColumnDef{QString::fromUtf8(ident), QString::fromUtf8(ident), shown, width};
     };
-    return {col("Kd-Nr", 60),
-            col("Change", 20),
-            col("Kunde gezahlt", 30),
-            col("Lieferant bezahlt", 70),
-            col("Kunde", 180),
-            col("Ort", 120),
-            col("ZELM", 60, false),
-            col("Skontobetrag", 90),
-            col("Skonto", 45),
-            col("Erstellung", 75, false),
-            col("Rech-Datum", 75),
-            col("Valuta-Datum", 75),
-            col("Druck-Datum", 75),
-            col("DTAUS-Datum", 75),
-            col("Rech-Nr", 55),
-            col("Lieferant", 60),
-            col("FiBu", 30),
-            col("Bemerkung", 160),
-            col("BT-Rech-Nr.", 90),
-            col("DZB-Datum", 75, false),
-            col("Status", 80, false),
-            col("Rech-Status", 80, false)};
+    return {col("Kd-Nr", 60),         col("Change", 20),
+            col("Kunde gezahlt", 30), col("Lieferant bezahlt", 70),
+            col("Kunde", 180),        col("Ort", 120),
+            col("ZELM", 60, false),   col("Skontobetrag", 90),
+            col("Skonto", 45),        col("Erstellung", 75, false),
+            col("Rech-Datum", 75),    col("Valuta-Datum", 75),
+            col("Druck-Datum", 75),   col("DTAUS-Datum", 75),
+            col("Rech-Nr", 55),       col("Lieferant", 60),
+            col("FiBu", 30),          col("Bemerkung", 160),
+            col("BT-Rech-Nr.", 90),   col("DZB-Datum", 75, false),
+            col("Status", 80, false), col("Rech-Status", 80, false)};
 }
 
 QVariant ClPexoList::objectValue(const QString &ident, qsizetype row) const
@@ -313,9 +343,8 @@ QString ClPexoList::infoLine() const
 {
     Amount sum = 0;
     ClPexo &s = pexoStore();
-    for (qint64 i = 0, n = s.count(); i < n; ++i)
-        if (s.rec(i).mark())
-            sum += pexoDiscounted(s.rec(i));
+    for (const qint64 i : markedIndexes())
+        sum += pexoDiscounted(s.rec(i));
     return fmt("Summe: %@ %@  Markiert: %ld    Angezeigt: %ld    Alle: %ld %@", currencySymbol(firmIsEuro()),
                amountText(sum, QString(), true), qint64(selectedRows().size()), qint64(numberOfRows()), s.count(),
                g.debug ? fmt("/%ld /%ld", s.count(), qint64(s.data().count())) : QString());
@@ -323,7 +352,6 @@ QString ClPexoList::infoLine() const
 
 void ClPexoList::showInfoline()
 {
-    saveMarks();
     ClBase::showInfoline();
     markInfo->setText(infoLine());
     const Dict current = pexoContact(pexoStore().pexoSelKundNr);
@@ -478,11 +506,11 @@ void ClPexoList::makeDTAUS()
 void ClPexoList::importMail(int format, const QString &liefNr)
 {
     const bool quiet = editorfields::optionKeyDown();
-    const std::optional<QStringList> paths = openPanel(
-        QStringLiteral("LastEmailDirectory"), fmt("%@ Mail importieren", pexoLieferantName(liefNr)), {});
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("LastEmailDirectory"), fmt("%@ Mail importieren", pexoLieferantName(liefNr)), {});
     if (paths && !paths->isEmpty())
-        parseSupplierMail(pexoStore(), PexoMailFormat(format), liefNr,
-                          readText(paths->first(), TextEncoding::Latin1), quiet);
+        parseSupplierMail(pexoStore(), PexoMailFormat(format), liefNr, readText(paths->first(), TextEncoding::Latin1),
+                          quiet);
     pexoStore().setListChanged(true);
     calcDisp(0);
 }
@@ -503,17 +531,25 @@ void ClPexoList::importCSV81410()
     const QString text = readText(paths->first(), std::nullopt);
     if (text.isNull())
         return;
-    importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    {
+        const QString name = pexoLieferantName(liefNr);
+        const ImportProgress progress(QStringLiteral("Importiere ") + name + QStringLiteral("-Buchungen"),
+                                      name + QStringLiteral("-Buchungen sind importiert"));
+        importSupplierCSV(pexoStore(), liefNr, text, quiet);
+    }
     calcDisp(0);
 }
 
 void ClPexoList::importXML81700()
 {
     const bool quiet = editorfields::optionKeyDown();
-    const std::optional<QStringList> paths = openPanel(
-        QStringLiteral("RavkMailDirectory"),
-        fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
-        {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    const std::optional<QStringList> paths =
+        openPanel(QStringLiteral("RavkMailDirectory"),
+                  fmt("%@ XML-Mail importieren", pexoLieferantName(QString::fromLatin1(kPexoLief81700))),
+                  {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("xml"), QStringLiteral("XML")});
+    std::optional<ImportProgress> progress;
+    if (paths && !paths->isEmpty())
+        progress.emplace(QStringLiteral("Importiere Pexo-Buchungen"), QStringLiteral("End Import Pexo-Buchungen"));
     for (const QString &path : paths.value_or(QStringList())) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -523,6 +559,170 @@ void ClPexoList::importXML81700()
         readPexoXML(pexoStore(), f.readAll(), quiet);
     }
     calcDisp(0);
+}
+
+// ---------------------------------------------------------------- statements
+
+QString ClPexoList::currentMember() const
+{
+    if (!pexoStore().pexoSelKundNr.isEmpty())
+        return pexoStore().pexoSelKundNr;
+    const QList<qint64> marked = markedIndexes();
+    return marked.isEmpty() ? QString() : dicString(pexoStore().pexoDic(marked.first()), QStringLiteral("PexoKundNr"));
+}
+
+bool ClPexoList::overview_out(int mode, const QString &kundNr)
+{
+    saveMarks();
+    const QList<QPair<QString, int>> suppliers = pexoSupplierList(pexoStore(), kundNr);
+    if (kundNr.isEmpty() || suppliers.isEmpty()) {
+        errorBox(QStringLiteral("|Es ist keine Buchung||vom aktuellem Kunden markiert"));
+        return false;
+    }
+    const Dict member = pexoContact(kundNr);
+    if (!member) {
+        errorBox(QStringLiteral("|Empfänger fehlt"));
+        return false;
+    }
+    bool ok = true;
+    if (!isInPexoGroup(member, QString::fromUtf8(kPexoGroupEinzel)) && suppliers.size() > 1)
+        ok = overview_out_lief(mode, member, kundNr, QString());
+    else
+        for (const auto &[lief, count] : suppliers)
+            ok = overview_out_lief(mode, member, kundNr, lief) && ok;
+    redrawTable();
+    showInfoline();
+    return ok;
+}
+
+bool ClPexoList::overview_out_lief(int mode, const Dict &member, const QString &kundNr, const QString &liefNr)
+{
+    const QString title = fmt("Übersicht an %@", getPersName1(member, 0));
+    OutputState o;
+    const std::optional<PexoStatement> statement = drawListe(o, pexoStore(), member, kundNr, liefNr);
+    if (!statement)
+        return false;
+    auto preview = std::make_unique<ClGraphic>();
+    preview->setData(o.printData, title, mode != 0, drawGeometryOf(o));
+    preview->showWindow(true);
+    bool sent = false;
+    if (mode == 0) {
+        sent = preview->print();
+    } else if (mode == 4) {
+        const std::optional<QString> path =
+            savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als PDF sichern"), title,
+                      QStringLiteral("pdf"), QString(), QString());
+        if (path) {
+            const QString error = preview->savePDF(*path);
+            if (!error.isEmpty())
+                errorBox(error);
+            sent = error.isEmpty();
+        }
+    } else {
+        const QString pdf =
+            firmState.pdfFolder + fmt("Abrechnung Zentralregulierung %ld.pdf", qint64(statement->settlementNumber));
+        if (const QString error = preview->savePDF(pdf); !error.isEmpty()) {
+            errorBox(error);
+            preview.release()->setAttribute(Qt::WA_DeleteOnClose);
+            return false;
+        }
+        QString subject = QStringLiteral("Valutavoranmeldung für die Zentralregulierung");
+        if (statement->settlementNumber >= 1 && !liefNr.isEmpty()) {
+            if (const Dict supplier = pexoContact(liefNr))
+                subject = fmt("%@ Abrechnungsübersicht %ld vom %@", dicString(supplier, QStringLiteral("Bemerk2")),
+                              qint64(statement->settlementNumber), dayNumberText(statement->printDate, 1));
+            else
+                errorBox(fmt("Lieferanten-nr %@ ist nicht vorhanden", liefNr));
+        } else if (statement->settlementNumber >= 1) {
+            subject = fmt("Abrechnungsübersicht %ld für die Zentralregulierung", qint64(statement->settlementNumber));
+        }
+        EmailRequest mail;
+        mail.recipientName = getPersAdrValue(member, QStringLiteral("Name1"), 0);
+        mail.recipients = getPersAdrValue(member, QStringLiteral("E-Mail"), 0);
+        mail.subject = subject;
+        mail.body = fmt("Sehr geehrte Damen und Herren,\n\nanbei erhalten Sie die %@.\n\nMit freundlichen Grüßen\n%@",
+                        subject, dicString(prefs, QStringLiteral("PexoEmailSignatur")));
+        mail.attachments = {pdf};
+        mail.purpose = QStringLiteral("möchte eine Abrechnung mailen");
+        sent = composeEmail(mail);
+        if (!sent) {
+            // The preview stays open for another try; the PDF stays in the folder.
+            preview.release()->setAttribute(Qt::WA_DeleteOnClose);
+            return false;
+        }
+    }
+    if (sent)
+        writeBackStatement(pexoStore(), *statement, member);
+    return sent;
+}
+
+void ClPexoList::sendEmail()
+{
+    saveMarks();
+    QStringList members;
+    for (const qint64 i : markedIndexes())
+        if (const QString nr = dicString(pexoStore().pexoDic(i), QStringLiteral("PexoKundNr")); !members.contains(nr))
+            members << nr;
+    const QString current = pexoStore().pexoSelKundNr;
+    for (const QString &nr : members) {
+        const Dict member = pexoContact(nr);
+        if (!member)
+            continue;
+        if (getPersAdrValue(member, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+            errorBox(fmt("E-Mail-Adresse||für %@||fehlt!", getPersName1(member, 0)));
+            continue;
+        }
+        pexoStore().pexoSelKundNr = nr;
+        overview_out(1, nr);
+    }
+    pexoStore().pexoSelKundNr = current;
+    calcDisp(0);
+}
+
+// ---------------------------------------------------------------- exports
+
+void ClPexoList::exportUmsatz()
+{
+    if (umsatzYear == 0)
+        umsatzYear = QDate(1904, 1, 1).addDays(g.date).year();
+    if (!choosePeriod(&umsatzStart, &umsatzEnd, &umsatzKind, &umsatzYear, false, false))
+        return;
+    const std::optional<QString> folder =
+        folderPanel(QStringLiteral("LastUmsatzDirectory"), QStringLiteral("Ziel-Ordner wählen"));
+    if (!folder)
+        return;
+    const QString period = periodText(umsatzStart, umsatzEnd, umsatzKind, umsatzYear);
+    for (const QString &lief : pexoUmsatzSuppliers()) {
+        const QString path = *folder +
+                             QStringList{QStringLiteral("Umsatz"), pexoLieferantName(lief), period}.join(u' ') +
+                             QStringLiteral(".txt");
+        const QString text = pexoUmsatzText(pexoStore(), lief, DayNumber(qBound(qint64(0), umsatzStart, qint64(65535))),
+                                            DayNumber(qBound(qint64(0), umsatzEnd, qint64(65535))));
+        if (writeText(text, path, 0) < 0)
+            return;
+    }
+}
+
+void ClPexoList::exportExcel()
+{
+    const QList<qint64> marked = markedIndexes();
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Exportdatei für Excel"),
+                  QStringLiteral("Pexo Export"), QStringLiteral("txt"), QString(), QString());
+    if (path)
+        writeText(pexoExcelText(pexoStore(), marked), *path, 0);
+}
+
+void ClPexoList::exportDZB()
+{
+    const QList<qint64> marked = markedIndexes();
+    const std::optional<QString> path =
+        savePanel(QStringLiteral("LastTabelleDirectory"), QStringLiteral("Exportdatei für DZB"),
+                  QStringLiteral("DZB Export"), QStringLiteral("txt"), QString(), QString());
+    if (!path || writeText(pexoDzbText(pexoStore(), marked), *path, 0) < 0)
+        return;
+    markDzbExported(pexoStore(), marked, g.date);
+    redrawTable();
 }
 
 void ClPexoList::showErledigte()

@@ -57,6 +57,16 @@ public:
     void importMail(int format, const QString &liefNr);
     void importCSV81410();
     void importXML81700();
+    // Statements of the current member (the member gesture's, else the
+    // first marked booking's): 0 print, 1 mail with the PDF, 4 save as PDF.
+    void printOverview() { overview_out(0, currentMember()); }
+    void saveOverviewPdf() { overview_out(4, currentMember()); }
+    // A statement as mail to every member of the marked bookings.
+    void sendEmail();
+    bool overview_out(int mode, const QString &kundNr);
+    void exportUmsatz();
+    void exportExcel();
+    void exportDZB();
     void showErledigte();
     void changeFaellig();
     // Opens the editor on the record; the exit code.
@@ -64,7 +74,8 @@ public:
 
     QCheckBox *showErledigteBut = nullptr;
     QCheckBox *faelligCheck = nullptr;
-
+    // The period of the turnover export, everything at first.
+    qint64 umsatzStart = 0, umsatzEnd = 65535, umsatzKind = 17, umsatzYear = 0;
 
 protected:
     void fillDisp() override;
@@ -74,6 +85,8 @@ protected:
     QStringList toolbarAllowedItemIdentifiers() const override;
 
 private:
+    QString currentMember() const;
+    bool overview_out_lief(int mode, const Dict &member, const QString &kundNr, const QString &liefNr);
     void addMenuItems();
     void afterFlags();
 };

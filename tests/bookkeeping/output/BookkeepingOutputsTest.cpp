@@ -5,8 +5,8 @@
 // account and an empty counter group. The formats are small test formats
 // whose rows name their code, so every placed row shows in the text.
 
-#include "bookkeeping/KontoTabelle.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/KontoTabelle.h"
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "bookkeeping/output/KontoOutputs.h"
 #include "bookkeeping/output/ProfitStatements.h"
@@ -38,8 +38,10 @@ protected:
             bool geld;
             int nr;
             const char *name;
-        } groups[] = {{kOGeld, true, 1, "Geld"}, {kOErloesGruppe, false, 2, "Erloese"},
-                      {kOKosten, false, 3, "Kosten"}, {kOLeer, false, 4, "Leer"}};
+        } groups[] = {{kOGeld, true, 1, "Geld"},
+                      {kOErloesGruppe, false, 2, "Erloese"},
+                      {kOKosten, false, 3, "Kosten"},
+                      {kOLeer, false, 4, "Leer"}};
         for (const auto &grp : groups) {
             const qint64 i = addGruppe(grp.link, grp.geld);
             gruppen().gruppe(i).setNr(grp.nr);
@@ -101,8 +103,12 @@ protected:
     QTemporaryDir dir;
 };
 
-const QStringList kCounterFormat = {"#KK", "#EE <GNAME> <GSUMME> <GPRIV_SUMME>", "#AA <GNAME> <GSUMME> <GPRIV_SUMME>",
-                                    "#SS <GGRUPPENAME>", "#GG <PGES_SOLL> <PPRIV_GES_SOLL>", "#ZZ"};
+const QStringList kCounterFormat = {"#KK",
+                                    "#EE <GNAME> <GSUMME> <GPRIV_SUMME>",
+                                    "#AA <GNAME> <GSUMME> <GPRIV_SUMME>",
+                                    "#SS <GGRUPPENAME>",
+                                    "#GG <PGES_SOLL> <PPRIV_GES_SOLL>",
+                                    "#ZZ"};
 
 } // namespace
 
@@ -162,8 +168,9 @@ TEST_F(BookkeepingOutputsTest, BookingsVatListsAndOverviews)
     booking(day(2026, 2, 6), 1000, kOKasse, kOBank, 0, "Einzahlung");
     booking(day(2027, 1, 1), 999, kOKasse, kOErloese, 1900, "Spaeter");
     recalcKonten(true);
-    writeFormat(QStringLiteral("Formate/Konten/Buchungen Geldkonten.Form"),
-                {"#KK <GNAME>", "#DD <BTEXT> <GNAME> <BSALDO>", "#EE <BTEXT> <GNAME> <BSALDO>", "#ZZ <GNAME> <GSTAND>"});
+    writeFormat(
+        QStringLiteral("Formate/Konten/Buchungen Geldkonten.Form"),
+        {"#KK <GNAME>", "#DD <BTEXT> <GNAME> <BSALDO>", "#EE <BTEXT> <GNAME> <BSALDO>", "#ZZ <GNAME> <GSTAND>"});
     writeFormat(QStringLiteral("Formate/Konten/Buchungen Gegenkonten.Form"),
                 {"#KK <GNAME>", "#BB <BTEXT> <GNAME>", "#ZZ <GNAME>"});
     writeFormat(QStringLiteral("Formate/Konten/Mehrwertsteuer Ausgaben.Form"),

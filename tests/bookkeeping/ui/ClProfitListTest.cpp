@@ -6,6 +6,7 @@
 
 #include "bookkeeping/ui/ClProfitList.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/ProfitListActions.h"
 #include "bookkeeping/ui/ClEditKontengruppe.h"
 #include "core/money/AmountText.h"
 #include "framework/ui/ListTableModel.h"
@@ -33,8 +34,10 @@ protected:
             bool geld;
             int nr;
             const char *name;
-        } groups[] = {{kPlGeld, true, 1, "Kasse"}, {kPlKfzGruppe, false, 4, "Fahrzeug"},
-                      {kPlErloesGruppe, false, 2, "Erlöse"}, {kPlKosten, false, 3, "Kosten"}};
+        } groups[] = {{kPlGeld, true, 1, "Kasse"},
+                      {kPlKfzGruppe, false, 4, "Fahrzeug"},
+                      {kPlErloesGruppe, false, 2, "Erlöse"},
+                      {kPlKosten, false, 3, "Kosten"}};
         for (const auto &grp : groups) {
             const qint64 i = addGruppe(grp.link, grp.geld);
             gruppen().gruppe(i).setNr(grp.nr);
@@ -78,9 +81,9 @@ TEST_F(ClProfitListTest, FiguresOfAJournalCheckedByHand)
         QLabel *label;
         const char *text;
     } figures[] = {
-        {list->einnahmen, "119,00"},    {list->ausgaben, "109,50"}, {list->mwst_einText, "19,00"},
-        {list->mwst_ausText, "59,50"},  {list->gewinn, "9,50"},     {list->umstText, "-40,50"},
-        {list->aktiva, "9,50"},         {list->passiva, "0,00"},    {list->vermoegen, "9,50"},
+        {list->einnahmen, "119,00"},   {list->ausgaben, "109,50"}, {list->mwst_einText, "19,00"},
+        {list->mwst_ausText, "59,50"}, {list->gewinn, "9,50"},     {list->umstText, "-40,50"},
+        {list->aktiva, "9,50"},        {list->passiva, "0,00"},    {list->vermoegen, "9,50"},
     };
     for (const auto &f : figures)
         EXPECT_EQ(f.label->text(), QString::fromLatin1(f.text)) << qPrintable(f.label->objectName());
@@ -135,6 +138,15 @@ TEST_F(ClProfitListTest, SortByColumnAndPositionAndDeleteOnlyEmptyGroups)
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Pos"), false);
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Fahrzeug", "Erlöse", "Kosten"}));
     EXPECT_EQ(column("Gruppe"), (QStringList{"9", "4", "2", "3"}));
+
+    // Inactive groups only on request; the maintenance view shows the changed ones.
+    setDicBool(gruppen().gruppeDic(list->recordIndexOfRow(1)), QStringLiteral("Inaktiv"), true);
+    EXPECT_EQ(calcGruppeRows(false), 3);
+    EXPECT_EQ(calcGruppeRows(true), 4);
+    setDicBool(gruppen().gruppeDic(0), QStringLiteral("Changed"), true);
+    EXPECT_EQ(calcGruppeRows(false, true), 1);
+    gruppen().gruppeDic(list->recordIndexOfRow(1)).remove(QStringLiteral("Inaktiv"));
+    list->calcDisp(0);
 
     list->markRow(0, false); // Kasse holds the cash box
     list->markRow(1, true);  // Fahrzeug is empty

@@ -71,6 +71,44 @@ TEST(Archive, EveryKindRoundTripsExactly)
     EXPECT_EQ(archivedLength(Value(d)), encodeArchive(Value(d)).size());
 }
 
+// Texts in every form the format allows, as keys and as values, in a small
+// archive and in one big enough for the reader to share repeated texts:
+// chunked, longer than a short text, not ASCII, repeated.
+TEST(Archive, TextsOfEveryFormReadBack)
+{
+    const QString longKey = QString(70, QLatin1Char('k'));
+    const QString umlauts = QStringLiteral("Grüße aus Köln");
+    for (const qsizetype padding : {qsizetype(0), qsizetype(300000)}) {
+        // [padding, record, record, {"ab": "cd"}], the last with both texts in two chunks.
+        QByteArray items;
+        QCborStreamWriter w(&items);
+        w.append(QByteArray(padding, '\0'));
+        for (int k = 0; k < 2; ++k) {
+            w.startMap(3);
+            w.append(longKey);
+            w.append(umlauts);
+            w.append(QStringLiteral("Name"));
+            w.append(QString(100, QLatin1Char('n')));
+            w.append(QStringLiteral("Ort"));
+            w.append(umlauts);
+            w.endMap();
+        }
+        const QByteArray chunked =
+            QByteArray::fromHex("d9d9f7da4f560000820184") + items + QByteArray::fromHex("a17f61616162ff7f61636164ff");
+        const std::optional<Value> back = decodeArchive(chunked);
+        ASSERT_TRUE(back) << padding;
+        const Array a = back->toArray();
+        ASSERT_EQ(a.count(), 4);
+        for (int k = 1; k <= 2; ++k) {
+            const Dict d = a.at(k).toDict();
+            EXPECT_EQ(d.value(longKey).toString(), umlauts);
+            EXPECT_EQ(d.value(QStringLiteral("Name")).toString(), QString(100, QLatin1Char('n')));
+            EXPECT_EQ(d.value(QStringLiteral("Ort")).toString(), umlauts);
+        }
+        EXPECT_EQ(a.at(3).toDict().value(QStringLiteral("ab")).toString(), QStringLiteral("cd"));
+    }
+}
+
 TEST(Archive, LiveObjectsAreLeftOut)
 {
     QObject window;
@@ -157,6 +195,14 @@ TEST(Archive, ForgedInputIsRefused)
              return out;
          }()},
         {"empty", QByteArray()},
+        {"text not UTF-8", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("61ff")},
+        {"key not UTF-8", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("a161ff01")},
+        {"text not UTF-8 in a big archive", cbor([](QCborStreamWriter &w) {
+             w.startArray(2);
+             w.append(QByteArray(300000, '\0'));
+             w.appendTextString("\xff\xfe", 2);
+             w.endArray();
+         })},
     };
     for (const auto &[name, bytes] : cases) {
         QString error;

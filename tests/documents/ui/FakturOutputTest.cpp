@@ -3,11 +3,15 @@
 // through the print panel, mails that only count when handed over, titles
 // and file names.
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
+#include "articles/ClArtikel.h"
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
@@ -264,6 +268,62 @@ TEST(TitleFileNameTest, SlashesControlCharactersAndLength)
     EXPECT_LE(emoji.toUtf8().size(), 255);
     EXPECT_FALSE(emoji.contains(QChar(QChar::ReplacementCharacter)));
     EXPECT_FALSE(QString(emoji).chopped(4).back().isHighSurrogate());
+}
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// The invoice with mixture cans and the firm's litre articles.
+class LitreLinesOutputTest : public FakturOutputTest {
+protected:
+    LitreLinesOutputTest()
+    {
+        iniArtikelStore();
+        store().articles = articleStoreServices();
+    }
+    ~LitreLinesOutputTest() override { store().articles = FakturArticles(); }
+
+    static Dict numbered(const char *nr)
+    {
+        const Dict a = newArtikelDic(Dict(), true, true);
+        setDicStr(a, artkey::kNr, QString::fromLatin1(nr));
+        setDicStr(a, artkey::kBezeich, QString::fromLatin1(nr));
+        return a;
+    }
+    void addCans(const Dict &article, qint64 pieces)
+    {
+        const Dict l = Dict::make();
+        setDicLong(l, line::kArtklLink, dicLong(article, artkey::kLink));
+        setDicStr(l, line::kBezeich, dicString(article, artkey::kNr));
+        setDicLong(l, line::kAnzahl, pieces * 100);
+        setDicLong(l, line::kMwst, 1900);
+        dicArray(store().faktDic(invoice), line::kLines).append(Value(l));
+    }
+};
+
+TEST_F(LitreLinesOutputTest, TheOutputAddsTheLitresOfTheMixtures)
+{
+    numbered("999S");
+    numbered("999ES");
+    addCans(numbered("M123,05402040"), 2); // 2 cans of 5 l
+    addCans(numbered("M123,10402040"), 1); // 1 can of 10 l
+    addCans(numbered("E224,03501040"), 4); // the second kind: 4 cans of 3 l
+    addCans(numbered("285,H10"), 1);       // a tap counts nothing
+    ASSERT_EQ(output(FormOutputMode::InvoiceOnly), 0);
+    const qint64 liter = store().findLineByArtklNr(invoice, QStringLiteral("999S"));
+    const qint64 liters = store().findLineByArtklNr(invoice, QStringLiteral("999ES"));
+    ASSERT_GE(liter, 0);
+    ASSERT_GE(liters, 0);
+    const Array lines = dicArray(store().faktDic(invoice), line::kLines);
+    EXPECT_EQ(dicLong(lines.at(liter).toDict(), line::kAnzahl), 2000);  // 20 l
+    EXPECT_EQ(dicLong(lines.at(liters).toDict(), line::kAnzahl), 1200); // 12 l
+    // Once both are there, another output adds nothing.
+    const qsizetype count = lines.count();
+    ASSERT_EQ(output(FormOutputMode::InvoiceOnly), 0);
+    EXPECT_EQ(dicArray(store().faktDic(invoice), line::kLines).count(), count);
 }
 
 } // namespace

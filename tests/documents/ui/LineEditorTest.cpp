@@ -242,6 +242,39 @@ TEST_F(LineEditorTest, ANewLineCancelledInTheEditorLeavesNoTrace)
     }
 }
 
+// With the print-job module on, a print-job line opens the calculation
+// instead; a new one cancelled there leaves no line.
+TEST_F(LineEditorTest, PrintJobLinesOpenTheCalculation)
+{
+    setPrefBool(QStringLiteral("PramselModul"), true);
+    const Dict job = article(QStringLiteral("Flyer A5"), 0, line::kPrintJobOther);
+    QList<qint64> opened;
+    bool confirm = false;
+    formularHooks().openKalkulation = [&](qint64 fPos, qint64 index) {
+        opened << index;
+        EXPECT_EQ(fPos, invoice);
+        return confirm;
+    };
+    const Dict d = store().faktDic(invoice);
+    const qint64 lines = dicArray(d, line::kLines).count();
+    ClFaktur::LineRequest request;
+    request.openEditor = true;
+    EXPECT_EQ(store().insertArticleLine(invoice, job, request), -1);
+    EXPECT_EQ(opened, QList<qint64>{lines});
+    EXPECT_EQ(dicArray(d, line::kLines).count(), lines);
+    confirm = true;
+    EXPECT_EQ(store().insertArticleLine(invoice, job, request), lines);
+    EXPECT_EQ(dicArray(d, line::kLines).count(), lines + 1);
+    // An ordinary line keeps its editor; with Option a print job gets it too.
+    EXPECT_TRUE(opensKalkulation(lineAt(lines)));
+    EXPECT_FALSE(opensKalkulation(lineAt(0)));
+    g.optionKey = true;
+    EXPECT_FALSE(opensKalkulation(lineAt(lines)));
+    g.optionKey = false;
+    setPrefBool(QStringLiteral("PramselModul"), false);
+    EXPECT_FALSE(opensKalkulation(lineAt(lines)));
+}
+
 TEST_F(LineEditorTest, NextStoresTheLineAndGoesOnToTheNext)
 {
     insert(lampe);

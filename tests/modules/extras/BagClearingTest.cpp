@@ -105,11 +105,10 @@ TEST_F(BagClearingTest, AValueWiderThanItsColumnRefusesTheWholeFile)
          [](BagClearingTest &t) { setDicLong(t.customer, QStringLiteral("ZurvBAGNr"), 123456); }, "nicht fünfstellig"},
         {"four-digit own member number", [](BagClearingTest &t) { t.sender.memberNumber = QStringLiteral("1234"); },
          "BAGMitgliedsNr"},
-        {"a name of 14 characters", [](BagClearingTest &t) { t.sender.name = QStringLiteral("Buchhandlung X"); },
-         "13"},
-        {"a gross sum of a million", [](BagClearingTest &t) {
-             ClFaktur::setMwstBrutto(t.store().faktDic(t.store().count() - 1), 1, 100000000);
-         }, "passt nicht"},
+        {"a name of 14 characters", [](BagClearingTest &t) { t.sender.name = QStringLiteral("Buchhandlung X"); }, "13"},
+        {"a gross sum of a million",
+         [](BagClearingTest &t) { ClFaktur::setMwstBrutto(t.store().faktDic(t.store().count() - 1), 1, 100000000); },
+         "passt nicht"},
         {"a contact that is gone", [](BagClearingTest &t) { t.store().fakt(t.store().count() - 1).setFPersLink(99); },
          "Kunde fehlt"},
     };

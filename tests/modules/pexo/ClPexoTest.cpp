@@ -61,25 +61,43 @@ TEST_F(PexoStoreTest, EveryFieldSitsAtItsOffsetWithItsWidth)
         std::function<qint64(const PexoStruct &)> get;
     };
     const QList<Field> fields = {
-        {"disp", 0, 4, [](PexoStruct &r, qint64 v) { r.setDisp(qint32(v)); }, [](const PexoStruct &r) { return r.disp(); }},
-        {"rech_nr", 78, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr(qint32(v)); }, [](const PexoStruct &r) { return r.rech_nr(); }},
-        {"create_date", 82, 2, [](PexoStruct &r, qint64 v) { r.setCreate_date(DayNumber(v)); }, [](const PexoStruct &r) { return r.create_date(); }},
-        {"rech_date", 84, 2, [](PexoStruct &r, qint64 v) { r.setRech_date(DayNumber(v)); }, [](const PexoStruct &r) { return r.rech_date(); }},
-        {"valuta_date", 86, 2, [](PexoStruct &r, qint64 v) { r.setValuta_date(DayNumber(v)); }, [](const PexoStruct &r) { return r.valuta_date(); }},
-        {"druck_date", 88, 2, [](PexoStruct &r, qint64 v) { r.setDruck_date(DayNumber(v)); }, [](const PexoStruct &r) { return r.druck_date(); }},
-        {"dtaus_date", 90, 2, [](PexoStruct &r, qint64 v) { r.setDtaus_date(DayNumber(v)); }, [](const PexoStruct &r) { return r.dtaus_date(); }},
-        {"mail_nr", 100, 4, [](PexoStruct &r, qint64 v) { r.setMail_nr(qint32(v)); }, [](const PexoStruct &r) { return r.mail_nr(); }},
-        {"brutto", 104, 4, [](PexoStruct &r, qint64 v) { r.setBrutto(v); }, [](const PexoStruct &r) { return r.brutto(); }},
+        {"disp", 0, 4, [](PexoStruct &r, qint64 v) { r.setDisp(qint32(v)); },
+         [](const PexoStruct &r) { return r.disp(); }},
+        {"rech_nr", 78, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr(qint32(v)); },
+         [](const PexoStruct &r) { return r.rech_nr(); }},
+        {"create_date", 82, 2, [](PexoStruct &r, qint64 v) { r.setCreate_date(DayNumber(v)); },
+         [](const PexoStruct &r) { return r.create_date(); }},
+        {"rech_date", 84, 2, [](PexoStruct &r, qint64 v) { r.setRech_date(DayNumber(v)); },
+         [](const PexoStruct &r) { return r.rech_date(); }},
+        {"valuta_date", 86, 2, [](PexoStruct &r, qint64 v) { r.setValuta_date(DayNumber(v)); },
+         [](const PexoStruct &r) { return r.valuta_date(); }},
+        {"druck_date", 88, 2, [](PexoStruct &r, qint64 v) { r.setDruck_date(DayNumber(v)); },
+         [](const PexoStruct &r) { return r.druck_date(); }},
+        {"dtaus_date", 90, 2, [](PexoStruct &r, qint64 v) { r.setDtaus_date(DayNumber(v)); },
+         [](const PexoStruct &r) { return r.dtaus_date(); }},
+        {"mail_nr", 100, 4, [](PexoStruct &r, qint64 v) { r.setMail_nr(qint32(v)); },
+         [](const PexoStruct &r) { return r.mail_nr(); }},
+        {"brutto", 104, 4, [](PexoStruct &r, qint64 v) { r.setBrutto(v); },
+         [](const PexoStruct &r) { return r.brutto(); }},
         {"mwst", 108, 2, [](PexoStruct &r, qint64 v) { r.setMwst(v); }, [](const PexoStruct &r) { return r.mwst(); }},
-        {"skonto", 110, 2, [](PexoStruct &r, qint64 v) { r.setSkonto(qint16(v)); }, [](const PexoStruct &r) { return r.skonto(); }},
-        {"herst_kd_nr", 112, 4, [](PexoStruct &r, qint64 v) { r.setHerst_kd_nr(qint32(v)); }, [](const PexoStruct &r) { return r.herst_kd_nr(); }},
-        {"herst_rech_nr_old", 116, 4, [](PexoStruct &r, qint64 v) { r.setHerst_rech_nr_old(qint32(v)); }, [](const PexoStruct &r) { return r.herst_rech_nr_old(); }},
-        {"vDicIdx", 184, 4, [](PexoStruct &r, qint64 v) { r.setVDicIdx(qint32(v)); }, [](const PexoStruct &r) { return r.vDicIdx(); }},
-        {"rech_nr4", 492, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr4(qint32(v)); }, [](const PexoStruct &r) { return r.rech_nr4(); }},
-        {"rech_nr2", 496, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr2(qint32(v)); }, [](const PexoStruct &r) { return r.rech_nr2(); }},
-        {"rech_nr3", 500, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr3(qint32(v)); }, [](const PexoStruct &r) { return r.rech_nr3(); }},
-        {"anz_rech", 504, 4, [](PexoStruct &r, qint64 v) { r.setAnz_rech(qint32(v)); }, [](const PexoStruct &r) { return r.anz_rech(); }},
-        {"summe", 508, 4, [](PexoStruct &r, qint64 v) { r.setSumme(v); }, [](const PexoStruct &r) { return r.summe(); }},
+        {"skonto", 110, 2, [](PexoStruct &r, qint64 v) { r.setSkonto(qint16(v)); },
+         [](const PexoStruct &r) { return r.skonto(); }},
+        {"herst_kd_nr", 112, 4, [](PexoStruct &r, qint64 v) { r.setHerst_kd_nr(qint32(v)); },
+         [](const PexoStruct &r) { return r.herst_kd_nr(); }},
+        {"herst_rech_nr_old", 116, 4, [](PexoStruct &r, qint64 v) { r.setHerst_rech_nr_old(qint32(v)); },
+         [](const PexoStruct &r) { return r.herst_rech_nr_old(); }},
+        {"vDicIdx", 184, 4, [](PexoStruct &r, qint64 v) { r.setVDicIdx(qint32(v)); },
+         [](const PexoStruct &r) { return r.vDicIdx(); }},
+        {"rech_nr4", 492, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr4(qint32(v)); },
+         [](const PexoStruct &r) { return r.rech_nr4(); }},
+        {"rech_nr2", 496, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr2(qint32(v)); },
+         [](const PexoStruct &r) { return r.rech_nr2(); }},
+        {"rech_nr3", 500, 4, [](PexoStruct &r, qint64 v) { r.setRech_nr3(qint32(v)); },
+         [](const PexoStruct &r) { return r.rech_nr3(); }},
+        {"anz_rech", 504, 4, [](PexoStruct &r, qint64 v) { r.setAnz_rech(qint32(v)); },
+         [](const PexoStruct &r) { return r.anz_rech(); }},
+        {"summe", 508, 4, [](PexoStruct &r, qint64 v) { r.setSumme(v); },
+         [](const PexoStruct &r) { return r.summe(); }},
     };
     for (const Field &f : fields) {
         PexoStruct r{};
@@ -97,9 +115,9 @@ TEST_F(PexoStoreTest, EveryFieldSitsAtItsOffsetWithItsWidth)
             << f.name;
     }
     // The flags: list flags in bytes 4-5, booking flags in bytes 8-9.
-    const QList<std::pair<quint16, int>> bookingFlags = {
-        {kPexoKundeBezahlt, 0}, {kPexoLiefBezahlt, 1}, {kPexoEuro, 2},  {kPexoError, 3},
-        {kPexoValuta, 4},       {kPexoDruck, 5},       {kPexoDtaus, 6}, {kPexoGebucht, 7}};
+    const QList<std::pair<quint16, int>> bookingFlags = {{kPexoKundeBezahlt, 0}, {kPexoLiefBezahlt, 1}, {kPexoEuro, 2},
+                                                         {kPexoError, 3},        {kPexoValuta, 4},      {kPexoDruck, 5},
+                                                         {kPexoDtaus, 6},        {kPexoGebucht, 7}};
     for (const auto &[mask, bitNo] : bookingFlags) {
         PexoStruct r{};
         r.setFlag(mask, true);

@@ -2,13 +2,13 @@
 // the record layout, the grouping and its purposes, the character set and
 // the control sums, and the runs that must leave no file and no flag.
 
+#include "modules/pexo/Dtaus.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/time/DateText.h"
 #include "framework/FirmStores.h"
 #include "modules/pexo/ClPexo.h"
-#include "modules/pexo/Dtaus.h"
 #include "tests/contacts/PersonFixture.h"
 
 #include <QDir>
@@ -28,13 +28,13 @@ protected:
         g.date = 44500;
         setDicBool(prefs, QStringLiteral("Euro"), true);
         ClPexo::adr4c()->setUp();
-        person(0x0100'0001, QStringLiteral("80003"), QStringLiteral("Velowerk"), {{"Bemerk2", Value(QStringLiteral("VW"))}});
+        person(0x0100'0001, QStringLiteral("80003"), QStringLiteral("Velowerk"),
+               {{"Bemerk2", Value(QStringLiteral("VW"))}});
     }
     static ClPexo &store() { return *ClPexo::adr4c(); }
     static Dict member(qint64 link, const QString &nr, const QString &name, const QString &blz, const QString &konto)
     {
-        return person(link, nr, name,
-                      {{"Einzugsart", Value(qint64(1))}, {"BLZ", Value(blz)}, {"Konto", Value(konto)}});
+        return person(link, nr, name, {{"Einzugsart", Value(qint64(1))}, {"BLZ", Value(blz)}, {"Konto", Value(konto)}});
     }
     // A marked booking of the member at the supplier 80003.
     static qint64 booking(const QString &kundNr, Amount brutto, qint16 skonto, qint32 rechNr)
@@ -62,7 +62,8 @@ protected:
     // Runs with the answers of the save panels; the titles asked.
     int run(QList<std::optional<QString>> answers)
     {
-        return makeDTAUSFiles(store(), {QStringLiteral("Radverbund eG"), QStringLiteral("12345678"), QStringLiteral("1234567")},
+        return makeDTAUSFiles(store(),
+                              {QStringLiteral("Radverbund eG"), QStringLiteral("12345678"), QStringLiteral("1234567")},
                               [this, &answers](const QString &title) {
                                   titles << title;
                                   return answers.isEmpty() ? std::optional<QString>() : answers.takeFirst();
@@ -83,8 +84,10 @@ protected:
 
 TEST_F(DtausTest, OneDebitFileByTheRecordLayout)
 {
-    member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Müller Zweirad"), QStringLiteral("87654321"), QStringLiteral("1000"));
-    member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Radhaus Ost"), QStringLiteral("11111111"), QStringLiteral("999"));
+    member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Müller Zweirad"), QStringLiteral("87654321"),
+           QStringLiteral("1000"));
+    member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Radhaus Ost"), QStringLiteral("11111111"),
+           QStringLiteral("999"));
     booking(QStringLiteral("100"), 10000, 300, 5);
     booking(QStringLiteral("200"), 5000, 0, 9);
     booking(QStringLiteral("100"), 10000, 300, 7);
@@ -146,7 +149,8 @@ TEST_F(DtausTest, RefusedBeforeAnythingIsWritten)
         {"11111111", "", "Kontonummer fehlt"},
         {"1111111A", "999", "Bankleitzahl muss 8 Ziffern haben"},
     };
-    member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Müller Zweirad"), QStringLiteral("87654321"), QStringLiteral("1000"));
+    member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Müller Zweirad"), QStringLiteral("87654321"),
+           QStringLiteral("1000"));
     const Dict second = member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Radhaus Ost"), QString(), QString());
     booking(QStringLiteral("100"), 10000, 300, 5);
     booking(QStringLiteral("200"), 5000, 0, 9);
@@ -171,12 +175,16 @@ TEST_F(DtausTest, RefusedBeforeAnythingIsWritten)
 
 TEST_F(DtausTest, GroupsPurposesAndTheCreditFile)
 {
-    const Dict einzel = member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Einzel GmbH"), QStringLiteral("87654321"), QStringLiteral("1"));
+    const Dict einzel = member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Einzel GmbH"),
+                               QStringLiteral("87654321"), QStringLiteral("1"));
     group(einzel, QStringLiteral("einzelabrechnung/lieferant"), 0x0100'0050);
-    const Dict viele = member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Viele KG"), QStringLiteral("11111111"), QStringLiteral("2"));
+    const Dict viele = member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Viele KG"),
+                              QStringLiteral("11111111"), QStringLiteral("2"));
     setDicLong(viele, QStringLiteral("Einzugsart"), 2);
-    member(0x0100'0004, QStringLiteral("300"), QStringLiteral("Gutschrift AG"), QStringLiteral("22222222"), QStringLiteral("3"));
-    member(0x0100'0005, QStringLiteral("400"), QStringLiteral("Null OHG"), QStringLiteral("33333333"), QStringLiteral("4"));
+    member(0x0100'0004, QStringLiteral("300"), QStringLiteral("Gutschrift AG"), QStringLiteral("22222222"),
+           QStringLiteral("3"));
+    member(0x0100'0005, QStringLiteral("400"), QStringLiteral("Null OHG"), QStringLiteral("33333333"),
+           QStringLiteral("4"));
     booking(QStringLiteral("100"), 1000, 0, 5);
     booking(QStringLiteral("100"), 2000, 0, 7);
     for (qint32 nr = 1; nr <= 6; ++nr)
@@ -212,8 +220,10 @@ TEST_F(DtausTest, GroupsPurposesAndTheCreditFile)
 
 TEST_F(DtausTest, ACancelledSecondPanelKeepsOnlyTheFirstFile)
 {
-    const Dict a = member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Einzug"), QStringLiteral("87654321"), QStringLiteral("1"));
-    const Dict b = member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Abbuchung"), QStringLiteral("11111111"), QStringLiteral("2"));
+    const Dict a = member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Einzug"), QStringLiteral("87654321"),
+                          QStringLiteral("1"));
+    const Dict b = member(0x0100'0003, QStringLiteral("200"), QStringLiteral("Abbuchung"), QStringLiteral("11111111"),
+                          QStringLiteral("2"));
     setDicLong(b, QStringLiteral("Einzugsart"), 2);
     booking(QStringLiteral("100"), 1000, 0, 1);
     booking(QStringLiteral("200"), 1000, 0, 1);

@@ -3,14 +3,14 @@
 // dates, the member lookups and fault flags, the lines that are reported
 // instead of stored, and an XML file that declares entities refused.
 
+#include "modules/pexo/PexoImport.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
-#include "core/money/VatTable.h"
 #include "core/files/TextFile.h"
+#include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/text/TextEncoding.h"
 #include "modules/pexo/ClPexo.h"
-#include "modules/pexo/PexoImport.h"
 #include "tests/contacts/PersonFixture.h"
 
 #include <QDate>
@@ -58,8 +58,8 @@ TEST_F(PexoImportTest, MailFormat0)
 {
     prompter.expect(QStringLiteral("Ungültiges Ziffern-Zeichen x"), QStringLiteral("OK"));
     prompter.expect(QStringLiteral("Kundennr. 999 Zweirad Ost ist nicht in der Kundendatei"), QStringLiteral("OK"));
-    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
-                                                 mail("mail80003.txt"), false);
+    const PexoImportResult r =
+        parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"), mail("mail80003.txt"), false);
     ASSERT_EQ(r.imported, 3);
     EXPECT_EQ(r.problems, QStringList{QStringLiteral("Zeile 2: Ungültiges Ziffern-Zeichen x")});
     ASSERT_EQ(store().count(), 3);
@@ -97,8 +97,8 @@ TEST_F(PexoImportTest, MailFormat0)
 TEST_F(PexoImportTest, MailFormat1AndTheNextBatch)
 {
     store().rec(store().newPexoRecord()).setMail_nr(41);
-    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format1, QStringLiteral("81400"),
-                                                 mail("mail81400.txt"), true);
+    const PexoImportResult r =
+        parseSupplierMail(store(), PexoMailFormat::Format1, QStringLiteral("81400"), mail("mail81400.txt"), true);
     ASSERT_EQ(r.imported, 3) << "the heading is skipped, member number 0 ends the import";
     ASSERT_EQ(store().count(), 4);
     EXPECT_EQ(text(1, "PexoHerstRechNr"), QStringLiteral("RE-2001/A"));
@@ -120,8 +120,8 @@ TEST_F(PexoImportTest, MailFormat1AndTheNextBatch)
 TEST_F(PexoImportTest, MailFormat3)
 {
     prompter.expect(QStringLiteral("Kundennr. 998 Niemand"), QStringLiteral("OK"));
-    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format3, QStringLiteral("81930"),
-                                                 mail("mail81930.txt"), false);
+    const PexoImportResult r =
+        parseSupplierMail(store(), PexoMailFormat::Format3, QStringLiteral("81930"), mail("mail81930.txt"), false);
     ASSERT_EQ(r.imported, 2);
     EXPECT_EQ(text(0, "PexoOrt"), QStringLiteral("12345 Velostadt"));
     EXPECT_EQ(store().rec(0).brutto(), 25050);
@@ -135,8 +135,9 @@ TEST_F(PexoImportTest, SupplierCsv)
 {
     prompter.expect(QStringLiteral("Zeile 5"), QStringLiteral("OK"));
     prompter.expect(QStringLiteral("Rechnungsbetrag <= € 0,-"), QStringLiteral("OK"));
-    const PexoImportResult r = importSupplierCSV(store(), QStringLiteral("81410"),
-                                                 readText(QStringLiteral(ORV_PEXO_FIXTURES "/csv81410.csv"), std::nullopt), false);
+    const PexoImportResult r =
+        importSupplierCSV(store(), QStringLiteral("81410"),
+                          readText(QStringLiteral(ORV_PEXO_FIXTURES "/csv81410.csv"), std::nullopt), false);
     ASSERT_EQ(r.imported, 3);
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().startsWith(QStringLiteral("Zeile 5: ")));
@@ -188,14 +189,22 @@ TEST_F(PexoImportTest, RefusedInputs)
               -1);
     // A text the mail formats cannot take.
     prompter.expect(QStringLiteral("Text kann nicht importiert werden"), QStringLiteral("OK"));
-    EXPECT_EQ(parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"), QStringLiteral("a;\u4e2d"), true)
-                  .imported,
-              -1);
+    EXPECT_EQ(
+        parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"), QStringLiteral("a;\u4e2d"), true)
+            .imported,
+        -1);
     // Entities are not expanded.
     prompter.expect(QStringLiteral("Entitäten"), QStringLiteral("OK"));
     const QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE INVOIC [<!ENTITY a \"aaaa\">]>"
                             "<INVOIC><row><NameKU>&a;</NameKU></row></INVOIC>";
     EXPECT_EQ(readPexoXML(store(), bomb, true).imported, 0);
+    // A gross amount beyond what a booking holds is reported, not cut.
+    prompter.expect(QStringLiteral("Ungültiger Betrag"), QStringLiteral("OK"));
+    const PexoImportResult big = importSupplierCSV(
+        store(), QStringLiteral("81410"), QStringLiteral("4711;A;B;x;O;R;15.01.2025;0;0;19;99.999.999,00;\n"), true);
+    EXPECT_EQ(big.imported, 0);
+    EXPECT_EQ(big.problems.size(), 1);
+    EXPECT_EQ(store().count(), 0);
     // A net amount of 0 gives VAT 0 and the fault flag.
     const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
                                                  QStringLiteral("A;B;1;R;1;150125;000000;0;11900;100\n"), true);

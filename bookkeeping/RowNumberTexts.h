@@ -1,0 +1,30 @@
+#pragma once
+// The number texts of a journal's rows ("4711 -1234,50": booking number and
+// gross amount) in one block, kept while a number is searched: when the
+// user types on, the longer number is looked for in one run over the block
+// instead of row by row. BuchungListFilter keeps one.
+
+#include <QtGlobal>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class RowNumberTexts {
+public:
+    void clear();
+    void append(std::string_view text);
+    size_t rows() const { return ends_.size(); }
+    std::string_view text(size_t row) const;
+    // Per row, whether its own text holds `word` (never a word that only
+    // runs from one row's text into the next one's).
+    void markRowsHolding(std::string_view word, std::vector<char> *holds) const;
+
+private:
+    std::string texts_;
+    std::vector<quint32> ends_; // row r's text ends at ends_[r]
+};
+
+} // namespace orv

@@ -29,13 +29,20 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
                           const std::function<bool(const QString &)> &test)
 {
     const auto tested = [&test](const QString &text) { return !text.isNull() && test(text); };
-    const auto has = [&tested, &article](const QString &key) { return tested(dicString(article, key)); };
+    // The value as dicString gives it; a plain text read in place, without a copy.
+    const DictEntries &entries = article.entries();
+    const auto has = [&tested, &entries](const QString &key) {
+        const Value *v = entries.find(key);
+        if (!v)
+            return false;
+        return v->kind() == Value::Kind::String ? tested(v->stringRef()) : tested(v->toString());
+    };
     if (has(artkey::kBezeich) || has(artkey::kNr))
         return true;
     if (quickSearch)
         return false;
     for (const Value &v : dicObject(article, artkey::kLiefArray).toArray().items()) {
-        QString number = dicString(v.toDict(), artkey::kBestellNr);
+        QString number = dicString(v.dictRef(), artkey::kBestellNr);
         if (number.isEmpty())
             continue;
         if (tested(number) || (number.contains(u'-') && tested(number.remove(u'-'))))

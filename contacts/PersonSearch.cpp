@@ -64,24 +64,19 @@ bool searchKeyBefore(const QString &a, const QString &b)
     return a < b;
 }
 
-// The text of a string or attributed string, else a null text.
-QString searchedText(const Value &v)
-{
-    if (v.kind() == Value::Kind::String)
-        return v.toString();
-    if (v.kind() == Value::Kind::AttrString)
-        return v.toAttrString().text;
-    return {};
-}
-
 // Calls `test` with every searched text until one answers true. Each
 // dictionary's entries are walked once beside the sorted keys searched in
 // it: the keys a record holds are few, and a lookup per key would search
 // them again for each.
 template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 {
+    // A plain text is passed as it is held, without a copy.
     const auto tested = [&test](const Value &v) {
-        const QString text = searchedText(v);
+        if (v.kind() == Value::Kind::String)
+            return !v.stringRef().isNull() && test(v.stringRef());
+        if (v.kind() != Value::Kind::AttrString)
+            return false;
+        const QString text = v.toAttrString().text;
         return !text.isNull() && test(text);
     };
     const Value *own[OwnSearchKeyCount] = {};

@@ -103,20 +103,32 @@ SearchTexts FakturListFilter::searchTexts() const
     texts.kind = 0x46414b54; // the document texts
     texts.folding = TextFolding::PerUnit;
     texts.forEachText = [](const Dict &d, const std::function<void(const QString &)> &text) {
-        for (const char *key : {"Remark", "FaktIhrZeichen", "FaktUnsZeichen", "Name", "FaktKundenNr"})
-            if (const Value v = d.value(QString::fromLatin1(key)); !v.isNull())
-                text(v.toString());
-        for (const char *key : {"Info", "FaktZusatzTextOben", "FaktZusatzText"})
-            if (const Value v = d.value(QString::fromLatin1(key)); !v.isNull())
-                text(plainText(v));
-        const Value lines = d.value(line::kLines);
-        if (lines.isNull())
+        // Read in place: a plain text is passed as it is held, without a copy.
+        const auto pass = [&text](const Value *v, bool plain) {
+            if (!v || v->isNull())
+                return;
+            if (v->kind() == Value::Kind::String)
+                text(v->stringRef());
+            else
+                text(plain ? plainText(*v) : v->toString());
+        };
+        static const QString ownKeys[] = {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"),
+                                          QStringLiteral("FaktUnsZeichen"), QStringLiteral("Name"),
+                                          QStringLiteral("FaktKundenNr")};
+        static const QString richKeys[] = {QStringLiteral("Info"), QStringLiteral("FaktZusatzTextOben"),
+                                           QStringLiteral("FaktZusatzText")};
+        const DictEntries &entries = d.entries();
+        for (const QString &key : ownKeys)
+            pass(entries.find(key), false);
+        for (const QString &key : richKeys)
+            pass(entries.find(key), true);
+        const Value *lines = entries.find(line::kLines);
+        if (!lines || lines->isNull())
             return;
-        for (const Value &l : lines.toArray().items()) {
-            const Dict line = l.toDict();
+        for (const Value &l : lines->toArray().items()) {
+            const DictEntries &line = l.dictRef().entries();
             for (const QString &key : {line::kBezeich, line::kText, line::kBemerk})
-                if (const Value v = line.value(key); !v.isNull())
-                    text(plainText(v));
+                pass(line.find(key), true);
         }
     };
     return texts;
@@ -304,9 +316,7 @@ qint64 FakturListFilter::calcDisp()
     // Deleted by the record's flag, as the store counts it; the store keeps
     // the dictionaries' "Deleted" in step, and the filter of the deleted
     // documents looks at both.
-    const auto visible = [&](qint64 i) {
-        return !rec(i).deleted() && (!staff.onlyOwn || staff.ownOrAll(dic(i)));
-    };
+    const auto visible = [&](qint64 i) { return !rec(i).deleted() && (!staff.onlyOwn || staff.ownOrAll(dic(i))); };
     const auto period = [&](qint64 i) {
         if (!visible(i))
             return false;

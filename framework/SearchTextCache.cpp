@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace orv {
@@ -117,6 +121,34 @@ template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *
         if (h[i] == w[0] && h[i + m - 1] == w[m - 1] && middle(i))
             return true;
     return false;
+}
+
+// Asks the system for the pages of `bytes` of fresh room at `data` at once,
+// without writing them: one call instead of a page fault for every page the
+// first writes touch, which is most of what the first search over a big
+// store waits for. Only a hint: where the system knows none, the pages come
+// as they are written.
+void askForPages(const void *data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t from = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t to = (uintptr_t(data) + bytes) & ~(kPage - 1);
+    if (bytes >= 16 * kPage && to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// The same for the room a vector or string keeps beyond its present size,
+// up to `size` elements in all.
+template <typename Container> void askForRoom(const Container &c, size_t size)
+{
+    const size_t end = std::min(size, size_t(c.capacity()));
+    if (end > c.size())
+        askForPages(c.data() + c.size(), (end - c.size()) * sizeof(*c.data()));
 }
 
 } // namespace
@@ -236,6 +268,7 @@ void SearchTextCache::buildAll()
     const QList<Value> &records = data_.items();
     entries_.clear();
     entries_.reserve(size_t(records.size()));
+    askForRoom(entries_, size_t(records.size()));
     pool8_.clear();
     pool16_.clear();
     watched_.clear();
@@ -243,15 +276,33 @@ void SearchTextCache::buildAll()
     // The first records tell how much room all need: one allocation of
     // fresh memory instead of a dozen doublings, each copied and touched.
     constexpr qsizetype kSample = 512;
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    // Each record is asked of the memory some places ahead, and its entries
+    // a few places later, so that the waits overlap with the reading of
+    // those before it.
+    constexpr qsizetype kRecordAhead = 8, kEntriesAhead = 4;
+    const qsizetype n = records.size();
+    for (qsizetype i = 0; i < std::min(n, kRecordAhead); ++i)
+        records.at(i).prefetch();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + kRecordAhead < n)
+            records.at(i + kRecordAhead).prefetch();
+        if (i + kEntriesAhead < n)
+            records.at(i + kEntriesAhead).dictRef().prefetchEntries();
         entries_.push_back(read(records.at(i).dictRef()));
         if (i + 1 == kSample && records.size() > 2 * kSample) {
-            const auto room = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample * 9 / 8; };
+            // Room for some more than the sample tells; the pages of what
+            // it tells are asked for at once.
+            const auto need = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample; };
+            const auto room = [&](size_t sampled) { return need(sampled) * 9 / 8; };
             pool8_.reserve(room(pool8_.size()));
+            askForRoom(pool8_, need(pool8_.size()));
             if (!pool16_.empty())
                 pool16_.reserve(room(pool16_.size()));
+            askForRoom(pool16_, need(pool16_.size()));
             watched_.reserve(room(watched_.size()));
+            askForRoom(watched_, need(watched_.size()));
             watchedIds_.reserve(room(watchedIds_.size()));
+            askForRoom(watchedIds_, need(watchedIds_.size()));
         }
     }
 }
@@ -394,7 +445,10 @@ bool SearchTextCache::refresh()
                 entries_[i] = read(records.at(qsizetype(i)).dictRef());
         return false;
     }
-    std::vector<Entry> old = std::move(entries_);
+    // The entries are made anew in the room of the last time: fresh room
+    // would come from the system page by page at every such pass.
+    std::vector<Entry> &old = spare_;
+    old.swap(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
     QHash<const void *, size_t> byIdentity;
@@ -609,6 +663,7 @@ Array SearchTextCache::matchingRecords()
     const std::vector<qsizetype> &found = matchingPositions();
     const Array out = Array::make();
     const UncountedMutations uncounted; // the result only refers to records
+    out.reserve(qsizetype(found.size()));
     const QList<Value> &records = data_.items();
     for (const qsizetype i : found)
         out.append(records.at(i));
@@ -638,6 +693,7 @@ void SearchTextCache::clear()
     watched_.clear();
     watchedIds_.clear();
     entries_.clear();
+    spare_ = {};
     positions_.clear();
     always_.clear();
     liveCount_ = 0;

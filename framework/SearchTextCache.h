@@ -148,6 +148,7 @@ private:
     // a quarter of the memory.
     std::vector<const void *> watchedIds_;
     std::vector<Entry> entries_;
+    std::vector<Entry> spare_; // the room of earlier entries, for refresh()
     // By the record's identity, made when asked for and kept while the
     // records keep their places.
     QHash<const void *, qsizetype> positions_;

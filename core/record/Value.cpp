@@ -124,6 +124,13 @@ const Dict &Value::dictRef() const
 }
 IndexSet Value::toIndexSet() const { return get<IndexSet>() ? *get<IndexSet>() : IndexSet(); }
 
+const QString &Value::stringRef() const
+{
+    static const QString null;
+    const QString *s = get<QString>();
+    return s ? *s : null;
+}
+
 const IndexSet &Value::indexSetRef() const
 {
     static const IndexSet null;

@@ -72,6 +72,9 @@ public:
     // for passes that only read the records of a long list.
     const Dict &dictRef() const;
     void prefetch() const { dictRef().prefetch(); } // of a dictionary held here
+    // The text held here itself, or a null text (a number gives none, unlike
+    // toString): no copy, for passes that read the texts of a long list.
+    const QString &stringRef() const;
     IndexSet toIndexSet() const;
     const IndexSet &indexSetRef() const; // as dictRef
     QObject *toObject() const;

@@ -4,8 +4,15 @@ include(GoogleTest)
 # the libraries under test plus the small support library (clock, prompter,
 # protocol capture, private home). GUI tests run with the program's
 # application object, offscreen; the others with a plain QCoreApplication.
+# NO_LEAK_CHECK: for a binary whose TLS exchanges leave OpenSSL state in Qt's
+# network thread at process end, which the leak check would report as ours.
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;NO_LEAK_CHECK" "" "SOURCES;LINKS" ${ARGN})
+  if(ARG_NO_LEAK_CHECK)
+    set(leaks 0)
+  else()
+    set(leaks 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     set(main orv_test_main_gui)
@@ -21,5 +28,5 @@ function(orv_add_test name)
     PROPERTIES
       TIMEOUT 120
       ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;ASAN_OPTIONS=detect_leaks=${leaks};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

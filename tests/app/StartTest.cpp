@@ -58,11 +58,14 @@ TEST_F(AppTest, ContactListFromTheWindowMenuAndTheEditorByDoubleClick)
     editor->cancel();
     settle();
 
-    // The same contact from the list's action menu.
+    // The contact of the first row from the list's action menu. The number is
+    // taken before the click: the cancelled editor's re-sort may reorder
+    // the rows while the next editor opens.
+    const QString first = dicString(list->disp().at(0).toDict(), QStringLiteral("Nr"));
     chooseContextMenu(list->listView(), 0, QStringLiteral("editEntry"));
     editor = visibleWindow<ClEditPerson>();
     ASSERT_NE(editor, nullptr) << "the action menu's Bearbeiten opened no editor";
-    EXPECT_EQ(editor->kundenNr->text(), dicString(list->disp().at(0).toDict(), QStringLiteral("Nr")));
+    EXPECT_EQ(editor->kundenNr->text(), first);
     editor->cancel();
 }
 

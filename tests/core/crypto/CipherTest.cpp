@@ -1,4 +1,5 @@
 #include "core/crypto/Cipher.h"
+#include "core/crypto/CbcDecipher.h"
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
 #include "core/prefs/UserDefaults.h"
@@ -125,4 +126,59 @@ TEST_F(Cipher, InstallationSettingsReplaceTheDefaults)
     }
     EXPECT_EQ(dataFileKey().toHex(), QByteArray(kDefaultDataFileKeyHex));
     EXPECT_EQ(ivText(), QByteArray(kDefaultIvText));
+}
+
+TEST_F(Cipher, DecipheringInPiecesInPlaceGivesWhatCryptAllGives)
+{
+    QByteArray plain(100003, '\0');
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char(i * 131 + i / 251);
+    const QByteArray iv = QByteArray::fromHex("0123456789abcdeffedcba9876543210");
+    for (int type : {int(CRYPT_DES), int(CRYPT_BLOWFISH), int(CRYPT_AES128)}) {
+        const auto cipher = cryptAll(plain, true, dataFileKey(), iv, type);
+        ASSERT_TRUE(cipher) << type;
+        QByteArray buffer = *cipher;
+        CbcDecipher decipher(dataFileKey(), iv, type);
+        const qsizetype block = decipher.blockSize();
+        // Pieces of one block, of several, and the rest.
+        qsizetype done = 0;
+        for (qsizetype piece : {block, 7 * block, 4096 * block})
+            if (done + piece <= buffer.size()) {
+                decipher.run(buffer.data() + done, piece);
+                done += piece;
+            }
+        decipher.run(buffer.data() + done, buffer.size() - done);
+        EXPECT_EQ(decipher.plainLength(buffer.constData() + buffer.size(), buffer.size()), plain.size()) << type;
+        EXPECT_EQ(buffer.left(plain.size()), plain) << type;
+    }
+}
+
+TEST_F(Cipher, DecipheringInPiecesRefusesWhatCryptAllRefuses)
+{
+    const auto cipher = cryptAll(QByteArray(40, 'x'), true, dataFileKey(), dataFileIv(), CRYPT_DES);
+    ASSERT_TRUE(cipher);
+    // With this key the padding check fails (see above).
+    QByteArray otherKey = dataFileKey();
+    otherKey[0] = char(otherKey[0] ^ 0x55);
+    struct Case {
+        const char *name;
+        QByteArray key;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        {"wrong key", otherKey, cipher->size()},
+        {"no whole blocks", dataFileKey(), cipher->size() - 3},
+        {"nothing", dataFileKey(), 0},
+    };
+    for (const Case &c : cases) {
+        test::TestPrompter p;
+        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        EXPECT_FALSE(cryptAll(cipher->left(c.length), false, c.key, dataFileIv(), CRYPT_DES)) << c.name;
+        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        QByteArray buffer = cipher->left(c.length);
+        CbcDecipher decipher(c.key, dataFileIv(), CRYPT_DES);
+        if (c.length % 8 == 0)
+            decipher.run(buffer.data(), buffer.size());
+        EXPECT_EQ(decipher.plainLength(buffer.constData() + buffer.size(), buffer.size()), -1) << c.name;
+    }
 }

@@ -3,16 +3,17 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/CryptType.h"
+#include "core/crypto/DesBlocks.h"
 #include "core/log/Protocol.h"
 #include "core/time/TimeBase.h"
 
 #include <nettle/aes.h>
 #include <nettle/blowfish.h>
 #include <nettle/cbc.h>
-#include <nettle/des.h>
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace orv {
 
@@ -26,10 +27,6 @@ template <size_t N> std::array<uint8_t, N> paddedTo(const QByteArray &bytes)
     return out;
 }
 
-void desDecryptFn(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src)
-{
-    des_decrypt(static_cast<const des_ctx *>(ctx), length, dst, src);
-}
 void blowfishDecryptFn(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src)
 {
     blowfish_decrypt(static_cast<const blowfish_ctx *>(ctx), length, dst, src);
@@ -42,8 +39,9 @@ void aesDecryptFn(const void *ctx, size_t length, uint8_t *dst, const uint8_t *s
 } // namespace
 
 struct CbcDecipher::State {
+    // DES runs many blocks side by side; the other ciphers are nettle's.
+    std::optional<DesBlocks> des;
     union {
-        des_ctx des;
         blowfish_ctx blowfish;
         aes128_ctx aes;
     };
@@ -60,9 +58,8 @@ CbcDecipher::CbcDecipher(const QByteArray &key, const QByteArray &iv, int cryptT
         errorBox(QStringLiteral("Wrong crypt_type"));
     State &s = *state_;
     if (cryptType == CRYPT_DES) {
-        des_set_key(&s.des, paddedTo<DES_KEY_SIZE>(key).data()); // weak keys are used as they are
-        s.fn = desDecryptFn;
-        block_ = DES_BLOCK_SIZE;
+        s.des.emplace(paddedTo<8>(key).data()); // weak keys are used as they are
+        block_ = 8;
     } else if (cryptType == CRYPT_BLOWFISH) {
         blowfish_set_key(&s.blowfish, 8, paddedTo<8>(key).data());
         s.fn = blowfishDecryptFn;
@@ -81,7 +78,10 @@ CbcDecipher::~CbcDecipher() = default;
 void CbcDecipher::run(char *data, qsizetype n)
 {
     auto *bytes = reinterpret_cast<uint8_t *>(data);
-    cbc_decrypt(&state_->des, state_->fn, size_t(block_), state_->iv.data(), size_t(n), bytes, bytes);
+    if (state_->des)
+        state_->des->cbcDecrypt(state_->iv.data(), bytes, size_t(n));
+    else
+        cbc_decrypt(&state_->aes, state_->fn, size_t(block_), state_->iv.data(), size_t(n), bytes, bytes);
 }
 
 qsizetype CbcDecipher::plainLength(const char *end, qsizetype n) const

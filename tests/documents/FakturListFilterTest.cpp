@@ -283,9 +283,16 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
             break;
         case 3: search = searches.at(pick(searches.size())); break;
         case 4: tag = tags.at(pick(tags.size())); break;
-        case 5:
+        case 5: // the customer, or a line's designation changed inside the line
             pass = false;
-            setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
+            if (pick(2) == 0) {
+                setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
+            } else {
+                const Array lines = dicArray(store().faktDic(i), line::kLines);
+                if (lines.count() == 0)
+                    lines.append(Value(Dict::make()));
+                setDicStr(lines.at(0).toDict(), line::kBezeich, customerNames.at(pick(customerNames.size())));
+            }
             break;
         case 6: // deleted, or brought back, as the store and the editor do
             pass = false;

@@ -63,7 +63,8 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
         const Array list = entries->toArray();
         for (const Value &e : list.items())
             if (e.kind() == Value::Kind::Dict &&
-                searchedEntryKeys().any(e.dictRef().entries(), [&tested](qsizetype, const Value &v) { return tested(v); }))
+                searchedEntryKeys().any(e.dictRef().entries(),
+                                        [&tested](qsizetype, const Value &v) { return tested(v); }))
                 return true;
     }
     for (int k = 0; k < OwnEntries; ++k)

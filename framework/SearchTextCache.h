@@ -145,7 +145,7 @@ private:
     Array data_;
     SearchTexts texts_;
     std::optional<SearchedKeys> containerKeys_; // of texts_
-    std::vector<FoldedWord> words_; // empty words left out
+    std::vector<FoldedWord> words_;             // empty words left out
     // The folded texts of all records in two blocks (one allocation per
     // record would cost more than the search): in bytes where every folded
     // unit fits in one, as most texts of a German firm do, else in UTF-16.

@@ -248,12 +248,12 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
     std::mt19937 random(37);
     const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
     const QStringList customerNames = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
-                               QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
-                               QStringLiteral("Papierhaus Süd")};
+                                       QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
+                                       QStringLiteral("Papierhaus Süd")};
     const QStringList searches = {QStringLiteral("kr"), QStringLiteral("papier"), QStringLiteral("a"),
                                   QStringLiteral("süd"), QStringLiteral("e k")};
-    const QList<qint64> tags = {kFilterAll, kFilterInvoices, kFilterQuotes, kFilterDrafts, kFilterDeleted,
-                                kFilterChanged, kFilterMarked};
+    const QList<qint64> tags = {kFilterAll,     kFilterInvoices, kFilterQuotes, kFilterDrafts,
+                                kFilterDeleted, kFilterChanged,  kFilterMarked};
     const auto addRandom = [&] {
         const int kind = pick(2) == 0 ? kAngebot : kRechnung;
         const qint64 i = addDoc(kind, pick(5) == 0 ? 0 : day(2026, 1 + int(pick(12)), 1 + int(pick(28))),

@@ -201,8 +201,7 @@ TEST_F(ArtikelWindowTest, GroupFilters)
         holz += window->filterPopup->itemText(i) == QLatin1String("Holz");
     EXPECT_EQ(holz, 1);
     EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::FirstGroup)), int(ClArtikelWindow::FirstGroup));
-    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::WithSyncData)),
-              int(ClArtikelWindow::WithSyncData));
+    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::WithSyncData)), int(ClArtikelWindow::WithSyncData));
     window->changeFilter(ClArtikelWindow::FirstGroup);
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
     window->changeFilter(ClArtikelWindow::FirstGroup + 1); // stock of at least 10 pieces

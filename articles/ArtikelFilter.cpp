@@ -4,6 +4,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
+#include "framework/SearchedKeys.h"
 
 namespace orv {
 
@@ -25,14 +26,55 @@ bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
     return !anySupplier;
 }
 
+namespace {
+
+// The article's searched keys, in the order they are searched.
+enum ArtikelSearchKey {
+    ArtSearchBezeich,
+    ArtSearchNr,
+    ArtSearchLief,
+    ArtSearchAutor,
+    ArtSearchAuflage,
+    ArtSearchVGBild,
+    ArtSearchVGWort,
+    ArtSearchEAN,
+    ArtSearchRemark,
+    ArtSearchInfoTexts,
+    ArtSearchOrlenz,
+    ArtikelSearchKeyCount
+};
+
+const SearchedKeys &artikelSearchKeys()
+{
+    static const SearchedKeys keys({artkey::kBezeich, artkey::kNr, artkey::kLiefArray, QStringLiteral("Autor"),
+                                    QStringLiteral("AuflageTxt"), QStringLiteral("VGBild"), QStringLiteral("VGWort"),
+                                    QStringLiteral("ArtklEAN"), QStringLiteral("Remark"), artkey::kTextArray,
+                                    QStringLiteral("OrlenzTxt")});
+    Q_ASSERT(keys.size() == ArtikelSearchKeyCount);
+    return keys;
+}
+
+// The one key searched in a row of the supplier or text array.
+const Value *rowValue(const Value &row, const SearchedKeys &key)
+{
+    const Value *found = nullptr;
+    if (row.kind() == Value::Kind::Dict)
+        key.collect(row.dictRef().entries(), &found);
+    return found;
+}
+
+} // namespace
+
 bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
                           const std::function<bool(const QString &)> &test)
 {
     const auto tested = [&test](const QString &text) { return !text.isNull() && test(text); };
+    // One walk over the article's entries finds every searched key.
+    const Value *found[ArtikelSearchKeyCount];
+    artikelSearchKeys().collect(article.entries(), found);
     // The value as dicString gives it; a plain text read in place, without a copy.
-    const DictEntries &entries = article.entries();
-    const auto has = [&tested, &entries](const QString &key) {
-        const Value *v = entries.find(key);
+    const auto has = [&tested, &found](ArtikelSearchKey key) {
+        const Value *v = found[key];
         if (!v)
             return false;
         if (v->kind() != Value::Kind::String)
@@ -40,30 +82,44 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
         const QStringView text = v->stringView();
         return tested(QString::fromRawData(text.data(), text.size()));
     };
-    if (has(artkey::kBezeich) || has(artkey::kNr))
+    // The text of an attributed text, as dicAttrString gives it (none of a plain one).
+    const auto hasAttr = [&tested](const Value *v) { return v && tested(v->toAttrString().text); };
+    // The rows of an array entry, as dicObject(...).toArray() gives them.
+    const auto rows = [&found](ArtikelSearchKey key) {
+        const Value *v = found[key];
+        return v && v->kind() == Value::Kind::Array ? v->toArray() : Array();
+    };
+    if (has(ArtSearchBezeich) || has(ArtSearchNr))
         return true;
     if (quickSearch)
         return false;
-    for (const Value &v : dicObject(article, artkey::kLiefArray).toArray().items()) {
-        QString number = dicString(v.dictRef(), artkey::kBestellNr);
+    static const SearchedKeys bestellNr({artkey::kBestellNr});
+    for (const Value &v : rows(ArtSearchLief).items()) {
+        const Value *held = rowValue(v, bestellNr);
+        QString number = held ? held->toString() : QString();
         if (number.isEmpty())
             continue;
         if (tested(number) || (number.contains(u'-') && tested(number.remove(u'-'))))
             return true;
     }
-    static const QString bookKeys[] = {QStringLiteral("Autor"), QStringLiteral("AuflageTxt"), QStringLiteral("VGBild"),
-                                       QStringLiteral("VGWort")};
-    for (const QString &key : bookKeys)
+    for (const ArtikelSearchKey key : {ArtSearchAutor, ArtSearchAuflage, ArtSearchVGBild, ArtSearchVGWort})
         if (has(key))
             return true;
     if (onlyBezeich)
         return false;
-    if (has(QStringLiteral("ArtklEAN")) || has(QStringLiteral("Remark")))
+    if (has(ArtSearchEAN) || has(ArtSearchRemark))
         return true;
-    for (const Value &v : dicObject(article, artkey::kTextArray).toArray().items())
-        if (tested(dicAttrString(v.toDict(), artkey::kTextText).text))
+    static const SearchedKeys textText({artkey::kTextText});
+    for (const Value &v : rows(ArtSearchInfoTexts).items())
+        if (hasAttr(rowValue(v, textText)))
             return true;
-    return tested(dicAttrString(article, QStringLiteral("OrlenzTxt")).text);
+    return hasAttr(found[ArtSearchOrlenz]);
+}
+
+const QStringList &artikelSearchContainerKeys()
+{
+    static const QStringList keys{artkey::kLiefArray, artkey::kTextArray};
+    return keys;
 }
 
 bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSearch, bool onlyBezeich)

@@ -7,6 +7,7 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace orv {
@@ -23,6 +24,9 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
 // in the same order, until one answers true; true when one did.
 bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
                           const std::function<bool(const QString &)> &test);
+// The keys of the arrays that search reads texts from (the suppliers' and
+// the info texts' rows).
+const QStringList &artikelSearchContainerKeys();
 // The scanner's test of a scanned code: the article's EAN contains it
 // (case-insensitive); with isbn (book traders) an active article whose
 // supplier rows hold it in an order number, as stored or without hyphens.

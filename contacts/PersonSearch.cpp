@@ -10,64 +10,41 @@
 #include "core/time/TimeBase.h"
 #include "framework/GroupConditions.h"
 #include "framework/ListSearch.h"
-
-#include <algorithm>
-#include <utility>
-#include <vector>
+#include "framework/SearchedKeys.h"
 
 namespace orv {
 
 namespace {
 
-// The searched keys of an address entry, in the order of the entries' own
-// keys (a dictionary keeps its keys sorted), so one merged walk finds them.
-const QStringList &searchedEntryKeys()
+// The searched keys of an address entry.
+const SearchedKeys &searchedEntryKeys()
 {
-    static const QStringList keys = [] {
-        QStringList k{QStringLiteral("Name1"),      QStringLiteral("Name2"),     QStringLiteral("Strasse"),
-                      QStringLiteral("PLZ"),        QStringLiteral("Ort"),       QStringLiteral("Land"),
-                      QStringLiteral("Titel"),      QStringLiteral("Telefon"),   QStringLiteral("Fax"),
-                      QStringLiteral("Mobil"),      QStringLiteral("Privat"),    QStringLiteral("E-Mail"),
-                      QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")};
-        std::sort(k.begin(), k.end());
-        return k;
-    }();
+    static const SearchedKeys keys({QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Strasse"),
+                                    QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Land"),
+                                    QStringLiteral("Titel"), QStringLiteral("Telefon"), QStringLiteral("Fax"),
+                                    QStringLiteral("Mobil"), QStringLiteral("Privat"), QStringLiteral("E-Mail"),
+                                    QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")});
     return keys;
 }
 
-// The contact's own searched keys, in the order they are searched.
-enum OwnSearchKey { OwnUrl, OwnBemerk1, OwnBemerk2, OwnNr, OwnInfo, OwnSearchKeyCount };
+// The contact's own searched keys, in the order they are searched, and the
+// address entries last.
+enum OwnSearchKey { OwnUrl, OwnBemerk1, OwnBemerk2, OwnNr, OwnInfo, OwnEntries, OwnSearchKeyCount };
 
 const QString kSearchedAdrArrayKey = QStringLiteral("PersAdrArray");
 
-// The keys a walk over the contact's own entries looks for, in key order:
-// each with the place of its value among those found (-1: the entries).
-const std::vector<std::pair<QString, int>> &searchedPersonKeys()
+const SearchedKeys &searchedPersonKeys()
 {
-    static const std::vector<std::pair<QString, int>> keys = [] {
-        std::vector<std::pair<QString, int>> k{
-            {QStringLiteral("Url"), OwnUrl},         {QStringLiteral("Bemerk1"), OwnBemerk1},
-            {QStringLiteral("Bemerk2"), OwnBemerk2}, {QStringLiteral("Nr"), OwnNr},
-            {QStringLiteral("Info"), OwnInfo},       {kSearchedAdrArrayKey, -1}};
-        std::sort(k.begin(), k.end());
-        return k;
-    }();
+    static const SearchedKeys keys({QStringLiteral("Url"), QStringLiteral("Bemerk1"), QStringLiteral("Bemerk2"),
+                                    QStringLiteral("Nr"), QStringLiteral("Info"), kSearchedAdrArrayKey});
+    Q_ASSERT(keys.size() == OwnSearchKeyCount);
     return keys;
 }
 
-// Key order as the entries keep it; most keys differ in their first unit,
-// which is compared without a call.
-bool searchKeyBefore(const QString &a, const QString &b)
-{
-    if (!a.isEmpty() && !b.isEmpty() && a.front() != b.front())
-        return a.front() < b.front();
-    return a < b;
-}
-
 // Calls `test` with every searched text until one answers true. Each
-// dictionary's entries are walked once beside the sorted keys searched in
-// it: the keys a record holds are few, and a lookup per key would search
-// them again for each.
+// dictionary's entries are walked once for all keys searched in it: the
+// keys a record holds are few, and a lookup per key would search them
+// again for each.
 template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 {
     // A plain text is passed as it is held, without a copy.
@@ -81,42 +58,19 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
         const QString text = v.toAttrString().text;
         return !text.isNull() && test(text);
     };
-    const Value *own[OwnSearchKeyCount] = {};
-    const Value *entries = nullptr;
-    {
-        const DictEntries &map = person.entries();
-        const auto &keys = searchedPersonKeys();
-        size_t k = 0;
-        for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
-            while (k < keys.size() && searchKeyBefore(keys[k].first, it.key()))
-                ++k;
-            if (k < keys.size() && keys[k].first == it.key()) {
-                if (keys[k].second < 0)
-                    entries = &it.value();
-                else
-                    own[keys[k].second] = &it.value();
-            }
-        }
-    }
+    const Value *own[OwnSearchKeyCount];
+    searchedPersonKeys().collect(person.entries(), own);
     // Only the keys an entry holds are looked at: entries are sparse.
-    if (entries && entries->kind() == Value::Kind::Array) {
+    if (const Value *entries = own[OwnEntries]; entries && entries->kind() == Value::Kind::Array) {
         const Array list = entries->toArray();
-        for (const Value &e : list.items()) {
-            if (e.kind() != Value::Kind::Dict)
-                continue;
-            const DictEntries &map = e.dictRef().entries();
-            const QStringList &keys = searchedEntryKeys();
-            qsizetype k = 0;
-            for (auto it = map.cbegin(); it != map.cend() && k < keys.size(); ++it) {
-                while (k < keys.size() && searchKeyBefore(keys.at(k), it.key()))
-                    ++k;
-                if (k < keys.size() && keys.at(k) == it.key() && tested(it.value()))
-                    return true;
-            }
-        }
+        for (const Value &e : list.items())
+            if (e.kind() == Value::Kind::Dict &&
+                searchedEntryKeys().any(e.dictRef().entries(),
+                                        [&tested](qsizetype, const Value &v) { return tested(v); }))
+                return true;
     }
-    for (const Value *v : own)
-        if (v && tested(*v))
+    for (int k = 0; k < OwnEntries; ++k)
+        if (own[k] && tested(*own[k]))
             return true;
     return false;
 }
@@ -126,6 +80,12 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test)
 {
     return anyPersonText(person, test);
+}
+
+const QStringList &personSearchContainerKeys()
+{
+    static const QStringList keys{kSearchedAdrArrayKey};
+    return keys;
 }
 
 void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text)

@@ -6,6 +6,7 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace orv {
@@ -23,6 +24,8 @@ bool anyPersonSearchText(const Dict &person, const std::function<bool(const QStr
 // Calls `text` with every one of them, in the same order (the search texts
 // a list keeps of each contact).
 void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text);
+// The key of the array those texts are partly read from (the address entries).
+const QStringList &personSearchContainerKeys();
 
 // The condition of a group against a contact: field 0 "Umsatz" / 100,
 // 1 "Gewinn" / 100, 2 the billing postcode, 3 "LastBuy", 4 "RemindTime"

@@ -16,6 +16,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 #include "framework/ListSearch.h"
+#include "framework/SearchedKeys.h"
 
 #include <optional>
 
@@ -102,6 +103,7 @@ SearchTexts FakturListFilter::searchTexts() const
     SearchTexts texts;
     texts.kind = 0x46414b54; // the document texts
     texts.folding = TextFolding::PerUnit;
+    texts.containerKeys = QStringList{line::kLines};
     texts.forEachText = [](const Dict &d, const std::function<void(const QString &)> &text) {
         // Read in place: a plain text is passed as it is held, without a copy.
         const auto pass = [&text](const Value *v, bool plain) {
@@ -114,23 +116,28 @@ SearchTexts FakturListFilter::searchTexts() const
                 text(plain ? plainText(*v) : v->toString());
             }
         };
-        static const QString ownKeys[] = {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"),
-                                          QStringLiteral("FaktUnsZeichen"), QStringLiteral("Name"),
-                                          QStringLiteral("FaktKundenNr")};
-        static const QString richKeys[] = {QStringLiteral("Info"), QStringLiteral("FaktZusatzTextOben"),
-                                           QStringLiteral("FaktZusatzText")};
-        const DictEntries &entries = d.entries();
-        for (const QString &key : ownKeys)
-            pass(entries.find(key), false);
-        for (const QString &key : richKeys)
-            pass(entries.find(key), true);
-        const Value *lines = entries.find(line::kLines);
-        if (!lines || lines->isNull())
+        // The document's own texts (plain ones first, then the rich ones),
+        // then those of its lines; each dictionary is walked once.
+        enum { OwnRich = 5, OwnLines = 8, OwnCount };
+        static const SearchedKeys ownKeys(
+            {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"), QStringLiteral("FaktUnsZeichen"),
+             QStringLiteral("Name"), QStringLiteral("FaktKundenNr"), QStringLiteral("Info"),
+             QStringLiteral("FaktZusatzTextOben"), QStringLiteral("FaktZusatzText"), line::kLines});
+        static const SearchedKeys lineKeys({line::kBezeich, line::kText, line::kBemerk});
+        const Value *own[OwnCount];
+        ownKeys.collect(d.entries(), own);
+        for (int k = 0; k < OwnLines; ++k)
+            pass(own[k], k >= OwnRich);
+        const Value *lines = own[OwnLines];
+        if (!lines || lines->kind() != Value::Kind::Array)
             return;
+        const Value *found[3];
         for (const Value &l : lines->toArray().items()) {
-            const DictEntries &line = l.dictRef().entries();
-            for (const QString &key : {line::kBezeich, line::kText, line::kBemerk})
-                pass(line.find(key), true);
+            if (l.kind() != Value::Kind::Dict)
+                continue;
+            lineKeys.collect(l.dictRef().entries(), found);
+            for (const Value *v : found)
+                pass(v, true);
         }
     };
     return texts;

@@ -181,10 +181,15 @@ bool FoldedWord::in(std::string_view latin1) const
 
 void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const QStringList &words)
 {
-    if (!data.same(data_) || texts.kind != texts_.kind || texts.folding != texts_.folding)
+    if (!data.same(data_) || texts.kind != texts_.kind || texts.folding != texts_.folding ||
+        texts.containerKeys != texts_.containerKeys) {
         clear();
-    else if (known_ != recordMutationCount())
+        containerKeys_.reset();
+        if (texts.containerKeys)
+            containerKeys_.emplace(*texts.containerKeys);
+    } else if (known_ != recordMutationCount()) {
         stale_ = true;
+    }
     data_ = data;
     texts_ = texts;
     words_.clear();
@@ -196,6 +201,23 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
         words_.emplace_back(std::move(folded));
     }
     passStamp_ = recordMutationCount();
+}
+
+void SearchTextCache::watchRecord(const Dict &record, bool *tooDeep)
+{
+    if (!containerKeys_) {
+        watch(Value(record), 0, tooDeep);
+        return;
+    }
+    // The record itself (a container put in or taken out under any key
+    // changes it) and the containers under the keys the texts read.
+    watched_.emplace_back(record);
+    watchedIds_.push_back(record.identity());
+    containerKeys_->any(record.entries(), [this, tooDeep](qsizetype, const Value &v) {
+        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
+            watch(v, 1, tooDeep);
+        return false;
+    });
 }
 
 void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
@@ -229,7 +251,7 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     if (record) {
         e.wide = appendTexts(folded_, record, texts_) > 0xFF;
         bool tooDeep = false;
-        watch(Value(record), 0, &tooDeep);
+        watchRecord(record, &tooDeep);
         e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
     }
     const size_t n = folded_.size();
@@ -248,7 +270,7 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     Q_ASSERT(pool8_.size() <= std::numeric_limits<quint32>::max());
     Q_ASSERT(pool16_.size() <= std::numeric_limits<quint32>::max());
     e.size = quint32(n);
-    e.deleted = dicBool(record, reckey::kDeleted);
+    e.deleted = record && record.entries().flag(DictEntries::DeletedFlag);
     return e;
 }
 

@@ -10,12 +10,14 @@
 // store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
+#include "framework/SearchedKeys.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,6 +38,11 @@ struct SearchTexts {
     // Calls `text` with every searched text of the record that is not null;
     // the texts come from the record and the containers inside it only.
     std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
+    // The keys of the record whose containers (the rows of an array ...)
+    // the texts are read from: a change inside a container under another
+    // key changes no text, so only these, and the record itself, are
+    // watched. None: every container inside the record is.
+    std::optional<QStringList> containerKeys;
 };
 
 // One folded search word, found in a folded text unit for unit: in one of
@@ -120,6 +127,7 @@ private:
     void replaceEntry(size_t position, const Entry &entry);
     void makePositions();
     Entry read(const Dict &record);
+    void watchRecord(const Dict &record, bool *tooDeep);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
     bool holdsAll(std::u16string_view text) const;
@@ -136,7 +144,8 @@ private:
 
     Array data_;
     SearchTexts texts_;
-    std::vector<FoldedWord> words_; // empty words left out
+    std::optional<SearchedKeys> containerKeys_; // of texts_
+    std::vector<FoldedWord> words_;             // empty words left out
     // The folded texts of all records in two blocks (one allocation per
     // record would cost more than the search): in bytes where every folded
     // unit fits in one, as most texts of a German firm do, else in UTF-16.

@@ -314,6 +314,7 @@ std::optional<SearchTexts> ClArtikelWindow::searchTexts() const
     SearchTexts texts;
     texts.kind = qint64(quick) * 2 + qint64(onlyBezeich);
     texts.folding = TextFolding::PerCodePoint;
+    texts.containerKeys = artikelSearchContainerKeys();
     texts.forEachText = [quick, onlyBezeich](const Dict &article, const std::function<void(const QString &)> &text) {
         anyArtikelSearchText(article, quick, onlyBezeich, [&text](const QString &t) {
             text(t);

@@ -226,6 +226,7 @@ std::optional<SearchTexts> ClPersonList::searchTexts() const
         return std::nullopt;
     SearchTexts texts;
     texts.folding = TextFolding::PerUnit;
+    texts.containerKeys = personSearchContainerKeys();
     texts.forEachText = forEachPersonSearchText;
     return texts;
 }

@@ -248,12 +248,12 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
     std::mt19937 random(37);
     const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
     const QStringList customerNames = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
-                               QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
-                               QStringLiteral("Papierhaus Süd")};
+                                       QStringLiteral("Kopierpapier Nord"), QStringLiteral("Krause & Söhne"),
+                                       QStringLiteral("Papierhaus Süd")};
     const QStringList searches = {QStringLiteral("kr"), QStringLiteral("papier"), QStringLiteral("a"),
                                   QStringLiteral("süd"), QStringLiteral("e k")};
-    const QList<qint64> tags = {kFilterAll, kFilterInvoices, kFilterQuotes, kFilterDrafts, kFilterDeleted,
-                                kFilterChanged, kFilterMarked};
+    const QList<qint64> tags = {kFilterAll,     kFilterInvoices, kFilterQuotes, kFilterDrafts,
+                                kFilterDeleted, kFilterChanged,  kFilterMarked};
     const auto addRandom = [&] {
         const int kind = pick(2) == 0 ? kAngebot : kRechnung;
         const qint64 i = addDoc(kind, pick(5) == 0 ? 0 : day(2026, 1 + int(pick(12)), 1 + int(pick(28))),
@@ -283,9 +283,16 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
             break;
         case 3: search = searches.at(pick(searches.size())); break;
         case 4: tag = tags.at(pick(tags.size())); break;
-        case 5:
+        case 5: // the customer, or a line's designation changed inside the line
             pass = false;
-            setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
+            if (pick(2) == 0) {
+                setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
+            } else {
+                const Array lines = dicArray(store().faktDic(i), line::kLines);
+                if (lines.count() == 0)
+                    lines.append(Value(Dict::make()));
+                setDicStr(lines.at(0).toDict(), line::kBezeich, customerNames.at(pick(customerNames.size())));
+            }
             break;
         case 6: // deleted, or brought back, as the store and the editor do
             pass = false;

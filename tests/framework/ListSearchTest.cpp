@@ -9,6 +9,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -176,12 +177,15 @@ Dict texts(std::initializer_list<const char *> l)
     return d;
 }
 
-SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0)
+SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0,
+                           std::optional<QStringList> containerKeys = std::nullopt)
 {
-    return {kind, folding, [](const Dict &record, const std::function<void(const QString &)> &text) {
+    return {kind, folding,
+            [](const Dict &record, const std::function<void(const QString &)> &text) {
                 for (const Value &v : dicObject(record, QStringLiteral("Texts")).toArray().items())
                     text(v.toString());
-            }};
+            },
+            std::move(containerKeys)};
 }
 
 } // namespace
@@ -550,9 +554,20 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
 // bytes or in UTF-16), nested containers put in and taken out, records
 // added, removed and moved, and searches typed on, typed back, repeated and
 // changed: every answer is the one the word test gives record by record.
+// So too where the list names the key of the searched array, and the
+// records hold an array under another key that changes as well.
 TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
 {
-    for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
+    struct Case {
+        TextFolding folding;
+        std::optional<QStringList> containerKeys;
+    };
+    const Case cases[] = {{TextFolding::PerUnit, std::nullopt},
+                          {TextFolding::PerCodePoint, std::nullopt},
+                          {TextFolding::PerUnit, QStringList{u"Texts"_s}},
+                          {TextFolding::PerCodePoint, QStringList{u"Texts"_s}}};
+    for (const Case &c : cases) {
+        const TextFolding folding = c.folding;
         std::mt19937 random(51);
         const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
         const QStringList words = {u"Meier"_s, u"MÜLLER"_s, u"Straße"_s, u"µm-Schraube"_s, u"ΣΟΦΊΑ"_s,
@@ -565,18 +580,23 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             for (qsizetype k = pick(3); k >= 0; --k)
                 a.append(Value(randomText()));
             setDicObject(d, QStringLiteral("Texts"), Value(a));
+            const Dict price = Dict::make();
+            setDicStr(price, QStringLiteral("Text"), randomText());
+            setDicObject(d, QStringLiteral("Prices"), Value(Array::make()));
+            dicObject(d, QStringLiteral("Prices")).toArray().append(Value(price));
             return d;
         };
         const Array data = Array::make();
         for (int k = 0; k < 40; ++k)
             data.append(Value(randomRecord()));
         SearchTextCache cache;
-        const SearchTexts searched = textsOfRecords(folding);
+        const SearchTexts searched = textsOfRecords(folding, 0, c.containerKeys);
         QString search = searches.first();
         for (int step = 0; step < 600; ++step) {
             const Dict record = data.at(pick(data.count())).toDict();
             const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
-            switch (pick(9)) {
+            const Array prices = dicObject(record, QStringLiteral("Prices")).toArray();
+            switch (pick(10)) {
             case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
             case 1: search.chop(1); break;
             case 2: search = searches.at(pick(searches.size())); break;
@@ -598,6 +618,10 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
                 data.insert(pick(data.count() + 1), moved);
                 break;
             }
+            case 9: // not searched: changes no answer
+                if (prices.count() > 0)
+                    setDicStr(prices.at(0).toDict(), QStringLiteral("Text"), randomText());
+                break;
             }
             // Twice, the second time with nothing changed in between.
             for (int again = 0; again < 2; ++again) {
@@ -623,8 +647,62 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
                         expected.push_back(i);
                 }
                 ASSERT_EQ(found, expected)
-                    << "step " << step << " folding " << int(folding) << " search \"" << search.toStdString() << "\"";
+                    << "step " << step << " folding " << int(folding) << " keys " << c.containerKeys.has_value()
+                    << " search \"" << search.toStdString() << "\"";
             }
         }
+    }
+}
+
+// Where the list names the keys its texts are read under, an edit inside
+// another container of the record reads nothing again; one inside a named
+// container, or of the record itself, reads that record.
+TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
+{
+    const Array data = Array::make();
+    const QList<Dict> records = {texts({"Meier"}), texts({"Müller"}), texts({"Schulze"})};
+    QList<Dict> prices;
+    for (const Dict &r : records) {
+        const Dict price = Dict::make();
+        setDicStr(price, QStringLiteral("Text"), u"Meier"_s);
+        setDicObject(r, QStringLiteral("Prices"), Value(Array::make()));
+        dicObject(r, QStringLiteral("Prices")).toArray().append(Value(price));
+        prices << price;
+        data.append(Value(r));
+    }
+    int reads = 0;
+    const SearchTexts plain = textsOfRecords(TextFolding::PerUnit, 0, QStringList{u"Texts"_s});
+    const SearchTexts counting{0, TextFolding::PerUnit,
+                               [&reads, &plain](const Dict &record, const auto &text) {
+                                   ++reads;
+                                   plain.forEachText(record, text);
+                               },
+                               plain.containerKeys};
+    SearchTextCache cache;
+    const auto found = [&](const char *search) {
+        cache.begin(data, counting, searchWords(QString::fromUtf8(search)));
+        const qsizetype n = cache.matchingRecords().count();
+        cache.end();
+        cache.settle();
+        return n;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *search;
+        qsizetype found;
+        int reads;
+    } steps[] = {
+        {"first", [] {}, "m", 2, 3},
+        {"not searched", [&] { setDicStr(prices[2], QStringLiteral("Text"), u"Müller"_s); }, "m", 2, 0},
+        {"searched, nested",
+         [&] { dicObject(records[2], QStringLiteral("Texts")).toArray().replace(0, Value(u"Mayer"_s)); }, "m", 3, 1},
+        {"the record", [&] { setDicObject(records[0], QStringLiteral("Prices"), Value(Array::make())); }, "m", 3, 1},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        reads = 0;
+        EXPECT_EQ(found(step.search), step.found) << step.what;
+        EXPECT_EQ(reads, step.reads) << step.what;
     }
 }

@@ -153,12 +153,14 @@ TEST_F(ArtikelWindowTest, FixedFiltersAndSearch)
     EXPECT_EQ(shownNumbers().size(), 4);
 }
 
-// The texts searched are read once; an edit, a supplier's order number and
-// the quick search (number and designation only) show in the next search.
+// The texts searched are read once; an edit, a supplier's order number
+// changed inside its row and the quick search (number and designation only)
+// show in the next search.
 TEST_F(ArtikelWindowTest, SearchSeesEveryChange)
 {
-    open();
     const Array data = ClArtikel::adr4c()->data();
+    setLiefString(data.at(0).toDict(), 0, artkey::kBestellNr, QStringLiteral("1-11"));
+    open();
     search(QStringLiteral("schraube"));
     EXPECT_EQ(shownNumbers(), QStringList({"100"}));
     setDicStr(data.at(0).toDict(), artkey::kBezeich, QStringLiteral("Holzdübel"));
@@ -199,8 +201,7 @@ TEST_F(ArtikelWindowTest, GroupFilters)
         holz += window->filterPopup->itemText(i) == QLatin1String("Holz");
     EXPECT_EQ(holz, 1);
     EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::FirstGroup)), int(ClArtikelWindow::FirstGroup));
-    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::WithSyncData)),
-              int(ClArtikelWindow::WithSyncData));
+    EXPECT_EQ(window->filterPopup->findData(qint64(ClArtikelWindow::WithSyncData)), int(ClArtikelWindow::WithSyncData));
     window->changeFilter(ClArtikelWindow::FirstGroup);
     EXPECT_EQ(shownNumbers(), QStringList({"200"}));
     window->changeFilter(ClArtikelWindow::FirstGroup + 1); // stock of at least 10 pieces

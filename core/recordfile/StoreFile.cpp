@@ -94,10 +94,10 @@ int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreD
     return saveRecordFile(path, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], keepOld);
 }
 
-std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict)
+int writeStoreBlocks(AtomicFileWriter &writer, const QList<StoreBlock> &blocks, StoreDesc *dict, QString *error)
 {
     const Positions p = writerPositions(blocks, dict);
-    return encodeRecordFile(p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5]);
+    return writeRecordFile(writer, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], error);
 }
 
 } // namespace orv

@@ -264,9 +264,12 @@ bool ArchiveEncoder::encode(const Value &root, bool checkDepth)
 {
     const qsizetype start = out_.size();
     checkDepth_ = checkDepth;
+    // The room the caller reserved is used before anything grows.
+    if (out_.capacity() > start)
+        out_.resize(out_.capacity());
     base_ = out_.data();
     at_ = start;
-    cap_ = start;
+    cap_ = out_.size();
     head(kTagMajor, afmt::kSelfDescribed);
     head(kTagMajor, afmt::kEnvelope);
     head(kArrayMajor, 2);

@@ -2,8 +2,8 @@
 // The writing side of the archive encoding (Archive.h): the CBOR bytes of a
 // value, written in one pass straight into the caller's byte array. Texts
 // go to UTF-8 without a temporary, and the array grows geometrically (or
-// not at all when the caller reserved enough, as a store does from the size
-// of its last archive). Used by encodeArchive and archive().
+// not at all when the caller reserved enough, as the dictionary block does
+// from the size of its last archive). Used by encodeArchive and archive().
 
 #include "core/record/Value.h"
 

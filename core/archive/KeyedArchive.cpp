@@ -62,13 +62,15 @@ QString archiveProblem(const Value &root)
     return depthOk(root, 0, path) ? QString() : tooDeepText();
 }
 
-std::optional<QByteArray> archive(const Value &root, bool keyed)
+std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reserve)
 {
     if (!keyed)
         errorBox(QStringLiteral("archive: NSArchiver"));
     // The encoder keeps the reader's depth count itself: a value too deep
     // (a container holding itself is one) stops it, without a walk before.
     QByteArray bytes;
+    if (reserve > 0)
+        bytes.reserve(reserve);
     if (!ArchiveEncoder(bytes).encode(root, true)) {
         errorBox(tooDeepText());
         return std::nullopt;

@@ -46,15 +46,18 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     if (fileVersion)
         *fileVersion = version;
     if (dict->count > 0) {
-        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
+        const qint64 archiveSize = dict->count;
+        const std::optional<Value> v = unarchive(dictBlockBytes().left(archiveSize), keyed);
         releaseDictBlock();
         if (!v || v->kind() != Value::Kind::Dict) {
             protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
             errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
             return -1;
         }
-        if (root)
+        if (root) {
             *root = v->toDict();
+            rememberDictArchiveSize(*root, archiveSize);
+        }
     }
     return 0;
 }

@@ -19,6 +19,8 @@
 
 namespace orv {
 
+class AtomicFileWriter;
+
 // Writes store 1 with count1, store 2 with count2 (or null), stores 3 to 6
 // (each or null) with their own counts. The dictionary store is the last
 // one given. keepOld copies the current file to "<path>.old" first.
@@ -27,6 +29,13 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
 // The bytes saveRecordFile writes; nothing when a block can't be made.
 std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
                                            StoreDesc *w4, StoreDesc *w5, StoreDesc *w6);
+
+// The same bytes written straight into an opened writer (the temporary
+// file of a replace), the enciphered blocks piece by piece as they are
+// made. 0, or -1: with `error` set when writing failed, empty when a block
+// could not be made. Nothing is committed here.
+int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2,
+                    StoreDesc *w3, StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error);
 
 // Reads the stores in the positions the writer used. 0, or -1 (a missing
 // file without a message; anything else after its message). version gets

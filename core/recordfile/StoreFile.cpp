@@ -46,15 +46,18 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     if (fileVersion)
         *fileVersion = version;
     if (dict->count > 0) {
-        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
+        const qint64 archiveSize = dict->count;
+        const std::optional<Value> v = unarchive(dictBlockBytes().left(archiveSize), keyed);
         releaseDictBlock();
         if (!v || v->kind() != Value::Kind::Dict) {
             protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
             errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
             return -1;
         }
-        if (root)
+        if (root) {
             *root = v->toDict();
+            rememberDictArchiveSize(*root, archiveSize);
+        }
     }
     return 0;
 }
@@ -94,10 +97,10 @@ int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreD
     return saveRecordFile(path, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], keepOld);
 }
 
-std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict)
+int writeStoreBlocks(AtomicFileWriter &writer, const QList<StoreBlock> &blocks, StoreDesc *dict, QString *error)
 {
     const Positions p = writerPositions(blocks, dict);
-    return encodeRecordFile(p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5]);
+    return writeRecordFile(writer, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], error);
 }
 
 } // namespace orv

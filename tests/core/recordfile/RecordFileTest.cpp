@@ -2,6 +2,9 @@
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/ScriptPrompter.h"
+#include "core/crypto/Cipher.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/DictBlock.h"
@@ -268,6 +271,48 @@ TEST_F(RecordFile, GoldenPexoFile)
     EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
 }
 
+// The enciphered blocks are hashed and enciphered piece by piece: at every
+// length around the pieces' and the cipher's block edges they must hold
+// what enciphering them whole gives, and the file written straight to disk
+// the bytes made in memory.
+TEST_F(RecordFile, EncipheredBlocksInPiecesEqualTheWholeBlock)
+{
+    test::FakeClock clock;
+    constexpr qsizetype kPiece = 256 * 1024;
+    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9), kPiece - 1,
+                              kPiece, kPiece + 1, 2 * kPiece + 13}) {
+        QByteArray plain(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = char(i * 131 % 251);
+        StoreDesc d;
+        d.records = &plain;
+        d.struct_size = 1;
+        d.ciphered = true;
+        QByteArray block;
+        ASSERT_EQ(save_block(block, &d, n), 0) << n;
+        const BlockHeader h = BlockHeader::decode(block.left(BlockHeader::kSize));
+        QByteArray iv(8, '\0');
+        le::put64(iv.data(), h.iv);
+        EXPECT_EQ(h.md5, md5OfData(plain)) << n;
+        EXPECT_EQ(h.cipherLength, block.size() - BlockHeader::kSize) << n;
+        EXPECT_EQ(block.mid(BlockHeader::kSize), cryptAll(plain, true, dataFileKey(), iv, CRYPT_DES)) << n;
+    }
+
+    Buchungen b;
+    b.fill();
+    Store big(512, rf::kTagBuchungen, 0x0F050000, 20, 7);
+    big.fill(1500, 5); // a dictionary block of several pieces
+    Dict root = rootDict();
+    root.insert(QStringLiteral("Daten"), Value(big.used()));
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, root), 0);
+    const std::optional<QByteArray> inMemory =
+        encodeRecordFile(&b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d, &b.gruppen.d, &b.afa.d,
+                         archiveDictBlock(root));
+    ASSERT_TRUE(inMemory);
+    EXPECT_EQ(readAll(p), *inMemory);
+}
+
 TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
 {
     Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
@@ -286,7 +331,8 @@ TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
     fh.version = 0x0F050000;
     fh.archiverKind = 1;
     QByteArray file = fh.encode() + noSum(compress(h.encode())) + noSum(compress(pexo.used()));
-    ASSERT_EQ(save_block(file, archiveDictBlock(rootDict()), dictBlockBytes().size()), 0);
+    StoreDesc *dict = archiveDictBlock(rootDict()); // before its size is asked for
+    ASSERT_EQ(save_block(file, dict, dictBlockBytes().size()), 0);
     writeAll(path("P"), file);
 
     Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);

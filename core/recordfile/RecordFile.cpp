@@ -246,18 +246,15 @@ int commit(QList<LoadedBlock> &loaded)
     return 0;
 }
 
-// Expands the stored blocks, each straight into its store's array at its
-// final size. False after the message.
-bool expandBlocks(ByteSource &in, QList<LoadedBlock> &loaded)
+// Expands a stored block straight into its store's array at its final
+// size. False after the message.
+bool expandBlock(ByteSource &in, LoadedBlock &b)
 {
-    for (LoadedBlock &b : loaded) {
-        if (b.streamAt < 0)
-            continue;
-        const StoreDesc &w = *b.store;
-        const qint64 capacity = w.records ? loadCapacity(w, b.count) : -1;
-        if (!in.rewind(b.streamAt) || !Expand(in, b.bytes, &b.data, capacity >= 0 ? capacity * w.struct_size : 0))
-            return false;
-    }
+    const StoreDesc &w = *b.store;
+    const qint64 capacity = w.records ? loadCapacity(w, b.count) : -1;
+    if (!in.rewind(b.streamAt) || !Expand(in, b.bytes, &b.data, capacity >= 0 ? capacity * w.struct_size : 0))
+        return false;
+    b.streamAt = -1;
     return true;
 }
 
@@ -320,14 +317,17 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     if (dictionary.take)
         for (LoadedBlock &b : loaded)
             if (b.store == dictionary.store && b.count > 0) {
+                if (b.streamAt >= 0 && !expandBlock(in, b)) // a dictionary stored packed
+                    return -1;
                 QByteArray bytes = std::move(b.data);
                 b.data = QByteArray();
                 b.count = 0;
                 if (!dictionary.take(std::move(bytes), header.archiverKind != 0))
                     return -1;
             }
-    if (!expandBlocks(in, loaded))
-        return -1;
+    for (LoadedBlock &b : loaded)
+        if (b.streamAt >= 0 && !expandBlock(in, b))
+            return -1;
     return commit(loaded);
 }
 

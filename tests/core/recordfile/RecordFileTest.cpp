@@ -305,6 +305,32 @@ TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
     EXPECT_EQ(back.used(), pexo.used());
 }
 
+TEST_F(RecordFile, DictionaryBlockStoredWithoutCipherIsStillRead)
+{
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 6);
+    const std::optional<QByteArray> dictionary = orv::archive(Value(rootDict()), true);
+    ASSERT_TRUE(dictionary);
+    BlockHeader records;
+    records.count = 2;
+    records.struct_size = 512;
+    BlockHeader stored;
+    stored.count = quint32(dictionary->size());
+    stored.struct_size = 1;
+    FileHeader fh;
+    fh.type = rf::kTagPexo;
+    fh.version = 0x0F050000;
+    fh.archiverKind = 1;
+    writeAll(path("P"), fh.encode() + compress(records.encode()) + compress(pexo.used()) + compress(stored.encode()) +
+                            *dictionary);
+
+    Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    Dict root;
+    ASSERT_EQ(loadStoreFile(path("P"), {&back.d}, &root), 0);
+    EXPECT_EQ(back.used(), pexo.used());
+    EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
+}
+
 TEST_F(RecordFile, FileEndingAfterTheFourthBlock)
 {
     // An older file without the fixed-asset block loads with empty fixed

@@ -281,15 +281,15 @@ bool ByteSource::view(qint64 n, QByteArrayView *out)
 {
     if (n < 0 || n > left())
         return shortRead();
-    if (bytes_) {
-        *out = QByteArrayView(bytes_->constData() + pos_, n);
-    } else {
+    if (!bytes_) {
+        // From a file the bytes go into the buffer of the last view.
         buffer_.resize(n);
         if (!readInto(buffer_.data(), n))
             return false;
         *out = QByteArrayView(buffer_.constData(), n);
         return true;
     }
+    *out = QByteArrayView(bytes_->constData() + pos_, n);
     pos_ += n;
     return true;
 }
@@ -357,9 +357,8 @@ struct BlockHead {
     qint64 streamLength = 0;
 };
 
-// Reads the head and checks what it claims against unk_size and the
-// file's length; false after the message (a plain block whose rest is
-// missing: true, and the short read follows when it is read).
+// Reads the head of a stored block of unk_size bytes and checks it; false
+// after the message. Whether the file holds the rest is for the caller.
 bool readBlockHead(ByteSource &in, qint64 unk_size, BlockHead *h)
 {
     // Blocks shorter than 8 bytes are always stored packed.

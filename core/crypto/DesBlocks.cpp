@@ -2,19 +2,19 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <utility>
 
 namespace orv {
 
 namespace desblocks {
 
-// 64 blocks per 64-bit lane: bit j of word i holds bit i of block j.
+// Each 64-bit lane carries 64 blocks side by side, one bit of each per word.
 using Word = quint64 __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kBatch = 64 * kLanes;
 
-// Every helper taking or giving vectors is inlined into the batch, which is
-// compiled once for each instruction set: a call between two of those
-// would pass the vectors in two different ways.
+// The helpers are inlined into the batch, which is compiled once for each
+// instruction set: so each of those reaches them too.
 #define ORV_DES_INLINE [[gnu::always_inline]] inline
 
 // The tables of the standard, bit positions counted from 1 at the most

@@ -41,6 +41,9 @@ struct LoadedBlock {
     StoreDesc *store = nullptr;
     QByteArray data; // count × struct_size bytes, or already the store's whole array
     qint64 count = 0;
+    // A stored block is expanded after all blocks were read (at streamAt).
+    qint64 streamAt = -1;
+    qint64 bytes = 0;
     qint16 sortKey = 0;
     bool setDescending = false;
     bool sortDescending = false;
@@ -169,9 +172,10 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
         if (!decipherBlock(h, bytes, &b.data))
             return -1;
     } else if (bytes > 0) {
-        // Expanded straight into the store's array at its final size.
-        const qint64 capacity = w->records ? loadCapacity(*w, count) : -1;
-        if (!Expand(in, bytes, &b.data, capacity >= 0 ? capacity * structSize : 0))
+        // Expanded once all blocks are read (expandBlocks).
+        b.streamAt = in.position();
+        b.bytes = bytes;
+        if (!SkipPacked(in, bytes))
             return -1;
     }
     b.count = count;
@@ -239,13 +243,25 @@ int commit(QList<LoadedBlock> &loaded)
     return 0;
 }
 
+// Expands a stored block straight into its store's array at its final
+// size. False after the message.
+bool expandBlock(ByteSource &in, LoadedBlock &b)
+{
+    const StoreDesc &w = *b.store;
+    const qint64 capacity = w.records ? loadCapacity(w, b.count) : -1;
+    if (!in.rewind(b.streamAt) || !Expand(in, b.bytes, &b.data, capacity >= 0 ? capacity * w.struct_size : 0))
+        return false;
+    b.streamAt = -1;
+    return true;
+}
+
 struct QuietReadGuard {
     ~QuietReadGuard() { g.quietRead = false; }
 };
 
 // Reads the file's header and blocks from `in` into the stores.
 int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
-                     StoreDesc *w6, qint64 *version, bool *keyed)
+                     StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)
 {
     QuietReadGuard quietGuard;
     const QString &path = in.path();
@@ -293,13 +309,29 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
         }
         return -1;
     }
+    // The dictionary is taken before the records are expanded: the
+    // deciphered block is gone by the time the record arrays are made.
+    if (dictionary.take)
+        for (LoadedBlock &b : loaded)
+            if (b.store == dictionary.store && b.count > 0) {
+                if (b.streamAt >= 0 && !expandBlock(in, b)) // a dictionary stored packed
+                    return -1;
+                QByteArray bytes = std::move(b.data);
+                b.data = QByteArray();
+                b.count = 0;
+                if (!dictionary.take(std::move(bytes), header.archiverKind != 0))
+                    return -1;
+            }
+    for (LoadedBlock &b : loaded)
+        if (b.streamAt >= 0 && !expandBlock(in, b))
+            return -1;
     return commit(loaded);
 }
 
 } // namespace
 
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
-                   StoreDesc *w6, qint64 *version, bool *keyed)
+                   StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)
 {
     if (!w1)
         return -1;
@@ -316,7 +348,7 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
     // Read as the blocks ask for their bytes: the file is never held whole
     // beside the records made of it.
     ByteSource in(file, path);
-    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed, dictionary);
 }
 
 int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
@@ -325,7 +357,7 @@ int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, 
     if (!w1)
         return -1;
     ByteSource in(bytes, path);
-    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed, DictionaryTaker());
 }
 
 } // namespace orv

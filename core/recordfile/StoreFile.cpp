@@ -39,25 +39,32 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
         return 0;
     StoreDesc *dict = archiveDictBlock(Dict());
     const std::array<StoreDesc *, 6> w = positions(stores, dict);
+    // The dictionary is decoded before the records are expanded, and its
+    // archive let go right after: the two never add up.
+    std::optional<Value> decoded;
+    qint64 archiveSize = 0; // a measure for the next save's buffer
+    const DictionaryTaker taker{dict, [&](QByteArray &&bytes, bool keyed) {
+                                    const QByteArray archive = std::move(bytes);
+                                    archiveSize = archive.size();
+                                    decoded = unarchive(archive, keyed);
+                                    if (decoded && decoded->kind() == Value::Kind::Dict)
+                                        return true;
+                                    protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
+                                    errorBox(
+                                        fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
+                                    return false;
+                                }};
     qint64 version = 0;
     bool keyed = true;
-    if (loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed) < 0)
+    const int read = loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed, taker);
+    releaseDictBlock();
+    if (read < 0)
         return -1;
     if (fileVersion)
         *fileVersion = version;
-    if (dict->count > 0) {
-        const qint64 archiveSize = dict->count;
-        const std::optional<Value> v = unarchive(dictBlockBytes().left(archiveSize), keyed);
-        releaseDictBlock();
-        if (!v || v->kind() != Value::Kind::Dict) {
-            protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
-            errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
-            return -1;
-        }
-        if (root) {
-            *root = v->toDict();
-            rememberDictArchiveSize(*root, archiveSize);
-        }
+    if (decoded && root) {
+        *root = decoded->toDict();
+        rememberDictArchiveSize(*root, archiveSize);
     }
     return 0;
 }

@@ -189,7 +189,8 @@ TEST_F(RecordFile, BookingsFileRoundTrips)
 TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
 {
     // Blocks of several hundred kilobytes are read, expanded and
-    // deciphered in pieces straight into the stores.
+    // deciphered in pieces straight into the stores; the dictionary is
+    // decoded before the records are expanded.
     Buchungen b;
     b.fill();
     b.buch.fill(6000, 11);
@@ -205,16 +206,21 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
     const qint64 dictBytes = dictBlockBytes().size();
     ASSERT_GT(dictBytes, 300000);
     const QByteArray bytes = readAll(p);
+    auto load = [](const QString &file, Buchungen &into, Dict *back) {
+        return loadStoreFile(file, {&into.buch.d, &into.regel.d, &into.konten.d, &into.gruppen.d, &into.afa.d}, back);
+    };
 
     Buchungen r;
     Dict back;
-    ASSERT_EQ(loadBuchungen(p, r, &back), 0);
+    ASSERT_EQ(load(p, r, &back), 0);
     EXPECT_EQ(r.buch.used(), b.buch.used());
     EXPECT_EQ(r.buch.d.capacity, 6000 + 100);
     EXPECT_EQ(r.buch.bytes.size(), (6000 + 100) * 96);
     EXPECT_EQ(r.buch.bytes.mid(6000 * 96), QByteArray(100 * 96, '\0'));
     EXPECT_EQ(r.afa.used(), b.afa.used());
-    EXPECT_EQ(dicArray(back, QStringLiteral("BuchArray")).count(), 20000);
+    const Array backArray = dicArray(back, QStringLiteral("BuchArray"));
+    ASSERT_EQ(backArray.count(), 20000);
+    EXPECT_EQ(dicString(backArray.at(19999).toDict(), QStringLiteral("Name")), QStringLiteral("Buchung 19999"));
 
     struct Case {
         const char *name;
@@ -235,10 +241,13 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
         Buchungen k;
         k.buch.fill(1, 1);
         const QByteArray before = k.buch.used();
+        Dict kept = rootDict();
         test::TestPrompter prompter;
         prompter.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
-        EXPECT_EQ(loadBuchungen(path("Kaputt"), k, nullptr), -1) << c.name;
+        EXPECT_EQ(load(path("Kaputt"), k, &kept), -1) << c.name;
+        EXPECT_EQ(prompter.shown().size(), 1) << c.name;
         EXPECT_EQ(k.buch.used(), before) << c.name;
+        EXPECT_EQ(dicArray(kept, QStringLiteral("BuchArray")).count(), 0) << c.name;
     }
 }
 
@@ -340,6 +349,32 @@ TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
                              nullptr),
               0);
     EXPECT_EQ(back.used(), pexo.used());
+}
+
+TEST_F(RecordFile, DictionaryBlockStoredWithoutCipherIsStillRead)
+{
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 6);
+    const std::optional<QByteArray> dictionary = orv::archive(Value(rootDict()), true);
+    ASSERT_TRUE(dictionary);
+    BlockHeader records;
+    records.count = 2;
+    records.struct_size = 512;
+    BlockHeader stored;
+    stored.count = quint32(dictionary->size());
+    stored.struct_size = 1;
+    FileHeader fh;
+    fh.type = rf::kTagPexo;
+    fh.version = 0x0F050000;
+    fh.archiverKind = 1;
+    writeAll(path("P"), fh.encode() + compress(records.encode()) + compress(pexo.used()) + compress(stored.encode()) +
+                            *dictionary);
+
+    Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    Dict root;
+    ASSERT_EQ(loadStoreFile(path("P"), {&back.d}, &root), 0);
+    EXPECT_EQ(back.used(), pexo.used());
+    EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
 }
 
 TEST_F(RecordFile, FileEndingAfterTheFourthBlock)

@@ -205,7 +205,8 @@ private:
     {
         static const qint64 edges[] = {0,     23,         24,         255,        256,
                                        65535, 65536,      0xFFFFFFFF, 0x100000000, std::numeric_limits<qint64>::max()};
-        const qint64 e = edges[pick(std::size(edges))] + qint64(pick(3)) - 1;
+        // Around each edge, wrapping past the largest into the smallest.
+        const qint64 e = qint64(quint64(edges[pick(std::size(edges))]) + pick(3) - 1);
         return pick(2) ? e : -1 - e;
     }
 

@@ -1,6 +1,6 @@
-// The entry point: the application object and its prompter, the program's
-// wiring (app/Program.h), the termination signals, the power
-// notifications, then the event loop.
+// The entry point: huge pages for the heap, the application object and
+// its prompter, the program's wiring (app/Program.h), the termination
+// signals, the power notifications, then the event loop.
 
 #include "app/Program.h"
 #include "controller/ClOrVi.h"
@@ -12,11 +12,14 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/QtPrompter.h"
 #include "platform/CrashHandler.h"
+#include "platform/HugePages.h"
 #include "platform/TerminationSignal.h"
 
 int main(int argc, char **argv)
 {
     using namespace orv;
+    // Before anything else: this may start the program once more.
+    platform::restartWithHugePages(argv);
     ClApp app(argc, argv);
     theApp = &app;
     // A crash leaves a report that the next start offers to mail.

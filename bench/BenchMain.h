@@ -5,6 +5,7 @@
 // fixture's windows go before it).
 
 #include "core/Globals.h"
+#include "platform/HugePages.h"
 
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@ template <typename App>
 int run(int argc, char **argv, const std::function<void(App &)> &started = {},
         const std::function<void()> &finished = {})
 {
+    platform::restartWithHugePages(argv); // measured as the program runs
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);

@@ -363,6 +363,7 @@ void loadInChild(const QString &program)
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--load") == 0) {
+        orv::platform::restartWithHugePages(argv); // the load as a firm start does it
         QCoreApplication app(argc, argv);
         return loadOnce(QString::fromLocal8Bit(argv[2]));
     }

@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
+#include "platform/HugePages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,6 +158,7 @@ int openFirm(const QString &folder)
 
 int main(int argc, char **argv)
 {
+    platform::restartWithHugePages(argv); // measured as the program runs
     QCoreApplication app(argc, argv);
     initGlobals();
     const QStringList args = app.arguments();

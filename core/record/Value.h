@@ -190,7 +190,9 @@ static_assert(sizeof(Value) == 16, "a record's values are its bulk: keep them sm
 // runs in key order, as the archive and the searches expect. Whether the
 // few flags a list pass reads of every record ("Deleted", "Inaktiv",
 // "Mark") are true is kept beside the entries, so that reading one does not
-// search them.
+// search them. A dictionary made with room for its entries keeps them in
+// its own allocation, right behind it (see DictData); one that outgrows
+// that room moves them into a larger block of their own.
 class DictEntries {
 public:
     enum Flag : quint8 { NoFlag = 0, DeletedFlag = 1, InaktivFlag = 2, MarkFlag = 4 };
@@ -225,35 +227,64 @@ public:
         const Entry *e_;
     };
 
-    const_iterator cbegin() const { return const_iterator(entries_.data()); }
-    const_iterator cend() const { return const_iterator(entries_.data() + entries_.size()); }
+    DictEntries() = default;
+    DictEntries(const DictEntries &) = delete;
+    DictEntries &operator=(const DictEntries &) = delete;
+    ~DictEntries();
+
+    const_iterator cbegin() const { return const_iterator(entries_); }
+    const_iterator cend() const { return const_iterator(entries_ + size_); }
     const_iterator begin() const { return cbegin(); }
     const_iterator end() const { return cend(); }
-    qsizetype size() const { return qsizetype(entries_.size()); }
+    qsizetype size() const { return qsizetype(size_); }
 
     const Value *find(const QString &key) const;
     void insert(const QString &key, const Value &value);
     void insert(const QString &key, Value &&value);
     void insertInterned(const QString *key, Value &&value); // a key of internedKey
     void remove(const QString &key);
-    void reserve(qsizetype n) { entries_.reserve(size_t(n)); }
+    void reserve(qsizetype n);
     QStringList keys() const;
 
+protected:
+    // Room for `capacity` entries at `room`, which the owner keeps (the
+    // dictionary's own allocation): used until the entries outgrow it.
+    void useRoom(Entry *room, quint32 capacity)
+    {
+        entries_ = room;
+        capacity_ = capacity;
+    }
+
 private:
-    std::vector<Entry>::const_iterator lowerBound(const QString &key) const;
+    const Entry *lowerBound(const QString &key) const;
 
     void setFlag(const QString &key, bool on);
     void place(Entry &&entry);
+    void moveTo(quint32 capacity); // a block of its own for that many
 
-    std::vector<Entry> entries_;
+    Entry *entries_ = nullptr;
+    quint32 size_ = 0;
+    quint32 capacity_ = 0;
     quint8 flags_ = 0;
+    bool ownBlock_ = false; // entries_ is a block of their own, not the owner's room
 };
 
-struct DictData {
+// A dictionary's content: its header, then (when made with room) the room
+// for its entries in the same allocation. Made and freed only by Dict.
+struct DictData : DictEntries {
     std::atomic<qint32> refs{1}; // the handles that refer to it
-    DictEntries map;
-    quint64 lastChange = 0; // Dict::lastChange
+    quint64 lastChange = 0;      // Dict::lastChange
+
+    static DictData *make(qsizetype room);
+    static void destroy(DictData *d);
+
+private:
+    DictData() = default;
+    ~DictData() = default;
 };
+static_assert(sizeof(DictData) == 32, "the header of every record: its count and flags share the padding");
+static_assert(sizeof(DictEntries::Entry) == 24 && alignof(DictEntries::Entry) <= alignof(DictData),
+              "entries follow the header in one allocation");
 
 struct ArrayData {
     std::atomic<qint32> refs{1};

@@ -43,7 +43,16 @@ template <typename Data> inline void counted(Data *d)
     ++mutations;
     journaled(d);
     if (d)
-        d->lastChange = mutations;
+        d->lastChange = decltype(d->lastChange)(mutations); // a dictionary keeps the low half
+}
+
+// The full change count of a dictionary's low half (see DictData).
+quint64 widenedChange(quint32 low)
+{
+    const quint64 next = mutations + 1; // no change is counted after it
+    constexpr quint64 kHalf = quint64(1) << 32;
+    const quint64 v = (next & ~(kHalf - 1)) | low;
+    return v > next ? v - kHalf : v;
 }
 
 // An index set keeps no last change of its own.
@@ -159,7 +168,7 @@ DictEntries::Flag DictEntries::flagOf(const QString &key)
 void DictEntries::setFlag(const QString &key, bool on)
 {
     if (const Flag f = flagOf(key))
-        flags_ = on ? quint8(flags_ | f) : quint8(flags_ & ~f);
+        flags_ = (on ? flags_ | f : flags_ & ~quint32(f)) & 7u;
 }
 
 void DictEntries::prefetch() const
@@ -193,7 +202,7 @@ void DictEntries::moveTo(quint32 capacity)
 
 void DictEntries::reserve(qsizetype n)
 {
-    if (n > qsizetype(capacity_) && n <= qsizetype(std::numeric_limits<quint32>::max()))
+    if (n > qsizetype(capacity_) && n <= qsizetype(kMaxEntries))
         moveTo(quint32(n));
 }
 
@@ -221,8 +230,11 @@ void DictEntries::place(Entry &&entry)
     // Grown by half, not doubled: a record read with room for its keys
     // that gets one more (a list pass's working key in each of a million
     // records) takes a third more room, not twice.
-    if (size_ == capacity_)
-        moveTo(size_ + std::max<quint32>(1, size_ / 2));
+    if (size_ == capacity_) {
+        if (size_ == kMaxEntries)
+            qBadAlloc();
+        moveTo(std::min(kMaxEntries, quint32(size_) + std::max<quint32>(1, size_ / 2)));
+    }
     if (at == size_) {
         new (entries_ + size_) Entry(std::move(entry));
     } else {
@@ -255,7 +267,7 @@ QStringList DictEntries::keys() const
 
 DictData *DictData::make(qsizetype room)
 {
-    const quint32 capacity = quint32(std::clamp<qsizetype>(room, 0, std::numeric_limits<quint32>::max() / sizeof(Entry)));
+    const quint32 capacity = quint32(std::clamp<qsizetype>(room, 0, kMaxEntries));
     void *block = ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
     auto *d = new (block) DictData;
     if (capacity > 0)
@@ -275,7 +287,7 @@ Dict Dict::make(qsizetype room)
 {
     Dict d;
     d.d_ = DictData::make(room);
-    d.d_->lastChange = mutations + 1; // new: changed after all counted so far
+    d.d_->lastChange = quint32(mutations + 1); // new: changed after all counted so far
     return d;
 }
 
@@ -341,7 +353,7 @@ QStringList Dict::keys() const { return d_ ? d_->keys() : QStringList(); }
 
 const DictEntries &Dict::entries() const { return d_ ? *d_ : emptyMap(); }
 
-quint64 Dict::lastChange() const { return d_ ? d_->lastChange : 0; }
+quint64 Dict::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 
 void Dict::prefetch() const
 {

@@ -199,6 +199,8 @@ public:
     static Flag flagOf(const QString &key); // NoFlag for every other key
     bool flag(Flag f) const { return (flags_ & f) != 0; }
     void prefetch() const; // the block of entries (see RecordPass.h)
+    // The most entries one dictionary holds; one more fails as memory does.
+    static constexpr quint32 kMaxEntries = (1u << 29) - 1;
 
     // The one text kept for a key of any dictionary: equal keys share it,
     // so that an entry holds a pointer instead of a text of its own (a
@@ -262,18 +264,23 @@ private:
     void place(Entry &&entry);
     void moveTo(quint32 capacity); // a block of its own for that many
 
+    // Counts and flags share two words: every record pays for this header.
     Entry *entries_ = nullptr;
-    quint32 size_ = 0;
-    quint32 capacity_ = 0;
-    quint8 flags_ = 0;
-    bool ownBlock_ = false; // entries_ is a block of their own, not the owner's room
+    quint32 size_ : 29 = 0;
+    quint32 flags_ : 3 = 0;
+    quint32 capacity_ : 31 = 0;
+    quint32 ownBlock_ : 1 = 0; // entries_ is a block of their own, not the owner's room
 };
 
 // A dictionary's content: its header, then (when made with room) the room
 // for its entries in the same allocation. Made and freed only by Dict.
 struct DictData : DictEntries {
     std::atomic<qint32> refs{1}; // the handles that refer to it
-    quint64 lastChange = 0;      // Dict::lastChange
+    // The low half of Dict::lastChange: the full count is the latest one
+    // with these bits that is not after the next change, which is exact for
+    // any change of the last four billion and later than the true one (a
+    // change seen where there was none) before that.
+    quint32 lastChange = 0;
 
     static DictData *make(qsizetype room);
     static void destroy(DictData *d);
@@ -282,7 +289,7 @@ private:
     DictData() = default;
     ~DictData() = default;
 };
-static_assert(sizeof(DictData) == 32, "the header of every record: its count and flags share the padding");
+static_assert(sizeof(DictData) == 24, "the header of every record and of every empty dictionary in it");
 static_assert(sizeof(DictEntries::Entry) == 24 && alignof(DictEntries::Entry) <= alignof(DictData),
               "entries follow the header in one allocation");
 

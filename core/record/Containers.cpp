@@ -8,6 +8,16 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORV_ASAN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_ASAN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORV_ASAN_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace orv {
 
@@ -265,20 +275,82 @@ QStringList DictEntries::keys() const
     return out;
 }
 
+namespace {
+
+// Headers of dictionaries made without room, taken from slabs of many and
+// given back to a free list; the slabs are kept for the run. Main thread
+// only, as the change count is.
+class DictHeaderPool {
+public:
+    void *take()
+    {
+        if (!free_)
+            refill();
+        Slot *s = free_;
+        ORV_ASAN_UNPOISON(s, sizeof(Slot));
+        free_ = s->next;
+        return s;
+    }
+
+    void give(void *p)
+    {
+        auto *s = static_cast<Slot *>(p);
+        s->next = free_;
+        free_ = s;
+        ORV_ASAN_POISON(s, sizeof(Slot)); // a header read after its dictionary is gone is caught
+    }
+
+private:
+    union Slot {
+        Slot *next;
+        alignas(DictData) unsigned char bytes[sizeof(DictData)];
+    };
+    static_assert(sizeof(Slot) == sizeof(DictData));
+    static constexpr size_t kSlotsPerSlab = 64 * 1024 / sizeof(Slot);
+
+    void refill()
+    {
+        auto *slab = static_cast<Slot *>(::operator new(kSlotsPerSlab * sizeof(Slot)));
+        slabs_.push_back(slab); // kept reachable: the pool never gives a slab back
+        for (size_t i = kSlotsPerSlab; i-- > 0;)
+            give(slab + i);
+    }
+
+    Slot *free_ = nullptr;
+    std::vector<Slot *> slabs_;
+};
+
+DictHeaderPool &dictHeaderPool()
+{
+    // Never destroyed: a dictionary that outlives the statics still goes back.
+    static auto *const pool = new DictHeaderPool();
+    return *pool;
+}
+
+} // namespace
+
 DictData *DictData::make(qsizetype room)
 {
     const quint32 capacity = quint32(std::clamp<qsizetype>(room, 0, kMaxEntries));
+    if (capacity == 0) {
+        auto *d = new (dictHeaderPool().take()) DictData;
+        d->pooled_ = 1;
+        return d;
+    }
     void *block = ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
     auto *d = new (block) DictData;
-    if (capacity > 0)
-        d->useRoom(reinterpret_cast<Entry *>(static_cast<char *>(block) + sizeof(DictData)), capacity);
+    d->useRoom(reinterpret_cast<Entry *>(static_cast<char *>(block) + sizeof(DictData)), capacity);
     return d;
 }
 
 void DictData::destroy(DictData *d)
 {
+    const bool pooled = d->pooled_;
     d->~DictData();
-    ::operator delete(static_cast<void *>(d));
+    if (pooled)
+        dictHeaderPool().give(d);
+    else
+        ::operator delete(static_cast<void *>(d));
 }
 
 // ---- Dict ----

@@ -304,9 +304,7 @@ private:
 
     Dict readDict(int depth)
     {
-        Dict d = Dict::make();
-        if (r_.isMap())
-            d.reserve(itemsAhead(2));
+        Dict d = Dict::make(r_.isMap() ? itemsAhead(2) : 0);
         if (!enter(false))
             return d;
         while (ok() && r_.hasNext()) {

@@ -5,7 +5,19 @@
 #include <algorithm>
 #include <unordered_set>
 #include <atomic>
+#include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORV_ASAN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ORV_ASAN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ORV_ASAN_POISON(p, n) ((void)(p), (void)(n))
+#define ORV_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace orv {
 
@@ -41,7 +53,16 @@ template <typename Data> inline void counted(Data *d)
     ++mutations;
     journaled(d);
     if (d)
-        d->lastChange = mutations;
+        d->lastChange = decltype(d->lastChange)(mutations); // a dictionary keeps the low half
+}
+
+// The full change count of a dictionary's low half (see DictData).
+quint64 widenedChange(quint32 low)
+{
+    const quint64 next = mutations + 1; // no change is counted after it
+    constexpr quint64 kHalf = quint64(1) << 32;
+    const quint64 v = (next & ~(kHalf - 1)) | low;
+    return v > next ? v - kHalf : v;
 }
 
 // An index set keeps no last change of its own.
@@ -60,10 +81,13 @@ template <typename Data> inline Data *containerRetained(Data *d)
     return d;
 }
 
+inline void containerFreed(DictData *d) { DictData::destroy(d); }
+template <typename Data> inline void containerFreed(Data *d) { delete d; }
+
 template <typename Data> inline void containerReleased(Data *d)
 {
     if (d && d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete d;
+        containerFreed(d);
 }
 } // namespace
 
@@ -127,16 +151,16 @@ const QString *DictEntries::internedKey(const QString &key)
     return &*keys->insert(QString(key.constData(), key.size())).first;
 }
 
-std::vector<DictEntries::Entry>::const_iterator DictEntries::lowerBound(const QString &key) const
+const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 {
-    return std::lower_bound(entries_.cbegin(), entries_.cend(), key,
+    return std::lower_bound(entries_, entries_ + size_, key,
                             [](const Entry &e, const QString &k) { return *e.key < k; });
 }
 
 const Value *DictEntries::find(const QString &key) const
 {
-    const auto it = lowerBound(key);
-    return it != entries_.cend() && *it->key == key ? &it->value : nullptr;
+    const Entry *it = lowerBound(key);
+    return it != entries_ + size_ && *it->key == key ? &it->value : nullptr;
 }
 
 DictEntries::Flag DictEntries::flagOf(const QString &key)
@@ -154,17 +178,42 @@ DictEntries::Flag DictEntries::flagOf(const QString &key)
 void DictEntries::setFlag(const QString &key, bool on)
 {
     if (const Flag f = flagOf(key))
-        flags_ = on ? quint8(flags_ | f) : quint8(flags_ & ~f);
+        flags_ = (on ? flags_ | f : flags_ & ~quint32(f)) & 7u;
 }
 
 void DictEntries::prefetch() const
 {
     // The first lines are enough for the few keys of a record.
     constexpr size_t kLines = 8;
-    const char *block = reinterpret_cast<const char *>(entries_.data());
-    const size_t bytes = std::min(entries_.size() * sizeof(Entry), kLines * 64);
+    const char *block = reinterpret_cast<const char *>(entries_);
+    const size_t bytes = std::min(size_t(size_) * sizeof(Entry), kLines * 64);
     for (size_t at = 0; at < bytes; at += 64)
         __builtin_prefetch(block + at);
+}
+
+DictEntries::~DictEntries()
+{
+    std::destroy_n(entries_, size_);
+    if (ownBlock_)
+        ::operator delete(entries_);
+}
+
+void DictEntries::moveTo(quint32 capacity)
+{
+    auto *block = static_cast<Entry *>(::operator new(size_t(capacity) * sizeof(Entry)));
+    std::uninitialized_move_n(entries_, size_, block);
+    std::destroy_n(entries_, size_);
+    if (ownBlock_)
+        ::operator delete(entries_);
+    entries_ = block;
+    capacity_ = capacity;
+    ownBlock_ = true;
+}
+
+void DictEntries::reserve(qsizetype n)
+{
+    if (n > qsizetype(capacity_) && n <= qsizetype(kMaxEntries))
+        moveTo(quint32(n));
 }
 
 void DictEntries::insert(const QString &key, const Value &value)
@@ -181,56 +230,146 @@ void DictEntries::place(Entry &&entry)
 {
     setFlag(*entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = entries_.empty() || *entries_.back().key < *entry.key;
-    const size_t at = behind ? entries_.size() : size_t(lowerBound(*entry.key) - entries_.cbegin());
+    const bool behind = size_ == 0 || *entries_[size_ - 1].key < *entry.key;
+    const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
     // Equal keys are the same interned text.
-    if (at < entries_.size() && entries_[at].key == entry.key) {
+    if (at < size_ && entries_[at].key == entry.key) {
         entries_[at].value = std::move(entry.value);
         return;
     }
     // Grown by half, not doubled: a record read with room for its keys
     // that gets one more (a list pass's working key in each of a million
     // records) takes a third more room, not twice.
-    if (entries_.size() == entries_.capacity())
-        entries_.reserve(entries_.size() + std::max<size_t>(1, entries_.size() / 2));
-    entries_.insert(entries_.begin() + qsizetype(at), std::move(entry));
+    if (size_ == capacity_) {
+        if (size_ == kMaxEntries)
+            qBadAlloc();
+        moveTo(std::min(kMaxEntries, quint32(size_) + std::max<quint32>(1, size_ / 2)));
+    }
+    if (at == size_) {
+        new (entries_ + size_) Entry(std::move(entry));
+    } else {
+        new (entries_ + size_) Entry(std::move(entries_[size_ - 1]));
+        std::move_backward(entries_ + at, entries_ + size_ - 1, entries_ + size_);
+        entries_[at] = std::move(entry);
+    }
+    ++size_;
 }
 
 void DictEntries::remove(const QString &key)
 {
-    const auto it = lowerBound(key);
-    if (it != entries_.cend() && *it->key == key) {
-        setFlag(key, false);
-        entries_.erase(it);
-    }
+    Entry *it = entries_ + (lowerBound(key) - entries_);
+    if (it == entries_ + size_ || *it->key != key)
+        return;
+    setFlag(key, false);
+    std::move(it + 1, entries_ + size_, it);
+    --size_;
+    std::destroy_at(entries_ + size_);
 }
 
 QStringList DictEntries::keys() const
 {
     QStringList out;
     out.reserve(size());
-    for (const Entry &e : entries_)
-        out << *e.key;
+    for (quint32 i = 0; i < size_; ++i)
+        out << *entries_[i].key;
     return out;
+}
+
+namespace {
+
+// Headers of dictionaries made without room, taken from slabs of many and
+// given back to a free list; the slabs are kept for the run. Main thread
+// only, as the change count is.
+class DictHeaderPool {
+public:
+    void *take()
+    {
+        if (!free_)
+            refill();
+        Slot *s = free_;
+        ORV_ASAN_UNPOISON(s, sizeof(Slot));
+        free_ = s->next;
+        return s;
+    }
+
+    void give(void *p)
+    {
+        auto *s = static_cast<Slot *>(p);
+        s->next = free_;
+        free_ = s;
+        ORV_ASAN_POISON(s, sizeof(Slot)); // a header read after its dictionary is gone is caught
+    }
+
+private:
+    union Slot {
+        Slot *next;
+        alignas(DictData) unsigned char bytes[sizeof(DictData)];
+    };
+    static_assert(sizeof(Slot) == sizeof(DictData));
+    static constexpr size_t kSlotsPerSlab = 64 * 1024 / sizeof(Slot);
+
+    void refill()
+    {
+        auto *slab = static_cast<Slot *>(::operator new(kSlotsPerSlab * sizeof(Slot)));
+        slabs_.push_back(slab); // kept reachable: the pool never gives a slab back
+        for (size_t i = kSlotsPerSlab; i-- > 0;)
+            give(slab + i);
+    }
+
+    Slot *free_ = nullptr;
+    std::vector<Slot *> slabs_;
+};
+
+DictHeaderPool &dictHeaderPool()
+{
+    // Never destroyed: a dictionary that outlives the statics still goes back.
+    static auto *const pool = new DictHeaderPool();
+    return *pool;
+}
+
+} // namespace
+
+DictData *DictData::make(qsizetype room)
+{
+    const quint32 capacity = quint32(std::clamp<qsizetype>(room, 0, kMaxEntries));
+    if (capacity == 0) {
+        auto *d = new (dictHeaderPool().take()) DictData;
+        d->pooled_ = 1;
+        return d;
+    }
+    void *block = ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
+    auto *d = new (block) DictData;
+    d->useRoom(reinterpret_cast<Entry *>(static_cast<char *>(block) + sizeof(DictData)), capacity);
+    return d;
+}
+
+void DictData::destroy(DictData *d)
+{
+    const bool pooled = d->pooled_;
+    d->~DictData();
+    if (pooled)
+        dictHeaderPool().give(d);
+    else
+        ::operator delete(static_cast<void *>(d));
 }
 
 // ---- Dict ----
 
-Dict Dict::make()
+Dict Dict::make(qsizetype room)
 {
     Dict d;
-    d.d_ = new DictData;
-    d.d_->lastChange = mutations + 1; // new: changed after all counted so far
+    d.d_ = DictData::make(room);
+    d.d_->lastChange = quint32(mutations + 1); // new: changed after all counted so far
     return d;
 }
 
-bool Dict::contains(const QString &key) const { return d_ && d_->map.find(key); }
+bool Dict::contains(const QString &key) const { return d_ && d_->find(key); }
 
 Value Dict::value(const QString &key) const
 {
     if (!d_)
         return Value();
-    const Value *v = d_->map.find(key);
+    const Value *v = d_->find(key);
     return v ? *v : Value();
 }
 
@@ -240,9 +379,9 @@ void Dict::insert(const QString &key, const Value &value) const
     if (!d_)
         return;
     if (value.isNull())
-        d_->map.remove(key);
+        d_->remove(key);
     else
-        d_->map.insert(key, value);
+        d_->insert(key, value);
 }
 
 void Dict::insert(const QString &key, Value &&value) const
@@ -251,9 +390,9 @@ void Dict::insert(const QString &key, Value &&value) const
     if (!d_)
         return;
     if (value.isNull())
-        d_->map.remove(key);
+        d_->remove(key);
     else
-        d_->map.insert(key, std::move(value));
+        d_->insert(key, std::move(value));
 }
 
 void Dict::insertInterned(const QString *key, Value &&value) const
@@ -262,31 +401,31 @@ void Dict::insertInterned(const QString *key, Value &&value) const
     if (!d_)
         return;
     if (value.isNull())
-        d_->map.remove(*key);
+        d_->remove(*key);
     else
-        d_->map.insertInterned(key, std::move(value));
+        d_->insertInterned(key, std::move(value));
 }
 
 void Dict::reserve(qsizetype n) const
 {
     if (d_)
-        d_->map.reserve(n);
+        d_->reserve(n);
 }
 
 void Dict::remove(const QString &key) const
 {
     counted(d_);
     if (d_)
-        d_->map.remove(key);
+        d_->remove(key);
 }
 
-qsizetype Dict::count() const { return d_ ? d_->map.size() : 0; }
+qsizetype Dict::count() const { return d_ ? d_->size() : 0; }
 
-QStringList Dict::keys() const { return d_ ? d_->map.keys() : QStringList(); }
+QStringList Dict::keys() const { return d_ ? d_->keys() : QStringList(); }
 
-const DictEntries &Dict::entries() const { return d_ ? d_->map : emptyMap(); }
+const DictEntries &Dict::entries() const { return d_ ? *d_ : emptyMap(); }
 
-quint64 Dict::lastChange() const { return d_ ? d_->lastChange : 0; }
+quint64 Dict::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 
 void Dict::prefetch() const
 {
@@ -301,7 +440,7 @@ void Dict::prefetch() const
 void Dict::prefetchEntries() const
 {
     if (d_)
-        d_->map.prefetch();
+        d_->prefetch();
 }
 
 // ---- Array ----

@@ -54,7 +54,9 @@ private:
 class Dict {
 public:
     Dict() = default;   // the null dictionary
-    static Dict make(); // a new empty mutable dictionary
+    // A new empty mutable dictionary, with room for `room` entries in its
+    // own allocation (a reader that knows how many follow).
+    static Dict make(qsizetype room = 0);
     Dict(const Dict &other) noexcept;
     Dict(Dict &&other) noexcept : d_(std::exchange(other.d_, nullptr)) {}
     Dict &operator=(const Dict &other) noexcept;

@@ -190,13 +190,17 @@ static_assert(sizeof(Value) == 16, "a record's values are its bulk: keep them sm
 // runs in key order, as the archive and the searches expect. Whether the
 // few flags a list pass reads of every record ("Deleted", "Inaktiv",
 // "Mark") are true is kept beside the entries, so that reading one does not
-// search them.
+// search them. A dictionary made with room for its entries keeps them in
+// its own allocation, right behind it (see DictData); one that outgrows
+// that room moves them into a larger block of their own.
 class DictEntries {
 public:
     enum Flag : quint8 { NoFlag = 0, DeletedFlag = 1, InaktivFlag = 2, MarkFlag = 4 };
     static Flag flagOf(const QString &key); // NoFlag for every other key
     bool flag(Flag f) const { return (flags_ & f) != 0; }
     void prefetch() const; // the block of entries (see RecordPass.h)
+    // The most entries one dictionary holds; one more fails as memory does.
+    static constexpr quint32 kMaxEntries = (1u << 29) - 1;
 
     // The one text kept for a key of any dictionary: equal keys share it,
     // so that an entry holds a pointer instead of a text of its own (a
@@ -225,35 +229,74 @@ public:
         const Entry *e_;
     };
 
-    const_iterator cbegin() const { return const_iterator(entries_.data()); }
-    const_iterator cend() const { return const_iterator(entries_.data() + entries_.size()); }
+    DictEntries() = default;
+    DictEntries(const DictEntries &) = delete;
+    DictEntries &operator=(const DictEntries &) = delete;
+    ~DictEntries();
+
+    const_iterator cbegin() const { return const_iterator(entries_); }
+    const_iterator cend() const { return const_iterator(entries_ + size_); }
     const_iterator begin() const { return cbegin(); }
     const_iterator end() const { return cend(); }
-    qsizetype size() const { return qsizetype(entries_.size()); }
+    qsizetype size() const { return qsizetype(size_); }
 
     const Value *find(const QString &key) const;
     void insert(const QString &key, const Value &value);
     void insert(const QString &key, Value &&value);
     void insertInterned(const QString *key, Value &&value); // a key of internedKey
     void remove(const QString &key);
-    void reserve(qsizetype n) { entries_.reserve(size_t(n)); }
+    void reserve(qsizetype n);
     QStringList keys() const;
 
+protected:
+    // Room for `capacity` entries at `room`, which the owner keeps (the
+    // dictionary's own allocation): used until the entries outgrow it.
+    void useRoom(Entry *room, quint32 capacity)
+    {
+        entries_ = room;
+        capacity_ = capacity;
+    }
+
 private:
-    std::vector<Entry>::const_iterator lowerBound(const QString &key) const;
+    const Entry *lowerBound(const QString &key) const;
 
     void setFlag(const QString &key, bool on);
     void place(Entry &&entry);
+    void moveTo(quint32 capacity); // a block of its own for that many
 
-    std::vector<Entry> entries_;
-    quint8 flags_ = 0;
+    // Counts and flags share two words: every record pays for this header.
+    Entry *entries_ = nullptr;
+    quint32 size_ : 29 = 0;
+    quint32 flags_ : 3 = 0;
+    quint32 capacity_ : 30 = 0;
+    quint32 ownBlock_ : 1 = 0; // entries_ is a block of their own, not the owner's room
+    quint32 pooled_ : 1 = 0;   // the owner came from the pool of empty dictionaries (see DictData)
+
+    friend struct DictData;
 };
 
-struct DictData {
+// A dictionary's content: its header, then (when made with room) the room
+// for its entries in the same allocation. Made and freed only by Dict. One
+// made without room (many are, and stay, empty) takes its header from a
+// pool of headers, which saves the allocator's own word of each.
+struct DictData : DictEntries {
     std::atomic<qint32> refs{1}; // the handles that refer to it
-    DictEntries map;
-    quint64 lastChange = 0; // Dict::lastChange
+    // The low half of Dict::lastChange: the full count is the latest one
+    // with these bits that is not after the next change, which is exact for
+    // any change of the last four billion and later than the true one (a
+    // change seen where there was none) before that.
+    quint32 lastChange = 0;
+
+    static DictData *make(qsizetype room);
+    static void destroy(DictData *d);
+
+private:
+    DictData() = default;
+    ~DictData() = default;
 };
+static_assert(sizeof(DictData) == 24, "the header of every record and of every empty dictionary in it");
+static_assert(sizeof(DictEntries::Entry) == 24 && alignof(DictEntries::Entry) <= alignof(DictData),
+              "entries follow the header in one allocation");
 
 struct ArrayData {
     std::atomic<qint32> refs{1};

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,46 @@ TEST(Containers, DictKeepsKeysSortedAndReplaces)
     EXPECT_EQ(d.count(), 4);
     EXPECT_FALSE(d.contains(u"Link"_s));
     EXPECT_TRUE(d.value(u"Link"_s).isNull());
+}
+
+// A dictionary made with room for its entries keeps them in its own
+// allocation until they outgrow it; either way it reads like any other, a
+// handle keeps its identity, and a value taken from its own block can be
+// inserted while the block moves.
+TEST(Containers, DictMadeWithRoomGrowsAndShrinksLikeAnyOther)
+{
+    const QStringList keys = {u"Ort"_s, u"Deleted"_s, u"Name1"_s, u"Zahlart"_s, u"Link"_s, u"PLZ"_s, u"Anrede"_s,
+                              u"Mark"_s, u"Strasse"_s, u"Land"_s};
+    for (const qsizetype room : {0, 1, 3, 10, 40}) {
+        SCOPED_TRACE(room);
+        const Dict d = Dict::make(room);
+        const Dict handle = d;
+        std::map<QString, QString> expected;
+        for (const QString &k : keys) {
+            const QString text = u"1"_s + k.toLower(); // a true text: sets the flag of its key
+            d.insert(k, Value(text));
+            expected[k] = text;
+            // Taken from the block itself, which may move while inserting it.
+            const QString copied = k + u"+"_s;
+            d.insert(copied, *d.entries().find(k));
+            expected[copied] = text;
+        }
+        EXPECT_TRUE(d.entries().flag(DictEntries::DeletedFlag));
+        for (const QString &k : {u"Deleted"_s, u"Anrede+"_s, u"Zahlart"_s, u"Fehlt"_s}) {
+            d.remove(k);
+            expected.erase(k);
+        }
+        EXPECT_FALSE(d.entries().flag(DictEntries::DeletedFlag));
+        EXPECT_TRUE(d.entries().flag(DictEntries::MarkFlag));
+        ASSERT_EQ(d.count(), qsizetype(expected.size()));
+        auto want = expected.cbegin();
+        for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it, ++want) {
+            EXPECT_EQ(it.key(), want->first);
+            EXPECT_EQ(it.value().toString(), want->second);
+        }
+        EXPECT_TRUE(handle.same(d));
+        EXPECT_EQ(dicString(handle, u"PLZ+"_s), u"1plz"_s);
+    }
 }
 
 // Keys are kept once for all dictionaries: one made over a caller's buffer

@@ -120,6 +120,9 @@ std::optional<QByteArray> appendEnciphered(RecordSink &sink, const char *plain, 
 
 enum class BlockResult { Written, Refused, WriteFailed };
 
+// Packed blocks from this size on go to the sink in pieces.
+constexpr qint64 kPieceWise = 64 * 1024;
+
 BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
 {
     if (!w)
@@ -165,9 +168,19 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
     }
     if (!sink.append(compress(h.encode())))
         return BlockResult::WriteFailed;
-    if (count > 0 && !sink.append(compress(QByteArray::fromRawData(plain, bytes))))
-        return BlockResult::WriteFailed;
-    return BlockResult::Written;
+    if (count == 0)
+        return BlockResult::Written;
+    const QByteArray records = QByteArray::fromRawData(plain, bytes);
+    // A large block is packed in pieces straight into the sink; its head
+    // learns the stream's length at the end.
+    if (bytes >= kPieceWise && packsInPieces(records)) {
+        const qint64 headAt = sink.position();
+        const std::optional<QByteArray> head =
+            compressInPieces(records, [&sink](const char *data, qint64 n) { return sink.append(data, n); });
+        return head && sink.patch(headAt, head->constData(), head->size()) ? BlockResult::Written
+                                                                            : BlockResult::WriteFailed;
+    }
+    return sink.append(compress(records)) ? BlockResult::Written : BlockResult::WriteFailed;
 }
 
 using BlockList = std::array<std::pair<StoreDesc *, qint64>, 6>;

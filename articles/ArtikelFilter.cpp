@@ -35,7 +35,10 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
         const Value *v = entries.find(key);
         if (!v)
             return false;
-        return v->kind() == Value::Kind::String ? tested(v->stringRef()) : tested(v->toString());
+        if (v->kind() != Value::Kind::String)
+            return tested(v->toString());
+        const QStringView text = v->stringView();
+        return tested(QString::fromRawData(text.data(), text.size()));
     };
     if (has(artkey::kBezeich) || has(artkey::kNr))
         return true;

@@ -107,10 +107,12 @@ SearchTexts FakturListFilter::searchTexts() const
         const auto pass = [&text](const Value *v, bool plain) {
             if (!v || v->isNull())
                 return;
-            if (v->kind() == Value::Kind::String)
-                text(v->stringRef());
-            else
+            if (v->kind() == Value::Kind::String) {
+                const QStringView held = v->stringView();
+                text(QString::fromRawData(held.data(), held.size()));
+            } else {
                 text(plain ? plainText(*v) : v->toString());
+            }
         };
         static const QString ownKeys[] = {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"),
                                           QStringLiteral("FaktUnsZeichen"), QStringLiteral("Name"),

@@ -129,7 +129,7 @@ void ArchiveEncoder::floating(double d)
     at_ += 9;
 }
 
-void ArchiveEncoder::text(const QString &s)
+void ArchiveEncoder::text(QStringView s)
 {
     const qsizetype n = s.size();
     const char16_t *u = reinterpret_cast<const char16_t *>(s.utf16());
@@ -203,7 +203,7 @@ bool ArchiveEncoder::value(const Value &v, int depth)
         return true;
     case Value::Kind::Int64: integer(v.toLongLong()); return true;
     case Value::Kind::Double: floating(v.toDouble()); return true;
-    case Value::Kind::String: text(v.stringRef()); return true;
+    case Value::Kind::String: text(v.stringView()); return true;
     case Value::Kind::Date:
         head(kTagMajor, afmt::kEpochDate);
         floating(v.toDate().secs);

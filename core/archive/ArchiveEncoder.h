@@ -8,6 +8,7 @@
 #include "core/record/Value.h"
 
 #include <QByteArray>
+#include <QStringView>
 
 namespace orv {
 
@@ -34,7 +35,7 @@ private:
     void head(quint8 major, quint64 v);
     void integer(qint64 i);
     void floating(double d);
-    void text(const QString &s);
+    void text(QStringView s);
     void bytes(const QByteArray &b);
     bool value(const Value &v, int depth);
     bool dict(const Dict &d, int depth);

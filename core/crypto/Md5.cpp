@@ -2,18 +2,24 @@
 
 namespace orv {
 
-QByteArray Md5::digest()
+QByteArray md5OfData(const QByteArray &data)
+{
+    Md5Sum sum;
+    sum.add(data.constData(), data.size());
+    return sum.digest();
+}
+
+void Md5Sum::add(const char *data, qsizetype n)
+{
+    if (n > 0)
+        md5_update(&ctx_, size_t(n), reinterpret_cast<const uint8_t *>(data));
+}
+
+QByteArray Md5Sum::digest()
 {
     QByteArray out(MD5_DIGEST_SIZE, '\0');
     md5_digest(&ctx_, MD5_DIGEST_SIZE, reinterpret_cast<uint8_t *>(out.data()));
     return out;
-}
-
-QByteArray md5OfData(const QByteArray &data)
-{
-    Md5 md5;
-    md5.add(data.constData(), data.size());
-    return md5.digest();
 }
 
 } // namespace orv

@@ -100,7 +100,7 @@ std::optional<QByteArray> appendEnciphered(RecordSink &sink, const char *plain, 
     constexpr qsizetype kPiece = 256 * 1024;
     static_assert(kPiece % DesCbcStream::kBlock == 0);
     DesCbcStream des(dataFileKey(), iv);
-    Md5 md5;
+    Md5Sum md5;
     const std::unique_ptr<char[]> cipher(new char[size_t(std::min(kPiece, n + DesCbcStream::kBlock))]);
     const qsizetype whole = n - n % DesCbcStream::kBlock;
     for (qsizetype at = 0; at < whole; at += kPiece) {

@@ -139,10 +139,10 @@ void ArchiveEncoder::text(QStringView s)
     const char16_t *u = reinterpret_cast<const char16_t *>(s.utf16());
     // Most texts are ASCII: written at once behind their head.
     reserve(9 + n);
-    const int head = headSize(quint64(n));
-    if (narrowAscii(u, n, base_ + at_ + head)) {
+    const int asciiHead = headSize(quint64(n));
+    if (narrowAscii(u, n, base_ + at_ + asciiHead)) {
         putHead(base_ + at_, kTextString, quint64(n));
-        at_ += head + n;
+        at_ += asciiHead + n;
         return;
     }
     // The UTF-8 length is known only once written: the bytes go behind

@@ -73,10 +73,7 @@ public:
         return true;
     }
     qint64 position() const override { return at_; }
-    bool patch(qint64 at, const char *data, qsizetype n) override
-    {
-        return writer_.writeAt(at, data, n, error_) == 0;
-    }
+    bool patch(qint64 at, const char *data, qsizetype n) override { return writer_.writeAt(at, data, n, error_) == 0; }
 
 private:
     AtomicFileWriter &writer_;
@@ -178,7 +175,7 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
         const std::optional<QByteArray> head =
             compressInPieces(records, [&sink](const char *data, qint64 n) { return sink.append(data, n); });
         return head && sink.patch(headAt, head->constData(), head->size()) ? BlockResult::Written
-                                                                            : BlockResult::WriteFailed;
+                                                                           : BlockResult::WriteFailed;
     }
     return sink.append(compress(records)) ? BlockResult::Written : BlockResult::WriteFailed;
 }
@@ -239,8 +236,8 @@ std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDe
     return out;
 }
 
-int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2,
-                    StoreDesc *w3, StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error)
+int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                    StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error)
 {
     if (error)
         error->clear();

@@ -203,8 +203,8 @@ private:
 
     qint64 integer()
     {
-        static const qint64 edges[] = {0,     23,         24,         255,        256,
-                                       65535, 65536,      0xFFFFFFFF, 0x100000000, std::numeric_limits<qint64>::max()};
+        static const qint64 edges[] = {0,     23,    24,         255,         256,
+                                       65535, 65536, 0xFFFFFFFF, 0x100000000, std::numeric_limits<qint64>::max()};
         const qint64 e = edges[pick(std::size(edges))] + qint64(pick(3)) - 1;
         return pick(2) ? e : -1 - e;
     }
@@ -217,7 +217,7 @@ private:
 
     QString text()
     {
-        static const char16_t units[] = {u'a', u'Z', u'0', u' ', 0x7F, 0x80, 0xE4, 0xDF, 0x7FF,
+        static const char16_t units[] = {u'a',  u'Z',   u'0',   u' ',   0x7F,   0x80,   0xE4,   0xDF,  0x7FF,
                                          0x800, 0x20AC, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFD, 0xFFFF};
         QString t;
         const qsizetype n = std::max<qsizetype>(length(), 0);

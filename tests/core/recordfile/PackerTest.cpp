@@ -5,8 +5,8 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QBuffer>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 

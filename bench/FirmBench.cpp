@@ -184,8 +184,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "writing the firm failed\n");
         return 1;
     }
-    std::printf("firm of %d contacts, %d articles, %d documents written in %.1f s\n", kContacts, kArticles,
-                kDocuments, double(t.elapsed()) / 1000.0);
+    std::printf("firm of %d contacts, %d articles, %d documents written in %.1f s\n", kContacts, kArticles, kDocuments,
+                double(t.elapsed()) / 1000.0);
     std::fflush(stdout);
     replaceFirmStores();
     for (int run = 1; run <= runs; ++run) {

@@ -81,11 +81,15 @@ qsizetype utf8Of(const char16_t *u, qsizetype n, char *out)
     return p - out;
 }
 
-bool allAscii(const char16_t *u, qsizetype n)
+// Narrows n UTF-16 units to bytes in one pass and tells whether all were
+// ASCII (then the bytes are the text's UTF-8).
+bool narrowAscii(const char16_t *u, qsizetype n, char *out)
 {
     char16_t any = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < n; ++i) {
         any |= u[i];
+        out[i] = char(u[i]);
+    }
     return any < 0x80;
 }
 
@@ -133,12 +137,12 @@ void ArchiveEncoder::text(QStringView s)
 {
     const qsizetype n = s.size();
     const char16_t *u = s.utf16();
-    if (allAscii(u, n)) {
-        reserve(9 + n);
-        char *p = putHead(base_ + at_, kTextString, quint64(n));
-        for (qsizetype i = 0; i < n; ++i)
-            p[i] = char(u[i]);
-        at_ = p + n - base_;
+    // Most texts are ASCII: written at once behind their head.
+    reserve(9 + n);
+    const int asciiHead = headSize(quint64(n));
+    if (narrowAscii(u, n, base_ + at_ + asciiHead)) {
+        putHead(base_ + at_, kTextString, quint64(n));
+        at_ += asciiHead + n;
         return;
     }
     // The UTF-8 length is known only once written: the bytes go behind

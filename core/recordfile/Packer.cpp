@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 
 #include <cstring>
+#include <memory>
 
 namespace orv {
 
@@ -66,25 +67,34 @@ qint64 zeroRun(const char *p, qint64 i, qint64 words)
     return run;
 }
 
-// The packed block (head and word stream) of the data, or a null array when
-// the stream would pass `limit` bytes (limit < 0: no limit). The stream is
-// written in place behind the head: a word takes at most two words, and
-// with a limit no word starts unless four bytes are left.
-QByteArray packWords(const QByteArray &data, qint64 limit)
+// Room at the end of the stream buffer for the most one step writes.
+constexpr qint64 kStepRoom = 16;
+
+// The word stream of n bytes into `out`, which holds `room` bytes: when
+// fewer than kStepRoom are left, `flush` takes the bytes so far and the
+// stream goes on at out's start; the bytes not flushed at the end stay at
+// out's start. With limit >= 0 the stream stops before it would pass
+// `limit` bytes in all (-1); no word starts unless four bytes are left. The
+// stream's length in all, or -2 when `flush` failed.
+template <typename Flush>
+qint64 packStream(const char *p, qint64 n, qint64 limit, char *out, qint64 room, Flush &&flush)
 {
-    const char *p = data.constData();
-    const qint64 words = data.size() / 2;
-    const qint64 room = limit >= 0 ? limit : 4 * words;
-    QByteArray block(rf::kPackedHeadSize + room, Qt::Uninitialized);
-    char *const out = block.data() + rf::kPackedHeadSize;
-    qint64 w = 0;
+    const qint64 words = n / 2;
+    qint64 w = 0;    // in out
+    qint64 done = 0; // flushed before
     auto emit = [out, &w](quint16 word) {
         le::put16(out + w, word);
         w += 2;
     };
     for (qint64 i = 0; i < words;) {
+        if (room - w < kStepRoom) {
+            if (!flush(out, w))
+                return -2;
+            done += w;
+            w = 0;
+        }
         // The test below for each of the four words, passed by all of them.
-        if (i + 4 <= words && (limit < 0 || w + 10 <= limit)) {
+        if (i + 4 <= words && (limit < 0 || done + w + 10 <= limit)) {
             const Lanes v = loadLanes(p + 2 * i);
             if (!anyZeroLane(v) && !anyZeroLane(v ^ kEscapedLanes)) {
                 storeLanes(out + w, v ^ kMaskLanes);
@@ -93,8 +103,8 @@ QByteArray packWords(const QByteArray &data, qint64 limit)
                 continue;
             }
         }
-        if (limit >= 0 && w + 4 > limit)
-            return QByteArray();
+        if (limit >= 0 && done + w + 4 > limit)
+            return -1;
         const quint16 word = le::u16(p + 2 * i);
         if (word == 0 && i + 2 < words && le::u16(p + 2 * i + 2) == 0 && le::u16(p + 2 * i + 4) == 0) {
             const qint64 run = zeroRun(p, i, words);
@@ -113,9 +123,29 @@ QByteArray packWords(const QByteArray &data, qint64 limit)
         }
         ++i;
     }
-    le::put32(block.data(), rf::kMagicPacked);
-    le::put32(block.data() + 4, quint32(w));
-    le::put32(block.data() + 8, wordSum(p, data.size()));
+    return done + w;
+}
+
+void putPackedHead(char *head, qint64 streamLength, quint32 sum)
+{
+    le::put32(head, rf::kMagicPacked);
+    le::put32(head + 4, quint32(streamLength));
+    le::put32(head + 8, sum);
+}
+
+// The packed block (head and word stream) of the data, or a null array when
+// the stream would pass `limit` bytes (limit < 0: no limit). The stream is
+// written in place behind the head: a word takes at most two words.
+QByteArray packWords(const QByteArray &data, qint64 limit)
+{
+    const qint64 room = (limit >= 0 ? limit : 2 * data.size()) + kStepRoom;
+    QByteArray block(rf::kPackedHeadSize + room, Qt::Uninitialized);
+    // The room never runs short: the stream stays in the block.
+    const qint64 w = packStream(data.constData(), data.size(), limit, block.data() + rf::kPackedHeadSize, room,
+                                [](const char *, qint64) { return false; });
+    if (w < 0)
+        return QByteArray();
+    putPackedHead(block.data(), w, wordSum(data.constData(), data.size()));
     block.resize(rf::kPackedHeadSize + w);
     return block;
 }
@@ -265,6 +295,39 @@ QByteArray compress(const QByteArray &data)
         return data;
     }
     return packed;
+}
+
+bool packsInPieces(const QByteArray &data)
+{
+    const qint64 n = data.size();
+    if (n < 8 || n % 4 != 0 || startsWithMagic(data))
+        return false;
+    // Every word but the escape value saves two bytes or more against the
+    // two words a word can take: six of them keep the stream below the
+    // limit compress() sets (twice the data less the head), so it packs.
+    int others = 0;
+    for (qint64 i = 0; i + 2 <= n && others < 6; i += 2)
+        others += le::u16(data.constData() + i) != (kE ^ kM);
+    return others >= 6;
+}
+
+std::optional<QByteArray> compressInPieces(const QByteArray &data, const std::function<bool(const char *, qint64)> &put)
+{
+    QByteArray head(rf::kPackedHeadSize, '\0');
+    if (!put(head.constData(), head.size()))
+        return std::nullopt;
+    constexpr qint64 kPiece = 256 * 1024;
+    const std::unique_ptr<char[]> piece(new char[size_t(kPiece)]);
+    qint64 flushed = 0;
+    const qint64 w = packStream(data.constData(), data.size(), -1, piece.get(), kPiece,
+                                [&put, &flushed](const char *bytes, qint64 n) {
+                                    flushed += n;
+                                    return put(bytes, n);
+                                });
+    if (w < 0 || (w > flushed && !put(piece.get(), w - flushed)))
+        return std::nullopt;
+    putPackedHead(head.data(), w, wordSum(data.constData(), data.size()));
+    return head;
 }
 
 bool ByteSource::shortRead()

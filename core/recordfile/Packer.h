@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace orv {
 
@@ -15,6 +17,17 @@ namespace orv {
 // the input, or an input that is not a multiple of 4, the plain bytes are
 // returned and the user told. Never fails.
 QByteArray compress(const QByteArray &data);
+
+// For a large block written straight into a file: whether compress() packs
+// these data (at least 8 bytes, a multiple of 4, not beginning like packed
+// data, and sure to fit below its limit).
+bool packsInPieces(const QByteArray &data);
+// The block compress() gives for such data, handed to `put` in order and in
+// pieces of at most 256 KiB, without the packed block in memory: first its
+// head with the stream length still 0, then the stream. Gives the whole
+// head, to be written over the first; nothing when `put` failed.
+std::optional<QByteArray> compressInPieces(const QByteArray &data,
+                                           const std::function<bool(const char *, qint64)> &put);
 
 // The bytes of a file being read, bounded by its size, with the reader's
 // rules for short reads: "can't be read" unless the quiet flag of `g` is

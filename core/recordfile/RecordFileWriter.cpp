@@ -73,10 +73,7 @@ public:
         return true;
     }
     qint64 position() const override { return at_; }
-    bool patch(qint64 at, const char *data, qsizetype n) override
-    {
-        return writer_.writeAt(at, data, n, error_) == 0;
-    }
+    bool patch(qint64 at, const char *data, qsizetype n) override { return writer_.writeAt(at, data, n, error_) == 0; }
 
 private:
     AtomicFileWriter &writer_;
@@ -119,6 +116,9 @@ std::optional<QByteArray> appendEnciphered(RecordSink &sink, const char *plain, 
 }
 
 enum class BlockResult { Written, Refused, WriteFailed };
+
+// Packed blocks from this size on go to the sink in pieces.
+constexpr qint64 kPieceWise = 64 * 1024;
 
 BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
 {
@@ -165,9 +165,19 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
     }
     if (!sink.append(compress(h.encode())))
         return BlockResult::WriteFailed;
-    if (count > 0 && !sink.append(compress(QByteArray::fromRawData(plain, bytes))))
-        return BlockResult::WriteFailed;
-    return BlockResult::Written;
+    if (count == 0)
+        return BlockResult::Written;
+    const QByteArray records = QByteArray::fromRawData(plain, bytes);
+    // A large block is packed in pieces straight into the sink; its head
+    // learns the stream's length at the end.
+    if (bytes >= kPieceWise && packsInPieces(records)) {
+        const qint64 headAt = sink.position();
+        const std::optional<QByteArray> head =
+            compressInPieces(records, [&sink](const char *data, qint64 n) { return sink.append(data, n); });
+        return head && sink.patch(headAt, head->constData(), head->size()) ? BlockResult::Written
+                                                                           : BlockResult::WriteFailed;
+    }
+    return sink.append(compress(records)) ? BlockResult::Written : BlockResult::WriteFailed;
 }
 
 using BlockList = std::array<std::pair<StoreDesc *, qint64>, 6>;
@@ -226,8 +236,8 @@ std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDe
     return out;
 }
 
-int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2,
-                    StoreDesc *w3, StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error)
+int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
+                    StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error)
 {
     if (error)
         error->clear();

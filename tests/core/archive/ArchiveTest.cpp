@@ -218,7 +218,7 @@ private:
 
     QString text()
     {
-        static const char16_t units[] = {u'a', u'Z', u'0', u' ', 0x7F, 0x80, 0xE4, 0xDF, 0x7FF,
+        static const char16_t units[] = {u'a',  u'Z',   u'0',   u' ',   0x7F,   0x80,   0xE4,   0xDF,  0x7FF,
                                          0x800, 0x20AC, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFD, 0xFFFF};
         QString t;
         const qsizetype n = std::max<qsizetype>(length(), 0);

@@ -80,7 +80,9 @@ TEST_F(SaveTransactionTest, StreamedFileIsStagedAndAFailedOneLeavesNothing)
     };
     ASSERT_EQ(save.stage(QStringLiteral("A"), streamed, false), 0);
     QString error;
-    auto outside = [](AtomicFileWriter &w, QString *e) { return w.write("B", 1, e) == 0 ? w.writeAt(1, "x", 1, e) : 0; };
+    auto outside = [](AtomicFileWriter &w, QString *e) {
+        return w.write("B", 1, e) == 0 ? w.writeAt(1, "x", 1, e) : 0;
+    };
     EXPECT_EQ(save.stage(QStringLiteral("B"), outside, false, &error), -1);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(save.stagedCount(), 1);

@@ -5,8 +5,10 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 using namespace orv;
 namespace rf = orv::recordformat;
@@ -237,6 +239,49 @@ TEST(Packer, KeepsTheLimitOfTheWordByWordForm)
             EXPECT_EQ(compress(data), expected ? *expected : data)
                 << leading << " leading, " << trailing << " trailing";
         }
+}
+
+// A large block goes to the file in pieces: put together, with the head
+// given at the end, they are the block compress() makes. Data it would not
+// pack, or that might not fit below its limit, are left to compress().
+TEST(Packer, PackedInPiecesAsCompressPacksTheWhole)
+{
+    const auto inPieces = [](const QByteArray &data) {
+        QByteArray out;
+        qint64 largest = 0;
+        const std::optional<QByteArray> head = compressInPieces(data, [&](const char *bytes, qint64 n) {
+            out.append(bytes, n);
+            largest = std::max(largest, n);
+            return true;
+        });
+        EXPECT_TRUE(head);
+        EXPECT_LE(largest, 256 * 1024);
+        return head ? *head + out.mid(head->size()) : QByteArray();
+    };
+    // Mixes longer than a piece, with runs and escapes across the pieces' edges.
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        const QByteArray plain = mixedWords(seed, 2 * (100000 + 70001 * qint64(seed)));
+        ASSERT_TRUE(packsInPieces(plain)) << seed;
+        EXPECT_EQ(inPieces(plain), compress(plain)) << "seed " << seed;
+    }
+    QByteArray zeros(3 * 256 * 1024 + 4, '\0'); // one run after another
+    EXPECT_EQ(inPieces(zeros), compress(zeros));
+
+    QByteArray escapes;
+    for (int i = 0; i < 64; ++i)
+        escapes += words({i < 5 ? quint16(0x1234 + i) : quint16(E ^ M)});
+    QByteArray fits = escapes;
+    fits += words({7, 0});
+    const std::vector<std::pair<const char *, QByteArray>> leftToCompress = {
+        {"too short", words({1, 2})},
+        {"not a multiple of 4", words({1, 2, 3})},
+        {"begins like packed data", plainPack(words({1, 2, 3, 4}), -1).value()},
+        {"six plain words missing", escapes},
+    };
+    for (const auto &[name, data] : leftToCompress)
+        EXPECT_FALSE(packsInPieces(data)) << name;
+    ASSERT_TRUE(packsInPieces(fits));
+    EXPECT_EQ(inPieces(fits), compress(fits));
 }
 
 TEST(Packer, ReadsFromAFileInPiecesAndFillsTheRoom)

@@ -288,8 +288,8 @@ TEST_F(RecordFile, EncipheredBlocksInPiecesEqualTheWholeBlock)
 {
     test::FakeClock clock;
     constexpr qsizetype kPiece = 256 * 1024;
-    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9), kPiece - 1,
-                              kPiece, kPiece + 1, 2 * kPiece + 13}) {
+    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9), kPiece - 1, kPiece,
+                              kPiece + 1, 2 * kPiece + 13}) {
         QByteArray plain(n, Qt::Uninitialized);
         for (qsizetype i = 0; i < n; ++i)
             plain[i] = char(i * 131 % 251);

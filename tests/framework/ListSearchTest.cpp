@@ -590,13 +590,14 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
         for (int k = 0; k < 40; ++k)
             data.append(Value(randomRecord()));
         SearchTextCache cache;
+        const Dict scratch = Dict::make(); // a container of no record
         const SearchTexts searched = textsOfRecords(folding, 0, c.containerKeys);
         QString search = searches.first();
         for (int step = 0; step < 600; ++step) {
             const Dict record = data.at(pick(data.count())).toDict();
             const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
             const Array prices = dicObject(record, QStringLiteral("Prices")).toArray();
-            switch (pick(10)) {
+            switch (pick(11)) {
             case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
             case 1: search.chop(1); break;
             case 2: search = searches.at(pick(searches.size())); break;
@@ -621,6 +622,13 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             case 9: // not searched: changes no answer
                 if (prices.count() > 0)
                     setDicStr(prices.at(0).toDict(), QStringLiteral("Text"), randomText());
+                break;
+            case 10: // now and then more changes than the journal keeps, then an edit
+                if (pick(4) == 0)
+                    for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                        setDicLong(scratch, QStringLiteral("N"), qint64(i));
+                if (textsOf.count() > 0)
+                    textsOf.replace(pick(textsOf.count()), Value(randomText()));
                 break;
             }
             // Twice, the second time with nothing changed in between.

@@ -214,23 +214,6 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
     passStamp_ = recordMutationCount();
 }
 
-void SearchTextCache::watchRecord(const Dict &record, bool *tooDeep)
-{
-    if (!containerKeys_) {
-        watch(Value(record), 0, tooDeep);
-        return;
-    }
-    // The record itself (a container put in or taken out under any key
-    // changes it) and the containers under the keys the texts read.
-    watched_.emplace_back(record);
-    watchedIds_.push_back(record.identity());
-    containerKeys_->any(record.entries(), [this, tooDeep](qsizetype, const Value &v) {
-        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-            watch(v, 1, tooDeep);
-        return false;
-    });
-}
-
 void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
 {
     // Records are shallow trees; a deeper one (or a cycle) is read every time.
@@ -238,20 +221,29 @@ void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
         *tooDeep = true;
         return;
     }
+    const auto inner = [this, depth, tooDeep](const Value &v) {
+        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
+            watch(v, depth + 1, tooDeep);
+        return false;
+    };
     if (container.kind() == Value::Kind::Dict) {
+        // Of a dictionary only the containers under the keys the texts are
+        // read under, where the list names them (a container put in or
+        // taken out under another key changes the dictionary itself).
         const Dict &d = container.dictRef();
         watched_.emplace_back(d);
         watchedIds_.push_back(d.identity());
-        for (const Value &v : d.entries())
-            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-                watch(v, depth + 1, tooDeep);
+        if (containerKeys_)
+            containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
+        else
+            for (const Value &v : d.entries())
+                inner(v);
     } else if (container.kind() == Value::Kind::Array) {
         const Array a = container.toArray();
         watchedIds_.push_back(a.identity());
         watched_.emplace_back(a);
         for (const Value &v : a.items())
-            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-                watch(v, depth + 1, tooDeep);
+            inner(v);
     }
 }
 
@@ -262,7 +254,7 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     if (record) {
         e.wide = appendTexts(folded_, record, texts_) > 0xFF;
         bool tooDeep = false;
-        watchRecord(record, &tooDeep);
+        watch(Value(record), 0, &tooDeep);
         e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
     }
     const size_t n = folded_.size();

@@ -678,6 +678,10 @@ TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
         prices << price;
         data.append(Value(r));
     }
+    // A row of the searched array, with prices of its own inside.
+    const Dict row = Dict::make();
+    setDicObject(row, QStringLiteral("Prices"), Value(Array::make()));
+    dicObject(records[1], QStringLiteral("Texts")).toArray().append(Value(row));
     int reads = 0;
     const SearchTexts plain = textsOfRecords(TextFolding::PerUnit, 0, QStringList{u"Texts"_s});
     const SearchTexts counting{0, TextFolding::PerUnit,
@@ -706,6 +710,9 @@ TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
         {"searched, nested",
          [&] { dicObject(records[2], QStringLiteral("Texts")).toArray().replace(0, Value(u"Mayer"_s)); }, "m", 3, 1},
         {"the record", [&] { setDicObject(records[0], QStringLiteral("Prices"), Value(Array::make())); }, "m", 3, 1},
+        {"inside a row, not searched",
+         [&] { dicObject(row, QStringLiteral("Prices")).toArray().append(Value(qint64(1))); }, "m", 3, 0},
+        {"a row", [&] { setDicLong(row, QStringLiteral("N"), 1); }, "m", 3, 1},
     };
     for (const auto &step : steps) {
         step.change();

@@ -77,7 +77,10 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
         const Value *v = found[key];
         if (!v)
             return false;
-        return v->kind() == Value::Kind::String ? tested(v->stringRef()) : tested(v->toString());
+        if (v->kind() != Value::Kind::String)
+            return tested(v->toString());
+        const QStringView text = v->stringView();
+        return tested(QString::fromRawData(text.data(), text.size()));
     };
     // The text of an attributed text, as dicAttrString gives it (none of a plain one).
     const auto hasAttr = [&tested](const Value *v) { return v && tested(v->toAttrString().text); };

@@ -49,8 +49,10 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 {
     // A plain text is passed as it is held, without a copy.
     const auto tested = [&test](const Value &v) {
-        if (v.kind() == Value::Kind::String)
-            return !v.stringRef().isNull() && test(v.stringRef());
+        if (v.kind() == Value::Kind::String) {
+            const QStringView text = v.stringView();
+            return !text.isNull() && test(QString::fromRawData(text.data(), text.size()));
+        }
         if (v.kind() != Value::Kind::AttrString)
             return false;
         const QString text = v.toAttrString().text;

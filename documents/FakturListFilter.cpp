@@ -109,10 +109,12 @@ SearchTexts FakturListFilter::searchTexts() const
         const auto pass = [&text](const Value *v, bool plain) {
             if (!v || v->isNull())
                 return;
-            if (v->kind() == Value::Kind::String)
-                text(v->stringRef());
-            else
+            if (v->kind() == Value::Kind::String) {
+                const QStringView held = v->stringView();
+                text(QString::fromRawData(held.data(), held.size()));
+            } else {
                 text(plain ? plainText(*v) : v->toString());
+            }
         };
         // The document's own texts (plain ones first, then the rich ones),
         // then those of its lines; each dictionary is walked once.

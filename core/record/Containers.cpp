@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <atomic>
+#include <utility>
 
 namespace orv {
 
@@ -32,23 +34,36 @@ inline void journaled(const void *identity) { journal[mutations & (kJournalSize 
 
 // Counts a change of the container `d` (null for a null handle, which
 // changes nothing); it keeps the count as its last change.
-template <typename Data> inline void counted(const std::shared_ptr<Data> &d)
+template <typename Data> inline void counted(Data *d)
 {
     if (!counting)
         return;
     ++mutations;
-    journaled(d.get());
+    journaled(d);
     if (d)
         d->lastChange = mutations;
 }
 
 // An index set keeps no last change of its own.
-inline void counted(const std::shared_ptr<IndexSetData> &d)
+inline void counted(IndexSetData *d)
 {
     if (!counting)
         return;
     ++mutations;
-    journaled(d.get());
+    journaled(d);
+}
+
+template <typename Data> inline Data *containerRetained(Data *d)
+{
+    if (d)
+        d->refs.fetch_add(1, std::memory_order_relaxed);
+    return d;
+}
+
+template <typename Data> inline void containerReleased(Data *d)
+{
+    if (d && d->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete d;
 }
 } // namespace
 
@@ -71,8 +86,25 @@ UncountedMutations::UncountedMutations() : was_(counting) { counting = false; }
 UncountedMutations::~UncountedMutations() { counting = was_; }
 
 struct IndexSetData {
+    std::atomic<qint32> refs{1};
     QList<IndexSet::Range> ranges; // sorted, neither overlapping nor touching
 };
+
+// ---- handles ----
+
+#define ORV_COUNTED_HANDLE(Handle)                                                                                     \
+    Handle::Handle(const Handle &other) noexcept : d_(containerRetained(other.d_)) {}                                          \
+    Handle &Handle::operator=(const Handle &other) noexcept                                                           \
+    {                                                                                                                  \
+        auto *old = std::exchange(d_, containerRetained(other.d_));                                                             \
+        containerReleased(old);                                                                                                 \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    Handle::~Handle() { containerReleased(d_); }
+ORV_COUNTED_HANDLE(Dict)
+ORV_COUNTED_HANDLE(Array)
+ORV_COUNTED_HANDLE(IndexSet)
+#undef ORV_COUNTED_HANDLE
 
 // ---- DictEntries ----
 
@@ -187,7 +219,7 @@ QStringList DictEntries::keys() const
 Dict Dict::make()
 {
     Dict d;
-    d.d_ = std::make_shared<DictData>();
+    d.d_ = new DictData;
     d.d_->lastChange = mutations + 1; // new: changed after all counted so far
     return d;
 }
@@ -260,9 +292,9 @@ void Dict::prefetch() const
 {
     if (!d_)
         return;
-    // The use count sits just before the data, the flags at its end.
-    const char *data = reinterpret_cast<const char *>(d_.get());
-    __builtin_prefetch(data - sizeof(long));
+    // The use count sits at the start of the data, the flags at its end.
+    const char *data = reinterpret_cast<const char *>(d_);
+    __builtin_prefetch(data);
     __builtin_prefetch(data + sizeof(DictData) - 1);
 }
 
@@ -277,7 +309,7 @@ void Dict::prefetchEntries() const
 Array Array::make()
 {
     Array a;
-    a.d_ = std::make_shared<ArrayData>();
+    a.d_ = new ArrayData;
     a.d_->lastChange = mutations + 1; // new: changed after all counted so far
     return a;
 }
@@ -390,7 +422,7 @@ quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
 IndexSet IndexSet::make()
 {
     IndexSet s;
-    s.d_ = std::make_shared<IndexSetData>();
+    s.d_ = new IndexSetData;
     return s;
 }
 

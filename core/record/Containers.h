@@ -49,17 +49,27 @@ private:
 };
 
 // The handles are const-correct as references: a const handle still
-// reaches the shared, mutable content.
+// reaches the shared, mutable content. A handle is one pointer to its
+// content, which counts the handles that refer to it.
 class Dict {
 public:
     Dict() = default;   // the null dictionary
     static Dict make(); // a new empty mutable dictionary
+    Dict(const Dict &other) noexcept;
+    Dict(Dict &&other) noexcept : d_(std::exchange(other.d_, nullptr)) {}
+    Dict &operator=(const Dict &other) noexcept;
+    Dict &operator=(Dict &&other) noexcept
+    {
+        std::swap(d_, other.d_);
+        return *this;
+    }
+    ~Dict();
 
     bool isNull() const { return !d_; }
-    explicit operator bool() const { return bool(d_); }
+    explicit operator bool() const { return d_ != nullptr; }
     bool same(const Dict &other) const { return d_ == other.d_; }
     // The address of the shared content: what changedContainersSince tells.
-    const void *identity() const { return d_.get(); }
+    const void *identity() const { return d_; }
 
     bool contains(const QString &key) const;
     Value value(const QString &key) const; // null Value when absent
@@ -83,21 +93,30 @@ public:
     void prefetchEntries() const;
 
 private:
-    std::shared_ptr<DictData> d_;
+    DictData *d_ = nullptr; // counted: every handle holds one reference
 };
 
 class Array {
 public:
     Array() = default; // the null array
     static Array make();
+    Array(const Array &other) noexcept;
+    Array(Array &&other) noexcept : d_(std::exchange(other.d_, nullptr)) {}
+    Array &operator=(const Array &other) noexcept;
+    Array &operator=(Array &&other) noexcept
+    {
+        std::swap(d_, other.d_);
+        return *this;
+    }
+    ~Array();
     // A new array holding the same elements (the elements themselves stay
     // shared); takes no time until one of the two changes.
     Array copy() const;
 
     bool isNull() const { return !d_; }
-    explicit operator bool() const { return bool(d_); }
+    explicit operator bool() const { return d_ != nullptr; }
     bool same(const Array &other) const { return d_ == other.d_; }
-    const void *identity() const { return d_.get(); }
+    const void *identity() const { return d_; }
 
     qsizetype count() const;
     Value at(qsizetype i) const; // null Value outside the range
@@ -115,7 +134,7 @@ public:
     quint64 lastChange() const; // as Dict::lastChange
 
 private:
-    std::shared_ptr<ArrayData> d_;
+    ArrayData *d_ = nullptr; // as Dict's
 };
 
 // A set of non-negative integers kept as sorted, non-touching ranges.
@@ -129,11 +148,20 @@ public:
 
     IndexSet() = default;
     static IndexSet make();
+    IndexSet(const IndexSet &other) noexcept;
+    IndexSet(IndexSet &&other) noexcept : d_(std::exchange(other.d_, nullptr)) {}
+    IndexSet &operator=(const IndexSet &other) noexcept;
+    IndexSet &operator=(IndexSet &&other) noexcept
+    {
+        std::swap(d_, other.d_);
+        return *this;
+    }
+    ~IndexSet();
 
     bool isNull() const { return !d_; }
-    explicit operator bool() const { return bool(d_); }
+    explicit operator bool() const { return d_ != nullptr; }
     bool same(const IndexSet &other) const { return d_ == other.d_; }
-    const void *identity() const { return d_.get(); }
+    const void *identity() const { return d_; }
 
     bool contains(quint64 index) const;
     void add(quint64 index) const { addRange(index, 1); }
@@ -145,7 +173,7 @@ public:
     QList<quint64> indexes() const;
 
 private:
-    std::shared_ptr<IndexSetData> d_;
+    IndexSetData *d_ = nullptr; // as Dict's
 };
 
 } // namespace orv

@@ -1,15 +1,18 @@
 #pragma once
 // One value of the record model. Numbers keep their kind (boolean, 32-bit
 // integer, 64-bit integer, double) so that an archive gives back exactly
-// what was stored. Containers are shared handles (see Containers.h).
+// what was stored. Containers are shared handles (see Containers.h). A
+// value takes 16 bytes: the kind and one word of payload.
 
 #include "core/record/Containers.h"
 #include "core/record/ValueKinds.h"
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
+#include <cstring>
 #include <memory>
-#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,7 +20,7 @@ namespace orv {
 
 class Value {
 public:
-    enum class Kind {
+    enum class Kind : quint8 {
         Null,
         Bool,
         Int32,
@@ -34,26 +37,79 @@ public:
         Object
     };
 
-    Value() = default;
-    Value(bool b) : v_(b) {}
-    Value(qint32 i) : v_(i) {}
-    Value(qint64 i) : v_(i) {}
-    Value(double d) : v_(d) {}
-    Value(const QString &s) : v_(s) {}
+    Value() noexcept { n_.i64 = 0; }
+    Value(bool b) noexcept : kind_(Kind::Bool)
+    {
+        n_.i64 = 0;
+        n_.b = b;
+    }
+    Value(qint32 i) noexcept : kind_(Kind::Int32)
+    {
+        n_.i64 = 0;
+        n_.i32 = i;
+    }
+    Value(qint64 i) noexcept : kind_(Kind::Int64) { n_.i64 = i; }
+    Value(double d) noexcept : kind_(Kind::Double) { n_.d = d; }
+    Value(const QString &s);
+    Value(QString &&s);
     Value(const char *) = delete; // say QStringLiteral or u""_s
-    Value(const Date &d) : v_(d) {}
-    Value(const Color &c) : v_(std::make_shared<const Color>(c)) {}
-    Value(const AttrString &a) : v_(std::make_shared<const AttrString>(a)) {}
-    Value(const QByteArray &b) : v_(b) {}
-    Value(const Array &a) : v_(a) {}
-    Value(const Dict &d) : v_(d) {}
-    Value(const IndexSet &s) : v_(s) {}
-    Value(const ObjectRef &o) : v_(o) {}
+    Value(const Date &d) noexcept : kind_(Kind::Date) { n_.d = d.secs; }
+    Value(const Color &c);
+    Value(const AttrString &a);
+    Value(const QByteArray &b);
+    Value(const Array &a) noexcept : kind_(Kind::Array) { new (&array_) orv::Array(a); }
+    Value(const Dict &d) noexcept : kind_(Kind::Dict) { new (&dict_) orv::Dict(d); }
+    Value(const IndexSet &s) noexcept : kind_(Kind::IndexSet) { new (&set_) orv::IndexSet(s); }
+    Value(const ObjectRef &o);
+
+    Value(const Value &other) noexcept : size_(other.size_), kind_(other.kind_), flags_(other.flags_)
+    {
+        if (holdsReference())
+            copyPayload(other);
+        else
+            n_ = other.n_;
+    }
+    Value(Value &&other) noexcept : size_(other.size_), kind_(other.kind_), flags_(other.flags_)
+    {
+        // Every payload is one word that moves as it is, a container handle too.
+        std::memcpy(static_cast<void *>(&n_), static_cast<const void *>(&other.n_), sizeof(Word));
+        other.kind_ = Kind::Null;
+        other.n_.i64 = 0;
+    }
+    Value &operator=(const Value &other) noexcept
+    {
+        if (this != &other) {
+            Value copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    Value &operator=(Value &&other) noexcept
+    {
+        Value moved(std::move(other));
+        swap(moved);
+        return *this;
+    }
+    ~Value()
+    {
+        if (holdsReference())
+            dropPayload();
+    }
+    void swap(Value &other) noexcept
+    {
+        Word word;
+        std::memcpy(static_cast<void *>(&word), static_cast<const void *>(&n_), sizeof(Word));
+        std::memcpy(static_cast<void *>(&n_), static_cast<const void *>(&other.n_), sizeof(Word));
+        std::memcpy(static_cast<void *>(&other.n_), static_cast<const void *>(&word), sizeof(Word));
+        std::swap(size_, other.size_);
+        std::swap(kind_, other.kind_);
+        std::swap(flags_, other.flags_);
+    }
 
     static Value int32(qint32 i) { return Value(i); }
     static Value int64(qint64 i) { return Value(i); }
 
-    Kind kind() const { return Kind(v_.index()); }
+    Kind kind() const { return kind_; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNumber() const; // boolean, integer or double
 
@@ -72,9 +128,10 @@ public:
     // for passes that only read the records of a long list.
     const Dict &dictRef() const;
     void prefetch() const { dictRef().prefetch(); } // of a dictionary held here
-    // The text held here itself, or a null text (a number gives none, unlike
-    // toString): no copy, for passes that read the texts of a long list.
-    const QString &stringRef() const;
+    // The characters of the text held here, or a null view (a number gives
+    // none, unlike toString): no copy and no reference, for passes that read
+    // the texts of a long list. Valid while this value is unchanged.
+    QStringView stringView() const;
     IndexSet toIndexSet() const;
     const IndexSet &indexSetRef() const; // as dictRef
     QObject *toObject() const;
@@ -84,31 +141,48 @@ public:
     // Containers compare by content (for tests and change detection).
     bool deepEquals(const Value &other) const;
 
-private:
-    // Colours and attributed texts are rare and large: kept apart, shared
-    // and never changed, so that every other value (a record holds mostly
-    // numbers and texts) takes 32 bytes instead of 64.
-    using ColorBox = std::shared_ptr<const orv::Color>;
-    using AttrStringBox = std::shared_ptr<const orv::AttrString>;
-    std::variant<std::monostate, bool, qint32, qint64, double, QString, orv::Date, ColorBox, AttrStringBox, QByteArray,
-                 orv::Array, orv::Dict, orv::IndexSet, ObjectRef>
-        v_;
+    // A value of a kind that is rarely stored and large (a colour, an
+    // attributed text, a live object, an unusual text): kept apart, shared
+    // and never changed. Defined in Value.cpp.
+    struct Box;
 
-    template <typename T> const T *get() const
-    {
-        if constexpr (std::is_same_v<T, orv::Color>) {
-            const ColorBox *box = std::get_if<ColorBox>(&v_);
-            return box ? box->get() : nullptr;
-        } else if constexpr (std::is_same_v<T, orv::AttrString>) {
-            const AttrStringBox *box = std::get_if<AttrStringBox>(&v_);
-            return box ? box->get() : nullptr;
-        } else {
-            return std::get_if<T>(&v_);
-        }
-    }
+private:
+    // A record holds mostly numbers, texts and containers: each kind keeps
+    // its payload in one word, so that a value takes 16 bytes. A text or a
+    // byte array keeps only its shared block of characters (the block's
+    // reference counted as a QString would) and its length here.
+    union Word {
+        bool b;
+        qint32 i32;
+        qint64 i64;
+        double d;       // a double or the seconds of a date
+        void *block;    // the shared block of a text or byte array, or null
+        const Box *box; // colour, attributed text, object, or a boxed text or byte array
+    };
+    enum Flag : quint8 {
+        NoFlag = 0,
+        EmptyText = 1, // an empty text or byte array that is not the null one
+        Boxed = 2      // a text or byte array that could not be kept as its block: in a box
+    };
+    union {
+        Word n_;
+        orv::Dict dict_;
+        orv::Array array_;
+        orv::IndexSet set_;
+    };
+    quint32 size_ = 0; // characters of a text, bytes of a byte array
+    Kind kind_ = Kind::Null;
+    quint8 flags_ = NoFlag;
+
+    // Texts, byte arrays, containers and boxes hold a reference to shared data.
+    bool holdsReference() const { return kind_ >= Kind::String && kind_ != Kind::Date; }
+    void copyPayload(const Value &other) noexcept;
+    void dropPayload() noexcept;
+    template <typename Container> void adoptBlock(Container &&c);
+    const Box *boxOf(Kind k) const { return kind_ == k ? n_.box : nullptr; }
 };
 
-static_assert(sizeof(Value) == 32, "a record's values are its bulk: keep them small");
+static_assert(sizeof(Value) == 16, "a record's values are its bulk: keep them small");
 
 // The entries of one dictionary, sorted by key in one block: a lookup
 // touches that block instead of a tree of separately allocated nodes, which
@@ -176,11 +250,13 @@ private:
 };
 
 struct DictData {
+    std::atomic<qint32> refs{1}; // the handles that refer to it
     DictEntries map;
     quint64 lastChange = 0; // Dict::lastChange
 };
 
 struct ArrayData {
+    std::atomic<qint32> refs{1};
     QList<Value> list;
     quint64 lastChange = 0; // Array::lastChange
 };

@@ -130,60 +130,117 @@ bool startsWithMagic(const QByteArray &data)
 
 void checksumError(const QString &path) { errorBox(fmt("\"%@\"||Checksum error", displayPath(path))); }
 
-// The words a stream of `words` words produces; -1 when it ends inside an escape.
-qint64 expandedWords(const char *stream, qint64 words)
-{
-    qint64 produced = 0;
-    for (qint64 i = 0; i < words;) {
-        if (i + 4 <= words && !anyZeroLane(loadLanes(stream + 2 * i) ^ kEscapeLanes)) {
-            produced += 4;
-            i += 4;
-            continue;
-        }
-        if (le::u16(stream + 2 * i) == kE) {
-            if (i + 1 >= words)
-                return -1;
-            const quint16 k = le::u16(stream + 2 * (i + 1));
-            produced += k == kM ? 1 : quint16(k ^ kM);
-            i += 2;
-        } else {
-            ++produced;
-            ++i;
-        }
-    }
-    return produced;
-}
+// The stream is read in pieces of this many bytes (even: a piece never
+// splits a word), so that a file's bytes are passed over while they are
+// still in the cache and never held whole.
+constexpr qint64 kStreamPiece = qint64(1) << 18;
 
-// Writes what the stream produces; dst holds exactly that (counted before).
-void expandWords(const char *stream, qint64 words, char *dst)
-{
-    qint64 o = 0;
-    for (qint64 i = 0; i < words;) {
-        if (i + 4 <= words) {
-            const Lanes v = loadLanes(stream + 2 * i);
-            if (!anyZeroLane(v ^ kEscapeLanes)) {
-                storeLanes(dst + 2 * o, v ^ kMaskLanes);
-                o += 4;
+// A packed word stream walked piece by piece: an escape word whose
+// argument lies in the next piece stays open in between.
+struct StreamWalk {
+    bool escapeOpen = false;
+
+    // The words this piece produces.
+    qint64 count(const char *stream, qint64 words)
+    {
+        qint64 produced = 0;
+        qint64 i = 0;
+        if (escapeOpen && words > 0) {
+            produced += escapeWords(le::u16(stream));
+            escapeOpen = false;
+            i = 1;
+        }
+        while (i < words) {
+            if (i + 4 <= words && !anyZeroLane(loadLanes(stream + 2 * i) ^ kEscapeLanes)) {
+                produced += 4;
                 i += 4;
                 continue;
             }
-        }
-        const quint16 w = le::u16(stream + 2 * i);
-        if (w == kE) {
-            const quint16 k = le::u16(stream + 2 * (i + 1));
-            if (k == kM) {
-                le::put16(dst + 2 * o++, kE ^ kM);
+            if (le::u16(stream + 2 * i) != kE) {
+                ++produced;
+                ++i;
+            } else if (i + 1 < words) {
+                produced += escapeWords(le::u16(stream + 2 * (i + 1)));
+                i += 2;
             } else {
-                const qint64 run = quint16(k ^ kM);
-                std::memset(dst + 2 * o, 0, std::size_t(2 * run));
-                o += run;
+                escapeOpen = true;
+                ++i;
             }
-            i += 2;
-        } else {
-            le::put16(dst + 2 * o++, w ^ kM);
-            ++i;
         }
+        return produced;
     }
+
+    // Writes what this piece produces at word o of dst, which holds total
+    // words; false when it would write past them (a stream that changed
+    // since it was counted).
+    bool expand(const char *stream, qint64 words, char *dst, qint64 total, qint64 &o)
+    {
+        qint64 i = 0;
+        if (escapeOpen && words > 0) {
+            if (!applyEscape(le::u16(stream), dst, total, o))
+                return false;
+            escapeOpen = false;
+            i = 1;
+        }
+        while (i < words) {
+            if (i + 4 <= words && o + 4 <= total) {
+                const Lanes v = loadLanes(stream + 2 * i);
+                if (!anyZeroLane(v ^ kEscapeLanes)) {
+                    storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                    o += 4;
+                    i += 4;
+                    continue;
+                }
+            }
+            const quint16 w = le::u16(stream + 2 * i);
+            if (w != kE) {
+                if (o >= total)
+                    return false;
+                le::put16(dst + 2 * o++, w ^ kM);
+                ++i;
+            } else if (i + 1 < words) {
+                if (!applyEscape(le::u16(stream + 2 * (i + 1)), dst, total, o))
+                    return false;
+                i += 2;
+            } else {
+                escapeOpen = true;
+                ++i;
+            }
+        }
+        return true;
+    }
+
+private:
+    // An escape with argument k stands for the escaped word itself (k is
+    // the mask) or for a run of zero words.
+    static qint64 escapeWords(quint16 k) { return k == kM ? 1 : quint16(k ^ kM); }
+
+    static bool applyEscape(quint16 k, char *dst, qint64 total, qint64 &o)
+    {
+        const qint64 n = escapeWords(k);
+        if (o + n > total)
+            return false;
+        if (k == kM)
+            le::put16(dst + 2 * o, kE ^ kM);
+        else
+            std::memset(dst + 2 * o, 0, std::size_t(2 * n));
+        o += n;
+        return true;
+    }
+};
+
+// Hands the next n bytes of the source to take(piece, words) in pieces.
+template <class Take> bool forStreamPieces(ByteSource &in, qint64 n, Take take)
+{
+    for (qint64 done = 0; done < n;) {
+        QByteArrayView piece;
+        if (!in.view(qMin(kStreamPiece, n - done), &piece))
+            return false;
+        if (!take(piece.data(), piece.size() / 2))
+            return false;
+        done += piece.size();
+    }
+    return true;
 }
 
 } // namespace
@@ -210,17 +267,48 @@ QByteArray compress(const QByteArray &data)
     return packed;
 }
 
+bool ByteSource::shortRead()
+{
+    if (g.quietRead)
+        shortReadUnreported_ = true;
+    else
+        errorBox(fmt("\"%@\"||can't be read", displayPath(path_)));
+    pos_ = size_;
+    return false;
+}
+
 bool ByteSource::view(qint64 n, QByteArrayView *out)
 {
-    if (n < 0 || n > left()) {
-        if (g.quietRead)
-            shortReadUnreported_ = true;
-        else
-            errorBox(fmt("\"%@\"||can't be read", displayPath(path_)));
-        pos_ = bytes_.size();
-        return false;
+    if (n < 0 || n > left())
+        return shortRead();
+    if (bytes_) {
+        *out = QByteArrayView(bytes_->constData() + pos_, n);
+    } else {
+        buffer_.resize(n);
+        if (!readInto(buffer_.data(), n))
+            return false;
+        *out = QByteArrayView(buffer_.constData(), n);
+        return true;
     }
-    *out = QByteArrayView(bytes_.constData() + pos_, n);
+    pos_ += n;
+    return true;
+}
+
+bool ByteSource::readInto(char *dst, qint64 n)
+{
+    if (n < 0 || n > left())
+        return shortRead();
+    if (bytes_) {
+        if (n > 0)
+            std::memcpy(dst, bytes_->constData() + pos_, size_t(n));
+    } else {
+        for (qint64 done = 0; done < n;) {
+            const qint64 got = file_->read(dst + done, n - done);
+            if (got <= 0)
+                return shortRead();
+            done += got;
+        }
+    }
     pos_ += n;
     return true;
 }
@@ -236,8 +324,20 @@ bool ByteSource::read(qint64 n, QByteArray *out)
 
 bool ByteSource::skip(qint64 n)
 {
-    QByteArrayView ignored;
-    return view(n, &ignored);
+    if (n < 0 || n > left())
+        return shortRead();
+    if (file_ && !file_->seek(pos_ + n))
+        return shortRead();
+    pos_ += n;
+    return true;
+}
+
+bool ByteSource::rewind(qint64 position)
+{
+    if (position < 0 || position > size_ || (file_ && !file_->seek(position)))
+        return shortRead();
+    pos_ = position;
+    return true;
 }
 
 qint64 maxExpandedSize(qint64 streamLength)
@@ -246,7 +346,7 @@ qint64 maxExpandedSize(qint64 streamLength)
     return (streamLength / 4) * 2 * rf::kMaxRun + 2;
 }
 
-bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out)
+bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
 {
     out->clear();
     if (unk_size == 0)
@@ -255,54 +355,93 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out)
         checksumError(in.path());
         return false;
     }
-    QByteArrayView head;
     // Blocks shorter than 8 bytes are always stored packed.
-    if (!in.view(8, &head))
+    QByteArrayView headView;
+    if (!in.view(8, &headView))
         return false;
-    const quint32 magic = le::u32(head.data());
+    char head[8];
+    std::memcpy(head, headView.data(), sizeof head); // a file's view ends at the next read
+    const qint64 size = qMax(unk_size, room);
+    const quint32 magic = le::u32(head);
     if (magic != rf::kMagicPacked && magic != rf::kMagicPackedNoSum) {
         if (unk_size < 8) {
             checksumError(in.path());
             return false;
         }
-        QByteArrayView rest;
-        if (!in.view(unk_size - head.size(), &rest))
+        if (unk_size - 8 > in.left())
+            return in.skip(unk_size - 8); // the short read, said as such
+        QByteArray plain(size, Qt::Uninitialized);
+        std::memcpy(plain.data(), head, sizeof head);
+        if (!in.readInto(plain.data() + 8, unk_size - 8))
             return false;
-        // The two views are one stretch of the file.
-        *out = QByteArrayView(head.data(), unk_size).toByteArray();
+        std::memset(plain.data() + unk_size, 0, size_t(size - unk_size));
+        *out = std::move(plain);
         return true;
     }
     if (unk_size % 4 != 0 && g.master)
         errorBox(fmt("Expand: Nicht Mod 4|unk_size = %ld", unk_size));
-    const qint64 L = qint32(le::u32(head.data() + 4));
+    const qint64 L = qint32(le::u32(head + 4));
     const bool withSum = magic == rf::kMagicPacked;
     if (L < 0 || L % 2 != 0) {
         checksumError(in.path());
         return false;
     }
-    QByteArrayView buf;
-    if (!in.view(L + (withSum ? 4 : 0), &buf))
-        return false;
+    const qint64 sumBytes = withSum ? 4 : 0;
+    if (L + sumBytes > in.left())
+        return in.skip(L + sumBytes);
+    quint32 expectedSum = 0;
+    if (withSum) {
+        QByteArrayView sum;
+        if (!in.view(4, &sum))
+            return false;
+        expectedSum = le::u32(sum.data());
+    }
     if (unk_size > maxExpandedSize(L)) {
         checksumError(in.path());
         return false;
     }
-    const char *stream = buf.data() + (withSum ? 4 : 0);
-    const qint64 words = L / 2;
 
     // What the stream produces is counted first, so that nothing is
     // allocated for a stream that does not fit.
-    const qint64 produced = expandedWords(stream, words);
-    if (produced < 0 || produced != unk_size / 2 || 2 * produced != unk_size) {
+    const qint64 start = in.position();
+    StreamWalk counting;
+    qint64 produced = 0;
+    if (!forStreamPieces(in, L, [&](const char *piece, qint64 words) {
+            produced += counting.count(piece, words);
+            return true;
+        }))
+        return false;
+    if (counting.escapeOpen || produced != unk_size / 2 || 2 * produced != unk_size) {
         checksumError(in.path());
         return false;
     }
-    QByteArray plain(unk_size, Qt::Uninitialized);
-    expandWords(stream, words, plain.data());
-    if (withSum && wordSum(plain.constData(), unk_size) != le::u32(buf.data())) {
+    if (!in.rewind(start))
+        return false;
+    QByteArray plain(size, Qt::Uninitialized);
+    char *dst = plain.data();
+    // Each piece's words are summed while they are still in the cache.
+    StreamWalk expanding;
+    qint64 o = 0;
+    qint64 summed = 0;
+    quint32 sum = 0;
+    bool overrun = false;
+    const bool expanded = forStreamPieces(in, L, [&](const char *piece, qint64 words) {
+        if (!expanding.expand(piece, words, dst, produced, o)) {
+            overrun = true;
+            return false;
+        }
+        const qint64 upTo = (2 * o) & ~qint64(3);
+        sum += wordSum(dst + summed, upTo - summed);
+        summed = upTo;
+        return true;
+    });
+    if (!expanded && !overrun)
+        return false; // a short read, already said
+    if (overrun || expanding.escapeOpen || o != produced || (withSum && sum != expectedSum)) {
         checksumError(in.path());
         return false;
     }
+    std::memset(dst + unk_size, 0, size_t(size - unk_size));
     *out = std::move(plain);
     return true;
 }

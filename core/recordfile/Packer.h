@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 namespace orv {
@@ -15,26 +16,43 @@ namespace orv {
 // returned and the user told. Never fails.
 QByteArray compress(const QByteArray &data);
 
-// A bounded view of a whole file being read, with the reader's rules for
-// short reads: "can't be read" unless the quiet flag of `g` is set.
+// The bytes of a file being read, bounded by its size, with the reader's
+// rules for short reads: "can't be read" unless the quiet flag of `g` is
+// set. The bytes come from a file already in memory or straight from the
+// open file, piece by piece as the reader asks for them: a data file of
+// many megabytes is then never held whole beside the records made of it.
 class ByteSource {
 public:
-    ByteSource(const QByteArray &bytes, const QString &path) : bytes_(bytes), path_(path) {}
+    ByteSource(const QByteArray &bytes, const QString &path) : bytes_(&bytes), size_(bytes.size()), path_(path) {}
+    // The file's size now bounds every read; a file found shorter while it
+    // is read counts as a short read.
+    ByteSource(QIODevice &file, const QString &path) : file_(&file), size_(file.size()), path_(path) {}
 
-    qint64 left() const { return bytes_.size() - pos_; }
+    qint64 left() const { return size_ - pos_; }
     bool atEnd() const { return left() == 0; }
     // Reads exactly n bytes; fewer left: the short-read message, false.
     bool read(qint64 n, QByteArray *out);
-    // The same without a copy: the view lives as long as the file's bytes.
+    // The same without a copy where the bytes are in memory; from a file
+    // the view lives until the next read.
     bool view(qint64 n, QByteArrayView *out);
     bool skip(qint64 n);
+    // Copies the next n bytes to dst, which has room for them.
+    bool readInto(char *dst, qint64 n);
+    // Where the next read starts, and going back there for a second pass.
+    qint64 position() const { return pos_; }
+    bool rewind(qint64 position);
     const QString &path() const { return path_; }
     // True after a short read that the quiet flag kept from the user: the
     // caller that refuses the file then says so itself.
     bool shortReadUnreported() const { return shortReadUnreported_; }
 
 private:
-    const QByteArray &bytes_;
+    bool shortRead();
+
+    const QByteArray *bytes_ = nullptr;
+    QIODevice *file_ = nullptr;
+    QByteArray buffer_; // the last view read from the file
+    qint64 size_ = 0;
     QString path_;
     qint64 pos_ = 0;
     bool shortReadUnreported_ = false;
@@ -43,7 +61,9 @@ private:
 // Unpacks one block of unk_size bytes (Expand). Gives false after the
 // message: a short read, a damaged stream (wrong length or word sum). No
 // buffer is sized by a claimed length before the file is known to hold it.
-bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out);
+// With room beyond unk_size, out gets that many bytes, the block followed
+// by zeros: a store's record array is made once, at its final size.
+bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room = 0);
 
 // The most bytes a packed stream of L bytes can produce.
 qint64 maxExpandedSize(qint64 streamLength);

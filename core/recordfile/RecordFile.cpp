@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/crypto/CbcDecipher.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
@@ -41,7 +42,7 @@ QByteArray ivBytes(quint64 iv)
 // One block read and checked, waiting to be put into its store.
 struct LoadedBlock {
     StoreDesc *store = nullptr;
-    QByteArray data; // exactly count × struct_size bytes
+    QByteArray data; // count × struct_size bytes, or already the store's whole array
     qint64 count = 0;
     qint16 sortKey = 0;
     bool setDescending = false;
@@ -55,7 +56,67 @@ struct BlockReader {
     bool ended = false; // an older file ended before a block
 
     int loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded);
+    bool decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain);
 };
+
+// The records a store's array holds after a load of count records (its
+// growth rule), or -1 when that array would pass the largest allocation.
+qint64 loadCapacity(const StoreDesc &w, qint64 count)
+{
+    const qint64 size = w.struct_size;
+    const qint64 cap = count + 1 >= w.capacity ? count + w.growth : w.capacity;
+    if (size < 0 || cap < 0 || (size > 0 && cap > kMaxStoreBytes / size))
+        return -1;
+    return cap;
+}
+
+// Deciphered pieces of this many bytes (whole blocks of every cipher) are
+// checked while they are still in the cache.
+constexpr qint64 kCipherPiece = qint64(1) << 18;
+
+// Reads the enciphered block straight into its final buffer and deciphers
+// it there piece by piece, the check sum following along: the block of
+// many megabytes is neither copied nor passed over twice. False after the
+// message.
+bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain)
+{
+    const qint64 length = h.cipherLength;
+    if (length > in.left())
+        return in.skip(length); // the short read, said as such
+    const bool shortIv = h.crypt_type == CRYPT_DES || h.crypt_type == CRYPT_BLOWFISH;
+    CbcDecipher decipher(dataFileKey(), shortIv ? ivBytes(h.iv) : ivBytes(h.iv) + h.ivTail, h.crypt_type);
+    const int block = decipher.blockSize();
+    if (length == 0 || length % block != 0) {
+        decipher.plainLength(nullptr, length); // says why
+        checksumError(in.path());
+        return false;
+    }
+    QByteArray buffer(length, Qt::Uninitialized);
+    char *data = buffer.data();
+    // The last block carries the padding: it is summed once its length is known.
+    Md5Sum md5;
+    qint64 summed = 0;
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = qMin(kCipherPiece, length - done);
+        if (!in.readInto(data + done, n))
+            return false;
+        decipher.run(data + done, n);
+        done += n;
+        const qint64 upTo = qMin(done, length - block);
+        md5.add(data + summed, upTo - summed);
+        summed = upTo;
+    }
+    const qint64 plainLength = decipher.plainLength(data + length, length);
+    if (plainLength >= 0)
+        md5.add(data + summed, plainLength - summed);
+    if (plainLength != bytes || md5.digest() != h.md5) {
+        checksumError(in.path());
+        return false;
+    }
+    buffer.truncate(plainLength);
+    *plain = std::move(buffer);
+    return true;
+}
 
 int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded)
 {
@@ -108,21 +169,12 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
     }
     const qint64 bytes = count * structSize; // both below 2^32: no overflow
     if (h.crypt_type != 0) {
-        // A view of the file's bytes: a block of many megabytes is not copied first.
-        QByteArrayView view;
-        if (!in.view(h.cipherLength, &view))
+        if (!decipherBlock(h, bytes, &b.data))
             return -1;
-        const QByteArray cipher = QByteArray::fromRawData(view.data(), view.size());
-        const bool shortIv = h.crypt_type == CRYPT_DES || h.crypt_type == CRYPT_BLOWFISH;
-        const QByteArray iv = shortIv ? ivBytes(h.iv) : ivBytes(h.iv) + h.ivTail;
-        const std::optional<QByteArray> plain = cryptAll(cipher, false, dataFileKey(), iv, h.crypt_type);
-        if (!plain || plain->size() != bytes || md5OfData(*plain) != h.md5) {
-            checksumError(in.path());
-            return -1;
-        }
-        b.data = *plain;
     } else if (bytes > 0) {
-        if (!Expand(in, bytes, &b.data))
+        // Expanded straight into the store's array at its final size.
+        const qint64 capacity = w->records ? loadCapacity(*w, count) : -1;
+        if (!Expand(in, bytes, &b.data, capacity >= 0 ? capacity * structSize : 0))
             return -1;
     }
     b.count = count;
@@ -131,21 +183,22 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
 }
 
 // The record array of a store taking `data` (count records): the read
-// bytes themselves, grown to the capacity the store's growth rule gives, so
-// that a block of many megabytes is not copied once more. Nothing when
+// bytes themselves, grown to the capacity the store's growth rule gives
+// where the reader did not make them that large already. Nothing when
 // memory runs out.
 std::optional<QByteArray> adoptRecords(const StoreDesc &w, QByteArray &&data, qint64 count, qint64 *capacity)
 {
-    const qint64 size = w.struct_size;
-    const qint64 cap = count + 1 >= w.capacity ? count + w.growth : w.capacity;
-    if (size < 0 || cap < 0 || (size > 0 && cap > kMaxStoreBytes / size))
+    const qint64 cap = loadCapacity(w, count);
+    if (cap < 0)
         return std::nullopt;
     try {
         QByteArray records = std::move(data);
-        const qsizetype used = qsizetype(count * size);
-        records.resize(qsizetype(cap * size));
-        if (records.size() > used)
-            memset(records.data() + used, 0, size_t(records.size() - used));
+        const qsizetype used = qsizetype(count * w.struct_size);
+        const qsizetype had = records.size();
+        records.resize(qsizetype(cap * w.struct_size));
+        const qsizetype zeroFrom = qMax(used, had);
+        if (records.size() > zeroFrom)
+            memset(records.data() + zeroFrom, 0, size_t(records.size() - zeroFrom));
         *capacity = cap;
         return records;
     } catch (const std::bad_alloc &) {
@@ -192,6 +245,59 @@ int commit(QList<LoadedBlock> &loaded)
 struct QuietReadGuard {
     ~QuietReadGuard() { g.quietRead = false; }
 };
+
+// Reads the file's header and blocks from `in` into the stores.
+int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
+                     StoreDesc *w6, qint64 *version, bool *keyed)
+{
+    QuietReadGuard quietGuard;
+    const QString &path = in.path();
+
+    QByteArray raw;
+    if (!in.read(FileHeader::kSize, &raw))
+        return -1;
+    const FileHeader header = FileHeader::decode(raw);
+    if (header.type != w1->type) {
+        damaged(path);
+        return -1;
+    }
+    if (header.version > g.progVersion) {
+        protocolLog("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX", qint64(header.version),
+                    g.progVersion, qint64(header.type), qint64(w1->type));
+        errorBox(fmt("\"%@\"||was build by a newer program-version", displayPath(path)));
+        return -1;
+    }
+    if (headerChecksum(raw.constData(), FileHeader::kChecksum) != header.checksum) {
+        checksumError(path);
+        return -1;
+    }
+    if (version)
+        *version = header.version;
+    if (keyed)
+        *keyed = header.archiverKind != 0;
+
+    BlockReader reader{in, header.version, header.version >= g.dataVersion};
+    QList<LoadedBlock> loaded;
+    const LegacyEntry none;
+    if (reader.loadBlock(w1, header.legacy[0], &loaded) < 0 || reader.loadBlock(w2, header.legacy[1], &loaded) < 0)
+        return -1;
+    // The later blocks are read without the reader's own short-read box;
+    // a file cut there is still refused, and said so here, once.
+    g.quietRead = true;
+    const bool read = reader.loadBlock(w3, header.legacy[2], &loaded) == 0 &&
+                      reader.loadBlock(w4, header.legacy[3], &loaded) == 0 &&
+                      (header.version < rf::kBlockHeaderVersion || reader.loadBlock(w5, none, &loaded) == 0) &&
+                      reader.loadBlock(w6, none, &loaded) == 0;
+    g.quietRead = false;
+    if (!read) {
+        if (in.shortReadUnreported()) {
+            protocolError("%@: Datei endet vorzeitig", path);
+            errorBox(fmt("\"%@\"||can't be read", displayPath(path)));
+        }
+        return -1;
+    }
+    return commit(loaded);
+}
 
 } // namespace
 
@@ -312,9 +418,10 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
         errorBox(fmt("\"%@\"||can't be opened|%@", displayPath(path), file.errorString()));
         return -1;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    return loadRecordData(bytes, path, w1, w2, w3, w4, w5, w6, version, keyed);
+    // Read as the blocks ask for their bytes: the file is never held whole
+    // beside the records made of it.
+    ByteSource in(file, path);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
 }
 
 int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
@@ -322,53 +429,8 @@ int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, 
 {
     if (!w1)
         return -1;
-    QuietReadGuard quietGuard;
     ByteSource in(bytes, path);
-
-    QByteArray raw;
-    if (!in.read(FileHeader::kSize, &raw))
-        return -1;
-    const FileHeader header = FileHeader::decode(raw);
-    if (header.type != w1->type) {
-        damaged(path);
-        return -1;
-    }
-    if (header.version > g.progVersion) {
-        protocolLog("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX", qint64(header.version),
-                    g.progVersion, qint64(header.type), qint64(w1->type));
-        errorBox(fmt("\"%@\"||was build by a newer program-version", displayPath(path)));
-        return -1;
-    }
-    if (headerChecksum(raw.constData(), FileHeader::kChecksum) != header.checksum) {
-        checksumError(path);
-        return -1;
-    }
-    if (version)
-        *version = header.version;
-    if (keyed)
-        *keyed = header.archiverKind != 0;
-
-    BlockReader reader{in, header.version, header.version >= g.dataVersion};
-    QList<LoadedBlock> loaded;
-    const LegacyEntry none;
-    if (reader.loadBlock(w1, header.legacy[0], &loaded) < 0 || reader.loadBlock(w2, header.legacy[1], &loaded) < 0)
-        return -1;
-    // The later blocks are read without the reader's own short-read box;
-    // a file cut there is still refused, and said so here, once.
-    g.quietRead = true;
-    const bool read = reader.loadBlock(w3, header.legacy[2], &loaded) == 0 &&
-                      reader.loadBlock(w4, header.legacy[3], &loaded) == 0 &&
-                      (header.version < rf::kBlockHeaderVersion || reader.loadBlock(w5, none, &loaded) == 0) &&
-                      reader.loadBlock(w6, none, &loaded) == 0;
-    g.quietRead = false;
-    if (!read) {
-        if (in.shortReadUnreported()) {
-            protocolError("%@: Datei endet vorzeitig", path);
-            errorBox(fmt("\"%@\"||can't be read", displayPath(path)));
-        }
-        return -1;
-    }
-    return commit(loaded);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
 }
 
 } // namespace orv

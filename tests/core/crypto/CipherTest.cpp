@@ -1,5 +1,7 @@
 #include "core/crypto/Cipher.h"
+#include "core/crypto/CbcDecipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesBlocks.h"
 #include "core/crypto/Md5.h"
 #include "core/prefs/UserDefaults.h"
 #include "tests/support/TestPrompter.h"
@@ -125,4 +127,94 @@ TEST_F(Cipher, InstallationSettingsReplaceTheDefaults)
     }
     EXPECT_EQ(dataFileKey().toHex(), QByteArray(kDefaultDataFileKeyHex));
     EXPECT_EQ(ivText(), QByteArray(kDefaultIvText));
+}
+
+TEST_F(Cipher, DecipheringInPiecesInPlaceGivesWhatCryptAllGives)
+{
+    QByteArray plain(100003, '\0');
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char(i * 131 + i / 251);
+    const QByteArray iv = QByteArray::fromHex("0123456789abcdeffedcba9876543210");
+    for (int type : {int(CRYPT_DES), int(CRYPT_BLOWFISH), int(CRYPT_AES128)}) {
+        const auto cipher = cryptAll(plain, true, dataFileKey(), iv, type);
+        ASSERT_TRUE(cipher) << type;
+        QByteArray buffer = *cipher;
+        CbcDecipher decipher(dataFileKey(), iv, type);
+        const qsizetype block = decipher.blockSize();
+        // Pieces of one block, of several, and the rest.
+        qsizetype done = 0;
+        for (qsizetype piece : {block, 7 * block, 4096 * block})
+            if (done + piece <= buffer.size()) {
+                decipher.run(buffer.data() + done, piece);
+                done += piece;
+            }
+        decipher.run(buffer.data() + done, buffer.size() - done);
+        EXPECT_EQ(decipher.plainLength(buffer.constData() + buffer.size(), buffer.size()), plain.size()) << type;
+        EXPECT_EQ(buffer.left(plain.size()), plain) << type;
+    }
+}
+
+TEST_F(Cipher, DecipheringInPiecesRefusesWhatCryptAllRefuses)
+{
+    const auto cipher = cryptAll(QByteArray(40, 'x'), true, dataFileKey(), dataFileIv(), CRYPT_DES);
+    ASSERT_TRUE(cipher);
+    // With this key the padding check fails (see above).
+    QByteArray otherKey = dataFileKey();
+    otherKey[0] = char(otherKey[0] ^ 0x55);
+    struct Case {
+        const char *name;
+        QByteArray key;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        {"wrong key", otherKey, cipher->size()},
+        {"no whole blocks", dataFileKey(), cipher->size() - 3},
+        {"nothing", dataFileKey(), 0},
+    };
+    for (const Case &c : cases) {
+        test::TestPrompter p;
+        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        EXPECT_FALSE(cryptAll(cipher->left(c.length), false, c.key, dataFileIv(), CRYPT_DES)) << c.name;
+        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        QByteArray buffer = cipher->left(c.length);
+        CbcDecipher decipher(c.key, dataFileIv(), CRYPT_DES);
+        if (c.length % 8 == 0)
+            decipher.run(buffer.data(), buffer.size());
+        EXPECT_EQ(decipher.plainLength(buffer.constData() + buffer.size(), buffer.size()), -1) << c.name;
+    }
+}
+
+TEST_F(Cipher, ManyBlockDesGivesTheBytesOfSingleBlockDes)
+{
+    // The textbook example: key 133457799BBCDFF1 turns 0123456789ABCDEF into 85E813540F0AB405.
+    const QByteArray textbookKey = QByteArray::fromHex("133457799bbcdff1");
+    QByteArray block = QByteArray::fromHex("85e813540f0ab405");
+    uint8_t zeroIv[8] = {};
+    DesBlocks(reinterpret_cast<const uint8_t *>(textbookKey.constData()))
+        .cbcDecrypt(zeroIv, reinterpret_cast<uint8_t *>(block.data()), 8);
+    EXPECT_EQ(block.toHex(), QByteArray("0123456789abcdef"));
+
+    // Against the library's DES: keys with and without parity, weak ones,
+    // and lengths around the number of blocks deciphered side by side.
+    const QByteArray keys[] = {dataFileKey().left(8), textbookKey, QByteArray::fromHex("0101010101010101"),
+                               QByteArray::fromHex("fefefefefefefefe"), QByteArray("12345678")};
+    const QByteArray iv = QByteArray::fromHex("a1b2c3d4e5f60718");
+    for (const QByteArray &key : keys)
+        for (qsizetype blocks : {1, 255, 256, 257, 1000}) {
+            QByteArray plain(8 * blocks - 1, '\0');
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                plain[i] = char(i * 37 + blocks + key.at(1));
+            const auto cipher = cryptAll(plain, true, key, iv, CRYPT_DES);
+            ASSERT_TRUE(cipher);
+            QByteArray buffer = *cipher;
+            uint8_t chain[8];
+            memcpy(chain, iv.constData(), 8);
+            const DesBlocks des(reinterpret_cast<const uint8_t *>(key.constData()));
+            // In two calls: the chain goes on where the first ended.
+            const qsizetype first = 8 * (blocks / 2);
+            des.cbcDecrypt(chain, reinterpret_cast<uint8_t *>(buffer.data()), size_t(first));
+            des.cbcDecrypt(chain, reinterpret_cast<uint8_t *>(buffer.data()) + first, size_t(buffer.size() - first));
+            EXPECT_EQ(buffer.left(plain.size()), plain) << key.toHex().constData() << " " << blocks;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(chain), 8), cipher->right(8));
+        }
 }

@@ -4,6 +4,7 @@
 #include "core/recordfile/RecordFileFormat.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -236,4 +237,39 @@ TEST(Packer, KeepsTheLimitOfTheWordByWordForm)
             EXPECT_EQ(compress(data), expected ? *expected : data)
                 << leading << " leading, " << trailing << " trailing";
         }
+}
+
+TEST(Packer, ReadsFromAFileInPiecesAndFillsTheRoom)
+{
+    // Escape pairs behind one plain word start at odd words, so every
+    // piece the file is read in ends inside a pair; a long zero run and a
+    // mix follow. The same stream comes from memory and from a file.
+    QByteArray plain = words({0x1234});
+    for (int i = 0; i < 200000; ++i)
+        plain += words({quint16(E ^ M)});
+    plain += QByteArray(2 * 3 * rf::kMaxRun, '\0') + mixedWords(7, 150000);
+    const QByteArray packed = compress(plain);
+    ASSERT_GT(packed.size(), 600000); // several pieces
+    const qint64 room = plain.size() + 96;
+    for (bool fromFile : {false, true}) {
+        QBuffer file(const_cast<QByteArray *>(&packed));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ByteSource in =
+            fromFile ? ByteSource(file, QStringLiteral("/tmp/x")) : ByteSource(packed, QStringLiteral("/tmp/x"));
+        QByteArray out;
+        ASSERT_TRUE(Expand(in, plain.size(), &out, room)) << fromFile;
+        EXPECT_TRUE(in.atEnd());
+        ASSERT_EQ(out.size(), room);
+        EXPECT_EQ(out.left(plain.size()), plain) << fromFile;
+        EXPECT_EQ(out.mid(plain.size()), QByteArray(96, '\0'));
+    }
+    // A file that ends inside the stream is a short read, said once.
+    const QByteArray cut = packed.left(packed.size() - 5);
+    QBuffer file(const_cast<QByteArray *>(&cut));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ByteSource in(file, QStringLiteral("/tmp/x"));
+    test::TestPrompter p;
+    p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
+    QByteArray out;
+    EXPECT_FALSE(Expand(in, plain.size(), &out));
 }

@@ -183,6 +183,62 @@ TEST_F(RecordFile, BookingsFileRoundTrips)
     EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
 }
 
+TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
+{
+    // Blocks of several hundred kilobytes are read, expanded and
+    // deciphered in pieces straight into the stores.
+    Buchungen b;
+    b.fill();
+    b.buch.fill(6000, 11);
+    Dict root = rootDict();
+    Array many = dicArray(root, QStringLiteral("BuchArray"));
+    for (int i = 0; i < 20000; ++i) {
+        Dict e = Dict::make();
+        setDicStr(e, QStringLiteral("Name"), QStringLiteral("Buchung %1").arg(i));
+        many.append(Value(e));
+    }
+    const QString p = path("Gross");
+    ASSERT_EQ(saveBuchungen(p, b, root), 0);
+    const qint64 dictBytes = dictBlockBytes().size();
+    ASSERT_GT(dictBytes, 300000);
+    const QByteArray bytes = readAll(p);
+
+    Buchungen r;
+    Dict back;
+    ASSERT_EQ(loadBuchungen(p, r, &back), 0);
+    EXPECT_EQ(r.buch.used(), b.buch.used());
+    EXPECT_EQ(r.buch.d.capacity, 6000 + 100);
+    EXPECT_EQ(r.buch.bytes.size(), (6000 + 100) * 96);
+    EXPECT_EQ(r.buch.bytes.mid(6000 * 96), QByteArray(100 * 96, '\0'));
+    EXPECT_EQ(r.afa.used(), b.afa.used());
+    EXPECT_EQ(dicArray(back, QStringLiteral("BuchArray")).count(), 20000);
+
+    struct Case {
+        const char *name;
+        qint64 at; // the byte changed, or with cut the length kept
+        bool cut;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"records block changed", 64 + 5000, false, "Checksum error"},
+        {"dictionary block changed", bytes.size() - dictBytes / 2, false, "Checksum error"},
+        {"cut inside the dictionary block", bytes.size() - dictBytes / 2, true, "can't be read"},
+    };
+    for (const Case &c : cases) {
+        QByteArray bad = c.cut ? bytes.left(c.at) : bytes;
+        if (!c.cut)
+            bad[c.at] = char(bad[c.at] ^ 0x5A);
+        writeAll(path("Kaputt"), bad);
+        Buchungen k;
+        k.buch.fill(1, 1);
+        const QByteArray before = k.buch.used();
+        test::TestPrompter prompter;
+        prompter.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
+        EXPECT_EQ(loadBuchungen(path("Kaputt"), k, nullptr), -1) << c.name;
+        EXPECT_EQ(k.buch.used(), before) << c.name;
+    }
+}
+
 TEST_F(RecordFile, GoldenPexoFile)
 {
     // Written with fixed clock readings: any change of the format's

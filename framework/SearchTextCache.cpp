@@ -126,16 +126,27 @@ template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *
 // Asks the system for the pages of `bytes` of fresh room at `data` at once,
 // without writing them: one call instead of a page fault for every page the
 // first writes touch, which is most of what the first search over a big
-// store waits for. Only a hint: where the system knows none, the pages come
-// as they are written.
+// store waits for. The whole huge pages inside the room are asked for as
+// such, where the system gives them on request: a fresh page costs about
+// the same whatever its size, so that makes a fraction of the cost, also
+// where the allocator does not ask for huge pages itself. Only hints: where
+// the system knows none, the pages come as they are written.
 void askForPages(const void *data, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     constexpr uintptr_t kPage = 4096;
     const uintptr_t from = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
     const uintptr_t to = (uintptr_t(data) + bytes) & ~(kPage - 1);
-    if (bytes >= 16 * kPage && to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+    if (bytes < 16 * kPage || to <= from)
+        return;
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20; // x86-64
+    const uintptr_t hugeFrom = (from + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t hugeTo = to & ~(kHugePage - 1);
+    if (hugeTo > hugeFrom)
+        madvise(reinterpret_cast<void *>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+#endif
+    madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
@@ -203,23 +214,6 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
     passStamp_ = recordMutationCount();
 }
 
-void SearchTextCache::watchRecord(const Dict &record, bool *tooDeep)
-{
-    if (!containerKeys_) {
-        watch(Value(record), 0, tooDeep);
-        return;
-    }
-    // The record itself (a container put in or taken out under any key
-    // changes it) and the containers under the keys the texts read.
-    watched_.emplace_back(record);
-    watchedIds_.push_back(record.identity());
-    containerKeys_->any(record.entries(), [this, tooDeep](qsizetype, const Value &v) {
-        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-            watch(v, 1, tooDeep);
-        return false;
-    });
-}
-
 void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
 {
     // Records are shallow trees; a deeper one (or a cycle) is read every time.
@@ -227,20 +221,29 @@ void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
         *tooDeep = true;
         return;
     }
+    const auto inner = [this, depth, tooDeep](const Value &v) {
+        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
+            watch(v, depth + 1, tooDeep);
+        return false;
+    };
     if (container.kind() == Value::Kind::Dict) {
+        // Of a dictionary only the containers under the keys the texts are
+        // read under, where the list names them (a container put in or
+        // taken out under another key changes the dictionary itself).
         const Dict &d = container.dictRef();
         watched_.emplace_back(d);
         watchedIds_.push_back(d.identity());
-        for (const Value &v : d.entries())
-            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-                watch(v, depth + 1, tooDeep);
+        if (containerKeys_)
+            containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
+        else
+            for (const Value &v : d.entries())
+                inner(v);
     } else if (container.kind() == Value::Kind::Array) {
         const Array a = container.toArray();
         watchedIds_.push_back(a.identity());
         watched_.emplace_back(a);
         for (const Value &v : a.items())
-            if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-                watch(v, depth + 1, tooDeep);
+            inner(v);
     }
 }
 
@@ -251,7 +254,7 @@ SearchTextCache::Entry SearchTextCache::read(const Dict &record)
     if (record) {
         e.wide = appendTexts(folded_, record, texts_) > 0xFF;
         bool tooDeep = false;
-        watchRecord(record, &tooDeep);
+        watch(Value(record), 0, &tooDeep);
         e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
     }
     const size_t n = folded_.size();

@@ -38,10 +38,11 @@ struct SearchTexts {
     // Calls `text` with every searched text of the record that is not null;
     // the texts come from the record and the containers inside it only.
     std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
-    // The keys of the record whose containers (the rows of an array ...)
-    // the texts are read from: a change inside a container under another
-    // key changes no text, so only these, and the record itself, are
-    // watched. None: every container inside the record is.
+    // The keys under which the containers the texts are read from hang (an
+    // array of rows ...), in the record and in the rows: a change inside a
+    // container under another key changes no text, so only those, the
+    // record itself and every element of a watched array are watched.
+    // None: every container inside the record is.
     std::optional<QStringList> containerKeys;
 };
 
@@ -127,7 +128,6 @@ private:
     void replaceEntry(size_t position, const Entry &entry);
     void makePositions();
     Entry read(const Dict &record);
-    void watchRecord(const Dict &record, bool *tooDeep);
     void watch(const Value &container, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
     bool holdsAll(std::u16string_view text) const;

@@ -590,13 +590,14 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
         for (int k = 0; k < 40; ++k)
             data.append(Value(randomRecord()));
         SearchTextCache cache;
+        const Dict scratch = Dict::make(); // a container of no record
         const SearchTexts searched = textsOfRecords(folding, 0, c.containerKeys);
         QString search = searches.first();
         for (int step = 0; step < 600; ++step) {
             const Dict record = data.at(pick(data.count())).toDict();
             const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
             const Array prices = dicObject(record, QStringLiteral("Prices")).toArray();
-            switch (pick(10)) {
+            switch (pick(11)) {
             case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
             case 1: search.chop(1); break;
             case 2: search = searches.at(pick(searches.size())); break;
@@ -621,6 +622,13 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             case 9: // not searched: changes no answer
                 if (prices.count() > 0)
                     setDicStr(prices.at(0).toDict(), QStringLiteral("Text"), randomText());
+                break;
+            case 10: // now and then more changes than the journal keeps, then an edit
+                if (pick(4) == 0)
+                    for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                        setDicLong(scratch, QStringLiteral("N"), qint64(i));
+                if (textsOf.count() > 0)
+                    textsOf.replace(pick(textsOf.count()), Value(randomText()));
                 break;
             }
             // Twice, the second time with nothing changed in between.
@@ -670,6 +678,10 @@ TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
         prices << price;
         data.append(Value(r));
     }
+    // A row of the searched array, with prices of its own inside.
+    const Dict row = Dict::make();
+    setDicObject(row, QStringLiteral("Prices"), Value(Array::make()));
+    dicObject(records[1], QStringLiteral("Texts")).toArray().append(Value(row));
     int reads = 0;
     const SearchTexts plain = textsOfRecords(TextFolding::PerUnit, 0, QStringList{u"Texts"_s});
     const SearchTexts counting{0, TextFolding::PerUnit,
@@ -698,6 +710,9 @@ TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
         {"searched, nested",
          [&] { dicObject(records[2], QStringLiteral("Texts")).toArray().replace(0, Value(u"Mayer"_s)); }, "m", 3, 1},
         {"the record", [&] { setDicObject(records[0], QStringLiteral("Prices"), Value(Array::make())); }, "m", 3, 1},
+        {"inside a row, not searched",
+         [&] { dicObject(row, QStringLiteral("Prices")).toArray().append(Value(qint64(1))); }, "m", 3, 0},
+        {"a row", [&] { setDicLong(row, QStringLiteral("N"), 1); }, "m", 3, 1},
     };
     for (const auto &step : steps) {
         step.change();

@@ -20,8 +20,6 @@ public:
     explicit SearchedKeys(const QStringList &keys);
 
     qsizetype size() const { return qsizetype(keys_.size()); }
-    // The place of `key` in the list given, or -1.
-    qsizetype indexOf(const QString &key) const { return indexOfInterned(DictEntries::internedKey(key)); }
 
     // Sets found[i] to the value of the i-th key, or to null where the
     // dictionary has no such key; `found` has room for size() pointers.

@@ -6,7 +6,8 @@
 // as much fresh memory (what even a decoder doing no work would pay), and
 // the time to save the firm again.
 //   firm_bench [runs]           writes the firm into a temporary folder and opens it `runs` times (3)
-//   firm_bench --open <folder>  one open of a firm folder and its save (what each run starts)
+//   firm_bench --open <folder> [saves]  one open of a firm folder and its save (what each run starts),
+//                               or as many saves after the one open (for profiling the save)
 //   firm_bench --write <folder> [divisor]  only writes the firm (its counts divided by divisor), for profiling
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
@@ -110,7 +111,7 @@ int writeFirm(const QString &folder, int divisor = 1)
 
 // One open of the firm in this fresh process, then its save; the figures
 // go to standard output.
-int openFirm(const QString &folder)
+int openFirm(const QString &folder, int saves = 1)
 {
     freshFirm();
     const qint64 rssBefore = statusBytes("VmRSS:");
@@ -144,13 +145,16 @@ int openFirm(const QString &folder)
                 "fresh memory %.0f ms\n",
                 openMs, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown));
     QTemporaryDir saved;
-    QElapsedTimer save;
-    save.start();
-    if (saveFirm(saved.path() + u'/') != 0) {
-        std::fprintf(stderr, "save failed\n");
-        return 1;
+    for (int i = 0; i < saves; ++i) {
+        QElapsedTimer save;
+        save.start();
+        if (saveFirm(saved.path() + u'/') != 0) {
+            std::fprintf(stderr, "save failed\n");
+            return 1;
+        }
+        std::printf("  save %.0f ms\n", double(save.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
     }
-    std::printf("  save %.0f ms\n", double(save.nsecsElapsed()) / 1e6);
     return 0;
 }
 
@@ -162,8 +166,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     initGlobals();
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QStringLiteral("--open"))
-        return openFirm(QDir(args.at(2)).absolutePath() + u'/');
+    if ((args.size() == 3 || args.size() == 4) && args.at(1) == QStringLiteral("--open"))
+        return openFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() == 4 ? std::max(1, args.at(3).toInt()) : 1);
     if (args.size() >= 3 && args.at(1) == QStringLiteral("--write")) {
         freshFirm();
         QDir().mkpath(args.at(2));

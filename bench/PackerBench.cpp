@@ -1,16 +1,24 @@
 // The packer of the data files' plain blocks, both ways, on 8 MB blocks:
 // fixed records as the stores write them (256-byte records with a few
 // fields set and the rest zero) and dense data with hardly a zero word.
+// Beside it the deciphering of an 8 MB enciphered block (DES, as the
+// dictionary blocks are written): one block after the other as cryptAll
+// does, and many side by side in place as the reader does.
 // Buffers are freed back to the heap and taken again, so the figures are
 // those of memory already touched (the first touch of fresh memory is the
 // reader's and writer's cost, not the packer's).
 #include "bench/BenchMain.h"
+#include "core/crypto/CbcDecipher.h"
+#include "core/crypto/Cipher.h"
+#include "core/crypto/DataFileKey.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/Packer.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <malloc.h>
+#include <optional>
 
 using namespace orv;
 
@@ -88,9 +96,34 @@ void ExpandBlock(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * plain.size());
 }
 
+// Arg 0: one block after the other (cryptAll), 1: many side by side in place.
+void DecipherBlock(benchmark::State &state)
+{
+    const QByteArray iv = QByteArray::fromHex("0123456789abcdef");
+    const std::optional<QByteArray> cipher = cryptAll(block(1), true, dataFileKey(), iv, CRYPT_DES);
+    if (!cipher) {
+        state.SkipWithError("encipher failed");
+        return;
+    }
+    QByteArray buffer(cipher->size(), Qt::Uninitialized);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            const std::optional<QByteArray> plain = cryptAll(*cipher, false, dataFileKey(), iv, CRYPT_DES);
+            benchmark::DoNotOptimize(plain->constData());
+            continue;
+        }
+        std::memcpy(buffer.data(), cipher->constData(), size_t(cipher->size()));
+        CbcDecipher decipher(dataFileKey(), iv, CRYPT_DES);
+        decipher.run(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(decipher.plainLength(buffer.constData() + buffer.size(), buffer.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * cipher->size());
+}
+
 // Arg 0: fixed records, 1: dense data.
 BENCHMARK(PackBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecipherBlock)->ArgName("side_by_side")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

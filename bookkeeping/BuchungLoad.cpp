@@ -24,6 +24,8 @@ namespace orv {
 
 namespace {
 inline constexpr qint64 kOldestReadable = 0x0C000000; // 12.0
+// How many bookings ahead the purge asks for a dictionary.
+inline constexpr qint64 kPurgeAhead = 16;
 
 // The conversions of older data, each named by its marker in the root.
 const char *const kConversions[] = {"Conv11_1_5_2", "Conv11_5", "Conv11_7_6_7"};
@@ -41,8 +43,7 @@ bool purgeable(const Dict &d)
 }
 
 // An old record's colour (three 16-bit components) becomes "Color".
-template <class R>
-void convertOldColor(R &r, const Dict &d)
+template <class R> void convertOldColor(R &r, const Dict &d)
 {
     if (r.colorOld(0) == 0 && r.colorOld(1) == 0 && r.colorOld(2) == 0)
         return;
@@ -52,8 +53,7 @@ void convertOldColor(R &r, const Dict &d)
         r.setColorOld(c, 0);
 }
 
-template <class R>
-void convertDeletedAndLink(R &r, const Dict &d, qint32 link)
+template <class R> void convertDeletedAndLink(R &r, const Dict &d, qint32 link)
 {
     if (r.deleted())
         setDicBool(d, reckey::kDeleted, true);
@@ -97,8 +97,13 @@ void ClBuchung::purgeDeleted()
 {
     for (BuchTable t : {BuchTable::Buchungen, BuchTable::Regeln}) {
         BuchRecords records = table(t);
-        // One pass over a million bookings: marks cleared, deleted ones dropped.
-        records.removeWhere([&records](qint64 i) {
+        // One pass over a million bookings: marks cleared, deleted ones
+        // dropped. The dictionaries some places ahead are asked of the
+        // memory first, so that the waits for them overlap.
+        const qint64 n = records.count();
+        records.removeWhere([&records, n](qint64 i) {
+            if (i + kPurgeAhead < n)
+                records.dicRef(i + kPurgeAhead).prefetch();
             records.at(i).setMark(false);
             return purgeable(records.dicRef(i));
         });

@@ -49,6 +49,7 @@ class ClPexo;
 class ClProfit;
 class ClRegel;
 class PersonActions;
+class SaveTransaction;
 struct DataFile;
 struct StoreDesc;
 
@@ -263,8 +264,10 @@ private:
     bool restoreMissingFiles(bool newFirm);
     void reportLostChanges(const QString &why);
     void replaceOldCopy(const QString &path);
-    // The bytes of a data file, cleaned for saving, with the progress shown.
-    std::optional<QByteArray> packDataFile(const DataFile &file, bool quit, bool forCopy);
+    // A data file, cleaned for saving, written into its temporary file of
+    // the save with the progress shown. 0, or -1 with `error` saying why.
+    int packDataFile(SaveTransaction &save, const DataFile &file, bool keepOld, bool quit, bool forCopy,
+                     QString *error);
     // The preferences and the data files written into the folder as one
     // transaction; false after the message (nothing in the folder changed).
     bool saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,

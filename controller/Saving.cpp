@@ -76,7 +76,8 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<
 
 bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }
 
-std::optional<QByteArray> ClOrVi::packDataFile(const DataFile &t, bool quit, bool forCopy)
+int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld, bool quit, bool forCopy,
+                         QString *error)
 {
     RecordStore *store = t.store();
     store->clean(quit);
@@ -100,10 +101,19 @@ std::optional<QByteArray> ClOrVi::packDataFile(const DataFile &t, bool quit, boo
             showBar(text);
         }
     }
-    std::optional<QByteArray> bytes = encodeStoreBlocks(blocks, dict);
+    // The file is written as it is made: no copy of it is held in memory.
+    auto write = [&](AtomicFileWriter &writer, QString *e) {
+        if (writeStoreBlocks(writer, blocks, dict, e) == 0)
+            return 0;
+        if (e && e->isEmpty())
+            *e = QStringLiteral("Archiv"); // a block could not be made
+        return -1;
+    };
+    const int result = save.stage(t.fileName(), write, keepOld, error);
+    releaseDictBlock();
     if (!forCopy)
         hideBar(QString::fromUtf8(t.savedText));
-    return bytes;
+    return result;
 }
 
 bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
@@ -127,9 +137,8 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
     if (!prefsBytes || save.stage(prefsName, *prefsBytes, keepOldPreferences(folder + prefsName, keepOld), &error) != 0)
         return refuse(folder + prefsName);
     for (const DataFile *f : files) {
-        const std::optional<QByteArray> bytes = packDataFile(*f, quit, forCopy);
-        error = QStringLiteral("Archiv");
-        if (!bytes || save.stage(f->fileName(), *bytes, keepOld, &error) != 0)
+        error.clear();
+        if (packDataFile(save, *f, keepOld, quit, forCopy, &error) != 0)
             return refuse(folder + f->fileName());
     }
     // Nothing has changed in the folder yet; from here every file is moved

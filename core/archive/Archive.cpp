@@ -1,11 +1,10 @@
 #include "core/archive/Archive.h"
 
+#include "core/archive/ArchiveEncoder.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
-#include "core/boxes/Boxes.h"
 
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,94 +17,6 @@ namespace orv {
 namespace fmt = archiveformat;
 
 namespace {
-
-// ---------------- writing ----------------
-
-void writeValue(QCborStreamWriter &w, const Value &v);
-
-void writeDict(QCborStreamWriter &w, const Dict &d)
-{
-    qsizetype n = 0;
-    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it)
-        n += it.value().kind() != Value::Kind::Object;
-    w.startMap(quint64(n));
-    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it) {
-        if (it.value().kind() == Value::Kind::Object)
-            continue; // live objects belong to this run only
-        w.append(it.key());
-        writeValue(w, it.value());
-    }
-    w.endMap();
-}
-
-void writeValue(QCborStreamWriter &w, const Value &v)
-{
-    switch (v.kind()) {
-    case Value::Kind::Null:
-    case Value::Kind::Object: w.appendNull(); break;
-    case Value::Kind::Bool: w.append(v.toBool()); break;
-    case Value::Kind::Int32:
-        w.append(QCborTag(fmt::kInt32));
-        w.append(v.toLongLong());
-        break;
-    case Value::Kind::Int64: w.append(v.toLongLong()); break;
-    case Value::Kind::Double: w.append(v.toDouble()); break;
-    case Value::Kind::String: w.append(v.toString()); break;
-    case Value::Kind::Date:
-        w.append(QCborTag(fmt::kEpochDate));
-        w.append(v.toDate().secs);
-        break;
-    case Value::Kind::Color: {
-        const Color c = v.toColor();
-        w.append(QCborTag(fmt::kColor));
-        if (c.isSymbolic()) {
-            w.append(c.name);
-        } else {
-            w.startArray(4);
-            w.append(c.r);
-            w.append(c.g);
-            w.append(c.b);
-            w.append(c.a);
-            w.endArray();
-        }
-        break;
-    }
-    case Value::Kind::AttrString: {
-        const AttrString a = v.toAttrString();
-        w.append(QCborTag(fmt::kAttrString));
-        w.startArray(quint64(1 + 3 * a.runs.size()));
-        w.append(a.text);
-        for (const AttrRun &r : a.runs) {
-            w.append(qint64(r.start));
-            w.append(qint64(r.length));
-            writeDict(w, r.attributes.isNull() ? Dict::make() : r.attributes);
-        }
-        w.endArray();
-        break;
-    }
-    case Value::Kind::Data: w.appendByteString(v.toData().constData(), v.toData().size()); break;
-    case Value::Kind::Array: {
-        const Array a = v.toArray();
-        w.startArray(quint64(a.count()));
-        for (const Value &item : a.items())
-            writeValue(w, item);
-        w.endArray();
-        break;
-    }
-    case Value::Kind::Dict: writeDict(w, v.toDict()); break;
-    case Value::Kind::IndexSet: {
-        const IndexSet s = v.toIndexSet();
-        w.append(QCborTag(fmt::kIndexSet));
-        w.startArray(quint64(2 * s.ranges().size()));
-        for (const IndexSet::Range &r : s.ranges()) {
-            w.append(r.first);
-            w.append(r.length);
-        }
-        w.endArray();
-        break;
-    }
-    }
-}
 
 // ---------------- reading ----------------
 
@@ -566,13 +477,7 @@ private:
 QByteArray encodeArchive(const Value &root)
 {
     QByteArray out;
-    QCborStreamWriter w(&out);
-    w.append(QCborTag(fmt::kSelfDescribed));
-    w.append(QCborTag(fmt::kEnvelope));
-    w.startArray(2);
-    w.append(fmt::kFormatVersion);
-    writeValue(w, root);
-    w.endArray();
+    ArchiveEncoder(out).encode(root, false);
     return out;
 }
 
@@ -590,12 +495,8 @@ qint64 archivedLength(const Value &root)
 {
     // A value that cannot be archived (too deep, or holding itself) is
     // reported instead of being walked without end.
-    const QString problem = archiveProblem(root);
-    if (!problem.isEmpty()) {
-        errorBox(problem);
-        return -1;
-    }
-    return encodeArchive(root).size();
+    const std::optional<QByteArray> bytes = archive(root, true);
+    return bytes ? bytes->size() : -1;
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "core/archive/KeyedArchive.h"
 
 #include "core/archive/Archive.h"
+#include "core/archive/ArchiveEncoder.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -47,27 +48,34 @@ bool depthOk(const Value &v, int depth, QSet<const void *> &path)
     }
 }
 
+QString tooDeepText()
+{
+    return fmt("Das Archiv ist tiefer als %ld Ebenen verschachtelt oder enthält sich selbst.",
+               qint64(archiveformat::kMaxDepth));
+}
+
 } // namespace
 
 QString archiveProblem(const Value &root)
 {
     QSet<const void *> path;
-    if (!depthOk(root, 0, path))
-        return fmt("Das Archiv ist tiefer als %ld Ebenen verschachtelt oder enthält sich selbst.",
-                   qint64(archiveformat::kMaxDepth));
-    return QString();
+    return depthOk(root, 0, path) ? QString() : tooDeepText();
 }
 
-std::optional<QByteArray> archive(const Value &root, bool keyed)
+std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reserve)
 {
     if (!keyed)
         errorBox(QStringLiteral("archive: NSArchiver"));
-    const QString problem = archiveProblem(root);
-    if (!problem.isEmpty()) {
-        errorBox(problem);
+    // The encoder keeps the reader's depth count itself: a value too deep
+    // (a container holding itself is one) stops it, without a walk before.
+    QByteArray bytes;
+    if (reserve > 0)
+        bytes.reserve(reserve);
+    if (!ArchiveEncoder(bytes).encode(root, true)) {
+        errorBox(tooDeepText());
         return std::nullopt;
     }
-    return encodeArchive(root);
+    return bytes;
 }
 
 std::optional<Value> unarchive(const QByteArray &data, bool keyed)

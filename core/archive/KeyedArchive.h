@@ -15,8 +15,11 @@ namespace orv {
 
 // The archive bytes, or nothing when the value cannot be archived so that
 // it reads back (nested deeper than the reader accepts, or holding itself):
-// the reason is shown in the error box.
-std::optional<QByteArray> archive(const Value &root, bool keyed);
+// the reason is shown in the error box. `reserve` is room taken at once for
+// a large archive whose size is about known (its last one): a large array
+// that grows is moved, and its moved pages cost as much again when first
+// read.
+std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reserve = 0);
 // The value, or nothing for damaged or foreign bytes (reason in the protocol).
 std::optional<Value> unarchive(const QByteArray &data, bool keyed);
 // Why a value cannot be archived, or the empty text.

@@ -45,6 +45,7 @@ struct CbcDecipher::State {
         blowfish_ctx blowfish;
         aes128_ctx aes;
     };
+    const void *ctx = nullptr; // the one of the union in use
     nettle_cipher_func *fn = nullptr;
     std::array<uint8_t, 16> iv{};
 };
@@ -62,10 +63,12 @@ CbcDecipher::CbcDecipher(const QByteArray &key, const QByteArray &iv, int cryptT
         block_ = 8;
     } else if (cryptType == CRYPT_BLOWFISH) {
         blowfish_set_key(&s.blowfish, 8, paddedTo<8>(key).data());
+        s.ctx = &s.blowfish;
         s.fn = blowfishDecryptFn;
         block_ = BLOWFISH_BLOCK_SIZE;
     } else {
         aes128_set_decrypt_key(&s.aes, paddedTo<AES128_KEY_SIZE>(key).data());
+        s.ctx = &s.aes;
         s.fn = aesDecryptFn;
         block_ = AES_BLOCK_SIZE;
     }
@@ -81,7 +84,7 @@ void CbcDecipher::run(char *data, qsizetype n)
     if (state_->des)
         state_->des->cbcDecrypt(state_->iv.data(), bytes, size_t(n));
     else
-        cbc_decrypt(&state_->aes, state_->fn, size_t(block_), state_->iv.data(), size_t(n), bytes, bytes);
+        cbc_decrypt(state_->ctx, state_->fn, size_t(block_), state_->iv.data(), size_t(n), bytes, bytes);
 }
 
 qsizetype CbcDecipher::plainLength(const char *end, qsizetype n) const

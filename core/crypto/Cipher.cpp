@@ -8,7 +8,6 @@
 #include <nettle/aes.h>
 #include <nettle/blowfish.h>
 #include <nettle/cbc.h>
-#include <nettle/des.h>
 
 #include <cstring>
 
@@ -92,20 +91,27 @@ qsizetype cipheredLength(qsizetype n, int cryptType)
     return n + block - n % block;
 }
 
-bool cryptInto(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int cryptType, char *out)
+DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv)
 {
-    // Only the large data-file blocks come here; everything else takes the
-    // copy cryptAll returns.
-    if (cryptType != CRYPT_DES) {
-        const std::optional<QByteArray> bytes = cryptAll(data, true, key, iv, cryptType);
-        if (bytes)
-            memcpy(out, bytes->constData(), size_t(bytes->size()));
-        return bytes.has_value();
-    }
-    des_ctx ctx;
-    des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE)));
-    encipherCbc(ctx, desEncrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data, reinterpret_cast<uint8_t *>(out));
-    return true;
+    des_set_key(&ctx_, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
+    memcpy(iv_, padded(iv, DES_BLOCK_SIZE).constData(), DES_BLOCK_SIZE);
+}
+
+void DesCbcStream::encipher(const char *in, qsizetype n, char *out)
+{
+    // cbc_encrypt leaves the last cipher block in iv_: the next piece chains on.
+    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, size_t(n), reinterpret_cast<uint8_t *>(out),
+                reinterpret_cast<const uint8_t *>(in));
+}
+
+void DesCbcStream::finish(const char *in, qsizetype n, char *out)
+{
+    uint8_t last[DES_BLOCK_SIZE];
+    const int pad = DES_BLOCK_SIZE - int(n);
+    if (n > 0)
+        memcpy(last, in, size_t(n));
+    memset(last + n, pad, size_t(pad));
+    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, DES_BLOCK_SIZE, reinterpret_cast<uint8_t *>(out), last);
 }
 
 std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <optional>
 
+#include <nettle/des.h>
+
 namespace orv {
 
 // encrypt true enciphers, false deciphers. The cipher reads as many key and
@@ -32,9 +34,23 @@ int cryptBlockSize(int cryptType);
 // The length of the enciphered form of n bytes (padding included).
 qsizetype cipheredLength(qsizetype n, int cryptType);
 
-// Enciphers `data` as cryptAll does, straight into `out`, which has room
-// for cipheredLength(data.size()) bytes: for large blocks that are written
-// behind a header. The same boxes as cryptAll; false after a failure.
-bool cryptInto(const QByteArray &data, const QByteArray &key, const QByteArray &iv, int cryptType, char *out);
+// Enciphers a long byte sequence piece by piece into the bytes cryptAll
+// gives for it whole with DES: for the block writer, which hashes and
+// enciphers each piece while it is in the cache, straight into the file's
+// bytes. Pieces are whole blocks (8 bytes); the last, shorter piece and the
+// padding come with finish().
+class DesCbcStream {
+public:
+    DesCbcStream(const QByteArray &key, const QByteArray &iv);
+    static constexpr int kBlock = DES_BLOCK_SIZE;
+    // n a multiple of kBlock; in and out may be the same.
+    void encipher(const char *in, qsizetype n, char *out);
+    // The last n < kBlock bytes with their padding: kBlock bytes to out.
+    void finish(const char *in, qsizetype n, char *out);
+
+private:
+    des_ctx ctx_;
+    uint8_t iv_[DES_BLOCK_SIZE];
+};
 
 } // namespace orv

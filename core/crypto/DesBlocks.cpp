@@ -2,19 +2,19 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <utility>
 
 namespace orv {
 
 namespace desblocks {
 
-// 64 blocks per 64-bit lane: bit j of word i holds bit i of block j.
+// Each 64-bit lane carries 64 blocks side by side, one bit of each per word.
 using Word = quint64 __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kBatch = 64 * kLanes;
 
-// Every helper taking or giving vectors is inlined into the batch, which is
-// compiled once for each instruction set: a call between two of those
-// would pass the vectors in two different ways.
+// The helpers are inlined into the batch, which is compiled once for each
+// instruction set: so each of those reaches them too.
 #define ORV_DES_INLINE [[gnu::always_inline]] inline
 
 // The tables of the standard, bit positions counted from 1 at the most
@@ -58,15 +58,13 @@ constexpr quint8 kS[8][64] = {
      7,  11, 4, 1, 9, 12, 14, 2, 0,  6, 10, 13, 15, 3, 5,  8, 2, 1,  14, 7, 4,  10, 8, 13, 15, 12, 9, 0,  3, 5,  6, 11},
 };
 
-ORV_DES_INLINE Word all(quint64 x) { return Word{x, x, x, x}; }
-
 // Transposes the 64 × 64 bit matrix of every lane: bit c of word r goes to
 // bit 63 - r of word 63 - c.
 ORV_DES_INLINE void transpose(Word a[64])
 {
     quint64 m = 0x00000000FFFFFFFFULL;
     for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        const Word mask = all(m);
+        const Word mask = {m, m, m, m};
         for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
             const Word t = (a[k] ^ (a[k | j] >> j)) & mask;
             a[k] ^= t;
@@ -88,16 +86,18 @@ constexpr int leafOf(int box, int bit, int column)
 }
 
 template <int Box, int Bit, int First, int Count>
-ORV_DES_INLINE Word selectTree(const Word rowFunctions[16], const Word in[6])
+ORV_DES_INLINE void selectTree(const Word rowFunctions[16], const Word in[6], Word &out)
 {
     if constexpr (Count == 1) {
-        return rowFunctions[leafOf(Box, Bit, First)];
+        out = rowFunctions[leafOf(Box, Bit, First)];
     } else {
-        const Word low = selectTree<Box, Bit, First, Count / 2>(rowFunctions, in);
-        const Word high = selectTree<Box, Bit, First + Count / 2, Count / 2>(rowFunctions, in);
+        Word low;
+        Word high;
+        selectTree<Box, Bit, First, Count / 2>(rowFunctions, in, low);
+        selectTree<Box, Bit, First + Count / 2, Count / 2>(rowFunctions, in, high);
         // Count 16 selects on the first column bit (input 2), 2 on the last (input 5).
         constexpr int select = Count == 16 ? 1 : Count == 8 ? 2 : Count == 4 ? 3 : 4;
-        return low ^ ((low ^ high) & in[select]);
+        out = low ^ ((low ^ high) & in[select]);
     }
 }
 
@@ -123,10 +123,10 @@ template <int Box> ORV_DES_INLINE void sbox(const Word in[6], Word out[4])
     f[11] = ~f[4];
     f[13] = ~f[2];
     f[14] = ~f[1];
-    out[0] = selectTree<Box, 0, 0, 16>(f, in);
-    out[1] = selectTree<Box, 1, 0, 16>(f, in);
-    out[2] = selectTree<Box, 2, 0, 16>(f, in);
-    out[3] = selectTree<Box, 3, 0, 16>(f, in);
+    selectTree<Box, 0, 0, 16>(f, in, out[0]);
+    selectTree<Box, 1, 0, 16>(f, in, out[1]);
+    selectTree<Box, 2, 0, 16>(f, in, out[2]);
+    selectTree<Box, 3, 0, 16>(f, in, out[3]);
 }
 
 // Where the permutation P puts S-box output bit `bit` (from 1).
@@ -143,9 +143,9 @@ constexpr int placeOf(int bit)
 template <int Box> ORV_DES_INLINE void roundBox(const Word *right, const quint64 *key, Word *left)
 {
     constexpr int e = Box * 6;
-    const Word in[6] = {right[kE[e] - 1] ^ all(key[e]),         right[kE[e + 1] - 1] ^ all(key[e + 1]),
-                        right[kE[e + 2] - 1] ^ all(key[e + 2]), right[kE[e + 3] - 1] ^ all(key[e + 3]),
-                        right[kE[e + 4] - 1] ^ all(key[e + 4]), right[kE[e + 5] - 1] ^ all(key[e + 5])};
+    const Word in[6] = {right[kE[e] - 1] ^ key[e],         right[kE[e + 1] - 1] ^ key[e + 1],
+                        right[kE[e + 2] - 1] ^ key[e + 2], right[kE[e + 3] - 1] ^ key[e + 3],
+                        right[kE[e + 4] - 1] ^ key[e + 4], right[kE[e + 5] - 1] ^ key[e + 5]};
     Word out[4];
     sbox<Box>(in, out);
     left[placeOf(Box * 4 + 1)] ^= out[0];

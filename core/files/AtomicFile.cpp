@@ -113,6 +113,8 @@ int AtomicFileWriter::open(QString *error)
         return -1;
     }
     tempPath_ = QFile::decodeName(tmpl);
+    written_ = 0;
+    flushedTo_ = 0;
     ::fchmod(fd_, newFileMode(QFile::encodeName(path_)));
     return 0;
 }
@@ -134,6 +136,41 @@ int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
         }
         data += n;
         length -= n;
+        written_ += n;
+    }
+    // A large file written piece by piece goes to the disk while the
+    // writer makes the next pieces, so that the flush before the rename
+    // finds little left to wait for. Only a start: fsync still decides.
+    constexpr qint64 kEarlyFlush = 8 * 1024 * 1024;
+    if (written_ - flushedTo_ >= kEarlyFlush) {
+        ::sync_file_range(fd_, flushedTo_, written_ - flushedTo_, SYNC_FILE_RANGE_WRITE);
+        flushedTo_ = written_;
+    }
+    return 0;
+}
+
+int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QString *error)
+{
+    if (fd_ < 0 || failed_) {
+        fail(error, QStringLiteral("file not open"));
+        return -1;
+    }
+    if (offset < 0 || length < 0 || offset + length > written_) {
+        fail(error, QStringLiteral("write outside the file"));
+        return -1;
+    }
+    while (length > 0) {
+        const ssize_t n = ::pwrite(fd_, data, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed_ = true;
+            fail(error, systemError(n < 0 ? errno : ENOSPC));
+            return -1;
+        }
+        data += n;
+        length -= n;
+        offset += n;
     }
     return 0;
 }

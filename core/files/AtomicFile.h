@@ -34,6 +34,9 @@ public:
     // Writes all bytes or fails (-1): a short write, a full disk, an I/O
     // error. After a failure the writer only cancels.
     int write(const char *data, qint64 length, QString *error = nullptr);
+    // Overwrites bytes written before, from offset on (a header that
+    // learns its checksum once the data behind it are written). 0 or -1.
+    int writeAt(qint64 offset, const char *data, qint64 length, QString *error = nullptr);
     // Flushes, closes, stores the type codes, keeps the ".old" copy and
     // renames over the target. 0, or -1 with the target untouched.
     int commit(QString *error = nullptr);
@@ -56,6 +59,8 @@ private:
     QString tempPath_;
     ReplaceOptions options_;
     int fd_ = -1;
+    qint64 written_ = 0;   // bytes appended by write()
+    qint64 flushedTo_ = 0; // the disk was asked to take the bytes up to here
     int lastErrno_ = 0;
     bool failed_ = false;
     bool prepared_ = false;

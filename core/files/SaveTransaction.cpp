@@ -84,9 +84,15 @@ SaveTransaction::~SaveTransaction() { cancel(); }
 
 int SaveTransaction::stage(const QString &name, const QByteArray &bytes, bool keepOld, QString *error)
 {
+    return stage(
+        name, [&bytes](AtomicFileWriter &w, QString *e) { return w.write(bytes.constData(), bytes.size(), e); },
+        keepOld, error);
+}
+
+int SaveTransaction::stage(const QString &name, const StageWrite &write, bool keepOld, QString *error)
+{
     auto writer = std::make_unique<AtomicFileWriter>(folder_ + name);
-    if (writer->open(error) != 0 || writer->write(bytes.constData(), bytes.size(), error) != 0 ||
-        writer->prepare(error) != 0)
+    if (writer->open(error) != 0 || write(*writer, error) != 0 || writer->prepare(error) != 0)
         return -1;
     staged_.push_back({name, keepOld, std::move(writer)});
     return 0;

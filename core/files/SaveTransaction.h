@@ -37,6 +37,12 @@ public:
     // Writes the bytes for the file of that name to its temporary file and
     // flushes them. 0, or -1 with `error` saying why (nothing moved).
     int stage(const QString &name, const QByteArray &bytes, bool keepOld, QString *error = nullptr);
+    // The same with the content written by `write` into the opened
+    // temporary file: a large data file goes to the disk as it is made,
+    // without a copy of it in memory. `write` answers 0 or -1 (then with
+    // `error` set, or empty when it told the user itself).
+    using StageWrite = std::function<int(AtomicFileWriter &writer, QString *error)>;
+    int stage(const QString &name, const StageWrite &write, bool keepOld, QString *error = nullptr);
     // Moves every staged file into place. 0, or -1 with `error`: before the
     // first rename nothing changed; a failed rename later leaves the
     // journal for the next start (`partlyCommitted`). A journal already in

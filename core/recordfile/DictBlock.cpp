@@ -6,6 +6,9 @@
 #include "core/record/Accessors.h"
 #include "core/time/TimeBase.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -16,9 +19,34 @@ QByteArray dictBytes;
 // The block's count and cipher length are 32-bit fields.
 constexpr qint64 kMaxArchive = qint64(0xFFFFFFFF) - 16;
 
+// The size of the last archive of each root dictionary (by the identity of
+// its content). A wrong guess (a root gone, another at its address) costs
+// only room; the table is emptied before it could grow without bound.
+QHash<const void *, qint64> lastArchiveSizes;
+constexpr qsizetype kMaxRemembered = 64;
+
+// Room for the next archive of a root: its last size and a little more
+// (records added since), or nothing for a small or unknown one.
+qsizetype archiveRoomFor(const Dict &root)
+{
+    const qint64 last = lastArchiveSizes.value(root.identity(), 0);
+    if (last < 64 * 1024)
+        return 0;
+    return qsizetype(std::min<qint64>(last + last / 16, kMaxArchive));
+}
+
 } // namespace
 
 const QByteArray &dictBlockBytes() { return dictBytes; }
+
+void rememberDictArchiveSize(const Dict &root, qint64 size)
+{
+    if (root.isNull())
+        return;
+    if (lastArchiveSizes.size() >= kMaxRemembered && !lastArchiveSizes.contains(root.identity()))
+        lastArchiveSizes.clear();
+    lastArchiveSizes.insert(root.identity(), size);
+}
 
 void releaseDictBlock()
 {
@@ -33,13 +61,14 @@ StoreDesc *archiveDictBlock(const Dict &root)
     if (!root.isNull()) {
         if (dicLong(root, QStringLiteral("FileId")) == 0)
             setDicLong(root, QStringLiteral("FileId"), qint64(quint32(msTimer())));
-        std::optional<QByteArray> bytes = archive(Value(root), g.keyedArchiver);
+        std::optional<QByteArray> bytes = archive(Value(root), g.keyedArchiver, archiveRoomFor(root));
         if (!bytes || bytes->size() > kMaxArchive) {
             errorBox(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"));
             dictDesc.broken = true;
         } else {
             dictBytes = *bytes;
             dictDesc.count = dictBytes.size();
+            rememberDictArchiveSize(root, dictDesc.count);
         }
     }
     dictDesc.records = &dictBytes;

@@ -13,7 +13,11 @@ namespace orv {
 // descriptor broken, so that the save of that file fails.
 // For loading (a null root): the descriptor receives the block's bytes;
 // take them with dictBlockBytes() afterwards.
+// A root archived before (or read from a file) takes the room of its last
+// archive at once.
 StoreDesc *archiveDictBlock(const Dict &root);
+// Remembers the archive size of a root read from a file, for its next save.
+void rememberDictArchiveSize(const Dict &root, qint64 size);
 const QByteArray &dictBlockBytes();
 // Lets go of the bytes of the last archive (tens of megabytes for a large
 // store) once the caller is done with them; the descriptor is then empty.

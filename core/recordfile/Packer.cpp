@@ -281,15 +281,15 @@ bool ByteSource::view(qint64 n, QByteArrayView *out)
 {
     if (n < 0 || n > left())
         return shortRead();
-    if (bytes_) {
-        *out = QByteArrayView(bytes_->constData() + pos_, n);
-    } else {
+    if (!bytes_) {
+        // From a file the bytes go into the buffer of the last view.
         buffer_.resize(n);
         if (!readInto(buffer_.data(), n))
             return false;
         *out = QByteArrayView(buffer_.constData(), n);
         return true;
     }
+    *out = QByteArrayView(bytes_->constData() + pos_, n);
     pos_ += n;
     return true;
 }
@@ -346,6 +346,60 @@ qint64 maxExpandedSize(qint64 streamLength)
     return (streamLength / 4) * 2 * rf::kMaxRun + 2;
 }
 
+namespace {
+
+// The head of a stored block as Expand and SkipPacked read it: packed (with
+// the stream's length and, where written, its word sum) or plain.
+struct BlockHead {
+    char bytes[8];
+    bool packed = false;
+    bool withSum = false;
+    qint64 streamLength = 0;
+};
+
+// Reads the head of a stored block of unk_size bytes and checks it; false
+// after the message. Whether the file holds the rest is for the caller.
+bool readBlockHead(ByteSource &in, qint64 unk_size, BlockHead *h)
+{
+    // Blocks shorter than 8 bytes are always stored packed.
+    QByteArrayView head;
+    if (!in.view(8, &head))
+        return false;
+    std::memcpy(h->bytes, head.data(), sizeof h->bytes); // a file's view ends at the next read
+    const quint32 magic = le::u32(h->bytes);
+    h->packed = magic == rf::kMagicPacked || magic == rf::kMagicPackedNoSum;
+    if (!h->packed) {
+        if (unk_size < 8) {
+            checksumError(in.path());
+            return false;
+        }
+        return true;
+    }
+    h->withSum = magic == rf::kMagicPacked;
+    h->streamLength = qint32(le::u32(h->bytes + 4));
+    if (h->streamLength < 0 || h->streamLength % 2 != 0) {
+        checksumError(in.path());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SkipPacked(ByteSource &in, qint64 unk_size)
+{
+    if (unk_size == 0)
+        return true;
+    if (unk_size < 0) {
+        checksumError(in.path());
+        return false;
+    }
+    BlockHead h;
+    if (!readBlockHead(in, unk_size, &h))
+        return false;
+    return in.skip(h.packed ? h.streamLength + (h.withSum ? 4 : 0) : unk_size - 8);
+}
+
 bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
 {
     out->clear();
@@ -355,23 +409,15 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
         checksumError(in.path());
         return false;
     }
-    // Blocks shorter than 8 bytes are always stored packed.
-    QByteArrayView headView;
-    if (!in.view(8, &headView))
+    BlockHead h;
+    if (!readBlockHead(in, unk_size, &h))
         return false;
-    char head[8];
-    std::memcpy(head, headView.data(), sizeof head); // a file's view ends at the next read
     const qint64 size = qMax(unk_size, room);
-    const quint32 magic = le::u32(head);
-    if (magic != rf::kMagicPacked && magic != rf::kMagicPackedNoSum) {
-        if (unk_size < 8) {
-            checksumError(in.path());
-            return false;
-        }
+    if (!h.packed) {
         if (unk_size - 8 > in.left())
             return in.skip(unk_size - 8); // the short read, said as such
         QByteArray plain(size, Qt::Uninitialized);
-        std::memcpy(plain.data(), head, sizeof head);
+        std::memcpy(plain.data(), h.bytes, sizeof h.bytes);
         if (!in.readInto(plain.data() + 8, unk_size - 8))
             return false;
         std::memset(plain.data() + unk_size, 0, size_t(size - unk_size));
@@ -380,12 +426,8 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     }
     if (unk_size % 4 != 0 && g.master)
         errorBox(fmt("Expand: Nicht Mod 4|unk_size = %ld", unk_size));
-    const qint64 L = qint32(le::u32(head + 4));
-    const bool withSum = magic == rf::kMagicPacked;
-    if (L < 0 || L % 2 != 0) {
-        checksumError(in.path());
-        return false;
-    }
+    const qint64 L = h.streamLength;
+    const bool withSum = h.withSum;
     const qint64 sumBytes = withSum ? 4 : 0;
     if (L + sumBytes > in.left())
         return in.skip(L + sumBytes);

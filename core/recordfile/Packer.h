@@ -65,6 +65,11 @@ private:
 // by zeros: a store's record array is made once, at its final size.
 bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room = 0);
 
+// Passes over one block as Expand reads it, for expanding it later from
+// the same place: checks its head and that the file holds it. False after
+// the message.
+bool SkipPacked(ByteSource &in, qint64 unk_size);
+
 // The most bytes a packed stream of L bytes can produce.
 qint64 maxExpandedSize(qint64 streamLength);
 

@@ -6,15 +6,12 @@
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
-#include "core/files/AtomicFile.h"
 #include "core/files/FileKind.h"
-#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/text/DisplayPath.h"
-#include "core/time/TimeBase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +41,9 @@ struct LoadedBlock {
     StoreDesc *store = nullptr;
     QByteArray data; // count × struct_size bytes, or already the store's whole array
     qint64 count = 0;
+    // A stored block is expanded after all blocks were read (at streamAt).
+    qint64 streamAt = -1;
+    qint64 bytes = 0;
     qint16 sortKey = 0;
     bool setDescending = false;
     bool sortDescending = false;
@@ -172,9 +172,10 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
         if (!decipherBlock(h, bytes, &b.data))
             return -1;
     } else if (bytes > 0) {
-        // Expanded straight into the store's array at its final size.
-        const qint64 capacity = w->records ? loadCapacity(*w, count) : -1;
-        if (!Expand(in, bytes, &b.data, capacity >= 0 ? capacity * structSize : 0))
+        // Expanded once all blocks are read (expandBlocks).
+        b.streamAt = in.position();
+        b.bytes = bytes;
+        if (!SkipPacked(in, bytes))
             return -1;
     }
     b.count = count;
@@ -242,13 +243,25 @@ int commit(QList<LoadedBlock> &loaded)
     return 0;
 }
 
+// Expands a stored block straight into its store's array at its final
+// size. False after the message.
+bool expandBlock(ByteSource &in, LoadedBlock &b)
+{
+    const StoreDesc &w = *b.store;
+    const qint64 capacity = w.records ? loadCapacity(w, b.count) : -1;
+    if (!in.rewind(b.streamAt) || !Expand(in, b.bytes, &b.data, capacity >= 0 ? capacity * w.struct_size : 0))
+        return false;
+    b.streamAt = -1;
+    return true;
+}
+
 struct QuietReadGuard {
     ~QuietReadGuard() { g.quietRead = false; }
 };
 
 // Reads the file's header and blocks from `in` into the stores.
 int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
-                     StoreDesc *w6, qint64 *version, bool *keyed)
+                     StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)
 {
     QuietReadGuard quietGuard;
     const QString &path = in.path();
@@ -296,115 +309,29 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
         }
         return -1;
     }
+    // The dictionary is taken before the records are expanded: the
+    // deciphered block is gone by the time the record arrays are made.
+    if (dictionary.take)
+        for (LoadedBlock &b : loaded)
+            if (b.store == dictionary.store && b.count > 0) {
+                if (b.streamAt >= 0 && !expandBlock(in, b)) // a dictionary stored packed
+                    return -1;
+                QByteArray bytes = std::move(b.data);
+                b.data = QByteArray();
+                b.count = 0;
+                if (!dictionary.take(std::move(bytes), header.archiverKind != 0))
+                    return -1;
+            }
+    for (LoadedBlock &b : loaded)
+        if (b.streamAt >= 0 && !expandBlock(in, b))
+            return -1;
     return commit(loaded);
 }
 
 } // namespace
 
-int save_block(QByteArray &out, StoreDesc *w, qint64 count)
-{
-    if (!w)
-        return 0;
-    if (w->broken)
-        return -1;
-    if (w->struct_size % 4 != 0 && !w->ciphered)
-        errorBox(QStringLiteral("save_block: w->struct_size&3 != 0"));
-    const qint64 bytes = count * w->struct_size;
-    if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL ||
-        (count > 0 && (!w->records || bytes > w->records->size()))) {
-        protocolError("save_block: Block %ld mit %ld Einträgen passt nicht zum Speicher", qint64(w->slot), count);
-        return -1;
-    }
-    BlockHeader h;
-    h.count = quint32(count);
-    h.struct_size = quint32(w->struct_size);
-    h.sortKey = w->sortKey;
-    h.sortDescending = w->sortDescending ? 1 : 0;
-    h.crypt_type = w->ciphered ? CRYPT_DES : 0;
-    // A view of the records in use, not a copy: the store's bytes outlive this call.
-    const QByteArray plain = count > 0 ? QByteArray::fromRawData(w->records->constData(), bytes) : QByteArray();
-    if (w->ciphered) {
-        h.md5 = md5OfData(plain);
-        const quint64 first = usTimer();
-        const quint64 second = usTimer();
-        h.iv = (second << 32) + first;
-        // Enciphered straight behind the block header in `out`: no copy of
-        // a block of many megabytes.
-        const qsizetype cipherLength = cipheredLength(plain.size(), CRYPT_DES);
-        if (cipherLength > 0xFFFFFFFFLL)
-            return -1;
-        h.cipherLength = quint32(cipherLength);
-        const qsizetype start = out.size();
-        out += h.encode();
-        const qsizetype at = out.size();
-        out.resize(at + cipherLength);
-        if (!cryptInto(plain, dataFileKey(), ivBytes(h.iv), CRYPT_DES, out.data() + at)) {
-            out.truncate(start);
-            return -1;
-        }
-        return 0;
-    }
-    out += compress(h.encode());
-    if (count > 0)
-        out += compress(plain);
-    return 0;
-}
-
-std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
-                                           StoreDesc *w4, StoreDesc *w5, StoreDesc *w6)
-{
-    if (!w1)
-        return std::nullopt;
-    FileHeader header;
-    header.type = w1->type;
-    header.version = qint32(w1->version);
-    header.archiverKind = g.keyedArchiver ? 1 : 0;
-    QByteArray out = header.encode();
-    const std::pair<StoreDesc *, qint64> blocks[] = {{w1, count1},
-                                                     {w2, count2},
-                                                     {w3, w3 ? w3->count : 0},
-                                                     {w4, w4 ? w4->count : 0},
-                                                     {w5, w5 ? w5->count : 0},
-                                                     {w6, w6 ? w6->count : 0}};
-    // Room for every block at once: the file is not copied again and again
-    // while it grows. Packed blocks are mostly smaller than their records.
-    qint64 expected = out.size();
-    for (const auto &[w, count] : blocks)
-        if (w && w->records && count > 0 && w->struct_size > 0 && count <= w->records->size() / w->struct_size)
-            expected += count * w->struct_size + BlockHeader::kSize + 64;
-    if (expected < kMaxStoreBytes)
-        out.reserve(qsizetype(expected));
-    for (const auto &[w, count] : blocks)
-        if (save_block(out, w, count) < 0)
-            return std::nullopt;
-    return out;
-}
-
-int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
-                   StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, bool keepOld)
-{
-    const std::optional<QByteArray> out = encodeRecordFile(w1, count1, w2, count2, w3, w4, w5, w6);
-    if (!out)
-        return -1; // nothing written: the previous file stays as it was
-
-    if (keepOld && QFileInfo(path).isFile()) {
-        QFile current(path);
-        QString error;
-        if (!current.open(QIODevice::ReadOnly) ||
-            replaceFileAtomically(fmt("%@.old", path), current.readAll(), &error) < 0)
-            protocolError("%@.old: %@", path, error.isEmpty() ? current.errorString() : error);
-    }
-    QString error;
-    if (replaceFileAtomically(path, *out, &error) < 0) {
-        protocolError("saveRecordFile %@: %@", path, error);
-        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), error));
-        return -1;
-    }
-    return 0;
-}
-
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
-                   StoreDesc *w6, qint64 *version, bool *keyed)
+                   StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)
 {
     if (!w1)
         return -1;
@@ -421,7 +348,7 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
     // Read as the blocks ask for their bytes: the file is never held whole
     // beside the records made of it.
     ByteSource in(file, path);
-    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed, dictionary);
 }
 
 int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
@@ -430,7 +357,7 @@ int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, 
     if (!w1)
         return -1;
     ByteSource in(bytes, path);
-    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed);
+    return loadRecordSource(in, w1, w2, w3, w4, w5, w6, version, keyed, DictionaryTaker());
 }
 
 } // namespace orv

@@ -15,9 +15,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace orv {
+
+class AtomicFileWriter;
 
 // Writes store 1 with count1, store 2 with count2 (or null), stores 3 to 6
 // (each or null) with their own counts. The dictionary store is the last
@@ -28,12 +31,29 @@ int saveRecordFile(const QString &path, StoreDesc *w1, qint64 count1, StoreDesc 
 std::optional<QByteArray> encodeRecordFile(StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2, StoreDesc *w3,
                                            StoreDesc *w4, StoreDesc *w5, StoreDesc *w6);
 
+// The same bytes written straight into an opened writer (the temporary
+// file of a replace), the enciphered blocks piece by piece as they are
+// made. 0, or -1: with `error` set when writing failed, empty when a block
+// could not be made. Nothing is committed here.
+int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, StoreDesc *w2, qint64 count2,
+                    StoreDesc *w3, StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, QString *error);
+
+// Who takes the dictionary block (the block of `store`) as soon as it is
+// read and deciphered, before the record blocks are expanded, so that its
+// bytes are gone before the record arrays are made. take gets the bytes
+// and whether they are a keyed archive; false refuses the file (after its
+// own message). The block then stays out of its store.
+struct DictionaryTaker {
+    StoreDesc *store = nullptr;
+    std::function<bool(QByteArray &&bytes, bool keyed)> take;
+};
+
 // Reads the stores in the positions the writer used. 0, or -1 (a missing
 // file without a message; anything else after its message). version gets
 // the file's data version, keyed whether the dictionary block is a keyed
 // archive.
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
-                   StoreDesc *w6, qint64 *version, bool *keyed);
+                   StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary = {});
 
 // The same on the bytes of a file already read (path only for messages).
 int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,

@@ -39,22 +39,32 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
         return 0;
     StoreDesc *dict = archiveDictBlock(Dict());
     const std::array<StoreDesc *, 6> w = positions(stores, dict);
+    // The dictionary is decoded before the records are expanded, and its
+    // archive let go right after: the two never add up.
+    std::optional<Value> decoded;
+    qint64 archiveSize = 0; // a measure for the next save's buffer
+    const DictionaryTaker taker{dict, [&](QByteArray &&bytes, bool keyed) {
+                                    const QByteArray archive = std::move(bytes);
+                                    archiveSize = archive.size();
+                                    decoded = unarchive(archive, keyed);
+                                    if (decoded && decoded->kind() == Value::Kind::Dict)
+                                        return true;
+                                    protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
+                                    errorBox(
+                                        fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
+                                    return false;
+                                }};
     qint64 version = 0;
     bool keyed = true;
-    if (loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed) < 0)
+    const int read = loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed, taker);
+    releaseDictBlock();
+    if (read < 0)
         return -1;
     if (fileVersion)
         *fileVersion = version;
-    if (dict->count > 0) {
-        const std::optional<Value> v = unarchive(dictBlockBytes().left(dict->count), keyed);
-        releaseDictBlock();
-        if (!v || v->kind() != Value::Kind::Dict) {
-            protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
-            errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
-            return -1;
-        }
-        if (root)
-            *root = v->toDict();
+    if (decoded && root) {
+        *root = decoded->toDict();
+        rememberDictArchiveSize(*root, archiveSize);
     }
     return 0;
 }
@@ -94,10 +104,10 @@ int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreD
     return saveRecordFile(path, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], keepOld);
 }
 
-std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict)
+int writeStoreBlocks(AtomicFileWriter &writer, const QList<StoreBlock> &blocks, StoreDesc *dict, QString *error)
 {
     const Positions p = writerPositions(blocks, dict);
-    return encodeRecordFile(p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5]);
+    return writeRecordFile(writer, p.w[0], p.count1, p.w[1], p.count2, p.w[2], p.w[3], p.w[4], p.w[5], error);
 }
 
 } // namespace orv

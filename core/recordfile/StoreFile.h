@@ -13,6 +13,8 @@
 
 namespace orv {
 
+class AtomicFileWriter;
+
 // 0 when the file was read (root replaced when the file holds a dictionary),
 // 0 too when there is no file at all (stores and root stay as set up),
 // -1 after the reader's or the archive's message (nothing changed), also
@@ -33,8 +35,10 @@ struct StoreBlock {
 int saveStoreFile(const QString &path, const QList<StoreBlock> &blocks, const Dict &root, bool keepOld);
 // The same with the dictionary block already made by archiveDictBlock.
 int saveStoreBlocks(const QString &path, const QList<StoreBlock> &blocks, StoreDesc *dict, bool keepOld);
-// The bytes saveStoreBlocks writes (nothing when a block can't be made).
-std::optional<QByteArray> encodeStoreBlocks(const QList<StoreBlock> &blocks, StoreDesc *dict);
+// The bytes saveStoreBlocks writes, into an opened writer as they are made
+// (see writeRecordFile): 0, or -1 with `error` set when writing failed, empty
+// when a block could not be made.
+int writeStoreBlocks(AtomicFileWriter &writer, const QList<StoreBlock> &blocks, StoreDesc *dict, QString *error);
 
 } // namespace orv
 

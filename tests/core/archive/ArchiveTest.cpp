@@ -1,10 +1,13 @@
 #include "core/archive/Archive.h"
+#include "core/archive/ArchiveEncoder.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCborStreamWriter>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orv;
 
@@ -53,7 +56,204 @@ QByteArray cbor(const std::function<void(QCborStreamWriter &)> &body)
     return out;
 }
 
+// The archive as Qt's own CBOR writer writes it: what the encoder must
+// give byte for byte.
+void referenceValue(QCborStreamWriter &w, const Value &v);
+
+void referenceDict(QCborStreamWriter &w, const Dict &d)
+{
+    qsizetype n = 0;
+    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it)
+        n += it.value().kind() != Value::Kind::Object;
+    w.startMap(quint64(n));
+    for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it) {
+        if (it.value().kind() == Value::Kind::Object)
+            continue;
+        w.append(it.key());
+        referenceValue(w, it.value());
+    }
+    w.endMap();
+}
+
+void referenceValue(QCborStreamWriter &w, const Value &v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null:
+    case Value::Kind::Object: w.appendNull(); break;
+    case Value::Kind::Bool: w.append(v.toBool()); break;
+    case Value::Kind::Int32:
+        w.append(QCborTag(archiveformat::kInt32));
+        w.append(v.toLongLong());
+        break;
+    case Value::Kind::Int64: w.append(v.toLongLong()); break;
+    case Value::Kind::Double: w.append(v.toDouble()); break;
+    case Value::Kind::String: w.append(v.toString()); break;
+    case Value::Kind::Date:
+        w.append(QCborTag(archiveformat::kEpochDate));
+        w.append(v.toDate().secs);
+        break;
+    case Value::Kind::Color: {
+        const Color c = v.toColor();
+        w.append(QCborTag(archiveformat::kColor));
+        if (c.isSymbolic()) {
+            w.append(c.name);
+        } else {
+            w.startArray(4);
+            for (const double x : {c.r, c.g, c.b, c.a})
+                w.append(x);
+            w.endArray();
+        }
+        break;
+    }
+    case Value::Kind::AttrString: {
+        const AttrString a = v.toAttrString();
+        w.append(QCborTag(archiveformat::kAttrString));
+        w.startArray(quint64(1 + 3 * a.runs.size()));
+        w.append(a.text);
+        for (const AttrRun &r : a.runs) {
+            w.append(qint64(r.start));
+            w.append(qint64(r.length));
+            referenceDict(w, r.attributes.isNull() ? Dict::make() : r.attributes);
+        }
+        w.endArray();
+        break;
+    }
+    case Value::Kind::Data: w.appendByteString(v.toData().constData(), v.toData().size()); break;
+    case Value::Kind::Array:
+        w.startArray(quint64(v.toArray().count()));
+        for (const Value &item : v.toArray().items())
+            referenceValue(w, item);
+        w.endArray();
+        break;
+    case Value::Kind::Dict: referenceDict(w, v.toDict()); break;
+    case Value::Kind::IndexSet:
+        w.append(QCborTag(archiveformat::kIndexSet));
+        w.startArray(quint64(2 * v.toIndexSet().ranges().size()));
+        for (const IndexSet::Range &r : v.toIndexSet().ranges()) {
+            w.append(r.first);
+            w.append(r.length);
+        }
+        w.endArray();
+        break;
+    }
+}
+
+QByteArray referenceArchive(const Value &root)
+{
+    return cbor([&root](QCborStreamWriter &w) { referenceValue(w, root); });
+}
+
+// A reproducible mix of every kind, with the numbers and lengths where the
+// encoding changes its width, and texts of every UTF-16 form (umlauts,
+// pairs and lone halves of surrogates, the last code units).
+class Mix {
+public:
+    explicit Mix(quint32 seed) : rng_(seed) {}
+
+    Value value(int depth)
+    {
+        switch (pick(depth < 4 ? 14 : 11)) {
+        case 0: return Value();
+        case 1: return Value(pick(2) == 1);
+        case 2: return Value(qint32(integer()));
+        case 3: return Value(integer());
+        case 4: return Value(std::ldexp(double(integer()), int(pick(40)) - 20));
+        case 5: return Value(text());
+        case 6: return Value(Date{double(integer()) / 8});
+        case 7: return pick(2) ? Value(Color::named(text())) : Value(Color::rgba(0.1, 0.2, 1.0 / 3, 1));
+        case 8: {
+            QByteArray b(qsizetype(length()), Qt::Uninitialized);
+            for (char &c : b)
+                c = char(pick(256));
+            return Value(b);
+        }
+        case 9: {
+            IndexSet s = IndexSet::make();
+            for (quint32 i = pick(4); i > 0; --i)
+                s.addRange(quint64(integer() & 0xFFFFFFFFFFFLL), 1 + pick(300));
+            return Value(s);
+        }
+        case 10: {
+            const QString t = text();
+            Dict attrs = Dict::make();
+            attrs.insert(QStringLiteral("Bold"), Value(true));
+            return Value(AttrString{t, {AttrRun{0, t.size(), pick(2) ? attrs : Dict()}}});
+        }
+        case 11: {
+            Array a = Array::make();
+            for (quint32 i = pick(6); i > 0; --i)
+                a.append(value(depth + 1));
+            return Value(a);
+        }
+        default: return Value(dict(depth + 1));
+        }
+    }
+
+    Dict dict(int depth)
+    {
+        Dict d = Dict::make();
+        for (quint32 i = pick(8); i > 0; --i)
+            d.insert(text(), value(depth));
+        return d;
+    }
+
+private:
+    std::mt19937 rng_;
+    quint32 pick(quint32 n) { return quint32(rng_() % n); }
+
+    qint64 integer()
+    {
+        static const qint64 edges[] = {0,     23,         24,         255,        256,
+                                       65535, 65536,      0xFFFFFFFF, 0x100000000, std::numeric_limits<qint64>::max()};
+        // Around each edge, wrapping past the largest into the smallest.
+        const qint64 e = qint64(quint64(edges[pick(std::size(edges))]) + pick(3) - 1);
+        return pick(2) ? e : -1 - e;
+    }
+
+    qsizetype length()
+    {
+        static const qsizetype edges[] = {0, 1, 23, 24, 255, 256, 65535, 65536};
+        return pick(4) ? qsizetype(pick(12)) : edges[pick(std::size(edges))] + qsizetype(pick(3)) - 1;
+    }
+
+    QString text()
+    {
+        static const char16_t units[] = {u'a', u'Z', u'0', u' ', 0x7F, 0x80, 0xE4, 0xDF, 0x7FF,
+                                         0x800, 0x20AC, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFD, 0xFFFF};
+        QString t;
+        const qsizetype n = std::max<qsizetype>(length(), 0);
+        const bool ascii = pick(2) == 0;
+        for (qsizetype i = 0; i < n; ++i)
+            t.append(QChar(ascii ? char16_t(u'a' + pick(26)) : units[pick(std::size(units))]));
+        return t;
+    }
+};
+
 } // namespace
+
+TEST(Archive, EncoderWritesWhatQtsCborWriterWrites)
+{
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        const Value v(Mix(seed).dict(0));
+        ASSERT_EQ(encodeArchive(v), referenceArchive(v)) << "seed " << seed;
+    }
+    // Behind bytes already there; a value too deep leaves them as they were.
+    const Value d(everyKind());
+    QByteArray out("head");
+    ASSERT_TRUE(ArchiveEncoder(out).encode(d, true));
+    EXPECT_EQ(out, "head" + referenceArchive(d));
+    Value deep(qint64(1));
+    for (int i = 0; i <= archiveformat::kMaxDepth; ++i) {
+        Array a = Array::make();
+        a.append(deep);
+        deep = Value(a);
+    }
+    out = "head";
+    EXPECT_FALSE(ArchiveEncoder(out).encode(deep, true));
+    EXPECT_EQ(out, "head");
+    EXPECT_TRUE(ArchiveEncoder(out).encode(deep, false));
+    EXPECT_EQ(out, "head" + referenceArchive(deep));
+}
 
 TEST(Archive, EveryKindRoundTripsExactly)
 {

@@ -67,6 +67,29 @@ TEST_F(SaveTransactionTest, FailingSecondFileKeepsEveryOldFile)
     EXPECT_EQ(entries(), kNames);
 }
 
+// A file written into its temporary file piece by piece, its head patched
+// last; a write that fails leaves nothing staged and no temporary file.
+TEST_F(SaveTransactionTest, StreamedFileIsStagedAndAFailedOneLeavesNothing)
+{
+    SaveTransaction save(folder);
+    auto streamed = [](AtomicFileWriter &w, QString *error) {
+        return w.write("xxxx", 4, error) == 0 && w.write(" neu", 4, error) == 0 && w.writeAt(0, "A", 1, error) == 0 &&
+                       w.writeAt(1, "   ", 3, error) == 0
+                   ? 0
+                   : -1;
+    };
+    ASSERT_EQ(save.stage(QStringLiteral("A"), streamed, false), 0);
+    QString error;
+    auto outside = [](AtomicFileWriter &w, QString *e) { return w.write("B", 1, e) == 0 ? w.writeAt(1, "x", 1, e) : 0; };
+    EXPECT_EQ(save.stage(QStringLiteral("B"), outside, false, &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(save.stagedCount(), 1);
+    ASSERT_EQ(save.commit(&error), 0) << error.toStdString();
+    EXPECT_EQ(contents(folder + QStringLiteral("A")), QByteArray("A    neu"));
+    EXPECT_EQ(contents(folder + QStringLiteral("B")), QByteArray("B alt"));
+    EXPECT_EQ(entries(), kNames);
+}
+
 TEST_F(SaveTransactionTest, CommitReplacesAllAndKeepsTheOldCopies)
 {
     SaveTransaction save(folder);

@@ -2,6 +2,9 @@
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/ScriptPrompter.h"
+#include "core/crypto/Cipher.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/DictBlock.h"
@@ -186,7 +189,8 @@ TEST_F(RecordFile, BookingsFileRoundTrips)
 TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
 {
     // Blocks of several hundred kilobytes are read, expanded and
-    // deciphered in pieces straight into the stores.
+    // deciphered in pieces straight into the stores; the dictionary is
+    // decoded before the records are expanded.
     Buchungen b;
     b.fill();
     b.buch.fill(6000, 11);
@@ -202,16 +206,21 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
     const qint64 dictBytes = dictBlockBytes().size();
     ASSERT_GT(dictBytes, 300000);
     const QByteArray bytes = readAll(p);
+    auto load = [](const QString &file, Buchungen &into, Dict *back) {
+        return loadStoreFile(file, {&into.buch.d, &into.regel.d, &into.konten.d, &into.gruppen.d, &into.afa.d}, back);
+    };
 
     Buchungen r;
     Dict back;
-    ASSERT_EQ(loadBuchungen(p, r, &back), 0);
+    ASSERT_EQ(load(p, r, &back), 0);
     EXPECT_EQ(r.buch.used(), b.buch.used());
     EXPECT_EQ(r.buch.d.capacity, 6000 + 100);
     EXPECT_EQ(r.buch.bytes.size(), (6000 + 100) * 96);
     EXPECT_EQ(r.buch.bytes.mid(6000 * 96), QByteArray(100 * 96, '\0'));
     EXPECT_EQ(r.afa.used(), b.afa.used());
-    EXPECT_EQ(dicArray(back, QStringLiteral("BuchArray")).count(), 20000);
+    const Array backArray = dicArray(back, QStringLiteral("BuchArray"));
+    ASSERT_EQ(backArray.count(), 20000);
+    EXPECT_EQ(dicString(backArray.at(19999).toDict(), QStringLiteral("Name")), QStringLiteral("Buchung 19999"));
 
     struct Case {
         const char *name;
@@ -232,10 +241,13 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
         Buchungen k;
         k.buch.fill(1, 1);
         const QByteArray before = k.buch.used();
+        Dict kept = rootDict();
         test::TestPrompter prompter;
         prompter.expect(QString::fromUtf8(c.message), QStringLiteral("OK"));
-        EXPECT_EQ(loadBuchungen(path("Kaputt"), k, nullptr), -1) << c.name;
+        EXPECT_EQ(load(path("Kaputt"), k, &kept), -1) << c.name;
+        EXPECT_EQ(prompter.shown().size(), 1) << c.name;
         EXPECT_EQ(k.buch.used(), before) << c.name;
+        EXPECT_EQ(dicArray(kept, QStringLiteral("BuchArray")).count(), 0) << c.name;
     }
 }
 
@@ -268,6 +280,48 @@ TEST_F(RecordFile, GoldenPexoFile)
     EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
 }
 
+// The enciphered blocks are hashed and enciphered piece by piece: at every
+// length around the pieces' and the cipher's block edges they must hold
+// what enciphering them whole gives, and the file written straight to disk
+// the bytes made in memory.
+TEST_F(RecordFile, EncipheredBlocksInPiecesEqualTheWholeBlock)
+{
+    test::FakeClock clock;
+    constexpr qsizetype kPiece = 256 * 1024;
+    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9), kPiece - 1,
+                              kPiece, kPiece + 1, 2 * kPiece + 13}) {
+        QByteArray plain(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = char(i * 131 % 251);
+        StoreDesc d;
+        d.records = &plain;
+        d.struct_size = 1;
+        d.ciphered = true;
+        QByteArray block;
+        ASSERT_EQ(save_block(block, &d, n), 0) << n;
+        const BlockHeader h = BlockHeader::decode(block.left(BlockHeader::kSize));
+        QByteArray iv(8, '\0');
+        le::put64(iv.data(), h.iv);
+        EXPECT_EQ(h.md5, md5OfData(plain)) << n;
+        EXPECT_EQ(h.cipherLength, block.size() - BlockHeader::kSize) << n;
+        EXPECT_EQ(block.mid(BlockHeader::kSize), cryptAll(plain, true, dataFileKey(), iv, CRYPT_DES)) << n;
+    }
+
+    Buchungen b;
+    b.fill();
+    Store big(512, rf::kTagBuchungen, 0x0F050000, 20, 7);
+    big.fill(1500, 5); // a dictionary block of several pieces
+    Dict root = rootDict();
+    root.insert(QStringLiteral("Daten"), Value(big.used()));
+    const QString p = path("Buchungen");
+    ASSERT_EQ(saveBuchungen(p, b, root), 0);
+    const std::optional<QByteArray> inMemory =
+        encodeRecordFile(&b.buch.d, b.buch.d.count, &b.regel.d, b.regel.d.count, &b.konten.d, &b.gruppen.d, &b.afa.d,
+                         archiveDictBlock(root));
+    ASSERT_TRUE(inMemory);
+    EXPECT_EQ(readAll(p), *inMemory);
+}
+
 TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
 {
     Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
@@ -286,7 +340,8 @@ TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
     fh.version = 0x0F050000;
     fh.archiverKind = 1;
     QByteArray file = fh.encode() + noSum(compress(h.encode())) + noSum(compress(pexo.used()));
-    ASSERT_EQ(save_block(file, archiveDictBlock(rootDict()), dictBlockBytes().size()), 0);
+    StoreDesc *dict = archiveDictBlock(rootDict()); // before its size is asked for
+    ASSERT_EQ(save_block(file, dict, dictBlockBytes().size()), 0);
     writeAll(path("P"), file);
 
     Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
@@ -294,6 +349,32 @@ TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
                              nullptr),
               0);
     EXPECT_EQ(back.used(), pexo.used());
+}
+
+TEST_F(RecordFile, DictionaryBlockStoredWithoutCipherIsStillRead)
+{
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 6);
+    const std::optional<QByteArray> dictionary = orv::archive(Value(rootDict()), true);
+    ASSERT_TRUE(dictionary);
+    BlockHeader records;
+    records.count = 2;
+    records.struct_size = 512;
+    BlockHeader stored;
+    stored.count = quint32(dictionary->size());
+    stored.struct_size = 1;
+    FileHeader fh;
+    fh.type = rf::kTagPexo;
+    fh.version = 0x0F050000;
+    fh.archiverKind = 1;
+    writeAll(path("P"), fh.encode() + compress(records.encode()) + compress(pexo.used()) + compress(stored.encode()) +
+                            *dictionary);
+
+    Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    Dict root;
+    ASSERT_EQ(loadStoreFile(path("P"), {&back.d}, &root), 0);
+    EXPECT_EQ(back.used(), pexo.used());
+    EXPECT_EQ(dicArray(root, QStringLiteral("PexoArray")).count(), 3);
 }
 
 TEST_F(RecordFile, FileEndingAfterTheFourthBlock)

@@ -1,7 +1,5 @@
 #include "framework/SearchTextCache.h"
 
-#include "core/record/Accessors.h"
-#include "core/record/RecordKeys.h"
 #include "core/record/Value.h"
 #include "framework/ListSearch.h"
 

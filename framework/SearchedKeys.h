@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace orv {
@@ -20,8 +21,6 @@ public:
     explicit SearchedKeys(const QStringList &keys);
 
     qsizetype size() const { return qsizetype(keys_.size()); }
-    // The place of `key` in the list given, or -1.
-    qsizetype indexOf(const QString &key) const { return indexOfInterned(DictEntries::internedKey(key)); }
 
     // Sets found[i] to the value of the i-th key, or to null where the
     // dictionary has no such key; `found` has room for size() pointers.
@@ -46,15 +45,27 @@ public:
     }
 
 private:
+    // The keys by their addresses in a small open table: an entry's key is
+    // looked up with one multiplication and mostly one comparison, where a
+    // record's entries hold many keys and a search reads a dozen.
+    static constexpr size_t kSlots = 64;
+    static size_t slotOf(const QString *key)
+    {
+        return size_t((quint64(quintptr(key)) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+    }
     qsizetype indexOfInterned(const QString *key) const
     {
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i] == key)
-                return qsizetype(i);
-        return -1;
+        for (size_t s = slotOf(key);; s = (s + 1) & (kSlots - 1)) {
+            if (slots_[s] == key)
+                return index_[s];
+            if (!slots_[s])
+                return -1;
+        }
     }
 
     std::vector<const QString *> keys_; // interned
+    std::array<const QString *, kSlots> slots_{};
+    std::array<qint8, kSlots> index_{};
 };
 
 } // namespace orv

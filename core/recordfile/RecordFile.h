@@ -3,11 +3,12 @@
 // each behind a block header; the last block holds the store's root
 // dictionary as an enciphered archive. docs/file-formats.md has every byte.
 //
-// Saving builds the whole file in memory and replaces the old one
-// atomically: a save that fails leaves the previous file as it was and
-// says so (-1). Loading checks every count and length against the bytes
-// the file holds before it allocates anything, and changes the stores
-// only when the whole file was read: a failed load leaves them as before.
+// Saving writes the file into a temporary one, block by block, and
+// replaces the old one atomically: a save that fails leaves the previous
+// file as it was and says so (-1). Loading reads the file piece by piece,
+// checks every count and length against the bytes the file holds before
+// it allocates anything, and changes the stores only when the whole file
+// was read: a failed load leaves them as before.
 
 #include "core/recordfile/FileHeader.h"
 #include "core/recordfile/Packer.h"

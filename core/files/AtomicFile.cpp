@@ -33,6 +33,26 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// Writes all `length` bytes, at the file's position or, where offset is
+// not negative, at that offset. 0, or the error number of the failure (a
+// write that takes nothing counts as a full disk).
+int writeWhole(int fd, const char *data, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, data, size_t(length))
+                                     : ::pwrite(fd, data, size_t(length), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        length -= n;
+        if (offset >= 0)
+            offset += n;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString replaceTargetOf(const QString &path)
@@ -125,19 +145,12 @@ int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
         fail(error, QStringLiteral("file not open"));
         return -1;
     }
-    while (length > 0) {
-        const ssize_t n = ::write(fd_, data, size_t(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            fail(error, systemError(n < 0 ? errno : ENOSPC));
-            return -1;
-        }
-        data += n;
-        length -= n;
-        written_ += n;
+    if (const int err = writeWhole(fd_, data, length, -1)) {
+        failed_ = true;
+        fail(error, systemError(err));
+        return -1;
     }
+    written_ += qMax<qint64>(length, 0);
     // A large file written piece by piece goes to the disk while the
     // writer makes the next pieces, so that the flush before the rename
     // finds little left to wait for. Only a start: fsync still decides.
@@ -159,18 +172,10 @@ int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QS
         fail(error, QStringLiteral("write outside the file"));
         return -1;
     }
-    while (length > 0) {
-        const ssize_t n = ::pwrite(fd_, data, size_t(length), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed_ = true;
-            fail(error, systemError(n < 0 ? errno : ENOSPC));
-            return -1;
-        }
-        data += n;
-        length -= n;
-        offset += n;
+    if (const int err = writeWhole(fd_, data, length, offset)) {
+        failed_ = true;
+        fail(error, systemError(err));
+        return -1;
     }
     return 0;
 }

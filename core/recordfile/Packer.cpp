@@ -420,10 +420,15 @@ struct BlockHead {
     qint64 streamLength = 0;
 };
 
-// Reads the head of a stored block of unk_size bytes and checks it; false
-// after the message. Whether the file holds the rest is for the caller.
+// Reads the head of a stored block of unk_size bytes (not 0) and checks
+// it; false after the message. Whether the file holds the rest is for the
+// caller.
 bool readBlockHead(ByteSource &in, qint64 unk_size, BlockHead *h)
 {
+    if (unk_size < 0) {
+        checksumError(in.path());
+        return false;
+    }
     // Blocks shorter than 8 bytes are always stored packed.
     QByteArrayView head;
     if (!in.view(8, &head))
@@ -453,10 +458,6 @@ bool SkipPacked(ByteSource &in, qint64 unk_size)
 {
     if (unk_size == 0)
         return true;
-    if (unk_size < 0) {
-        checksumError(in.path());
-        return false;
-    }
     BlockHead h;
     if (!readBlockHead(in, unk_size, &h))
         return false;
@@ -468,10 +469,6 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     out->clear();
     if (unk_size == 0)
         return true;
-    if (unk_size < 0) {
-        checksumError(in.path());
-        return false;
-    }
     BlockHead h;
     if (!readBlockHead(in, unk_size, &h))
         return false;

@@ -185,15 +185,15 @@ void SearchTextCache::watch(const Dict &d, int depth, bool *tooDeep)
     // out under another key changes the dictionary itself).
     watched_.emplace_back(d);
     watchedIds_.push_back(d.identity());
-    const auto inner = [this, depth, tooDeep](const Value &v) {
-        watch(v, depth + 1, tooDeep);
-        return false;
-    };
-    if (containerKeys_)
-        containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
-    else
-        for (const Value &v : d.entries())
-            inner(v);
+    // The kind first: most entries hold no container, and need no look at
+    // their key.
+    const DictEntries &entries = d.entries();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const Value::Kind kind = it.value().kind();
+        if ((kind == Value::Kind::Dict || kind == Value::Kind::Array) &&
+            (!containerKeys_ || containerKeys_->holds(&it.key())))
+            watch(it.value(), depth + 1, tooDeep);
+    }
 }
 
 void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)

@@ -606,7 +606,7 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             const Dict record = data.at(pick(data.count())).toDict();
             const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
             const Array prices = dicObject(record, QStringLiteral("Prices")).toArray();
-            switch (pick(11)) {
+            switch (pick(12)) {
             case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
             case 1: search.chop(1); break;
             case 2: search = searches.at(pick(searches.size())); break;
@@ -639,6 +639,17 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
                 if (textsOf.count() > 0)
                     textsOf.replace(pick(textsOf.count()), Value(randomText()));
                 break;
+            case 11: { // sorted: every record moves, beyond what the journal keeps, and one is edited
+                const QList<Value> before = data.items();
+                data.clear();
+                for (qsizetype i = before.size() - 1; i >= 0; --i)
+                    data.append(before.at(i));
+                for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                    setDicLong(scratch, QStringLiteral("N"), qint64(i));
+                if (textsOf.count() > 0)
+                    textsOf.replace(pick(textsOf.count()), Value(randomText()));
+                break;
+            }
             }
             // Twice, the second time with nothing changed in between.
             for (int again = 0; again < 2; ++again) {

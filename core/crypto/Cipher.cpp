@@ -91,17 +91,15 @@ qsizetype cipheredLength(qsizetype n, int cryptType)
     return n + block - n % block;
 }
 
-DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv)
+DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv) : chain_(u8(padded(key, DES_KEY_SIZE)))
 {
-    des_set_key(&ctx_, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
     memcpy(iv_, padded(iv, DES_BLOCK_SIZE).constData(), DES_BLOCK_SIZE);
 }
 
 void DesCbcStream::encipher(const char *in, qsizetype n, char *out)
 {
-    // cbc_encrypt leaves the last cipher block in iv_: the next piece chains on.
-    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, size_t(n), reinterpret_cast<uint8_t *>(out),
-                reinterpret_cast<const uint8_t *>(in));
+    // The chain leaves the last cipher block in iv_: the next piece chains on.
+    chain_.cbcEncrypt(iv_, reinterpret_cast<const uint8_t *>(in), reinterpret_cast<uint8_t *>(out), size_t(n));
 }
 
 void DesCbcStream::finish(const char *in, qsizetype n, char *out)
@@ -111,7 +109,7 @@ void DesCbcStream::finish(const char *in, qsizetype n, char *out)
     if (n > 0)
         memcpy(last, in, size_t(n));
     memset(last + n, pad, size_t(pad));
-    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, DES_BLOCK_SIZE, reinterpret_cast<uint8_t *>(out), last);
+    chain_.cbcEncrypt(iv_, last, reinterpret_cast<uint8_t *>(out), DES_BLOCK_SIZE);
 }
 
 std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,

@@ -6,6 +6,7 @@
 // already is a multiple (an empty input gives one block of padding).
 
 #include "core/crypto/CryptType.h"
+#include "core/crypto/DesChain.h"
 
 #include <QByteArray>
 #include <optional>
@@ -38,7 +39,8 @@ qsizetype cipheredLength(qsizetype n, int cryptType);
 // gives for it whole with DES: for the block writer, which hashes and
 // enciphers each piece while it is in the cache, straight into the file's
 // bytes. Pieces are whole blocks (8 bytes); the last, shorter piece and the
-// padding come with finish().
+// padding come with finish(). Runs on our own single-chain DES (DesChain),
+// the writer's bound.
 class DesCbcStream {
 public:
     DesCbcStream(const QByteArray &key, const QByteArray &iv);
@@ -49,7 +51,7 @@ public:
     void finish(const char *in, qsizetype n, char *out);
 
 private:
-    des_ctx ctx_;
+    DesChain chain_;
     uint8_t iv_[DES_BLOCK_SIZE];
 };
 

@@ -1,0 +1,250 @@
+#include "core/crypto/DesChain.h"
+
+#include "core/crypto/DesTables.h"
+
+#include <cstring>
+
+namespace orv {
+
+namespace deschain {
+
+using namespace destables;
+
+// A half block (32 bits, bit 1 of the standard at bit 31) is held twice in
+// one word, at bits 0-31 and 32-63. Then the six bits the expansion gives
+// each S-box are one run of bits at a fixed place, the wrap from bit 32 to
+// bit 1 included: box j reads bits kShift[j] to kShift[j] + 5.
+constexpr int kShift[8] = {27, 23, 19, 15, 11, 7, 3, 31};
+
+constexpr bool expansionIsRuns()
+{
+    for (int j = 0; j < 8; ++j)
+        for (int m = 0; m < 6; ++m)
+            if ((kShift[j] + 5 - m) % 32 != (32 - kE[6 * j + m]) % 32)
+                return false;
+    return true;
+}
+static_assert(expansionIsRuns());
+
+// Per S-box and its six input bits (the first at bit 5): its four output
+// bits where the permutation P puts them, as a doubled half.
+struct SpTables {
+    quint64 box[8][64];
+};
+
+constexpr SpTables makeSpTables()
+{
+    SpTables t{};
+    for (int j = 0; j < 8; ++j)
+        for (int v = 0; v < 64; ++v) {
+            const int row = ((v >> 4) & 2) | (v & 1);
+            const int column = (v >> 1) & 15;
+            const int s = kS[j][row * 16 + column];
+            quint32 f = 0;
+            for (int b = 0; b < 4; ++b) {
+                if (!((s >> (3 - b)) & 1))
+                    continue;
+                for (int i = 0; i < 32; ++i)
+                    if (kP[i] == 4 * j + b + 1)
+                        f |= 1u << (31 - i);
+            }
+            t.box[j][v] = f | quint64(f) << 32;
+        }
+    return t;
+}
+
+constexpr SpTables kSp = makeSpTables();
+
+// Transposes the 8 × 8 bit matrix whose rows are the bytes of x.
+constexpr quint64 transpose8(quint64 x)
+{
+    quint64 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAULL;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCULL;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ULL;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// The odd bytes of x (counted from 0 at the top) as one 32-bit word.
+constexpr quint64 oddBytes(quint64 x)
+{
+    x &= 0x00FF00FF00FF00FFULL;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFULL;
+    return (x | (x >> 16)) & 0xFFFFFFFFULL;
+}
+
+// The reverse: the four bytes of z into the odd bytes of a word.
+constexpr quint64 spreadBytes(quint64 z)
+{
+    z = (z | (z << 16)) & 0x0000FFFF0000FFFFULL;
+    return (z | (z << 8)) & 0x00FF00FF00FF00FFULL;
+}
+
+constexpr quint64 doubled(quint64 half) { return half | half << 32; }
+
+// The initial permutation of a block loaded little-endian (its first byte
+// lowest): a bit transpose of the bytes in reverse order gives each byte of
+// the result whole, the left half from the odd bytes, the right from the
+// even ones. The halves come doubled.
+struct Halves {
+    quint64 left;
+    quint64 right;
+};
+
+constexpr Halves initialPermutation(quint64 littleEndian)
+{
+    const quint64 t = transpose8(littleEndian);
+    return {doubled(oddBytes(t)), doubled(oddBytes(t >> 8))};
+}
+
+// The final permutation of the halves (their low 32 bits), as the block
+// to store little-endian.
+constexpr quint64 finalPermutation(quint64 left, quint64 right)
+{
+    return transpose8(spreadBytes(left & 0xFFFFFFFFULL) | spreadBytes(right & 0xFFFFFFFFULL) << 8);
+}
+
+// The permutations bit by bit as the standard writes them (on the block as
+// a big-endian number), for checking the fast ones above on every bit.
+constexpr quint64 permuteByTable(quint64 x, const quint8 *table)
+{
+    quint64 y = 0;
+    for (int i = 0; i < 64; ++i)
+        y = y << 1 | ((x >> (64 - table[i])) & 1);
+    return y;
+}
+
+constexpr bool permutationsMatchTheStandard()
+{
+    quint8 inverse[64] = {};
+    for (int i = 0; i < 64; ++i)
+        inverse[kIP[i] - 1] = quint8(i + 1);
+    for (int bit = 0; bit < 64; ++bit) {
+        const quint64 x = quint64(1) << bit;
+        const quint64 ip = permuteByTable(x, kIP);
+        const Halves h = initialPermutation(__builtin_bswap64(x));
+        if (h.left != doubled(ip >> 32) || h.right != doubled(ip & 0xFFFFFFFFULL))
+            return false;
+        if (__builtin_bswap64(finalPermutation(x >> 32, x & 0xFFFFFFFFULL)) != permuteByTable(x, inverse))
+            return false;
+    }
+    return true;
+}
+static_assert(permutationsMatchTheStandard());
+
+// Keeps a value as it is: the compiler would otherwise turn the tree of
+// XORs below back into one long chain.
+[[gnu::always_inline]] inline void asComputed(quint64 &x) { __asm__("" : "+r"(x)); }
+
+// One round's function of the right half, given XORed with the round's
+// keys (even and odd boxes). The eight looked-up values join in a tree,
+// not one after the other: the chain of rounds waits only on the deepest
+// path.
+[[gnu::always_inline]] inline quint64 desFunction(quint64 e, quint64 o)
+{
+    quint64 a = kSp.box[0][(e >> kShift[0]) & 63] ^ kSp.box[1][(o >> kShift[1]) & 63];
+    quint64 b = kSp.box[2][(e >> kShift[2]) & 63] ^ kSp.box[3][(o >> kShift[3]) & 63];
+    quint64 c = kSp.box[4][(e >> kShift[4]) & 63] ^ kSp.box[5][(o >> kShift[5]) & 63];
+    quint64 d = kSp.box[6][(e >> kShift[6]) & 63] ^ kSp.box[7][(o >> kShift[7]) & 63];
+    asComputed(a);
+    asComputed(b);
+    asComputed(c);
+    asComputed(d);
+    quint64 ab = a ^ b;
+    quint64 cd = c ^ d;
+    asComputed(ab);
+    asComputed(cd);
+    return ab ^ cd;
+}
+
+// The 16 rounds on the halves. The next round's input, the new right half
+// XOR its keys, is the left half XOR its keys (made while the round still
+// runs) XOR the round's function: one XOR less on the chain per round.
+[[gnu::always_inline]] inline void desRounds(quint64 &left, quint64 &right, const quint64 *evenKey,
+                                             const quint64 *oddKey)
+{
+    quint64 e = right ^ evenKey[0];
+    quint64 o = right ^ oddKey[0];
+#pragma GCC unroll 16
+    for (int r = 0; r < 16; ++r) {
+        const quint64 f = desFunction(e, o);
+        if (r < 15) {
+            quint64 nextEven = left ^ evenKey[r + 1];
+            quint64 nextOdd = left ^ oddKey[r + 1];
+            asComputed(nextEven);
+            asComputed(nextOdd);
+            e = nextEven ^ f;
+            o = nextOdd ^ f;
+        }
+        const quint64 newRight = left ^ f;
+        left = right;
+        right = newRight;
+    }
+}
+
+[[gnu::always_inline]] inline quint64 loadLittleEndian(const uint8_t *p)
+{
+    quint64 x;
+    memcpy(&x, p, 8);
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+    x = __builtin_bswap64(x);
+#endif
+    return x;
+}
+
+[[gnu::always_inline]] inline void storeLittleEndian(uint8_t *p, quint64 x)
+{
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+    x = __builtin_bswap64(x);
+#endif
+    memcpy(p, &x, 8);
+}
+
+} // namespace deschain
+
+DesChain::DesChain(const uint8_t key[8])
+{
+    using namespace deschain;
+    quint64 keys[16];
+    destables::roundKeys(key, keys);
+    for (int r = 0; r < 16; ++r) {
+        evenKey_[r] = 0;
+        oddKey_[r] = 0;
+        for (int j = 0; j < 8; ++j)
+            for (int m = 0; m < 6; ++m) {
+                const quint64 bit = (keys[r] >> (47 - (6 * j + m))) & 1;
+                (j % 2 == 0 ? evenKey_[r] : oddKey_[r]) |= bit << (kShift[j] + 5 - m);
+            }
+    }
+}
+
+void DesChain::cbcEncrypt(uint8_t iv[8], const uint8_t *in, uint8_t *out, size_t n) const
+{
+    using namespace deschain;
+    // The chain: the last cipher block before its final permutation. The
+    // next block's initial permutation of (plain XOR cipher) is that of the
+    // plain block XOR these halves, crosswise.
+    const Halves start = initialPermutation(loadLittleEndian(iv));
+    quint64 chainLeft = start.left;
+    quint64 chainRight = start.right;
+    const size_t blocks = n / 8;
+    // The next block's initial permutation is made before the rounds of
+    // this one, so that it is long done when the chain reaches it.
+    Halves next = blocks > 0 ? initialPermutation(loadLittleEndian(in)) : Halves{};
+    for (size_t i = 0; i < blocks; ++i) {
+        quint64 left = next.left ^ chainLeft;
+        quint64 right = next.right ^ chainRight;
+        if (i + 1 < blocks)
+            next = initialPermutation(loadLittleEndian(in + 8 * (i + 1)));
+        desRounds(left, right, evenKey_, oddKey_);
+        // The output is the right half before the left.
+        chainLeft = right;
+        chainRight = left;
+        storeLittleEndian(out + 8 * i, finalPermutation(right, left));
+    }
+    storeLittleEndian(iv, finalPermutation(chainLeft, chainRight));
+}
+
+} // namespace orv

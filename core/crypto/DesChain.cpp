@@ -1,6 +1,7 @@
 #include "core/crypto/DesChain.h"
 
 #include "core/crypto/DesTables.h"
+#include "core/crypto/Md5Steps.h"
 
 #include <cstring>
 
@@ -159,11 +160,14 @@ static_assert(permutationsMatchTheStandard());
     return ab ^ cd;
 }
 
-// The 16 rounds on the halves. The next round's input, the new right half
-// XOR its keys, is the left half XOR its keys (made while the round still
-// runs) XOR the round's function: one XOR less on the chain per round.
+// The 16 rounds on the halves, with `between(pair)` after each pair of
+// rounds: other work whose chain runs beside this one. The next round's
+// input, the new right half XOR its keys, is the left half XOR its keys
+// (made while the round still runs) XOR the round's function: one XOR less
+// on the chain per round.
+template <typename Between>
 [[gnu::always_inline]] inline void desRounds(quint64 &left, quint64 &right, const quint64 *evenKey,
-                                             const quint64 *oddKey)
+                                             const quint64 *oddKey, Between between)
 {
     quint64 e = right ^ evenKey[0];
     quint64 o = right ^ oddKey[0];
@@ -181,6 +185,8 @@ static_assert(permutationsMatchTheStandard());
         const quint64 newRight = left ^ f;
         left = right;
         right = newRight;
+        if (r % 2 == 1)
+            between(r / 2);
     }
 }
 
@@ -200,6 +206,61 @@ static_assert(permutationsMatchTheStandard());
     x = __builtin_bswap64(x);
 #endif
     memcpy(p, &x, 8);
+}
+
+// The chain between the blocks of one call: the last cipher block before
+// its final permutation. The next block's initial permutation of (plain XOR
+// cipher) is that of the plain block XOR these halves, crosswise. The next
+// plain block's own initial permutation is made before the rounds of this
+// one, so that it is long done when the chain reaches it.
+class Chain {
+public:
+    Chain(const uint8_t iv[8], const uint8_t *in, size_t blocks) : in_(in), blocks_(blocks)
+    {
+        const Halves start = initialPermutation(loadLittleEndian(iv));
+        left_ = start.left;
+        right_ = start.right;
+        if (blocks > 0)
+            next_ = initialPermutation(loadLittleEndian(in));
+    }
+
+    template <typename Between>
+    [[gnu::always_inline]] void encipher(size_t i, const quint64 *evenKey, const quint64 *oddKey, uint8_t *out,
+                                         Between between)
+    {
+        quint64 left = next_.left ^ left_;
+        quint64 right = next_.right ^ right_;
+        if (i + 1 < blocks_)
+            next_ = initialPermutation(loadLittleEndian(in_ + 8 * (i + 1)));
+        desRounds(left, right, evenKey, oddKey, between);
+        // The output is the right half before the left.
+        left_ = right;
+        right_ = left;
+        storeLittleEndian(out + 8 * i, finalPermutation(right, left));
+    }
+
+    void end(uint8_t iv[8]) const { storeLittleEndian(iv, finalPermutation(left_, right_)); }
+
+private:
+    const uint8_t *in_;
+    size_t blocks_;
+    quint64 left_;
+    quint64 right_;
+    Halves next_{};
+};
+
+// Two blocks of a 64-byte chunk (the pair `half` of quarter Quarter, so
+// blocks 2 * Quarter + half) with the MD5 steps of that quarter and half
+// between their rounds: one step after every second round.
+template <int Quarter>
+[[gnu::always_inline]] inline void encipherSumming(Chain &chain, size_t first, const quint64 *evenKey,
+                                                   const quint64 *oddKey, uint8_t *out, md5steps::Lanes &lanes,
+                                                   const quint32 *words)
+{
+    for (int half = 0; half < 2; ++half)
+        chain.encipher(first + size_t(2 * Quarter + half), evenKey, oddKey, out, [&](int pair) {
+            md5steps::step(lanes, Quarter, pair % 4, 16 * Quarter + 8 * half + pair, words);
+        });
 }
 
 } // namespace deschain
@@ -223,28 +284,34 @@ DesChain::DesChain(const uint8_t key[8])
 void DesChain::cbcEncrypt(uint8_t iv[8], const uint8_t *in, uint8_t *out, size_t n) const
 {
     using namespace deschain;
-    // The chain: the last cipher block before its final permutation. The
-    // next block's initial permutation of (plain XOR cipher) is that of the
-    // plain block XOR these halves, crosswise.
-    const Halves start = initialPermutation(loadLittleEndian(iv));
-    quint64 chainLeft = start.left;
-    quint64 chainRight = start.right;
     const size_t blocks = n / 8;
-    // The next block's initial permutation is made before the rounds of
-    // this one, so that it is long done when the chain reaches it.
-    Halves next = blocks > 0 ? initialPermutation(loadLittleEndian(in)) : Halves{};
-    for (size_t i = 0; i < blocks; ++i) {
-        quint64 left = next.left ^ chainLeft;
-        quint64 right = next.right ^ chainRight;
-        if (i + 1 < blocks)
-            next = initialPermutation(loadLittleEndian(in + 8 * (i + 1)));
-        desRounds(left, right, evenKey_, oddKey_);
-        // The output is the right half before the left.
-        chainLeft = right;
-        chainRight = left;
-        storeLittleEndian(out + 8 * i, finalPermutation(right, left));
+    Chain chain(iv, in, blocks);
+    for (size_t i = 0; i < blocks; ++i)
+        chain.encipher(i, evenKey_, oddKey_, out, [](int) {});
+    chain.end(iv);
+}
+
+void DesChain::cbcEncryptSumming(uint8_t iv[8], const uint8_t *in, uint8_t *out, size_t n, quint32 md5[4]) const
+{
+    using namespace deschain;
+    Q_ASSERT(n % 64 == 0);
+    Chain chain(iv, in, n / 8);
+    for (size_t at = 0; at + 64 <= n; at += 64) {
+        // The chunk's words are read before any of its blocks is written:
+        // in and out may be the same.
+        quint32 words[16];
+        md5steps::loadWords(in + at, words);
+        md5steps::Lanes lanes{md5[0], md5[1], md5[2], md5[3]};
+        encipherSumming<0>(chain, at / 8, evenKey_, oddKey_, out, lanes, words);
+        encipherSumming<1>(chain, at / 8, evenKey_, oddKey_, out, lanes, words);
+        encipherSumming<2>(chain, at / 8, evenKey_, oddKey_, out, lanes, words);
+        encipherSumming<3>(chain, at / 8, evenKey_, oddKey_, out, lanes, words);
+        md5[0] += lanes.a;
+        md5[1] += lanes.b;
+        md5[2] += lanes.c;
+        md5[3] += lanes.d;
     }
-    storeLittleEndian(iv, finalPermutation(chainLeft, chainRight));
+    chain.end(iv);
 }
 
 } // namespace orv

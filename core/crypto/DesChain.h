@@ -24,6 +24,11 @@ public:
     // ended.
     void cbcEncrypt(uint8_t iv[8], const uint8_t *in, uint8_t *out, size_t n) const;
 
+    // The same for n bytes in whole 64-byte chunks, and their MD5 (of the
+    // plain bytes) summed into the state md5 on the way: the steps of MD5
+    // run between the rounds, whose chain leaves room enough for them.
+    void cbcEncryptSumming(uint8_t iv[8], const uint8_t *in, uint8_t *out, size_t n, quint32 md5[4]) const;
+
 private:
     // Per round: the key bits of the even S-boxes and of the odd ones, each
     // where that box's bits lie in the right half the rounds work on.

@@ -282,3 +282,28 @@ TEST_F(Cipher, OwnChainDesGivesTheBytesOfTheLibrarysDes)
             EXPECT_EQ(buffer, out) << key.toHex().constData() << " " << blocks;
         }
 }
+
+TEST_F(Cipher, EncipheringStreamGivesTheLibrarysCipherAndDigest)
+{
+    // The MD5 padding takes one chunk or two (around 56 bytes in the last
+    // chunk), the cipher padding a part or a whole block.
+    const QByteArray iv = QByteArray::fromHex("0011223344556677");
+    for (qsizetype n : {0, 1, 7, 8, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 70001}) {
+        QByteArray plain(n, '\0');
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = char(i * 11 + n);
+        const auto expected = cryptAll(plain, true, dataFileKey(), iv, CRYPT_DES);
+        ASSERT_TRUE(expected);
+        // In pieces of whole chunks, the first in place.
+        DesCbcStream stream(dataFileKey(), iv);
+        QByteArray out(expected->size(), '\0');
+        const qsizetype whole = n - n % DesCbcStream::kChunk;
+        const qsizetype first = whole / 2 - whole / 2 % DesCbcStream::kChunk;
+        memcpy(out.data(), plain.constData(), size_t(first));
+        stream.encipher(out.constData(), first, out.data());
+        stream.encipher(plain.constData() + first, whole - first, out.data() + first);
+        const QByteArray digest = stream.finish(plain.constData() + whole, n - whole, out.data() + whole);
+        EXPECT_EQ(out, *expected) << n;
+        EXPECT_EQ(digest, md5OfData(plain)) << n;
+    }
+}

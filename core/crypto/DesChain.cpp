@@ -11,33 +11,48 @@ namespace deschain {
 
 using namespace destables;
 
-// A half block (32 bits, bit 1 of the standard at bit 31) is held twice in
-// one word, at bits 0-31 and 32-63. Then the six bits the expansion gives
-// each S-box are one run of bits at a fixed place, the wrap from bit 32 to
-// bit 1 included: box j reads bits kShift[j] to kShift[j] + 5.
-constexpr int kShift[8] = {27, 23, 19, 15, 11, 7, 3, 31};
+// A half block (32 bits, bit 1 of the standard at bit 31) is held rotated
+// left by kTurn and twice in one word, at bits 0-31 and 32-63. Then the six
+// bits the expansion gives each S-box are one run of bits at a fixed place,
+// the wrap from bit 32 to bit 1 included, and each run starts a byte of the
+// word or of the word shifted right by 4: box j reads bits kPlace[j] to
+// kPlace[j] + 5. A byte is taken out without a shift (or with one for two
+// bytes), so the eight look-ups of a round start nearly at once.
+constexpr int kTurn = 5;
+constexpr int kPlace[8] = {0, 28, 24, 20, 16, 12, 8, 4};
 
 constexpr bool expansionIsRuns()
 {
     for (int j = 0; j < 8; ++j)
         for (int m = 0; m < 6; ++m)
-            if ((kShift[j] + 5 - m) % 32 != (32 - kE[6 * j + m]) % 32)
+            if ((kPlace[j] + 5 - m) % 32 != (32 - kE[6 * j + m] + kTurn) % 32)
                 return false;
     return true;
 }
 static_assert(expansionIsRuns());
 
-// Per S-box and its six input bits (the first at bit 5): its four output
-// bits where the permutation P puts them, as a doubled half.
+constexpr quint64 doubled(quint64 half) { return half | half << 32; }
+
+// A half as the rounds hold it, and back.
+constexpr quint64 turned(quint64 half) { return doubled(((half << kTurn) | (half >> (32 - kTurn))) & 0xFFFFFFFFULL); }
+constexpr quint64 unturned(quint64 word)
+{
+    const quint64 half = word & 0xFFFFFFFFULL;
+    return ((half >> kTurn) | (half << (32 - kTurn))) & 0xFFFFFFFFULL;
+}
+
+// Per S-box and the byte holding its six input bits (the first at bit 5;
+// the two bits above belong to other boxes): its four output bits where
+// the permutation P puts them, as a half held by the rounds.
 struct SpTables {
-    quint64 box[8][64];
+    quint64 box[8][256];
 };
 
 constexpr SpTables makeSpTables()
 {
     SpTables t{};
     for (int j = 0; j < 8; ++j)
-        for (int v = 0; v < 64; ++v) {
+        for (int v = 0; v < 256; ++v) {
             const int row = ((v >> 4) & 2) | (v & 1);
             const int column = (v >> 1) & 15;
             const int s = kS[j][row * 16 + column];
@@ -49,7 +64,7 @@ constexpr SpTables makeSpTables()
                     if (kP[i] == 4 * j + b + 1)
                         f |= 1u << (31 - i);
             }
-            t.box[j][v] = f | quint64(f) << 32;
+            t.box[j][v] = turned(f);
         }
     return t;
 }
@@ -83,12 +98,10 @@ constexpr quint64 spreadBytes(quint64 z)
     return (z | (z << 8)) & 0x00FF00FF00FF00FFULL;
 }
 
-constexpr quint64 doubled(quint64 half) { return half | half << 32; }
-
 // The initial permutation of a block loaded little-endian (its first byte
 // lowest): a bit transpose of the bytes in reverse order gives each byte of
 // the result whole, the left half from the odd bytes, the right from the
-// even ones. The halves come doubled.
+// even ones. The halves come as the rounds hold them.
 struct Halves {
     quint64 left;
     quint64 right;
@@ -97,14 +110,14 @@ struct Halves {
 constexpr Halves initialPermutation(quint64 littleEndian)
 {
     const quint64 t = transpose8(littleEndian);
-    return {doubled(oddBytes(t)), doubled(oddBytes(t >> 8))};
+    return {turned(oddBytes(t)), turned(oddBytes(t >> 8))};
 }
 
-// The final permutation of the halves (their low 32 bits), as the block
-// to store little-endian.
+// The final permutation of the halves as the rounds hold them, as the
+// block to store little-endian.
 constexpr quint64 finalPermutation(quint64 left, quint64 right)
 {
-    return transpose8(spreadBytes(left & 0xFFFFFFFFULL) | spreadBytes(right & 0xFFFFFFFFULL) << 8);
+    return transpose8(spreadBytes(unturned(left)) | spreadBytes(unturned(right)) << 8);
 }
 
 // The permutations bit by bit as the standard writes them (on the block as
@@ -126,9 +139,10 @@ constexpr bool permutationsMatchTheStandard()
         const quint64 x = quint64(1) << bit;
         const quint64 ip = permuteByTable(x, kIP);
         const Halves h = initialPermutation(__builtin_bswap64(x));
-        if (h.left != doubled(ip >> 32) || h.right != doubled(ip & 0xFFFFFFFFULL))
+        if (h.left != turned(ip >> 32) || h.right != turned(ip & 0xFFFFFFFFULL))
             return false;
-        if (__builtin_bswap64(finalPermutation(x >> 32, x & 0xFFFFFFFFULL)) != permuteByTable(x, inverse))
+        if (__builtin_bswap64(finalPermutation(turned(x >> 32), turned(x & 0xFFFFFFFFULL))) !=
+            permuteByTable(x, inverse))
             return false;
     }
     return true;
@@ -145,10 +159,19 @@ static_assert(permutationsMatchTheStandard());
 // path.
 [[gnu::always_inline]] inline quint64 desFunction(quint64 e, quint64 o)
 {
-    quint64 a = kSp.box[0][(e >> kShift[0]) & 63] ^ kSp.box[1][(o >> kShift[1]) & 63];
-    quint64 b = kSp.box[2][(e >> kShift[2]) & 63] ^ kSp.box[3][(o >> kShift[3]) & 63];
-    quint64 c = kSp.box[4][(e >> kShift[4]) & 63] ^ kSp.box[5][(o >> kShift[5]) & 63];
-    quint64 d = kSp.box[6][(e >> kShift[6]) & 63] ^ kSp.box[7][(o >> kShift[7]) & 63];
+    // Three shifts for the eight bytes (the odd boxes' runs start 4 bits
+    // above a byte); the second byte of each is taken without one. Kept as
+    // they are: the compiler would shift for each byte on its own.
+    quint64 e16 = e >> 16;
+    quint64 o4 = o >> 4;
+    quint64 o20 = o >> 20;
+    asComputed(e16);
+    asComputed(o4);
+    asComputed(o20);
+    quint64 a = kSp.box[0][e & 255] ^ kSp.box[1][(o20 >> 8) & 255];
+    quint64 b = kSp.box[2][(e16 >> 8) & 255] ^ kSp.box[3][o20 & 255];
+    quint64 c = kSp.box[4][e16 & 255] ^ kSp.box[5][(o4 >> 8) & 255];
+    quint64 d = kSp.box[6][(e >> 8) & 255] ^ kSp.box[7][o4 & 255];
     asComputed(a);
     asComputed(b);
     asComputed(c);
@@ -276,7 +299,7 @@ DesChain::DesChain(const uint8_t key[8])
         for (int j = 0; j < 8; ++j)
             for (int m = 0; m < 6; ++m) {
                 const quint64 bit = (keys[r] >> (47 - (6 * j + m))) & 1;
-                (j % 2 == 0 ? evenKey_[r] : oddKey_[r]) |= bit << (kShift[j] + 5 - m);
+                (j % 2 == 0 ? evenKey_[r] : oddKey_[r]) |= bit << (kPlace[j] + 5 - m);
             }
     }
 }

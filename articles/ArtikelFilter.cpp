@@ -63,12 +63,11 @@ const Value *rowValue(const Value &row, const SearchedKeys &key)
     return found;
 }
 
-} // namespace
-
-bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
-                          const std::function<bool(const QString &)> &test)
+// Calls `test` with every searched text until one answers true, viewed
+// where the article holds it where it is a plain text.
+template <typename Test> bool anyArtikelText(const Dict &article, bool quickSearch, bool onlyBezeich, Test &&test)
 {
-    const auto tested = [&test](const QString &text) { return !text.isNull() && test(text); };
+    const auto tested = [&test](QStringView text) { return !text.isNull() && test(text); };
     // One walk over the article's entries finds every searched key.
     const Value *found[ArtikelSearchKeyCount];
     artikelSearchKeys().collect(article.entries(), found);
@@ -79,22 +78,21 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
             return false;
         if (v->kind() != Value::Kind::String)
             return tested(v->toString());
-        const QStringView text = v->stringView();
-        return tested(QString::fromRawData(text.data(), text.size()));
+        return tested(v->stringView());
     };
     // The text of an attributed text, as dicAttrString gives it (none of a plain one).
     const auto hasAttr = [&tested](const Value *v) { return v && tested(v->toAttrString().text); };
     // The rows of an array entry, as dicObject(...).toArray() gives them.
-    const auto rows = [&found](ArtikelSearchKey key) {
-        const Value *v = found[key];
-        return v && v->kind() == Value::Kind::Array ? v->toArray() : Array();
+    const auto rows = [&found](ArtikelSearchKey key) -> const QList<Value> & {
+        static const Value none;
+        return (found[key] ? found[key] : &none)->arrayRef().items();
     };
     if (has(ArtSearchBezeich) || has(ArtSearchNr))
         return true;
     if (quickSearch)
         return false;
     static const SearchedKeys bestellNr({artkey::kBestellNr});
-    for (const Value &v : rows(ArtSearchLief).items()) {
+    for (const Value &v : rows(ArtSearchLief)) {
         const Value *held = rowValue(v, bestellNr);
         QString number = held ? held->toString() : QString();
         if (number.isEmpty())
@@ -110,10 +108,27 @@ bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeic
     if (has(ArtSearchEAN) || has(ArtSearchRemark))
         return true;
     static const SearchedKeys textText({artkey::kTextText});
-    for (const Value &v : rows(ArtSearchInfoTexts).items())
+    for (const Value &v : rows(ArtSearchInfoTexts))
         if (hasAttr(rowValue(v, textText)))
             return true;
     return hasAttr(found[ArtSearchOrlenz]);
+}
+
+} // namespace
+
+bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
+                          const std::function<bool(const QString &)> &test)
+{
+    return anyArtikelText(article, quickSearch, onlyBezeich,
+                          [&test](QStringView text) { return test(QString::fromRawData(text.data(), text.size())); });
+}
+
+void forEachArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich, SearchTextSink &texts)
+{
+    anyArtikelText(article, quickSearch, onlyBezeich, [&texts](QStringView text) {
+        texts.add(text);
+        return false;
+    });
 }
 
 const QStringList &artikelSearchContainerKeys()

@@ -5,6 +5,7 @@
 // calcDisp runs them; the benchmarks and tests call them directly.
 
 #include "core/record/Value.h"
+#include "framework/SearchTextSink.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ bool artikelMatchesWord(const Dict &article, const QString &word, bool quickSear
 // in the same order, until one answers true; true when one did.
 bool anyArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich,
                           const std::function<bool(const QString &)> &test);
+// Adds every one of them to `texts`, in the same order (the search texts a
+// list keeps of each article).
+void forEachArtikelSearchText(const Dict &article, bool quickSearch, bool onlyBezeich, SearchTextSink &texts);
 // The keys of the arrays that search reads texts from (the suppliers' and
 // the info texts' rows).
 const QStringList &artikelSearchContainerKeys();

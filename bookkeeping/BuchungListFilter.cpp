@@ -192,9 +192,9 @@ qint64 BuchungListFilter::calcDisp()
         SearchTexts texts;
         texts.kind = 0x42554348; // the booking texts
         texts.folding = TextFolding::PerUnit;
-        texts.forEachText = [](const Dict &d, const std::function<void(const QString &)> &text) {
+        texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
             if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
-                text(v.toString());
+                sink.add(v.toString());
         };
         for (size_t k = 0; k < groupCount; ++k) {
             cache_.begin(data, texts, byWord ? QStringList{words_.at(qsizetype(k))} : words_);

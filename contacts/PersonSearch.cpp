@@ -41,32 +41,30 @@ const SearchedKeys &searchedPersonKeys()
     return keys;
 }
 
-// Calls `test` with every searched text until one answers true. Each
-// dictionary's entries are walked once for all keys searched in it: the
-// keys a record holds are few, and a lookup per key would search them
-// again for each.
+// Calls `test` with every searched text until one answers true, viewed
+// where the contact holds it. Each dictionary's entries are walked once for
+// all keys searched in it: the keys a record holds are few, and a lookup
+// per key would search them again for each.
 template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 {
-    // A plain text is passed as it is held, without a copy.
     const auto tested = [&test](const Value &v) {
         if (v.kind() == Value::Kind::String) {
             const QStringView text = v.stringView();
-            return !text.isNull() && test(QString::fromRawData(text.data(), text.size()));
+            return !text.isNull() && test(text);
         }
         if (v.kind() != Value::Kind::AttrString)
             return false;
         const QString text = v.toAttrString().text;
-        return !text.isNull() && test(text);
+        return !text.isNull() && test(QStringView(text));
     };
     const Value *own[OwnSearchKeyCount];
     searchedPersonKeys().collect(person.entries(), own);
     // Only the keys an entry holds are looked at: entries are sparse.
     if (const Value *entries = own[OwnEntries]; entries && entries->kind() == Value::Kind::Array) {
-        const Array list = entries->toArray();
-        for (const Value &e : list.items())
+        const SearchedKeys &entryKeys = searchedEntryKeys();
+        for (const Value &e : entries->arrayRef().items())
             if (e.kind() == Value::Kind::Dict &&
-                searchedEntryKeys().any(e.dictRef().entries(),
-                                        [&tested](qsizetype, const Value &v) { return tested(v); }))
+                entryKeys.any(e.dictRef().entries(), [&tested](qsizetype, const Value &v) { return tested(v); }))
                 return true;
     }
     for (int k = 0; k < OwnEntries; ++k)
@@ -79,7 +77,8 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
 
 bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test)
 {
-    return anyPersonText(person, test);
+    return anyPersonText(person,
+                         [&test](QStringView text) { return test(QString::fromRawData(text.data(), text.size())); });
 }
 
 const QStringList &personSearchContainerKeys()
@@ -88,10 +87,10 @@ const QStringList &personSearchContainerKeys()
     return keys;
 }
 
-void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text)
+void forEachPersonSearchText(const Dict &person, SearchTextSink &texts)
 {
-    anyPersonText(person, [&text](const QString &t) {
-        text(t);
+    anyPersonText(person, [&texts](QStringView text) {
+        texts.add(text);
         return false;
     });
 }

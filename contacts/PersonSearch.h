@@ -4,6 +4,7 @@
 // own texts) and a condition group against a contact.
 
 #include "core/record/Value.h"
+#include "framework/SearchTextSink.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,9 @@ bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
 // in the order personMatchesWord looks at them, until one answers true;
 // true when one did.
 bool anyPersonSearchText(const Dict &person, const std::function<bool(const QString &)> &test);
-// Calls `text` with every one of them, in the same order (the search texts
-// a list keeps of each contact).
-void forEachPersonSearchText(const Dict &person, const std::function<void(const QString &)> &text);
+// Adds every one of them to `texts`, in the same order (the search texts a
+// list keeps of each contact).
+void forEachPersonSearchText(const Dict &person, SearchTextSink &texts);
 // The key of the array those texts are partly read from (the address entries).
 const QStringList &personSearchContainerKeys();
 

@@ -104,17 +104,15 @@ SearchTexts FakturListFilter::searchTexts() const
     texts.kind = 0x46414b54; // the document texts
     texts.folding = TextFolding::PerUnit;
     texts.containerKeys = QStringList{line::kLines};
-    texts.forEachText = [](const Dict &d, const std::function<void(const QString &)> &text) {
+    texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
         // Read in place: a plain text is passed as it is held, without a copy.
-        const auto pass = [&text](const Value *v, bool plain) {
+        const auto pass = [&sink](const Value *v, bool plain) {
             if (!v || v->isNull())
                 return;
-            if (v->kind() == Value::Kind::String) {
-                const QStringView held = v->stringView();
-                text(QString::fromRawData(held.data(), held.size()));
-            } else {
-                text(plain ? plainText(*v) : v->toString());
-            }
+            if (v->kind() == Value::Kind::String)
+                sink.add(v->stringView());
+            else
+                sink.add(plain ? plainText(*v) : v->toString());
         };
         // The document's own texts (plain ones first, then the rich ones),
         // then those of its lines; each dictionary is walked once.
@@ -132,7 +130,7 @@ SearchTexts FakturListFilter::searchTexts() const
         if (!lines || lines->kind() != Value::Kind::Array)
             return;
         const Value *found[3];
-        for (const Value &l : lines->toArray().items()) {
+        for (const Value &l : lines->arrayRef().items()) {
             if (l.kind() != Value::Kind::Dict)
                 continue;
             lineKeys.collect(l.dictRef().entries(), found);

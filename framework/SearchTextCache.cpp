@@ -21,53 +21,6 @@ namespace orv {
 
 namespace {
 
-// Appends the folded text to `out`; answers the units or'ed together, so
-// the caller knows whether they all fit in a byte.
-char16_t appendFolded(std::u16string &out, QStringView text, TextFolding folding)
-{
-    // Simple case folding keeps a character in its plane (a pair that would
-    // leave it stays as it is), so the folded text is as long as the text.
-    const qsizetype n = text.size();
-    const size_t at = out.size();
-    out.resize(at + size_t(n));
-    char16_t *to = out.data() + at;
-    const char16_t *from = text.utf16();
-    char16_t all = 0;
-    if (folding == TextFolding::PerUnit) {
-        for (qsizetype i = 0; i < n; ++i)
-            all |= to[i] = foldedSearchUnit(from[i]);
-        return all;
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        if (from[i] < 128) { // folded as containsSearchWord folds it, without a table
-            all |= to[i] = foldedSearchUnit(from[i]);
-        } else if (QChar::isHighSurrogate(from[i]) && i + 1 < n && QChar::isLowSurrogate(from[i + 1])) {
-            const char32_t c = QChar::surrogateToUcs4(from[i], from[i + 1]);
-            const char32_t folded = QChar::toCaseFolded(c);
-            const char32_t f = QChar::requiresSurrogates(folded) ? folded : c;
-            to[i] = QChar::highSurrogate(f);
-            to[++i] = QChar::lowSurrogate(f);
-            all |= 0xFFFF;
-        } else {
-            all |= to[i] = QChar::toCaseFolded(from[i]);
-        }
-    }
-    return all;
-}
-
-// Appends the record's texts to `out`, each followed by a blank: a search
-// word never holds one, so no word is found across two texts. Answers the
-// units or'ed together.
-char16_t appendTexts(std::u16string &out, const Dict &record, const SearchTexts &texts)
-{
-    char16_t all = 0;
-    texts.forEachText(record, [&out, &texts, &all](const QString &t) {
-        all |= appendFolded(out, t, texts.folding);
-        out += u' ';
-    });
-    return all;
-}
-
 // Where the word `w` of m units stands in the text `h` of n units (m > 0):
 // the first and the last unit are compared at many places at a time, the
 // rest only where both match.
@@ -205,8 +158,8 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
     for (const QString &w : words) {
         if (w.isEmpty())
             continue;
-        std::u16string folded;
-        appendFolded(folded, w, texts.folding);
+        std::u16string folded(size_t(w.size()), u' ');
+        foldText(w, folded.data(), texts.folding);
         words_.emplace_back(std::move(folded));
     }
     passStamp_ = recordMutationCount();
@@ -214,63 +167,64 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
 
 void SearchTextCache::watch(const Value &container, int depth, bool *tooDeep)
 {
+    if (container.kind() == Value::Kind::Dict)
+        watch(container.dictRef(), depth, tooDeep);
+    else if (container.kind() == Value::Kind::Array)
+        watch(container.arrayRef(), depth, tooDeep);
+}
+
+void SearchTextCache::watch(const Dict &d, int depth, bool *tooDeep)
+{
     // Records are shallow trees; a deeper one (or a cycle) is read every time.
     if (depth > 16) {
         *tooDeep = true;
         return;
     }
+    // Of a dictionary only the containers under the keys the texts are
+    // read under, where the list names them (a container put in or taken
+    // out under another key changes the dictionary itself).
+    watched_.emplace_back(d);
+    watchedIds_.push_back(d.identity());
     const auto inner = [this, depth, tooDeep](const Value &v) {
-        if (v.kind() == Value::Kind::Dict || v.kind() == Value::Kind::Array)
-            watch(v, depth + 1, tooDeep);
+        watch(v, depth + 1, tooDeep);
         return false;
     };
-    if (container.kind() == Value::Kind::Dict) {
-        // Of a dictionary only the containers under the keys the texts are
-        // read under, where the list names them (a container put in or
-        // taken out under another key changes the dictionary itself).
-        const Dict &d = container.dictRef();
-        watched_.emplace_back(d);
-        watchedIds_.push_back(d.identity());
-        if (containerKeys_)
-            containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
-        else
-            for (const Value &v : d.entries())
-                inner(v);
-    } else if (container.kind() == Value::Kind::Array) {
-        const Array a = container.toArray();
-        watchedIds_.push_back(a.identity());
-        watched_.emplace_back(a);
-        for (const Value &v : a.items())
+    if (containerKeys_)
+        containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
+    else
+        for (const Value &v : d.entries())
             inner(v);
+}
+
+void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)
+{
+    // Every element of a watched array, whatever the keys.
+    if (depth > 16) {
+        *tooDeep = true;
+        return;
     }
+    watched_.emplace_back(a);
+    watchedIds_.push_back(a.identity());
+    for (const Value &v : a.items())
+        watch(v, depth + 1, tooDeep);
 }
 
 SearchTextCache::Entry SearchTextCache::read(const Dict &record)
 {
     Entry e{record.identity(), 0, 0, quint32(watched_.size()), 0, false, false};
-    folded_.clear();
+    SearchTextSink sink(texts_.folding, pool8_, pool16_);
     if (record) {
-        e.wide = appendTexts(folded_, record, texts_) > 0xFF;
+        texts_.forEachText(record, sink);
         bool tooDeep = false;
-        watch(Value(record), 0, &tooDeep);
+        watch(record, 0, &tooDeep);
         e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
-    }
-    const size_t n = folded_.size();
-    if (e.wide) {
-        e.offset = quint32(pool16_.size());
-        pool16_.append(folded_);
-    } else {
-        e.offset = quint32(pool8_.size());
-        const size_t at = pool8_.size();
-        pool8_.resize(at + n);
-        char *to = pool8_.data() + at;
-        for (size_t i = 0; i < n; ++i)
-            to[i] = char(folded_[i]);
     }
     // Offsets beyond 32 bits would take some 4 GB of texts.
     Q_ASSERT(pool8_.size() <= std::numeric_limits<quint32>::max());
     Q_ASSERT(pool16_.size() <= std::numeric_limits<quint32>::max());
-    e.size = quint32(n);
+    e.wide = sink.wide();
+    e.offset = quint32(sink.offset());
+    e.size = quint32(sink.size());
     e.deleted = record && record.entries().flag(DictEntries::DeletedFlag);
     return e;
 }
@@ -615,9 +569,12 @@ bool SearchTextCache::matches(const Dict &record)
     if (it != positions_.cend())
         return holdsAllAt(it.value());
     // Not in the store: its texts are read for this one answer.
-    std::u16string text;
-    appendTexts(text, record, texts_);
-    return holdsAll(std::u16string_view(text));
+    FoldedUnits<char> bytes;
+    FoldedUnits<char16_t> wide;
+    SearchTextSink sink(texts_.folding, bytes, wide);
+    texts_.forEachText(record, sink);
+    return sink.wide() ? holdsAll(std::u16string_view(wide.data(), wide.size()))
+                       : holdsAll(std::string_view(bytes.data(), bytes.size()));
 }
 
 bool SearchTextCache::extends(const Step &step) const

@@ -10,6 +10,7 @@
 // store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
+#include "framework/SearchTextSink.h"
 #include "framework/SearchedKeys.h"
 
 #include <QHash>
@@ -25,19 +26,15 @@
 
 namespace orv {
 
-// How a list compares a word with a text, ignoring case: per UTF-16 unit
-// (containsSearchWord) or per code point (QString's case-insensitive search).
-enum class TextFolding { PerUnit, PerCodePoint };
-
 // What a list searches in its records, for the cache.
 struct SearchTexts {
     // Changes whenever the set of searched texts changes (a setting that
     // narrows the search ...): the cache then starts again.
     qint64 kind = 0;
     TextFolding folding = TextFolding::PerUnit;
-    // Calls `text` with every searched text of the record that is not null;
+    // Adds every searched text of the record that is not null to `texts`;
     // the texts come from the record and the containers inside it only.
-    std::function<void(const Dict &record, const std::function<void(const QString &)> &text)> forEachText;
+    std::function<void(const Dict &record, SearchTextSink &texts)> forEachText;
     // The keys under which the containers the texts are read from hang (an
     // array of rows ...), in the record and in the rows: a change inside a
     // container under another key changes no text, so only those, the
@@ -129,6 +126,8 @@ private:
     void makePositions();
     Entry read(const Dict &record);
     void watch(const Value &container, int depth, bool *tooDeep);
+    void watch(const Dict &d, int depth, bool *tooDeep);
+    void watch(const Array &a, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
     bool holdsAll(std::u16string_view text) const;
     bool holdsAll(std::string_view latin1) const;
@@ -149,9 +148,8 @@ private:
     // The folded texts of all records in two blocks (one allocation per
     // record would cost more than the search): in bytes where every folded
     // unit fits in one, as most texts of a German firm do, else in UTF-16.
-    std::string pool8_;
-    std::u16string pool16_;
-    std::u16string folded_;        // a record's texts on their way into a pool
+    FoldedUnits<char> pool8_;
+    FoldedUnits<char16_t> pool16_;
     std::vector<Watched> watched_; // held, so no record's address is taken over
     // Their identities, apart, so that a run over them after a change reads
     // a quarter of the memory.

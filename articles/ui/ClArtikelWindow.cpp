@@ -315,11 +315,8 @@ std::optional<SearchTexts> ClArtikelWindow::searchTexts() const
     texts.kind = qint64(quick) * 2 + qint64(onlyBezeich);
     texts.folding = TextFolding::PerCodePoint;
     texts.containerKeys = artikelSearchContainerKeys();
-    texts.forEachText = [quick, onlyBezeich](const Dict &article, const std::function<void(const QString &)> &text) {
-        anyArtikelSearchText(article, quick, onlyBezeich, [&text](const QString &t) {
-            text(t);
-            return false;
-        });
+    texts.forEachText = [quick, onlyBezeich](const Dict &article, SearchTextSink &sink) {
+        forEachArtikelSearchText(article, quick, onlyBezeich, sink);
     };
     return texts;
 }

@@ -251,6 +251,11 @@ const Dict &Value::dictRef() const
     static const Dict null;
     return kind_ == Kind::Dict ? dict_ : null;
 }
+const Array &Value::arrayRef() const
+{
+    static const Array null;
+    return kind_ == Kind::Array ? array_ : null;
+}
 IndexSet Value::toIndexSet() const { return kind_ == Kind::IndexSet ? set_ : IndexSet(); }
 
 QStringView Value::stringView() const

@@ -127,6 +127,7 @@ public:
     // The dictionary held here itself, or a null one: no handle is copied,
     // for passes that only read the records of a long list.
     const Dict &dictRef() const;
+    const Array &arrayRef() const;                  // as dictRef
     void prefetch() const { dictRef().prefetch(); } // of a dictionary held here
     // The characters of the text held here, or a null view (a number gives
     // none, unlike toString): no copy and no reference, for passes that read

@@ -74,10 +74,10 @@ std::optional<SearchTexts> ClMandantList::searchTexts() const
     // The name and the data folder, as compareStringWithPart tests them.
     SearchTexts texts;
     texts.folding = TextFolding::PerUnit;
-    texts.forEachText = [](const Dict &firm, const std::function<void(const QString &)> &text) {
+    texts.forEachText = [](const Dict &firm, SearchTextSink &sink) {
         for (const QString &key : {QStringLiteral("Name"), QStringLiteral("Path")})
             if (const Value v = firm.value(key); !v.isNull())
-                text(v.toString());
+                sink.add(v.toString());
     };
     return texts;
 }

@@ -57,9 +57,9 @@ struct PersonListFilterTest : PersonFixture {
         setup.search = search;
         if (cached) {
             SearchTexts texts;
-            texts.forEachText = [](const Dict &p, const std::function<void(const QString &)> &text) {
-                anyPersonSearchText(p, [&text](const QString &t) {
-                    text(t);
+            texts.forEachText = [](const Dict &p, SearchTextSink &sink) {
+                anyPersonSearchText(p, [&sink](const QString &t) {
+                    sink.add(t);
                     return false;
                 });
             };

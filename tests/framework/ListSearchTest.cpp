@@ -181,9 +181,9 @@ SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0,
                            std::optional<QStringList> containerKeys = std::nullopt)
 {
     return {kind, folding,
-            [](const Dict &record, const std::function<void(const QString &)> &text) {
+            [](const Dict &record, SearchTextSink &sink) {
                 for (const Value &v : dicObject(record, QStringLiteral("Texts")).toArray().items())
-                    text(v.toString());
+                    sink.add(v.toString());
             },
             std::move(containerKeys)};
 }
@@ -196,12 +196,21 @@ SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0,
 TEST(SearchTextCache, AnswersAsTheWordTests)
 {
     const Array data = Array::make();
-    const QList<Dict> records = {texts({"Ärger-Mühle", "Straße 5"}), texts({"ΣΟΦΊΑ", "𐐀𐐁 Verlag"}),
-                                 texts({"Lindenweg", "Meier"})};
+    // Long texts are folded eight units at a time up to the first beyond
+    // ASCII; a record whose later text leaves Latin-1 (or holds a letter
+    // whose folded form is in it, the Kelvin sign) has its earlier texts
+    // moved along.
+    const QList<Dict> records = {
+        texts({"Ärger-Mühle", "Straße 5"}), texts({"ΣΟΦΊΑ", "𐐀𐐁 Verlag"}),
+        texts({"Lindenweg", "Meier", "[AZ@] MEIER-SCHULZE KG"}),
+        texts({"Großhandel KNAPP & Söhne GmbH, Abteilung EINKAUF", "\u212Aelvin-Ring 7", "ΩMEGA Büro"}),
+        texts({"\u212AELVIN"})};
     for (const Dict &r : records)
         data.append(Value(r));
-    const char *words[] = {"ärger", "MÜHLE",    "STRASSE",     "straße 5", "σοφία", "𐐨𐐩",
-                           "weg",   "wegmeier", "mühlestraße", "verlag",   "5",     "x"};
+    const char *words[] = {"ärger",      "MÜHLE",       "STRASSE",       "straße 5",    "σοφία",
+                           "𐐨𐐩",         "weg",         "wegmeier",      "mühlestraße", "verlag",
+                           "5",          "x",           "einkauf",       "söhne gmbh,", "kelvin",
+                           "ωmega büro", "grosshandel", "meier-schulze", "[az@] meier"};
     for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
         SearchTextCache cache;
         for (const char *w : words) {
@@ -409,7 +418,7 @@ TEST(SearchTextCache, ReadsAgainOnlyWhatChanged)
 namespace {
 
 // Every text anywhere in the record, however deep.
-void allTexts(const Value &v, const std::function<void(const QString &)> &text)
+void allTexts(const Value &v, SearchTextSink &text)
 {
     if (v.kind() == Value::Kind::Dict)
         for (const Value &inner : v.toDict().entries())
@@ -418,7 +427,7 @@ void allTexts(const Value &v, const std::function<void(const QString &)> &text)
         for (const Value &inner : v.toArray().items())
             allTexts(inner, text);
     else if (v.kind() == Value::Kind::String)
-        text(v.toString());
+        text.add(v.toString());
 }
 
 // An article with its suppliers' order numbers, one dictionary each.
@@ -465,10 +474,10 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
     for (const Dict &a : articles)
         data.append(Value(a));
     const SearchTexts all{0, TextFolding::PerUnit,
-                          [](const Dict &record, const auto &text) { allTexts(record, text); }};
+                          [](const Dict &record, SearchTextSink &text) { allTexts(record, text); }};
     SearchTextCache cache;
     int reads = 0;
-    const SearchTexts counting{0, TextFolding::PerUnit, [&reads, &all](const Dict &record, const auto &text) {
+    const SearchTexts counting{0, TextFolding::PerUnit, [&reads, &all](const Dict &record, SearchTextSink &text) {
                                    ++reads;
                                    all.forEachText(record, text);
                                }};
@@ -685,7 +694,7 @@ TEST(SearchTextCache, WatchesOnlyTheContainersTheTextsAreReadFrom)
     int reads = 0;
     const SearchTexts plain = textsOfRecords(TextFolding::PerUnit, 0, QStringList{u"Texts"_s});
     const SearchTexts counting{0, TextFolding::PerUnit,
-                               [&reads, &plain](const Dict &record, const auto &text) {
+                               [&reads, &plain](const Dict &record, SearchTextSink &text) {
                                    ++reads;
                                    plain.forEachText(record, text);
                                },

@@ -1,0 +1,91 @@
+#pragma once
+// Where a list hands the searched texts of one record to its cache of
+// searched texts (SearchTextCache): each text is viewed where the record
+// holds it and folded straight into the cache's blocks, in bytes while
+// every folded unit of the record fits in one (most texts of a German firm
+// do), else in UTF-16. A list's text function calls add() once per text,
+// so that no text is copied and no callback runs per text on its way.
+
+#include <QStringView>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+// A growing block of folded units. Unlike a string it leaves the room it
+// grows by unwritten until the folding writes it: a first search writes
+// megabytes of texts a few units at a time.
+template <typename Unit> class FoldedUnits {
+public:
+    const Unit *data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    void clear() { size_ = 0; }
+    void reserve(size_t n)
+    {
+        if (n <= capacity_)
+            return;
+        auto grown = std::make_unique_for_overwrite<Unit[]>(n);
+        if (size_)
+            std::memcpy(grown.get(), data_.get(), size_ * sizeof(Unit));
+        data_ = std::move(grown);
+        capacity_ = n;
+    }
+    // Room for n more units at the end, to be written by the caller.
+    Unit *grow(size_t n)
+    {
+        if (capacity_ - size_ < n)
+            reserve(std::max(2 * capacity_, size_ + n));
+        Unit *at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    // Takes back the units from n on.
+    void truncate(size_t n) { size_ = std::min(n, size_); }
+
+private:
+    std::unique_ptr<Unit[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// How a list compares a word with a text, ignoring case: per UTF-16 unit
+// (containsSearchWord) or per code point (QString's case-insensitive search).
+enum class TextFolding { PerUnit, PerCodePoint };
+
+class SearchTextSink {
+public:
+    // Appends the texts of one record to `bytes`, or, once one of them holds
+    // a folded unit beyond a byte, all of them to `wide`.
+    SearchTextSink(TextFolding folding, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide);
+    SearchTextSink(const SearchTextSink &) = delete;
+    SearchTextSink &operator=(const SearchTextSink &) = delete;
+
+    // The text folded, followed by a blank: a search word never holds one,
+    // so no word is found across two texts.
+    void add(QStringView text);
+
+    // Where the record's folded texts stand.
+    bool wide() const { return wide_; }
+    size_t offset() const { return wide_ ? wideStart_ : bytesStart_; }
+    size_t size() const { return (wide_ ? wideOut_.size() : bytesOut_.size()) - offset(); }
+
+private:
+    void goWide();
+
+    TextFolding folding_;
+    FoldedUnits<char> &bytesOut_;
+    FoldedUnits<char16_t> &wideOut_;
+    size_t bytesStart_;
+    size_t wideStart_;
+    bool wide_ = false;
+};
+
+// Writes the text folded to `to`, as a list compares it: as many units as
+// the text has.
+void foldText(QStringView text, char16_t *to, TextFolding folding);
+
+} // namespace orv

@@ -3,7 +3,9 @@
 // fields set and the rest zero) and dense data with hardly a zero word.
 // Beside it the deciphering of an 8 MB enciphered block (DES, as the
 // dictionary blocks are written): one block after the other as cryptAll
-// does, and many side by side in place as the reader does.
+// does, and many side by side in place as the reader does; and its
+// enciphering along the one chain CBC allows, by the library's DES and by
+// our own as the writer does, alone and with the MD5 of the block.
 // Buffers are freed back to the heap and taken again, so the figures are
 // those of memory already touched (the first touch of fresh memory is the
 // reader's and writer's cost, not the packer's).
@@ -11,6 +13,8 @@
 #include "core/crypto/CbcDecipher.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesChain.h"
+#include "core/crypto/Md5.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/Packer.h"
 
@@ -18,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <malloc.h>
+#include <nettle/cbc.h>
+#include <nettle/des.h>
 #include <optional>
 
 using namespace orv;
@@ -120,10 +126,56 @@ void DecipherBlock(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * cipher->size());
 }
 
+void nettleDesEncrypt(const void *ctx, size_t length, uint8_t *dst, const uint8_t *src)
+{
+    des_encrypt(static_cast<const des_ctx *>(ctx), length, dst, src);
+}
+
+// Arg 0: the library's DES in its CBC mode, 1: our own chain; 2 and 3 the
+// same with the MD5 of the plain bytes as the writer takes it: the
+// library's after each piece of 256 KB, and ours stepped between the rounds.
+void EncipherBlock(benchmark::State &state)
+{
+    const QByteArray &plain = block(1);
+    const auto *in = reinterpret_cast<const uint8_t *>(plain.constData());
+    const auto *key = reinterpret_cast<const uint8_t *>(dataFileKey().constData());
+    QByteArray buffer(plain.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<uint8_t *>(buffer.data());
+    des_ctx ctx;
+    des_set_key(&ctx, key);
+    const DesChain chain(key);
+    constexpr size_t kPiece = 256 * 1024;
+    const auto n = size_t(plain.size());
+    for (auto _ : state) {
+        uint8_t iv[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        switch (state.range(0)) {
+        case 0: cbc_encrypt(&ctx, nettleDesEncrypt, 8, iv, n, out, in); break;
+        case 1: chain.cbcEncrypt(iv, in, out, n); break;
+        case 2: {
+            Md5Sum md5;
+            for (size_t at = 0; at < n; at += kPiece) {
+                md5.add(plain.constData() + at, qsizetype(kPiece));
+                cbc_encrypt(&ctx, nettleDesEncrypt, 8, iv, kPiece, out + at, in + at);
+            }
+            benchmark::DoNotOptimize(md5.digest());
+            break;
+        }
+        default: {
+            quint32 sum[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+            chain.cbcEncryptSumming(iv, in, out, n, sum);
+            benchmark::DoNotOptimize(sum);
+        }
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+}
+
 // Arg 0: fixed records, 1: dense data.
 BENCHMARK(PackBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecipherBlock)->ArgName("side_by_side")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncipherBlock)->ArgName("own_chain_md5")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

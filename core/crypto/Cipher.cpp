@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/crypto/Md5Steps.h"
 #include "core/log/Protocol.h"
 #include "core/time/TimeBase.h"
 
@@ -91,27 +92,30 @@ qsizetype cipheredLength(qsizetype n, int cryptType)
     return n + block - n % block;
 }
 
-DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv)
+DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv) : chain_(u8(padded(key, DES_KEY_SIZE)))
 {
-    des_set_key(&ctx_, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
     memcpy(iv_, padded(iv, DES_BLOCK_SIZE).constData(), DES_BLOCK_SIZE);
+    memcpy(md5_, md5steps::kInit, sizeof md5_);
 }
 
 void DesCbcStream::encipher(const char *in, qsizetype n, char *out)
 {
-    // cbc_encrypt leaves the last cipher block in iv_: the next piece chains on.
-    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, size_t(n), reinterpret_cast<uint8_t *>(out),
-                reinterpret_cast<const uint8_t *>(in));
+    // The chain leaves the last cipher block in iv_: the next piece chains on.
+    chain_.cbcEncryptSumming(iv_, reinterpret_cast<const uint8_t *>(in), reinterpret_cast<uint8_t *>(out), size_t(n),
+                             md5_);
+    summed_ += quint64(n);
 }
 
-void DesCbcStream::finish(const char *in, qsizetype n, char *out)
+QByteArray DesCbcStream::finish(const char *in, qsizetype n, char *out)
 {
-    uint8_t last[DES_BLOCK_SIZE];
-    const int pad = DES_BLOCK_SIZE - int(n);
+    uint8_t last[kChunk];
+    const qsizetype whole = n - n % DES_BLOCK_SIZE;
+    const int pad = DES_BLOCK_SIZE - int(n - whole);
     if (n > 0)
         memcpy(last, in, size_t(n));
     memset(last + n, pad, size_t(pad));
-    cbc_encrypt(&ctx_, desEncrypt, DES_BLOCK_SIZE, iv_, DES_BLOCK_SIZE, reinterpret_cast<uint8_t *>(out), last);
+    chain_.cbcEncrypt(iv_, last, reinterpret_cast<uint8_t *>(out), size_t(whole + DES_BLOCK_SIZE));
+    return md5steps::finish(md5_, reinterpret_cast<const uint8_t *>(in), int(n), summed_ + quint64(n));
 }
 
 std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,

@@ -6,6 +6,7 @@
 // already is a multiple (an empty input gives one block of padding).
 
 #include "core/crypto/CryptType.h"
+#include "core/crypto/DesChain.h"
 
 #include <QByteArray>
 #include <optional>
@@ -35,22 +36,29 @@ int cryptBlockSize(int cryptType);
 qsizetype cipheredLength(qsizetype n, int cryptType);
 
 // Enciphers a long byte sequence piece by piece into the bytes cryptAll
-// gives for it whole with DES: for the block writer, which hashes and
-// enciphers each piece while it is in the cache, straight into the file's
-// bytes. Pieces are whole blocks (8 bytes); the last, shorter piece and the
-// padding come with finish().
+// gives for it whole with DES, and sums the MD5 of the plain bytes on the
+// way: for the block writer, which hashes and enciphers each piece while it
+// is in the cache, straight into the file's bytes. Both run in one pass of
+// our own single-chain DES (DesChain), the writer's bound, with the MD5
+// steps between its rounds. Pieces are whole chunks (64 bytes); the last,
+// shorter piece and the padding come with finish().
 class DesCbcStream {
 public:
     DesCbcStream(const QByteArray &key, const QByteArray &iv);
     static constexpr int kBlock = DES_BLOCK_SIZE;
-    // n a multiple of kBlock; in and out may be the same.
+    static constexpr int kChunk = 64;
+    // n a multiple of kChunk; in and out may be the same.
     void encipher(const char *in, qsizetype n, char *out);
-    // The last n < kBlock bytes with their padding: kBlock bytes to out.
-    void finish(const char *in, qsizetype n, char *out);
+    // The last n < kChunk bytes with their padding, cipheredLength(n)
+    // bytes (at most kChunk) to out; gives the MD5 digest of all the plain
+    // bytes.
+    QByteArray finish(const char *in, qsizetype n, char *out);
 
 private:
-    des_ctx ctx_;
+    DesChain chain_;
     uint8_t iv_[DES_BLOCK_SIZE];
+    quint32 md5_[4];
+    quint64 summed_ = 0;
 };
 
 } // namespace orv

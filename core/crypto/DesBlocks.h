@@ -2,8 +2,8 @@
 // DES deciphering of many blocks at once, for the large enciphered blocks
 // of the data files: CBC deciphering needs no block's result before the
 // next, so hundreds of blocks go through the rounds side by side, one bit
-// of each in every machine word. Gives exactly the bytes of any DES; the
-// cipher of everything else stays nettle's.
+// of each in every machine word. Gives exactly the bytes of any DES. Their
+// enciphering is DesChain's; the cipher of everything else stays nettle's.
 
 #include <QtGlobal>
 #include <cstddef>

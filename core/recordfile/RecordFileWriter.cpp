@@ -10,7 +10,6 @@
 #include "core/boxes/Boxes.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
-#include "core/crypto/Md5.h"
 #include "core/files/AtomicFile.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
@@ -91,28 +90,24 @@ QByteArray blockIvBytes(quint64 iv)
 
 // Appends n plain bytes enciphered with the data-file key (DES, as
 // cryptAll would encipher them whole) and gives their MD5 digest. Each
-// piece is hashed and enciphered while it is in the cache.
+// piece is hashed and enciphered in one pass while it is in the cache.
 std::optional<QByteArray> appendEnciphered(RecordSink &sink, const char *plain, qsizetype n, const QByteArray &iv)
 {
     constexpr qsizetype kPiece = 256 * 1024;
-    static_assert(kPiece % DesCbcStream::kBlock == 0);
+    static_assert(kPiece % DesCbcStream::kChunk == 0);
     DesCbcStream des(dataFileKey(), iv);
-    Md5Sum md5;
-    const std::unique_ptr<char[]> cipher(new char[size_t(std::min(kPiece, n + DesCbcStream::kBlock))]);
-    const qsizetype whole = n - n % DesCbcStream::kBlock;
+    const std::unique_ptr<char[]> cipher(new char[size_t(std::min(kPiece, n + DesCbcStream::kChunk))]);
+    const qsizetype whole = n - n % DesCbcStream::kChunk;
     for (qsizetype at = 0; at < whole; at += kPiece) {
         const qsizetype piece = std::min(kPiece, whole - at);
-        md5.add(plain + at, piece);
         des.encipher(plain + at, piece, cipher.get());
         if (!sink.append(cipher.get(), piece))
             return std::nullopt;
     }
-    if (n > whole)
-        md5.add(plain + whole, n - whole);
-    des.finish(plain + whole, n - whole, cipher.get());
-    if (!sink.append(cipher.get(), DesCbcStream::kBlock))
+    const QByteArray digest = des.finish(plain + whole, n - whole, cipher.get());
+    if (!sink.append(cipher.get(), cipheredLength(n - whole, CRYPT_DES)))
         return std::nullopt;
-    return md5.digest();
+    return digest;
 }
 
 enum class BlockResult { Written, Refused, WriteFailed };

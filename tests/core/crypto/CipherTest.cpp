@@ -2,6 +2,7 @@
 #include "core/crypto/CbcDecipher.h"
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/DesBlocks.h"
+#include "core/crypto/DesChain.h"
 #include "core/crypto/Md5.h"
 #include "core/prefs/UserDefaults.h"
 #include "tests/support/TestPrompter.h"
@@ -217,4 +218,92 @@ TEST_F(Cipher, ManyBlockDesGivesTheBytesOfSingleBlockDes)
             EXPECT_EQ(buffer.left(plain.size()), plain) << key.toHex().constData() << " " << blocks;
             EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(chain), 8), cipher->right(8));
         }
+}
+
+TEST_F(Cipher, OwnChainDesGivesTheBytesOfTheLibrarysDes)
+{
+    // The textbook example: key 133457799BBCDFF1 turns 0123456789ABCDEF into 85E813540F0AB405.
+    const QByteArray textbookKey = QByteArray::fromHex("133457799bbcdff1");
+    QByteArray block = QByteArray::fromHex("0123456789abcdef");
+    uint8_t zeroIv[8] = {};
+    DesChain(reinterpret_cast<const uint8_t *>(textbookKey.constData()))
+        .cbcEncrypt(zeroIv, reinterpret_cast<const uint8_t *>(block.constData()),
+                    reinterpret_cast<uint8_t *>(block.data()), 8);
+    EXPECT_EQ(block.toHex(), QByteArray("85e813540f0ab405"));
+
+    // Against the library's DES: keys with and without parity, weak and
+    // semi-weak ones and random ones, short and longer chains, in one call
+    // and in three, in place and into another buffer.
+    QList<QByteArray> keys = {dataFileKey().left(8),
+                              textbookKey,
+                              QByteArray::fromHex("0101010101010101"),
+                              QByteArray::fromHex("fefefefefefefefe"),
+                              QByteArray::fromHex("e0e0e0e0f1f1f1f1"),
+                              QByteArray::fromHex("01fe01fe01fe01fe"),
+                              QByteArray("12345678")};
+    quint32 x = 2463534242u;
+    for (int k = 0; k < 8; ++k) {
+        QByteArray key(8, '\0');
+        for (char &c : key) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        keys.append(key);
+    }
+    const QByteArray iv = QByteArray::fromHex("a1b2c3d4e5f60718");
+    for (const QByteArray &key : keys)
+        for (qsizetype blocks : {1, 2, 3, 17, 1000}) {
+            QByteArray plain(8 * blocks, '\0');
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                plain[i] = char(i * 37 + blocks + key.at(1));
+            const auto expected = cryptAll(plain, true, key, iv, CRYPT_DES);
+            ASSERT_TRUE(expected);
+            const DesChain des(reinterpret_cast<const uint8_t *>(key.constData()));
+            const auto *in = reinterpret_cast<const uint8_t *>(plain.constData());
+
+            uint8_t chain[8];
+            memcpy(chain, iv.constData(), 8);
+            QByteArray out(plain.size(), '\0');
+            des.cbcEncrypt(chain, in, reinterpret_cast<uint8_t *>(out.data()), size_t(out.size()));
+            EXPECT_EQ(out, expected->left(plain.size())) << key.toHex().constData() << " " << blocks;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(chain), 8), out.right(8));
+
+            // In place, in three calls: the chain goes on where each ended.
+            memcpy(chain, iv.constData(), 8);
+            QByteArray buffer = plain;
+            auto *at = reinterpret_cast<uint8_t *>(buffer.data());
+            const size_t first = size_t(8 * (blocks / 3));
+            const size_t second = size_t(8 * (blocks / 2)) - first;
+            des.cbcEncrypt(chain, at, at, first);
+            des.cbcEncrypt(chain, at + first, at + first, second);
+            des.cbcEncrypt(chain, at + first + second, at + first + second, size_t(buffer.size()) - first - second);
+            EXPECT_EQ(buffer, out) << key.toHex().constData() << " " << blocks;
+        }
+}
+
+TEST_F(Cipher, EncipheringStreamGivesTheLibrarysCipherAndDigest)
+{
+    // The MD5 padding takes one chunk or two (around 56 bytes in the last
+    // chunk), the cipher padding a part or a whole block.
+    const QByteArray iv = QByteArray::fromHex("0011223344556677");
+    for (qsizetype n : {0, 1, 7, 8, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 70001}) {
+        QByteArray plain(n, '\0');
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = char(i * 11 + n);
+        const auto expected = cryptAll(plain, true, dataFileKey(), iv, CRYPT_DES);
+        ASSERT_TRUE(expected);
+        // In pieces of whole chunks, the first in place.
+        DesCbcStream stream(dataFileKey(), iv);
+        QByteArray out(expected->size(), '\0');
+        const qsizetype whole = n - n % DesCbcStream::kChunk;
+        const qsizetype first = whole / 2 - whole / 2 % DesCbcStream::kChunk;
+        memcpy(out.data(), plain.constData(), size_t(first));
+        stream.encipher(out.constData(), first, out.data());
+        stream.encipher(plain.constData() + first, whole - first, out.data() + first);
+        const QByteArray digest = stream.finish(plain.constData() + whole, n - whole, out.data() + whole);
+        EXPECT_EQ(out, *expected) << n;
+        EXPECT_EQ(digest, md5OfData(plain)) << n;
+    }
 }

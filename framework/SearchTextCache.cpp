@@ -23,7 +23,8 @@ namespace {
 
 // The places of records by their identities, for those that moved: an
 // open table of addresses, filled with a hundred thousand of them at a
-// fraction of the cost of a hash of nodes. No identity is null.
+// fraction of the cost of a hash of nodes. A null identity (no record) is
+// never found.
 class PlacesByIdentity {
 public:
     static constexpr size_t kNone = std::numeric_limits<size_t>::max();
@@ -492,7 +493,7 @@ bool SearchTextCache::refresh()
     std::vector<const void *> changed;
     const bool journaled = changedContainers(&changed);
     // Without the journal, whether each record's containers are unchanged,
-    // by its present place.
+    // by its place when its texts were read.
     const std::vector<char> same = journaled ? std::vector<char>() : unchangedEntries();
     if (!journaled && data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
         // The same records in the same places: only their containers are asked.

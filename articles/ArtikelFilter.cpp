@@ -6,6 +6,8 @@
 #include "core/time/TimeBase.h"
 #include "framework/SearchedKeys.h"
 
+#include <QVarLengthArray>
+
 namespace orv {
 
 bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
@@ -94,11 +96,23 @@ template <typename Test> bool anyArtikelText(const Dict &article, bool quickSear
     static const SearchedKeys bestellNr({artkey::kBestellNr});
     for (const Value &v : rows(ArtSearchLief)) {
         const Value *held = rowValue(v, bestellNr);
-        QString number = held ? held->toString() : QString();
+        if (!held)
+            continue;
+        // As dicString gives it; a plain text viewed in place.
+        const QString asText = held->kind() == Value::Kind::String ? QString() : held->toString();
+        const QStringView number = held->kind() == Value::Kind::String ? held->stringView() : QStringView(asText);
         if (number.isEmpty())
             continue;
-        if (tested(number) || (number.contains(u'-') && tested(number.remove(u'-'))))
+        if (tested(number))
             return true;
+        if (number.contains(u'-')) {
+            QVarLengthArray<QChar, 64> bare; // the number without its hyphens
+            for (const QChar c : number)
+                if (c != u'-')
+                    bare.append(c);
+            if (tested(QStringView(bare.constData(), bare.size())))
+                return true;
+        }
     }
     for (const ArtikelSearchKey key : {ArtSearchAutor, ArtSearchAuflage, ArtSearchVGBild, ArtSearchVGWort})
         if (has(key))

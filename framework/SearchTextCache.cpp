@@ -21,6 +21,60 @@ namespace orv {
 
 namespace {
 
+// The places of records by their identities, for those that moved: an
+// open table of addresses, filled with a hundred thousand of them at a
+// fraction of the cost of a hash of nodes. No identity is null.
+class PlacesByIdentity {
+public:
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+    bool filled() const { return !slots_.empty(); }
+    // The identities of places 0 to n - 1; of an identity given twice the
+    // later place is kept.
+    template <typename IdentityAt> void fill(size_t n, IdentityAt &&identityAt)
+    {
+        int bits = 4;
+        while ((size_t(1) << bits) < 2 * n)
+            ++bits;
+        shift_ = 64 - bits;
+        slots_.assign(size_t(1) << bits, Slot{nullptr, 0});
+        for (size_t k = 0; k < n; ++k)
+            if (const void *identity = identityAt(k))
+                slotFor(identity) = Slot{identity, k};
+    }
+    size_t find(const void *identity) const
+    {
+        if (!identity || slots_.empty())
+            return kNone;
+        for (size_t s = slotOf(identity);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s].identity == identity)
+                return slots_[s].place;
+            if (!slots_[s].identity)
+                return kNone;
+        }
+    }
+
+private:
+    struct Slot {
+        const void *identity;
+        size_t place;
+    };
+    size_t slotOf(const void *identity) const
+    {
+        return size_t((quint64(quintptr(identity)) >> 4) * 0x9E3779B97F4A7C15ull >> shift_);
+    }
+    Slot &slotFor(const void *identity)
+    {
+        size_t s = slotOf(identity);
+        while (slots_[s].identity && slots_[s].identity != identity)
+            s = (s + 1) & (slots_.size() - 1);
+        return slots_[s];
+    }
+
+    std::vector<Slot> slots_;
+    int shift_ = 60;
+};
+
 // Where the word `w` of m units stands in the text `h` of n units (m > 0):
 // the first and the last unit are compared at many places at a time, the
 // rest only where both match.
@@ -185,15 +239,15 @@ void SearchTextCache::watch(const Dict &d, int depth, bool *tooDeep)
     // out under another key changes the dictionary itself).
     watched_.emplace_back(d);
     watchedIds_.push_back(d.identity());
-    const auto inner = [this, depth, tooDeep](const Value &v) {
-        watch(v, depth + 1, tooDeep);
-        return false;
-    };
-    if (containerKeys_)
-        containerKeys_->any(d.entries(), [&inner](qsizetype, const Value &v) { return inner(v); });
-    else
-        for (const Value &v : d.entries())
-            inner(v);
+    // The kind first: most entries hold no container, and need no look at
+    // their key.
+    const DictEntries &entries = d.entries();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const Value::Kind kind = it.value().kind();
+        if ((kind == Value::Kind::Dict || kind == Value::Kind::Array) &&
+            (!containerKeys_ || containerKeys_->holds(&it.key())))
+            watch(it.value(), depth + 1, tooDeep);
+    }
 }
 
 void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)
@@ -238,6 +292,29 @@ bool SearchTextCache::unchanged(const Entry &entry) const
             return false;
     }
     return true;
+}
+
+std::vector<char> SearchTextCache::unchangedEntries() const
+{
+    // Every record after a sort: the containers of the records some places
+    // on are asked of the memory while those before them are looked at, so
+    // that the waits for them overlap (they lie apart, one apiece).
+    constexpr size_t kAhead = 16;
+    const auto ask = [this](const Entry &e) {
+        if (e.watchCount != kAlways)
+            for (quint32 k = e.watchFirst; k < e.watchFirst + e.watchCount; ++k)
+                std::visit([](const auto &c) { c.prefetch(); }, watched_[k]);
+    };
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < std::min(n, kAhead); ++i)
+        ask(entries_[i]);
+    std::vector<char> same(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            ask(entries_[i + kAhead]);
+        same[i] = unchanged(entries_[i]);
+    }
+    return same;
 }
 
 void SearchTextCache::buildAll()
@@ -414,11 +491,13 @@ bool SearchTextCache::refresh()
     const QList<Value> &records = data_.items();
     std::vector<const void *> changed;
     const bool journaled = changedContainers(&changed);
-    const auto kept = [&](const Entry &e) { return journaled ? !holdsOneOf(e, changed) : unchanged(e); };
+    // Without the journal, whether each record's containers are unchanged,
+    // by its present place.
+    const std::vector<char> same = journaled ? std::vector<char>() : unchangedEntries();
     if (!journaled && data_.lastChange() <= known_ && size_t(records.size()) == entries_.size()) {
         // The same records in the same places: only their containers are asked.
         for (size_t i = 0; i < entries_.size(); ++i)
-            if (!unchanged(entries_[i]))
+            if (!same[i])
                 entries_[i] = read(records.at(qsizetype(i)).dictRef());
         return false;
     }
@@ -428,13 +507,13 @@ bool SearchTextCache::refresh()
     old.swap(entries_);
     entries_.clear();
     entries_.reserve(size_t(records.size()));
-    QHash<const void *, size_t> byIdentity;
+    PlacesByIdentity byIdentity;
     // Records mostly keep their order: each is looked for first where the
     // one before it was, and a few places on (records taken out before it),
     // and a record followed by the one expected there is a new one; only
     // others (moved, or new among moved ones) are looked up by identity.
     constexpr size_t kLookAhead = 8;
-    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    constexpr size_t kNone = PlacesByIdentity::kNone;
     size_t next = 0;
     // While every record so far is in its old place, a record behind the
     // old ones is a new one (or one already seen, which is read once more).
@@ -453,18 +532,15 @@ bool SearchTextCache::refresh()
                    records.at(i + 1).dictRef().identity() == old[next].identity;
         };
         if (at == kNone && !behind && !newBeforeExpected()) {
-            if (byIdentity.isEmpty())
-                for (size_t k = 0; k < old.size(); ++k)
-                    byIdentity.insert(old[k].identity, k);
-            const auto it = byIdentity.constFind(identity);
-            if (it != byIdentity.cend())
-                at = it.value();
+            if (!byIdentity.filled())
+                byIdentity.fill(old.size(), [&old](size_t k) { return old[k].identity; });
+            at = byIdentity.find(identity);
         }
         inPlace = inPlace && (at == size_t(i) || (at == kNone && behind));
         const Entry *e = at == kNone ? nullptr : &old[at];
         if (e)
             next = at + 1;
-        if (e && kept(*e)) {
+        if (e && (journaled ? !holdsOneOf(*e, changed) : same[at] != 0)) {
             entries_.push_back(*e);
         } else {
             entries_.push_back(read(record));

@@ -129,6 +129,8 @@ private:
     void watch(const Dict &d, int depth, bool *tooDeep);
     void watch(const Array &a, int depth, bool *tooDeep);
     bool unchanged(const Entry &entry) const;
+    // unchanged() of every entry, by its place.
+    std::vector<char> unchangedEntries() const;
     bool holdsAll(std::u16string_view text) const;
     bool holdsAll(std::string_view latin1) const;
     bool holdsAllAt(qsizetype position) const;

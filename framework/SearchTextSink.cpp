@@ -3,6 +3,7 @@
 #include "framework/ListSearch.h"
 
 #include <QChar>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,27 +13,60 @@ namespace orv {
 
 namespace {
 
+#if defined(__SSE2__)
+// Folds the ASCII units of `v` (eight, or the low four) to lower case and
+// narrows them to bytes; false, with nothing written, when one of them is
+// beyond ASCII.
+template <int Units> bool foldAsciiUnits(__m128i v, char *to)
+{
+    const __m128i beyond = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+    const int all = Units == 8 ? 0xFFFF : 0xFF;
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) & all) != all)
+        return false;
+    const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(u'A' - 1))),
+                                        _mm_cmplt_epi16(v, _mm_set1_epi16(short(u'Z' + 1))));
+    v = _mm_add_epi16(v, _mm_and_si128(upper, _mm_set1_epi16(short(u'a' - u'A'))));
+    const __m128i bytes = _mm_packus_epi16(v, v);
+    if constexpr (Units == 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to), bytes);
+    } else {
+        const int four = _mm_cvtsi128_si32(bytes);
+        std::memcpy(to, &four, 4);
+    }
+    return true;
+}
+
+bool foldAscii8(const char16_t *from, char *to)
+{
+    return foldAsciiUnits<8>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), to);
+}
+
+bool foldAscii4(const char16_t *from, char *to)
+{
+    return foldAsciiUnits<4>(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(from)), to);
+}
+#endif
+
 // Folds the n units at `from` into bytes at `to`; false (with `to` partly
 // written) as soon as a folded unit does not fit in one. Both foldings
 // fold a unit of the first plane alike; a surrogate is beyond a byte
-// anyway, and so left to appendFoldedText.
+// anyway, and so left to foldText.
 bool foldIntoBytes(const char16_t *from, size_t n, char *to)
 {
     size_t i = 0;
 #if defined(__SSE2__)
-    // Eight ASCII units at a time, the bulk of a German firm's texts.
-    const __m128i high = _mm_set1_epi16(short(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i beforeA = _mm_set1_epi16(short(u'A' - 1));
-    const __m128i afterZ = _mm_set1_epi16(short(u'Z' + 1));
-    const __m128i toLower = _mm_set1_epi16(short(u'a' - u'A'));
-    for (; i + 8 <= n; i += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
-            break;
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
-        v = _mm_add_epi16(v, _mm_and_si128(upper, toLower));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(v, v));
+    // ASCII units eight or four at a time, the bulk of a German firm's
+    // texts; the last ones of a text as the last eight (or four) of it,
+    // folding some again rather than one by one.
+    if (n >= 8) {
+        while (i + 8 <= n && foldAscii8(from + i, to + i))
+            i += 8;
+        if (i == n || (i + 8 > n && foldAscii8(from + n - 8, to + n - 8)))
+            return true;
+    } else if (n >= 4 && foldAscii4(from, to)) {
+        i = 4;
+        if (foldAscii4(from + n - 4, to + n - 4))
+            return true;
     }
 #endif
     for (; i < n; ++i) {

@@ -44,6 +44,9 @@ public:
         return false;
     }
 
+    // Whether the key, one of DictEntries::internedKey, is in the list.
+    bool holds(const QString *interned) const { return indexOfInterned(interned) >= 0; }
+
 private:
     // The keys by their addresses in a small open table: an entry's key is
     // looked up with one multiplication and mostly one comparison, where a

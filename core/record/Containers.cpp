@@ -556,6 +556,15 @@ const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
 
 quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
 
+void Array::prefetch() const
+{
+    if (!d_)
+        return;
+    const char *data = reinterpret_cast<const char *>(d_);
+    __builtin_prefetch(data);
+    __builtin_prefetch(data + sizeof(ArrayData) - 1);
+}
+
 // ---- IndexSet ----
 
 IndexSet IndexSet::make()

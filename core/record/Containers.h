@@ -134,6 +134,9 @@ public:
     bool removeIdentical(const Value &value) const;
     const QList<Value> &items() const;
     quint64 lastChange() const; // as Dict::lastChange
+    // Ask the memory for the array's own data (its use and change counts)
+    // ahead of their use, as Dict::prefetch.
+    void prefetch() const;
 
 private:
     ArrayData *d_ = nullptr; // as Dict's

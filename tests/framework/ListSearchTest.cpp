@@ -196,21 +196,21 @@ SearchTexts textsOfRecords(TextFolding folding, qint64 kind = 0,
 TEST(SearchTextCache, AnswersAsTheWordTests)
 {
     const Array data = Array::make();
-    // Long texts are folded eight units at a time up to the first beyond
-    // ASCII; a record whose later text leaves Latin-1 (or holds a letter
-    // whose folded form is in it, the Kelvin sign) has its earlier texts
-    // moved along.
+    // ASCII is folded eight or four units at a time, a text's last units
+    // overlapping, up to the first unit beyond it; a record whose later
+    // text leaves Latin-1 (or holds a letter whose folded form is in it,
+    // the Kelvin sign) has its earlier texts moved along.
     const QList<Dict> records = {
         texts({"Ärger-Mühle", "Straße 5"}), texts({"ΣΟΦΊΑ", "𐐀𐐁 Verlag"}),
         texts({"Lindenweg", "Meier", "[AZ@] MEIER-SCHULZE KG"}),
         texts({"Großhandel KNAPP & Söhne GmbH, Abteilung EINKAUF", "\u212Aelvin-Ring 7", "ΩMEGA Büro"}),
-        texts({"\u212AELVIN"})};
+        texts({"\u212AELVIN", "Renée", "Bahnhofstraße"})};
     for (const Dict &r : records)
         data.append(Value(r));
-    const char *words[] = {"ärger",      "MÜHLE",       "STRASSE",       "straße 5",    "σοφία",
-                           "𐐨𐐩",         "weg",         "wegmeier",      "mühlestraße", "verlag",
-                           "5",          "x",           "einkauf",       "söhne gmbh,", "kelvin",
-                           "ωmega büro", "grosshandel", "meier-schulze", "[az@] meier"};
+    const char *words[] = {"ärger",       "MÜHLE",       "STRASSE",     "straße 5",   "σοφία",       "𐐨𐐩",
+                           "weg",         "wegmeier",    "mühlestraße", "verlag",     "5",           "x",
+                           "einkauf",     "söhne gmbh,", "kelvin",      "ωmega büro", "grosshandel", "meier-schulze",
+                           "[az@] meier", "RENÉE",       "hofstraße"};
     for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
         SearchTextCache cache;
         for (const char *w : words) {
@@ -606,7 +606,7 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             const Dict record = data.at(pick(data.count())).toDict();
             const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
             const Array prices = dicObject(record, QStringLiteral("Prices")).toArray();
-            switch (pick(11)) {
+            switch (pick(12)) {
             case 0: search += QStringLiteral("aeimrsü ").at(pick(8)); break;
             case 1: search.chop(1); break;
             case 2: search = searches.at(pick(searches.size())); break;
@@ -639,6 +639,17 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
                 if (textsOf.count() > 0)
                     textsOf.replace(pick(textsOf.count()), Value(randomText()));
                 break;
+            case 11: { // sorted: every record moves, beyond what the journal keeps, and one is edited
+                const QList<Value> before = data.items();
+                data.clear();
+                for (qsizetype i = before.size() - 1; i >= 0; --i)
+                    data.append(before.at(i));
+                for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                    setDicLong(scratch, QStringLiteral("N"), qint64(i));
+                if (textsOf.count() > 0)
+                    textsOf.replace(pick(textsOf.count()), Value(randomText()));
+                break;
+            }
             }
             // Twice, the second time with nothing changed in between.
             for (int again = 0; again < 2; ++again) {

@@ -3,6 +3,7 @@
 #include "core/crypto/DesTables.h"
 #include "core/crypto/Md5Steps.h"
 
+#include <bit>
 #include <cstring>
 
 namespace orv {
@@ -31,15 +32,10 @@ constexpr bool expansionIsRuns()
 }
 static_assert(expansionIsRuns());
 
-constexpr quint64 doubled(quint64 half) { return half | half << 32; }
-
-// A half as the rounds hold it, and back.
-constexpr quint64 turned(quint64 half) { return doubled(((half << kTurn) | (half >> (32 - kTurn))) & 0xFFFFFFFFULL); }
-constexpr quint64 unturned(quint64 word)
-{
-    const quint64 half = word & 0xFFFFFFFFULL;
-    return ((half >> kTurn) | (half << (32 - kTurn))) & 0xFFFFFFFFULL;
-}
+// A half as the rounds hold it, and back. A doubled half turns as a
+// whole: one rotation of the word.
+constexpr quint64 turned(quint64 half) { return std::rotl(half | half << 32, kTurn); }
+constexpr quint64 unturned(quint64 word) { return std::rotr(word, kTurn) & 0xFFFFFFFFULL; }
 
 // Per S-box and the byte holding its six input bits (the first at bit 5;
 // the two bits above belong to other boxes): its four output bits where

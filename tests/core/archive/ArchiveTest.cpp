@@ -255,6 +255,24 @@ TEST(Archive, EncoderWritesWhatQtsCborWriterWrites)
     EXPECT_EQ(out, "head" + referenceArchive(deep));
 }
 
+// Texts whose only units outside ASCII are Latin-1 letters (below 0x100),
+// in the part the encoder narrows eight units at a time and in the rest.
+TEST(Archive, EncoderWritesLatinLettersAsUtf8)
+{
+    const QString texts[] = {QStringLiteral("Müllerstraße 12"),
+                             QStringLiteral("Straße"),
+                             QStringLiteral("abcdefgh\u00e9"),
+                             QStringLiteral("\u00e9abcdefghijklmnop"),
+                             QStringLiteral("Kaufhaus Düsseldorf"),
+                             QStringLiteral("abcdefghijklmnop"),
+                             QString()};
+    for (const QString &t : texts) {
+        Dict d = Dict::make();
+        d.insert(t.isEmpty() ? QStringLiteral("Leer") : t, Value(t));
+        EXPECT_EQ(encodeArchive(Value(d)), referenceArchive(Value(d))) << t.toStdString();
+    }
+}
+
 TEST(Archive, EveryKindRoundTripsExactly)
 {
     const Dict d = everyKind();

@@ -56,6 +56,18 @@ template <typename Data> inline void counted(Data *d)
         d->lastChange = decltype(d->lastChange)(mutations); // a dictionary keeps the low half
 }
 
+// Asks the memory for a container's own data (its use and change counts)
+// ahead of their use: its first and its last byte, as it may lie across
+// two cache lines.
+template <typename Data> inline void prefetchData(const Data *d)
+{
+    if (!d)
+        return;
+    const char *data = reinterpret_cast<const char *>(d);
+    __builtin_prefetch(data);
+    __builtin_prefetch(data + sizeof(Data) - 1);
+}
+
 // The full change count of a dictionary's low half (see DictData).
 quint64 widenedChange(quint32 low)
 {
@@ -427,15 +439,7 @@ const DictEntries &Dict::entries() const { return d_ ? *d_ : emptyMap(); }
 
 quint64 Dict::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 
-void Dict::prefetch() const
-{
-    if (!d_)
-        return;
-    // The use count sits at the start of the data, the flags at its end.
-    const char *data = reinterpret_cast<const char *>(d_);
-    __builtin_prefetch(data);
-    __builtin_prefetch(data + sizeof(DictData) - 1);
-}
+void Dict::prefetch() const { prefetchData(d_); }
 
 void Dict::prefetchEntries() const
 {
@@ -556,14 +560,7 @@ const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
 
 quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
 
-void Array::prefetch() const
-{
-    if (!d_)
-        return;
-    const char *data = reinterpret_cast<const char *>(d_);
-    __builtin_prefetch(data);
-    __builtin_prefetch(data + sizeof(ArrayData) - 1);
-}
+void Array::prefetch() const { prefetchData(d_); }
 
 // ---- IndexSet ----
 

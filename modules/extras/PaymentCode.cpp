@@ -10,7 +10,6 @@ namespace orv {
 namespace {
 
 constexpr Amount kLargestPaymentCodeAmount = 99999999999; // 999 999 999,99
-constexpr qsizetype kLongestBeneficiaryName = 70;
 
 QString compact(const QString &text) { return text.toUpper().remove(QLatin1Char(' ')); }
 
@@ -27,22 +26,34 @@ PaymentCodeData paymentCodeBeneficiary()
     return data;
 }
 
-PaymentCodeText paymentCodeText(const PaymentCodeData &data)
+QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data)
 {
     if (!ibanValid(data.iban))
-        return {{},
-                QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist "
-                               "ungültig.")};
+        return QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist ungültig.");
     if (!bicValid(data.bic))
-        return {{},
-                QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist "
-                               "ungültig.")};
-    if (data.name.isEmpty() || data.name.size() > kLongestBeneficiaryName)
-        return {{},
-                QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
-                               "länger als 70 Zeichen.")};
+        return QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist ungültig.");
+    if (data.name.isEmpty() || data.name.size() > kPaymentCodeNameChars)
+        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
+                              "länger als %1 Zeichen.")
+            .arg(kPaymentCodeNameChars);
+    return {};
+}
+
+PaymentCodeText paymentCodeText(const PaymentCodeData &data)
+{
+    if (const QString problem = paymentCodeBeneficiaryProblem(data); !problem.isEmpty())
+        return {{}, problem};
     if (data.amount < 1 || data.amount > kLargestPaymentCodeAmount)
         return {{}, QStringLiteral("|Der Betrag muss zwischen 0,01 und 999.999.999,99 Euro liegen.")};
+    const QString remittance =
+        QStringLiteral("%1 %2 RN %3 Dienstleistung").arg(data.customerTitle, data.customerName).arg(data.invoiceNumber);
+    if (remittance.size() > kPaymentCodeRemittanceChars)
+        return {{},
+                QStringLiteral("|Der Verwendungszweck „%1“ ist %2 Zeichen lang; ein Zahlungscode erlaubt höchstens "
+                               "%3. Bitte Titel oder Namen des Kunden kürzen.")
+                    .arg(remittance)
+                    .arg(remittance.size())
+                    .arg(kPaymentCodeRemittanceChars)};
     // The amount always with a point, whatever the locale.
     const QString amount =
         QStringLiteral("EUR%1.%2").arg(data.amount / 100).arg(int(data.amount % 100), 2, 10, QLatin1Char('0'));
@@ -57,9 +68,19 @@ PaymentCodeText paymentCodeText(const PaymentCodeData &data)
         amount,
         QString(), // purpose code
         QString(), // structured reference
-        QStringLiteral("%1 %2 RN %3 Dienstleistung").arg(data.customerTitle, data.customerName).arg(data.invoiceNumber),
+        remittance,
     };
-    return {lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), {}};
+    const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    // Umlauts take two bytes or more: the limits in characters alone do not
+    // keep the code within its bytes.
+    const qsizetype bytes = text.toUtf8().size();
+    if (bytes > kPaymentCodeBytes)
+        return {{},
+                QStringLiteral("|Der Zahlungscode wäre %1 Bytes lang; erlaubt sind höchstens %2. Bitte den Namen "
+                               "des Zahlungsempfängers oder des Kunden kürzen.")
+                    .arg(bytes)
+                    .arg(kPaymentCodeBytes)};
+    return {text, {}};
 }
 
 } // namespace orv

@@ -3,13 +3,20 @@
 // version 001, UTF-8, identification SCT) for one invoice, with the firm
 // as beneficiary. Another program turns it into the QR code. The text is
 // refused when a banking app would refuse the code: an invalid IBAN or
-// BIC, no beneficiary name, an amount outside 0,01 to 999 999 999,99.
+// BIC, no beneficiary name or one over 70 characters, an amount outside
+// 0,01 to 999 999 999,99, a remittance line over 140 characters or a
+// whole code over 331 bytes.
 
 #include "core/money/Money.h"
 
 #include <QString>
 
 namespace orv {
+
+// The limits of the code's format.
+inline constexpr qsizetype kPaymentCodeNameChars = 70;
+inline constexpr qsizetype kPaymentCodeRemittanceChars = 140;
+inline constexpr qsizetype kPaymentCodeBytes = 331;
 
 struct PaymentCodeData {
     QString bic;  // setting "QRCodeBIC"
@@ -27,6 +34,10 @@ struct PaymentCodeText {
 };
 
 PaymentCodeText paymentCodeText(const PaymentCodeData &data);
+
+// What is wrong with the beneficiary's bank data (IBAN, BIC, name) of
+// the data, for the box; empty when a code can be made from them.
+QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data);
 
 // The firm's beneficiary settings.
 PaymentCodeData paymentCodeBeneficiary();

@@ -1,6 +1,7 @@
 // The payment-code text of an invoice: the exact lines, the amount with a
-// point under every locale, and the refusals of bank data and amounts a
-// banking app would not take.
+// point under every locale, the refusals of bank data and amounts a
+// banking app would not take, and the format's limits of name, remittance
+// and whole code, each at and just over the limit.
 
 #include "modules/extras/PaymentCode.h"
 
@@ -82,5 +83,53 @@ TEST(PaymentCodeText, RefusesWhatABankWouldNotTake)
         const PaymentCodeText code = paymentCodeText(data);
         EXPECT_TRUE(code.text.isEmpty()) << c.what;
         EXPECT_TRUE(code.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << code.error.toStdString();
+    }
+}
+
+TEST(PaymentCodeText, KeepsTheLimitsOfTheFormat)
+{
+    // 70 umlauts are 70 characters but 140 bytes.
+    const QString longName = QString(70, u'ä');
+    PaymentCodeData base = beneficiary();
+    base.amount = 1000;
+    base.invoiceNumber = 7;
+    base.name = longName;
+    const qsizetype fixedBytes = paymentCodeText(base).text.toUtf8().size();
+    ASSERT_GT(fixedBytes, 0) << "the code without customer fits";
+    // Without a title the remittance starts with a blank.
+    const qsizetype remittanceWithoutName = QStringLiteral("  RN 7 Dienstleistung").size();
+    struct Case {
+        const char *what;
+        QString name;
+        QString customer;
+        qsizetype bytes; // of the code when it is made; 0 when refused
+        const char *message;
+    };
+    const Case cases[] = {
+        {"name of 70 characters", QString(70, u'x'), QString(), -1, nullptr},
+        {"name of 71 characters", QString(71, u'x'), QString(), 0, "70 Zeichen"},
+        {"remittance of 140 characters", QStringLiteral("Schreiber"), QString(140 - remittanceWithoutName, u'k'), -1,
+         nullptr},
+        {"remittance of 141 characters", QStringLiteral("Schreiber"), QString(141 - remittanceWithoutName, u'k'), 0,
+         "141 Zeichen lang"},
+        {"code of 331 bytes", longName, QString(331 - fixedBytes, u'k'), 331, nullptr},
+        {"code of 332 bytes", longName, QString(332 - fixedBytes, u'k'), 0, "332 Bytes"},
+    };
+    for (const Case &c : cases) {
+        PaymentCodeData data = base;
+        data.name = c.name;
+        data.customerName = c.customer;
+        const PaymentCodeText code = paymentCodeText(data);
+        if (c.message) {
+            EXPECT_TRUE(code.text.isEmpty()) << c.what;
+            EXPECT_TRUE(code.error.contains(QString::fromUtf8(c.message)))
+                << c.what << ": " << code.error.toStdString();
+        } else {
+            EXPECT_TRUE(code.error.isEmpty()) << c.what << ": " << code.error.toStdString();
+            EXPECT_FALSE(code.text.isEmpty()) << c.what;
+            if (c.bytes > 0) {
+                EXPECT_EQ(code.text.toUtf8().size(), c.bytes) << c.what;
+            }
+        }
     }
 }

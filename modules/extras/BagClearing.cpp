@@ -27,12 +27,14 @@ std::optional<QString> bagDigits(qint64 value, int width)
     return text;
 }
 
-// A text left-aligned with blanks, or nothing when it is wider.
+// A text left-aligned with blanks to the width in bytes of the file's
+// encoding (UTF-8: an umlaut takes two), or nothing when it is wider.
 std::optional<QString> bagText(const QString &value, int width)
 {
-    if (value.size() > width)
+    const qsizetype bytes = value.toUtf8().size();
+    if (bytes > width)
         return std::nullopt;
-    return value.leftJustified(width, QLatin1Char(' '));
+    return value + QString(width - bytes, QLatin1Char(' '));
 }
 
 QDate bagDate(DayNumber day) { return QDate(1904, 1, 1).addDays(day); }
@@ -59,6 +61,21 @@ BagSender bagSenderFromPrefs()
             prefTextOf(QStringLiteral("BAGTelefon"))};
 }
 
+QString bagSenderProblem(const BagSender &sender)
+{
+    if (!fiveDigits(sender.memberNumber))
+        return QStringLiteral("|Die BAG-Mitgliedsnummer (Einstellung „BAGMitgliedsNr“) muss fünfstellig sein.");
+    if (!bagText(sender.name, kBagNameBytes))
+        return QStringLiteral("|Der BAG-Name (Einstellung „BAGName“) darf höchstens %1 Bytes lang sein; ein Umlaut "
+                              "zählt doppelt.")
+            .arg(kBagNameBytes);
+    if (!bagText(sender.telephone, kBagTelephoneBytes))
+        return QStringLiteral("|Die BAG-Telefonnummer (Einstellung „BAGTelefon“) darf höchstens %1 Bytes lang "
+                              "sein; ein Umlaut zählt doppelt.")
+            .arg(kBagTelephoneBytes);
+    return {};
+}
+
 BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender, DayNumber today)
 {
     BagClearingFile file;
@@ -67,14 +84,11 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
         file.error = message;
         return file;
     };
+    if (const QString problem = bagSenderProblem(sender); !problem.isEmpty())
+        return refuse(problem);
     const QString own = sender.memberNumber;
-    if (!fiveDigits(own))
-        return refuse(QStringLiteral("|Die BAG-Mitgliedsnummer (Einstellung „BAGMitgliedsNr“) muss fünfstellig sein."));
-    const std::optional<QString> name = bagText(sender.name, 13);
-    const std::optional<QString> phone = bagText(sender.telephone, 15);
-    if (!name || !phone)
-        return refuse(QStringLiteral("|Der BAG-Name darf höchstens 13, die BAG-Telefonnummer höchstens 15 Zeichen "
-                                     "lang sein."));
+    const QString name = *bagText(sender.name, kBagNameBytes);
+    const QString phone = *bagText(sender.telephone, kBagTelephoneBytes);
 
     Amount invoiceSum = 0, creditSum = 0;
     qint64 invoiceLines = 0, creditLines = 0;
@@ -146,8 +160,8 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
                                      "markieren."));
     const QString header = QStringLiteral("12") + own + u' ' + *invoiceSumText + u' ' + *invoiceCount + u' ' +
                            *creditSumText + u' ' + *creditCount + QStringLiteral(" 50 ") +
-                           bagDate(today).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" EUR  ") + *name +
-                           *phone + u' ' + own;
+                           bagDate(today).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" EUR  ") + name +
+                           phone + u' ' + own;
     file.text = header + kCrLf + details;
     file.detailLines = invoiceLines + creditLines;
     return file;

@@ -5,7 +5,9 @@
 // line (95 characters) with the totals. Lines end in CR LF. Built whole
 // before anything is written or flagged: a value wider than its column
 // (a member number that is not five digits, an amount too large for its
-// field) refuses the whole file, so the columns never shift.
+// field) refuses the whole file, so the columns never shift. Columns are
+// bytes of the file's encoding (UTF-8): a sender name with umlauts takes
+// more bytes than characters.
 
 #include "core/money/Money.h"
 #include "core/time/TimeBase.h"
@@ -17,12 +19,18 @@ namespace orv {
 
 class ClFaktur;
 
+inline constexpr int kBagNameBytes = 13;
+inline constexpr int kBagTelephoneBytes = 15;
+
 struct BagSender {
     QString memberNumber; // setting "BAGMitgliedsNr": five digits
-    QString name;         // setting "BAGName": up to 13 characters
-    QString telephone;    // setting "BAGTelefon": up to 15 characters
+    QString name;         // setting "BAGName": up to 13 bytes in UTF-8
+    QString telephone;    // setting "BAGTelefon": up to 15 bytes in UTF-8
 };
 BagSender bagSenderFromPrefs();
+// What keeps the sender data out of a clearing file, for the box; empty
+// when they fit.
+QString bagSenderProblem(const BagSender &sender);
 
 struct BagClearingFile {
     QString text;           // header and detail lines, each ended by CR LF

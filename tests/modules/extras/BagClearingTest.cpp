@@ -127,3 +127,45 @@ TEST_F(BagClearingTest, AValueWiderThanItsColumnRefusesTheWholeFile)
         sender = BagSender{QStringLiteral("12345"), QStringLiteral("Buch & Co"), QStringLiteral("0421 123456")};
     }
 }
+
+// Columns are bytes of the UTF-8 file: a sender name with umlauts is
+// padded by its bytes, so the telephone and the member number stay in
+// their columns; a name that fits in characters but not in bytes is
+// refused.
+TEST_F(BagClearingTest, TheHeaderCountsBytesOfNamesWithUmlauts)
+{
+    addMarked(kRechnung, 5, 17, {{2, 11900}});
+    struct Case {
+        const char *name;
+        const char *phone;
+        const char *message; // when refused
+    };
+    const Case cases[] = {
+        {"Bücherstube", "0421 123456", nullptr},      // 11 characters, 12 bytes
+        {"Bücher Ä Ö Ü", "0421 123456", "13 Bytes"},  // 12 characters, 16 bytes
+        {"Bücherstube Ä", "0421 123456", "13 Bytes"}, // 13 characters, 15 bytes
+        {"Buch & Co", "0421 123456 üü", "15 Bytes"},  // 14 characters, 16 bytes
+        {"Bücherst Äx", "0421 1234567 ü", nullptr},   // 13 and 15 bytes exactly
+    };
+    for (const Case &c : cases) {
+        sender.name = QString::fromUtf8(c.name);
+        sender.telephone = QString::fromUtf8(c.phone);
+        const BagClearingFile file = build();
+        if (c.message) {
+            EXPECT_TRUE(file.text.isEmpty()) << c.name;
+            EXPECT_TRUE(file.error.contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << file.error.toStdString();
+            EXPECT_EQ(bagSenderProblem(sender), file.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(file.error.isEmpty()) << c.name << ": " << file.error.toStdString();
+        const QByteArray header = file.text.toUtf8().split('\r').at(0);
+        ASSERT_EQ(header.size(), 95) << c.name;
+        // Positions 62-74 the name, 75-89 the telephone, 90 a blank, 91-95 the member number.
+        EXPECT_EQ(header.mid(61, 13), QByteArray(c.name).leftJustified(13, ' ')) << c.name;
+        EXPECT_EQ(header.mid(74, 15), QByteArray(c.phone).leftJustified(15, ' ')) << c.name;
+        EXPECT_EQ(header.mid(89, 6), QByteArray(" 12345")) << c.name;
+        for (const QByteArray &line : file.text.toUtf8().split('\n').mid(1, 1))
+            EXPECT_EQ(line.size(), 81) << "a detail line is 80 bytes before CR LF";
+    }
+}

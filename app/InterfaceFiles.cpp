@@ -49,6 +49,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/ClUpdateWindow.h"
 #include "core/ui/ImportTimebar.h"
+#include "core/ui/TextPrefPage.h"
 #include "documents/ClFaktur.h"
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
@@ -62,7 +63,9 @@
 #include "documents/ui/FakturOutputSetup.h"
 #include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
+#include "modules/extras/ui/BagPrefPage.h"
 #include "modules/extras/ui/ExtrasActions.h"
+#include "modules/extras/ui/PaymentCodePrefPage.h"
 #include "framework/ui/ClRecordEditor.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
@@ -589,6 +592,8 @@ QObjectList buildOrViPrefs(QObject *owner)
         return {};
     auto *prefsWindow = new ClOrViPrefs(controller);
     prefsWindow->openInvoiceFormats = [controller] { openFormatList(kRechnung, controller->documentWindows); };
+    prefsWindow->addModulePage(makePaymentCodePrefPage());
+    prefsWindow->addModulePage(makeBagPrefPage());
     controller->OrViPrefs = prefsWindow;
     return {prefsWindow};
 }

@@ -615,6 +615,9 @@ void ClOrViPrefs::changeDataPassword(const QString &password)
 
 void ClOrViPrefs::ok()
 {
+    // A module page with a wrong entry keeps the window open, nothing written.
+    if (modulePageRefuses())
+        return;
     // 1: the general and network part (it closes the window).
     ClPrefPanel::ok();
 

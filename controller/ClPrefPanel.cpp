@@ -106,6 +106,25 @@ QFormLayout *ClPrefPanel::addPage(const QString &title)
     return form;
 }
 
+void ClPrefPanel::addModulePage(PrefPage *page)
+{
+    tabs_->addTab(page, page->title());
+    modulePages_.append(page);
+}
+
+bool ClPrefPanel::modulePageRefuses()
+{
+    for (PrefPage *page : std::as_const(modulePages_)) {
+        const QString problem = page->problem();
+        if (problem.isEmpty())
+            continue;
+        tabs_->setCurrentWidget(page);
+        errorBox(problem);
+        return true;
+    }
+    return false;
+}
+
 QWidget *ClPrefPanel::addControl(QFormLayout *form, const QString &label, const PrefControl &s,
                                  const QList<std::pair<QString, qint64>> &items)
 {
@@ -343,6 +362,8 @@ void ClPrefPanel::openPreferences()
     fillPrefControl(editClosePopup, t.at(7));
 
     updateServerField->setText(dicString(g.userDefDic, QString::fromLatin1(kUpdateServerKey)));
+    for (PrefPage *page : std::as_const(modulePages_))
+        page->fill();
 
     // 10.
     openDialog(false);
@@ -476,6 +497,8 @@ void ClPrefPanel::changeSaveIcal()
 
 void ClPrefPanel::ok()
 {
+    if (modulePageRefuses())
+        return;
     const auto &t = generalControls();
     // 1: autosave.
     takePrefControl(autosavePopup, t.at(0));
@@ -519,6 +542,9 @@ void ClPrefPanel::ok()
         if (theApp)
             theApp->fillAppMenu();
     }
+
+    for (PrefPage *page : std::as_const(modulePages_))
+        page->take();
 
     // 12.
     ClDialog::ok();

@@ -10,6 +10,7 @@
 // calendar switched off) and stay when the window is cancelled.
 
 #include "core/ui/PrefControls.h"
+#include "core/ui/PrefPage.h"
 #include "framework/ui/ClDialog.h"
 
 #include <QList>
@@ -84,8 +85,15 @@ public:
     // (the discovery is stopped at once and published again 2 s later).
     QTimer *discoveryRestart() const { return discoveryRestart_; }
 
+    // A module's page as a tab of its own (the window takes it over).
+    void addModulePage(PrefPage *page);
+    const QList<PrefPage *> &modulePages() const { return modulePages_; }
+
 protected:
     QTabWidget *tabs() const { return tabs_; }
+    // The first module page with a problem shown in a box, its tab in front;
+    // true when there was one (then nothing may be written).
+    bool modulePageRefuses();
     // A page of the window with a form for its rows.
     QFormLayout *addPage(const QString &title);
     // A row of the generic table: the control named as the setting, on the form.
@@ -104,6 +112,7 @@ private:
 
     QTabWidget *tabs_ = nullptr;
     QTimer *discoveryRestart_ = nullptr;
+    QList<PrefPage *> modulePages_;
 };
 
 } // namespace orv

@@ -1,0 +1,28 @@
+#pragma once
+// A page of the settings window that a module brings along: its controls,
+// how they show the stored settings, what is wrong with what was entered,
+// and how it is written back. The window fills every such page when it
+// opens; at OK it asks each page first, and a page with a problem keeps
+// the window open with nothing written. The program's start-up adds the
+// pages (ClPrefPanel::addModulePage).
+
+#include <QString>
+#include <QWidget>
+
+namespace orv {
+
+class PrefPage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    // The tab's title.
+    virtual QString title() const = 0;
+    // Every control from the stored settings.
+    virtual void fill() = 0;
+    // Why what was entered cannot be stored (for the box); empty when it can.
+    virtual QString problem() const = 0;
+    // Every control's value into the settings.
+    virtual void take() = 0;
+};
+
+} // namespace orv

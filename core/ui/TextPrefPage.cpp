@@ -1,0 +1,62 @@
+#include "core/ui/TextPrefPage.h"
+
+#include "core/record/PrefAccessors.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orv {
+
+TextPrefPage::TextPrefPage(QString title, const QString &note, const QList<Row> &rows, Check check, QWidget *parent)
+    : PrefPage(parent), title_(std::move(title)), check_(std::move(check))
+{
+    auto *form = new QFormLayout(this);
+    if (!note.isEmpty()) {
+        auto *text = new QLabel(note);
+        text->setWordWrap(true);
+        form->addRow(text);
+    }
+    for (const Row &row : rows) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(row.control));
+        edit->setToolTip(QStringLiteral("Einstellung „%1“").arg(QString::fromLatin1(row.key)));
+        if (row.maxLength > 0)
+            edit->setMaxLength(row.maxLength);
+        form->addRow(row.label, edit);
+        rows_.append({row, edit});
+    }
+}
+
+QLineEdit *TextPrefPage::field(const char *key) const
+{
+    for (const auto &[row, edit] : rows_)
+        if (qstrcmp(row.key, key) == 0)
+            return edit;
+    return nullptr;
+}
+
+void TextPrefPage::fill()
+{
+    for (const auto &[row, edit] : rows_)
+        edit->setText(prefObject(QString::fromLatin1(row.key), Value()).toString());
+}
+
+QHash<QString, QString> TextPrefPage::entered() const
+{
+    QHash<QString, QString> texts;
+    for (const auto &[row, edit] : rows_)
+        texts.insert(QString::fromLatin1(row.key), edit->text().trimmed());
+    return texts;
+}
+
+QString TextPrefPage::problem() const { return check_ ? check_(entered()) : QString(); }
+
+void TextPrefPage::take()
+{
+    for (const auto &[row, edit] : rows_)
+        setPrefValueOrRemove(QString::fromLatin1(row.key),
+                             edit->text().trimmed().isEmpty() ? Value() : Value(edit->text().trimmed()));
+}
+
+} // namespace orv

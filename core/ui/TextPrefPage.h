@@ -1,0 +1,47 @@
+#pragma once
+// A settings page of text fields, each bound to one setting (stored
+// without default, written back trimmed), with a note on top and the
+// module's check of what was entered. The modules' pages of firm data
+// (the payment code's beneficiary, the clearing house's sender) are made
+// of it.
+
+#include "core/ui/PrefPage.h"
+
+#include <QHash>
+#include <QList>
+#include <functional>
+
+class QLineEdit;
+
+namespace orv {
+
+class TextPrefPage : public PrefPage {
+public:
+    struct Row {
+        const char *control; // the field's objectName
+        const char *key;     // the setting
+        QString label;
+        int maxLength = 0; // characters the field takes; 0: any
+    };
+    // The entered texts (trimmed) by setting; why they cannot be stored,
+    // or empty.
+    using Check = std::function<QString(const QHash<QString, QString> &)>;
+
+    TextPrefPage(QString title, const QString &note, const QList<Row> &rows, Check check, QWidget *parent = nullptr);
+
+    QString title() const override { return title_; }
+    void fill() override;
+    QString problem() const override;
+    void take() override;
+
+    QLineEdit *field(const char *key) const;
+
+private:
+    QHash<QString, QString> entered() const;
+
+    QString title_;
+    QList<std::pair<Row, QLineEdit *>> rows_;
+    Check check_;
+};
+
+} // namespace orv

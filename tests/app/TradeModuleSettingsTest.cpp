@@ -1,0 +1,205 @@
+// The trade modules' firm data as a user enters it: typed into the module's
+// page of "Funktionen → Einstellungen …" on the demo firm, refused there
+// with the module's own message when the module could not use it, and then
+// used by the module from its menu: the payment code of an invoice and the
+// clearing file of the marked invoices.
+
+#include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
+#include "core/Globals.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
+#include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/ClFormular.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class TradeModuleSettingsTest : public AppTest {
+protected:
+    // The settings window from the menu, on the page of that title.
+    ClOrViPrefs *openPage(const QString &title)
+    {
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+        auto *window = visibleWindow<ClOrViPrefs>();
+        EXPECT_NE(window, nullptr) << "the settings window did not open";
+        if (!window)
+            return nullptr;
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("prefTabs"));
+        EXPECT_NE(tabs, nullptr);
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (tabs->tabText(i) != title)
+                continue;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            EXPECT_EQ(tabs->currentIndex(), i);
+            return window;
+        }
+        ADD_FAILURE() << "no page " << title.toStdString();
+        return nullptr;
+    }
+    // Clicks into the field, replaces what it holds by typing, leaves it with Tab.
+    static void typeInto(QWidget *window, const char *field, const QString &text)
+    {
+        auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        ASSERT_TRUE(edit->isVisible()) << field;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        // Umlauts come as the keyboard sends them: a key event with its text.
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(edit, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    static void clickOk(ClOrViPrefs *window) { QTest::mouseClick(window->okButton, Qt::LeftButton); }
+    static QString pref(const char *key) { return prefObject(QString::fromLatin1(key), Value()).toString(); }
+
+    static qint64 firstInvoice(const ClFaktur &docs)
+    {
+        for (qint64 i = 0; i < docs.count(); ++i)
+            if (docs.fakt(i).fStatus() == kRechnung && !docs.isDeleted(i))
+                return i;
+        return -1;
+    }
+};
+
+} // namespace
+
+// A wrong IBAN is refused on the page with nothing stored; the corrected
+// bank data make the invoice's payment code.
+TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
+{
+    for (const char *key : {"QRCodeIBAN", "QRCodeBIC", "QRCodeEmpfaenger"})
+        prefs.remove(QString::fromLatin1(key));
+    ClOrViPrefs *window = openPage(QStringLiteral("Zahlungscode"));
+    ASSERT_NE(window, nullptr);
+    typeInto(window, "qrCodeIBANField", QStringLiteral("DE00 3704 0044 0532 0130 00"));
+    typeInto(window, "qrCodeBICField", QStringLiteral("COBADEFFXXX"));
+    typeInto(window, "qrCodeEmpfaengerField", QStringLiteral("Bürobedarf Schreiber GmbH"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers"), QStringLiteral("OK"));
+        clickOk(window);
+        settle();
+    }
+    EXPECT_TRUE(window->isVisible()) << "the window stays open for the correction";
+    EXPECT_TRUE(pref("QRCodeIBAN").isEmpty());
+    EXPECT_TRUE(pref("QRCodeBIC").isEmpty()) << "nothing is written while a page refuses";
+
+    typeInto(window, "qrCodeIBANField", QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    clickOk(window);
+    settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(pref("QRCodeIBAN"), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(pref("QRCodeEmpfaenger"), QStringLiteral("Bürobedarf Schreiber GmbH"));
+
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 invoice = firstInvoice(docs);
+    ASSERT_GE(invoice, 0);
+    ClFormular *document = controller()->getFormularWindow(invoice);
+    ASSERT_NE(document, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        chooseWindowMenu(document, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
+        settle();
+    }
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines.mid(4, 3), (QStringList{QStringLiteral("COBADEFFXXX"), QStringLiteral("Bürobedarf Schreiber GmbH"),
+                                            QStringLiteral("DE89370400440532013000")}));
+
+    // Reopened, the page shows what was stored.
+    window = openPage(QStringLiteral("Zahlungscode"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("qrCodeBICField"))->text(), QStringLiteral("COBADEFFXXX"));
+    window->cancelButton->click();
+}
+
+// A sender name that fits in characters but not in the file's bytes is
+// refused on the page; the name typed with an umlaut keeps the header's
+// columns in bytes.
+TEST_F(TradeModuleSettingsTest, TheClearingFileTakesTheSenderTypedOnItsPage)
+{
+    for (const char *key : {"BAGMitgliedsNr", "BAGName", "BAGTelefon"})
+        prefs.remove(QString::fromLatin1(key));
+    ClOrViPrefs *window = openPage(QStringLiteral("BAG-Abrechnung"));
+    ASSERT_NE(window, nullptr);
+    typeInto(window, "bagMitgliedsNrField", QStringLiteral("12345"));
+    typeInto(window, "bagNameField", QStringLiteral("Bücherstube Ä"));
+    typeInto(window, "bagTelefonField", QStringLiteral("0421 987650"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("13 Bytes"), QStringLiteral("OK"));
+        clickOk(window);
+        settle();
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(pref("BAGMitgliedsNr").isEmpty());
+    typeInto(window, "bagNameField", QStringLiteral("Bücherstube"));
+    clickOk(window);
+    settle();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(pref("BAGName"), QStringLiteral("Bücherstube"));
+
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 invoice = firstInvoice(docs);
+    ASSERT_GE(invoice, 0);
+    setDicLong(faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink()), QStringLiteral("ZurvBAGNr"), 54321);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+    Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+    int row = -1;
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (list->recordIndexOfRow(r) == invoice)
+            row = int(r);
+    ASSERT_GE(row, 0);
+    clickRow(list->listView(), row);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BAG-Abrechnung.txt"));
+    {
+        ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
+        settle();
+        EXPECT_TRUE(panel.acted());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no file written";
+    const QByteArray data = file.readAll();
+    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF"));
+    const QByteArray header = data.mid(3, data.indexOf("\r\n") - 3);
+    ASSERT_EQ(header.size(), 95) << header.toStdString();
+    EXPECT_EQ(header.left(7), QByteArray("1212345"));
+    EXPECT_EQ(header.mid(61, 13), QByteArray("Bücherstube "));
+    EXPECT_EQ(header.mid(74, 15), QByteArray("0421 987650    "));
+    EXPECT_EQ(header.mid(89), QByteArray(" 12345"));
+    EXPECT_TRUE(docs.fakt(invoice).flag(kBagBezahlt));
+}

@@ -22,13 +22,14 @@ inline bool statusMailAttachesPdf(int index) { return index == 0 || index == 1; 
 
 // The templates (created in the root when absent).
 Array statusMailTemplates(ClFaktur &store);
-// The template at the index among those not deleted; none when the list
-// holds fewer.
+// The live template that serves the index (its key "StatusMailNr", the
+// index + 1), whatever its place in the list: deleting or moving another
+// template changes nothing. None when no template serves it.
 Dict statusMailTemplate(ClFaktur &store, int index);
 // The name a template of that index is given when it is made.
 QString statusMailDefaultName(int index);
-// The template of the index, made with its default name (and every one
-// missing before it) when the list holds fewer.
+// The template of the index, made with its default name when none
+// serves it.
 Dict ensureStatusMailTemplate(ClFaktur &store, int index);
 // Stores subject and text (empty ones remove their keys), stamps the
 // change and marks the template for the other stations and the document

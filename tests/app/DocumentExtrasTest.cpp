@@ -291,15 +291,15 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     EXPECT_EQ(dayNumberOfDate(dicDate(docs.faktDic(invoice), QStringLiteral("DateinutzungDate"))), today);
     EXPECT_TRUE(dicBool(customer, QStringLiteral("Dateinutzung")));
     const Array templates = dicArray(docs.baseDic(), QStringLiteral("WetlinEmailArray"));
-    ASSERT_EQ(templates.count(), 7);
+    ASSERT_EQ(templates.count(), 2) << "only the templates written are made";
     EXPECT_EQ(dicString(templates.at(0).toDict(), QStringLiteral("EmailSubject")), QStringLiteral("Ihr Angebot <FNR>"));
-    EXPECT_TRUE(dicBool(templates.at(6).toDict(), QStringLiteral("Changed")));
+    EXPECT_TRUE(dicBool(templates.at(1).toDict(), QStringLiteral("Changed")));
 
     // The templates' list from the document list's action menu.
     ModalDriver templateList([](QWidget *modal) {
         auto *box = qobject_cast<ClWetlinEmailListbox *>(modal);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->numberOfRows(), 7);
+        EXPECT_EQ(box->numberOfRows(), 2);
         EXPECT_EQ(dicString(box->rowRecord(0), QStringLiteral("Name")), QStringLiteral("Angebot"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });

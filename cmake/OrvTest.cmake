@@ -22,11 +22,20 @@ function(orv_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${main} orv_test_support GTest::gtest GTest::gmock)
   orv_strict(${name})
   orv_unity(${name})
+  set(environment
+    "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;ASAN_OPTIONS=detect_leaks=${leaks};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       TIMEOUT 120
-      ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;ASAN_OPTIONS=detect_leaks=${leaks};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      ENVIRONMENT "${environment}")
+  # The whole binary once more in one process, in a shuffled order: a test
+  # that leaves something behind for the ones after it (a callback into its
+  # own frame, a changed global) fails here, where the runs of one test per
+  # process above cannot see it. gtest prints the seed of a failing order
+  # (--gtest_random_seed repeats it). One process start for all its tests
+  # makes this the cheap part of the binary's time.
+  add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${name}_whole PROPERTIES TIMEOUT 900 LABELS whole ENVIRONMENT "${environment}")
 endfunction()

@@ -32,6 +32,9 @@ protected:
         store().setUp();
         store().setFilepath(dir.path() + QStringLiteral("/Pexo Buchungen"));
     }
+    // A callback a test sets must not outlive it: the stores stay for the
+    // tests that follow in the same process.
+    void TearDown() override { replaceFirmStores(); }
     static ClPexo &store() { return *ClPexo::adr4c(); }
     // Saves and loads the store again from its file.
     static void reload()

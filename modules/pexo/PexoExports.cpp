@@ -86,7 +86,7 @@ QString pexoExcelText(const ClPexo &store, const QList<qint64> &indexes)
             r.kunde_bezahlt() ? QStringLiteral("X") : QStringLiteral(" "),
             r.lief_bezahlt() ? QStringLiteral("X") : QStringLiteral(" "),
             member ? getPersName1(member, 0) : dicString(d, QStringLiteral("PexoName")),
-            amountText(pexoSkontoBetrag(r)),
+            amountText(pexoDiscounted(r)),
             hundredthsDecimal(r.skonto()),
             QStringLiteral(" "),
             QStringLiteral(" "),

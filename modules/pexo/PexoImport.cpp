@@ -187,6 +187,8 @@ public:
     MailFields(const QByteArray &bytes, char separator) : b_(bytes), sep_(separator) {}
 
     bool atEnd() const { return pos_ >= b_.size(); }
+    // The field read last is followed by another on its line.
+    bool atSeparator() const { return !atEnd() && b_.at(pos_) == sep_; }
     qint64 line() const { return line_; }
     bool lineIsEmpty() const { return atEnd() || isBreak(b_.at(pos_)); }
     void startLine() { first_ = true; }
@@ -405,6 +407,13 @@ bool readMailLine(PexoImportRun &run, ClPexo &store, MailFields &f, PexoMailForm
         const auto valuta = rech ? f.date(error) : std::nullopt;
         const auto gross = valuta ? f.amount(error) : std::nullopt;
         if (!gross)
+            return false;
+        // The last field is not used, but a line without it is cut short.
+        if (!f.atSeparator()) {
+            *error = QStringLiteral("Feld 10 fehlt");
+            return false;
+        }
+        if (!f.text(error))
             return false;
         put("PexoName", *name);
         put("PexoHerstRechNr", *rechNr1 + *rechNr2);

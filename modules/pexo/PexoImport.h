@@ -5,8 +5,11 @@
 // becomes a booking of one import batch; the member is looked up among the
 // contacts and a line whose member is missing or whose amount is not
 // positive is flagged (`error`, the reason in "PexoBemerk"). Lines that
-// cannot be read are reported, never stored as 0. Qt Core only: the
-// window reads the files and passes their text.
+// cannot be read are reported, never stored as 0, and the lines after
+// them are still imported (one spoilt line does not cost the rest of the
+// list); a last line without line end is imported like the others. A
+// mail line of supplier 81400 needs all ten fields, the unused last one
+// too. Qt Core only: the window reads the files and passes their text.
 
 #include <QByteArray>
 #include <QString>

@@ -159,21 +159,27 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
     o.context.person = member;
     o.statement = StatementValues{};
     const auto ofMember = [&](qint64 i) {
-        const Dict d = store.pexoDic(i);
-        return store.rec(i).mark() && dicString(d, QStringLiteral("PexoKundNr")) == kundNr &&
-               (liefNr.isEmpty() || dicString(d, QStringLiteral("PexoLiefNr")) == liefNr);
+        return store.rec(i).mark() && dicString(store.pexoDic(i), QStringLiteral("PexoKundNr")) == kundNr;
+    };
+    const auto ofSupplier = [&](qint64 i) {
+        return liefNr.isEmpty() || dicString(store.pexoDic(i), QStringLiteral("PexoLiefNr")) == liefNr;
     };
     // The settled part: the marked bookings due by today, all of one settlement number.
     QList<qint64> taken;
+    QList<qint64> announced; // of every supplier
+    bool announcesOwn = false;
     DayNumber valueDate = 0;
     for (qint64 i = 0, n = store.count(); i < n; ++i) {
         if (!ofMember(i))
             continue;
         const PexoStruct &r = store.rec(i);
         if (valueDay(r) > g.date) {
-            s.announced << i;
+            announced << i;
+            announcesOwn = announcesOwn || ofSupplier(i);
             continue;
         }
+        if (!ofSupplier(i))
+            continue;
         if (!taken.isEmpty() && r.rech_nr() != store.rec(taken.first()).rech_nr()) {
             errorBox(QStringLiteral("Alle markierten Rechnungsnummern||müssen gleich sein!"));
             return std::nullopt;
@@ -188,6 +194,10 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
         if (r.valuta())
             valueDate = r.valuta_date();
     }
+    // The announcement shows the coming bookings of all suppliers, when the
+    // statement's own suppliers have any.
+    if (announcesOwn)
+        s.announced = announced;
     o.statement.settlementNumber = s.settlementNumber;
     o.statement.printDate = s.printDate;
     o.statement.valueDate = valueDate;
@@ -204,6 +214,7 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
     if (!taken.isEmpty()) {
         if (!placeRequired(o, "#A", -1))
             return std::nullopt;
+        bool sumRowMissing = false;
         for (const QString &lief : suppliers) {
             o.statement.supplierSum = 0;
             for (const qint64 i : taken) {
@@ -217,8 +228,17 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
                 if (!placeRequired(o, "#B", i))
                     return std::nullopt;
             }
-            if (place_row(o, QStringLiteral("#SU"), RowMode::Optional, u'=', -1) < 0)
-                return std::nullopt;
+            // A format without the supplier sum row is reported once; the
+            // statement goes on without it.
+            const bool reportedBefore = o.rowMissingReported;
+            o.rowMissingReported = false;
+            const RowMode sumMode = sumRowMissing ? RowMode::Optional : RowMode::Required;
+            if (place_row(o, QStringLiteral("#SU"), sumMode, u'=', -1) < 0) {
+                if (!o.rowMissingReported)
+                    return std::nullopt;
+                sumRowMissing = true;
+            }
+            o.rowMissingReported = reportedBefore || o.rowMissingReported;
         }
         o.context.moduleRecord = -1;
         if (!placeRequired(o, "#C", -1))

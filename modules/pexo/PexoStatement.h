@@ -38,7 +38,10 @@ struct PexoStatement {
 };
 
 // Places the statement of the member's marked bookings (of the supplier
-// when given) into o; nothing when it stopped (the message was shown).
+// when given; its announcement then shows the coming bookings of every
+// supplier, as long as that supplier has one) into o; nothing when it
+// stopped (the message was shown). A format without the supplier sum row
+// "#SU" is reported once and the statement goes on.
 std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict &member, const QString &kundNr,
                                        const QString &liefNr);
 // Writes a statement back once it went out: the settled bookings get

@@ -12,6 +12,7 @@
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/AttrText.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/ui/ClGraphic.h"
@@ -21,11 +22,16 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace orv;
 using namespace orv::test;
@@ -79,6 +85,36 @@ TEST_F(AppTest, PexoBookingByTheEditor)
     EXPECT_EQ(store.count(), 1) << "a cancelled new booking is removed again";
     EXPECT_EQ(store.data().count(), 1);
 
+    // The free text keeps its formatting: opened and confirmed it stays as
+    // it was, typed on it keeps its bold part.
+    AttrString freeText;
+    Dict bold = Dict::make();
+    bold.insert(attrkey::font, Value(QStringLiteral("Helvetica-Bold")));
+    bold.insert(attrkey::size, Value(12.0));
+    bold.insert(attrkey::bold, Value(true));
+    attrAppend(freeText, QStringLiteral("Wichtig"), bold);
+    store.pexoDic(0).insert(QStringLiteral("PexoText"), Value(freeText));
+    setDicBool(store.pexoDic(0), QStringLiteral("Changed"), false);
+    ModalDriver unchanged([](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("okButton")); });
+    doubleClickRow(list->listView(), 0);
+    ASSERT_TRUE(unchanged.acted());
+    EXPECT_TRUE(store.pexoDic(0).value(QStringLiteral("PexoText")).deepEquals(Value(freeText)));
+    EXPECT_FALSE(dicBool(store.pexoDic(0), QStringLiteral("Changed"))) << "opening changes nothing";
+    ModalDriver typed([](QWidget *w) {
+        auto *text = w->findChild<QTextEdit *>(QStringLiteral("textView"));
+        ASSERT_NE(text, nullptr);
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(text, QStringLiteral(" ab Montag"));
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    doubleClickRow(list->listView(), 0);
+    ASSERT_TRUE(typed.acted());
+    const AttrString stored = dicAttrString(store.pexoDic(0), QStringLiteral("PexoText"));
+    EXPECT_EQ(stored.text, QStringLiteral("Wichtig ab Montag"));
+    ASSERT_FALSE(stored.runs.isEmpty());
+    EXPECT_TRUE(dicBool(stored.runs.first().attributes, attrkey::bold)) << "the bold word stays bold";
+
     clickRow(list->listView(), 0);
     chooseContextMenu(list->listView(), 0, QStringLiteral("kundeGezahlt"));
     EXPECT_TRUE(store.rec(0).kunde_bezahlt());
@@ -120,6 +156,18 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->numberOfRows(), 2);
+
+    // Without a selected row there is nothing to write a file of.
+    list->listView()->clearSelection();
+    auto *actions = list->findChild<QMenu *>(QStringLiteral("contextMenu"));
+    ASSERT_NE(actions, nullptr);
+    actions->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    QAction *make = findItem(actions, QStringLiteral("makeDTAUS"));
+    ASSERT_NE(make, nullptr);
+    EXPECT_FALSE(make->isEnabled());
+    EXPECT_TRUE(findItem(actions, QStringLiteral("markDTAUS"))->isEnabled());
+    actions->close();
 
     chooseContextMenu(list->listView(), 0, QStringLiteral("markDTAUS"));
     ASSERT_EQ(list->markedIndexes().size(), 1) << "only the booking printed three days ago is ready";

@@ -6,17 +6,19 @@
 #include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/DarkModeText.h"
 #include "core/ui/MoneyFields.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/PexoMembers.h"
+#include "output/RichTextDocument.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace orv {
 
@@ -95,7 +97,7 @@ void ClEditPexo::buildFields()
     form->addRow(QString(), flags);
     bemerkField = lineField(this, "bemerkField");
     form->addRow(QStringLiteral("Bemerkung:"), bemerkField);
-    textView = editorfields::named<QPlainTextEdit>(this, "textView");
+    textView = editorfields::named<QTextEdit>(this, "textView");
     form->addRow(QStringLiteral("Text:"), textView);
     fields()->addLayout(form);
     connect(kdNrField, &QLineEdit::editingFinished, this, [this] { changeKdNr(); });
@@ -126,7 +128,12 @@ bool ClEditPexo::prepare(qint64 index, qint64 dispPos, bool isNew)
     herstRechNrField->setText(dicString(d, QStringLiteral("PexoHerstRechNr")));
     bemerkField->setText(dicString(d, QStringLiteral("PexoBemerk")));
     zelmField->setText(dicString(d, QStringLiteral("PexoZelm")));
-    textView->setPlainText(dicString(d, QStringLiteral("PexoText")));
+    // The free text keeps its formatting; older bookings hold it as plain text.
+    if (const Value text = d.value(QStringLiteral("PexoText")); text.kind() == Value::Kind::AttrString)
+        fillTextDocument(*textView->document(), darkModeText(text.toAttrString()));
+    else
+        textView->setPlainText(text.toString());
+    textAtOpen_ = Value(attrStringOfDocument(*textView->document()));
     kundeBezahltCheck->setChecked(last.kunde_bezahlt());
     liefBezahltCheck->setChecked(last.lief_bezahlt());
     gebuchtCheck->setChecked(last.gebucht());
@@ -205,7 +212,13 @@ void ClEditPexo::ok()
     last.setSkonto(qint16(qBound(Quantity(-32768), fieldQuantity(skontoField), Quantity(32767))));
     last.setBrutto(fieldAmount(bruttoField));
     setDicText(d, QStringLiteral("PexoBemerk"), bemerkField->text(), true);
-    setDicStr(d, QStringLiteral("PexoText"), textView->toPlainText());
+    // Written only when edited, so that opening a booking changes nothing.
+    if (const AttrString text = attrStringOfDocument(*textView->document()); !Value(text).deepEquals(textAtOpen_)) {
+        if (text.text.isEmpty())
+            d.remove(QStringLiteral("PexoText"));
+        else
+            d.insert(QStringLiteral("PexoText"), Value(text));
+    }
     setDicText(d, QStringLiteral("PexoZelm"), zelmField->text().trimmed(), true);
     setDicBool(d, QStringLiteral("PexoNichtEinziehen"), nichtEinziehenCheck->isChecked());
     if (pexoDigest(last) != crc || recordChanged()) {

@@ -12,7 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace orv {
 
@@ -42,7 +42,7 @@ public:
               *dtausCheck = nullptr;
     ClMyDatePicker *createDate = nullptr, *rechDate = nullptr, *valutaDate = nullptr, *druckDate = nullptr,
                    *dtausDate = nullptr;
-    QPlainTextEdit *textView = nullptr;
+    QTextEdit *textView = nullptr;
 
 private:
     void buildFields();
@@ -51,6 +51,7 @@ private:
 
     PexoStruct last{};
     qint64 edit_pos = -1;
+    Value textAtOpen_; // the free text as shown at opening
 };
 
 } // namespace orv

@@ -109,9 +109,9 @@ ClPexoList::ClPexoList(QWidget *parent) : ClBase(parent)
         filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
     groupMenuPos = 1000;
     listWideItems +=
-        {QStringLiteral("markDTAUS"),       QStringLiteral("makeDTAUS"),       QStringLiteral("exportUmsatz"),
-         QStringLiteral("importMail80003"), QStringLiteral("importMail81400"), QStringLiteral("importMail81930"),
-         QStringLiteral("importCSV81410"),  QStringLiteral("importXML81700")};
+        {QStringLiteral("markDTAUS"),       QStringLiteral("exportUmsatz"),    QStringLiteral("importMail80003"),
+         QStringLiteral("importMail81400"), QStringLiteral("importMail81930"), QStringLiteral("importCSV81410"),
+         QStringLiteral("importXML81700")};
     setStore(ClPexo::adr4c());
     setFixedRecords(&ClPexo::adr4c()->desc());
     addMenuItems();

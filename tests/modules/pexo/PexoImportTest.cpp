@@ -213,3 +213,20 @@ TEST_F(PexoImportTest, RefusedInputs)
     EXPECT_EQ(store().rec(0).mwst(), 0);
     EXPECT_TRUE(store().rec(0).error());
 }
+
+// A mail line of supplier 81400 without its tenth (unused) field is cut
+// short: reported and left out; the lines around it are imported, the
+// last one also without a line end.
+TEST_F(PexoImportTest, MailFormat1NeedsItsLastField)
+{
+    const QString text = QStringLiteral("Radhaus;5001;Radhaus;RE-1;;x;15.01.2025;;10,00;z\n"
+                                        "Radhaus;5001;Radhaus;RE-2;;x;15.01.2025;;20,00\n"
+                                        "Radhaus;5001;Radhaus;RE-3;;x;15.01.2025;;30,00;");
+    prompter.expect(QStringLiteral("Feld 10 fehlt"), QStringLiteral("OK"));
+    const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format1, QStringLiteral("81400"), text, true);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.problems, QStringList{QStringLiteral("Zeile 2: Feld 10 fehlt")});
+    ASSERT_EQ(store().count(), 2);
+    EXPECT_EQ(store().rec(0).brutto(), 1000);
+    EXPECT_EQ(store().rec(1).brutto(), 3000);
+}

@@ -6,6 +6,7 @@
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/PexoExports.h"
 #include "modules/pexo/PexoListActions.h"
@@ -185,4 +186,14 @@ TEST_F(PexoListTest, ExportTexts)
     EXPECT_EQ(fields.at(4), QStringLiteral("115,43"));
     EXPECT_EQ(fields.at(5), QStringLiteral("3"));
     EXPECT_EQ(fields.at(16), QStringLiteral("12345"));
+
+    // A booking in the second currency shows its amount in the firm's main currency.
+    setPrefDouble(QStringLiteral("EuroFaktor"), 1.5);
+    const auto euroBefore = firmState.euroIsMain;
+    firmState.euroIsMain = 1;
+    store().rec(c).setFlag(kPexoEuro, false);
+    store().rec(c).setBrutto(15000);
+    EXPECT_EQ(pexoExcelText(store(), {c}).split(u'\r', Qt::SkipEmptyParts).at(1).split(u'\t').at(4),
+              QStringLiteral("100,00"));
+    firmState.euroIsMain = euroBefore;
 }

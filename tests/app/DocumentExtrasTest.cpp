@@ -295,17 +295,35 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     EXPECT_EQ(dicString(templates.at(0).toDict(), QStringLiteral("EmailSubject")), QStringLiteral("Ihr Angebot <FNR>"));
     EXPECT_TRUE(dicBool(templates.at(1).toDict(), QStringLiteral("Changed")));
 
-    // The templates' list from the document list's action menu.
+    // The templates' list from the document list's action menu: the quote's
+    // template deleted there, the file-use mail still sends its own text.
     ModalDriver templateList([](QWidget *modal) {
         auto *box = qobject_cast<ClWetlinEmailListbox *>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->numberOfRows(), 2);
         EXPECT_EQ(dicString(box->rowRecord(0), QStringLiteral("Name")), QStringLiteral("Angebot"));
+        clickRow(box->listView(), 0);
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("löschen"), QStringLiteral("Ja"));
+        clickToolbar(box, QStringLiteral("Delete"));
+        EXPECT_EQ(box->numberOfRows(), 1);
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
     chooseContextMenu(list->listView(), int(listRowOf(list, invoice)), QStringLiteral("openWetlinEmailListbox"));
     settle();
     EXPECT_TRUE(templateList.acted());
+    ModalDriver again([&](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr);
+        chooseWetlin(editor, 6);
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseContextMenu(list->listView(), int(listRowOf(list, invoice)), QStringLiteral("editEntry"));
+    settle();
+    EXPECT_TRUE(again.acted());
+    ASSERT_EQ(mailProgram.mails.size(), 3);
+    EXPECT_TRUE(mailProgram.mails.at(2).join(u' ').contains(QStringLiteral("Ihre Dateien")))
+        << mailProgram.mails.at(2).join(u' ').toStdString();
 }
 
 // Travel fields from the line editor; every line of the invoice selected

@@ -630,8 +630,11 @@ void ClOrVi::openWindows()
         if (anyReminding(Artikel->data(), true))
             show(QStringLiteral("Artikel"));
         // A document that needs action: a due invoice or reminder, an expired quote, a past reminder date.
+        const FakturDuePass due;
+        const FakturDueDates &dates = Faktur->dueDates();
         for (qint64 i = 0; i < Faktur->count(); ++i) {
-            if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
+            const FaktStruct &r = Faktur->fakt(i);
+            if (!r.deleted() && due.isDue(r, dates.at(r.fDicIdx()))) {
                 show(QStringLiteral("Fakturierung"));
                 if (auto *list = qobject_cast<ClFakturList *>(windows_.value(QStringLiteral("Fakturierung"))))
                     list->setFilter(kFilterDue);

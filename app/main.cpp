@@ -18,8 +18,8 @@
 int main(int argc, char **argv)
 {
     using namespace orv;
-    // Before anything else: this may start the program once more.
-    platform::restartWithHugePages(argv);
+    // Before anything else: the heap grows in big steps (see HugePages.h).
+    platform::prepareHeap();
     ClApp app(argc, argv);
     theApp = &app;
     // A crash leaves a report that the next start offers to mail.

@@ -7,9 +7,7 @@
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "bench/Documents.h"
-#include "contacts/ClPerson.h"
 #include "core/record/Accessors.h"
-#include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
 #include "documents/FakturListFilter.h"
 #include "documents/FormArtklDic.h"
@@ -30,7 +28,7 @@ struct Fixture {
     Fixture()
     {
         bench::fillDocuments(kDocuments);
-        makeSomeDue();
+        bench::makeSomeDue();
         list = std::make_unique<ClFakturList>(ClFaktur::adr4c());
         list->show();
         // The baseline's texts: the searched texts of a document, one string each.
@@ -41,31 +39,6 @@ struct Fixture {
             for (const Value &l : dicArray(d, line::kLines).items())
                 all += u'\n' + dicString(l.toDict(), line::kBezeich);
             texts << all;
-        }
-    }
-    // The terms the due filter reads: a payment method of 14 days and 10
-    // for reminders, quotes valid 30 days; every third invoice is paid,
-    // every 40th document has a value date and every 50th a reminder date.
-    static void makeSomeDue()
-    {
-        if (ClPerson::adr4c()->baseDic().isNull())
-            ClPerson::adr4c()->setUp();
-        const Dict z = Dict::make();
-        setDicLong(z, QStringLiteral("Link"), 1);
-        setDicLong(z, QStringLiteral("Zahlfrist"), 14);
-        setDicLong(z, QStringLiteral("Mahnfrist"), 10);
-        ClPerson::adr4c()->zahlartArray().append(Value(z));
-        setPrefLong(QStringLiteral("FristAngebot"), 30);
-        ClFaktur &f = *ClFaktur::adr4c();
-        for (qint64 i = 0; i < f.count(); ++i) {
-            FaktStruct &r = f.fakt(i);
-            r.setFZahlartLink(1);
-            r.setFlag(kErledigt, r.fStatus() == kRechnung && i % 3 == 1);
-            const Dict d = f.faktDic(i);
-            if (i % 40 == 0)
-                setDicDate(d, QStringLiteral("ValutaDate"), dateOfDayNumber(DayNumber(r.dateOld(r.fStatus()) + 30)));
-            if (i % 50 == 0)
-                setDicDate(d, QStringLiteral("RemindTime"), dateOfDayNumber(DayNumber(r.dateOld(r.fStatus()) + 7)));
         }
     }
     QStringList texts;

@@ -13,6 +13,7 @@
 #include "core/ui/QtPrompter.h"
 #include "platform/CrashHandler.h"
 #include "platform/HugePages.h"
+#include "platform/ProgramFile.h"
 #include "platform/TerminationSignal.h"
 
 int main(int argc, char **argv)
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     platform::prepareHeap();
     ClApp app(argc, argv);
     theApp = &app;
+    platform::programFolder(); // where the program lies, read before anything changes the working folder
     // A crash leaves a report that the next start offers to mail.
     const QString name = QString::fromLatin1(kDisplayName);
     platform::installCrashHandler(

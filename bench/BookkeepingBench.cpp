@@ -15,6 +15,7 @@
 // balance report on the same data (`ledger -f <file> bal`).
 #include "bench/BenchMain.h"
 #include "bench/Bookings.h"
+#include "bench/ProcessStatus.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -268,18 +269,6 @@ void BM_JournalTypedKeyNumber(benchmark::State &state)
 }
 BENCHMARK(BM_JournalTypedKeyNumber)->Unit(benchmark::kMillisecond);
 
-// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 double cpuMs()
 {
     timespec t{};
@@ -292,7 +281,7 @@ int loadOnce(const QString &path)
 {
     initGlobals();
     freshBookkeeping();
-    const double rssBefore = statusMiB("VmRSS:");
+    const double rssBefore = bench::statusMiB("VmRSS:");
     ClBuchung &journal = *ClBuchung::adr4c();
     journal.setFilepath(path);
     QElapsedTimer wall;
@@ -305,7 +294,7 @@ int loadOnce(const QString &path)
     const double cpu = cpuMs() - cpu0;
     std::printf("Load of \"Buchungen\" in a fresh process: %.0f ms (processor %.0f ms), peak memory %.0f MiB "
                 "(%.0f MiB before the load)\n",
-                double(wall.nsecsElapsed()) / 1e6, cpu, statusMiB("VmHWM:"), rssBefore);
+                double(wall.nsecsElapsed()) / 1e6, cpu, bench::statusMiB("VmHWM:"), rssBefore);
     return 0;
 }
 

@@ -5,8 +5,8 @@
 // (placeholder expansion, placement, pagination, the totals), drawing
 // every page and writing the PDF into the firm's "PDFs" folder. The lines
 // take the demo articles in turn, as a user inserts them. An invoice too
-// big to be synchronised is refused with a box at its output: the bench
-// stops there and says so.
+// big to be synchronised gets a box saying so at its output: the bench
+// stops before it and says why.
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/DemoFirm.h"
@@ -58,7 +58,7 @@ void OutputInvoicePdf(benchmark::State &state)
     state.counters["record_bytes"] = double(bytes);
     if (bytes > kMaxSyncSize) {
         state.SkipWithError(qPrintable(QStringLiteral("%1 lines make %2 bytes, over the %3 a record may have to be "
-                                                      "synchronised: refused at its output")
+                                                      "synchronised")
                                            .arg(lineCount)
                                            .arg(bytes)
                                            .arg(kMaxSyncSize)));

@@ -12,6 +12,7 @@
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
+#include "bench/ProcessStatus.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/recordfile/StoreFile.h"
@@ -30,6 +31,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -56,19 +58,16 @@ qint64 heapInUse()
     return qint64(m.uordblks + m.hblkhd);
 }
 
-// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
-qint64 statusBytes(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The page faults of this process so far: steadier than times where the
+// machine is busy, and what huge pages and present pages save.
+qint64 pageFaults()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_minflt + u.ru_majflt);
+}
 
 // A run without huge pages: set for the child, which switches them off for itself.
 constexpr char kNoHugePages[] = "ORV_BENCH_NO_HUGE_PAGES";
@@ -122,7 +121,8 @@ int writeFirm(const QString &folder, int divisor = 1)
 int openFirm(const QString &folder, int saves = 1)
 {
     freshFirm();
-    const qint64 rssBefore = statusBytes("VmRSS:");
+    const qint64 rssBefore = bench::statusBytes("VmRSS:");
+    const qint64 faultsBefore = pageFaults();
     QElapsedTimer total;
     total.start();
     qint64 diskBytes = 0;
@@ -147,11 +147,12 @@ int openFirm(const QString &folder, int saves = 1)
                     qPrintable(f.fileName()), records, ms, onDisk / records, (heapInUse() - heapBefore) / records);
     }
     const double openMs = double(total.nsecsElapsed()) / 1e6;
-    const qint64 peak = statusBytes("VmHWM:");
+    const qint64 faults = pageFaults() - faultsBefore;
+    const qint64 peak = bench::statusBytes("VmHWM:");
     const qint64 grown = std::max<qint64>(peak - rssBefore, 0);
-    std::printf("  open %.0f ms (%.1f MB on disk); peak memory %.0f MiB, grown by %.0f MiB; first touch of as much "
+    std::printf("  open %.0f ms with %lld page faults (%.1f MB on disk); peak memory %.0f MiB, grown by %.0f MiB; first touch of as much "
                 "fresh memory %.0f ms (%s)\n",
-                openMs, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown),
+                openMs, faults, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown),
                 hugePagesOff() ? "huge pages off" : "huge pages where given");
     QTemporaryDir saved;
     for (int i = 0; i < saves; ++i) {

@@ -13,6 +13,7 @@
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
+#include "bench/ProcessStatus.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "contacts/ui/ClPersonList.h"
@@ -25,7 +26,6 @@
 #include "platform/HugePages.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -41,18 +41,6 @@ constexpr int kContacts = 100000;
 constexpr int kArticles = 100000;
 constexpr int kDocuments = 200000;
 constexpr int kBookings = 1000000;
-
-// A line of /proc/self/status in MiB ("VmRSS").
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return double(line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
-    return 0;
-}
 
 void buildFirm()
 {
@@ -136,7 +124,7 @@ int main(int argc, char **argv)
     t.start();
     buildFirm();
     std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
-                kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, statusMiB("VmRSS:"));
+                kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
     std::fflush(stdout);
     {
         ClPersonList contacts(ClPerson::adr4c());
@@ -158,6 +146,6 @@ int main(int argc, char **argv)
         ClBuchungList bookings(BuchTable::Buchungen);
         measure("bookings", bookings, QStringLiteral("buchung 12"), rounds);
     }
-    std::printf("memory after the searches %.0f MiB (peak %.0f MiB)\n", statusMiB("VmRSS:"), statusMiB("VmHWM:"));
+    std::printf("memory after the searches %.0f MiB (peak %.0f MiB)\n", bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
     return 0;
 }

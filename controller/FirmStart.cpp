@@ -45,6 +45,7 @@
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFile.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncPass.h"
 
@@ -141,7 +142,7 @@ QString ClOrVi::demoFolder()
 {
     if (!demoFolderOverride.isEmpty())
         return demoFolderOverride;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"));
+    const QString beside = QDir(platform::programFolder()).filePath(QStringLiteral("Data"));
     if (QFileInfo(beside).isDir() || !theApp)
         return beside;
     return QDir(theApp->resourceFolder()).filePath(QStringLiteral("Data"));

@@ -92,6 +92,8 @@ void adviseBlock(void *data, size_t bytes, bool populate)
 {
     if (bytes < 16 * kPage)
         return;
+    // A big block below the allocator's threshold grew the heap for it.
+    adviseHeapGrowth();
     const auto at = reinterpret_cast<uintptr_t>(data);
     adviseHuge(upTo(at, kHugePage), downTo(at + bytes, kHugePage));
     if (populate)

@@ -27,7 +27,9 @@ void adviseHeapGrowth();
 
 // Asks for huge pages for the whole 2 MiB pages inside `bytes` at `data`,
 // and, with populate, makes the block's pages present at once (for room
-// that is about to be written in full). Blocks under 64 KiB are left alone.
+// that is about to be written in full). Blocks under 64 KiB are left alone;
+// what the heap grew by is advised too (adviseHeapGrowth), as a block that
+// big may have made it grow.
 void adviseBlock(void *data, size_t bytes, bool populate);
 
 } // namespace orv::platform

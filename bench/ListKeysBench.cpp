@@ -64,8 +64,10 @@ double keyToRepaint(ClBase &window, int key, QChar text)
     t.start();
     if (text.isNull())
         QTest::keyClick(window.searchField, Qt::Key(key));
-    else
+    else if (text.unicode() < 128)
         QTest::keyClicks(window.searchField, QString(text));
+    else // beyond the keys QTest names: the key event with its text
+        QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
     QCoreApplication::processEvents();
     window.repaint();
     return double(t.nsecsElapsed()) / 1e6;

@@ -59,12 +59,13 @@ void prepareHeap()
 {
 #if defined(__GLIBC__) && !defined(ORV_FOREIGN_MALLOC)
     mallopt(M_TOP_PAD, kHeapStep);
-    // Setting the pad fixes glibc's threshold for blocks of their own at its
-    // start value (128 KiB) and the heap's trim at 128 KiB: both where they
-    // would have moved by themselves. Blocks up to 32 MiB come from the
-    // heap, bigger ones are mapped apart, and a free end of the heap is
-    // given back from twice a step on.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Setting the pad fixes glibc's threshold for blocks of their own and
+    // its heap trim where they start: both are set here. Blocks from 1 MiB
+    // on are mapped apart, so an array that grows is moved by remapping
+    // and leaves no hole in the heap (the makers of the big ones ask for
+    // huge pages themselves), and a free end of the heap is given back
+    // from twice a step on.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep);
     knownBreak = reinterpret_cast<uintptr_t>(sbrk(0));
 #endif

@@ -13,15 +13,17 @@
 #include "core/ui/QtPrompter.h"
 #include "platform/CrashHandler.h"
 #include "platform/HugePages.h"
+#include "platform/ProgramFile.h"
 #include "platform/TerminationSignal.h"
 
 int main(int argc, char **argv)
 {
     using namespace orv;
-    // Before anything else: this may start the program once more.
-    platform::restartWithHugePages(argv);
+    // Before anything else: the heap grows in big steps (see HugePages.h).
+    platform::prepareHeap();
     ClApp app(argc, argv);
     theApp = &app;
+    platform::programFolder(); // where the program lies, read before anything changes the working folder
     // A crash leaves a report that the next start offers to mail.
     const QString name = QString::fromLatin1(kDisplayName);
     platform::installCrashHandler(

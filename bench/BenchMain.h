@@ -17,7 +17,7 @@ template <typename App>
 int run(int argc, char **argv, const std::function<void(App &)> &started = {},
         const std::function<void()> &finished = {})
 {
-    platform::restartWithHugePages(argv); // measured as the program runs
+    platform::prepareHeap(); // measured as the program runs
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);

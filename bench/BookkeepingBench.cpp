@@ -14,6 +14,8 @@
 // plain-text journal for the ledger and hledger programs, to compare their
 // balance report on the same data (`ledger -f <file> bal`).
 #include "bench/BenchMain.h"
+#include "bench/Bookings.h"
+#include "bench/ProcessStatus.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -69,38 +71,7 @@ struct Fixture {
     Fixture()
     {
         freshBookkeeping();
-        ClBuchung &journal = *ClBuchung::adr4c();
-        journal.markConverted(); // a file this program wrote: the old-data conversions are behind it
-        ClKonto &konten = *ClKonto::adr4c();
-        for (int a = 0; a < kAccounts; ++a) {
-            const qint64 i = konten.newKonto(nullptr, Dict(), false);
-            KontoStruct &k = konten.konto(i);
-            k.setKtoLink(a + 1);
-            k.setDatev_nr(1000 + a);
-            k.setB(quint16(kKontoAnfEuro | (a < kMoneyAccounts ? kKontoGeld : (a % 3 == 0 ? kKontoEinnahme : 0))));
-            k.setUmst_satz(quint16(a % 3));
-            setDicLong(konten.kontoDic(i), QStringLiteral("Link"), a + 1);
-            setDicStr(konten.kontoDic(i), QStringLiteral("Name"), QStringLiteral("Konto %1").arg(a + 1));
-        }
-        BuchRecords records = journal.table();
-        growStore(&journal.slotDesc(kBookingsSlot), kBookings); // room for all at once
-        const qint16 rates[] = {0, 700, 1900};
-        const qint64 day0 = firstDay();
-        for (int n = 0; n < kBookings; ++n) {
-            const qint64 i = records.append();
-            BuchStruct &b = records.at(i);
-            b.setB_link(n + 1);
-            b.setBuch_nr(n + 1);
-            b.setDate(DayNumber(day0 + (qint64(n) * 7919) % 365));
-            b.setGeldLinkNew(1 + n % kMoneyAccounts);
-            b.setGegenLinkNew(kMoneyAccounts + 1 + (n * 31) % (kAccounts - kMoneyAccounts));
-            b.setUmst(rates[n % 3]);
-            b.setEuro(true);
-            b.setWert_brutto(100 + (qint64(n) * 7919) % 500000);
-            const Dict d = records.dic(i);
-            setDicLong(d, QStringLiteral("Link"), n + 1);
-            setDicStr(d, QStringLiteral("Name"), QStringLiteral("Buchung %1").arg(n % 977));
-        }
+        bench::fillBookings(kBookings, kAccounts, kMoneyAccounts, firstDay());
         path = dir.filePath(QStringLiteral("Buchungen"));
     }
     int save()
@@ -298,18 +269,6 @@ void BM_JournalTypedKeyNumber(benchmark::State &state)
 }
 BENCHMARK(BM_JournalTypedKeyNumber)->Unit(benchmark::kMillisecond);
 
-// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 double cpuMs()
 {
     timespec t{};
@@ -322,7 +281,7 @@ int loadOnce(const QString &path)
 {
     initGlobals();
     freshBookkeeping();
-    const double rssBefore = statusMiB("VmRSS:");
+    const double rssBefore = bench::statusMiB("VmRSS:");
     ClBuchung &journal = *ClBuchung::adr4c();
     journal.setFilepath(path);
     QElapsedTimer wall;
@@ -335,7 +294,7 @@ int loadOnce(const QString &path)
     const double cpu = cpuMs() - cpu0;
     std::printf("Load of \"Buchungen\" in a fresh process: %.0f ms (processor %.0f ms), peak memory %.0f MiB "
                 "(%.0f MiB before the load)\n",
-                double(wall.nsecsElapsed()) / 1e6, cpu, statusMiB("VmHWM:"), rssBefore);
+                double(wall.nsecsElapsed()) / 1e6, cpu, bench::statusMiB("VmHWM:"), rssBefore);
     return 0;
 }
 
@@ -363,7 +322,7 @@ void loadInChild(const QString &program)
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--load") == 0) {
-        orv::platform::restartWithHugePages(argv); // the load as a firm start does it
+        orv::platform::prepareHeap(); // the load as a firm start does it
         QCoreApplication app(argc, argv);
         return loadOnce(QString::fromLocal8Bit(argv[2]));
     }

@@ -4,7 +4,9 @@
 // customer number and three lines of the same article.
 
 #include "core/Globals.h"
+#include "contacts/ClPerson.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreDesc.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
@@ -47,6 +49,32 @@ inline void fillDocuments(int n)
             setDicLong(line, QStringLiteral("FormArtklBrutto"), 595);
             lines.append(Value(line));
         }
+    }
+}
+
+// The terms the due filter reads: a payment method of 14 days and 10 for
+// reminders, quotes valid 30 days; every third invoice is paid, every 40th
+// document has a value date and every 50th a reminder date.
+inline void makeSomeDue()
+{
+    if (ClPerson::adr4c()->baseDic().isNull())
+        ClPerson::adr4c()->setUp();
+    const Dict z = Dict::make();
+    setDicLong(z, QStringLiteral("Link"), 1);
+    setDicLong(z, QStringLiteral("Zahlfrist"), 14);
+    setDicLong(z, QStringLiteral("Mahnfrist"), 10);
+    ClPerson::adr4c()->zahlartArray().append(Value(z));
+    setPrefLong(QStringLiteral("FristAngebot"), 30);
+    ClFaktur &f = *ClFaktur::adr4c();
+    for (qint64 i = 0; i < f.count(); ++i) {
+        FaktStruct &r = f.fakt(i);
+        r.setFZahlartLink(1);
+        r.setFlag(kErledigt, r.fStatus() == kRechnung && i % 3 == 1);
+        const Dict d = f.faktDic(i);
+        if (i % 40 == 0)
+            setDicDate(d, QStringLiteral("ValutaDate"), dateOfDayNumber(DayNumber(r.dateOld(r.fStatus()) + 30)));
+        if (i % 50 == 0)
+            setDicDate(d, QStringLiteral("RemindTime"), dateOfDayNumber(DayNumber(r.dateOld(r.fStatus()) + 7)));
     }
 }
 

@@ -1,7 +1,9 @@
 // The document list over 200,000 documents: the recalculation of the list
-// window unfiltered, with a kind filter, with a two-word search and with
-// that search after one document changed, a key typed into the search, and
-// the plain substring scan of the same texts as the baseline.
+// window unfiltered, with a kind filter, with the due filter, with a
+// two-word search and with that search after one document changed, a key
+// typed into the search (unfiltered and under the due filter), and as the
+// baselines the plain substring scan of the same texts and the due test
+// asked document by document of the dictionaries.
 #include "bench/BaselineScan.h"
 #include "bench/BenchMain.h"
 #include "bench/Documents.h"
@@ -26,6 +28,7 @@ struct Fixture {
     Fixture()
     {
         bench::fillDocuments(kDocuments);
+        bench::makeSomeDue();
         list = std::make_unique<ClFakturList>(ClFaktur::adr4c());
         list->show();
         // The baseline's texts: the searched texts of a document, one string each.
@@ -71,12 +74,16 @@ void recalc(benchmark::State &state, qint64 tag, const QString &search, bool aft
 
 void CalcDispAll(benchmark::State &state) { recalc(state, kFilterAll, QString(), false); }
 void CalcDispInvoices(benchmark::State &state) { recalc(state, kFilterInvoices, QString(), false); }
+void CalcDispDue(benchmark::State &state) { recalc(state, kFilterDue, QString(), false); }
+void CalcDispDueAfterAnEdit(benchmark::State &state) { recalc(state, kFilterDue, QString(), true); }
+void CalcDispDueSearchWords(benchmark::State &state) { recalc(state, kFilterDue, kWords, false); }
 void CalcDispSearchWords(benchmark::State &state) { recalc(state, kFilterAll, kWords, false); }
 void CalcDispSearchWordsAfterAnEdit(benchmark::State &state) { recalc(state, kFilterAll, kWords, true); }
 
-void TypeToSearchOneKey(benchmark::State &state)
+void typeOneKey(benchmark::State &state, qint64 tag)
 {
     Fixture &f = fixture();
+    f.list->aktFilter = tag;
     f.list->searchField->setText(QStringLiteral("krüger papie"));
     f.list->characterKey(QChar(u'r'));
     f.list->characterKey(QChar(8));
@@ -86,15 +93,39 @@ void TypeToSearchOneKey(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * 2);
     f.list->searchField->clear();
+    f.list->aktFilter = kFilterAll;
+}
+
+void TypeToSearchOneKey(benchmark::State &state) { typeOneKey(state, kFilterAll); }
+void TypeToSearchOneKeyDue(benchmark::State &state) { typeOneKey(state, kFilterDue); }
+
+// The due test of every document through its dictionary, as the filter
+// asked it before the store kept the documents' dates.
+void BaselineDuePerDocument(benchmark::State &state)
+{
+    fixture();
+    const ClFaktur &s = *ClFaktur::adr4c();
+    qint64 due = 0;
+    for (auto _ : state) {
+        due = 0;
+        for (qint64 i = 0; i < s.count(); ++i)
+            due += !s.isDeleted(i) && s.isFakturDue(i) ? 1 : 0;
+    }
+    state.counters["rows"] = double(due);
 }
 
 void BaselineSubstringScan(benchmark::State &state) { bench::substringScan(state, fixture().texts, kWords); }
 
 BENCHMARK(CalcDispAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispInvoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispDue)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispDueAfterAnEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(CalcDispDueSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterAnEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeToSearchOneKeyDue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineDuePerDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 
 } // namespace

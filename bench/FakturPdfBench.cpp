@@ -1,13 +1,16 @@
-// A 1,000-line and a 10,000-line invoice of the demo firm through the road
+// A 1,000-, 10,000- and 20,000-line invoice of the demo firm through the road
 // a user's output takes: `outputFaktur` ("invoice only") with the firm's
 // own "Standard" format, wired by the program's start. It measures the
 // checks, numbering, stock and customer steps, the rows from the format
 // (placeholder expansion, placement, pagination, the totals), drawing
 // every page and writing the PDF into the firm's "PDFs" folder. The lines
-// take the demo articles in turn, as a user inserts them.
+// take the demo articles in turn, as a user inserts them. An invoice too
+// big to be synchronised gets a box saying so at its output: the bench
+// stops before it and says why.
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/DemoFirm.h"
+#include "core/archive/Archive.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
@@ -51,6 +54,16 @@ void OutputInvoicePdf(benchmark::State &state)
         state.SkipWithError("no demo invoice");
         return;
     }
+    const qint64 bytes = archivedLength(Value(store.faktDic(fPos)));
+    state.counters["record_bytes"] = double(bytes);
+    if (bytes > kMaxSyncSize) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 lines make %2 bytes, over the %3 a record may have to be "
+                                                      "synchronised")
+                                           .arg(lineCount)
+                                           .arg(bytes)
+                                           .arg(kMaxSyncSize)));
+        return;
+    }
     firm->boxes.texts.clear();
     for (auto _ : state)
         if (outputFaktur(store, fPos, FormOutputMode::InvoiceOnly, BatchPosition::Single, nullptr) != 0)
@@ -63,7 +76,7 @@ void OutputInvoicePdf(benchmark::State &state)
     state.counters["pdf_bytes"] = files.isEmpty() ? 0.0 : double(QFileInfo(firmState.pdfFolder + files.first()).size());
     state.counters["per_line"] = bench::DemoFirm::perLine(lineCount);
 }
-BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

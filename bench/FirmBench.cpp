@@ -12,6 +12,7 @@
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
+#include "bench/ProcessStatus.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/recordfile/StoreFile.h"
@@ -29,6 +30,8 @@
 #include <cstdio>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -55,21 +58,24 @@ qint64 heapInUse()
     return qint64(m.uordblks + m.hblkhd);
 }
 
-// A line of /proc/self/status in bytes ("VmHWM", "VmRSS").
-qint64 statusBytes(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 double mib(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
-// Milliseconds to touch `bytes` of fresh anonymous memory once per page.
+// The page faults of this process so far: steadier than times where the
+// machine is busy, and what huge pages and present pages save.
+qint64 pageFaults()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return qint64(u.ru_minflt + u.ru_majflt);
+}
+
+// A run without huge pages: set for the child, which switches them off for itself.
+constexpr char kNoHugePages[] = "ORV_BENCH_NO_HUGE_PAGES";
+bool hugePagesOff() { return qEnvironmentVariableIsSet(kNoHugePages); }
+
+// Milliseconds to touch `bytes` of fresh anonymous memory once per page,
+// asked for as huge pages the way the open asks for the heap's (they are
+// given only where the open gets them too).
 double firstTouchMs(qint64 bytes)
 {
     const size_t n = size_t(std::max<qint64>(bytes, 4096));
@@ -78,6 +84,7 @@ double firstTouchMs(qint64 bytes)
     void *p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return -1;
+    platform::adviseBlock(p, n, false);
     const long page = sysconf(_SC_PAGESIZE);
     for (size_t at = 0; at < n; at += size_t(page))
         static_cast<volatile char *>(p)[at] = 1;
@@ -114,7 +121,8 @@ int writeFirm(const QString &folder, int divisor = 1)
 int openFirm(const QString &folder, int saves = 1)
 {
     freshFirm();
-    const qint64 rssBefore = statusBytes("VmRSS:");
+    const qint64 rssBefore = bench::statusBytes("VmRSS:");
+    const qint64 faultsBefore = pageFaults();
     QElapsedTimer total;
     total.start();
     qint64 diskBytes = 0;
@@ -139,11 +147,13 @@ int openFirm(const QString &folder, int saves = 1)
                     qPrintable(f.fileName()), records, ms, onDisk / records, (heapInUse() - heapBefore) / records);
     }
     const double openMs = double(total.nsecsElapsed()) / 1e6;
-    const qint64 peak = statusBytes("VmHWM:");
+    const qint64 faults = pageFaults() - faultsBefore;
+    const qint64 peak = bench::statusBytes("VmHWM:");
     const qint64 grown = std::max<qint64>(peak - rssBefore, 0);
-    std::printf("  open %.0f ms (%.1f MB on disk); peak memory %.0f MiB, grown by %.0f MiB; first touch of as much "
-                "fresh memory %.0f ms\n",
-                openMs, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown));
+    std::printf("  open %.0f ms with %lld page faults (%.1f MB on disk); peak memory %.0f MiB, grown by %.0f MiB; first touch of as much "
+                "fresh memory %.0f ms (%s)\n",
+                openMs, faults, double(diskBytes) / 1e6, mib(peak), mib(grown), firstTouchMs(grown),
+                hugePagesOff() ? "huge pages off" : "huge pages where given");
     QTemporaryDir saved;
     for (int i = 0; i < saves; ++i) {
         QElapsedTimer save;
@@ -162,7 +172,9 @@ int openFirm(const QString &folder, int saves = 1)
 
 int main(int argc, char **argv)
 {
-    platform::restartWithHugePages(argv); // measured as the program runs
+    if (hugePagesOff())
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    platform::prepareHeap(); // measured as the program runs
     QCoreApplication app(argc, argv);
     initGlobals();
     const QStringList args = app.arguments();
@@ -188,14 +200,20 @@ int main(int argc, char **argv)
                 double(t.elapsed()) / 1000.0);
     std::fflush(stdout);
     replaceFirmStores();
-    for (int run = 1; run <= runs; ++run) {
-        std::printf("run %d\n", run);
-        std::fflush(stdout);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(), {QStringLiteral("--open"), folder});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return 1;
+    for (const bool off : {false, true}) {
+        for (int run = 1; run <= runs; ++run) {
+            std::printf("run %d%s\n", run, off ? ", huge pages off" : "");
+            std::fflush(stdout);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (off)
+                env.insert(QString::fromLatin1(kNoHugePages), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.start(app.applicationFilePath(), {QStringLiteral("--open"), folder});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0)
+                return 1;
+        }
     }
     return 0;
 }

@@ -95,11 +95,13 @@ void forEachPersonSearchText(const Dict &person, SearchTextSink &texts)
     });
 }
 
+QString personLinkText(const Dict &person) { return fmt("%lX", dicLong(person, reckey::kLink)); }
+
 bool personMatchesWord(const Dict &person, const QString &word, bool withLink)
 {
     if (word.isEmpty())
         return true;
-    if (withLink && word == fmt("%lX", dicLong(person, reckey::kLink)))
+    if (withLink && containsSearchWord(word, personLinkText(person)))
         return true;
     return anyPersonSearchText(person, [&word](const QString &text) { return containsSearchWord(word, text); });
 }

@@ -14,9 +14,11 @@ namespace orv {
 
 // True when the word is empty or occurs, ignoring case, in a searched text
 // of any address entry or of the contact ("Url", "Bemerk1", "Bemerk2",
-// "Nr", the plain text of "Info"). With withLink a word equal to the
-// contact's Link in upper-case hexadecimal matches too.
+// "Nr", the plain text of "Info"). With withLink a word that occurs in the
+// contact's Link in hexadecimal matches too (the Debug switch's search).
 bool personMatchesWord(const Dict &person, const QString &word, bool withLink);
+// The contact's Link in upper-case hexadecimal.
+QString personLinkText(const Dict &person);
 
 // Calls `test` with every searched text of the contact that is not null,
 // in the order personMatchesWord looks at them, until one answers true;

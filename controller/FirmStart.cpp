@@ -45,6 +45,7 @@
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFile.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncPass.h"
 
@@ -141,7 +142,7 @@ QString ClOrVi::demoFolder()
 {
     if (!demoFolderOverride.isEmpty())
         return demoFolderOverride;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data"));
+    const QString beside = QDir(platform::programFolder()).filePath(QStringLiteral("Data"));
     if (QFileInfo(beside).isDir() || !theApp)
         return beside;
     return QDir(theApp->resourceFolder()).filePath(QStringLiteral("Data"));
@@ -630,8 +631,11 @@ void ClOrVi::openWindows()
         if (anyReminding(Artikel->data(), true))
             show(QStringLiteral("Artikel"));
         // A document that needs action: a due invoice or reminder, an expired quote, a past reminder date.
+        const FakturDuePass due;
+        const FakturDueDates &dates = Faktur->dueDates();
         for (qint64 i = 0; i < Faktur->count(); ++i) {
-            if (!Faktur->isDeleted(i) && Faktur->isFakturDue(i)) {
+            const FaktStruct &r = Faktur->fakt(i);
+            if (!r.deleted() && due.isDue(r, dates.at(r.fDicIdx()))) {
                 show(QStringLiteral("Fakturierung"));
                 if (auto *list = qobject_cast<ClFakturList *>(windows_.value(QStringLiteral("Fakturierung"))))
                     list->setFilter(kFilterDue);

@@ -59,6 +59,7 @@ void ClFaktur::afterSetUp()
     serialLetterActive = false;
     sortKey_ = kSortDatum;
     ascending_ = false;
+    dueDates_ = FakturDueDates(); // holds no dictionary of the store before
     periodStart = DayNumber(prefLong(QStringLiteral("FaktTimeStart"), 0));
     periodEnd = DayNumber(prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay));
 }

@@ -13,6 +13,7 @@
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
 #include "documents/FaktStruct.h"
+#include "documents/FakturDuePass.h"
 #include "documents/FakturArticles.h"
 #include "framework/RecordStore.h"
 
@@ -136,6 +137,9 @@ public:
     // True when the document needs action (due invoice, expired quote,
     // past reminder).
     bool isFakturDue(qint64 index) const;
+    // The reminder times and value dates of the documents, brought up to
+    // date, for a FakturDuePass over many documents.
+    const FakturDueDates &dueDates() const;
     // The amount payable in the main currency; asks whether to deduct the
     // cash discount when the document grants one.
     qint64 faktZahlbetrag(qint64 index, const Dict &person);
@@ -279,6 +283,7 @@ private:
     // Supplier Link and purchase order made for it during one ordering run.
     QList<std::pair<qint64, qint64>> purchaseOrders_;
     QList<FakturView *> views_;
+    mutable FakturDueDates dueDates_;
 };
 
 // The store set up empty with fresh module state, as a firm start does

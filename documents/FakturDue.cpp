@@ -19,14 +19,9 @@ namespace orv {
 
 namespace {
 const QString kValutaDate = QStringLiteral("ValutaDate");
-const QString kRemindTime = QStringLiteral("RemindTime");
 
 // A term of the payment method in days.
 qint64 term(const Dict &zahlart, const char *key) { return dicLong(zahlart, QString::fromLatin1(key)); }
-
-// The day a term from `day` on ends is over: day + days lies before today.
-// A numbered document without its kind's date counts from day 0: long due.
-bool termOver(DayNumber day, qint64 days) { return days != 0 && qint64(day) + days < qint64(g.date); }
 
 // The next date of a recurring invoice; an unknown unit adds nothing.
 QDateTime nextRecurrence(DayNumber invoiceDay, qint64 interval, qint64 unit)
@@ -59,24 +54,13 @@ std::optional<Date> ClFaktur::fakturDueDate(const Dict &dic, const FaktStruct &r
 
 bool ClFaktur::isFakturDue(qint64 index) const
 {
-    const FaktStruct &rec = fakt(index);
-    const Dict dic = faktDic(index);
-    const bool reminder = dicHas(dic, kRemindTime);
-    if (!rec.flag(kErledigt) && rec.fFakt_nr() != 0 && !reminder) {
-        const int kind = rec.fStatus();
-        const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
-        if (kind == kAngebot && termOver(rec.dateOld(kAngebot), prefLong(QStringLiteral("FristAngebot"), 0)))
-            return true;
-        if (kind == kRechnung) {
-            if (dicHas(dic, kValutaDate) && dayNumberOfDate(dicDate(dic, kValutaDate)) < g.date)
-                return true;
-            if (termOver(rec.dateOld(kRechnung), term(zahlart, "Zahlfrist")))
-                return true;
-        }
-        if (kind >= kErinnerung && kind <= kLetzteMahnung && termOver(rec.dateOld(kind), term(zahlart, "Mahnfrist")))
-            return true;
-    }
-    return reminder && secondsOfDate(dicDate(dic, kRemindTime)) < nowSeconds();
+    return FakturDuePass().isDue(fakt(index), FakturDueDates::read(faktDic(index)));
+}
+
+const FakturDueDates &ClFaktur::dueDates() const
+{
+    dueDates_.refresh(data());
+    return dueDates_;
 }
 
 qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)

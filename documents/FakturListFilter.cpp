@@ -385,6 +385,14 @@ qint64 FakturListFilter::calcDisp()
                groupPasses(i);
     };
 
+    // The due filter reads the documents' dates kept by the store, not their dictionaries.
+    std::optional<FakturDuePass> due;
+    const FakturDueDates *dueDates = nullptr;
+    if (tag == kFilterDue) {
+        due.emplace();
+        dueDates = &s.dueDates();
+    }
+
     const auto shows = [&](qint64 i) {
         const FaktStruct &r = rec(i);
         bool show = false;
@@ -403,7 +411,7 @@ qint64 FakturListFilter::calcDisp()
             show = kindPasses(tag, r.fStatus()) && period(i) && done(i) && searched(i);
             break;
         case kFilterDrafts: show = r.fFakt_nr() == 0 && visible(i) && searched(i); break;
-        case kFilterDue: show = s.isFakturDue(i) && period(i) && searched(i); break;
+        case kFilterDue: show = due->isDue(r, dueDates->at(r.fDicIdx())) && period(i) && searched(i); break;
         case kFilterDeliverableOrders:
             show =
                 !r.flag(kErledigt) && isOpenOrder(r.fStatus()) && visible(i) && searched(i) &&

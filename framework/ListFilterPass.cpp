@@ -1,6 +1,5 @@
 #include "framework/ListFilterPass.h"
 
-#include "core/Globals.h"
 #include "core/record/Value.h"
 
 namespace orv {
@@ -22,7 +21,7 @@ void ListFilterPass::begin(Setup setup)
     // Asked first: a whole pass drops the remembered rows, so that the rows
     // below are emptied in place instead of copied away from them.
     candidates_ = narrowing_.candidates(setup_.search, setup_.data, setup_.filter,
-                                        setup_.typing && narrowable && !searchedOnly_ && !g.debug);
+                                        setup_.typing && narrowable && !searchedOnly_);
     {
         const UncountedMutations uncounted; // the rows only refer to records
         rows_.clear();

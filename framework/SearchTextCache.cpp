@@ -2,6 +2,7 @@
 
 #include "core/record/Value.h"
 #include "framework/ListSearch.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,9 +13,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace orv {
@@ -132,32 +130,9 @@ template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *
 // Asks the system for the pages of `bytes` of fresh room at `data` at once,
 // without writing them: one call instead of a page fault for every page the
 // first writes touch, which is most of what the first search over a big
-// store waits for. The whole huge pages inside the room are asked for as
-// such, where the system gives them on request: a fresh page costs about
-// the same whatever its size, so that makes a fraction of the cost, also
-// where the allocator does not ask for huge pages itself. Only hints: where
-// the system knows none, the pages come as they are written.
-void askForPages(const void *data, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t from = (uintptr_t(data) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t to = (uintptr_t(data) + bytes) & ~(kPage - 1);
-    if (bytes < 16 * kPage || to <= from)
-        return;
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20; // x86-64
-    const uintptr_t hugeFrom = (from + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t hugeTo = to & ~(kHugePage - 1);
-    if (hugeTo > hugeFrom)
-        madvise(reinterpret_cast<void *>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
-#endif
-    madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
+// store waits for (huge pages where given: a fresh page costs about the
+// same whatever its size).
+void askForPages(const void *data, size_t bytes) { platform::adviseBlock(const_cast<void *>(data), bytes, true); }
 
 // The same for the room a vector or string keeps beyond its present size,
 // up to `size` elements in all.

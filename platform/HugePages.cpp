@@ -1,8 +1,8 @@
 #include "platform/HugePages.h"
 
-#include <QFile>
-#include <QList>
-#include <cstdlib>
+#include <cstdint>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -18,56 +18,87 @@ namespace orv::platform {
 
 namespace {
 
-constexpr char kTunable[] = "glibc.malloc.hugetlb";
-constexpr char kTunablesVar[] = "GLIBC_TUNABLES";
-// Set for the restarted program: the value GLIBC_TUNABLES had before, after
-// a marker that tells an unset variable from an empty one.
-constexpr char kBeforeVar[] = "ORV_TUNABLES_BEFORE";
+constexpr uintptr_t kPage = 4096;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20; // x86-64
+// The heap grows by at least this much beyond a request: a few big steps
+// instead of many small ones, each advised and made present at once.
+constexpr int kHeapStep = 16 << 20;
 
-QByteArray kernelHugePageSetting()
+uintptr_t downTo(uintptr_t at, uintptr_t unit) { return at & ~(unit - 1); }
+uintptr_t upTo(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
+
+void adviseHuge(uintptr_t from, uintptr_t to)
 {
-    QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+#if defined(MADV_HUGEPAGE)
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
-void restoreTunables(const QByteArray &before)
+void makePresent(uintptr_t from, uintptr_t to)
 {
-    if (before.startsWith('='))
-        setenv(kTunablesVar, before.constData() + 1, 1);
-    else
-        unsetenv(kTunablesVar);
-    unsetenv(kBeforeVar);
+#if defined(MADV_POPULATE_WRITE)
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
+
+#if defined(__GLIBC__) && !defined(ORV_FOREIGN_MALLOC)
+uintptr_t knownBreak = 0; // the heap's end at the last look; 0 before prepareHeap
+#endif
 
 } // namespace
 
-QByteArray hugePageTunables(const QByteArray &current, const QByteArray &kernelSetting)
+void prepareHeap()
 {
-    if (!kernelSetting.contains("[madvise]") || current.contains(kTunable))
-        return {};
-    const QByteArray ours = QByteArray(kTunable) + "=1";
-    return current.isEmpty() ? ours : current + ':' + ours;
+#if defined(__GLIBC__) && !defined(ORV_FOREIGN_MALLOC)
+    mallopt(M_TOP_PAD, kHeapStep);
+    // Setting the pad fixes glibc's threshold for blocks of their own and
+    // its heap trim where they start: both are set here. Blocks from 1 MiB
+    // on are mapped apart, so an array that grows is moved by remapping
+    // and leaves no hole in the heap (the makers of the big ones ask for
+    // huge pages themselves), and a free end of the heap is given back
+    // from twice a step on.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep);
+    knownBreak = reinterpret_cast<uintptr_t>(sbrk(0));
+#endif
 }
 
-void restartWithHugePages(char **argv)
+void adviseHeapGrowth()
 {
-    if (const char *before = std::getenv(kBeforeVar)) {
-        restoreTunables(QByteArray(before));
-        return;
-    }
 #if defined(__GLIBC__) && !defined(ORV_FOREIGN_MALLOC)
-    const char *current = std::getenv(kTunablesVar);
-    const QByteArray tunables = hugePageTunables(QByteArray(current), kernelHugePageSetting());
-    if (tunables.isEmpty())
+    if (knownBreak == 0)
         return;
-    const QByteArray before = current ? QByteArray("=") + current : QByteArray("-");
-    setenv(kBeforeVar, before.constData(), 1);
-    setenv(kTunablesVar, tunables.constData(), 1);
-    execv("/proc/self/exe", argv);
-    restoreTunables(before); // the restart failed: go on as started
-#else
-    (void)argv;
+    const auto now = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (now == knownBreak)
+        return;
+    if (now > knownBreak) {
+        // From the start of the huge page the old end lies in: its touched
+        // part keeps its small pages, the rest can be one page later.
+        adviseHuge(downTo(knownBreak, kHugePage), upTo(now, kPage));
+        makePresent(upTo(knownBreak, kPage), upTo(now, kPage));
+    }
+    knownBreak = now;
 #endif
+}
+
+void adviseBlock(void *data, size_t bytes, bool populate)
+{
+    if (bytes < 16 * kPage)
+        return;
+    // A big block below the allocator's threshold grew the heap for it.
+    adviseHeapGrowth();
+    const auto at = reinterpret_cast<uintptr_t>(data);
+    adviseHuge(upTo(at, kHugePage), downTo(at + bytes, kHugePage));
+    if (populate)
+        makePresent(upTo(at, kPage), downTo(at + bytes, kPage));
 }
 
 } // namespace orv::platform

@@ -1,26 +1,35 @@
 #pragma once
-// Huge pages for the heap. A large firm loads hundreds of megabytes of small
-// records, and touching that memory for the first time in 4 KiB pages costs
-// as much as decoding it. Debian's kernels hand out 2 MiB pages to memory
-// that asks for them ("madvise" mode), and glibc's malloc asks only when it
-// is told so at process start (the tunable glibc.malloc.hugetlb=1). So the
-// program starts itself once more with that tunable, as the first thing in
-// main, and gives the environment back afterwards, so that programs it
-// starts later run as before.
+// Huge pages and fewer page faults for the memory a large firm fills. Its
+// records take hundreds of megabytes, and touching that memory for the
+// first time in 4 KiB pages costs as much as decoding it. Debian's kernels
+// hand out 2 MiB pages to memory that asks for them ("madvise" mode), so
+// the program asks where it fills much memory at once:
+// - the heap: the allocator grows it in steps of several megabytes
+//   (prepareHeap at start), and the loops that fill it (a data file's
+//   records being read) call adviseHeapGrowth, which asks for huge pages
+//   for the room the heap grew by and makes that room present in one call
+//   instead of a fault per page, which pays also where no huge pages are
+//   given;
+// - blocks of their own (record arrays, search texts): adviseBlock.
+// All of it is hints: where the kernel or the allocator knows none of it
+// (a sanitizer's allocator), memory comes as it is touched.
 
-#include <QByteArray>
+#include <cstddef>
 
 namespace orv::platform {
 
-// The tunables to start with, from the current GLIBC_TUNABLES value and the
-// kernel's setting ("always [madvise] never"); empty when a restart would
-// bring nothing: huge pages never or always given, or the tunable already set.
-QByteArray hugePageTunables(const QByteArray &current, const QByteArray &kernelSetting);
+// Once, first thing in main (and in the benchmarks, which measure the same).
+void prepareHeap();
 
-// Restarts the running program with the tunable (see above) and returns
-// only when it did not: nothing to gain, a build whose allocator is not
-// glibc's (the sanitizers), or a failed restart. In the restarted program
-// it puts GLIBC_TUNABLES back as it was and returns.
-void restartWithHugePages(char **argv);
+// Asks for huge pages and present pages for what the heap grew by since
+// the last call; costs a comparison while it did not grow.
+void adviseHeapGrowth();
+
+// Asks for huge pages for the whole 2 MiB pages inside `bytes` at `data`,
+// and, with populate, makes the block's pages present at once (for room
+// that is about to be written in full). Blocks under 64 KiB are left alone;
+// what the heap grew by is advised too (adviseHeapGrowth), as a block that
+// big may have made it grow.
+void adviseBlock(void *data, size_t bytes, bool populate);
 
 } // namespace orv::platform

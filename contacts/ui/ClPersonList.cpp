@@ -222,12 +222,19 @@ bool ClPersonList::searchNarrowable() const
 
 std::optional<SearchTexts> ClPersonList::searchTexts() const
 {
-    if (g.debug) // a word may then also be the Link, which is no text
-        return std::nullopt;
     SearchTexts texts;
     texts.folding = TextFolding::PerUnit;
     texts.containerKeys = personSearchContainerKeys();
     texts.forEachText = forEachPersonSearchText;
+    // Under the Debug switch a word may also be part of the Link (in hex):
+    // the Link then counts as one more text, so the search stays cached.
+    if (g.debug) {
+        texts.kind = 1;
+        texts.forEachText = [](const Dict &person, SearchTextSink &sink) {
+            sink.add(personLinkText(person));
+            forEachPersonSearchText(person, sink);
+        };
+    }
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveEncoder.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
+#include "platform/HugePages.h"
 
 #include <QCborStreamReader>
 #include <algorithm>
@@ -304,6 +305,9 @@ private:
 
     Dict readDict(int depth)
     {
+        // The records of a data file fill the heap: what it grew by is asked
+        // for at once, as huge pages where given.
+        platform::adviseHeapGrowth();
         Dict d = Dict::make(r_.isMap() ? itemsAhead(2) : 0);
         if (!enter(false))
             return d;

@@ -20,4 +20,8 @@ std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error = nul
 // value cannot be archived (see archive() in KeyedArchive.h).
 qint64 archivedLength(const Value &root);
 
+// A record whose archive is longer than this is not synchronised over the
+// network (saving or printing it warns so).
+inline constexpr qint64 kMaxSyncSize = 2000000;
+
 } // namespace orv

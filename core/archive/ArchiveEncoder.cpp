@@ -1,4 +1,5 @@
 #include "core/archive/ArchiveEncoder.h"
+#include "platform/HugePages.h"
 
 #include "core/archive/ArchiveFormat.h"
 
@@ -101,6 +102,8 @@ void ArchiveEncoder::grow(qsizetype n)
     // allocator moves a large block by remapping its pages).
     const qsizetype size = std::max({at_ + n, 2 * cap_, qsizetype(256)});
     out_.resize(size);
+    // The new room is written in turn: huge pages where given.
+    platform::adviseBlock(out_.data() + cap_, size_t(size - cap_), false);
     base_ = out_.data();
     cap_ = size;
 }

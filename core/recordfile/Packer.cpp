@@ -1,4 +1,5 @@
 #include "core/recordfile/Packer.h"
+#include "platform/HugePages.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -140,6 +141,7 @@ QByteArray packWords(const QByteArray &data, qint64 limit)
 {
     const qint64 room = (limit >= 0 ? limit : 2 * data.size()) + kStepRoom;
     QByteArray block(rf::kPackedHeadSize + room, Qt::Uninitialized);
+    platform::adviseBlock(block.data(), size_t(block.size()), false); // written only as far as the stream goes
     // The room never runs short: the stream stays in the block.
     const qint64 w = packStream(data.constData(), data.size(), limit, block.data() + rf::kPackedHeadSize, room,
                                 [](const char *, qint64) { return false; });
@@ -477,6 +479,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
         if (unk_size - 8 > in.left())
             return in.skip(unk_size - 8); // the short read, said as such
         QByteArray plain(size, Qt::Uninitialized);
+        platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
         std::memcpy(plain.data(), h.bytes, sizeof h.bytes);
         if (!in.readInto(plain.data() + 8, unk_size - 8))
             return false;
@@ -520,6 +523,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     if (!in.rewind(start))
         return false;
     QByteArray plain(size, Qt::Uninitialized);
+    platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
     char *dst = plain.data();
     // Each piece's words are summed while they are still in the cache.
     StreamWalk expanding;

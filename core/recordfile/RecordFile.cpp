@@ -1,4 +1,5 @@
 #include "core/recordfile/RecordFile.h"
+#include "platform/HugePages.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -92,6 +93,7 @@ bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *
         return false;
     }
     QByteArray buffer(length, Qt::Uninitialized);
+    platform::adviseBlock(buffer.data(), size_t(length), true); // written whole below
     char *data = buffer.data();
     // The last block carries the padding: it is summed once its length is known.
     Md5Sum md5;

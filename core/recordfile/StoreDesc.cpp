@@ -2,6 +2,7 @@
 
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "platform/HugePages.h"
 
 #include <cstring>
 #include <new>
@@ -50,10 +51,13 @@ int growStore(StoreDesc *w, qint64 n)
         if (size < 0 || newCap < 0 || (size > 0 && newCap > kMaxStoreBytes / size))
             return -2;
         try {
-            QByteArray fresh(qsizetype(newCap * size), '\0');
-            const qint64 keep = qMin<qint64>(w->count * size, w->records->size());
+            // Huge pages for a big array, asked for before its first write.
+            QByteArray fresh(qsizetype(newCap * size), Qt::Uninitialized);
+            platform::adviseBlock(fresh.data(), size_t(fresh.size()), false);
+            const qint64 keep = qBound<qint64>(0, qMin<qint64>(w->count * size, w->records->size()), fresh.size());
             if (keep > 0)
                 memcpy(fresh.data(), w->records->constData(), size_t(keep));
+            memset(fresh.data() + keep, 0, size_t(fresh.size() - keep));
             *w->records = std::move(fresh);
         } catch (const std::bad_alloc &) {
             return -2;

@@ -29,6 +29,7 @@
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"
 #include "platform/Modifiers.h"
+#include "platform/ProgramFile.h"
 #include "platform/Workspace.h"
 
 #include <QAction>
@@ -182,7 +183,7 @@ QString ClApp::resourceFolder() const
 {
     if (!resourceFolder_.isEmpty())
         return resourceFolder_;
-    return QDir(applicationDirPath()).absoluteFilePath(QStringLiteral("../share/orvidan"));
+    return QDir(platform::programFolder()).absoluteFilePath(QStringLiteral("../share/orvidan"));
 }
 
 namespace {

@@ -47,7 +47,6 @@ namespace orv {
 
 namespace {
 
-constexpr qint64 kMaxSyncSize = 2000000;
 const QString kValuta = QStringLiteral("ValutaDate");
 const QString kRemind = QStringLiteral("RemindTime");
 const QString kOpenDialog = QStringLiteral("OpenDialog");

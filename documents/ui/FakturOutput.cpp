@@ -32,8 +32,6 @@ namespace orv {
 
 namespace {
 
-constexpr qint64 kMaxSyncSize = 2000000;
-
 void personChanged(const Dict &person)
 {
     if (ClPerson *persons = ClPerson::adr4c())

@@ -2,6 +2,7 @@
 #include "framework/ui/EditorRegistry.h"
 
 #include "core/Globals.h"
+#include "core/archive/Archive.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace orv {
-
-namespace {
-
-// Records above this size are not synchronised over the network.
-constexpr qint64 kMaxSyncSize = 2000000;
-
-} // namespace
 
 ClRecordEditor::~ClRecordEditor() = default;
 

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -189,4 +190,37 @@ TEST_F(AppTest, ATextFileOnTheCommandLineOpensInTheEditor)
     EXPECT_EQ(editor->textView->toPlainText(), QStringLiteral("Rückruf bei Frau Hoffmann"));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Notiz.rtf"));
     editor->close();
+}
+
+// The Debug switch adds the Link to what a word may match; the contact
+// list's search stays the cached one, and what it finds by the contact's
+// texts stays the same.
+TEST_F(AppTest, DebugKeepsTheContactSearchAndAddsTheLink)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    const auto rows = [contacts] {
+        QStringList names;
+        for (qsizetype r = 0; r < contacts->numberOfRows(); ++r)
+            names << dicString(contacts->rowRecord(r), QStringLiteral("Name"));
+        return names;
+    };
+    const auto search = [&](const QString &text) {
+        contacts->searchField->clear();
+        QTest::keyClicks(contacts->searchField, text);
+        settle();
+        return rows();
+    };
+    const QStringList plain = search(QStringLiteral("Hoffmann"));
+    ASSERT_FALSE(plain.isEmpty());
+    const Dict first = contacts->rowRecord(0);
+    const QString link = QString::number(dicLong(first, QStringLiteral("Link")), 16).toUpper();
+
+    g.debug = true;
+    const auto off = qScopeGuard([] { g.debug = false; });
+    EXPECT_EQ(search(QStringLiteral("Hoffmann")), plain);
+    EXPECT_TRUE(search(link).contains(dicString(first, QStringLiteral("Name"))));
+    g.debug = false;
+    EXPECT_EQ(search(QStringLiteral("Hoffmann")), plain);
 }

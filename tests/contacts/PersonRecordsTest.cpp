@@ -303,7 +303,8 @@ TEST_F(RecordTest, SearchWordsOverEveryEntry)
         bool matches;
     } cases[] = {{"meier", false, true}, {"803", false, true}, {"stamm", false, true},   {"vip", false, true},
                  {"47", false, true},    {"", false, true},    {"lieber", false, false}, // "Anrede" is not searched
-                 {"AB", false, false},   {"AB", true, true},   {"köln", false, false}};
+                 {"AB", false, false},   {"AB", true, true},   {"b", true, true}, // a part of the Link (Debug)
+                 {"köln", false, false}};
     for (const auto &c : cases)
         EXPECT_EQ(personMatchesWord(p, QString::fromUtf8(c.word), c.debug), c.matches) << c.word;
 }

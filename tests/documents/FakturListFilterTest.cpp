@@ -347,3 +347,64 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
         ASSERT_EQ(keptLive, fresh.liveCount()) << "step " << step;
     }
 }
+
+// The due filter reads the reminder times and value dates the store keeps:
+// after random changes of those, of kinds, dates, done flags and payment
+// methods, additions, deletions and sorts it shows exactly the documents
+// the document-by-document answer calls due.
+TEST_F(FakturListFilterTest, DueFilterFollowsChanges)
+{
+    std::mt19937 random(11);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    addZahlart(1, 14, 0, 0, 10);
+    addZahlart(2, 30, 0, 0, 20);
+    setPrefLong(QStringLiteral("FristAngebot"), 7);
+    setPrefLong(QStringLiteral("FaktTimeStart"), 0);
+    const int kinds[] = {kAngebot, kRechnung, kMahnung, kLieferschein, kBrief};
+    const auto someDay = [&] { return DayNumber(g.date - 40 + pick(60)); };
+    for (int k = 0; k < 30; ++k)
+        store().fakt(addDoc(kinds[pick(5)], someDay(), qint32(100 + k))).setFZahlartLink(qint32(1 + pick(2)));
+    filter.tag = kFilterDue;
+    const auto expectDue = [&](int step) {
+        std::vector<qint32> expected;
+        for (qint64 i = 0; i < store().count(); ++i)
+            if (!store().isDeleted(i) && store().isFakturDue(i) && fakturPeriodTest(store(), i))
+                expected.push_back(qint32(i));
+        const qint64 rows = filter.calcDisp();
+        std::vector<qint32> shownRows;
+        for (qint64 r = 0; r < rows; ++r)
+            shownRows.push_back(store().fakt(r).disp());
+        std::sort(shownRows.begin(), shownRows.end());
+        ASSERT_EQ(shownRows, expected) << "step " << step;
+    };
+    expectDue(-1);
+    for (int step = 0; step < 300; ++step) {
+        const qint64 i = pick(store().count());
+        const Dict d = store().faktDic(i);
+        FaktStruct &r = store().fakt(i);
+        switch (pick(8)) {
+        case 0: // a reminder set in the past or the future, or taken away
+            if (pick(3) == 0)
+                d.remove(QStringLiteral("RemindTime"));
+            else
+                setDicDate(d, QStringLiteral("RemindTime"), dateOfDayNumber(someDay()));
+            break;
+        case 1:
+            if (pick(3) == 0)
+                d.remove(QStringLiteral("ValutaDate"));
+            else
+                setDicDate(d, QStringLiteral("ValutaDate"), dateOfDayNumber(someDay()));
+            break;
+        case 2:
+            r.setFStatus(qint16(kinds[pick(5)]));
+            r.setDateOld(r.fStatus(), pick(6) == 0 ? 0 : someDay());
+            break;
+        case 3: r.setFlag(kErledigt, !r.flag(kErledigt)); break;
+        case 4: r.setFZahlartLink(qint32(1 + pick(3))); break; // 3 does not exist: the first stands in
+        case 5: store().fakt(addDoc(kinds[pick(5)], someDay(), qint32(200 + step))).setFZahlartLink(1); break;
+        case 6: store().deleteFaktur(i, pick(2) == 0); break;
+        case 7: store().sortByColumn(QStringLiteral("Name"), pick(2) == 0); break;
+        }
+        expectDue(step);
+    }
+}

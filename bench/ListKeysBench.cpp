@@ -1,0 +1,153 @@
+// From a key typed into a list window's search field to the window painted
+// again, in the real list windows (offscreen) over a large firm: 100,000
+// contacts, 100,000 articles, 200,000 documents (unfiltered and under the
+// due filter, on which the list opens when something is due, then
+// unfiltered) and 1,000,000
+// bookings. Each window gets a word typed key by key with QTest::keyClick
+// and taken back with Backspace, several times; every key is timed from the
+// press until the repaint of the whole window has ended. Reported: the
+// first key of the first search (the search texts are read then), and the
+// median, 95th percentile and slowest of every later key.
+//   list_keys_bench [rounds]   (5)
+#include "bench/Articles.h"
+#include "bench/Bookings.h"
+#include "bench/Contacts.h"
+#include "bench/Documents.h"
+#include "bench/ProcessStatus.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/DataFiles.h"
+#include "core/Globals.h"
+#include "core/record/PrefAccessors.h"
+#include "core/ui/ClApp.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
+#include "platform/HugePages.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kContacts = 100000;
+constexpr int kArticles = 100000;
+constexpr int kDocuments = 200000;
+constexpr int kBookings = 1000000;
+
+void buildFirm()
+{
+    bench::fillDocuments(kDocuments); // a new set of stores, the documents' set up
+    for (const DataFile &f : dataFiles())
+        if (f.store() != ClFaktur::adr4c())
+            f.store()->setUp();
+    bench::makeSomeDue();
+    bench::fillContacts(kContacts);
+    bench::fillArticles(kArticles);
+    const DayNumber day0 = dayNumberOfDate(dateOfDayMonthYear(1, 1, 2026));
+    setPrefLong(QStringLiteral("TimeStart"), day0);
+    setPrefLong(QStringLiteral("TimeEnd"), day0 + 364);
+    bench::fillBookings(kBookings, 50, 4, day0);
+}
+
+// Milliseconds from the key press to the end of the window's repaint.
+double keyToRepaint(ClBase &window, int key, QChar text)
+{
+    QElapsedTimer t;
+    t.start();
+    if (text.isNull())
+        QTest::keyClick(window.searchField, Qt::Key(key));
+    else if (text.unicode() < 128)
+        QTest::keyClicks(window.searchField, QString(text));
+    else // beyond the keys QTest names: the key event with its text
+        QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
+    QCoreApplication::processEvents();
+    window.repaint();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+void measure(const char *name, ClBase &window, const QString &word, int rounds,
+             const std::function<void()> &prepare = {})
+{
+    window.resize(1100, 700);
+    window.show();
+    if (prepare)
+        prepare();
+    QCoreApplication::processEvents();
+    window.repaint();
+    double first = -1;
+    std::vector<double> later;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QChar c : word) {
+            const double ms = keyToRepaint(window, 0, c);
+            if (first < 0)
+                first = ms;
+            else
+                later.push_back(ms);
+        }
+        for (qsizetype k = 0; k < word.size(); ++k)
+            later.push_back(keyToRepaint(window, Qt::Key_Backspace, QChar()));
+    }
+    std::printf("  %-22s first search %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms  (%zu keys, "
+                "%lld rows at the end)\n",
+                name, first, percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1.0), later.size(),
+                qint64(window.numberOfRows()));
+    std::fflush(stdout);
+    window.hide();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    platform::prepareHeap();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ClApp app(argc, argv);
+    theApp = &app;
+    initGlobals();
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    QElapsedTimer t;
+    t.start();
+    buildFirm();
+    std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
+                kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+    std::fflush(stdout);
+    {
+        ClPersonList contacts(ClPerson::adr4c());
+        measure("contacts", contacts, QStringLiteral("meier berlin"), rounds);
+    }
+    {
+        ClArtikelWindow articles(ClArtikel::adr4c());
+        measure("articles", articles, QStringLiteral("kopierpapier"), rounds);
+    }
+    {
+        ClFakturList documents(ClFaktur::adr4c());
+        // The list opens on the due filter when something is due, as here.
+        measure("documents, due filter", documents, QStringLiteral("krüger papier"), rounds,
+                [&documents] { documents.setFilter(kFilterDue); });
+        measure("documents, all", documents, QStringLiteral("krüger papier"), rounds,
+                [&documents] { documents.setFilter(kFilterAll); });
+    }
+    {
+        ClBuchungList bookings(BuchTable::Buchungen);
+        measure("bookings", bookings, QStringLiteral("buchung 12"), rounds);
+    }
+    std::printf("memory after the searches %.0f MiB (peak %.0f MiB)\n", bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
@@ -279,6 +280,8 @@ std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *contr
     };
     controller->Buchung->redrawList = redraw(journal);
     controller->Regel->redrawList = redraw(rules);
+    // Bookings made from documents are shown in the booking editor.
+    installFakturBookingEditor();
     return {journal, rules};
 }
 

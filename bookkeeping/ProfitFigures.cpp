@@ -7,7 +7,7 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/Globals.h"
-#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/money/VatTable.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -37,6 +37,15 @@ int slotOfRate(qint64 rate)
 
 } // namespace
 
+QString ProfitResults::vatWarning() const
+{
+    if (vatComplete())
+        return QString();
+    return fmt("Achtung: %ld Einnahmebuchungen mit unbekanntem Mwst-Satz (zuerst #%ld mit %g%%): Umsatzsteuer und "
+               "Zahllast sind unvollständig. Bitte tragen Sie den Mwst-Satz in den Einstellungen ein.",
+               unknownRateCount, qint64(unknownRateFirstNr), unknownRate / 100.0);
+}
+
 void ClProfit::calcGewinnMwst()
 {
     ClBuchung &journal = *ClBuchung::adr4c();
@@ -52,7 +61,6 @@ void ClProfit::calcGewinnMwst()
     for (qint64 i = 0; i < accounts; ++i)
         moneyVisible[size_t(i)] = konten.isKontoVisible(konten.konto(i), false);
     const KontoIndex index(konten);
-    qint64 firstUnknown = -1;
 
     for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
         const BuchStruct &b = journal.buch(bi);
@@ -88,10 +96,11 @@ void ClProfit::calcGewinnMwst()
             r.slot[ProfitResults::kUmsatzBrutto] += gross;
             const int slot = slotOfRate(rate);
             if (slot < 0) {
-                ++r.unknownRateCount;
+                if (r.unknownRateCount++ == 0) {
+                    r.unknownRateFirstNr = b.buch_nr();
+                    r.unknownRate = rate;
+                }
                 r.unknownRateBrutto += gross;
-                if (firstUnknown < 0)
-                    firstUnknown = bi;
                 continue;
             }
             r.slot[size_t(ProfitResults::kNetto0 + slot)] += net;
@@ -157,15 +166,12 @@ void ClProfit::calcGewinnMwst()
         else
             r.slot[ProfitResults::kPassiva] -= k.stand();
     }
+    // Said once in the message window, not at every recalculation: the
+    // windows and statements carry the warning beside the figures.
+    if (r.unknownRateCount != 0 &&
+        (r.unknownRateCount != results.unknownRateCount || r.unknownRate != results.unknownRate))
+        errList(r.vatWarning(), MessageColor::Red);
     results = r;
-
-    if (firstUnknown >= 0) {
-        const BuchStruct &b = journal.buch(firstUnknown);
-        errorBox(fmt("Achtung|Einnahmebuchung #%ld hat %g%% Mwst||Bitte tragen Sie diesen Mwstsatz zusätzlich in eines "
-                     "der 6 Mwst-Felder in den Einstellungen ein. |Sonst stimmt die Berechnung nicht!||%ld "
-                     "Einnahmebuchungen mit unbekanntem Mwst-Satz: Umsatzsteuer und Netto-Erlöse sind unvollständig.",
-                     qint64(b.buch_nr()), b.umst() / 100.0, r.unknownRateCount));
-    }
 }
 
 void ClProfit::calcGeldGruppen()

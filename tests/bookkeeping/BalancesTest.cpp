@@ -4,6 +4,7 @@
 // and bookings on both sides of the period.
 
 #include "bookkeeping/Konten.h"
+#include "core/log/MessageList.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -127,12 +128,15 @@ TEST_F(BalancesTest, ProfitAndVatFigures)
 
 // A revenue rate missing from the VAT table no longer ends the pass
 // unnoticed: the other bookings still count, the figures say they are
-// incomplete and the box says how many bookings are concerned.
+// incomplete, and the message window says so once, not at every
+// recalculation (no box comes up).
 TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
 {
+    QStringList messages;
+    setMessageSink([&messages](const QString &text, MessageColor) { messages << text; });
     addBuchung(day(2026, 1, 2), 11600, kBank, kErloese, 1600, 77); // 16 %, not in the table
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Einnahmebuchung #77 hat 16% Mwst"), QStringLiteral("OK"));
+    recalcKonten(true);
     recalcKonten(true);
     const ProfitResults &r = gruppen().results;
     EXPECT_FALSE(r.vatComplete());
@@ -142,8 +146,15 @@ TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
     // The bookings behind it still count.
     EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 10000);
     EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 7280);
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("unvollständig")));
+    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("#77 mit 16%")));
+    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("unvollständig")));
+    EXPECT_EQ(messages.filter(QStringLiteral("unbekanntem Mwst-Satz")).size(), 1);
+    setMessageSink({});
+
+    journal().buch(journal().count() - 1).setUmst(1900);
+    recalcKonten(true);
+    EXPECT_TRUE(gruppen().results.vatComplete());
+    EXPECT_TRUE(gruppen().results.vatWarning().isEmpty());
 }
 
 // Bookings in the second currency count converted into the display

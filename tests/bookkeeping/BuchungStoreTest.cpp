@@ -2,6 +2,7 @@
 // deleting, sorting, the lookups, and loading "Buchungen" with its purge
 // and conversions.
 
+#include "bookkeeping/ClAfa.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
@@ -294,6 +295,14 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     konten().kontoDic(0).remove(QStringLiteral("Link"));
     const qint64 g = addGruppe(0x55, false);
     gruppen().gruppeDic(g).remove(QStringLiteral("Link"));
+    // Assets: one deleted in the list, one of old data with the bit only.
+    ClAfa &anlagen = *ClAfa::adr4c();
+    anlagen.deleteAfa(anlagen.newAfa(nullptr, Dict(), true), true);
+    const qint64 oldAsset = anlagen.newAfa(nullptr, Dict(), true);
+    anlagen.afa(oldAsset).setDeleted(true);
+    anlagen.afaDic(oldAsset).remove(QStringLiteral("Deleted"));
+    anlagen.newAfa(nullptr, Dict(), true);
+    const qint32 liveAsset = anlagen.afa(anlagen.count() - 1).afaLink();
     setPrefLong(QStringLiteral("ClientServer"), 1);
 
     ASSERT_EQ(saveAndLoad(), 0);
@@ -308,6 +317,8 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     EXPECT_EQ(dicLong(konten().kontoDic(0), QStringLiteral("Link")), 10);
     EXPECT_EQ(dicLong(gruppen().gruppeDic(0), QStringLiteral("Link")), 0x55);
     EXPECT_EQ(dicLong(gruppen().gruppeDic(0), QStringLiteral("Pos")), 1);
+    ASSERT_EQ(anlagen.count(), 2); // the deleted one everyone knows of went
+    EXPECT_TRUE(dicBool(anlagen.afaDic(0), QStringLiteral("Deleted")));
     for (const char *marker : {"Conv11_1_5_2", "Conv11_5", "Conv11_7_6_7"})
         EXPECT_TRUE(dicBool(journal().baseDic(), QString::fromLatin1(marker))) << marker;
 
@@ -318,6 +329,8 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     EXPECT_EQ(konten().count(), 3);
     EXPECT_EQ(konten().konto(0).ktoLink(), 11);
     EXPECT_EQ(dicLong(konten().kontoDic(0), QStringLiteral("Link")), 11);
+    ASSERT_EQ(anlagen.count(), 1);
+    EXPECT_EQ(anlagen.afa(0).afaLink(), liveAsset);
 }
 
 // A firm without the file starts with the chart of accounts: bookings of

@@ -10,6 +10,7 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
@@ -393,6 +394,7 @@ QObjectList buildMain(ClApp &app)
     }
     // The list windows view their stores; a firm start fills the stores.
     controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
         if (show)
             app.showTimebar(text, 1);

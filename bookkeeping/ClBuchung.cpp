@@ -1,5 +1,6 @@
 #include "bookkeeping/ClBuchung.h"
 
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
@@ -99,6 +100,8 @@ Dict ClBuchung::buchDic(qint64 index, BuchTable t) const
 
 qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bool makeNew, BuchTable t)
 {
+    if (makeNew)
+        warnBookkeepingNumbers(QStringLiteral("Buchungsnummern"));
     // The Link first: a table whose count is used up gets no record at all.
     const qint64 link = makeNew ? newBuchungLink(t) : 0;
     if (link < 0)

@@ -2,6 +2,7 @@
 // deleting, sorting, the lookups, and loading "Buchungen" with its purge
 // and conversions.
 
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClAfa.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
@@ -353,4 +354,21 @@ TEST_F(BookkeepingTest, ANewFirmStartsWithTheChartOfAccounts)
     EXPECT_FALSE(journal().fileChanged());
     // A new account continues behind the fixed Links.
     EXPECT_EQ(konten().newKontoLink(), kMwstSoloLink + 1);
+}
+
+// A network client without server connection is warned before a booking,
+// an account or a group gets its number; copies made without one are not.
+TEST_F(BuchungStoreTest, NewNumbersWarnAClientWithoutServer)
+{
+    QStringList warned;
+    bookkeepingHooks().warnNotConnected = [&warned](const QString &what) { warned << what; };
+    journal().newBuchung(nullptr, Dict(), false);
+    konten().newKonto(nullptr, Dict(), false);
+    journal().newBuchung();
+    journal().newBuchung(nullptr, Dict(), true, BuchTable::Regeln);
+    konten().newKonto();
+    gruppen().newKontengruppe(nullptr, Dict(), true);
+    bookkeepingHooks() = {};
+    EXPECT_EQ(warned, (QStringList{QStringLiteral("Buchungsnummern"), QStringLiteral("Buchungsnummern"),
+                                   QStringLiteral("Kontonummern"), QStringLiteral("Kontogruppennummern")}));
 }

@@ -298,6 +298,14 @@ ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchung
         if (journal && journal->isVisible())
             journal->setFilter(kBuchFilterMarkedKonten);
     };
+    for (ClBuchungList *list : {journal, rules})
+        list->showKontenTab = [konten = QPointer<ClKontoList>(konten)](bool geld) {
+            if (konten)
+                konten->setFilter(geld ? kKontoFilterGeld : kKontoFilterGegen);
+        };
+    bookkeepingHooks().kontenListShown = [konten = QPointer<ClKontoList>(konten)] {
+        return konten && konten->isVisible();
+    };
     konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
         if (journal && journal->isVisible()) {
             journal->setKontoFilterItems();

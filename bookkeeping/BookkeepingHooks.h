@@ -12,6 +12,9 @@ struct BookkeepingHooks {
     // out numbers of the kind named ("Buchungsnummern", "Kontonummern",
     // "Kontogruppennummern"): they might be given twice.
     std::function<void(const QString &what)> warnNotConnected;
+    // Whether the account list is open: a new booking then takes the
+    // accounts marked there.
+    std::function<bool()> kontenListShown;
 };
 BookkeepingHooks &bookkeepingHooks();
 

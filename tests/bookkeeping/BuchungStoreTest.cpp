@@ -372,3 +372,21 @@ TEST_F(BuchungStoreTest, NewNumbersWarnAClientWithoutServer)
     EXPECT_EQ(warned, (QStringList{QStringLiteral("Buchungsnummern"), QStringLiteral("Buchungsnummern"),
                                    QStringLiteral("Kontonummern"), QStringLiteral("Kontogruppennummern")}));
 }
+
+// While the account list is open a new booking takes the accounts marked
+// there: the first marked money account and the first marked counter one.
+TEST_F(BuchungStoreTest, ANewBookingTakesTheMarkedAccounts)
+{
+    konten().konto(konten().findKontoIdx(11)).setMark(true);
+    konten().konto(konten().findKontoIdx(21)).setMark(true);
+    bool shown = false;
+    bookkeepingHooks().kontenListShown = [&shown] { return shown; };
+    const qint64 closed = journal().newBuchung();
+    EXPECT_EQ(journal().buch(closed).gegenLinkNew(), 20); // the first visible counter account
+    shown = true;
+    const qint64 open = journal().newBuchung();
+    bookkeepingHooks() = {};
+    EXPECT_EQ(journal().buch(open).geldLinkNew(), 11);
+    EXPECT_EQ(journal().buch(open).gegenLinkNew(), 21);
+    EXPECT_EQ(journal().buch(open).umst(), 1900); // the marked account's rate
+}

@@ -157,6 +157,23 @@ TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
     EXPECT_TRUE(gruppen().results.vatWarning().isEmpty());
 }
 
+// The private share is taken once of an account's sum, by the figures as
+// by the groups: three bookings of 10,01 at 19 % with 30 % private are
+// 25,23 net, of it 70 % = 17,66 business (per booking it would be 17,67).
+TEST_F(BalancesTest, ThePrivateShareIsOneRuleForFiguresAndGroups)
+{
+    recalcKonten(true);
+    const Amount netBefore = gruppen().results.slot[ProfitResults::kAufwandNetto];
+    const Amount groupBefore = gruppe(kKostenGruppe).soll_sum();
+    for (int d = 1; d <= 3; ++d)
+        addBuchung(day(2026, 4, d), 1001, kBank, kKfz, 1900);
+    recalcKonten(true);
+    // The car's sum 100,00 + 25,23 net: 70 % of 125,23 = 87,661.
+    EXPECT_EQ(gruppe(kKostenGruppe).soll_sum() - groupBefore, 8766 - 7000);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kAufwandNetto] - netBefore, 8766 - 7000);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kSollSum], gruppe(kKostenGruppe).soll_sum());
+}
+
 // Bookings in the second currency count converted into the display
 // currency; a booking without money-account movement changes no balance.
 TEST_F(BalancesTest, SecondCurrencyAndBookingsWithoutMoneyAccount)

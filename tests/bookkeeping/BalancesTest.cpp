@@ -8,6 +8,8 @@
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QRandomGenerator>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -172,6 +174,49 @@ TEST_F(BalancesTest, ThePrivateShareIsOneRuleForFiguresAndGroups)
     EXPECT_EQ(gruppe(kKostenGruppe).soll_sum() - groupBefore, 8766 - 7000);
     EXPECT_EQ(gruppen().results.slot[ProfitResults::kAufwandNetto] - netBefore, 8766 - 7000);
     EXPECT_EQ(gruppen().results.slot[ProfitResults::kSollSum], gruppe(kKostenGruppe).soll_sum());
+}
+
+// A year's figures are its own: over random journals, bookings added on
+// other years (before the period and after it) change none of the
+// period's revenue, expense and VAT figures, group sums or account sums.
+TEST_F(BalancesTest, AYearsFiguresIgnoreOtherYears)
+{
+    const qint32 geld[] = {kKasse, kBank, kPrivat};
+    const qint32 gegen[] = {kErloese, kBuero, kKfz, kMwstSoloLink, kKasse, kBank};
+    const qint16 rates[] = {0, 700, 1900};
+    const auto figures = [] {
+        recalcKonten(true);
+        QList<Amount> out;
+        const ProfitResults &r = gruppen().results;
+        for (int slot = 0; slot < ProfitResults::kCount; ++slot)
+            if (slot != ProfitResults::kAktiva && slot != ProfitResults::kPassiva) // balances, not period figures
+                out << r.slot[size_t(slot)];
+        for (qint32 link : {qint32(kErloese), qint32(kBuero), qint32(kKfz), qint32(kMwstSoloLink)})
+            out << konto(link).summe() << konto(link).umst_betrag();
+        for (qint32 link : {kKasse, kBank, kPrivat})
+            out << konto(link).summe();
+        for (qint32 link : {kErloesGruppe, kKostenGruppe})
+            out << gruppe(link).haben_sum() << gruppe(link).soll_sum() << gruppe(link).haben_sum_privat()
+                << gruppe(link).soll_sum_privat();
+        return out;
+    };
+    for (quint32 seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const auto add = [&](int year) {
+            const DayNumber date = day(year, 1, 1) + DayNumber(random.bounded(365));
+            addBuchung(date, random.bounded(1, 200000), geld[random.bounded(3)], gegen[random.bounded(6)],
+                       rates[random.bounded(3)]);
+        };
+        for (int k = 0; k < 30; ++k)
+            add(2026);
+        const QList<Amount> before = figures();
+        for (int k = 0; k < 30; ++k)
+            add(random.bounded(2) == 0 ? 2025 : 2027);
+        EXPECT_EQ(figures(), before);
+        while (journal().count() > 0)
+            journal().deleteBuchung(0, false);
+    }
 }
 
 // Bookings in the second currency count converted into the display

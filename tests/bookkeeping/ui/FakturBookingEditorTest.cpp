@@ -13,6 +13,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -166,4 +167,45 @@ TEST_F(FakturBookingEditorTest, ThePaymentShowsTheAdjustedBooking)
     EXPECT_TRUE(bookZahlung(faktur(), doc, true));
     drivers.clear();
     EXPECT_EQ(journal().buch(bookingsOf(doc).value(0)).wert_brutto(), 98000);
+}
+
+// A month of a small firm, every booking through the editor: an invoice at
+// 7 % and 19 %, a credit note, a purchase order and the invoice paid less
+// 2 % cash discount; journal, balance and VAT payable computed by hand.
+TEST_F(FakturBookingEditorTest, AMonthOfDocumentsAddsUpByHand)
+{
+    const QStringList ok{QStringLiteral("okButton")};
+    const qint64 invoice = addInvoice(kRechnung, {{1, 10700}, {2, 23800}});
+    faktur().fakt(invoice).setFlag(kSkonto, true);
+    answerEditors(ok + ok);
+    ASSERT_TRUE(bookFaktur(faktur(), invoice, false));
+    answerEditors(ok);
+    ASSERT_TRUE(bookFaktur(faktur(), addInvoice(kGutschrift, {{2, 4990}}, day(2026, 3, 5)), false));
+    answerEditors(ok);
+    ASSERT_TRUE(bookFaktur(faktur(), addInvoice(kBestellung, {{2, 5950}}, day(2026, 3, 10)), false));
+    // Paid: 345,00 less 2 % = 338,10; the discount 6,90 is 2,14 on the 7 %
+    // part and the remaining 4,76 on the 19 % part.
+    prompter.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+    answerEditors(ok + ok);
+    ASSERT_TRUE(bookZahlung(faktur(), invoice, true));
+    drivers.clear();
+    EXPECT_EQ(shown.size(), 6u);
+
+    QList<std::pair<qint32, Amount>> rows;
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (!journal().buch(i).deleted())
+            rows.append({journal().buch(i).gegenLinkNew(), journal().buch(i).wert_brutto()});
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<std::pair<qint32, Amount>>{
+                        {kWe19, 4990}, {kWe19, 5950}, {kErl7, 10486}, {kErl19, 23324}}));
+    // 104,86 + 233,24 - 49,90 - 59,50
+    EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 22870);
+    const ProfitResults &r = gruppen().results;
+    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 9800);  // 104,86 / 1,07
+    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 1], 686);
+    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 19600); // 233,24 / 1,19
+    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 3724);
+    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 797 + 950); // of 49,90 and 59,50
+    EXPECT_EQ(r.zahllast(), 2663);
+    EXPECT_EQ(r.gewinn(), 22870);
 }

@@ -10,12 +10,14 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
@@ -282,6 +284,8 @@ std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *contr
     };
     controller->Buchung->redrawList = redraw(journal);
     controller->Regel->redrawList = redraw(rules);
+    // Bookings made from documents are shown in the booking editor.
+    installFakturBookingEditor();
     return {journal, rules};
 }
 
@@ -296,6 +300,14 @@ ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchung
         controller->openBuchungWindow();
         if (journal && journal->isVisible())
             journal->setFilter(kBuchFilterMarkedKonten);
+    };
+    for (ClBuchungList *list : {journal, rules})
+        list->showKontenTab = [konten = QPointer<ClKontoList>(konten)](bool geld) {
+            if (konten)
+                konten->setFilter(geld ? kKontoFilterGeld : kKontoFilterGegen);
+        };
+    bookkeepingHooks().kontenListShown = [konten = QPointer<ClKontoList>(konten)] {
+        return konten && konten->isVisible();
     };
     konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
         if (journal && journal->isVisible()) {
@@ -393,6 +405,7 @@ QObjectList buildMain(ClApp &app)
     }
     // The list windows view their stores; a firm start fills the stores.
     controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
         if (show)
             app.showTimebar(text, 1);

@@ -2,6 +2,7 @@
 // deleted records, the conversions of older data in all tables and the
 // first balance and profit run.
 
+#include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
@@ -125,6 +126,13 @@ void ClBuchung::purgeDeleted()
     for (qint64 i = 0, n = groups.count(); i < n; ++i)
         if (!dicHas(groups.dic(i), QStringLiteral("Pos")))
             setDicLong(groups.dic(i), QStringLiteral("Pos"), i + 1);
+    // A deleted asset must not come back with the next start.
+    AfaRecords assets = ClAfa::adr4c()->table();
+    for (qint64 i = 0, n = assets.count(); i < n; ++i) {
+        assets.at(i).setMark(false);
+        RecordStore::clearChangeOpen(assets.dic(i));
+    }
+    assets.removeWhere([&assets](qint64 i) { return purgeable(assets.dic(i)); });
 }
 
 void ClBuchung::markConverted()
@@ -165,6 +173,9 @@ int ClBuchung::loadConversions()
             convertDeletedAndLink(accounts.at(i), accounts.dic(i), accounts.at(i).ktoLink());
         for (qint64 i = 0, n = groups.count(); i < n; ++i)
             convertDeletedAndLink(groups.at(i), groups.dic(i), groups.at(i).p_link());
+        AfaRecords assets = ClAfa::adr4c()->table();
+        for (qint64 i = 0, n = assets.count(); i < n; ++i)
+            convertDeletedAndLink(assets.at(i), assets.dic(i), assets.at(i).afaLink());
         setMarker(root, "Conv11_5");
         setListChanged(true);
     }

@@ -1,5 +1,6 @@
 #include "bookkeeping/ClBuchung.h"
 
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
@@ -99,6 +100,8 @@ Dict ClBuchung::buchDic(qint64 index, BuchTable t) const
 
 qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bool makeNew, BuchTable t)
 {
+    if (makeNew)
+        warnBookkeepingNumbers(QStringLiteral("Buchungsnummern"));
     // The Link first: a table whose count is used up gets no record at all.
     const qint64 link = makeNew ? newBuchungLink(t) : 0;
     if (link < 0)
@@ -130,6 +133,22 @@ qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bo
         b.setDate(start != 0 && (today < start || (end != 0 && today > end)) ? start : today);
         b.setGeldLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
         b.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGegen)));
+        // The accounts marked in the open account list come first.
+        if (bookkeepingHooks().kontenListShown && bookkeepingHooks().kontenListShown()) {
+            bool geldSet = false, gegenSet = false;
+            for (qint64 i = 0, n = konten.count(); i < n; ++i) {
+                const KontoStruct &k = konten.konto(i);
+                if (k.deleted() || !k.mark())
+                    continue;
+                if (k.geldkto() && !geldSet) {
+                    b.setGeldLinkNew(k.ktoLink());
+                    geldSet = true;
+                } else if (!k.geldkto() && !gegenSet) {
+                    b.setGegenLinkNew(k.ktoLink());
+                    gegenSet = true;
+                }
+            }
+        }
         const qint64 gegen = gegenKontoIdxForBuchung(b);
         b.setUmst(qint16(gegen >= 0 ? vatRateOfSlot(konten.konto(gegen).umst_satz()) : 0));
     }

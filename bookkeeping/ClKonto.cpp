@@ -1,5 +1,6 @@
 #include "bookkeeping/ClKonto.h"
 
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClBuchung.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -60,6 +61,8 @@ qint64 ClKonto::newKontoLink() const
 
 qint64 ClKonto::newKonto(const KontoStruct *source, const Dict &sourceDic, bool assignLink)
 {
+    if (assignLink)
+        warnBookkeepingNumbers(QStringLiteral("Kontonummern"));
     const qint64 link = assignLink ? newKontoLink() : 0;
     if (link < 0)
         return -1;

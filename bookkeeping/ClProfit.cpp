@@ -1,5 +1,6 @@
 #include "bookkeeping/ClProfit.h"
 
+#include "bookkeeping/BookkeepingHooks.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "core/Globals.h"
@@ -54,6 +55,8 @@ qint64 ClProfit::newKontengruppeLink() const
 
 qint64 ClProfit::newKontengruppe(const KontengruppeStruct *source, const Dict &sourceDic, bool assignLink)
 {
+    if (assignLink)
+        warnBookkeepingNumbers(QStringLiteral("Kontogruppennummern"));
     const qint64 link = assignLink ? newKontengruppeLink() : 0;
     if (link < 0)
         return -1;

@@ -65,7 +65,13 @@ struct ProfitResults {
     // is in slots 0-13, so the VAT figures are incomplete while any exist.
     qint64 unknownRateCount = 0;
     Amount unknownRateBrutto = 0;
+    // The first such booking: its number and rate.
+    qint32 unknownRateFirstNr = 0;
+    VatRate unknownRate = 0;
     bool vatComplete() const { return unknownRateCount == 0; }
+    // The warning the windows show beside the figures while they are
+    // incomplete; empty when complete.
+    QString vatWarning() const;
 
     Amount gewinn() const { return slot[kUmsatzBrutto] - slot[kAufwandBrutto]; }
     Amount zahllast() const;

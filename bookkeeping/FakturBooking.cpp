@@ -47,19 +47,46 @@ bool isGeldKonto(qint32 link)
     return i >= 0 && konten.konto(i).geldkto();
 }
 
-// The day of a booking made from the document.
-DayNumber bookingDay(const FaktStruct &f, const BuchStruct &last)
+// The document's own day: the purchase-order day of an order, the
+// credit-note day of a credit note, else the invoice day; 0 when unset.
+DayNumber documentDay(const FaktStruct &f)
 {
     const int kind = f.fStatus();
-    if (prefLong(QStringLiteral("SofortBuchen"), 0) == 1 && kind != kBestellung) {
-        // A reminder without invoice day is booked today, never on day 0.
-        const DayNumber day = f.dateOld(kind == kGutschrift ? kGutschrift : kRechnung);
-        if (day != 0)
-            return day;
-    } else if (isGeldKonto(last.geldLinkNew())) {
+    return f.dateOld(kind == kBestellung || kind == kGutschrift ? kind : kRechnung);
+}
+
+// The day of a booking made from the document. Booked at output, an
+// invoice or credit note takes its own day; otherwise the day of the
+// booking made last, as long as that lies in the document's year and not
+// before the document, else today: an old booking edited last never sends
+// a document into another year.
+DayNumber bookingDay(const FaktStruct &f, const BuchStruct &last)
+{
+    const DayNumber own = documentDay(f);
+    if (prefLong(QStringLiteral("SofortBuchen"), 0) == 1 && f.fStatus() != kBestellung && own != 0)
+        return own;
+    const DayNumber reference = own != 0 ? own : todayDayNumber();
+    if (isGeldKonto(last.geldLinkNew()) && last.date() >= reference &&
+        yearOfDayNumber(last.date()) == yearOfDayNumber(reference))
         return last.date();
-    }
     return todayDayNumber();
+}
+
+// The counter account proposed for a slot of the document: income for
+// invoices and reminders, a counter account for purchase orders and credit
+// notes, the first visible one at the slot's VAT rate, else the first
+// visible one of its kind.
+qint32 proposedGegenKonto(int kind, VatRate rate)
+{
+    const ClKonto &konten = *ClKonto::adr4c();
+    const bool income = isInvoiceOrReminder(kind);
+    for (qint64 i = 0, n = konten.count(); i < n; ++i) {
+        const KontoStruct &k = konten.konto(i);
+        if (!k.deleted() && !k.geldkto() && k.einnahme() == income && vatRateOfSlot(k.umst_satz()) == rate &&
+            konten.isKontoVisible(k, true))
+            return k.ktoLink();
+    }
+    return qint32(konten.firstKontoOfKind(income ? kKontoKindEinnahme : kKontoKindGegen));
 }
 
 void askCashDiscount(ClFaktur &faktur, qint64 fPos)
@@ -127,7 +154,68 @@ qint64 newDocumentBooking(ClBuchung &journal, const FaktStruct &f, const QString
     return index;
 }
 
+// Shows the booking in the editor unless serial letters are being made;
+// false when the user cancelled it.
+bool showInEditor(const ClFaktur &faktur, qint64 index, bool isNew, const QString &title = QString())
+{
+    const FakturBookingHooks &hooks = fakturBookingHooks();
+    if (faktur.serialLetterActive || !hooks.editBooking)
+        return true;
+    return hooks.editBooking(index, isNew, title);
+}
+
+// Takes back the bookings made so far for a document that stays unbooked.
+// Kept in an editor they may have reached the other stations already:
+// then marked deleted (soft), else removed.
+void takeBack(ClBuchung &journal, const QList<qint64> &links, bool soft)
+{
+    for (qint64 link : links) {
+        const qint64 i = indexOfLink(journal, link);
+        if (i >= 0)
+            journal.deleteBuchung(i, soft);
+    }
+}
+
+void markUnbooked(ClFaktur &faktur, qint64 fPos)
+{
+    FaktStruct &doc = faktur.fakt(fPos);
+    doc.setFBuch_nr(0);
+    doc.setFlag(kGebucht, false);
+    faktur.markFakturChanged(faktur.faktDic(fPos));
+}
+
+QList<Amount> slotGrosses(const Dict &faktDic, const QList<int> &slots)
+{
+    QList<Amount> grosses;
+    for (int slot : slots)
+        grosses.append(ClFaktur::getMwstBrutto(faktDic, slot));
+    return grosses;
+}
+
 } // namespace
+
+FakturBookingHooks &fakturBookingHooks()
+{
+    static FakturBookingHooks hooks;
+    return hooks;
+}
+
+QList<Amount> discountShares(const QList<Amount> &grosses, qint64 skontoProz)
+{
+    Amount total = 0;
+    for (Amount gross : grosses)
+        total += gross;
+    // The discount of the whole is what the document asks less (the amount
+    // paid is the rounded share of the whole, not the sum of rounded shares).
+    Amount left = total - amountTimesQuantity(total, 10000 - skontoProz);
+    QList<Amount> shares;
+    for (qsizetype j = 0; j < grosses.size(); ++j) {
+        const Amount share = j + 1 < grosses.size() ? amountTimesQuantity(grosses[j], skontoProz) : left;
+        shares.append(share);
+        left -= share;
+    }
+    return shares;
+}
 
 bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
 {
@@ -145,47 +233,56 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
     ClBuchung &journal = *ClBuchung::adr4c();
     const ClKonto &konten = *ClKonto::adr4c();
     const QString text = bookingText(faktur.fakt(fPos), dicString(faktDic, QStringLiteral("Name")), false);
+    const QList<Amount> grosses = slotGrosses(faktDic, slots);
+    const QList<Amount> discounts = faktur.fakt(fPos).flag2(kSubSkonto)
+                                        ? discountShares(grosses, skontoProz(faktur.fakt(fPos)))
+                                        : QList<Amount>(grosses.size(), 0);
     QList<qint64> made; // Links: the indexes move with every re-sort
-    qint32 lastNumber = 0;
-    for (int slot : slots) {
+    for (qsizetype j = 0; j < slots.size(); ++j) {
+        const int slot = slots[j];
         const FaktStruct &f = faktur.fakt(fPos);
-        Amount amount = ClFaktur::getMwstBrutto(faktDic, slot);
-        if (f.flag2(kSubSkonto))
-            amount = amountTimesQuantity(amount, 10000 - skontoProz(f));
         const BuchStruct last = journal.lastBuchung;
-        const qint64 index = newDocumentBooking(journal, f, text);
+        qint64 index = newDocumentBooking(journal, f, text);
         if (index < 0) {
             // Nothing of the document stays booked, so a later call books
             // every slot once.
-            for (qint64 link : made)
-                journal.deleteBuchung(indexOfLink(journal, link), false);
+            takeBack(journal, made, false);
+            markUnbooked(faktur, fPos);
             recalcKonten(false);
             return false;
         }
         BuchStruct &b = journal.buch(index);
-        if (isGeldKonto(last.geldLinkNew())) {
-            b.setGeldLinkNew(last.geldLinkNew());
-            b.setGegenLinkNew(last.gegenLinkNew());
-        } else {
-            b.setGeldLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
-            b.setGegenLinkNew(
-                qint32(konten.firstKontoOfKind(isInvoiceOrReminder(kind) ? kKontoKindEinnahme : kKontoKindGegen)));
-        }
+        const VatRate rate = vatRateOfSlot(slot);
+        b.setGeldLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
+        b.setGegenLinkNew(proposedGegenKonto(kind, rate));
         b.setDate(bookingDay(f, last));
         // The down payments were paid before: only the first booking carries them.
-        b.setWert_brutto(amount - (made.isEmpty() ? ClFaktur::sumAnzahlung(faktDic) : 0));
-        b.setUmst(qint16(vatRateOfSlot(slot)));
+        b.setWert_brutto(grosses[j] - discounts[j] - (made.isEmpty() ? ClFaktur::sumAnzahlung(faktDic) : 0));
+        b.setUmst(qint16(rate));
         b.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(b.date())));
         setDicLong(journal.buchDic(index), kSlotKey, slot + 1);
-        lastNumber = b.buch_nr();
-        made.append(b.b_link());
+        const qint64 link = b.b_link();
+        made.append(link);
+        FaktStruct &doc = faktur.fakt(fPos);
+        doc.setFBuch_nr(b.buch_nr());
+        doc.setFlag(kGebucht, true);
+        faktur.markFakturChanged(faktDic);
         journal.setBuchungChanged(index);
-        journal.resortBuchung(BuchTable::Buchungen, index);
+        index = journal.resortBuchung(BuchTable::Buchungen, index);
+        recalcKonten(false);
+        if (!showInEditor(faktur, index, true)) {
+            // The editor removed its booking; the others go with it.
+            made.removeLast();
+            takeBack(journal, made, true);
+            markUnbooked(faktur, fPos);
+            recalcKonten(false);
+            return !ask;
+        }
+        // The user may have given the booking another number.
+        const qint64 kept = indexOfLink(journal, link);
+        if (kept >= 0)
+            faktur.fakt(fPos).setFBuch_nr(journal.buch(kept).buch_nr());
     }
-    FaktStruct &doc = faktur.fakt(fPos);
-    doc.setFBuch_nr(lastNumber);
-    doc.setFlag(kGebucht, true);
-    faktur.markFakturChanged(faktDic);
     recalcKonten(false);
     return true;
 }
@@ -205,62 +302,92 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
     const ClKonto &konten = *ClKonto::adr4c();
     const FaktStruct f = faktur.fakt(fPos);
     const bool subSkonto = f.flag2(kSubSkonto);
-    const qint64 skonto = subSkonto ? skontoProz(f) : 0;
+    const QList<Amount> grosses = slotGrosses(faktDic, slots);
+    // Transfer plus discount make up each slot's gross, and the transfers
+    // the amount the document asks for.
+    const QList<Amount> discounts =
+        subSkonto ? discountShares(grosses, skontoProz(f)) : QList<Amount>(grosses.size(), 0);
     const bool keyed = anyKeyed(journal, f.f_link());
     const QString name = dicString(faktDic, QStringLiteral("Name"));
+    const QString transferTitle = f.fStatus() == kBestellung ? QStringLiteral("Kreditor Umbuchung editieren")
+                                                             : QStringLiteral("Debitor Umbuchung editieren");
     QList<qint32> taken; // Links: the indexes move with every re-sort
     bool ok = true;
-    for (int slot : slots) {
-        const Amount gross = ClFaktur::getMwstBrutto(faktDic, slot);
+    for (qsizetype j = 0; j < slots.size(); ++j) {
+        const int slot = slots[j];
+        const Amount gross = grosses[j];
         const qint64 found = findSlotBooking(journal, f.f_link(), slot, keyed, taken);
         qint32 moneyLink = qint32(konten.firstKontoOfKind(kKontoKindGeld));
         if (found >= 0) {
-            Amount target = subSkonto && !debtor ? amountTimesQuantity(gross, 10000 - skonto) : gross;
+            Amount target = debtor ? gross : gross - discounts[j];
             if (taken.isEmpty())
                 target -= ClFaktur::sumAnzahlung(faktDic);
             BuchStruct &b = journal.buch(found);
-            taken.append(b.b_link());
-            if (target != b.wert_brutto()) {
+            const qint32 link = b.b_link();
+            const Amount oldAmount = b.wert_brutto();
+            const qint16 oldRate = b.umst();
+            const bool first = taken.isEmpty();
+            taken.append(link);
+            if ((ask && !debtor) || target != oldAmount) {
                 b.setWert_brutto(target);
                 b.setUmst(qint16(vatRateOfSlot(slot)));
-                journal.setBuchungChanged(found);
+                if (!showInEditor(faktur, found, false)) {
+                    const qint64 i = indexOfLink(journal, link);
+                    if (i >= 0) {
+                        journal.buch(i).setWert_brutto(oldAmount);
+                        journal.buch(i).setUmst(oldRate);
+                    }
+                    if (ask && first) {
+                        recalcKonten(false);
+                        return false;
+                    }
+                } else if (target != oldAmount) {
+                    journal.setBuchungChanged(indexOfLink(journal, link));
+                }
             }
-            moneyLink = b.geldLinkNew();
+            const qint64 i = indexOfLink(journal, link);
+            if (i >= 0)
+                moneyLink = journal.buch(i).geldLinkNew();
         }
         if (!debtor || !ask)
             continue;
         // The payment moves from the account the document was booked to.
-        const qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
+        qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
         if (transfer < 0) {
             ok = false;
             break;
         }
         BuchStruct &t = journal.buch(transfer);
-        t.setWert_brutto(subSkonto ? amountTimesQuantity(gross, 10000 - skonto) : gross);
+        t.setWert_brutto(gross - discounts[j]);
         t.setDate(todayDayNumber());
         t.setUmst(0);
         t.setGeldLinkNew(moneyLink);
         t.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
         t.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(t.date())));
+        const DayNumber transferDay = t.date();
         journal.setBuchungChanged(transfer);
-        journal.resortBuchung(BuchTable::Buchungen, transfer);
+        transfer = journal.resortBuchung(BuchTable::Buchungen, transfer);
+        recalcKonten(false);
+        showInEditor(faktur, transfer, true, transferTitle);
         if (!subSkonto || f.fStatus() == kGutschrift)
             continue;
-        const DayNumber day = journal.lastBuchung.date();
-        const qint64 discount = newDocumentBooking(journal, f, bookingText(f, name, true));
+        const DayNumber day = journal.lastBuchung.date() != 0 ? journal.lastBuchung.date() : transferDay;
+        qint64 discount = newDocumentBooking(journal, f, bookingText(f, name, true));
         if (discount < 0) {
             ok = false;
             break;
         }
         BuchStruct &s = journal.buch(discount);
-        s.setWert_brutto(amountTimesQuantity(gross, skonto));
+        s.setWert_brutto(discounts[j]);
         s.setDate(day);
         s.setUmst(qint16(vatRateOfSlot(slot)));
         s.setGeldLinkNew(moneyLink);
         s.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGegen)));
         s.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(s.date())));
         journal.setBuchungChanged(discount);
-        journal.resortBuchung(BuchTable::Buchungen, discount);
+        discount = journal.resortBuchung(BuchTable::Buchungen, discount);
+        recalcKonten(false);
+        showInEditor(faktur, discount, true, QStringLiteral("Skonto Buchung editieren"));
     }
     recalcKonten(false);
     return ok;

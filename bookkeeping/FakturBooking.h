@@ -8,24 +8,54 @@
 // a document is marked done. Every booking made here carries the
 // document's Link (`b_faktLink`); the bookings of bookFaktur also name
 // their VAT slot ("FaktMwstIdx", slot + 1), by which bookZahlung finds them.
+//
+// Each booking is shown in the booking editor (through the hook below) so
+// that the user sees and corrects what is proposed: the first visible money
+// account, the kind's counter account at the slot's VAT rate, and a day of
+// the document's own year. The bookings of one payment add up to the amount
+// the document asks for: per slot the discounted share, the last slot
+// taking the cent the rounding of the single slots leaves over.
 
+#include "core/money/Money.h"
+
+#include <QList>
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace orv {
 
 class ClFaktur;
 
-// One unit: either every VAT slot is booked and the document is marked
-// booked, or (no memory, no Link left) none is and the document stays
-// unbooked: false after the box. A document already booked, of another
-// kind, or without VAT sums books nothing and gives true. With ask the
-// cash-discount question comes first.
+struct FakturBookingHooks {
+    // Shows the booking (journal index) in the booking editor, as a new
+    // entry or not, under the title (empty: the usual one). False when the
+    // user cancelled; a new booking is gone then. Unset: every booking
+    // stands as proposed.
+    std::function<bool(qint64 index, bool isNew, const QString &title)> editBooking;
+};
+FakturBookingHooks &fakturBookingHooks();
+
+// One unit: either every VAT slot is booked (and kept in the editor) and
+// the document is marked booked, or none is and the document stays
+// unbooked. False after a failure box, or when the user cancelled an
+// editor while ask was set (the caller stops marking the document done).
+// A document already booked, of another kind, or without VAT sums books
+// nothing and gives true. With ask the cash-discount question comes first.
 bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask);
 
 // Brings the document's bookings to the amount paid; a slot whose booking
 // is not found is left alone. Debtor mode ("DebitorBuchung" or the Option
 // key) with ask books the payment as a transfer and the cash discount
-// separately. False only when a booking could not be made.
+// separately. False when a booking could not be made, or when the user
+// cancelled the first booking's editor while ask was set (its amount and
+// rate are back as they were).
 bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask);
+
+// The cash discount of the slots' gross amounts (a percentage in
+// hundredths): each slot's share rounded by amountTimesQuantity, the last
+// slot taking the remainder, so that the shares add up to the discount of
+// the whole sum.
+QList<Amount> discountShares(const QList<Amount> &grosses, qint64 skontoProz);
 
 } // namespace orv

@@ -7,11 +7,13 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/Globals.h"
-#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
 #include "core/money/VatTable.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 
+#include <QHash>
+#include <QPair>
 #include <vector>
 
 namespace orv {
@@ -35,7 +37,50 @@ int slotOfRate(qint64 rate)
     return -1;
 }
 
+struct PrivateSum {
+    Amount gross = 0;
+    Amount net = 0;
+    qint32 firstNr = 0;
+};
+
+// Adds the business share (gross and net) of bookings on the counter
+// account at the rate to the firm's figures.
+void addBusiness(ProfitResults &r, const KontoStruct &k, VatRate rate, Amount gross, Amount net, qint32 buchNr)
+{
+    if (k.einnahme()) {
+        r.slot[ProfitResults::kUmsatzBrutto] += gross;
+        const int slot = slotOfRate(rate);
+        if (slot < 0) {
+            if (r.unknownRateCount++ == 0) {
+                r.unknownRateFirstNr = buchNr;
+                r.unknownRate = rate;
+            }
+            r.unknownRateBrutto += gross;
+            return;
+        }
+        r.slot[size_t(ProfitResults::kNetto0 + slot)] += net;
+        r.slot[size_t(ProfitResults::kMwst0 + slot)] += gross - net;
+        return;
+    }
+    r.slot[ProfitResults::kAufwandBrutto] += gross;
+    if (k.ktoLink() == kMwstSoloLink) {
+        r.slot[ProfitResults::kVorsteuer] += gross;
+    } else {
+        r.slot[ProfitResults::kAufwandNetto] += net;
+        r.slot[ProfitResults::kVorsteuer] += gross - net;
+    }
+}
+
 } // namespace
+
+QString ProfitResults::vatWarning() const
+{
+    if (vatComplete())
+        return QString();
+    return fmt("Achtung: %ld Einnahmebuchungen mit unbekanntem Mwst-Satz (zuerst #%ld mit %g%%): Umsatzsteuer und "
+               "Zahllast sind unvollständig. Bitte tragen Sie den Mwst-Satz in den Einstellungen ein.",
+               unknownRateCount, qint64(unknownRateFirstNr), unknownRate / 100.0);
+}
 
 void ClProfit::calcGewinnMwst()
 {
@@ -52,7 +97,7 @@ void ClProfit::calcGewinnMwst()
     for (qint64 i = 0; i < accounts; ++i)
         moneyVisible[size_t(i)] = konten.isKontoVisible(konten.konto(i), false);
     const KontoIndex index(konten);
-    qint64 firstUnknown = -1;
+    QHash<QPair<qint64, VatRate>, PrivateSum> privateSums;
 
     for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
         const BuchStruct &b = journal.buch(bi);
@@ -78,33 +123,28 @@ void ClProfit::calcGewinnMwst()
             umst[size_t(gegen)] += vatOfGross(full, rate);
         }
 
-        // The firm's figures only its business share.
+        // The firm's figures only its business share. An account with a
+        // private share gives it once of its sum per rate, as the groups
+        // take it of the account's sum: rounded per booking, the figures
+        // would drift a cent from the groups with every few bookings.
         const qint64 privat = k.priv_proz();
         if (privat >= 10000)
             continue;
-        const Amount gross = privat != 0 ? amountTimesQuantity(full, 10000 - privat) : full;
-        const Amount net = netFromGross(gross, rate);
-        if (k.einnahme()) {
-            r.slot[ProfitResults::kUmsatzBrutto] += gross;
-            const int slot = slotOfRate(rate);
-            if (slot < 0) {
-                ++r.unknownRateCount;
-                r.unknownRateBrutto += gross;
-                if (firstUnknown < 0)
-                    firstUnknown = bi;
-                continue;
-            }
-            r.slot[size_t(ProfitResults::kNetto0 + slot)] += net;
-            r.slot[size_t(ProfitResults::kMwst0 + slot)] += gross - net;
-        } else {
-            r.slot[ProfitResults::kAufwandBrutto] += gross;
-            if (solo) {
-                r.slot[ProfitResults::kVorsteuer] += gross;
-            } else {
-                r.slot[ProfitResults::kAufwandNetto] += net;
-                r.slot[ProfitResults::kVorsteuer] += gross - net;
-            }
+        if (privat != 0) {
+            PrivateSum &p = privateSums[qMakePair(gegen, rate)];
+            p.gross += full;
+            p.net += netFromGross(full, rate);
+            if (p.firstNr == 0)
+                p.firstNr = b.buch_nr();
+            continue;
         }
+        addBusiness(r, k, rate, full, netFromGross(full, rate), b.buch_nr());
+    }
+    for (auto it = privateSums.cbegin(); it != privateSums.cend(); ++it) {
+        const KontoStruct &k = konten.konto(it.key().first);
+        const qint64 share = 10000 - k.priv_proz();
+        addBusiness(r, k, it.key().second, amountTimesQuantity(it.value().gross, share),
+                    amountTimesQuantity(it.value().net, share), it.value().firstNr);
     }
     for (qint64 i = 0; i < accounts; ++i) {
         KontoStruct &k = konten.konto(i);
@@ -157,15 +197,12 @@ void ClProfit::calcGewinnMwst()
         else
             r.slot[ProfitResults::kPassiva] -= k.stand();
     }
+    // Said once in the message window, not at every recalculation: the
+    // windows and statements carry the warning beside the figures.
+    if (r.unknownRateCount != 0 &&
+        (r.unknownRateCount != results.unknownRateCount || r.unknownRate != results.unknownRate))
+        errList(r.vatWarning(), MessageColor::Red);
     results = r;
-
-    if (firstUnknown >= 0) {
-        const BuchStruct &b = journal.buch(firstUnknown);
-        errorBox(fmt("Achtung|Einnahmebuchung #%ld hat %g%% Mwst||Bitte tragen Sie diesen Mwstsatz zusätzlich in eines "
-                     "der 6 Mwst-Felder in den Einstellungen ein. |Sonst stimmt die Berechnung nicht!||%ld "
-                     "Einnahmebuchungen mit unbekanntem Mwst-Satz: Umsatzsteuer und Netto-Erlöse sind unvollständig.",
-                     qint64(b.buch_nr()), b.umst() / 100.0, r.unknownRateCount));
-    }
 }
 
 void ClProfit::calcGeldGruppen()

@@ -34,6 +34,66 @@ constexpr std::array<std::array<quint16, 12>, 6> kOffsets = {{
 
 DayNumber dayOf(int year, int month, int day) { return dayNumberOfDate(dateOfDayMonthYear(day, month, year)); }
 
+// Whether the month has begun by the day. Compared as year and month: day
+// numbers wrap after the last one, so a walk up to the open end would
+// never stop.
+bool monthBegunBy(int year, int month, DayNumber end)
+{
+    const int endYear = yearOfDayNumber(end);
+    return year < endYear || (year == endYear && month <= monthOfDayNumber(end));
+}
+
+// Whether the booking day of a month of the year lies in the run's period
+// (a day past the last day number has wrapped into another year).
+bool inRun(DayNumber day, int year, DayNumber start, DayNumber end)
+{
+    return day >= start && day <= end && yearOfDayNumber(day) == year;
+}
+
+// What a run over the period would book without asking: the bookings of
+// the months not yet booked, and the number of rules that make them.
+struct PlannedRun {
+    qint64 bookings = 0;
+    qint64 rules = 0;
+};
+
+PlannedRun planRun(DayNumber start, DayNumber end)
+{
+    const ClBuchung &s = *ClBuchung::adr4c();
+    PlannedRun plan;
+    for (qint64 r = 0, n = s.count(BuchTable::Regeln); r < n; ++r) {
+        const BuchStruct &rule = s.buch(r, BuchTable::Regeln);
+        if (rule.deleted())
+            continue;
+        const qint64 lastBooked = dicLong(s.buchDic(r, BuchTable::Regeln), kLastBooked);
+        qint64 mine = 0;
+        for (int year = yearOfDayNumber(start), month = monthOfDayNumber(start); monthBegunBy(year, month, end);
+             year += month / 12, month = month % 12 + 1) {
+            const DayNumber day = isRegelDue(rule, month, year) ? regelBuchDay(rule, month, year) : 0;
+            mine += inRun(day, year, start, end) && day > lastBooked ? 1 : 0;
+        }
+        plan.bookings += mine;
+        plan.rules += mine > 0 ? 1 : 0;
+    }
+    return plan;
+}
+
+// More than ten years of monthly bookings per rule is asked for first (a
+// period such as "all" would otherwise fill the journal for decades).
+constexpr qint64 kSensibleBookingsPerRule = 120;
+
+bool confirmLargeRun(DayNumber start, DayNumber end)
+{
+    const PlannedRun plan = planRun(start, end);
+    if (plan.bookings <= kSensibleBookingsPerRule * plan.rules)
+        return true;
+    return askBox(fmt("|Die regelmäßigen Buchungen vom %@ bis %@||ergeben %ld Buchungen von %ld Regeln.||"
+                      "Wirklich alle buchen?",
+                      dayNumberText(start, 1), dayNumberText(end, 1), plan.bookings, plan.rules),
+                  QStringLiteral("Abbrechen"), QString(), QStringLiteral("Buchen")) == 2 &&
+           !boxesDismissed();
+}
+
 } // namespace
 
 QString regelIntervalText(int interval)
@@ -104,10 +164,12 @@ qint64 bookRegel(qint64 ruleIndex, DayNumber day)
 int runRegeln(DayNumber start, DayNumber end)
 {
     ClBuchung &s = *ClBuchung::adr4c();
+    if (!confirmLargeRun(start, end))
+        return -1;
     const int firstYear = yearOfDayNumber(start), firstMonth = monthOfDayNumber(start);
     int result = 0;
     for (qint64 r = 0; r < s.count(BuchTable::Regeln) && result == 0; ++r) {
-        for (int year = firstYear, month = firstMonth; dayOf(year, month, 1) <= end;
+        for (int year = firstYear, month = firstMonth; monthBegunBy(year, month, end);
              year += month / 12, month = month % 12 + 1) {
             const BuchStruct &rule = s.buch(r, BuchTable::Regeln);
             const Dict ruleDic = s.buchDic(r, BuchTable::Regeln);
@@ -141,7 +203,7 @@ int runRegeln(DayNumber start, DayNumber end)
                 result = -1;
                 break;
             }
-            if (!skip && day >= start && day <= end)
+            if (!skip && inRun(day, year, start, end))
                 bookRegel(r, day);
             if (remove) {
                 s.deleteBuchung(r, true, BuchTable::Regeln);

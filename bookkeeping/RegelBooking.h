@@ -37,7 +37,9 @@ bool isRegelPending(const BuchStruct &rule, const Dict &ruleDic, int month, int 
 // later month look unbooked). The booking's index, or -1.
 qint64 bookRegel(qint64 ruleIndex, DayNumber day);
 
-// Books every due rule of the period start..end (both inclusive), asking
+// Books every due rule of the period start..end (both inclusive). A run
+// that would make more than 120 bookings per rule asks first, naming
+// the number and the period ("Abbrechen": -1, nothing booked). It asks
 // before a month already booked ("Überspringen", "Abbrechen", "Nochmal")
 // and at a rule's final month whether to delete it. -1 when the user
 // stopped the run (or the program is stopping), else 0; the bookings made

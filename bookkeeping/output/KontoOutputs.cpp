@@ -266,14 +266,16 @@ bool placeTagesjournal(OutputState &o, qint64 konto, DayNumber from, DayNumber t
     const qint32 link = known ? k.konto(konto).ktoLink() : 0;
     bool placed = true;
     o.context.account = known ? konto : -1;
-    // The head shows the balances up to the day before.
+    // The head shows the balances before the first day: over several days
+    // the rows below carry every day's movements themselves.
     k.saldoKontoLink = link;
-    k.calcKontoSalden(DayNumber(to > 0 ? to - 1 : 0));
+    k.calcKontoSalden(DayNumber(from > 0 ? from - 1 : 0));
     placed = optionalRow(o, "#K");
     k.calcKontoSalden(to);
     for (qint64 bi = 0, n = journal.count(); placed && known && bi < n; ++bi) {
         const BuchStruct &b = journal.buch(bi);
-        if (b.deleted() || b.date() < from || b.date() > to || b.geldLinkNew() != link)
+        // The account's own bookings and the transfers into it.
+        if (b.deleted() || b.date() < from || b.date() > to || (b.geldLinkNew() != link && b.gegenLinkNew() != link))
             continue;
         const BookingSide side = sideOf(b, konto);
         o.context.booking = bi;

@@ -44,4 +44,6 @@ BookkeepingOutput::Result BookkeepingOutput::run(const QString &name, bool withC
     return Done;
 }
 
+BookkeepingOutput::~BookkeepingOutput() { delete preview.data(); }
+
 } // namespace orv

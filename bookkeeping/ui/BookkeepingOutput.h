@@ -16,6 +16,11 @@ class ClGraphic;
 
 struct BookkeepingOutput {
     enum Result { Done = 0, Cancelled = 1, Failed = -1 };
+    BookkeepingOutput() = default;
+    BookkeepingOutput(const BookkeepingOutput &) = delete;
+    BookkeepingOutput &operator=(const BookkeepingOutput &) = delete;
+    // The preview window goes with its owner.
+    ~BookkeepingOutput();
     // The preview of the last printout (kept for the owner, closed after printing).
     QPointer<ClGraphic> preview;
     // The file of the last text output.

@@ -28,10 +28,14 @@
 #include "framework/ui/MenuInserter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QWidgetAction>
 
 namespace orv {
 
@@ -64,6 +68,29 @@ QVariant colorOfKonto(qint64 k)
 {
     const Value c = konten().kontoDic(k).value(QStringLiteral("Color"));
     return c.kind() == Value::Kind::Color ? QVariant(toQColor(c.toColor())) : QVariant();
+}
+
+// A menu item in a text colour of its own (a menu draws all its items in
+// one): a flat button in the menu that triggers the item and closes the
+// menus.
+QAction *addColoredItem(QMenu *menu, const QString &text, const QColor &color)
+{
+    auto *item = new QWidgetAction(menu);
+    item->setText(text);
+    auto *button = new QPushButton(text, menu);
+    button->setObjectName(QStringLiteral("coloredItem"));
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none; padding: 3px 24px; }"
+                                         "QPushButton:hover { background: palette(highlight); }")
+                              .arg(color.name()));
+    QObject::connect(button, &QPushButton::clicked, item, [item] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        item->trigger();
+    });
+    item->setDefaultWidget(button);
+    menu->addAction(item);
+    return item;
 }
 
 // A display amount: halved for a household booking while "Brutto
@@ -575,6 +602,10 @@ void ClBuchungList::showKontoOfRow(qsizetype row, bool geld)
         k.konto(i).setMark(i == konto);
     if (kontenListShown && !kontenListShown() && openKontenList)
         openKontenList();
+    // The list shows the tab the account is on (a transfer's counter
+    // account is a money account).
+    if (showKontenTab)
+        showKontenTab(k.konto(konto).geldkto());
     raise();
     activateWindow();
     setFilter(isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten));
@@ -619,10 +650,11 @@ void ClBuchungList::setKontenMenu(QMenu *menu, bool geld)
             if (konto.deleted() || konto.geldkto() != money || !k.isKontoVisible(konto, false))
                 continue;
             const Dict d = k.kontoDic(i);
-            QAction *a = menu->addAction(dicString(d, QStringLiteral("Name")));
+            const QString name = dicString(d, QStringLiteral("Name"));
+            // Grey for an inactive account, else in the account's colour.
+            const QVariant color = dicBool(d, QStringLiteral("Inaktiv")) ? QVariant(QColor(Qt::gray)) : colorOfKonto(i);
+            QAction *a = color.isValid() ? addColoredItem(menu, name, color.value<QColor>()) : menu->addAction(name);
             a->setData(qint64(konto.ktoLink()));
-            if (dicBool(d, QStringLiteral("Inaktiv")))
-                a->setText(a->text() + QStringLiteral(" (inaktiv)"));
             const qint32 link = konto.ktoLink();
             connect(a, &QAction::triggered, this, [this, link, geld] { setKontoOfMarked(link, geld); });
         }

@@ -33,6 +33,8 @@ public:
     // Whether the account list is shown, and opening it.
     std::function<bool()> kontenListShown;
     std::function<void()> openKontenList;
+    // Switches the account list to its money (or counter) accounts.
+    std::function<void(bool geld)> showKontenTab;
 
     // The stored sort in the header, the account items of the filter
     // pop-up, and the rows (firm start, showing again).

@@ -3,6 +3,7 @@
 #include "bookkeeping/BuchungActions.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClRegel.h"
+#include "bookkeeping/FakturBooking.h"
 #include "bookkeeping/Konten.h"
 #include "bookkeeping/RegelBooking.h"
 #include "core/archive/Archive.h"
@@ -682,6 +683,13 @@ int openBuchungEditor(BuchTable t, qint64 index, qint64 dispPos, bool isNew, con
     else
         s.calcDisp(1);
     return firstExit;
+}
+
+void installFakturBookingEditor()
+{
+    fakturBookingHooks().editBooking = [](qint64 index, bool isNew, const QString &title) {
+        return openBuchungEditor(BuchTable::Buchungen, index, -1, isNew, title) != ClDialog::ExitCancel;
+    };
 }
 
 } // namespace orv

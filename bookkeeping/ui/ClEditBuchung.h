@@ -101,4 +101,7 @@ private:
 int openBuchungEditor(BuchTable t, qint64 index, qint64 dispPos, bool isNew, const QString &title = QString(),
                       ClBase *list = nullptr);
 
+// Bookings made from documents and payments open in this editor.
+void installFakturBookingEditor();
+
 } // namespace orv

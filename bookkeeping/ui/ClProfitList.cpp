@@ -117,8 +117,15 @@ void ClProfitList::buildPanel()
     mwstTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mwstTable->setSelectionMode(QAbstractItemView::NoSelection);
     row->addWidget(mwstTable, 1);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
+    mwstWarnung = new QLabel(this);
+    mwstWarnung->setObjectName(QStringLiteral("mwstWarnung"));
+    mwstWarnung->setWordWrap(true);
+    mwstWarnung->setStyleSheet(QStringLiteral("color: red;"));
+    mwstWarnung->hide();
+    if (auto *layout = qobject_cast<QVBoxLayout *>(centralWidget()->layout())) {
         layout->insertWidget(layout->count() - 1, panel);
+        layout->insertWidget(layout->count() - 1, mwstWarnung);
+    }
 }
 
 void ClProfitList::drawValues()
@@ -137,7 +144,11 @@ void ClProfitList::drawValues()
     const Amount input = r.slot[R::kVorsteuer];
     showAmount(mwst_einText, collected, false);
     showAmount(mwst_ausText, input, false);
-    showAmount(umstText, collected - input, input > collected);
+    showAmount(umstText, collected - input, input > collected || !r.vatComplete());
+    if (!r.vatComplete())
+        umstText->setText(umstText->text() + QStringLiteral(" (unvollständig)"));
+    mwstWarnung->setText(r.vatWarning());
+    mwstWarnung->setVisible(!r.vatComplete());
     for (int k = 0; k < 7; ++k) {
         const auto cell = [this, k](int column, const QString &text) {
             auto *item = new QTableWidgetItem(text);

@@ -66,6 +66,8 @@ public:
     QLabel *aktiva = nullptr, *passiva = nullptr, *vermoegen = nullptr;
     QLabel *einnahmen = nullptr, *ausgaben = nullptr, *gewinn = nullptr;
     QLabel *mwst_einText = nullptr, *mwst_ausText = nullptr, *umstText = nullptr;
+    // Shown while revenue bookings carry a VAT rate the firm does not have.
+    QLabel *mwstWarnung = nullptr;
     QTableWidget *mwstTable = nullptr;
     BookkeepingOutput output;
 

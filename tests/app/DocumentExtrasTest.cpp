@@ -90,6 +90,11 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        // Issued, the invoice is booked: its booking is shown and kept.
+        ModalDriver booking([](QWidget *modal) {
+            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
         settle();
     }

@@ -81,6 +81,11 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        // Issued, the invoice is booked: its booking is shown and kept.
+        ModalDriver booking([](QWidget *modal) {
+            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
     }

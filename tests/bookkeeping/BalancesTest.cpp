@@ -4,8 +4,11 @@
 // and bookings on both sides of the period.
 
 #include "bookkeeping/Konten.h"
+#include "core/log/MessageList.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
+
+#include <QRandomGenerator>
 
 using namespace orv;
 using namespace orv::test;
@@ -127,12 +130,15 @@ TEST_F(BalancesTest, ProfitAndVatFigures)
 
 // A revenue rate missing from the VAT table no longer ends the pass
 // unnoticed: the other bookings still count, the figures say they are
-// incomplete and the box says how many bookings are concerned.
+// incomplete, and the message window says so once, not at every
+// recalculation (no box comes up).
 TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
 {
+    QStringList messages;
+    setMessageSink([&messages](const QString &text, MessageColor) { messages << text; });
     addBuchung(day(2026, 1, 2), 11600, kBank, kErloese, 1600, 77); // 16 %, not in the table
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Einnahmebuchung #77 hat 16% Mwst"), QStringLiteral("OK"));
+    recalcKonten(true);
     recalcKonten(true);
     const ProfitResults &r = gruppen().results;
     EXPECT_FALSE(r.vatComplete());
@@ -142,8 +148,75 @@ TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
     // The bookings behind it still count.
     EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 10000);
     EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 7280);
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("unvollständig")));
+    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("#77 mit 16%")));
+    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("unvollständig")));
+    EXPECT_EQ(messages.filter(QStringLiteral("unbekanntem Mwst-Satz")).size(), 1);
+    setMessageSink({});
+
+    journal().buch(journal().count() - 1).setUmst(1900);
+    recalcKonten(true);
+    EXPECT_TRUE(gruppen().results.vatComplete());
+    EXPECT_TRUE(gruppen().results.vatWarning().isEmpty());
+}
+
+// The private share is taken once of an account's sum, by the figures as
+// by the groups: three bookings of 10,01 at 19 % with 30 % private are
+// 25,23 net, of it 70 % = 17,66 business (per booking it would be 17,67).
+TEST_F(BalancesTest, ThePrivateShareIsOneRuleForFiguresAndGroups)
+{
+    recalcKonten(true);
+    const Amount netBefore = gruppen().results.slot[ProfitResults::kAufwandNetto];
+    const Amount groupBefore = gruppe(kKostenGruppe).soll_sum();
+    for (int d = 1; d <= 3; ++d)
+        addBuchung(day(2026, 4, d), 1001, kBank, kKfz, 1900);
+    recalcKonten(true);
+    // The car's sum 100,00 + 25,23 net: 70 % of 125,23 = 87,661.
+    EXPECT_EQ(gruppe(kKostenGruppe).soll_sum() - groupBefore, 8766 - 7000);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kAufwandNetto] - netBefore, 8766 - 7000);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kSollSum], gruppe(kKostenGruppe).soll_sum());
+}
+
+// A year's figures are its own: over random journals, bookings added on
+// other years (before the period and after it) change none of the
+// period's revenue, expense and VAT figures, group sums or account sums.
+TEST_F(BalancesTest, AYearsFiguresIgnoreOtherYears)
+{
+    const qint32 geld[] = {kKasse, kBank, kPrivat};
+    const qint32 gegen[] = {kErloese, kBuero, kKfz, kMwstSoloLink, kKasse, kBank};
+    const qint16 rates[] = {0, 700, 1900};
+    const auto figures = [] {
+        recalcKonten(true);
+        QList<Amount> out;
+        const ProfitResults &r = gruppen().results;
+        for (int slot = 0; slot < ProfitResults::kCount; ++slot)
+            if (slot != ProfitResults::kAktiva && slot != ProfitResults::kPassiva) // balances, not period figures
+                out << r.slot[size_t(slot)];
+        for (qint32 link : {qint32(kErloese), qint32(kBuero), qint32(kKfz), qint32(kMwstSoloLink)})
+            out << konto(link).summe() << konto(link).umst_betrag();
+        for (qint32 link : {kKasse, kBank, kPrivat})
+            out << konto(link).summe();
+        for (qint32 link : {kErloesGruppe, kKostenGruppe})
+            out << gruppe(link).haben_sum() << gruppe(link).soll_sum() << gruppe(link).haben_sum_privat()
+                << gruppe(link).soll_sum_privat();
+        return out;
+    };
+    for (quint32 seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        const auto add = [&](int year) {
+            const DayNumber date = day(year, 1, 1) + DayNumber(random.bounded(365));
+            addBuchung(date, random.bounded(1, 200000), geld[random.bounded(3)], gegen[random.bounded(6)],
+                       rates[random.bounded(3)]);
+        };
+        for (int k = 0; k < 30; ++k)
+            add(2026);
+        const QList<Amount> before = figures();
+        for (int k = 0; k < 30; ++k)
+            add(random.bounded(2) == 0 ? 2025 : 2027);
+        EXPECT_EQ(figures(), before);
+        while (journal().count() > 0)
+            journal().deleteBuchung(0, false);
+    }
 }
 
 // Bookings in the second currency count converted into the display

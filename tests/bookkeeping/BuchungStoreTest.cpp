@@ -2,6 +2,8 @@
 // deleting, sorting, the lookups, and loading "Buchungen" with its purge
 // and conversions.
 
+#include "bookkeeping/BookkeepingHooks.h"
+#include "bookkeeping/ClAfa.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
@@ -294,6 +296,14 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     konten().kontoDic(0).remove(QStringLiteral("Link"));
     const qint64 g = addGruppe(0x55, false);
     gruppen().gruppeDic(g).remove(QStringLiteral("Link"));
+    // Assets: one deleted in the list, one of old data with the bit only.
+    ClAfa &anlagen = *ClAfa::adr4c();
+    anlagen.deleteAfa(anlagen.newAfa(nullptr, Dict(), true), true);
+    const qint64 oldAsset = anlagen.newAfa(nullptr, Dict(), true);
+    anlagen.afa(oldAsset).setDeleted(true);
+    anlagen.afaDic(oldAsset).remove(QStringLiteral("Deleted"));
+    anlagen.newAfa(nullptr, Dict(), true);
+    const qint32 liveAsset = anlagen.afa(anlagen.count() - 1).afaLink();
     setPrefLong(QStringLiteral("ClientServer"), 1);
 
     ASSERT_EQ(saveAndLoad(), 0);
@@ -308,6 +318,8 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     EXPECT_EQ(dicLong(konten().kontoDic(0), QStringLiteral("Link")), 10);
     EXPECT_EQ(dicLong(gruppen().gruppeDic(0), QStringLiteral("Link")), 0x55);
     EXPECT_EQ(dicLong(gruppen().gruppeDic(0), QStringLiteral("Pos")), 1);
+    ASSERT_EQ(anlagen.count(), 2); // the deleted one everyone knows of went
+    EXPECT_TRUE(dicBool(anlagen.afaDic(0), QStringLiteral("Deleted")));
     for (const char *marker : {"Conv11_1_5_2", "Conv11_5", "Conv11_7_6_7"})
         EXPECT_TRUE(dicBool(journal().baseDic(), QString::fromLatin1(marker))) << marker;
 
@@ -318,6 +330,8 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     EXPECT_EQ(konten().count(), 3);
     EXPECT_EQ(konten().konto(0).ktoLink(), 11);
     EXPECT_EQ(dicLong(konten().kontoDic(0), QStringLiteral("Link")), 11);
+    ASSERT_EQ(anlagen.count(), 1);
+    EXPECT_EQ(anlagen.afa(0).afaLink(), liveAsset);
 }
 
 // A firm without the file starts with the chart of accounts: bookings of
@@ -340,4 +354,39 @@ TEST_F(BookkeepingTest, ANewFirmStartsWithTheChartOfAccounts)
     EXPECT_FALSE(journal().fileChanged());
     // A new account continues behind the fixed Links.
     EXPECT_EQ(konten().newKontoLink(), kMwstSoloLink + 1);
+}
+
+// A network client without server connection is warned before a booking,
+// an account or a group gets its number; copies made without one are not.
+TEST_F(BuchungStoreTest, NewNumbersWarnAClientWithoutServer)
+{
+    QStringList warned;
+    bookkeepingHooks().warnNotConnected = [&warned](const QString &what) { warned << what; };
+    journal().newBuchung(nullptr, Dict(), false);
+    konten().newKonto(nullptr, Dict(), false);
+    journal().newBuchung();
+    journal().newBuchung(nullptr, Dict(), true, BuchTable::Regeln);
+    konten().newKonto();
+    gruppen().newKontengruppe(nullptr, Dict(), true);
+    bookkeepingHooks() = {};
+    EXPECT_EQ(warned, (QStringList{QStringLiteral("Buchungsnummern"), QStringLiteral("Buchungsnummern"),
+                                   QStringLiteral("Kontonummern"), QStringLiteral("Kontogruppennummern")}));
+}
+
+// While the account list is open a new booking takes the accounts marked
+// there: the first marked money account and the first marked counter one.
+TEST_F(BuchungStoreTest, ANewBookingTakesTheMarkedAccounts)
+{
+    konten().konto(konten().findKontoIdx(11)).setMark(true);
+    konten().konto(konten().findKontoIdx(21)).setMark(true);
+    bool shown = false;
+    bookkeepingHooks().kontenListShown = [&shown] { return shown; };
+    const qint64 closed = journal().newBuchung();
+    EXPECT_EQ(journal().buch(closed).gegenLinkNew(), 20); // the first visible counter account
+    shown = true;
+    const qint64 open = journal().newBuchung();
+    bookkeepingHooks() = {};
+    EXPECT_EQ(journal().buch(open).geldLinkNew(), 11);
+    EXPECT_EQ(journal().buch(open).gegenLinkNew(), 21);
+    EXPECT_EQ(journal().buch(open).umst(), 1900); // the marked account's rate
 }

@@ -4,11 +4,8 @@
 // amount paid or, in debtor mode, books a transfer and the discount.
 
 #include "bookkeeping/FakturBooking.h"
-#include "contacts/ClPerson.h"
 #include "core/money/Money.h"
-#include "documents/ClFaktur.h"
-#include "documents/FakturKinds.h"
-#include "tests/bookkeeping/BookkeepingFixture.h"
+#include "tests/bookkeeping/FakturFixture.h"
 #include "tests/support/TestPrompter.h"
 
 using namespace orv;
@@ -16,51 +13,21 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kKasse = 10, kBank = 11, kAufwand = 20, kErloese = 21 };
+enum : qint32 { kKasse = 10, kBank = 11, kAufwand = 20, kErloese = 21, kAufwand7 = 22, kErloese7 = 23 };
 
-class FakturBookingTest : public BookkeepingTest {
+class FakturBookingTest : public FakturBookkeepingTest {
 protected:
     FakturBookingTest()
     {
-        ClPerson::adr4c()->setUp();
-        ClFaktur::adr4c()->setUp();
         // A hidden cash box first: the first visible money account is the bank.
         addKonto(kKasse, kKontoGeld | kKontoHide);
         addKonto(kBank, kKontoGeld);
         addKonto(kAufwand, 0, 2);
         addKonto(kErloese, kKontoEinnahme, 2);
-        const Dict zahlart = Dict::make();
-        setDicLong(zahlart, QStringLiteral("Link"), 1);
-        setDicLong(zahlart, QStringLiteral("SkontoProz"), 200);
-        dicArray(ClPerson::adr4c()->baseDic(), QStringLiteral("ZahlartArray")).append(Value(zahlart));
+        addKonto(kAufwand7, 0, 1);
+        addKonto(kErloese7, kKontoEinnahme, 1);
         setPrefLong(QStringLiteral("SofortBuchen"), 1);
     }
-
-    // A document for "Meier GmbH" of 1 March with the gross sums per VAT slot.
-    static qint64 addInvoice(int kind, QList<std::pair<int, Amount>> slotSums)
-    {
-        ClFaktur &s = faktur();
-        const qint64 i = s.newFaktur(nullptr, Dict(), true);
-        FaktStruct &f = s.fakt(i);
-        f.setFStatus(qint16(kind));
-        f.setDateOld(kind, day(2026, 3, 1));
-        f.setDateOld(kRechnung, kind == kBestellung ? 0 : day(2026, 3, 1));
-        f.setFFakt_nr(17);
-        f.setFRech_nr(kind == kBestellung ? 0 : 42);
-        f.setFZahlartLink(1);
-        f.setFlag(kEuro, true);
-        setDicStr(s.faktDic(i), QStringLiteral("Name"), QStringLiteral("Meier GmbH"));
-        for (const auto &[slot, amount] : slotSums)
-            ClFaktur::setMwstBrutto(s.faktDic(i), slot, amount);
-        return i;
-    }
-    static void addDownPayment(qint64 doc, Amount amount)
-    {
-        const Dict payment = Dict::make();
-        setDicLong(payment, QStringLiteral("Betrag"), amount);
-        dicArray(faktur().faktDic(doc), QStringLiteral("AnzahlungArray")).append(Value(payment));
-    }
-    static ClFaktur &faktur() { return *ClFaktur::adr4c(); }
 };
 
 } // namespace
@@ -95,7 +62,8 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         Amount gross;
         qint16 rate;
         qint32 number;
-    } expected[] = {{10700 - 5000, 700, 1}, {23800, 1900, 2}};
+        qint32 gegen;
+    } expected[] = {{10700 - 5000, 700, 1, kErloese7}, {23800, 1900, 2, kErloese}};
     for (qint64 i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const BuchStruct &b = journal().buch(i);
@@ -104,7 +72,7 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         EXPECT_EQ(b.buch_nr(), expected[i].number);
         EXPECT_EQ(b.date(), day(2026, 3, 1)); // booked on the invoice day
         EXPECT_EQ(b.geldLinkNew(), kBank);
-        EXPECT_EQ(b.gegenLinkNew(), kErloese);
+        EXPECT_EQ(b.gegenLinkNew(), expected[i].gegen); // the revenue account of the rate
         EXPECT_TRUE(b.euro());
         EXPECT_EQ(b.b_faktLink(), faktur().fakt(doc).f_link());
         EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42 Meier GmbH"));
@@ -121,35 +89,81 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
     EXPECT_EQ(journal().count(), 2);
 }
 
-TEST_F(FakturBookingTest, KindsTextsAndDays)
+// Each kind proposes its own accounts, whatever was booked before: an
+// invoice its revenue account per rate, a credit note and a purchase order
+// the counter account of the rate; texts by kind, a quote is not booked.
+TEST_F(FakturBookingTest, KindsTextsAndAccounts)
 {
-    // A purchase order takes today and the first counter account, its text
-    // the document number; a credit note its number; a quote is not booked.
-    const qint64 order = addInvoice(kBestellung, {{2, 11900}});
-    EXPECT_TRUE(bookFaktur(faktur(), order, false));
-    ASSERT_EQ(journal().count(), 1);
-    EXPECT_EQ(dicString(journal().buchDic(0), QStringLiteral("Name")), QStringLiteral("Eink. #17 Meier GmbH"));
-    EXPECT_EQ(journal().buch(0).date(), day(2026, 3, 20));
-    EXPECT_EQ(journal().buch(0).gegenLinkNew(), kAufwand);
-
-    // The next booking takes the accounts of the one made last.
-    const qint64 credit = addInvoice(kGutschrift, {{2, 500}});
+    const qint64 invoice = addInvoice(kRechnung, {{2, 11900}});
+    EXPECT_TRUE(bookFaktur(faktur(), invoice, false));
+    const qint64 credit = addInvoice(kGutschrift, {{2, 2380}, {1, 1070}});
     faktur().fakt(credit).setDateOld(kGutschrift, day(2026, 3, 5));
     EXPECT_TRUE(bookFaktur(faktur(), credit, false));
-    ASSERT_EQ(journal().count(), 2);
-    // Sorted by day: the credit note of 5 March comes first.
-    EXPECT_EQ(dicString(journal().buchDic(0), QStringLiteral("Name")), QStringLiteral("Gutschr. #42 Meier GmbH"));
-    EXPECT_EQ(journal().buch(0).date(), day(2026, 3, 5));
-    EXPECT_EQ(journal().buch(0).gegenLinkNew(), kAufwand);
-    EXPECT_EQ(journal().buch(0).buch_nr(), 2);
+    const qint64 order = addInvoice(kBestellung, {{2, 5950}});
+    EXPECT_TRUE(bookFaktur(faktur(), order, false));
+    ASSERT_EQ(journal().count(), 4);
+
+    const struct {
+        qint64 doc;
+        qint16 rate;
+        const char *text;
+        qint32 gegen;
+        DayNumber date;
+    } expected[] = {
+        {invoice, 1900, "Re. #42 Meier GmbH", kErloese, day(2026, 3, 1)},
+        {credit, 1900, "Gutschr. #42 Meier GmbH", kAufwand, day(2026, 3, 5)},
+        {credit, 700, "Gutschr. #42 Meier GmbH", kAufwand7, day(2026, 3, 5)},
+        // Not booked on its own day: the day of the booking made last.
+        {order, 1900, "Eink. #17 Meier GmbH", kAufwand, day(2026, 3, 5)},
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.text);
+        qint64 found = -1;
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (journal().buch(i).b_faktLink() == faktur().fakt(e.doc).f_link() && journal().buch(i).umst() == e.rate)
+                found = i;
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(dicString(journal().buchDic(found), QStringLiteral("Name")), QString::fromUtf8(e.text));
+        EXPECT_EQ(journal().buch(found).geldLinkNew(), kBank);
+        EXPECT_EQ(journal().buch(found).gegenLinkNew(), e.gegen);
+        EXPECT_EQ(journal().buch(found).date(), e.date);
+    }
 
     const qint64 quote = addInvoice(kAngebot, {{2, 500}});
     const qint64 empty = addInvoice(kRechnung, {});
     EXPECT_TRUE(bookFaktur(faktur(), quote, false));
     EXPECT_TRUE(bookFaktur(faktur(), empty, false));
-    EXPECT_EQ(journal().count(), 2);
+    EXPECT_EQ(journal().count(), 4);
     EXPECT_FALSE(faktur().fakt(quote).flag(kGebucht));
     EXPECT_FALSE(faktur().fakt(empty).flag(kGebucht));
+}
+
+// Not booked at output, a document takes the day of the booking made last
+// only within the document's year and not before the document; an old
+// booking edited last never sends it into another year.
+TEST_F(FakturBookingTest, TheDayStaysInTheDocumentsYear)
+{
+    setPrefLong(QStringLiteral("SofortBuchen"), 0);
+    const struct {
+        DayNumber last;
+        DayNumber expected;
+    } cases[] = {
+        {day(2019, 6, 30), day(2026, 3, 20)}, // another year: today
+        {day(2026, 2, 10), day(2026, 3, 20)}, // before the invoice: today
+        {day(2026, 3, 10), day(2026, 3, 10)}, // the day of the last booking
+    };
+    for (const auto &c : cases) {
+        BuchStruct last{};
+        last.setGeldLinkNew(kBank);
+        last.setGegenLinkNew(kErloese);
+        last.setDate(c.last);
+        journal().lastBuchung = last;
+        const qint64 doc = addInvoice(kRechnung, {{2, 11900}});
+        EXPECT_TRUE(bookFaktur(faktur(), doc, false));
+        const qint64 i = journal().searchBuchNr(faktur().fakt(doc).fBuch_nr(), false, -1, 0);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(journal().buch(i).date(), c.expected) << c.last;
+    }
 }
 
 // When the second booking cannot be made the first goes again and the
@@ -205,6 +219,69 @@ TEST_F(FakturBookingTest, ThePaymentTakesTheCashDiscount)
     EXPECT_EQ(journal().buch(1).wert_brutto(), 98000);
     EXPECT_TRUE(dicBool(journal().buchDic(1), QStringLiteral("Changed")));
     EXPECT_EQ(journal().count(), 2);
+}
+
+// The bookings of a discounted payment add up to the amount the document
+// asks for and the discount bookings to its discount, in both modes: the
+// last slot takes the cent the rounding of the single slots leaves.
+TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
+{
+    const struct {
+        QList<std::pair<int, Amount>> slots;
+        Amount paid; // by hand: the whole less 2 %, halves toward zero
+    } cases[] = {
+        {{{2, 1025}}, 1004},               // 10,045
+        {{{1, 6380}, {2, 6380}}, 12505},   // 125,048; per slot 62,52 + 62,52
+        {{{0, 3333}, {1, 3333}, {2, 3334}}, 9800},
+        {{{1, 10700}, {2, 100000}}, 108486},
+        {{{2, 100000}}, 98000},
+    };
+    for (const bool debtor : {false, true}) {
+        setPrefBool(QStringLiteral("DebitorBuchung"), debtor);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << (debtor ? "debtor " : "") << c.paid);
+            const qint64 doc = addInvoice(kRechnung, c.slots);
+            faktur().fakt(doc).setFlag(kSkonto, true);
+            ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+            {
+                TestPrompter boxes;
+                boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+                ASSERT_TRUE(bookZahlung(faktur(), doc, true));
+            }
+            Amount gross = 0, booked = 0, transfers = 0, discounts = 0;
+            for (const auto &slot : c.slots)
+                gross += slot.second;
+            for (qint64 i = 0; i < journal().count(); ++i) {
+                const BuchStruct &b = journal().buch(i);
+                if (b.deleted() || b.b_faktLink() != faktur().fakt(doc).f_link())
+                    continue;
+                if (dicString(journal().buchDic(i), QStringLiteral("Name")).contains(QStringLiteral("Skonto")))
+                    discounts += b.wert_brutto();
+                else if (b.gegenLinkNew() == kBank)
+                    transfers += b.wert_brutto();
+                else
+                    booked += b.wert_brutto();
+            }
+            if (debtor) {
+                EXPECT_EQ(booked, gross); // the receivable stays whole ...
+                EXPECT_EQ(transfers, c.paid);
+                EXPECT_EQ(discounts, gross - c.paid); // ... and is cleared to the cent
+            } else {
+                EXPECT_EQ(booked, c.paid);
+                EXPECT_EQ(transfers + discounts, 0);
+            }
+        }
+    }
+    // Booked with the discount from the start, the bookings are the same.
+    setPrefBool(QStringLiteral("DebitorBuchung"), false);
+    const qint64 doc = addInvoice(kRechnung, {{1, 6380}, {2, 6380}});
+    faktur().fakt(doc).setFlag2(kSubSkonto, true);
+    ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+    Amount booked = 0;
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (journal().buch(i).b_faktLink() == faktur().fakt(doc).f_link())
+            booked += journal().buch(i).wert_brutto();
+    EXPECT_EQ(booked, 12505);
 }
 
 // Debtor mode: the booking keeps the full amount; the payment moves from

@@ -1,8 +1,8 @@
 // Recurring bookings: the due test of every interval across a year end and
 // a leap day, the booking day clamped to the month, booking a period twice
 // (the second run asks and books nothing more), a run stopped half-way or
-// by the program's stop, deleting a rule at its final month, and the
-// count the firm start reports.
+// by the program's stop, deleting a rule at its final month, a run over
+// decades asking first, and the count the firm start reports.
 
 #include "bookkeeping/RegelBooking.h"
 #include "core/boxes/Boxes.h"
@@ -147,6 +147,21 @@ TEST_F(RegelBookingTest, StoppedRunsNeverBookADueDateTwice)
     const QList<DayNumber> days = bookedDays();
     EXPECT_EQ(days, (QList<DayNumber>{day(2026, 1, 31), day(2026, 2, 15), day(2026, 2, 28), day(2026, 3, 15),
                                       day(2026, 3, 31)}));
+}
+
+// A run over decades asks first, with the number of bookings and the
+// period; cancelled, it books nothing and asks nothing more. Ten years
+// of a monthly rule book without that question.
+TEST_F(RegelBookingTest, AHugeRunAsksFirst)
+{
+    addRegel(day(2030, 1, 31), 0, 0, "Miete");
+    prompter.expect(QStringLiteral("Buchungen von 1 Regeln"), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(runRegeln(day(1904, 1, 1), DayNumber(kOpenEndDay)), -1);
+    EXPECT_TRUE(bookedDays().isEmpty());
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+
+    ASSERT_EQ(runRegeln(day(2016, 1, 1), day(2025, 12, 31)), 0);
+    EXPECT_EQ(bookedDays().size(), 120);
 }
 
 TEST_F(RegelBookingTest, FinalMonthBooksThenDeletesTheRule)

@@ -8,6 +8,8 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
+#include "bookkeeping/FakturBooking.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
@@ -20,7 +22,12 @@
 #include "documents/ui/FakturOutputSetup.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -36,6 +43,8 @@ TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
     ASSERT_TRUE(g.running);
     // What the program's start wires besides the controller.
     installFakturOutput();
+    installFakturBookingEditor();
+    const std::unique_ptr<void, void (*)(void *)> unwire(nullptr, [](void *) { fakturBookingHooks() = {}; });
     ClFaktur &store = *controller->Faktur;
     store.articles = articleStoreServices();
     setPrefLong(QStringLiteral("SofortBuchen"), 1);
@@ -60,7 +69,16 @@ TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
     window->calcDisp();
 
     boxes.expect(QStringLiteral("Ware vom Lagerbestand abziehen"), QStringLiteral("Ja"));
+    // The booking made at output is shown in the booking editor and kept.
+    QString proposed;
+    ModalDriver editor([&proposed](QWidget *w) {
+        auto *booking = qobject_cast<ClEditBuchung *>(w);
+        ASSERT_NE(booking, nullptr) << qPrintable(w->objectName());
+        proposed = booking->aktNachKontoTxt->text() + QStringLiteral(" / ") + booking->bruttoField->text();
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
     ASSERT_EQ(window->output(FormOutputMode::InvoiceOnly), 0);
+    EXPECT_EQ(proposed, QStringLiteral("Erlöse 19 % USt / 26,68"));
 
     const FaktStruct &f = store.fakt(fPos);
     EXPECT_NE(f.fFakt_nr(), 0);

@@ -245,6 +245,26 @@ TEST_F(BookkeepingOutputsTest, DayJournalOfTheCashBox)
     EXPECT_TRUE(empty.contains(QStringLiteral("Tagesjournal")));
 }
 
+// Over several days the head shows the balance before the first day (the
+// rows carry the days' movements), and a transfer into the cash box from
+// the bank is one of its rows, as income.
+TEST_F(BookkeepingOutputsTest, DayJournalOverSeveralDays)
+{
+    booking(day(2026, 2, 5), 2000, kOBank, kOKasse, 0, "Abhebung");
+    recalcKonten(true);
+    OutputState o;
+    QString text;
+    o.textBuffer = &text;
+    ASSERT_TRUE(placeTagesjournal(o, kontoIdx(kOKasse), day(2026, 2, 2), day(2026, 2, 6)));
+    EXPECT_EQ(dayJournalTotals().income, 2000);
+    EXPECT_EQ(dayJournalTotals().expense, 5950 + 5000);
+    EXPECT_TRUE(text.contains(QStringLiteral("Abhebung"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Umsatz"))) << qPrintable(text);
+    const QStringList head = text.split(QLatin1Char('\n')).filter(QStringLiteral("Vortag"));
+    ASSERT_EQ(head.size(), 1) << qPrintable(text);
+    EXPECT_TRUE(head.first().contains(QStringLiteral("119,00"))) << qPrintable(text); // after 1 February only
+}
+
 TEST_F(BookkeepingOutputsTest, YearlyTableCountsEachBookingInItsYear)
 {
     booking(day(2025, 1, 1), 2000, kOKasse, kOErloese, 0, "Neujahr");

@@ -9,6 +9,7 @@
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
+#include "core/record/ValueKinds.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -18,6 +19,9 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTest>
+#include <QWidgetAction>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
@@ -122,6 +126,43 @@ TEST_F(ClBuchungListTest, AccountGestureAsMenuCommand)
         if (!list->filterPopup->itemText(i).isEmpty())
             tags << list->filterPopup->itemData(i).toLongLong() - kBuchFilterFirstKonto;
     EXPECT_EQ(tags, (QList<qint64>{kBank, kKasse, kErloese, kLebensmittel}));
+}
+
+// The account gesture turns the account list to the account's tab; the
+// account menus show an inactive account grey and the others in their
+// colour, and choosing one still sets the marked bookings' account.
+TEST_F(ClBuchungListTest, AccountTabAndColouredAccountMenus)
+{
+    QList<bool> tabs;
+    list->showKontenTab = [&tabs](bool geld) { tabs << geld; };
+    list->showKontoOfRow(2, false);
+    list->showKontoOfRow(0, true); // the journal shows the food bookings now
+    EXPECT_EQ(tabs, (QList<bool>{false, true}));
+
+    setDicBool(konten().kontoDic(konten().findKontoIdx(kErloese)), QStringLiteral("Inaktiv"), true);
+    konten().kontoDic(konten().findKontoIdx(kLebensmittel))
+        .insert(QStringLiteral("Color"), Value(Color::rgba(1.0, 0.0, 0.0)));
+    QMenu menu;
+    list->setKontenMenu(&menu, false);
+    QWidgetAction *inactive = nullptr;
+    for (QAction *a : menu.actions()) {
+        EXPECT_FALSE(a->text().contains(QStringLiteral("inaktiv"))) << qPrintable(a->text());
+        auto *item = qobject_cast<QWidgetAction *>(a);
+        const QString style = item ? item->defaultWidget()->styleSheet() : QString();
+        if (a->text() == QStringLiteral("Erlöse"))
+            inactive = item;
+        if (a->text() == QStringLiteral("Erlöse"))
+            EXPECT_TRUE(style.contains(QColor(Qt::gray).name()));
+        else if (a->text() == QStringLiteral("Lebensmittel"))
+            EXPECT_TRUE(style.contains(QStringLiteral("#ff0000")));
+        else
+            EXPECT_EQ(item, nullptr) << qPrintable(a->text());
+    }
+    ASSERT_NE(inactive, nullptr);
+    for (qint64 i = 0; i < journal().count(); ++i)
+        journal().buch(i).setMark(journal().buch(i).buch_nr() == 3);
+    QTest::mouseClick(qobject_cast<QPushButton *>(inactive->defaultWidget()), Qt::LeftButton);
+    EXPECT_EQ(journal().buch(journal().searchBuchNr(3, false, -1, 0)).gegenLinkNew(), kErloese);
 }
 
 TEST_F(ClBuchungListTest, ImportFromTheActionMenu)

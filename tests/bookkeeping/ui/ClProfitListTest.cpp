@@ -157,3 +157,24 @@ TEST_F(ClProfitListTest, SortByColumnAndPositionAndDeleteOnlyEmptyGroups)
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Erlöse", "Kosten"}));
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
+
+// A revenue booking at a rate the firm does not have: the window says so
+// beside the figures and marks the VAT payable incomplete, without a box
+// at each recalculation; a known rate again clears both.
+TEST_F(ClProfitListTest, AnUnknownRateIsWarnedInTheWindow)
+{
+    const qint64 odd = addBuchung(day(2026, 2, 4), 11600, kPlKasse, kPlErloese, 1600, 9);
+    for (int k = 0; k < 2; ++k)
+        recalcKonten(true);
+    list->drawValues();
+    EXPECT_FALSE(list->mwstWarnung->isHidden());
+    EXPECT_TRUE(list->mwstWarnung->text().contains(QStringLiteral("#9 mit 16%"))) << qPrintable(list->mwstWarnung->text());
+    EXPECT_TRUE(list->umstText->text().endsWith(QStringLiteral("(unvollständig)")));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    journal().buch(odd).setUmst(1900);
+    recalcKonten(true);
+    list->drawValues();
+    EXPECT_TRUE(list->mwstWarnung->isHidden());
+    EXPECT_FALSE(list->umstText->text().contains(QStringLiteral("unvollständig")));
+}

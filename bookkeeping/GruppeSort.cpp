@@ -1,4 +1,5 @@
 #include "bookkeeping/ClBuchung.h"
+#include "core/text/GermanOrder.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
@@ -54,8 +55,7 @@ int ClProfit::cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStr
     const Dict da = data().at(a.pDicIdx()).toDict();
     const Dict db = data().at(b.pDicIdx()).toDict();
     const auto text = [&](const char *k) {
-        return double(QString::compare(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k)),
-                                       Qt::CaseInsensitive));
+        return double(compareGerman(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k))));
     };
     // d is b minus a.
     double d = 0;

@@ -1,4 +1,5 @@
 #include "bookkeeping/ClBuchung.h"
+#include "core/text/GermanOrder.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/log/Protocol.h"
@@ -81,8 +82,7 @@ int ClKonto::cmpKonto(const KontoStruct &a, const KontoStruct &b) const
         return double(secondsOfDate(dicDate(d, QString::fromLatin1(k))));
     };
     const auto text = [&](const char *k) {
-        return double(QString::compare(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k)),
-                                       Qt::CaseInsensitive));
+        return double(compareGerman(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k))));
     };
     const auto real = [&](const char *k) {
         return double(qint64((dicDouble(db, QString::fromLatin1(k)) - dicDouble(da, QString::fromLatin1(k))) * 100));

@@ -192,6 +192,8 @@ ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(pare
     buildGeneralPages();
     buildDocumentPages();
     buildPasswordPage();
+    // Room for the longest page's labels and fields on a 1366×768 screen.
+    resize(880, 600);
 }
 
 void ClOrViPrefs::buildMoneyPage()

@@ -24,7 +24,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTabWidget;
+class QListWidget;
+class QStackedWidget;
 class QTimer;
 
 namespace orv {
@@ -84,9 +85,13 @@ public:
     // (the discovery is stopped at once and published again 2 s later).
     QTimer *discoveryRestart() const { return discoveryRestart_; }
 
+    // The page titles in their order, and the page shown by its title.
+    QStringList pageTitles() const;
+    bool showPage(const QString &title);
+
 protected:
-    QTabWidget *tabs() const { return tabs_; }
-    // A page of the window with a form for its rows.
+    // A page of the window with a form for its rows, listed on the left
+    // under its title in the order the pages are added.
     QFormLayout *addPage(const QString &title);
     // A row of the generic table: the control named as the setting, on the form.
     QWidget *addControl(QFormLayout *form, const QString &label, const PrefControl &setting,
@@ -102,7 +107,8 @@ private:
     void selectStoredRole();
     bool refuseRole(qint64 r);
 
-    QTabWidget *tabs_ = nullptr;
+    QListWidget *pageList_ = nullptr;
+    QStackedWidget *pages_ = nullptr;
     QTimer *discoveryRestart_ = nullptr;
 };
 

@@ -129,14 +129,20 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     addItem(functionMenu, QStringLiteral("Daten an den Support mailen …"), QStringLiteral("sendEmailWithFiles"), this,
             &ClOrVi::sendEmailWithFiles);
 
-    // The firm menu is the fifth item of the menu bar, the functions follow it.
+    // The firm menu follows "Datei" and "Bearbeiten", the functions follow it.
     const QList<QAction *> top = bar->actions();
-    QAction *before = top.size() > 4 ? top.at(4) : nullptr;
+    QAction *before = nullptr;
+    for (qsizetype i = 0; i < top.size(); ++i)
+        if (top.at(i)->menu() && top.at(i)->text() == QStringLiteral("Bearbeiten"))
+            before = top.value(i + 1);
     bar->insertMenu(before, mandantMenu);
     bar->insertMenu(before, functionMenu);
 
-    if (theApp && theApp->optimizePicMenuItem)
+    if (theApp && theApp->optimizePicMenuItem) {
+        functionMenu->insertAction(functionMenu->findChild<QAction *>(QStringLiteral("preferences")),
+                                   theApp->optimizePicMenuItem);
         connect(theApp->optimizePicMenuItem, &QAction::triggered, this, &ClOrVi::optimizePics);
+    }
 
     mainToolbar = w->addToolBar(QStringLiteral("Fenster"));
     mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
@@ -147,7 +153,8 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     // window of the program.
     std::function<void(const QList<QAction *> &)> appWide = [&appWide](const QList<QAction *> &actions) {
         for (QAction *a : actions) {
-            if (!a->shortcut().isEmpty())
+            // The edit items only show the keys the focused field handles itself.
+            if (!a->shortcut().isEmpty() && !a->property("fieldKey").toBool())
                 a->setShortcutContext(Qt::ApplicationShortcut);
             if (a->menu())
                 appWide(a->menu()->actions());

@@ -2,6 +2,7 @@
 // without saving, the firm switch, window positions and new file ids.
 
 #include "controller/ClOrVi.h"
+#include "controller/WindowFrames.h"
 #include "controller/DataFiles.h"
 
 #include "controller/ControllerState.h"
@@ -66,6 +67,7 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<
                            const QString &menuTitle)
 {
     windows_.insert(name, window);
+    keepFrameOf(window, name);
     if (onOpen)
         windowOpened_.insert(name, std::move(onOpen));
     else

@@ -20,7 +20,7 @@ constexpr KindRow kKinds[kFormArtCount] = {
     {"Lieferschein", "LS", "LS"},  {"Rechnung", "RG", "RE"},       {"Erinnerung", "ER", "ZE"},
     {"Mahnung", "MA", "ZE"},       {"Letzte Mahnung", "LM", "ZE"}, {"Bestellung", "PO", "BE"},
     {"Gutschrift", "GU", "RE"},    {"Brief", "BR", "BR"},          {"Vorabrechnung", "12", "12"},
-    {"Formularart13", "13", "13"}, {"Formularart14", "14", "14"},
+    {"Freie Art 1", "13", "13"},   {"Freie Art 2", "14", "14"},
 };
 
 Dict nameLink(const QString &name, qint64 link)

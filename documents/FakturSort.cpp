@@ -4,6 +4,7 @@
 // table (`disp`) stays with its rows.
 
 #include "core/Globals.h"
+#include "core/text/GermanOrder.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -35,9 +36,9 @@ int sign(qint64 d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 int compareValues(const SortValue &a, const SortValue &b)
 {
     if (!a.text.isEmpty() || !b.text.isEmpty()) {
-        const int c = a.text.compare(b.text);
+        const int c = compareGerman(a.text, b.text);
         if (c != 0)
-            return sign(c);
+            return c;
     }
     for (int i = 0; i < 3; ++i)
         if (a.n[i] != b.n[i])

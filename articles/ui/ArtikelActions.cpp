@@ -275,7 +275,7 @@ void ArtikelActions::changeArtklGroup()
 void ArtikelActions::setInaktiv()
 {
     const QList<Dict> articles = marked();
-    if (articles.isEmpty() || !askYes(QStringLiteral("Alle markierte Artikel auf Inaktiv setzen?")))
+    if (articles.isEmpty() || !askYes(QStringLiteral("Alle markierten Artikel auf Inaktiv setzen?")))
         return;
     for (const Dict &a : articles)
         setDicBool(a, kInaktiv, true);

@@ -74,7 +74,7 @@ void ClEditArtikel::buildWindow()
         QStringLiteral("Artikel"),     QStringLiteral("Trennfeld"),  QStringLiteral("Kalk 250"),
         QStringLiteral("Inkjet Kalk"), QStringLiteral("Laser Kalk"), QStringLiteral("Dienstleistung"),
         QStringLiteral("Zeitartikel"), QStringLiteral("Ausweis"),    QStringLiteral("Teilsumme"),
-        QStringLiteral("Dummy"),       QStringLiteral("Dummy 2")};
+        QStringLiteral("Sonderart 1"), QStringLiteral("Sonderart 2")};
     for (int i = 0; i < kinds.size(); ++i)
         typePopup->addItem(kinds.at(i), qint64(i));
     inaktivCheck = checkField(this, "inaktivCheck", QStringLiteral("Inaktiv"));
@@ -107,7 +107,7 @@ void ClEditArtikel::buildWindow()
 
     connect(typePopup, &QComboBox::activated, this, [this] { changeType(); });
     setMinimumHeight(560);
-    resize(900, 760);
+    resize(900, 700);
 }
 
 QWidget *ClEditArtikel::buildMainPage()
@@ -339,6 +339,7 @@ QWidget *ClEditArtikel::buildPricePage()
         setDicStr(row, artkey::kLiefName, link ? lieferant1Popup->currentText() : QString());
     });
     connect(searchwordField, &QLineEdit::editingFinished, this, [this] { redrawLiefPopup(); });
+    keepReturnInField(searchwordField, [this] { redrawLiefPopup(); });
     connect(liefPEField, &QLineEdit::editingFinished, this, [this] { changeLiefPE(); });
     connect(liefFaktorField, &QLineEdit::editingFinished, this, [this] { changeLiefFaktor(); });
     connect(ekSaveBruttoCheck, &QCheckBox::clicked, this, [this](bool on) {

@@ -393,7 +393,7 @@ void ClProfitList::changeColor(const std::optional<QColor> &color)
 
 void ClProfitList::setInaktiv()
 {
-    if (setMarkedInaktiv(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?"),
+    if (setMarkedInaktiv(QStringLiteral("Alle markierten Kontengruppen auf Inaktiv setzen?"),
                          [](qint64 index) { return gruppeStore().gruppeDic(index); }))
         calcDisp(1);
 }

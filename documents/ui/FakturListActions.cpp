@@ -1,4 +1,5 @@
 #include "documents/ui/FakturListActions.h"
+#include "core/text/CountText.h"
 
 #include "articles/ArtikelStore.h"
 #include "contacts/ClPerson.h"
@@ -200,7 +201,8 @@ void FakturListActions::editEntry(bool option)
     if (rows.isEmpty())
         return;
     if (option) {
-        if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+        if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"), QStringLiteral("markierte Datensätze")) +
+                QStringLiteral(" als geändert markieren?")))
             return;
         for (const qint64 i : markedIndexes())
             store().markFakturChanged(store().faktDic(i));

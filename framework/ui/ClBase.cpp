@@ -25,7 +25,12 @@ using clbase::themeIcon;
 using clbase::loc;
 } // namespace
 
-ClBase::ClBase(QWidget *parent) : ClMyWindow(parent) { buildWindow(); }
+ClBase::ClBase(QWidget *parent) : ClMyWindow(parent)
+{
+    buildWindow();
+    // Room for the columns and a page of rows; the screen keeps it inside.
+    resize(1000, 600);
+}
 
 ClBase::~ClBase()
 {

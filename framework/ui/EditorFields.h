@@ -8,6 +8,7 @@
 #include "core/time/TimeBase.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -34,6 +35,10 @@ template <typename Editor, typename Field> struct FieldKey {
     const char *key;
     Field *Editor::*field;
 };
+
+// A search field inside an editor: Return runs its search and stays in
+// the field instead of pressing the editor's default button.
+void keepReturnInField(QLineEdit *field, std::function<void()> onReturn);
 
 template <typename T> T *named(QWidget *parent, const char *name)
 {

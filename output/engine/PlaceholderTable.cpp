@@ -297,7 +297,7 @@ QList<PlaceholderCategory> buildTable()
         entry("<FGEWICHT/1000>", "Gesamtgewicht geteilt durch 1000"),
         entry("<FVOLUMEN>", "Gesamtvolumen"),
         entry("<FBEMERK>", "Bemerkung"),
-        entry("<FTEXT>", "muß in der #T-Zeile für Zusatztexte stehen"),
+        entry("<FTEXT>", "muss in der #T-Zeile für Zusatztexte stehen"),
         entry("<FINFO>", "Infotext mit Bildern und Attributen (nur in #I Zeile)"),
         entry("<FINFOFIX>", "Infotext mit den Attributen des Platzhalters"),
         entry("<FPOS>", "Anzahl der Positionen"),

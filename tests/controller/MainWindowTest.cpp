@@ -41,7 +41,7 @@ protected:
         controller->setTerminateAction([this] { ++terminations; });
         window = std::make_unique<QMainWindow>();
         auto *bar = new QMenuBar();
-        for (const char *title : {"Orvidan X", "Netzwerk", "Ablage", "Fenster", "Hilfe"})
+        for (const char *title : {"Datei", "Bearbeiten", "Fenster", "Netzwerk", "Hilfe"})
             bar->addMenu(QString::fromUtf8(title));
         persons = std::make_unique<ClPersonList>(controller->Person);
         articles = std::make_unique<ClArtikelWindow>(controller->Artikel);

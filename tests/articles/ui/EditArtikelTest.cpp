@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -170,7 +171,7 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
     tabs->setCurrentIndex(1);
     e->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(e->size(), QSize(900, 760));
+    EXPECT_EQ(e->size(), QSize(900, 700)); // within a 1366×768 screen
     QWidget *page = tabs->currentWidget();
     EXPECT_GE(page->height(), page->minimumSizeHint().height());
     EXPECT_GE(page->width(), page->minimumSizeHint().width());
@@ -184,6 +185,24 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
             }
         }
     }
+    e->cancel();
+}
+
+// Return in the supplier search narrows the supplier list and leaves the
+// editor open: the search is not the editor's OK.
+TEST_F(EditArtikel, ReturnInTheSupplierSearchKeepsTheEditorOpen)
+{
+    ClEditArtikel *e = open(schraube);
+    auto *tabs = e->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    e->show();
+    e->searchwordField->setFocus();
+    QTest::keyClicks(e->searchwordField, QStringLiteral("Holz"));
+    QTest::keyClick(e->searchwordField, Qt::Key_Return);
+    EXPECT_TRUE(e->dialogIsOpen);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->searchwordField->text(), QStringLiteral("Holz"));
     e->cancel();
 }
 
@@ -232,7 +251,7 @@ TEST_F(EditArtikel, MarginEnteredAsPercentOnSaleOrPurchasePrice)
         {false, "25", "3,33", "13,33", nullptr},
         {true, "25", "2,50", "12,50", nullptr},
         {true, "150", "15,00", "25,00", nullptr},
-        {false, "100", "99990,00", "100000,00", "muß < 100% sein"}, // clamped to 99,99 %
+        {false, "100", "99990,00", "100000,00", "muss < 100% sein"}, // clamped to 99,99 %
     };
     for (const auto &c : cases) {
         setPrefBool(QStringLiteral("GewinnProzAufEK"), c.onEk);

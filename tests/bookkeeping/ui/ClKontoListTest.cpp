@@ -107,11 +107,11 @@ TEST_F(ClKontoListTest, InactiveOnlyAfterAskingAndThenHidden)
 {
     list->markRow(1, false); // Bank
     const Dict bank = konten().kontoDic(konten().findKontoIdx(kKlBank));
-    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Escape"));
+    prompter.expect(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"), QStringLiteral("Escape"));
     list->setInaktiv();
     EXPECT_FALSE(dicBool(bank, QStringLiteral("Inaktiv")));
     EXPECT_FALSE(dicBool(bank, QStringLiteral("Changed")));
-    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Ja"));
+    prompter.expect(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"), QStringLiteral("Ja"));
     list->setInaktiv();
     EXPECT_TRUE(dicBool(bank, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(dicBool(bank, QStringLiteral("Changed")));

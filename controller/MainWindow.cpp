@@ -4,6 +4,7 @@
 // the open firm's name in its title, and the frame of the last run.
 
 #include "controller/ClOrVi.h"
+#include "core/ui/TradeModules.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
@@ -91,9 +92,11 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     addItem(windows, QStringLiteral("Kontengruppen/Gewinn"), QStringLiteral("openProfit"), this,
             &ClOrVi::openProfitWindow);
     addItem(windows, QStringLiteral("AfA"), QStringLiteral("openAfa"), this, &ClOrVi::openAfaWindow);
-    addItem(windows, QStringLiteral("Pexo"), QStringLiteral("openPexo"), this, &ClOrVi::openPexoWindow);
+    setTradeModule(addItem(windows, QStringLiteral("Pexo"), QStringLiteral("openPexo"), this, &ClOrVi::openPexoWindow),
+                   "RadhandelModul");
     addItem(windows, QStringLiteral("Vorderstes Formular"), QStringLiteral("topFormular"), this,
             &ClOrVi::topFormularWindow);
+    followTradeModules(windows);
     // The windows registered with a menu title before the menu was there.
     for (const auto &[name, title] : std::as_const(windowMenuTitles_))
         addWindowMenuItem(name, title);

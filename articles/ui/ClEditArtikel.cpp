@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -91,9 +92,17 @@ void ClEditArtikel::buildWindow()
     splitView = new QSplitter(Qt::Vertical, this);
     splitView->setObjectName(QStringLiteral("splitView"));
     auto *tabs = new QTabWidget(splitView);
-    tabs->addTab(buildMainPage(), QStringLiteral("Artikel"));
-    tabs->addTab(buildPricePage(), QStringLiteral("Preise und Lieferanten"));
-    tabs->addTab(buildMorePage(), QStringLiteral("Weitere Angaben"));
+    // A page taller than a small screen leaves scrolls instead of squeezing its fields.
+    const auto scrolled = [](QWidget *page) {
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        return scroll;
+    };
+    tabs->addTab(scrolled(buildMainPage()), QStringLiteral("Artikel"));
+    tabs->addTab(scrolled(buildPricePage()), QStringLiteral("Preise und Lieferanten"));
+    tabs->addTab(scrolled(buildMorePage()), QStringLiteral("Weitere Angaben"));
     tabs->setMinimumHeight(420);
     splitView->addWidget(tabs);
     bigTxtView = new ClMyTextView(splitView);

@@ -159,6 +159,14 @@ void ClProfitList::addMenuItems()
     entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
     entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
     entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    // What Alt-click (or Ctrl+Shift-click) on a group does.
+    entries.add(QStringLiteral("Konten der Gruppe markieren"), "markKontenOfGruppe", [this] {
+        const QList<qint64> marked = markedIndexes();
+        if (marked.isEmpty() || !kontenMarked || !kontenListsShown || !kontenListsShown())
+            return;
+        markKontenOfGruppe(marked.first());
+        kontenMarked();
+    });
     entries.separator();
     entries.add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
     entries.add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });

@@ -32,8 +32,12 @@ void keepInsideScreen(QWidget *window)
         return;
     const QRect frame(window->pos(), window->size());
     const QRect inside = placeInside(frame, screen->availableGeometry());
-    if (inside.size() != frame.size())
+    if (inside.size() != frame.size()) {
+        // The size it was made with, for a later look at what a larger screen shows.
+        if (!window->property(kMadeSizeProperty).isValid())
+            window->setProperty(kMadeSizeProperty, frame.size());
         window->resize(inside.size().expandedTo(window->minimumSize()));
+    }
     if (inside.topLeft() != frame.topLeft())
         window->move(inside.topLeft());
 }

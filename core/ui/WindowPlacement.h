@@ -13,6 +13,10 @@ namespace orv {
 // Room the window manager's title bar and frame take around a window.
 inline constexpr int kWindowFrameAllowance = 40;
 
+// The property holding the size a window was made with when the screen
+// made it smaller.
+inline constexpr char kMadeSizeProperty[] = "orvMadeSize";
+
 // The frame moved (and, where it must be, shrunk) into the free area.
 QRect placeInside(const QRect &frame, const QRect &available);
 // The same for a window on its screen; popups and tooltips stay as they are.

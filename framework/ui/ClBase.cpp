@@ -1,4 +1,5 @@
 #include "framework/ui/ClBase.h"
+#include "core/ui/TradeModules.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -192,6 +193,7 @@ void ClBase::awakeFromNib()
     QHeaderView *header = listHeader();
     connect(header, &QHeaderView::sectionMoved, this, &ClBase::saveColumnLayout);
     connect(header, &QHeaderView::sectionResized, this, &ClBase::saveColumnLayout);
+    followTradeModules(contextMenu);
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *a : contextMenu->actions())
             if (!a->isSeparator() && !a->menu())

@@ -150,6 +150,7 @@ TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
         TestPrompter boxes;
         boxes.expect(QStringLiteral("nicht fünfstellig"), QStringLiteral("OK"));
         ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
         chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
         settle();
         EXPECT_TRUE(panel.acted());
@@ -160,6 +161,7 @@ TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
     setDicLong(customer, QStringLiteral("ZurvBAGNr"), 54321);
     {
         ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
         chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
         settle();
     }
@@ -190,6 +192,7 @@ TEST_F(AppTest, ThePatchListFromTheDocumentListFeedsItsFilter)
     ClFakturList *list = visibleWindow<ClFakturList>();
     ASSERT_NE(list, nullptr);
     ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), 0, QStringLiteral("importAufnaeher"));
     settle();
     EXPECT_TRUE(panel.acted());
@@ -403,6 +406,7 @@ TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
         box->quantityFields[1]->setText(QStringLiteral("50"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
+    setPrefBool(QStringLiteral("MischungenModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), row, QStringLiteral("listeBrenkow"));
     settle();
     ClGraphic::setPrintPanel({});

@@ -7,6 +7,10 @@
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrViPrefs.h"
+#include "controller/NetworkLists.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
 #include "core/Globals.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClBase.h"
@@ -16,9 +20,13 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -151,4 +159,48 @@ TEST_F(MenuKeysTest, TheEditorAndTheDocumentWindowTakeTheKeys)
     ASSERT_TRUE(activate(document));
     QTest::keyClick(document, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(document->isVisible()) << "Strg+W left the document window open";
+}
+
+// What a click with Alt does has a menu entry too: the window manager of a
+// Linux desktop takes Alt+click for moving windows.
+TEST_F(MenuKeysTest, AltClickActionsHaveMenuEntries)
+{
+    chooseMenu(QStringLiteral("Netzwerk"), QStringLiteral("openNetworkLists"));
+    EXPECT_NE(visibleWindow<ClConnectionListbox>(), nullptr) << "the network lists did not open";
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_NE(documents, nullptr);
+    chooseContextMenu(documents->listView(), 0, QStringLiteral("showContactDocuments"));
+    EXPECT_EQ(documents->filter(), kFilterContacts);
+}
+
+// A trade module's items show only where the firm switched the module on
+// in the settings; a new firm has them off.
+TEST_F(MenuKeysTest, TradeModuleItemsFollowTheirSwitch)
+{
+    QMenu *windows = nullptr;
+    for (QAction *a : mainWindow()->menuBar()->actions())
+        if (a->menu() && a->text() == QLatin1String("Fenster"))
+            windows = a->menu();
+    ASSERT_NE(windows, nullptr);
+    const auto pexoShown = [windows] {
+        windows->popup(QPoint(0, 0)); // what opening the menu checks runs
+        windows->hide();
+        return windows->findChild<QAction *>(QStringLiteral("openPexo"))->isVisible();
+    };
+    EXPECT_FALSE(pexoShown()) << "a new firm shows the bicycle trade's window";
+
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *prefs = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->showPage(QStringLiteral("Module")));
+    auto *check = prefs->findChild<QCheckBox *>(QStringLiteral("radhandelModulCheck"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    ASSERT_TRUE(check->isChecked());
+    QTest::mouseClick(prefs->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(pexoShown()) << "the switched-on module shows no window item";
 }

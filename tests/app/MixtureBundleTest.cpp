@@ -2,6 +2,7 @@
 // mixture dialog on the marked article, and its OK makes the bundle.
 
 #include "articles/ArtikelRecord.h"
+#include "core/record/PrefAccessors.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "core/record/Accessors.h"
@@ -36,6 +37,7 @@ TEST_F(AppTest, TheArticleListMakesAMixtureBundleFromTheMarkedArticle)
         dialog->createChecks[2]->setChecked(true); // 5 litres
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
+    setPrefBool(QStringLiteral("MischungenModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), 0, QStringLiteral("newQuilBundle"));
     settle();
     EXPECT_TRUE(mix.acted());

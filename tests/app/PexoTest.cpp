@@ -7,6 +7,7 @@
 // panel; a supplier's XML file imported through the open panel.
 
 #include "contacts/ClPerson.h"
+#include "core/record/PrefAccessors.h"
 #include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,7 @@ QList<Dict> numberedContacts(int n)
 TEST_F(AppTest, PexoBookingByTheEditor)
 {
     TestPrompter boxes;
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr) << "the window menu opened no booking list";
@@ -116,6 +119,7 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
         setDicStr(store.pexoDic(i), QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
         setDicStr(store.pexoDic(i), QStringLiteral("PexoLiefNr"), dicString(supplier, QStringLiteral("Nr")));
     }
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -154,6 +158,7 @@ TEST_F(AppTest, PexoXmlImportFromTheActionMenu)
             "</VSF_Debitor><NameKU>Radhaus</NameKU><Rechnungsdatum>15.1.2025</Rechnungsdatum>"
             "<Netto>100,00</Netto><Brutto>119,00</Brutto></row></INVOIC>");
     f.close();
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -212,6 +217,7 @@ TEST_F(AppTest, PexoStatementPrintedForTheMembersOpenBookings)
     store.rec(later).setFlag(kPexoValuta, true);
     store.rec(later).setValuta_date(DayNumber(g.date + 1));
 
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -281,6 +287,7 @@ TEST_F(AppTest, PexoDzbExportOfTheMarkedBookings)
     store.rec(i).setMwst(1900);
     setDicStr(store.pexoDic(i), QStringLiteral("PexoZelm"), QStringLiteral("Z-9"));
     setDicStr(store.pexoDic(i), QStringLiteral("PexoHerstRechNr"), QStringLiteral("GU-7"));
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);

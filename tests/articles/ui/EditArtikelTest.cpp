@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,7 +173,10 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
     e->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(e->size(), QSize(900, 700)); // within a 1366×768 screen
-    QWidget *page = tabs->currentWidget();
+    // The page sits in a scroll area: on a small screen it scrolls, never squeezes.
+    auto *scroll = qobject_cast<QScrollArea *>(tabs->currentWidget());
+    ASSERT_TRUE(scroll);
+    QWidget *page = scroll->widget();
     EXPECT_GE(page->height(), page->minimumSizeHint().height());
     EXPECT_GE(page->width(), page->minimumSizeHint().width());
     const QList<QWidget *> boxes{e->mwstBox, e->preisBox, e->lieferantBox};

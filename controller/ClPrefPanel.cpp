@@ -1,4 +1,5 @@
 #include "controller/ClPrefPanel.h"
+#include "framework/ui/EditorFields.h"
 
 #include "controller/ClOrVi.h"
 #include "controller/NetworkPairing.h"
@@ -115,11 +116,8 @@ QFormLayout *ClPrefPanel::addPage(const QString &title)
     auto *form = new QFormLayout(page);
     // A long page scrolls inside the window instead of making it taller
     // than the screen.
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = editorfields::scrolledPage(page);
     scroll->setObjectName(title);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
     pages_->addWidget(scroll);
     pageList_->addItem(title);
     pageList_->setFixedWidth(std::max(pageList_->sizeHintForColumn(0) + 4 * pageList_->frameWidth() + 16, 140));

@@ -13,9 +13,9 @@ namespace {
 
 QString keptKey(const QString &name) { return name + QStringLiteral("LastFrame"); }
 
-class FrameKeeper : public QObject {
+class WindowFrameKeeper : public QObject {
 public:
-    FrameKeeper(QWidget *window, const QString &name) : QObject(window), name_(name) {}
+    WindowFrameKeeper(QWidget *window, const QString &name) : QObject(window), name_(name) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -35,9 +35,10 @@ private:
 
 void keepFrameOf(QWidget *window, const QString &name)
 {
-    if (!window || window->findChild<FrameKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window || window->property("framesKept").toBool())
         return;
-    window->installEventFilter(new FrameKeeper(window, name));
+    window->setProperty("framesKept", true);
+    window->installEventFilter(new WindowFrameKeeper(window, name));
 }
 
 bool restoreKeptFrame(QWidget *window, const QString &name)

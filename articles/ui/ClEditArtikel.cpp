@@ -93,16 +93,9 @@ void ClEditArtikel::buildWindow()
     splitView->setObjectName(QStringLiteral("splitView"));
     auto *tabs = new QTabWidget(splitView);
     // A page taller than a small screen leaves scrolls instead of squeezing its fields.
-    const auto scrolled = [](QWidget *page) {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(page);
-        return scroll;
-    };
-    tabs->addTab(scrolled(buildMainPage()), QStringLiteral("Artikel"));
-    tabs->addTab(scrolled(buildPricePage()), QStringLiteral("Preise und Lieferanten"));
-    tabs->addTab(scrolled(buildMorePage()), QStringLiteral("Weitere Angaben"));
+    tabs->addTab(scrolledPage(buildMainPage()), QStringLiteral("Artikel"));
+    tabs->addTab(scrolledPage(buildPricePage()), QStringLiteral("Preise und Lieferanten"));
+    tabs->addTab(scrolledPage(buildMorePage()), QStringLiteral("Weitere Angaben"));
     tabs->setMinimumHeight(420);
     splitView->addWidget(tabs);
     bigTxtView = new ClMyTextView(splitView);
@@ -116,7 +109,7 @@ void ClEditArtikel::buildWindow()
 
     connect(typePopup, &QComboBox::activated, this, [this] { changeType(); });
     setMinimumHeight(560);
-    resize(900, 700);
+    resize(900, 680);
 }
 
 QWidget *ClEditArtikel::buildMainPage()

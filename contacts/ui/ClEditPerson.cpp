@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -72,10 +73,11 @@ void ClEditPerson::buildWindow()
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
-    tabs_->addTab(buildAddressPage(), QStringLiteral("Adresse"));
-    tabs_->addTab(buildTermsPage(), QStringLiteral("Konditionen"));
-    tabs_->addTab(buildBankPage(), QStringLiteral("Bank und E-Rechnung"));
-    tabs_->addTab(buildInfoPage(), QStringLiteral("Info"));
+    // A page taller than a small screen leaves scrolls instead of squeezing its fields.
+    tabs_->addTab(scrolledPage(buildAddressPage()), QStringLiteral("Adresse"));
+    tabs_->addTab(scrolledPage(buildTermsPage()), QStringLiteral("Konditionen"));
+    tabs_->addTab(scrolledPage(buildBankPage()), QStringLiteral("Bank und E-Rechnung"));
+    tabs_->addTab(scrolledPage(buildInfoPage()), QStringLiteral("Info"));
     fields()->addWidget(tabs_, 1);
 
     addRecordFooter();

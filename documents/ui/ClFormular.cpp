@@ -268,7 +268,7 @@ void ClFormular::buildWindow()
     mail->setToolTip(QStringLiteral("Formular als E-Mail mit PDF verschicken"));
     connect(mail, &QAction::triggered, this, [this] { output(FormOutputMode::MailPdf); });
     // The preview beside the settings, within a 1366×768 screen.
-    resize(1000, 700);
+    resize(1000, 680);
 }
 
 void ClFormular::sepaQRCode()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <cmath>
 
 namespace orv::editorfields {
@@ -135,6 +136,15 @@ private:
     std::function<void()> onReturn_;
 };
 } // namespace
+
+QScrollArea *scrolledPage(QWidget *page)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    return scroll;
+}
 
 void keepReturnInField(QLineEdit *field, std::function<void()> onReturn)
 {

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace orv {
@@ -35,6 +36,10 @@ template <typename Editor, typename Field> struct FieldKey {
     const char *key;
     Field *Editor::*field;
 };
+
+// The page in a frameless scroll area that gives it at least its minimum
+// size: on a small screen it scrolls instead of squeezing its fields.
+QScrollArea *scrolledPage(QWidget *page);
 
 // A search field inside an editor: Return runs its search and stays in
 // the field instead of pressing the editor's default button.

@@ -54,6 +54,7 @@ protected:
 
 TEST_F(WindowSizesTest, EveryWindowFitsA1366x768Screen)
 {
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the bicycle trade's window too
     for (const char *item : {"openPersonen", "openArtikel", "openFakturierung", "openBuchungen", "openRegel",
                              "openKonten", "openProfit", "openAfa", "openPexo", "openFormateBox"}) {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -172,7 +172,7 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
     tabs->setCurrentIndex(1);
     e->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(e->size(), QSize(900, 700)); // within a 1366×768 screen
+    EXPECT_EQ(e->size(), QSize(900, 680)); // within a 1366×768 screen
     // The page sits in a scroll area: on a small screen it scrolls, never squeezes.
     auto *scroll = qobject_cast<QScrollArea *>(tabs->currentWidget());
     ASSERT_TRUE(scroll);

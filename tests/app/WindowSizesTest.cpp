@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QToolBar>
 
 using namespace orv;
 using namespace orv::test;
@@ -89,7 +90,18 @@ TEST_F(WindowSizesTest, EveryWindowFitsA1366x768Screen)
     auto *documents = visibleWindow<ClFakturList>();
     ASSERT_NE(documents, nullptr);
     doubleClickRow(documents->listView(), 0);
-    expectFits(visibleWindow<ClFormular>(), "Formularfenster");
+    auto *document = visibleWindow<ClFormular>();
+    expectFits(document, "Formularfenster");
+    // Its toolbar shows every item, none behind the overflow arrows.
+    if (document) {
+        settle();
+        for (QToolBar *bar : document->findChildren<QToolBar *>())
+            for (QAction *a : bar->actions())
+                if (a->isVisible() && !a->isSeparator()) {
+                    const QWidget *button = bar->widgetForAction(a);
+                    EXPECT_TRUE(button && button->isVisible()) << qPrintable(a->text()) << " is hidden in the toolbar";
+                }
+    }
 
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
     auto *articles = visibleWindow<ClArtikelWindow>();

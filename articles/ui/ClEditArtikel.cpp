@@ -1,4 +1,5 @@
 #include "articles/ui/ClEditArtikel.h"
+#include "core/text/CountText.h"
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
@@ -608,11 +609,12 @@ void ClEditArtikel::showCountTitles()
     bundleButton->setText(
         fmt("%ld Bundle-Mitglieder", qint64(dicObject(aktDic, artkey::kBundleArray).toArray().count())));
     anhangButton->setText(
-        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+        countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()), QStringLiteral("Anhang"),
+                  QStringLiteral("Anhänge")));
     const qint64 n = dicObject(aktDic, artkey::kVkArray).toArray().count();
     kundenPreiseButton->setText(n == 6  ? QStringLiteral("1 Individueller Kundenpreis")
                                 : n < 6 ? QStringLiteral("Individuelle Kundenpreise")
-                                        : fmt("%ld Individuelle Kundenpreise", n - 5));
+                                        : fmt("%ld individuelle Kundenpreise", n - 5));
 }
 
 void ClEditArtikel::changeArtikelgruppe()

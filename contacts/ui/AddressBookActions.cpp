@@ -151,7 +151,8 @@ void AddressBookActions::importAdressbook(bool ask)
     const qint64 present = exchange().importAll();
     list_->calcDisp(0);
     if (present != 0)
-        errorBox(fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
+        errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
+                              : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
 }
 
 void AddressBookActions::importChosen(const QStringList &uids)

@@ -1,4 +1,5 @@
 #include "contacts/ui/ClEditPerson.h"
+#include "core/text/CountText.h"
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
@@ -499,7 +500,8 @@ void ClEditPerson::showGroupTitle()
 void ClEditPerson::showAnhangTitle()
 {
     anhangButton->setText(
-        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+        countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()), QStringLiteral("Anhang"),
+                  QStringLiteral("Anhänge")));
 }
 
 void ClEditPerson::showSecretTextTitle()

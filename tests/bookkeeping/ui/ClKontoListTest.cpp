@@ -94,7 +94,7 @@ TEST_F(ClKontoListTest, DeleteMovesAFreeAccountAndRefusesOneInUse)
     list->markRow(1, false); // Bank, in use
     list->markRow(2, true);  // Sparbuch
     prompter.expect(QStringLiteral("wirklich löschen"), QStringLiteral("Ja"));
-    prompter.expect(QStringLiteral("Konto \"Bank\"|kann nicht gelöscht werden, weil es noch 1 Buchungen enthält."),
+    prompter.expect(QStringLiteral("Konto \"Bank\"|kann nicht gelöscht werden, weil es noch 1 Buchung enthält."),
                     QStringLiteral("OK"));
     list->deleteEntry(nullptr);
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Bank"}));

@@ -169,8 +169,8 @@ void buildStandardMenus(ClApp &app, QMenuBar *bar)
     QObject::connect(pageSetup, &QAction::triggered, &app, &ClApp::runPageLayout);
     addCommand(fileMenu, QStringLiteral("Drucken …"), QStringLiteral("printFront"), QKeySequence::Print, printFront);
     fileMenu->addSeparator();
-    addCommand(fileMenu, QStringLiteral("Fenster schließen"), QStringLiteral("closeWindow"), QKeySequence(Qt::CTRL | Qt::Key_W),
-               closeFront);
+    addCommand(fileMenu, QStringLiteral("Fenster schließen"), QStringLiteral("closeWindow"),
+               QKeySequence(Qt::CTRL | Qt::Key_W), closeFront);
     fileMenu->addSeparator();
     app.quitMenuItem = fileMenu->addAction(QStringLiteral("%1 beenden").arg(g.displayName));
     app.quitMenuItem->setObjectName(QStringLiteral("quit"));

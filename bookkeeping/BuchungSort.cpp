@@ -5,13 +5,13 @@
 // its rows.
 
 #include "bookkeeping/ClBuchung.h"
-#include "core/text/GermanOrder.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClRegel.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/GermanOrder.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "bookkeeping/ClBuchung.h"
-#include "core/text/GermanOrder.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/GermanOrder.h"
 #include "core/time/TimeBase.h"
 
 #include <algorithm>

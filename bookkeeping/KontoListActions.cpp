@@ -87,8 +87,9 @@ QString kontoDeleteRefusal(qint64 index)
         return fmt("Konto \"%@\"|kann nicht gelöscht werden, weil es noch %@ enthält.", name,
                    countText(use.bookings, QStringLiteral("Buchung"), QStringLiteral("Buchungen")));
     if (use.rules > 0)
-        return fmt("Konto \"%@\"|kann nicht gelöscht werden, weil es noch %@ enthält.", name,
-                   countText(use.rules, QStringLiteral("regelmäßige Buchung"), QStringLiteral("regelmäßige Buchungen")));
+        return fmt(
+            "Konto \"%@\"|kann nicht gelöscht werden, weil es noch %@ enthält.", name,
+            countText(use.rules, QStringLiteral("regelmäßige Buchung"), QStringLiteral("regelmäßige Buchungen")));
     return {};
 }
 

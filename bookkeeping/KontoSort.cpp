@@ -1,10 +1,10 @@
 #include "bookkeeping/ClBuchung.h"
-#include "core/text/GermanOrder.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/GermanOrder.h"
 #include "core/time/TimeBase.h"
 
 #include <algorithm>

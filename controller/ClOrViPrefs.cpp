@@ -402,7 +402,8 @@ void ClOrViPrefs::buildDocumentPages()
 void ClOrViPrefs::buildModulePage()
 {
     QFormLayout *form = addPage(QStringLiteral("Module"));
-    form->addRow(new QLabel(QStringLiteral("Die Menüpunkte eines Branchenmoduls erscheinen nur, wenn es eingeschaltet ist.")));
+    form->addRow(
+        new QLabel(QStringLiteral("Die Menüpunkte eines Branchenmoduls erscheinen nur, wenn es eingeschaltet ist.")));
     const char *const controls[] = {"radhandelModulCheck", "mischungenModulCheck", "verlagModulCheck"};
     for (qsizetype i = 0; i < tradeModules().size(); ++i)
         addControl(form, QString::fromUtf8(tradeModules().at(i).title), controlNamed(controls[i]));

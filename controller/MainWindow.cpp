@@ -4,10 +4,10 @@
 // the open firm's name in its title, and the frame of the last run.
 
 #include "controller/ClOrVi.h"
-#include "core/ui/TradeModules.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/TradeModules.h"
 #include "framework/ListFunctions.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // without saving, the firm switch, window positions and new file ids.
 
 #include "controller/ClOrVi.h"
-#include "controller/WindowFrames.h"
 #include "controller/DataFiles.h"
+#include "controller/WindowFrames.h"
 
 #include "controller/ControllerState.h"
 #include "core/Globals.h"

@@ -4,12 +4,12 @@
 // table (`disp`) stays with its rows.
 
 #include "core/Globals.h"
-#include "core/text/GermanOrder.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/recordfile/StoreDesc.h"
+#include "core/text/GermanOrder.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"

@@ -608,11 +608,10 @@ void ClEditArtikel::showCountTitles()
 {
     bundleButton->setText(
         fmt("%ld Bundle-Mitglieder", qint64(dicObject(aktDic, artkey::kBundleArray).toArray().count())));
-    anhangButton->setText(
-        countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()), QStringLiteral("Anhang"),
-                  QStringLiteral("Anhänge")));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
     const qint64 n = dicObject(aktDic, artkey::kVkArray).toArray().count();
-    kundenPreiseButton->setText(n == 6  ? QStringLiteral("1 Individueller Kundenpreis")
+    kundenPreiseButton->setText(n == 6  ? QStringLiteral("1 individueller Kundenpreis")
                                 : n < 6 ? QStringLiteral("Individuelle Kundenpreise")
                                         : fmt("%ld individuelle Kundenpreise", n - 5));
 }

@@ -49,8 +49,9 @@ void ClBookkeepingList::doubleClick(QObject *)
 void ClBookkeepingList::markChanged()
 {
     const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(countText(qint64(marked.size()), QStringLiteral("markierten Datensatz"), QStringLiteral("markierte Datensätze")) +
-                QStringLiteral(" als geändert markieren?")))
+    if (marked.isEmpty() || !askYes(countText(qint64(marked.size()), QStringLiteral("markierten Datensatz"),
+                                              QStringLiteral("markierte Datensätze")) +
+                                    QStringLiteral(" als geändert markieren?")))
         return;
     setRecordsChanged(marked);
     calcDisp(0);

@@ -340,7 +340,8 @@ void ClEditBuchung::fillKontoTable(QTableWidget *table, const QList<qint64> &acc
 
 void ClEditBuchung::showAnhangCount()
 {
-    anhangButton->setText(countText(qint64(dicObject(aktDic, kAnhang).toArray().count()), QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, kAnhang).toArray().count()), QStringLiteral("Anhang"),
+                                    QStringLiteral("Anhänge")));
 }
 
 qint64 ClEditBuchung::selectedKonto(bool geld) const

@@ -250,9 +250,10 @@ void AddressBookActions::clearAABSyncFlags()
     if (persons.isEmpty())
         return;
     const bool swap = prefBool(QStringLiteral("AABImmerFirma"), false);
-    const QString question = swap ? QStringLiteral("Name1 und Name2 von allen markierten Personen tauschen und auf "
-                                                   "Firma setzen?")
-                                  : QStringLiteral("Die Abgleichmarken mit dem Adressbuch bei allen markierten Datensätzen löschen?");
+    const QString question =
+        swap ? QStringLiteral("Name1 und Name2 von allen markierten Personen tauschen und auf "
+                              "Firma setzen?")
+             : QStringLiteral("Die Abgleichmarken mit dem Adressbuch bei allen markierten Datensätzen löschen?");
     if (askBox(question, QStringLiteral("Abbrechen"), QString(),
                swap ? QStringLiteral("Tauschen") : QStringLiteral("Löschen")) != 2)
         return;

@@ -34,8 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -499,9 +499,8 @@ void ClEditPerson::showGroupTitle()
 
 void ClEditPerson::showAnhangTitle()
 {
-    anhangButton->setText(
-        countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()), QStringLiteral("Anhang"),
-                  QStringLiteral("Anhänge")));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
 }
 
 void ClEditPerson::showSecretTextTitle()

@@ -434,9 +434,8 @@ void ClEditFaktur::showDates()
 
 void ClEditFaktur::showAnhangCount()
 {
-    anhangButton->setText(
-        countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()), QStringLiteral("Anhang"),
-                  QStringLiteral("Anhänge")));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
 }
 
 QString ClEditFaktur::pdfPath(int kind) const

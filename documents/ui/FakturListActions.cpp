@@ -207,8 +207,9 @@ void FakturListActions::editEntry(bool option)
     if (rows.isEmpty())
         return;
     if (option) {
-        if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"), QStringLiteral("markierte Datensätze")) +
-                QStringLiteral(" als geändert markieren?")))
+        if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"),
+                              QStringLiteral("markierte Datensätze")) +
+                    QStringLiteral(" als geändert markieren?")))
             return;
         for (const qint64 i : markedIndexes())
             store().markFakturChanged(store().faktDic(i));

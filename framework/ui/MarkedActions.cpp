@@ -37,7 +37,8 @@ void editMarked(ClBase &list, bool option, const std::function<void(const Dict &
         open(list.rowRecord(rows.first()), rows.first());
         return;
     }
-    if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"), QStringLiteral("markierte Datensätze")) +
+    if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"),
+                          QStringLiteral("markierte Datensätze")) +
                 QStringLiteral(" als geändert markieren?")))
         return;
     for (const Dict &r : markedRecords(list))

@@ -9,9 +9,9 @@
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrViPrefs.h"
 #include "controller/NetworkLists.h"
+#include "core/Globals.h"
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
-#include "core/Globals.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClBase.h"
 #include "output/ui/ClAusgabe.h"
@@ -66,8 +66,8 @@ protected:
 TEST_F(MenuKeysTest, FindAndCloseWorkInEveryListWindow)
 {
     int tried = 0;
-    for (const char *item : {"openPersonen", "openArtikel", "openFakturierung", "openBuchungen", "openRegel",
-                             "openKonten"}) {
+    for (const char *item :
+         {"openPersonen", "openArtikel", "openFakturierung", "openBuchungen", "openRegel", "openKonten"}) {
         for (ClBase *open : visibleLists())
             open->close();
         chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(item));

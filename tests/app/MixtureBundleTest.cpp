@@ -2,10 +2,10 @@
 // mixture dialog on the marked article, and its OK makes the bundle.
 
 #include "articles/ArtikelRecord.h"
-#include "core/record/PrefAccessors.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"

@@ -7,12 +7,12 @@
 // panel; a supplier's XML file imported through the open panel.
 
 #include "contacts/ClPerson.h"
-#include "core/record/PrefAccessors.h"
 #include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/ui/ClGraphic.h"

@@ -96,8 +96,7 @@ TEST_F(RecordTest, NamesSortInGermanOrder)
 {
     ClPerson &store = *ClPerson::adr4c();
     qint64 link = 1;
-    for (const char *name : {"Stahlhandel", "Özdemir", "becker", "Bäckerei", "Zander", "Straße", "Oberle", "Baum"})
-    {
+    for (const char *name : {"Stahlhandel", "Özdemir", "becker", "Bäckerei", "Zander", "Straße", "Oberle", "Baum"}) {
         person(link, QString::number(link), QString::fromUtf8(name));
         ++link;
     }

@@ -49,17 +49,23 @@ void installExtras(ClFaktur *store, ClFakturList *list)
 
     QPointer<ClFakturList> guarded(list);
     list->contextMenu->addSeparator();
-    addListItem(list, QStringLiteral("BAG-Abrechnung …"), QStringLiteral("BAG_Abrechnung"), false, [store, guarded] {
-        if (bagAbrechnung(*store) == 0 && guarded)
-            guarded->calcDisp(0);
-    }, "RadhandelModul");
-    addListItem(list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
-                [store] { listeBrenkow(*store); }, "MischungenModul");
-    addListItem(list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true,
-                [guarded] {
-                    if (guarded)
-                        importAufnaeher(*guarded);
-                }, "RadhandelModul");
+    addListItem(
+        list, QStringLiteral("BAG-Abrechnung …"), QStringLiteral("BAG_Abrechnung"), false,
+        [store, guarded] {
+            if (bagAbrechnung(*store) == 0 && guarded)
+                guarded->calcDisp(0);
+        },
+        "RadhandelModul");
+    addListItem(
+        list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
+        [store] { listeBrenkow(*store); }, "MischungenModul");
+    addListItem(
+        list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true,
+        [guarded] {
+            if (guarded)
+                importAufnaeher(*guarded);
+        },
+        "RadhandelModul");
     auto *templates = new ClWetlinEmailListbox(store);
     QObject::connect(list, &QObject::destroyed, [templates] { delete templates; });
     addListItem(list, QStringLiteral("Status-E-Mail-Texte …"), QStringLiteral("openWetlinEmailListbox"), true,

@@ -16,7 +16,6 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
-#include <QTabWidget>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "app/InterfaceFiles.h"
 
 #include "app/DocumentHooks.h"
+#include "app/MenuCommands.h"
 
 #include "articles/ClArtikel.h"
 #include "articles/ui/ArtikelActions.h"
@@ -95,15 +96,7 @@ QObjectList buildAll(ClApp &app)
 {
     auto *bar = new QMenuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-    QMenu *appMenu = bar->addMenu(g.displayName);
-    app.aboutMenuItem = appMenu->addAction(QStringLiteral("Über %1").arg(g.displayName));
-    appMenu->addSeparator();
-    app.quitMenuItem = appMenu->addAction(QStringLiteral("%1 beenden").arg(g.displayName));
-    app.quitMenuItem->setShortcut(QKeySequence::Quit);
-    app.quitMenuItem->setMenuRole(QAction::QuitRole);
-    // Every quit goes through the main controller's one quit sequence.
-    QObject::connect(app.quitMenuItem, &QAction::triggered, &app, [] { requestQuit(); });
-    app.netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
+    buildStandardMenus(app, bar);
     app.netzwerkMenuTitle = app.netzwerkMenu->menuAction();
     // Named: its title changes with the network's state.
     app.netzwerkMenuTitle->setObjectName(QStringLiteral("netzwerkMenu"));
@@ -112,33 +105,14 @@ QObjectList buildAll(ClApp &app)
     app.clearSyncMenuItem->setVisible(g.master);
     installPairingCodeItems(app.netzwerkMenu);
     installNetworkMenu(app);
-    app.optimizePicMenuItem = appMenu->addAction(QStringLiteral("Bilder optimieren"));
-    app.checkUpdateMenuItem = appMenu->addAction(QStringLiteral("Nach neuer Version suchen …"));
-    app.checkUpdateMenuItem->setObjectName(QStringLiteral("checkUpdate"));
-    QObject::connect(app.checkUpdateMenuItem, &QAction::triggered, &app, &ClApp::checkUpdate);
+    // Goes into the function menu when the main window is set up.
+    app.optimizePicMenuItem = new QAction(QStringLiteral("Bilder optimieren"), bar);
+    app.optimizePicMenuItem->setObjectName(QStringLiteral("optimizePics"));
     app.headerContextMenu = new QMenu();
     app.headerContextMenu->setObjectName(QStringLiteral("headerContextMenu"));
     app.headerContextMenu->addAction(QStringLiteral("Spalten …"));
     app.headerContextMenu->addAction(QStringLiteral("Spaltenfarben löschen"));
     app.menuBar = bar;
-    QObject::connect(app.aboutMenuItem, &QAction::triggered, &app, &ClApp::about);
-    QMenu *fileMenu = bar->addMenu(QStringLiteral("Ablage"));
-    QObject::connect(fileMenu->addAction(QStringLiteral("Neuer Text")), &QAction::triggered, &app, &ClApp::newText);
-    QObject::connect(fileMenu->addAction(QStringLiteral("Text öffnen …")), &QAction::triggered, &app, &ClApp::openText);
-    // The page layout of every print: paper, orientation and the printer
-    // the next print takes.
-    QObject::connect(fileMenu->addAction(QStringLiteral("Seite einrichten …")), &QAction::triggered, &app,
-                     &ClApp::runPageLayout);
-    QMenu *windowMenu = bar->addMenu(QStringLiteral("Fenster"));
-    QObject::connect(windowMenu->addAction(QStringLiteral("Meldungen")), &QAction::triggered, &app,
-                     &ClApp::openMeldungen);
-    QMenu *helpMenu = bar->addMenu(QStringLiteral("Hilfe"));
-    QObject::connect(helpMenu->addAction(QStringLiteral("Dokumentation")), &QAction::triggered, &app,
-                     &ClApp::documentation);
-    QObject::connect(helpMenu->addAction(QStringLiteral("Änderungen")), &QAction::triggered, &app, &ClApp::changes);
-    QObject::connect(helpMenu->addAction(QStringLiteral("Homepage")), &QAction::triggered, &app, &ClApp::homepage);
-    QObject::connect(helpMenu->addAction(QStringLiteral("E-Mail an den Support")), &QAction::triggered, &app,
-                     &ClApp::email);
     // The shared windows and small dialogs; the application object owns them.
     app.ErrorWin = new ClErrorWindow();
     app.timebar = new ClTimebarWindow();
@@ -379,30 +353,43 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     };
 }
 
+// The saving items of the menu "Datei": before the page setup, and the
+// quit without saving beside the quit.
+void addSavingItems(QMenuBar *bar, ClOrVi *controller)
+{
+    QMenu *fileMenu = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->menu() && a->text() == QStringLiteral("Datei"))
+            fileMenu = a->menu();
+    if (!fileMenu)
+        return;
+    QAction *pageSetup = fileMenu->findChild<QAction *>(QStringLiteral("pageSetup"));
+    QAction *quit = fileMenu->findChild<QAction *>(QStringLiteral("quit"));
+    const auto insert = [fileMenu](QAction *before, const QString &title) {
+        auto *item = new QAction(title, fileMenu);
+        fileMenu->insertAction(before, item);
+        return item;
+    };
+    QAction *save = insert(pageSetup, QStringLiteral("Sichern"));
+    save->setShortcut(QKeySequence::Save);
+    QObject::connect(save, &QAction::triggered, controller, &ClOrVi::saveAll);
+    QObject::connect(insert(pageSetup, QStringLiteral("Alles sichern unter …")), &QAction::triggered, controller,
+                     &ClOrVi::saveAllAs);
+    controller->setNewFileIDItem = insert(pageSetup, QStringLiteral("Neue Datei-ID …"));
+    QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
+    fileMenu->insertSeparator(pageSetup);
+    QObject::connect(insert(quit, QStringLiteral("Ende ohne Sichern")), &QAction::triggered, controller,
+                     &ClOrVi::quitNoSave);
+}
+
 QObjectList buildMain(ClApp &app)
 {
     auto *controller = new ClOrVi(&app);
     auto *window = new QMainWindow();
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(g.displayName);
-    if (app.menuBar) {
-        QMenu *fileMenu = nullptr;
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Ablage"))
-                fileMenu = a->menu();
-        if (fileMenu) {
-            fileMenu->addSeparator();
-            QAction *save = fileMenu->addAction(QStringLiteral("Sichern"));
-            save->setShortcut(QKeySequence::Save);
-            QObject::connect(save, &QAction::triggered, controller, &ClOrVi::saveAll);
-            QObject::connect(fileMenu->addAction(QStringLiteral("Alles sichern unter …")), &QAction::triggered,
-                             controller, &ClOrVi::saveAllAs);
-            QObject::connect(fileMenu->addAction(QStringLiteral("Ende ohne Sichern")), &QAction::triggered, controller,
-                             &ClOrVi::quitNoSave);
-            controller->setNewFileIDItem = fileMenu->addAction(QStringLiteral("Neue Datei-ID …"));
-            QObject::connect(controller->setNewFileIDItem, &QAction::triggered, controller, &ClOrVi::newFileID);
-        }
-    }
+    if (app.menuBar)
+        addSavingItems(app.menuBar, controller);
     // The list windows view their stores; a firm start fills the stores.
     controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
@@ -576,7 +563,10 @@ QObjectList buildMain(ClApp &app)
     installExtras(controller->Faktur, fakturList);
     // The menu bar, the firm and function menus and the toolbar.
     controller->setupMainWindow(window, app.menuBar);
-    window->resize(800, 500);
+    // A bar across the top of the screen: menus and the main windows'
+    // buttons; the record windows open below it.
+    window->resize(1000, std::max(window->minimumSizeHint().height(), 80));
+    window->move(0, 0);
     window->show();
     controller->awakeFromNib();
     return {controller, window, artikel, history, scanner, dialPhone};

@@ -47,8 +47,8 @@ const QStringList &articleKindNames()
         QStringLiteral("Zeitartikel"),
         QStringLiteral("Ausweis"),
         QStringLiteral("Teilsumme"),
-        QStringLiteral("Dummy"),
-        QStringLiteral("Dummy"),
+        QStringLiteral("Sonderart 1"),
+        QStringLiteral("Sonderart 2"),
     };
     return names;
 }

@@ -1,4 +1,5 @@
 #include "articles/ClArtikel.h"
+#include "core/text/GermanOrder.h"
 
 #include "articles/ArtikelCompare.h"
 #include "articles/ArtikelRecord.h"
@@ -138,8 +139,6 @@ void ClArtikel::sortData(const QString &requestedKey, bool ascending)
     setDicBool(baseDic(), QStringLiteral("SortReverse"), ascending);
     const bool up = ascending || key == QLatin1String("Pos");
 
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     struct Entry {
         Value record;
         ArtikelSortValue v;
@@ -150,7 +149,7 @@ void ClArtikel::sortData(const QString &requestedKey, bool ascending)
     for (const Value &r : data().items()) {
         Entry e{r, artikelSortValue(r.toDict(), key), std::nullopt};
         if (e.v.isText)
-            e.textKey = collator.sortKey(e.v.text);
+            e.textKey = germanSortKey(e.v.text);
         entries.push_back(std::move(e));
     }
     const auto compare = [](const Entry &a, const Entry &b) {

@@ -11,6 +11,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/GermanOrder.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -33,9 +34,9 @@ struct SortValue {
 int compareValues(const SortValue &a, const SortValue &b)
 {
     if (!a.text.isEmpty() || !b.text.isEmpty()) {
-        const int c = a.text.compare(b.text);
+        const int c = compareGerman(a.text, b.text);
         if (c != 0)
-            return c < 0 ? -1 : 1;
+            return c;
     }
     for (int i = 0; i < 3; ++i)
         if (a.n[i] != b.n[i])

@@ -1,4 +1,5 @@
 #include "bookkeeping/ClAfa.h"
+#include "core/text/GermanOrder.h"
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -214,8 +215,7 @@ int ClAfa::cmpAfa(const AfaStruct &a, const AfaStruct &b) const
     const Dict da = data().at(a.aDicIdx()).toDict();
     const Dict db = data().at(b.aDicIdx()).toDict();
     const auto text = [&](const char *k) {
-        return qint64(QString::compare(dicString(da, QString::fromLatin1(k)), dicString(db, QString::fromLatin1(k)),
-                                       Qt::CaseInsensitive));
+        return qint64(compareGerman(dicString(da, QString::fromLatin1(k)), dicString(db, QString::fromLatin1(k))));
     };
     // d is a minus b.
     qint64 d = 0;

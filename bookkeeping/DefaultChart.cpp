@@ -47,7 +47,7 @@ const AccountRow kAccounts[] = {
     {11, 8400, "Erlöse 19 % USt", kKontoEinnahme, 1900, 5},
     {12, 8300, "Erlöse 7 % USt", kKontoEinnahme, 700, 5},
     {13, 8100, "Erlöse steuerfrei", kKontoEinnahme, 0, 5},
-    {kMwstSoloLink, 1780, "Mehrwertsteuer Solo", 0, 0, 0},
+    {kMwstSoloLink, 1780, "Reine Steuerbeträge (MwSt)", 0, 0, 0},
 };
 
 // The firm's slot of the rate; the usual slot when the firm has none.
@@ -98,7 +98,7 @@ void addDefaultChart()
         setDicStr(d, QStringLiteral("Name"), QString::fromUtf8(row.name));
         if (row.link == kMwstSoloLink) {
             k.setUmst_satz(0);
-            setDicStr(d, QStringLiteral("Abk"), QStringLiteral("MwstSolo"));
+            setDicStr(d, QStringLiteral("Abk"), QStringLiteral("MwSt"));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/GermanOrder.h"
 #include "core/time/TimeBase.h"
 
 #include <algorithm>
@@ -54,8 +55,7 @@ int ClProfit::cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStr
     const Dict da = data().at(a.pDicIdx()).toDict();
     const Dict db = data().at(b.pDicIdx()).toDict();
     const auto text = [&](const char *k) {
-        return double(QString::compare(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k)),
-                                       Qt::CaseInsensitive));
+        return double(compareGerman(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k))));
     };
     // d is b minus a.
     double d = 0;

@@ -1,4 +1,5 @@
 #include "bookkeeping/KontoListActions.h"
+#include "core/text/CountText.h"
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -83,11 +84,12 @@ QString kontoDeleteRefusal(qint64 index)
         return fmt("Konto \"%@\"|darf nicht gelöscht werden.", name);
     const KontoUse use = kontoUse(konto.ktoLink());
     if (use.bookings > 0)
-        return fmt("Konto \"%@\"|kann nicht gelöscht werden, weil es noch %ld %@Buchungen enthält.", name, use.bookings,
-                   QString());
+        return fmt("Konto \"%@\"|kann nicht gelöscht werden, weil es noch %@ enthält.", name,
+                   countText(use.bookings, QStringLiteral("Buchung"), QStringLiteral("Buchungen")));
     if (use.rules > 0)
-        return fmt("Konto \"%@\"|kann nicht gelöscht werden, weil es noch %ld %@Buchungen enthält.", name, use.rules,
-                   QStringLiteral("regelmäßige "));
+        return fmt(
+            "Konto \"%@\"|kann nicht gelöscht werden, weil es noch %@ enthält.", name,
+            countText(use.rules, QStringLiteral("regelmäßige Buchung"), QStringLiteral("regelmäßige Buchungen")));
     return {};
 }
 

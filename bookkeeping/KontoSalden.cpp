@@ -109,7 +109,8 @@ void ClKonto::calcKontoSalden(DayNumber endDay)
         k.setSumme(summe[size_t(i)].display(euroDisplay));
     }
     if (missing != 0 && missing != missingKontoCount)
-        errList(fmt("%ld Buchungen ohne ihr Konto (Konto fehlt): sie zählen in keinem Saldo.", missing),
+        errList(missing == 1 ? QStringLiteral("1 Buchung ohne ihr Konto (Konto fehlt): sie zählt in keinem Saldo.")
+                             : fmt("%ld Buchungen ohne ihr Konto (Konto fehlt): sie zählen in keinem Saldo.", missing),
                 MessageColor::Red);
     missingKontoCount = missing;
     ClProfit::adr4c()->calcGeldGruppen();

@@ -4,6 +4,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/GermanOrder.h"
 #include "core/time/TimeBase.h"
 
 #include <algorithm>
@@ -81,8 +82,7 @@ int ClKonto::cmpKonto(const KontoStruct &a, const KontoStruct &b) const
         return double(secondsOfDate(dicDate(d, QString::fromLatin1(k))));
     };
     const auto text = [&](const char *k) {
-        return double(QString::compare(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k)),
-                                       Qt::CaseInsensitive));
+        return double(compareGerman(dicString(db, QString::fromLatin1(k)), dicString(da, QString::fromLatin1(k))));
     };
     const auto real = [&](const char *k) {
         return double(qint64((dicDouble(db, QString::fromLatin1(k)) - dicDouble(da, QString::fromLatin1(k))) * 100));

@@ -1,4 +1,5 @@
 #include "contacts/PersonCompare.h"
+#include "core/text/GermanOrder.h"
 
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
@@ -118,9 +119,9 @@ int comparePersSortValues(PersSortKind kind, bool ascending, const PersSortValue
     case PersSortKind::None: break;
     case PersSortKind::Integer: r = order(a.number, b.number); break;
     case PersSortKind::Date: r = order(a.date, b.date); break;
-    case PersSortKind::Text: r = order(QStringView(a.text).compare(b.text), 0); break;
+    case PersSortKind::Text: r = compareGerman(a.text, b.text); break;
     case PersSortKind::Nr:
-        r = a.number != 0 && b.number != 0 ? order(a.number, b.number) : order(QStringView(a.text).compare(b.text), 0);
+        r = a.number != 0 && b.number != 0 ? order(a.number, b.number) : compareGerman(a.text, b.text);
         break;
     }
     if (!ascending)

@@ -1,4 +1,5 @@
 #include "controller/ClOrViPrefs.h"
+#include "core/ui/TradeModules.h"
 
 #include "bookkeeping/Konten.h"
 #include "contacts/ClPerson.h"
@@ -143,6 +144,10 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
         // print jobs
         {"pramselModulCheck", "PramselModul", K::Check, 0},
+        // the trade modules' menu items (core/ui/TradeModules.h)
+        {"radhandelModulCheck", "RadhandelModul", K::Check, 0},
+        {"mischungenModulCheck", "MischungenModul", K::Check, 0},
+        {"verlagModulCheck", "VerlagModul", K::Check, 0},
         {"nutzenRechnerUrlField", "NutzenRechnerURL", K::Text, 0, PrefStore::NoStore},
         // the sender and billing number of the DHL shipping export
         {"dhlAbsenderName1Field", "DHLAbsenderName1", K::Text, 0, PrefStore::NoStore},
@@ -192,6 +197,9 @@ ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(pare
     buildGeneralPages();
     buildDocumentPages();
     buildPasswordPage();
+    buildModulePage();
+    // Room for the longest page's labels and fields on a 1366×768 screen.
+    resize(880, 600);
 }
 
 void ClOrViPrefs::buildMoneyPage()
@@ -389,6 +397,16 @@ void ClOrViPrefs::buildDocumentPages()
         addControl(form, QStringLiteral("E-Mail-Programm:"), controlNamed("emailClientPopup"),
                    Items{{QStringLiteral("E-Mail-Programm des Systems"), 0}, {QStringLiteral("Thunderbird"), 1}}));
     addControl(form, QStringLiteral("Absender-Adresse:"), controlNamed("senderEmailAddressField"));
+}
+
+void ClOrViPrefs::buildModulePage()
+{
+    QFormLayout *form = addPage(QStringLiteral("Module"));
+    form->addRow(
+        new QLabel(QStringLiteral("Die Menüpunkte eines Branchenmoduls erscheinen nur, wenn es eingeschaltet ist.")));
+    const char *const controls[] = {"radhandelModulCheck", "mischungenModulCheck", "verlagModulCheck"};
+    for (qsizetype i = 0; i < tradeModules().size(); ++i)
+        addControl(form, QString::fromUtf8(tradeModules().at(i).title), controlNamed(controls[i]));
 }
 
 void ClOrViPrefs::buildPasswordPage()

@@ -79,6 +79,7 @@ private:
     void buildGeneralPages();
     void buildDocumentPages();
     void buildPasswordPage();
+    void buildModulePage();
     void setDiscountLabels();
     void fillStaffPopup();
     // A new data password (empty: none) into the protected settings and

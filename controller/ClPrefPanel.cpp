@@ -1,4 +1,5 @@
 #include "controller/ClPrefPanel.h"
+#include "framework/ui/EditorFields.h"
 
 #include "controller/ClOrVi.h"
 #include "controller/NetworkPairing.h"
@@ -30,9 +31,11 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -84,9 +87,18 @@ const QList<PrefControl> &ClPrefPanel::generalControls()
 
 ClPrefPanel::ClPrefPanel(QWidget *parent) : ClDialog(QStringLiteral("Preferences"), parent)
 {
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("prefTabs"));
-    fields()->addWidget(tabs_);
+    // The pages as a list on the left: all of them in sight at once, also
+    // on a small screen, however many the modules add.
+    auto *pagesRow = new QHBoxLayout;
+    pageList_ = new QListWidget(this);
+    pageList_->setObjectName(QStringLiteral("prefPages"));
+    pageList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("prefPageStack"));
+    pagesRow->addWidget(pageList_);
+    pagesRow->addWidget(pages_, 1);
+    fields()->addLayout(pagesRow);
+    connect(pageList_, &QListWidget::currentRowChanged, pages_, &QStackedWidget::setCurrentIndex);
     discoveryRestart_ = new QTimer(this);
     discoveryRestart_->setSingleShot(true);
     discoveryRestart_->setInterval(int(kDiscoveryRestartMs));
@@ -102,13 +114,26 @@ QFormLayout *ClPrefPanel::addPage(const QString &title)
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
-    tabs_->addTab(page, title);
+    // A long page scrolls inside the window instead of making it taller
+    // than the screen.
+    QScrollArea *scroll = editorfields::scrolledPage(page);
+    scroll->setObjectName(title);
+    addPageWidget(scroll, title);
     return form;
+}
+
+void ClPrefPanel::addPageWidget(QWidget *page, const QString &title)
+{
+    pages_->addWidget(page);
+    pageList_->addItem(title);
+    pageList_->setFixedWidth(std::max(pageList_->sizeHintForColumn(0) + 4 * pageList_->frameWidth() + 16, 140));
+    if (pageList_->currentRow() < 0)
+        pageList_->setCurrentRow(0);
 }
 
 void ClPrefPanel::addModulePage(PrefPage *page)
 {
-    tabs_->addTab(page, page->title());
+    addPageWidget(page, page->title());
     modulePages_.append(page);
 }
 
@@ -118,11 +143,28 @@ bool ClPrefPanel::modulePageRefuses()
         const QString problem = page->problem();
         if (problem.isEmpty())
             continue;
-        tabs_->setCurrentWidget(page);
+        showPage(page->title());
         errorBox(problem);
         return true;
     }
     return false;
+}
+
+QStringList ClPrefPanel::pageTitles() const
+{
+    QStringList titles;
+    for (int i = 0; i < pageList_->count(); ++i)
+        titles << pageList_->item(i)->text();
+    return titles;
+}
+
+bool ClPrefPanel::showPage(const QString &title)
+{
+    const int row = int(pageTitles().indexOf(title));
+    if (row < 0)
+        return false;
+    pageList_->setCurrentRow(row);
+    return true;
 }
 
 QWidget *ClPrefPanel::addControl(QFormLayout *form, const QString &label, const PrefControl &s,

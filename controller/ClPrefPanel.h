@@ -25,7 +25,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTabWidget;
+class QListWidget;
+class QStackedWidget;
 class QTimer;
 
 namespace orv {
@@ -85,16 +86,19 @@ public:
     // (the discovery is stopped at once and published again 2 s later).
     QTimer *discoveryRestart() const { return discoveryRestart_; }
 
-    // A module's page as a tab of its own (the window takes it over).
+    // A module's page of its own in the page list (the window takes it over).
     void addModulePage(PrefPage *page);
     const QList<PrefPage *> &modulePages() const { return modulePages_; }
+    // The page titles in their order, and the page shown by its title.
+    QStringList pageTitles() const;
+    bool showPage(const QString &title);
 
 protected:
-    QTabWidget *tabs() const { return tabs_; }
-    // The first module page with a problem shown in a box, its tab in front;
+    // The first module page with a problem shown in a box, its page in front;
     // true when there was one (then nothing may be written).
     bool modulePageRefuses();
-    // A page of the window with a form for its rows.
+    // A page of the window with a form for its rows, listed on the left
+    // under its title in the order the pages are added.
     QFormLayout *addPage(const QString &title);
     // A row of the generic table: the control named as the setting, on the form.
     QWidget *addControl(QFormLayout *form, const QString &label, const PrefControl &setting,
@@ -109,8 +113,10 @@ private:
     // The role popup back on the stored role (a refused change).
     void selectStoredRole();
     bool refuseRole(qint64 r);
+    void addPageWidget(QWidget *page, const QString &title);
 
-    QTabWidget *tabs_ = nullptr;
+    QListWidget *pageList_ = nullptr;
+    QStackedWidget *pages_ = nullptr;
     QTimer *discoveryRestart_ = nullptr;
     QList<PrefPage *> modulePages_;
 };

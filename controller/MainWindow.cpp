@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/TradeModules.h"
 #include "framework/ListFunctions.h"
 
 #include <QAction>
@@ -91,9 +92,11 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     addItem(windows, QStringLiteral("Kontengruppen/Gewinn"), QStringLiteral("openProfit"), this,
             &ClOrVi::openProfitWindow);
     addItem(windows, QStringLiteral("AfA"), QStringLiteral("openAfa"), this, &ClOrVi::openAfaWindow);
-    addItem(windows, QStringLiteral("Pexo"), QStringLiteral("openPexo"), this, &ClOrVi::openPexoWindow);
+    setTradeModule(addItem(windows, QStringLiteral("Pexo"), QStringLiteral("openPexo"), this, &ClOrVi::openPexoWindow),
+                   "RadhandelModul");
     addItem(windows, QStringLiteral("Vorderstes Formular"), QStringLiteral("topFormular"), this,
             &ClOrVi::topFormularWindow);
+    followTradeModules(windows);
     // The windows registered with a menu title before the menu was there.
     for (const auto &[name, title] : std::as_const(windowMenuTitles_))
         addWindowMenuItem(name, title);
@@ -129,14 +132,20 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     addItem(functionMenu, QStringLiteral("Daten an den Support mailen …"), QStringLiteral("sendEmailWithFiles"), this,
             &ClOrVi::sendEmailWithFiles);
 
-    // The firm menu is the fifth item of the menu bar, the functions follow it.
+    // The firm menu follows "Datei" and "Bearbeiten", the functions follow it.
     const QList<QAction *> top = bar->actions();
-    QAction *before = top.size() > 4 ? top.at(4) : nullptr;
+    QAction *before = nullptr;
+    for (qsizetype i = 0; i < top.size(); ++i)
+        if (top.at(i)->menu() && top.at(i)->text() == QStringLiteral("Bearbeiten"))
+            before = top.value(i + 1);
     bar->insertMenu(before, mandantMenu);
     bar->insertMenu(before, functionMenu);
 
-    if (theApp && theApp->optimizePicMenuItem)
+    if (theApp && theApp->optimizePicMenuItem) {
+        functionMenu->insertAction(functionMenu->findChild<QAction *>(QStringLiteral("preferences")),
+                                   theApp->optimizePicMenuItem);
         connect(theApp->optimizePicMenuItem, &QAction::triggered, this, &ClOrVi::optimizePics);
+    }
 
     mainToolbar = w->addToolBar(QStringLiteral("Fenster"));
     mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
@@ -147,7 +156,8 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     // window of the program.
     std::function<void(const QList<QAction *> &)> appWide = [&appWide](const QList<QAction *> &actions) {
         for (QAction *a : actions) {
-            if (!a->shortcut().isEmpty())
+            // The edit items only show the keys the focused field handles itself.
+            if (!a->shortcut().isEmpty() && !a->property("fieldKey").toBool())
                 a->setShortcutContext(Qt::ApplicationShortcut);
             if (a->menu())
                 appWide(a->menu()->actions());

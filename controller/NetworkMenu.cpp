@@ -204,6 +204,13 @@ void installNetworkMenu(ClApp &app)
             app.BonjourBox->redraw();
     };
     app.openNetworkLists = [&app] { openNetworkLists(app); };
+    // The same lists as the update check's item with Alt: the desktop's
+    // window manager takes Alt+click for itself.
+    if (app.netzwerkMenu) {
+        QAction *lists = app.netzwerkMenu->addAction(QStringLiteral("Verbindungen und Stationen …"));
+        lists->setObjectName(QStringLiteral("openNetworkLists"));
+        QObject::connect(lists, &QAction::triggered, app.netzwerkMenu, [&app] { openNetworkLists(app); });
+    }
     if (app.clearSyncMenuItem) {
         app.clearSyncMenuItem->setObjectName(QStringLiteral("clearSyncFlags"));
         QObject::connect(app.clearSyncMenuItem, &QAction::triggered, &app, [&app] { clearSyncFlags(app); });

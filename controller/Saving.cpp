@@ -3,6 +3,7 @@
 
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
+#include "controller/WindowFrames.h"
 
 #include "controller/ControllerState.h"
 #include "core/Globals.h"
@@ -66,6 +67,7 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<
                            const QString &menuTitle)
 {
     windows_.insert(name, window);
+    keepFrameOf(window, name);
     if (onOpen)
         windowOpened_.insert(name, std::move(onOpen));
     else

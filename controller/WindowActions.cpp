@@ -5,6 +5,7 @@
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
+#include "controller/WindowFrames.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -37,16 +38,23 @@ void ClOrVi::openWindow(QWidget *w, const QString &name)
     Q_UNUSED(name)
     if (!w)
         return;
+    // The frame is kept under the window's stored name (see saveWindowPositions).
+    QString stored;
+    int open = 0;
+    for (auto it = windows_.cbegin(); it != windows_.cend(); ++it) {
+        if (it.value() == w)
+            stored = it.key();
+        else if (it.value() && it.value()->isVisible())
+            ++open;
+    }
     if (prefBool(QStringLiteral("OpenDefaultPos"), false)) {
-        // The frame is kept under the window's stored name (see saveWindowPositions).
-        QString stored;
-        for (auto it = windows_.cbegin(); it != windows_.cend(); ++it)
-            if (it.value() == w)
-                stored = it.key();
         const QString key = stored + QStringLiteral("Frame");
         if (prefHas(key))
             w->restoreGeometry(QByteArray::fromBase64(prefObject(key, Value()).toString().toLatin1()));
+    } else if (!w->isVisible() && !restoreKeptFrame(w, stored) && !w->property("placedOnce").toBool()) {
+        placeBelowMainWindow(w, mainWindow, open);
     }
+    w->setProperty("placedOnce", true);
     w->setWindowOpacity(prefDouble(QStringLiteral("Transparenz"), 1.0));
     w->show();
     w->raise();

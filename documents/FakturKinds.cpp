@@ -16,11 +16,11 @@ struct KindRow {
 // Kinds 11 to 13 have no calendar code of their own: their entries begin
 // with the title code, and kind 13 is titled by its position.
 constexpr KindRow kKinds[kFormArtCount] = {
-    {"Angebot", "AG", "AN"},       {"Auftrag", "AU", "AU"},        {"Auftragsbestätigung", "AB", "AB"},
-    {"Lieferschein", "LS", "LS"},  {"Rechnung", "RG", "RE"},       {"Erinnerung", "ER", "ZE"},
-    {"Mahnung", "MA", "ZE"},       {"Letzte Mahnung", "LM", "ZE"}, {"Bestellung", "PO", "BE"},
-    {"Gutschrift", "GU", "RE"},    {"Brief", "BR", "BR"},          {"Vorabrechnung", "12", "12"},
-    {"Formularart13", "13", "13"}, {"Formularart14", "14", "14"},
+    {"Angebot", "AG", "AN"},      {"Auftrag", "AU", "AU"},        {"Auftragsbestätigung", "AB", "AB"},
+    {"Lieferschein", "LS", "LS"}, {"Rechnung", "RG", "RE"},       {"Erinnerung", "ER", "ZE"},
+    {"Mahnung", "MA", "ZE"},      {"Letzte Mahnung", "LM", "ZE"}, {"Bestellung", "PO", "BE"},
+    {"Gutschrift", "GU", "RE"},   {"Brief", "BR", "BR"},          {"Vorabrechnung", "12", "12"},
+    {"Freie Art 1", "13", "13"},  {"Freie Art 2", "14", "14"},
 };
 
 Dict nameLink(const QString &name, qint64 link)

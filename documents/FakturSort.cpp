@@ -9,6 +9,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/recordfile/StoreDesc.h"
+#include "core/text/GermanOrder.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
@@ -35,9 +36,9 @@ int sign(qint64 d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 int compareValues(const SortValue &a, const SortValue &b)
 {
     if (!a.text.isEmpty() || !b.text.isEmpty()) {
-        const int c = a.text.compare(b.text);
+        const int c = compareGerman(a.text, b.text);
         if (c != 0)
-            return sign(c);
+            return c;
     }
     for (int i = 0; i < 3; ++i)
         if (a.n[i] != b.n[i])

@@ -124,7 +124,7 @@ void setDocumentEmployee(ClFaktur &store, qint64 fPos, qint64 personLink)
 bool subtractDocumentStock(ClFaktur &store, qint64 fPos)
 {
     FaktStruct &r = store.fakt(fPos);
-    if (r.flag(kLagerSub) && askBox(QStringLiteral("Diese Artikel wurden schon von Lagerbestand abgezogen"),
+    if (r.flag(kLagerSub) && askBox(QStringLiteral("Diese Artikel wurden schon vom Lagerbestand abgezogen"),
                                     QStringLiteral("Abbrechen"), QString(), QStringLiteral("Abziehen")) != 2)
         return false;
     const Dict d = store.faktDic(fPos);

@@ -27,7 +27,6 @@ inline constexpr auto kClearColors = "Farbe für alle markierten Datensätze lö
 inline constexpr auto kCancel = "Abbrechen";
 inline constexpr auto kDelete = "Löschen";
 inline constexpr auto kNothingSelected = "Es ist kein Bereich markiert!";
-inline constexpr auto kAttachmentCount = "%ld Anhänge";
 inline constexpr auto kInsertDate = "Datum einfügen";
 inline constexpr auto kDeleteAttributes = "Attribute löschen";
 inline constexpr auto kPrintList = "Liste drucken";

@@ -1,4 +1,5 @@
 #include "framework/RecordStore.h"
+#include "core/text/GermanOrder.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -225,9 +226,6 @@ void RecordStore::sortData(const QString &key, bool ascending)
     setDicStr(sortRoot(), kSortKey, key);
     setDicBool(sortRoot(), kSortReverse, ascending);
     // Texts compare by the German collation, computed once per record.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
     struct Entry {
         Value record;
         Value v;
@@ -238,9 +236,9 @@ void RecordStore::sortData(const QString &key, bool ascending)
     for (const Value &r : data_.items()) {
         Entry e{r, sortValue(r.toDict(), key), std::nullopt};
         if (e.v.kind() == Value::Kind::String)
-            e.text = collator.sortKey(e.v.toString());
+            e.text = germanSortKey(e.v.toString());
         else if (e.v.kind() == Value::Kind::AttrString)
-            e.text = collator.sortKey(e.v.toAttrString().text);
+            e.text = germanSortKey(e.v.toAttrString().text);
         entries.push_back(std::move(e));
     }
     auto rank = [](const Entry &e) {

@@ -1,4 +1,5 @@
 #include "articles/ui/ArtikelActions.h"
+#include "core/ui/TradeModules.h"
 
 #include "articles/SupplierChoices.h"
 #include "articles/ui/ClArtikelHistory.h"
@@ -117,11 +118,14 @@ void ArtikelActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), QStringLiteral("calcGewinn"), [this] { calcGewinn(); });
     add(QStringLiteral("Verkaufs-Historie …"), QStringLiteral("artikelHistory"), [this] { artikelHistory(); });
     add(QStringLiteral("Bundles erstellen …"), QStringLiteral("newQuilBundle"), [this] { newQuilBundle(); });
+    setTradeModule(menu->actions().constLast(), "MischungenModul");
     menu->addSeparator();
     add(QStringLiteral("Gewinn-Tabelle nach Jahren …"), QStringLiteral("exportTabelle"), [this] { exportTabelle(); });
     add(QStringLiteral("Inventur Verlag …"), QStringLiteral("inventurVerlag"), [this] { inventurVerlag(); });
+    setTradeModule(menu->actions().constLast(), "VerlagModul");
     add(QStringLiteral("Inventur Buchhandlung …"), QStringLiteral("inventurBuchhandlung"),
         [this] { inventurBuchhandlung(); });
+    setTradeModule(menu->actions().constLast(), "VerlagModul");
 }
 
 QList<Dict> ArtikelActions::marked() const { return markedRecords(*list_); }
@@ -275,7 +279,7 @@ void ArtikelActions::changeArtklGroup()
 void ArtikelActions::setInaktiv()
 {
     const QList<Dict> articles = marked();
-    if (articles.isEmpty() || !askYes(QStringLiteral("Alle markierte Artikel auf Inaktiv setzen?")))
+    if (articles.isEmpty() || !askYes(QStringLiteral("Alle markierten Artikel auf Inaktiv setzen?")))
         return;
     for (const Dict &a : articles)
         setDicBool(a, kInaktiv, true);

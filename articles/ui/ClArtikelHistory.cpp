@@ -192,7 +192,7 @@ void ClArtikelHistory::showInfoline()
 
 void ClArtikelHistory::updateTitle()
 {
-    setWindowTitle(fmt("%@ / Artikel History  (%@)", g.displayName, periodText(time_start, time_end, zeitraum, jahr)));
+    setWindowTitle(fmt("%@ / Verkaufsverlauf (%@)", g.displayName, periodText(time_start, time_end, zeitraum, jahr)));
 }
 
 // ---------------------------------------------------------------- actions

@@ -153,7 +153,7 @@ void ClChangePrice::ok()
         change.vkRows[i] = vkCheck[i]->isChecked();
     change.ek = ekCheck->isChecked();
     if (change.round && change.endDigits.isEmpty()) {
-        errorBox(QStringLiteral("|Es muß mindestens eine Ziffer|beim Runden eingetragen sein"));
+        errorBox(QStringLiteral("|Es muss mindestens eine Ziffer|beim Runden eingetragen sein"));
     } else {
         const QList<Dict> articles = markedRecords(*list_);
         changePrices(articles, change);

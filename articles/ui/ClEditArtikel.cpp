@@ -1,4 +1,5 @@
 #include "articles/ui/ClEditArtikel.h"
+#include "core/text/CountText.h"
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,7 +76,7 @@ void ClEditArtikel::buildWindow()
         QStringLiteral("Artikel"),     QStringLiteral("Trennfeld"),  QStringLiteral("Kalk 250"),
         QStringLiteral("Inkjet Kalk"), QStringLiteral("Laser Kalk"), QStringLiteral("Dienstleistung"),
         QStringLiteral("Zeitartikel"), QStringLiteral("Ausweis"),    QStringLiteral("Teilsumme"),
-        QStringLiteral("Dummy"),       QStringLiteral("Dummy 2")};
+        QStringLiteral("Sonderart 1"), QStringLiteral("Sonderart 2")};
     for (int i = 0; i < kinds.size(); ++i)
         typePopup->addItem(kinds.at(i), qint64(i));
     inaktivCheck = checkField(this, "inaktivCheck", QStringLiteral("Inaktiv"));
@@ -91,9 +93,10 @@ void ClEditArtikel::buildWindow()
     splitView = new QSplitter(Qt::Vertical, this);
     splitView->setObjectName(QStringLiteral("splitView"));
     auto *tabs = new QTabWidget(splitView);
-    tabs->addTab(buildMainPage(), QStringLiteral("Artikel"));
-    tabs->addTab(buildPricePage(), QStringLiteral("Preise und Lieferanten"));
-    tabs->addTab(buildMorePage(), QStringLiteral("Weitere Angaben"));
+    // A page taller than a small screen leaves scrolls instead of squeezing its fields.
+    tabs->addTab(scrolledPage(buildMainPage()), QStringLiteral("Artikel"));
+    tabs->addTab(scrolledPage(buildPricePage()), QStringLiteral("Preise und Lieferanten"));
+    tabs->addTab(scrolledPage(buildMorePage()), QStringLiteral("Weitere Angaben"));
     tabs->setMinimumHeight(420);
     splitView->addWidget(tabs);
     bigTxtView = new ClMyTextView(splitView);
@@ -107,7 +110,7 @@ void ClEditArtikel::buildWindow()
 
     connect(typePopup, &QComboBox::activated, this, [this] { changeType(); });
     setMinimumHeight(560);
-    resize(900, 760);
+    resize(900, 680);
 }
 
 QWidget *ClEditArtikel::buildMainPage()
@@ -339,6 +342,7 @@ QWidget *ClEditArtikel::buildPricePage()
         setDicStr(row, artkey::kLiefName, link ? lieferant1Popup->currentText() : QString());
     });
     connect(searchwordField, &QLineEdit::editingFinished, this, [this] { redrawLiefPopup(); });
+    keepReturnInField(searchwordField, [this] { redrawLiefPopup(); });
     connect(liefPEField, &QLineEdit::editingFinished, this, [this] { changeLiefPE(); });
     connect(liefFaktorField, &QLineEdit::editingFinished, this, [this] { changeLiefFaktor(); });
     connect(ekSaveBruttoCheck, &QCheckBox::clicked, this, [this](bool on) {
@@ -604,12 +608,12 @@ void ClEditArtikel::showCountTitles()
 {
     bundleButton->setText(
         fmt("%ld Bundle-Mitglieder", qint64(dicObject(aktDic, artkey::kBundleArray).toArray().count())));
-    anhangButton->setText(
-        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
     const qint64 n = dicObject(aktDic, artkey::kVkArray).toArray().count();
-    kundenPreiseButton->setText(n == 6  ? QStringLiteral("1 Individueller Kundenpreis")
+    kundenPreiseButton->setText(n == 6  ? QStringLiteral("1 individueller Kundenpreis")
                                 : n < 6 ? QStringLiteral("Individuelle Kundenpreise")
-                                        : fmt("%ld Individuelle Kundenpreise", n - 5));
+                                        : fmt("%ld individuelle Kundenpreise", n - 5));
 }
 
 void ClEditArtikel::changeArtikelgruppe()

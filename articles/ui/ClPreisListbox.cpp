@@ -234,7 +234,7 @@ void ClPreisListbox::changeGewinnspanne(bool fromPercent)
     if (fromPercent) {
         double p = parseDecimal(spanneProzField->text()) / 100.0;
         if (!onEk && p >= 1.0) {
-            errorBox(QStringLiteral("||Der Gewinn auf den VK-Preis muß < 100% sein"));
+            errorBox(QStringLiteral("||Der Gewinn auf den VK-Preis muss < 100% sein"));
             spanneProzField->setText(decimalText(99.99));
             p = 0.9999;
         }

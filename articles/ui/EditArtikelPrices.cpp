@@ -157,7 +157,7 @@ void ClEditArtikel::changeSpanneProz()
         return;
     const bool onEk = prefBool(QStringLiteral("GewinnProzAufEK"), false);
     if (!onEk && p >= 1.0) {
-        errorBox(QStringLiteral("||Der Gewinn auf den VK-Preis muß < 100% sein"));
+        errorBox(QStringLiteral("||Der Gewinn auf den VK-Preis muss < 100% sein"));
         spanneProzField->setText(decimalText(99.99));
         p = 0.9999;
     }
@@ -310,7 +310,7 @@ void ClEditArtikel::deleteLieferant()
     const Array rows = dicObject(aktDic, artkey::kLiefArray).toArray();
     if (rows.count() < 2) {
         aktLieferantPopup->setCurrentIndex(int(aktLiefPos));
-        errorBox(QStringLiteral("Ein Lieferant muß vorhanden bleiben"));
+        errorBox(QStringLiteral("Ein Lieferant muss vorhanden bleiben"));
         return;
     }
     rows.removeAt(aktLiefPos);

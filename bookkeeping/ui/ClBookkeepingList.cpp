@@ -1,4 +1,5 @@
 #include "bookkeeping/ui/ClBookkeepingList.h"
+#include "core/text/CountText.h"
 
 #include "bookkeeping/ClBuchung.h"
 #include "core/archive/Archive.h"
@@ -48,7 +49,9 @@ void ClBookkeepingList::doubleClick(QObject *)
 void ClBookkeepingList::markChanged()
 {
     const QList<qint64> marked = markedIndexes();
-    if (marked.isEmpty() || !askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(marked.size()))))
+    if (marked.isEmpty() || !askYes(countText(qint64(marked.size()), QStringLiteral("markierten Datensatz"),
+                                              QStringLiteral("markierte Datensätze")) +
+                                    QStringLiteral(" als geändert markieren?")))
         return;
     setRecordsChanged(marked);
     calcDisp(0);
@@ -145,7 +148,7 @@ bool ClBookkeepingList::dropRows(const QMimeData *mime, qsizetype row)
     if (!mime->hasFormat(reorder_.mimeType))
         return false;
     if (!reorder_.sortedByPosition()) {
-        errorBox(QStringLiteral("||Zum Umordnen muß nach Position sortiert sein"));
+        errorBox(QStringLiteral("||Zum Umordnen muss nach Position sortiert sein"));
         return false;
     }
     const std::optional<Value> decoded = decodeArchive(mime->data(reorder_.mimeType));

@@ -630,7 +630,7 @@ void ClBuchungList::changeGegen()
             if (k.konto(i).mark() && !k.konto(i).deleted())
                 konto = i;
     if (konto < 0) {
-        errorBox(QStringLiteral("|Es muß ein Gegenkonto||im Kontenfenster markiert sein"));
+        errorBox(QStringLiteral("|Es muss ein Gegenkonto||im Kontenfenster markiert sein"));
         return;
     }
     if (askBox(fmt("Markierte Buchungen auf Gegenkonto||%@ setzen?", dicString(k.kontoDic(konto), QStringLiteral("Name"))),

@@ -1,4 +1,5 @@
 #include "bookkeeping/ui/ClEditBuchung.h"
+#include "core/text/CountText.h"
 
 #include "bookkeeping/BuchungActions.h"
 #include "bookkeeping/ClKonto.h"
@@ -340,7 +341,8 @@ void ClEditBuchung::fillKontoTable(QTableWidget *table, const QList<qint64> &acc
 
 void ClEditBuchung::showAnhangCount()
 {
-    anhangButton->setText(fmt("%ld Anhänge", qint64(dicObject(aktDic, kAnhang).toArray().count())));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, kAnhang).toArray().count()), QStringLiteral("Anhang"),
+                                    QStringLiteral("Anhänge")));
 }
 
 qint64 ClEditBuchung::selectedKonto(bool geld) const

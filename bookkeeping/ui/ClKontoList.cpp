@@ -500,7 +500,7 @@ void ClKontoList::changeColor(const std::optional<QColor> &color)
 
 void ClKontoList::setInaktiv()
 {
-    if (!setMarkedInaktiv(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"),
+    if (!setMarkedInaktiv(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"),
                           [](qint64 index) { return kontoStore().kontoDic(index); }))
         return;
     calcDisp(1);
@@ -557,7 +557,7 @@ void ClKontoList::setKontengruppe(qint64 groupIndex)
     if (groupIndex < 0 || groupIndex >= gruppen.count())
         return;
     if (!setKontengruppeOfKonten(markedIndexes(), gruppen.gruppe(groupIndex).p_link()))
-        errorBox(QStringLiteral("MwstSolo-Konto kann keiner Gruppe zugeordnet werden"));
+        errorBox(QStringLiteral("Das Konto für reine Steuerbeträge kann keiner Gruppe zugeordnet werden"));
     recalcKonten(false);
     redrawTable();
 }

@@ -170,6 +170,14 @@ void ClProfitList::addMenuItems()
     entries.add(QStringLiteral("Bearbeiten …"), "editEntry", [this] { editEntry(nullptr); });
     entries.add(QStringLiteral("Löschen"), "deleteEntry", [this] { deleteEntry(nullptr); });
     entries.add(QStringLiteral("Als geändert markieren …"), "markChanged", [this] { markChanged(); });
+    // What Alt-click (or Ctrl+Shift-click) on a group does.
+    entries.add(QStringLiteral("Konten der Gruppe markieren"), "markKontenOfGruppe", [this] {
+        const QList<qint64> marked = markedIndexes();
+        if (marked.isEmpty() || !kontenMarked || !kontenListsShown || !kontenListsShown())
+            return;
+        markKontenOfGruppe(marked.first());
+        kontenMarked();
+    });
     entries.separator();
     entries.add(QStringLiteral("Farbe …"), "changeColor", [this] { colorPanel(); });
     entries.add(QStringLiteral("Farbe entfernen"), "removeColor", [this] { changeColor(std::nullopt); });
@@ -404,7 +412,7 @@ void ClProfitList::changeColor(const std::optional<QColor> &color)
 
 void ClProfitList::setInaktiv()
 {
-    if (setMarkedInaktiv(QStringLiteral("Alle markierte Kontengruppen auf Inaktiv setzen?"),
+    if (setMarkedInaktiv(QStringLiteral("Alle markierten Kontengruppen auf Inaktiv setzen?"),
                          [](qint64 index) { return gruppeStore().gruppeDic(index); }))
         calcDisp(1);
 }

@@ -1,4 +1,5 @@
 #include "contacts/ui/AddressBookActions.h"
+#include "core/text/CountText.h"
 
 #include "contacts/AddressBookExchange.h"
 #include "contacts/AddressBookFolder.h"
@@ -136,7 +137,7 @@ void AddressBookActions::importAdressbook(bool ask)
     if (!ClPerson::adr4c() || !openAddressBook(kReasonImport))
         return;
     if (ask) {
-        const int answer = askBox(QStringLiteral("||Nur ausgewählte Datensätze importieren ?"),
+        const int answer = askBox(QStringLiteral("||Nur ausgewählte Datensätze importieren?"),
                                   QStringLiteral("Abbruch"), QStringLiteral("Auswählen"), QStringLiteral("Alle"));
         if (answer == 1)
             return;
@@ -150,7 +151,8 @@ void AddressBookActions::importAdressbook(bool ask)
     const qint64 present = exchange().importAll();
     list_->calcDisp(0);
     if (present != 0)
-        errorBox(fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
+        errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
+                              : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
 }
 
 void AddressBookActions::importChosen(const QStringList &uids)
@@ -163,7 +165,8 @@ void AddressBookActions::importChosen(const QStringList &uids)
             ++present;
     list_->calcDisp(0);
     if (present != 0)
-        errorBox(fmt("%ld Datensätze waren schon vorhanden", present));
+        errorBox(present == 1 ? QStringLiteral("1 Datensatz war schon vorhanden")
+                              : fmt("%ld Datensätze waren schon vorhanden", present));
     exchange().importAABPersGroups();
 }
 
@@ -192,7 +195,8 @@ void AddressBookActions::exportAAB()
     const QList<Dict> persons = markedRecords(*list_);
     if (persons.isEmpty() || !openAddressBook(kReasonExport))
         return;
-    if (!askYes(fmt("%ld Datensätze ins Adressbuch kopieren?", qint64(persons.size()))))
+    if (!askYes(countText(qint64(persons.size()), QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) +
+                QStringLiteral(" ins Adressbuch kopieren?")))
         return;
     showAbProgress(fmt("%ld Adressen ins Adressbuch exportieren", qint64(persons.size())), true);
     quint64 lastAdvance = msTimer();
@@ -246,9 +250,10 @@ void AddressBookActions::clearAABSyncFlags()
     if (persons.isEmpty())
         return;
     const bool swap = prefBool(QStringLiteral("AABImmerFirma"), false);
-    const QString question = swap ? QStringLiteral("Name1 und Name2 von allen markierten Personen tauschen und auf "
-                                                   "Firma setzen?")
-                                  : QStringLiteral("Sync mit AB-Flags von allen markierten Datensätzen löschen?");
+    const QString question =
+        swap ? QStringLiteral("Name1 und Name2 von allen markierten Personen tauschen und auf "
+                              "Firma setzen?")
+             : QStringLiteral("Die Abgleichmarken mit dem Adressbuch bei allen markierten Datensätzen löschen?");
     if (askBox(question, QStringLiteral("Abbrechen"), QString(),
                swap ? QStringLiteral("Tauschen") : QStringLiteral("Löschen")) != 2)
         return;

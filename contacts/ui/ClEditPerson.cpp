@@ -1,4 +1,5 @@
 #include "contacts/ui/ClEditPerson.h"
+#include "core/text/CountText.h"
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -72,10 +74,11 @@ void ClEditPerson::buildWindow()
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));
-    tabs_->addTab(buildAddressPage(), QStringLiteral("Adresse"));
-    tabs_->addTab(buildTermsPage(), QStringLiteral("Konditionen"));
-    tabs_->addTab(buildBankPage(), QStringLiteral("Bank und E-Rechnung"));
-    tabs_->addTab(buildInfoPage(), QStringLiteral("Info"));
+    // A page taller than a small screen leaves scrolls instead of squeezing its fields.
+    tabs_->addTab(scrolledPage(buildAddressPage()), QStringLiteral("Adresse"));
+    tabs_->addTab(scrolledPage(buildTermsPage()), QStringLiteral("Konditionen"));
+    tabs_->addTab(scrolledPage(buildBankPage()), QStringLiteral("Bank und E-Rechnung"));
+    tabs_->addTab(scrolledPage(buildInfoPage()), QStringLiteral("Info"));
     fields()->addWidget(tabs_, 1);
 
     addRecordFooter();
@@ -496,8 +499,8 @@ void ClEditPerson::showGroupTitle()
 
 void ClEditPerson::showAnhangTitle()
 {
-    anhangButton->setText(
-        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
 }
 
 void ClEditPerson::showSecretTextTitle()

@@ -306,7 +306,7 @@ void PersonActions::setGroup()
 void PersonActions::setInaktiv()
 {
     const QList<Dict> persons = marked();
-    if (persons.isEmpty() || !askYes(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?")))
+    if (persons.isEmpty() || !askYes(QStringLiteral("Alle markierten Personen auf Inaktiv setzen?")))
         return;
     for (const Dict &p : persons) {
         setDicBool(p, kInaktiv, true);
@@ -328,7 +328,7 @@ void PersonActions::artikelHistory()
 {
     const QList<qsizetype> rows = list_->selectedRows();
     if (rows.size() != 1) {
-        errorBox(QStringLiteral("Es muß genau ein Kunde markiert sein"));
+        errorBox(QStringLiteral("Es muss genau ein Kunde markiert sein"));
         return;
     }
     const Dict p = list_->rowRecord(rows.first());

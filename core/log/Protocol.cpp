@@ -91,7 +91,7 @@ bool openFile()
     }
     if (!existed)
         file->write("\xEF\xBB\xBF");
-    file->write("* * * * * * * * Open protocol * * * * * * * *\n");
+    file->write("* * * * * * * * Protokoll geöffnet * * * * * * * *\n");
     file->write(systemInfoLine().toUtf8());
     s.file = std::move(file);
     s.folder = g.dataFolder;

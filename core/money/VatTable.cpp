@@ -28,7 +28,9 @@ QStringList vatPopupTitles()
 {
     QStringList titles;
     for (int i = 0; i < kVatSlots; ++i)
-        titles.append(fmt("%2g%% Mwst", double(firmState.vatTable[size_t(i)]) / 100.0));
+        // German figures: a decimal comma and a space before the percent sign.
+        titles.append(QString::number(double(firmState.vatTable[size_t(i)]) / 100.0, 'g', 6).replace(u'.', u',') +
+                      QStringLiteral(" % MwSt"));
     return titles;
 }
 

@@ -1,4 +1,5 @@
 #include "core/ui/ClApp.h"
+#include "core/ui/WindowPlacement.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -209,6 +210,15 @@ void ClApp::documentation()
     platform::workspace().openFile(page);
 }
 
+void ClApp::changes()
+{
+    const QString notes = QDir(resourceFolder()).filePath(QStringLiteral("Dokumentation/Aenderungen.html"));
+    if (g.germanTexts && nonEmptyFile(notes))
+        platform::workspace().openFile(notes);
+    else
+        readMe(true);
+}
+
 void ClApp::readMe(bool forced)
 {
     if (readMeShown_ && !forced)
@@ -232,7 +242,7 @@ void ClApp::email() { platform::workspace().openUrl(QUrl(fmt("mailto:%@", kMaker
 void ClApp::fillAppMenu()
 {
     if (aboutMenuItem)
-        aboutMenuItem->setText(fmt("Über %@...", g.displayName));
+        aboutMenuItem->setText(fmt("Über %@", g.displayName));
     if (quitMenuItem)
         quitMenuItem->setText(fmt("%@ beenden", g.displayName));
     if (checkUpdateMenuItem)
@@ -328,6 +338,11 @@ bool ClApp::notify(QObject *receiver, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: sendEvent(static_cast<QInputEvent *>(event)->modifiers()); break;
+    case QEvent::Show:
+        // Every window opens inside the screen, whatever size it was made for.
+        if (receiver->isWidgetType() && static_cast<QWidget *>(receiver)->isWindow())
+            keepInsideScreen(static_cast<QWidget *>(receiver));
+        break;
     default: break;
     }
     return QApplication::notify(receiver, event);

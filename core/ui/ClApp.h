@@ -143,7 +143,9 @@ public:
     void checkUpdate();
     void documentation();
     // The ReadMe: shown once per run, or again when forced (menu action).
-    void changes() { readMe(true); }
+    // The change notes of this version in the browser (the ReadMe text
+    // where a build carries no change notes).
+    void changes();
     void readMe(bool forced);
     void homepage();
     void email();

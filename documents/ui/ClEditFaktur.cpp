@@ -1,4 +1,5 @@
 #include "documents/ui/ClEditFaktur.h"
+#include "core/text/CountText.h"
 
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
@@ -432,8 +433,8 @@ void ClEditFaktur::showDates()
 
 void ClEditFaktur::showAnhangCount()
 {
-    anhangButton->setText(
-        fmt("%ld Anhänge", qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count())));
+    anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
+                                    QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
 }
 
 QString ClEditFaktur::pdfPath(int kind) const

@@ -267,7 +267,8 @@ void ClFormular::buildWindow()
     QAction *mail = toolbar->addAction(QStringLiteral("Mail senden"));
     mail->setToolTip(QStringLiteral("Formular als E-Mail mit PDF verschicken"));
     connect(mail, &QAction::triggered, this, [this] { output(FormOutputMode::MailPdf); });
-    resize(700, 900);
+    // The preview beside the settings, within a 1366×768 screen.
+    resize(1000, 680);
 }
 
 void ClFormular::sepaQRCode()
@@ -429,6 +430,13 @@ void ClFormular::fillSmallMenus()
         const AttrString text = dicAttrString(entry, QStringLiteral("ZusatztextText"));
         QAction *action = zusatztextMenu->addAction(dicString(entry, QStringLiteral("Name")));
         connect(action, &QAction::triggered, this, [this, text] { setZusatztext(text); });
+    }
+    // No saved texts yet: the submenu says where they come from.
+    if (zusatztextMenu->isEmpty()) {
+        zusatztextMenu->addAction(QStringLiteral("Noch keine Zusatztexte in der Liste"))->setEnabled(false);
+        zusatztextMenu->addSeparator();
+        addMenuAction(zusatztextMenu, QStringLiteral("Zusatztext oben …"), QStringLiteral("editZusatzObenNeu"), this,
+                      [this] { editZusatzOben(); });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "documents/ui/FakturListActions.h"
+#include "core/text/CountText.h"
 
 #include "articles/ArtikelStore.h"
 #include "contacts/ClPerson.h"
@@ -118,6 +119,12 @@ void FakturListActions::addMenuItems()
     entries.add(QStringLiteral("Kopf bearbeiten …"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
     entries.add(QStringLiteral("Kopieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
     entries.add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    // What Alt-click (or Ctrl+Shift-click) on a row does, for desktops whose
+    // window manager takes Alt-click.
+    entries.add(QStringLiteral("Nur Formulare dieses Kontakts"), QStringLiteral("showContactDocuments"), [this] {
+        if (const QList<qsizetype> rows = list_->selectedRows(); !rows.isEmpty())
+            list_->clickRow(rows.first(), true);
+    });
     entries.separator();
     entries.add(QStringLiteral("Erledigen …"), QStringLiteral("erledigen"), [this] { erledigen(); });
     entries.add(QStringLiteral("Zusammenfassen …"), QStringLiteral("zusammenfassen"), [this] { zusammenfassen(); });
@@ -200,7 +207,9 @@ void FakturListActions::editEntry(bool option)
     if (rows.isEmpty())
         return;
     if (option) {
-        if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+        if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"),
+                              QStringLiteral("markierte Datensätze")) +
+                    QStringLiteral(" als geändert markieren?")))
             return;
         for (const qint64 i : markedIndexes())
             store().markFakturChanged(store().faktDic(i));

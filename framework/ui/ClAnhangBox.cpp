@@ -152,7 +152,7 @@ void ClAnhangBox::newFolderEntry()
     const QString jobs = withSlash(effectiveJobsFolder());
     const std::optional<QString> relative = relativeToJobsFolder(*chosen, jobs);
     if (!relative) {
-        errorBox(fmt("\"%@\"\n\nmuß innerhalb des Ordners\n\n\"%@\" liegen!", *chosen, jobs));
+        errorBox(fmt("\"%@\"\n\nmuss innerhalb des Ordners\n\n\"%@\" liegen!", *chosen, jobs));
         return;
     }
     const Dict entry = addListEntry(Dict(), true);

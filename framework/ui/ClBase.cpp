@@ -1,4 +1,5 @@
 #include "framework/ui/ClBase.h"
+#include "core/ui/TradeModules.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -25,7 +26,12 @@ using clbase::themeIcon;
 using clbase::loc;
 } // namespace
 
-ClBase::ClBase(QWidget *parent) : ClMyWindow(parent) { buildWindow(); }
+ClBase::ClBase(QWidget *parent) : ClMyWindow(parent)
+{
+    buildWindow();
+    // Room for the columns and a page of rows; the screen keeps it inside.
+    resize(1000, 600);
+}
 
 ClBase::~ClBase()
 {
@@ -187,6 +193,7 @@ void ClBase::awakeFromNib()
     QHeaderView *header = listHeader();
     connect(header, &QHeaderView::sectionMoved, this, &ClBase::saveColumnLayout);
     connect(header, &QHeaderView::sectionResized, this, &ClBase::saveColumnLayout);
+    followTradeModules(contextMenu);
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction *a : contextMenu->actions())
             if (!a->isSeparator() && !a->menu())

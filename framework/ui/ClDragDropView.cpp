@@ -1,4 +1,5 @@
 #include "framework/ui/ClDragDropView.h"
+#include "core/text/CountText.h"
 
 #include "core/text/Format.h"
 #include "framework/FrameworkTexts.h"
@@ -38,7 +39,7 @@ bool ClDragDropView::performDrop(const QList<QUrl> &urls)
         return false;
     const qsizetype count = sink_ ? sink_(files) : 0;
     if (anhangButton)
-        anhangButton->setText(fmt(texts::kAttachmentCount, count));
+        anhangButton->setText(countText(count, QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
     highlighted_ = false;
     update();
     return true;

@@ -125,8 +125,8 @@ void ClListbox::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("SetNoneActive"), localized("Alle Inaktiv"),
                 localized("Alle Inaktiv setzen"), icon("dialog-cancel", QStyle::SP_DialogCancelButton), nullptr,
                 [this] { setNoneActive(); });
-    toolbarItem(toolbarItems, QStringLiteral("SetAllMixed"), localized("Alle Mixed"),
-                localized("Alle auf Mixed-State setzen. Status ist egal"),
+    toolbarItem(toolbarItems, QStringLiteral("SetAllMixed"), QStringLiteral("Alle beliebig"),
+                QStringLiteral("Alle auf „beliebig“ setzen: ihr Status zählt nicht"),
                 icon("help-about", QStyle::SP_DialogHelpButton), nullptr, [this] { setAllMixed(); });
 }
 
@@ -445,7 +445,7 @@ void ClListbox::deleteEntry(QObject *)
             continue;
         }
         if (data().count() <= minEntrys) {
-            errorBox(minEntrys < 2 ? fmt("Es muß %ld Datensatz in der Liste bleiben", minEntrys)
+            errorBox(minEntrys < 2 ? fmt("Es muss %ld Datensatz in der Liste bleiben", minEntrys)
                                    : fmt("Es müssen %ld Datensätze in der Liste bleiben", minEntrys));
             continue;
         }

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <cmath>
 
 namespace orv::editorfields {
@@ -109,6 +111,44 @@ void restoreInPlace(const Dict &live, const Dict &copy)
         live.remove(key);
     for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
         live.insert(it.key(), it.value());
+}
+
+namespace {
+class ReturnKeeper : public QObject {
+public:
+    ReturnKeeper(QObject *parent, std::function<void()> onReturn) : QObject(parent), onReturn_(std::move(onReturn)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (onReturn_)
+                    onReturn_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onReturn_;
+};
+} // namespace
+
+QScrollArea *scrolledPage(QWidget *page)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+void keepReturnInField(QLineEdit *field, std::function<void()> onReturn)
+{
+    field->installEventFilter(new ReturnKeeper(field, std::move(onReturn)));
 }
 
 bool optionKeyDown() { return platform::modifierKeys(QApplication::keyboardModifiers()).option; }

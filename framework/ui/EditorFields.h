@@ -8,12 +8,14 @@
 #include "core/time/TimeBase.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace orv {
@@ -34,6 +36,14 @@ template <typename Editor, typename Field> struct FieldKey {
     const char *key;
     Field *Editor::*field;
 };
+
+// The page in a frameless scroll area that gives it at least its minimum
+// size: on a small screen it scrolls instead of squeezing its fields.
+QScrollArea *scrolledPage(QWidget *page);
+
+// A search field inside an editor: Return runs its search and stays in
+// the field instead of pressing the editor's default button.
+void keepReturnInField(QLineEdit *field, std::function<void()> onReturn);
 
 template <typename T> T *named(QWidget *parent, const char *name)
 {

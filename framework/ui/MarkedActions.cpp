@@ -1,4 +1,5 @@
 #include "framework/ui/MarkedActions.h"
+#include "core/text/CountText.h"
 
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
@@ -36,7 +37,9 @@ void editMarked(ClBase &list, bool option, const std::function<void(const Dict &
         open(list.rowRecord(rows.first()), rows.first());
         return;
     }
-    if (!askYes(fmt("%ld markierte Datensätze als geändert markieren?", qint64(rows.size()))))
+    if (!askYes(countText(qint64(rows.size()), QStringLiteral("markierten Datensatz"),
+                          QStringLiteral("markierte Datensätze")) +
+                QStringLiteral(" als geändert markieren?")))
         return;
     for (const Dict &r : markedRecords(list))
         markChanged(r);

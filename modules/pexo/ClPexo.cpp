@@ -1,4 +1,5 @@
 #include "modules/pexo/ClPexo.h"
+#include "core/text/GermanOrder.h"
 
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
@@ -146,7 +147,7 @@ int ClPexo::comparePexoRecords(const PexoStruct &a, const PexoStruct &b) const
     const Dict db = data().at(b.vDicIdx()).toDict();
     const auto text = [&](const char *k) {
         const QString key = QString::fromLatin1(k);
-        return qint64(QString::compare(dicString(da, key), dicString(db, key), Qt::CaseInsensitive));
+        return qint64(compareGerman(dicString(da, key), dicString(db, key)));
     };
     const auto number = [&](const char *k) {
         const QString key = QString::fromLatin1(k);

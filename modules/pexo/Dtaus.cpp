@@ -306,8 +306,8 @@ int makeDTAUSFiles(ClPexo &store, const DtausSender &sender, const DtausFileChoo
 {
     if (!isDtausBankCode(sender.blz) || !isDtausAccount(sender.konto)) {
         errorBox(QStringLiteral("|Die Bankverbindung des Absenders ist unvollständig:||Bankleitzahl (8 Ziffern) und "
-                                "Kontonummer (bis 10 Ziffern) in den Einstellungen „PexoDTAUSBLZ“ und "
-                                "„PexoDTAUSKonto“ eintragen."));
+                                "Kontonummer (bis 10 Ziffern) in den Einstellungen auf der Seite „Radhandel“ unter "
+                                "„DTAUS-Bankleitzahl“ und „DTAUS-Kontonummer“ eintragen."));
         return -1;
     }
     std::vector<qint64> marked;

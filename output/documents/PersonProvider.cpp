@@ -226,7 +226,16 @@ QList<ProviderName> billingNames()
         ORV_BILLING("<KPRIV", "Privat"),
         ORV_BILLING("<KEMAIL", "E-Mail"),
         ORV_BILLING("<KRECHEMAIL", "RechE-Mail"),
-        ORV_BILLING("<KTXTANR", "Anrede"),
+        {QStringLiteral("<KTXTANR"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             // A contact without a salutation of its own is still greeted:
+             // the letter's text goes on after the comma in lower case.
+             const Adr b = billing(o);
+             const QString salutation = b.v("Anrede");
+             return text(o, ph, e,
+                         b.p && salutation.trimmed().isEmpty() ? QStringLiteral("Sehr geehrte Damen und Herren,")
+                                                               : salutation);
+         }},
         {QStringLiteral("<KBILD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr b = billing(o);

@@ -354,7 +354,7 @@ void ClFormularListbox::deleteEntry(QObject *sender)
     for (const Value &v : data().items())
         live += dicBool(v.toDict(), reckey::kDeleted) ? 0 : 1;
     if (live == 1) {
-        errorBox(QStringLiteral("Ein Format muß erhalten bleiben"));
+        errorBox(QStringLiteral("Ein Format muss erhalten bleiben"));
         return;
     }
     ClFaktur &store = *ClFaktur::adr4c();

@@ -89,7 +89,7 @@ ClGraphic::ClGraphic(QWidget *parent) : ClMyWindow(parent)
     view_->setObjectName(QStringLiteral("graphicView"));
     scroll_->setWidget(view_);
     setCentralWidget(scroll_);
-    resize(640, 800);
+    resize(640, 680);
 }
 
 ClGraphic::~ClGraphic() = default;

@@ -30,7 +30,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,8 +144,7 @@ TextEditorWindow::TextEditorWindow(QWidget *parent) : ClEditor(parent)
     connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
     connect(done, &QPushButton::clicked, findBar, &QWidget::hide);
     findBar->hide();
-    auto *findKey = new QShortcut(QKeySequence::Find, this);
-    connect(findKey, &QShortcut::activated, this, &TextEditorWindow::showFindBar);
+    // Strg+F is the menu bar's "Bearbeiten" → "Suchen", which opens this bar.
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,7 @@ TEST_F(AppTest, AccountListFromTheWindowMenu)
 
     // The counter accounts: the VAT-only account cannot be deleted.
     konten->setFilter(kKontoFilterGegen);
-    const qsizetype solo = rowNamed(konten, QStringLiteral("Mehrwertsteuer Solo"));
+    const qsizetype solo = rowNamed(konten, QStringLiteral("Reine Steuerbeträge (MwSt)"));
     ASSERT_GE(solo, 0);
     clickRow(konten->listView(), int(solo));
     boxes.expect(QStringLiteral("wirklich löschen"), QStringLiteral("Ja"));
@@ -167,7 +167,7 @@ TEST_F(AppTest, AccountsRefuseAReorderUnlessSortedByPosition)
     konten->tableViewSortDescriptorsDidChange(QStringLiteral("Name"), true);
     const QStringList order = gegenkontenInOrder();
     std::unique_ptr<QMimeData> mime(konten->rowsMimeData({1}));
-    boxes.expect(QStringLiteral("Zum Umordnen muß nach Position sortiert sein"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("Zum Umordnen muss nach Position sortiert sein"), QStringLiteral("OK"));
     EXPECT_FALSE(konten->dropRows(mime.get(), 0));
     EXPECT_EQ(gegenkontenInOrder(), order);
 }

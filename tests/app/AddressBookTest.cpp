@@ -81,7 +81,7 @@ TEST_F(AppTest, TheContactListExchangesWithTheAddressBookFolder)
     // The marked contact goes back into its card with the program's values.
     const int row = rowOfName(contacts, QStringLiteral("Ahrens<Anke"));
     setDicStr(persAdrEntry(contacts->rowRecord(row), 0), QStringLiteral("Telefon"), QStringLiteral("040 123"));
-    boxes.expect(QStringLiteral("1 Datensätze ins Adressbuch kopieren?"), QStringLiteral("Return"));
+    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren?"), QStringLiteral("Return"));
     chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
     QFile card(book.filePath(QStringLiteral("a.vcf")));
     ASSERT_TRUE(card.open(QIODevice::ReadOnly));

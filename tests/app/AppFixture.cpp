@@ -260,7 +260,7 @@ void AppTest::startAgain()
 bool AppTest::quitFromMenu()
 {
     const int before = terminations_;
-    chooseMenu(g.displayName, QStringLiteral("%1 beenden").arg(g.displayName));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("%1 beenden").arg(g.displayName));
     return terminations_ == before + 1;
 }
 

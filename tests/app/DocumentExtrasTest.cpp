@@ -155,6 +155,7 @@ TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
         TestPrompter boxes;
         boxes.expect(QStringLiteral("nicht fünfstellig"), QStringLiteral("OK"));
         ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
         chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
         settle();
         EXPECT_TRUE(panel.acted());
@@ -165,6 +166,7 @@ TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
     setDicLong(customer, QStringLiteral("ZurvBAGNr"), 54321);
     {
         ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+        setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
         chooseContextMenu(list->listView(), row, QStringLiteral("BAG_Abrechnung"));
         settle();
     }
@@ -195,6 +197,7 @@ TEST_F(AppTest, ThePatchListFromTheDocumentListFeedsItsFilter)
     ClFakturList *list = visibleWindow<ClFakturList>();
     ASSERT_NE(list, nullptr);
     ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), 0, QStringLiteral("importAufnaeher"));
     settle();
     EXPECT_TRUE(panel.acted());
@@ -426,6 +429,7 @@ TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
         box->quantityFields[1]->setText(QStringLiteral("50"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
+    setPrefBool(QStringLiteral("MischungenModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), row, QStringLiteral("listeBrenkow"));
     settle();
     ClGraphic::setPrintPanel({});

@@ -47,12 +47,25 @@ TEST_F(AppTest, TheProtocolCountsTheRecordsOfTheOpenFirm)
     EXPECT_FALSE(stats.startsWith(QStringLiteral("Pers=0 ")));
 }
 
-// Nothing of another desktop's habits: no "hide" item, and no product name
-// that the platform would append to titles that already carry it.
-TEST_F(AppTest, NoHideItemAndTheProductNameOnceInTitles)
+// The menu bar of a Linux desktop: no menu named after the program, "Datei"
+// first, "Hilfe" last with the about item and the update check, and no
+// product name that the platform would append to titles that already carry it.
+TEST_F(AppTest, TheMenuBarFollowsTheDesktopsOrder)
 {
-    EXPECT_EQ(menuItem(g.displayName, QStringLiteral("%1 ausblenden").arg(g.displayName)), nullptr);
-    EXPECT_NE(menuItem(g.displayName, QStringLiteral("%1 beenden").arg(g.displayName)), nullptr);
+    QStringList titles;
+    for (QAction *a : mainWindow()->menuBar()->actions())
+        if (a->menu() && a->isVisible())
+            titles << (a->objectName() == QLatin1String("netzwerkMenu") ? QStringLiteral("Netzwerk") : a->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Datei"), QStringLiteral("Bearbeiten"), QStringLiteral("Mandant"),
+                                   QStringLiteral("Funktionen"), QStringLiteral("Formular"), QStringLiteral("Fenster"),
+                                   QStringLiteral("Netzwerk"), QStringLiteral("Hilfe")}));
+    EXPECT_NE(menuItem(QStringLiteral("Datei"), QStringLiteral("%1 beenden").arg(g.displayName)), nullptr);
+    EXPECT_NE(menuItem(QStringLiteral("Hilfe"), QStringLiteral("Über %1").arg(g.displayName)), nullptr);
+    EXPECT_NE(menuItem(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate")), nullptr);
+    EXPECT_NE(menuItem(QStringLiteral("Funktionen"), QStringLiteral("Bilder optimieren")), nullptr);
+    EXPECT_NE(menuItem(QStringLiteral("Netzwerk"), QStringLiteral("openNetworkLists")), nullptr);
+    for (const char *item : {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen", "Alles auswählen", "Suchen"})
+        EXPECT_NE(menuItem(QStringLiteral("Bearbeiten"), QString::fromUtf8(item)), nullptr) << item;
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Orvidan X – Demo"));
 }
@@ -130,13 +143,13 @@ TEST_F(AppTest, QtsOwnDialogsSpeakGermanAndStartInTheDataFolder)
         dialog->reject();
     });
     QDir::setCurrent(QDir::tempPath());
-    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Text öffnen …"));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Text öffnen …"));
     EXPECT_EQ(startFolder + u'/', dataFolder());
 }
 
 TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
 {
-    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Neuer Text"));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Neuer Text"));
     auto *editor = visibleWindow<TextEditorWindow>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));

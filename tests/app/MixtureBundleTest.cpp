@@ -5,6 +5,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -36,6 +37,7 @@ TEST_F(AppTest, TheArticleListMakesAMixtureBundleFromTheMarkedArticle)
         dialog->createChecks[2]->setChecked(true); // 5 litres
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
+    setPrefBool(QStringLiteral("MischungenModul"), true); // the trade module is switched on
     chooseContextMenu(list->listView(), 0, QStringLiteral("newQuilBundle"));
     settle();
     EXPECT_TRUE(mix.acted());

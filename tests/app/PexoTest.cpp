@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
+#include "core/record/PrefAccessors.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "output/ui/ClGraphic.h"
@@ -54,6 +55,7 @@ QList<Dict> numberedContacts(int n)
 TEST_F(AppTest, PexoBookingByTheEditor)
 {
     TestPrompter boxes;
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr) << "the window menu opened no booking list";
@@ -153,6 +155,7 @@ TEST_F(AppTest, PexoDtausFileFromTheActionMenu)
         setDicStr(store.pexoDic(i), QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
         setDicStr(store.pexoDic(i), QStringLiteral("PexoLiefNr"), dicString(supplier, QStringLiteral("Nr")));
     }
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -203,6 +206,7 @@ TEST_F(AppTest, PexoXmlImportFromTheActionMenu)
             "</VSF_Debitor><NameKU>Radhaus</NameKU><Rechnungsdatum>15.1.2025</Rechnungsdatum>"
             "<Netto>100,00</Netto><Brutto>119,00</Brutto></row></INVOIC>");
     f.close();
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -261,6 +265,7 @@ TEST_F(AppTest, PexoStatementPrintedForTheMembersOpenBookings)
     store.rec(later).setFlag(kPexoValuta, true);
     store.rec(later).setValuta_date(DayNumber(g.date + 1));
 
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);
@@ -330,6 +335,7 @@ TEST_F(AppTest, PexoDzbExportOfTheMarkedBookings)
     store.rec(i).setMwst(1900);
     setDicStr(store.pexoDic(i), QStringLiteral("PexoZelm"), QStringLiteral("Z-9"));
     setDicStr(store.pexoDic(i), QStringLiteral("PexoHerstRechNr"), QStringLiteral("GU-7"));
+    setPrefBool(QStringLiteral("RadhandelModul"), true); // the trade module is switched on
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
     auto *list = visibleWindow<ClPexoList>();
     ASSERT_NE(list, nullptr);

@@ -91,7 +91,7 @@ TEST_F(AppTest, ContactsAreMadeAndEditedFromTheirListAndSaved)
     EXPECT_TRUE(store->listChanged());
 
     // "Sichern" writes both.
-    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Sichern"));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
     EXPECT_FALSE(store->listChanged());
 }
 
@@ -133,6 +133,6 @@ TEST_F(AppTest, ArticlesAreMadeAndEditedFromTheirListAndSaved)
     EXPECT_GE(rowShowing(list->listView(), QStringLiteral("500 Blatt, weiß")), 0);
     EXPECT_TRUE(store->listChanged());
 
-    chooseMenu(QStringLiteral("Ablage"), QStringLiteral("Sichern"));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
     EXPECT_FALSE(store->listChanged());
 }

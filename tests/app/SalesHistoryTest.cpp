@@ -67,7 +67,7 @@ TEST_F(AppTest, TheSalesHistoryOfAnArticleSumsAndOpensTheDocument)
             invoiceRow = r;
     }
     ASSERT_GE(invoiceRow, 0) << "the demo invoice's line is missing";
-    EXPECT_TRUE(history->windowTitle().contains(QStringLiteral("Artikel History")));
+    EXPECT_TRUE(history->windowTitle().contains(QStringLiteral("Verkaufsverlauf")));
 
     clickRow(history->listView(), int(invoiceRow));
     const Dict line = dicArray(ClFaktur::adr4c()->faktDic(invoice), line::kLines).at(0).toDict();

@@ -35,8 +35,8 @@ TEST_F(AppTest, DemoFirmStartsWithItsMainWindowAndMenus)
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_GE(ClPerson::adr4c()->data().count(), 6); // the demo contacts
     EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("Personen")));
-    for (const auto &[menu, item] : {std::pair{"Ablage", "Sichern"},
-                                     {"Ablage", "Seite einrichten …"},
+    for (const auto &[menu, item] : {std::pair{"Datei", "Sichern"},
+                                     {"Datei", "Seite einrichten …"},
                                      {"Formular", "Neue Rechnung"},
                                      {"Fenster", "openPersonen"},
                                      {"Fenster", "openArtikel"},

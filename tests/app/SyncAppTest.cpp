@@ -158,7 +158,7 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     syncG().bonjourPeers.append(Value(peer));
 
     theApp->sendEvent(Qt::AltModifier);
-    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    chooseMenu(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate"));
     theApp->sendEvent(Qt::NoModifier);
     ClBonjourListbox *peers = theApp->BonjourBox;
     ASSERT_TRUE(peers && peers->isVisible());

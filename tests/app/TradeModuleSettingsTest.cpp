@@ -25,9 +25,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,13 +45,13 @@ protected:
         EXPECT_NE(window, nullptr) << "the settings window did not open";
         if (!window)
             return nullptr;
-        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("prefTabs"));
-        EXPECT_NE(tabs, nullptr);
-        for (int i = 0; tabs && i < tabs->count(); ++i) {
-            if (tabs->tabText(i) != title)
+        auto *pages = window->findChild<QListWidget *>(QStringLiteral("prefPages"));
+        EXPECT_NE(pages, nullptr);
+        for (int i = 0; pages && i < pages->count(); ++i) {
+            if (pages->item(i)->text() != title)
                 continue;
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            EXPECT_EQ(tabs->currentIndex(), i);
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(i)).center());
+            EXPECT_EQ(pages->currentRow(), i);
             return window;
         }
         ADD_FAILURE() << "no page " << title.toStdString();

@@ -91,7 +91,7 @@ TEST_F(UpdateCheckTest, ManualCheckAnnouncesShowsTheNewsAndQuitsThroughTheNormal
 
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Bitte sofort aktualisieren"), QStringLiteral("OK"));
-    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    chooseMenu(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminations() == 1; }, 15000)) << "the news did not quit";
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests.first().startsWith("GET /Version/Orvidan")) << server.requests.first().constData();
@@ -127,12 +127,12 @@ TEST_F(UpdateCheckTest, DailyCheckAsksOncePerDayAndNeverWithoutAnAddress)
 
     // Without an address: the menu says so, and no request is ever made.
     setUpdateServer(QString());
-    QAction *item = menuItem(g.displayName, QStringLiteral("checkUpdate"));
+    QAction *item = menuItem(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate"));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Nach neuer Version suchen (nicht eingerichtet)"));
     TestPrompter boxes;
     boxes.expect(QStringLiteral("ist nicht eingerichtet"), QStringLiteral("OK"));
-    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    chooseMenu(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate"));
     g.userDefDic.remove(QStringLiteral("LastVersionCheck"));
     QTest::qWait(1000);
     EXPECT_EQ(server.requests.size(), 1);

@@ -347,7 +347,7 @@ TEST_F(BookkeepingTest, ANewFirmStartsWithTheChartOfAccounts)
     EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindGeld)), QStringLiteral("Kasse"));
     EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindEinnahme)), QStringLiteral("Erlöse 19 % USt"));
     EXPECT_EQ(label(konten().firstKontoOfKind(kKontoKindGegen)), QStringLiteral("Wareneingang 19 % Vorsteuer"));
-    EXPECT_EQ(label(kMwstSoloLink), QStringLiteral("MwstSolo"));
+    EXPECT_EQ(label(kMwstSoloLink), QStringLiteral("MwSt"));
     const KontoStruct &erloese = konten().konto(konten().findKontoIdx(konten().firstKontoOfKind(kKontoKindEinnahme)));
     EXPECT_EQ(erloese.umst_satz(), 2);
     EXPECT_NE(gruppen().kontengruppeIdxForLink(erloese.gruppeLink(), -1), -1);

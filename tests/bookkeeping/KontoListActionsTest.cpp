@@ -81,7 +81,7 @@ TEST_F(KontoListActionsTest, AnAccountInUseIsNotDeleted)
     } cases[] = {
         {kListMiete, "Konto \"Miete\"|kann nicht gelöscht werden, weil es noch 2 Buchungen enthält."},
         {kListErloese, "Konto \"Erlöse\"|kann nicht gelöscht werden, weil es noch 3 regelmäßige Buchungen enthält."},
-        {kListKasse, "Konto \"Kasse\"|kann nicht gelöscht werden, weil es noch 1 Buchungen enthält."},
+        {kListKasse, "Konto \"Kasse\"|kann nicht gelöscht werden, weil es noch 1 Buchung enthält."},
         {kMwstSoloLink, "Konto \"Mehrwertsteuer Solo\"|darf nicht gelöscht werden."},
         {kListPorto, ""}, // only a deleted booking
     };

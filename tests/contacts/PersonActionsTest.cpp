@@ -247,7 +247,7 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     const QList<std::pair<std::function<void()>, const char *>> cases = {
         {[this] { actions->callHomepage(); }, "Bitte erst Datensatz markieren!"},
         {[this] { actions->callTel(); }, "Bitte erst Empfänger markieren"},
-        {[this] { actions->artikelHistory(); }, "Es muß genau ein Kunde markiert sein"}};
+        {[this] { actions->artikelHistory(); }, "Es muss genau ein Kunde markiert sein"}};
     for (const auto &[action, box] : cases) {
         prompter.expect(QString::fromUtf8(box), QStringLiteral("OK"));
         action();
@@ -265,10 +265,10 @@ TEST_F(PersonActionsTest, GuardsOfTheActionsThatNeedAMark)
     const auto unhook = qScopeGuard([] { editPersonServices().dialPhone = nullptr; });
     list->contextMenu->findChild<QAction *>(QStringLiteral("callMobil"))->trigger();
     EXPECT_EQ(dialled, (QStringList{getPersName1(meier, 0), getPersName2(meier, 0), QStringLiteral("0171 2345")}));
-    prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Escape"));
+    prompter.expect(QStringLiteral("Alle markierten Personen auf Inaktiv setzen?"), QStringLiteral("Escape"));
     actions->setInaktiv();
     EXPECT_FALSE(dicBool(meier, QStringLiteral("Inaktiv")));
-    prompter.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Return"));
+    prompter.expect(QStringLiteral("Alle markierten Personen auf Inaktiv setzen?"), QStringLiteral("Return"));
     actions->setInaktiv();
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(dicBool(meier, QStringLiteral("Changed")));

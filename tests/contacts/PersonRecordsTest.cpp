@@ -90,6 +90,23 @@ TEST_F(RecordTest, NumberSortAndTies)
     }
 }
 
+// Names sort as a German reader looks them up: umlauts beside their
+// vowel, "ß" as "ss", upper and lower case alike.
+TEST_F(RecordTest, NamesSortInGermanOrder)
+{
+    ClPerson &store = *ClPerson::adr4c();
+    qint64 link = 1;
+    for (const char *name : {"Stahlhandel", "Özdemir", "becker", "Bäckerei", "Zander", "Straße", "Oberle", "Baum"}) {
+        person(link, QString::number(link), QString::fromUtf8(name));
+        ++link;
+    }
+    store.sortData(QStringLiteral("Name1"), true);
+    QStringList names;
+    for (const Value &v : store.data().items())
+        names << getPersName1(v.toDict(), 0);
+    EXPECT_EQ(names.join(u','), QStringLiteral("Bäckerei,Baum,becker,Oberle,Özdemir,Stahlhandel,Straße,Zander"));
+}
+
 TEST_F(RecordTest, ColumnKeysCompareTheirValues)
 {
     const Array groups = ClPerson::adr4c()->groupArray();

@@ -29,7 +29,7 @@ protected:
         controller->setTerminateAction([this] { ++terminations; });
         window = std::make_unique<QMainWindow>();
         auto *bar = new QMenuBar();
-        for (const char *title : {"Orvidan X", "Netzwerk", "Ablage", "Fenster", "Hilfe"})
+        for (const char *title : {"Datei", "Bearbeiten", "Fenster", "Netzwerk", "Hilfe"})
             bar->addMenu(QString::fromUtf8(title));
         controller->setupMainWindow(window.get(), bar);
         controller->awakeFromNib();
@@ -77,8 +77,8 @@ TEST_F(FirmListTest, MenuTitleChecksTheCurrentFirmAndKeepsItsFixedItems)
     EXPECT_EQ(controller->mandantMenu->title(), QStringLiteral("Mandant"));
     EXPECT_EQ(firmItems(), QStringList{QStringLiteral("*Firma 1")});
     EXPECT_EQ(controller->functionMenu->title(), QStringLiteral("Funktionen"));
-    // The firm menu is the fifth item of the menu bar.
-    EXPECT_EQ(controller->menuBar->actions().at(4)->menu(), controller->mandantMenu);
+    // The firm menu follows "Datei" and "Bearbeiten".
+    EXPECT_EQ(controller->menuBar->actions().at(2)->menu(), controller->mandantMenu);
     EXPECT_EQ(window->windowTitle(), g.displayName + QStringLiteral(" – Firma 1"));
 
     Dict second = Dict::make();

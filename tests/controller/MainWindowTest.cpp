@@ -41,7 +41,7 @@ protected:
         controller->setTerminateAction([this] { ++terminations; });
         window = std::make_unique<QMainWindow>();
         auto *bar = new QMenuBar();
-        for (const char *title : {"Orvidan X", "Netzwerk", "Ablage", "Fenster", "Hilfe"})
+        for (const char *title : {"Datei", "Bearbeiten", "Fenster", "Netzwerk", "Hilfe"})
             bar->addMenu(QString::fromUtf8(title));
         persons = std::make_unique<ClPersonList>(controller->Person);
         articles = std::make_unique<ClArtikelWindow>(controller->Artikel);
@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
 
     ClFormular *first = controller->getFormularWindow(a);
     ASSERT_NE(first, nullptr);
-    first->move(200, 150);
+    first->move(200, 30); // room below for the cascade on a 1366×768 screen
     ClFormular *second = controller->getFormularWindow(b);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -295,12 +295,12 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
 
     // "Fensterpositionen merken" keeps the newest document window's frame,
     // where the next one opens when no other is in front.
-    third->move(321, 123);
+    third->move(321, 43);
     controller->saveWindowPositions(0);
     documents->closeDocumentWindows();
     ClFormular *fourth = controller->getFormularWindow(docs.newFaktur(nullptr, Dict(), true));
     ASSERT_NE(fourth, nullptr);
-    EXPECT_EQ(fourth->pos(), QPoint(321, 123));
+    EXPECT_EQ(fourth->pos(), QPoint(321, 43));
 
     // No chooser: the letter comes at once, and the contact list opens for
     // the recipient.

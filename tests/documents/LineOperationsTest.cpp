@@ -201,10 +201,10 @@ TEST_F(LineOperationsTest, StockMovesAskBeforeMovingTwice)
     EXPECT_TRUE(subtractDocumentStock(store(), doc));
     EXPECT_EQ(dicLongLong(a, artkey::kBestand), 700);
     EXPECT_TRUE(store().fakt(doc).flag(kLagerSub));
-    boxes.expect(QStringLiteral("schon von Lagerbestand abgezogen"), QStringLiteral("Abbrechen"));
+    boxes.expect(QStringLiteral("schon vom Lagerbestand abgezogen"), QStringLiteral("Abbrechen"));
     EXPECT_FALSE(subtractDocumentStock(store(), doc));
     EXPECT_EQ(dicLongLong(a, artkey::kBestand), 700);
-    boxes.expect(QStringLiteral("schon von Lagerbestand abgezogen"), QStringLiteral("Abziehen"));
+    boxes.expect(QStringLiteral("schon vom Lagerbestand abgezogen"), QStringLiteral("Abziehen"));
     EXPECT_TRUE(subtractDocumentStock(store(), doc));
     EXPECT_EQ(dicLongLong(a, artkey::kBestand), 400);
 

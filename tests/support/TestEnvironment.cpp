@@ -6,6 +6,7 @@
 #include "core/log/SecretMask.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -58,8 +59,19 @@ void prepareEnvironment()
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root + "/Dokumente").constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QDir().mkpath(home->path() + QStringLiteral("/config"));
+    // Window tests see the small screen the program must fit: 1366×768.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString screen = home->path() + QStringLiteral("/config/screen.json");
+        QFile file(screen);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                "screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": 1366, "height": 768,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.toUtf8()).constData(), 1);
+    }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     setDefaultPrompter(&unexpectedBoxPrompter);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshState);

@@ -1,4 +1,5 @@
 #include "modules/extras/ui/ExtrasActions.h"
+#include "core/ui/TradeModules.h"
 
 #include "documents/ClFaktur.h"
 #include "documents/ui/ClEditFaktur.h"
@@ -17,7 +18,7 @@ namespace {
 
 // listWide: enabled without a marked row too.
 void addListItem(ClFakturList *list, const QString &title, const QString &name, bool listWide,
-                 const std::function<void()> &action)
+                 const std::function<void()> &action, const char *module = nullptr)
 {
     QMenu *menu = list->contextMenu;
     if (!menu)
@@ -26,6 +27,8 @@ void addListItem(ClFakturList *list, const QString &title, const QString &name, 
     item->setObjectName(name);
     QObject::connect(item, &QAction::triggered, list, action);
     menu->addAction(item);
+    if (module)
+        setTradeModule(item, module);
     if (listWide)
         list->listWideItems << name;
 }
@@ -46,17 +49,23 @@ void installExtras(ClFaktur *store, ClFakturList *list)
 
     QPointer<ClFakturList> guarded(list);
     list->contextMenu->addSeparator();
-    addListItem(list, QStringLiteral("BAG-Abrechnung …"), QStringLiteral("BAG_Abrechnung"), false, [store, guarded] {
-        if (bagAbrechnung(*store) == 0 && guarded)
-            guarded->calcDisp(0);
-    });
-    addListItem(list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
-                [store] { listeBrenkow(*store); });
-    addListItem(list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true,
-                [guarded] {
-                    if (guarded)
-                        importAufnaeher(*guarded);
-                });
+    addListItem(
+        list, QStringLiteral("BAG-Abrechnung …"), QStringLiteral("BAG_Abrechnung"), false,
+        [store, guarded] {
+            if (bagAbrechnung(*store) == 0 && guarded)
+                guarded->calcDisp(0);
+        },
+        "RadhandelModul");
+    addListItem(
+        list, QStringLiteral("Übersicht für Brenkow …"), QStringLiteral("listeBrenkow"), false,
+        [store] { listeBrenkow(*store); }, "MischungenModul");
+    addListItem(
+        list, QStringLiteral("Aufnäher-Nummern importieren …"), QStringLiteral("importAufnaeher"), true,
+        [guarded] {
+            if (guarded)
+                importAufnaeher(*guarded);
+        },
+        "RadhandelModul");
     auto *templates = new ClWetlinEmailListbox(store);
     QObject::connect(list, &QObject::destroyed, [templates] { delete templates; });
     addListItem(list, QStringLiteral("Status-E-Mail-Texte …"), QStringLiteral("openWetlinEmailListbox"), true,

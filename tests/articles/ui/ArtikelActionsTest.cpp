@@ -492,6 +492,7 @@ TEST_F(ArtikelActionsTest, ExtraDiscountForTheMarkedCustomer)
 TEST_F(ArtikelActionsTest, MenuItemsWithoutAMarkAndThoseNotThereYet)
 {
     window->listView()->clearSelection();
+    setPrefBool(QStringLiteral("MischungenModul"), true); // the bundles' trade module is on
     Q_EMIT window->contextMenu->aboutToShow();
     const auto enabled = [this](const char *name) {
         const auto *item = window->contextMenu->findChild<QAction *>(QString::fromLatin1(name));

@@ -97,7 +97,7 @@ TEST_F(ArtikelSmallListsTest, TheLastInfoTextStays)
     ClArtklTextListbox box;
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("wirklich löschen"), QStringLiteral("Return"));
-    prompter.expect(QStringLiteral("Es muß 1 Datensatz in der Liste bleiben"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Es muss 1 Datensatz in der Liste bleiben"), QStringLiteral("OK"));
     {
         ModalDriver driver([&](QWidget *) {
             box.markRow(0, false);

@@ -16,14 +16,16 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
-#include <QTabWidget>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -170,8 +172,11 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
     tabs->setCurrentIndex(1);
     e->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(e->size(), QSize(900, 760));
-    QWidget *page = tabs->currentWidget();
+    EXPECT_EQ(e->size(), QSize(900, 680)); // within a 1366×768 screen
+    // The page sits in a scroll area: on a small screen it scrolls, never squeezes.
+    auto *scroll = qobject_cast<QScrollArea *>(tabs->currentWidget());
+    ASSERT_TRUE(scroll);
+    QWidget *page = scroll->widget();
     EXPECT_GE(page->height(), page->minimumSizeHint().height());
     EXPECT_GE(page->width(), page->minimumSizeHint().width());
     const QList<QWidget *> boxes{e->mwstBox, e->preisBox, e->lieferantBox};
@@ -184,6 +189,24 @@ TEST_F(EditArtikel, PricePageFitsTheDefaultSize)
             }
         }
     }
+    e->cancel();
+}
+
+// Return in the supplier search narrows the supplier list and leaves the
+// editor open: the search is not the editor's OK.
+TEST_F(EditArtikel, ReturnInTheSupplierSearchKeepsTheEditorOpen)
+{
+    ClEditArtikel *e = open(schraube);
+    auto *tabs = e->findChild<QTabWidget *>();
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    e->show();
+    e->searchwordField->setFocus();
+    QTest::keyClicks(e->searchwordField, QStringLiteral("Holz"));
+    QTest::keyClick(e->searchwordField, Qt::Key_Return);
+    EXPECT_TRUE(e->dialogIsOpen);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->searchwordField->text(), QStringLiteral("Holz"));
     e->cancel();
 }
 
@@ -232,7 +255,7 @@ TEST_F(EditArtikel, MarginEnteredAsPercentOnSaleOrPurchasePrice)
         {false, "25", "3,33", "13,33", nullptr},
         {true, "25", "2,50", "12,50", nullptr},
         {true, "150", "15,00", "25,00", nullptr},
-        {false, "100", "99990,00", "100000,00", "muß < 100% sein"}, // clamped to 99,99 %
+        {false, "100", "99990,00", "100000,00", "muss < 100% sein"}, // clamped to 99,99 %
     };
     for (const auto &c : cases) {
         setPrefBool(QStringLiteral("GewinnProzAufEK"), c.onEk);

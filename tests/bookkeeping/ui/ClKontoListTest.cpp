@@ -94,7 +94,7 @@ TEST_F(ClKontoListTest, DeleteMovesAFreeAccountAndRefusesOneInUse)
     list->markRow(1, false); // Bank, in use
     list->markRow(2, true);  // Sparbuch
     prompter.expect(QStringLiteral("wirklich löschen"), QStringLiteral("Ja"));
-    prompter.expect(QStringLiteral("Konto \"Bank\"|kann nicht gelöscht werden, weil es noch 1 Buchungen enthält."),
+    prompter.expect(QStringLiteral("Konto \"Bank\"|kann nicht gelöscht werden, weil es noch 1 Buchung enthält."),
                     QStringLiteral("OK"));
     list->deleteEntry(nullptr);
     EXPECT_EQ(column("Name"), (QStringList{"Kasse", "Bank"}));
@@ -107,11 +107,11 @@ TEST_F(ClKontoListTest, InactiveOnlyAfterAskingAndThenHidden)
 {
     list->markRow(1, false); // Bank
     const Dict bank = konten().kontoDic(konten().findKontoIdx(kKlBank));
-    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Escape"));
+    prompter.expect(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"), QStringLiteral("Escape"));
     list->setInaktiv();
     EXPECT_FALSE(dicBool(bank, QStringLiteral("Inaktiv")));
     EXPECT_FALSE(dicBool(bank, QStringLiteral("Changed")));
-    prompter.expect(QStringLiteral("Alle markierte Konten auf Inaktiv setzen?"), QStringLiteral("Ja"));
+    prompter.expect(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"), QStringLiteral("Ja"));
     list->setInaktiv();
     EXPECT_TRUE(dicBool(bank, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(dicBool(bank, QStringLiteral("Changed")));

@@ -55,7 +55,7 @@ TEST_F(ProtocolFolder, FirstEntryCreatesTheFileWithMarkerAndSystemLine)
 {
     protocolInfo("Start %ld", 1);
     const QByteArray data = readAll(path);
-    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF* * * * * * * * Open protocol * * * * * * * *\n"));
+    ASSERT_TRUE(data.startsWith("\xEF\xBB\xBF* * * * * * * * Protokoll geöffnet * * * * * * * *\n"));
     const QList<QByteArray> lines = data.mid(3).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines.at(1).endsWith(" / Solo"));
@@ -67,7 +67,7 @@ TEST_F(ProtocolFolder, FirstEntryCreatesTheFileWithMarkerAndSystemLine)
     protocolError("Fehler");
     const QByteArray again = readAll(path);
     EXPECT_EQ(again.count("\xEF\xBB\xBF"), 1);
-    EXPECT_EQ(again.count("Open protocol"), 2);
+    EXPECT_EQ(again.count("Protokoll geöffnet"), 2);
     EXPECT_TRUE(again.endsWith("2026-03-02 10:00:00.000 Fehler\n"));
 }
 

@@ -219,9 +219,9 @@ TEST_F(MoneyTest, VatSlots)
     EXPECT_EQ(vatRateOfSlot(7), 0);
     EXPECT_EQ(vatRateOfSlot(-1), 0);
     EXPECT_EQ(vatPopupTitles(),
-              QStringList({QStringLiteral(" 0% Mwst"), QStringLiteral(" 7% Mwst"), QStringLiteral("19% Mwst"),
-                           QStringLiteral("2.4% Mwst"), QStringLiteral("7.6% Mwst"), QStringLiteral("10% Mwst"),
-                           QStringLiteral("20% Mwst")}));
+              QStringList({QStringLiteral("0 % MwSt"), QStringLiteral("7 % MwSt"), QStringLiteral("19 % MwSt"),
+                           QStringLiteral("2,4 % MwSt"), QStringLiteral("7,6 % MwSt"), QStringLiteral("10 % MwSt"),
+                           QStringLiteral("20 % MwSt")}));
 
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("Mwstsatz 16% ist nicht eingestellt"), QStringLiteral("OK"));

@@ -128,7 +128,7 @@ TEST_F(AppServices, AboutBoxAndMenuTitles)
     theApp->aboutMenuItem = &about;
     theApp->quitMenuItem = &quit;
     theApp->fillAppMenu();
-    EXPECT_EQ(about.text(), QStringLiteral("Über Orvidan X..."));
+    EXPECT_EQ(about.text(), QStringLiteral("Über Orvidan X"));
     EXPECT_EQ(quit.text(), QStringLiteral("Orvidan X beenden"));
     theApp->aboutMenuItem = theApp->quitMenuItem = nullptr;
 }

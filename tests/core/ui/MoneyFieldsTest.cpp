@@ -53,8 +53,8 @@ TEST(MoneyFields, VatAndCurrencyPopups)
     popup.addItem(QStringLiteral("alt"));
     fillVatPopup(&popup);
     ASSERT_EQ(popup.count(), 7);
-    EXPECT_EQ(popup.itemText(0), QStringLiteral(" 0% Mwst"));
-    EXPECT_EQ(popup.itemText(2), QStringLiteral("19% Mwst"));
+    EXPECT_EQ(popup.itemText(0), QStringLiteral("0 % MwSt"));
+    EXPECT_EQ(popup.itemText(2), QStringLiteral("19 % MwSt"));
     EXPECT_EQ(popup.itemData(5).toLongLong(), 5);
 
     setPrefObject(QStringLiteral("SymbolEuro"), Value(QStringLiteral("€")));

@@ -73,7 +73,7 @@ TEST_F(AttachmentBoxTest, DroppedFilesAreCopiedAndAFailedCopyAddsNothing)
     EXPECT_EQ(dicString(entry, QStringLiteral("Name")), QStringLiteral("Angebot.pdf"));
     EXPECT_TRUE(entry.contains(QStringLiteral("Date")));
     EXPECT_TRUE(QFile::exists(anhang + QStringLiteral("P1A_1_Angebot.pdf")));
-    EXPECT_EQ(button.text(), QStringLiteral("1 Anhänge"));
+    EXPECT_EQ(button.text(), QStringLiteral("1 Anhang"));
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }
 

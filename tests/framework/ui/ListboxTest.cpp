@@ -146,7 +146,7 @@ TEST_F(ListboxTest, DeleteGuardsKeepProtectedEntriesAndTheMinimum)
     prompter.expect(QStringLiteral("wirklich löschen?"), QStringLiteral("Return"));
     prompter.expect(QStringLiteral("Der Datensatz \"Überweisung\" darf nicht gelöscht werden!"), QStringLiteral("OK"));
     prompter.expect(QStringLiteral("wirklich löschen?"), QStringLiteral("Return"));
-    prompter.expect(QStringLiteral("Es muß 1 Datensatz in der Liste bleiben"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Es muss 1 Datensatz in der Liste bleiben"), QStringLiteral("OK"));
     run([](ClListbox &b) {
         b.markRow(0, false);
         b.markRow(1, true);

@@ -63,6 +63,8 @@ TEST_F(DocumentOutputTest, ContactValuesAndTheirFallbacks)
         {"<KTEL>", ""},
         {"<KGEBURT,,1>x", "x"},
         {"<KNOMWST>", "Nein"},
+        // No salutation of its own: a letter or reminder still opens with one.
+        {"<KTXTANR>", "Sehr geehrte Damen und Herren,"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(expandFor(doc, c.row), c.text) << c.row.toStdString();
@@ -84,6 +86,11 @@ TEST_F(DocumentOutputTest, SalutationOfAContactEntry)
     EXPECT_EQ(dicString(persAdrEntry(p, 1), QStringLiteral("Anrede")), QStringLiteral("Sehr geehrte Frau Schulz,"));
     persons.createAnredeText(p, 0, QStringLiteral("Frau"));
     EXPECT_EQ(dicString(persAdrEntry(p, 0), QStringLiteral("Anrede")), QStringLiteral("Sehr geehrte Frau Meier,"));
+    // A document's salutation is the entry's own where it has one.
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const qint64 doc = addDoc(kErinnerung);
+    store().fakt(doc).setFPersLink(5);
+    EXPECT_EQ(expandFor(doc, QStringLiteral("<KTXTANR>")), QStringLiteral("Sehr geehrte Frau Meier,"));
 }
 
 TEST_F(DocumentOutputTest, DocumentValues)

@@ -193,7 +193,7 @@ TEST_F(FormularListboxTest, TheLastFormatAndFormatsInUseStay)
 
     setDicLong(ClFaktur::adr4c()->faktDic(doc), QStringLiteral("FormatLink"), 9);
     test::TestPrompter prompter;
-    prompter.expect(QStringLiteral("Ein Format muß erhalten bleiben"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Ein Format muss erhalten bleiben"), QStringLiteral("OK"));
     box->markRow(0, false);
     box->deleteEntry(nullptr);
     EXPECT_EQ(prompter.pendingSteps(), 0);

@@ -1,0 +1,206 @@
+// The keys of the menu bar from every program window, pressed the way a
+// user presses them: Strg+F goes to the search field of the list in
+// front, Strg+N makes a new record of it, Strg+O opens the marked one,
+// Strg+P its output, Strg+W closes the window; the edit items act on the
+// focused field, also when chosen from the menu bar of the main window.
+
+#include "contacts/ClPerson.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrViPrefs.h"
+#include "controller/NetworkLists.h"
+#include "core/Globals.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/ClFormular.h"
+#include "framework/ui/ClBase.h"
+#include "output/ui/ClAusgabe.h"
+#include "output/ui/TextEditorWindow.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class MenuKeysTest : public AppTest {
+protected:
+    // Brings the window in front as a click on it does. Windows opened just
+    // before may still take the activation when their deferred show
+    // arrives: ask again until this one keeps it.
+    static bool activate(QWidget *w)
+    {
+        QDeadlineTimer deadline(30000);
+        while (QApplication::activeWindow() != w && !deadline.hasExpired()) {
+            QApplication::setActiveWindow(w);
+            QTest::qWait(50);
+        }
+        return QApplication::activeWindow() == w;
+    }
+    static QList<ClBase *> visibleLists()
+    {
+        QList<ClBase *> lists;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *list = qobject_cast<ClBase *>(w); list && list->isVisible())
+                lists << list;
+        return lists;
+    }
+};
+
+} // namespace
+
+// Every list of the window menu: Strg+F puts the cursor into its search
+// field, Strg+W closes it.
+TEST_F(MenuKeysTest, FindAndCloseWorkInEveryListWindow)
+{
+    int tried = 0;
+    for (const char *item :
+         {"openPersonen", "openArtikel", "openFakturierung", "openBuchungen", "openRegel", "openKonten"}) {
+        for (ClBase *open : visibleLists())
+            open->close();
+        chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(item));
+        const QList<ClBase *> lists = visibleLists();
+        ASSERT_EQ(lists.size(), 1) << item;
+        ClBase *list = lists.first();
+        ASSERT_TRUE(activate(list)) << item;
+        if (list->searchField && list->searchField->isVisible()) {
+            list->listView()->setFocus();
+            QTest::keyClick(list->listView(), Qt::Key_F, Qt::ControlModifier);
+            EXPECT_TRUE(list->searchField->hasFocus()) << item;
+            ++tried;
+        }
+        QTest::keyClick(list->listView(), Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(list->isVisible()) << item << ": Strg+W left the window open";
+    }
+    EXPECT_GE(tried, 4);
+}
+
+TEST_F(MenuKeysTest, NewOpenAndPrintActOnTheListInFront)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(activate(contacts));
+    const qsizetype before = ClPerson::adr4c()->data().count();
+
+    QTest::keyClick(contacts->listView(), Qt::Key_N, Qt::ControlModifier);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "Strg+N in the contact list opened no editor";
+    editor->cancel();
+    settle();
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before) << "a cancelled new contact stayed";
+
+    ASSERT_TRUE(activate(contacts));
+    clickRow(contacts->listView(), 1);
+    QTest::keyClick(contacts->listView(), Qt::Key_O, Qt::ControlModifier);
+    editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "Strg+O opened no editor on the marked contact";
+    EXPECT_EQ(editor->kundenNr->text(), dicString(contacts->disp().at(1).toDict(), QStringLiteral("Nr")));
+    editor->cancel();
+    settle();
+
+    ASSERT_TRUE(activate(contacts));
+    QTest::keyClick(contacts->listView(), Qt::Key_P, Qt::ControlModifier);
+    auto *output = visibleWindow<ClAusgabe>();
+    ASSERT_NE(output, nullptr) << "Strg+P in the contact list opened no list output";
+    output->close();
+}
+
+// The edit items of the menu bar reach the field the user was typing in,
+// though the click on the menu bar made the main window active.
+TEST_F(MenuKeysTest, EditItemsOfTheMenuBarActOnTheFocusedField)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(activate(contacts));
+    contacts->searchField->setFocus();
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Hoffmann"));
+    ASSERT_TRUE(activate(mainWindow()));
+    chooseMenu(QStringLiteral("Bearbeiten"), QStringLiteral("Alles auswählen"));
+    chooseMenu(QStringLiteral("Bearbeiten"), QStringLiteral("Ausschneiden"));
+    EXPECT_EQ(contacts->searchField->text(), QString());
+    chooseMenu(QStringLiteral("Bearbeiten"), QStringLiteral("Einfügen"));
+    EXPECT_EQ(contacts->searchField->text(), QStringLiteral("Hoffmann"));
+    chooseMenu(QStringLiteral("Bearbeiten"), QStringLiteral("Rückgängig"));
+    EXPECT_EQ(contacts->searchField->text(), QString());
+}
+
+// The text editor and the document window take the same keys.
+TEST_F(MenuKeysTest, TheEditorAndTheDocumentWindowTakeTheKeys)
+{
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Neuer Text"));
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(activate(editor));
+    QTest::keyClick(editor->textView, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(editor->findBar->isVisible()) << "Strg+F opened no find bar in the text editor";
+    QTest::keyClick(editor->textView, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isVisible());
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClBase>();
+    ASSERT_NE(documents, nullptr);
+    doubleClickRow(documents->listView(), 0);
+    auto *document = visibleWindow<ClFormular>();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(activate(document));
+    QTest::keyClick(document, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(document->isVisible()) << "Strg+W left the document window open";
+}
+
+// What a click with Alt does has a menu entry too: the window manager of a
+// Linux desktop takes Alt+click for moving windows.
+TEST_F(MenuKeysTest, AltClickActionsHaveMenuEntries)
+{
+    chooseMenu(QStringLiteral("Netzwerk"), QStringLiteral("openNetworkLists"));
+    EXPECT_NE(visibleWindow<ClConnectionListbox>(), nullptr) << "the network lists did not open";
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_NE(documents, nullptr);
+    chooseContextMenu(documents->listView(), 0, QStringLiteral("showContactDocuments"));
+    EXPECT_EQ(documents->filter(), kFilterContacts);
+}
+
+// A trade module's items show only where the firm switched the module on
+// in the settings; a new firm has them off.
+TEST_F(MenuKeysTest, TradeModuleItemsFollowTheirSwitch)
+{
+    QMenu *windows = nullptr;
+    for (QAction *a : mainWindow()->menuBar()->actions())
+        if (a->menu() && a->text() == QLatin1String("Fenster"))
+            windows = a->menu();
+    ASSERT_NE(windows, nullptr);
+    const auto pexoShown = [windows] {
+        windows->popup(QPoint(0, 0)); // what opening the menu checks runs
+        windows->hide();
+        return windows->findChild<QAction *>(QStringLiteral("openPexo"))->isVisible();
+    };
+    EXPECT_FALSE(pexoShown()) << "a new firm shows the bicycle trade's window";
+
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *prefs = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->showPage(QStringLiteral("Module")));
+    auto *check = prefs->findChild<QCheckBox *>(QStringLiteral("radhandelModulCheck"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    ASSERT_TRUE(check->isChecked());
+    QTest::mouseClick(prefs->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(pexoShown()) << "the switched-on module shows no window item";
+}

@@ -19,6 +19,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>

@@ -1,4 +1,5 @@
 #include "framework/RecordStore.h"
+#include "framework/StoreEdits.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -42,6 +43,7 @@ void RecordStore::setData(const Array &data)
 {
     data_ = data;
     sortLinkArray_.clear();
+    noteStoreEdit(this);
 }
 
 int RecordStore::cmpLinks(const Dict &a, const Dict &b) { return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1; }
@@ -130,6 +132,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
 
 Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 {
+    noteStoreEdit(this);
     // A list whose counter is used up gets no further record.
     const qint64 link = reset ? calcNextListLink(data_, modulName_, linkRoot()) : 0;
     if (reset && link == 0)
@@ -158,6 +161,7 @@ Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 
 void RecordStore::setChanged(const Dict &record)
 {
+    noteStoreEdit(this);
     if (setDeleteFlag) {
         setDicBool(record, QStringLiteral("Changed"), true);
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
@@ -172,6 +176,7 @@ bool RecordStore::removeRecord(const Dict &record)
 {
     if (!data_.removeIdentical(Value(record)))
         return false;
+    noteStoreEdit(this);
     sortLinkArray_.clear();
     listChanged_ = true;
     return true;

@@ -5,16 +5,21 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/log/SecretMask.h"
+#include "core/net/SyncPause.h"
 #include "core/log/SystemInfoLine.h"
+#include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
+#include "sync/SyncDispatcher.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncPass.h"
+#include "sync/SyncReceive.h"
 #include "sync/SyncSecretStore.h"
 #include "sync/SyncStores.h"
 
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -32,7 +37,11 @@ ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, in
     : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
       port_(preferredPort >= 0 && preferredPort < 65536 ? preferredPort : kDefaultSyncPort),
       secretStore_(&defaultSyncSecretStore()), dispatcher_(&recordDispatcher()), firm_(g.dataFolder)
-{}
+{
+    if (!g.dataFolder.isEmpty())
+        journal_.setPath(g.dataFolder + ReceiveJournal::fileName());
+    runPass = [] { orv::sendSyncAll(); };
+}
 
 ClSyncServer::~ClSyncServer()
 {
@@ -128,6 +137,67 @@ void ClSyncServer::showOnce(const QString &text, bool red)
     }
     shown_.insert(text);
     errList(text, red ? MessageColor::Red : MessageColor::Text);
+}
+
+void ClSyncServer::journalReceived(qint64 sender, const SyncBlockHeader &header, QByteArrayView archive)
+{
+    journal_.append(secret_, sender, header, archive);
+}
+
+bool ClSyncServer::makeReceivedDurable()
+{
+    QString error;
+    if (journal_.flush(&error))
+        return true;
+    protocolError("Sync: Empfangsjournal %@: %@", journal_.path(), error);
+    showOnce(fmt("Empfangene Datensätze können nicht gesichert werden (%@: %@). Sie werden erst bestätigt, wenn das "
+                 "wieder möglich ist.",
+                 journal_.path(), error),
+             true);
+    return false;
+}
+
+qint64 ClSyncServer::replayReceiveJournal()
+{
+    if (!journal_.isActive() || !QFileInfo::exists(journal_.path()))
+        return 0;
+    bool whole = false;
+    const std::vector<ReceiveJournal::Entry> entries =
+        ReceiveJournal::read(journal_.path(), hasSecret() ? secret_ : QByteArray(), &whole);
+    if (entries.empty() && !whole) {
+        journalKept_ = true;
+        protocolError("Sync: Empfangsjournal %@ nicht lesbar; es bleibt liegen", journal_.path());
+        showOnce(fmt("Die zuletzt empfangenen Datensätze (%@) können nicht gelesen werden. Die Datei bleibt erhalten.",
+                     journal_.path()),
+                 true);
+        return 0;
+    }
+    qint64 applied = 0;
+    nextReceiveRound();
+    for (const ReceiveJournal::Entry &e : entries) {
+        const std::optional<Value> record = decodeArchive(e.archive);
+        if (!record || record->toDict().isNull() || !dispatcher_)
+            continue;
+        if (dispatcher_->replayRecord(*this, e.sender, e.header, record->toDict()) == SyncApplied)
+            ++applied;
+    }
+    replayed_ += qint64(entries.size());
+    protocolInfo("Sync: %ld von %ld empfangenen Datensätzen aus dem Journal übernommen%@", applied,
+                 qint64(entries.size()), whole ? QString() : QStringLiteral(" (Rest unvollständig)"));
+    return applied;
+}
+
+qint64 ClSyncServer::receivedSinceSave() const { return journal_.appended() + replayed_; }
+
+void ClSyncServer::receivedSaved(qint64 count)
+{
+    // Records that came in while the save ran are not in it: the journal
+    // stays whole (applying a record twice only replaces it by itself).
+    if (count == 0 || count != receivedSinceSave() || journalKept_)
+        return;
+    if (!journal_.remove())
+        protocolError("Sync: Empfangsjournal %@ kann nicht entfernt werden", journal_.path());
+    replayed_ = 0;
 }
 
 void ClSyncServer::startConnection()
@@ -253,9 +323,28 @@ qint64 ClSyncServer::sendSyncAll()
 {
     syncPassBlocks = 0;
     syncPassBytes = 0;
-    if (role() == 0 || connectedCount() == 0)
+    const qint64 connected = role() == 0 ? 0 : connectedCount();
+    if (connected == 0)
         return 0;
-    return sendAllStores(*this);
+    passChunk_ = std::max<qint64>(g.syncChunk, 1) * connected;
+    const qint64 sent = sendAllStores(*this);
+    if (passFull() && !passAgainPending_) {
+        passAgainPending_ = true;
+        QTimer::singleShot(kNextPassMs, this, [this] {
+            passAgainPending_ = false;
+            // Not inside a routine that spins the loop itself, nor while the sync is held.
+            if (g.busy || syncPaused()) {
+                QTimer::singleShot(kNextPassMs * 10, this, [this] {
+                    if (runPass)
+                        runPass();
+                });
+                return;
+            }
+            if (runPass)
+                runPass();
+        });
+    }
+    return sent;
 }
 
 bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }

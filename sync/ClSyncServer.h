@@ -13,12 +13,14 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "sync/ReceiveJournal.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QTcpServer;
@@ -87,6 +89,22 @@ public:
     SyncConnection *addConnection(bool serverSide, QTcpSocket *socket);
     // Called by a connection as it closes.
     void connectionClosed(SyncConnection *connection);
+    // The receive journal (ReceiveJournal.h): in the firm's data folder
+    // unless a test names its own file (empty: none).
+    void setReceiveJournalPath(const QString &path) { journal_.setPath(path); }
+    const QString &receiveJournalPath() const { return journal_.path(); }
+    // A record a receiver applied, from the peer `sender`.
+    void journalReceived(qint64 sender, const SyncBlockHeader &header, QByteArrayView archive);
+    // Everything journalled is on the disk; false (and said once) when it
+    // could not be written: then nothing may be answered.
+    bool makeReceivedDurable();
+    // Applies the records of a journal a stop left behind, in order,
+    // through the dispatcher; the number applied. The next save folds them
+    // into the data files.
+    qint64 replayReceiveJournal();
+    qint64 receivedSinceSave() const override;
+    void receivedSaved(qint64 count) override;
+
     // Shows a refusal in the message window once per run of this station.
     void showOnce(const QString &text, bool red);
 
@@ -97,6 +115,14 @@ public:
     // Blocks and payload bytes sent in the current sync pass.
     qint64 syncPassBlocks = 0;
     qint64 syncPassBytes = 0;
+    // The pass has sent its share: `g.syncChunk` blocks for every accepted
+    // connection, so that each partner gets as much as a single one would.
+    bool passFull() const { return syncPassBlocks >= passChunk_; }
+    // A pass that filled its share is followed by the next one this soon,
+    // not only at the main timer's next tick; the pass runs through `runPass`
+    // (a test's stations swap their stores in around it).
+    static constexpr int kNextPassMs = 10;
+    std::function<void()> runPass;
 
 private:
     void startServer();
@@ -119,6 +145,11 @@ private:
     QTcpServer *server_ = nullptr;
     std::vector<SyncConnection *> connections_;
     QSet<QString> shown_;
+    ReceiveJournal journal_;
+    qint64 replayed_ = 0;
+    bool journalKept_ = false; // a journal that could not be read is never removed
+    qint64 passChunk_ = 0;
+    bool passAgainPending_ = false;
 };
 
 } // namespace orv

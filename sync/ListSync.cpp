@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
+#include "framework/RecordNumberIndex.h"
 #include "framework/RecordStore.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
@@ -38,7 +39,7 @@ qint64 sendPass(ClSyncServer &station, const SyncList &list, const Array &entrie
     // A snapshot: a hook may touch the list.
     const QList<Value> items = entries.items();
     for (const Value &v : items) {
-        if (station.syncPassBlocks >= g.syncChunk)
+        if (station.passFull())
             break;
         const Dict e = v.toDict();
         if (dicBool(e, QStringLiteral("Deleted")) != deleted || dicHas(e, QStringLiteral("OpenDialog")) ||
@@ -104,6 +105,9 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
 
     const Dict received = r.data;
     received.remove(QStringLiteral("OrgDataIdx"));
+    RecordNumberIndex *numbers = list.numbers ? list.numbers() : nullptr;
+    if (numbers && local)
+        numbers->remove(local);
     if (local) {
         // The local row mark and the place in the Link index stay.
         setDicBool(received, QStringLiteral("Mark"), dicBool(local, QStringLiteral("Mark")));
@@ -124,6 +128,8 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
         if (list.recordStore && list.owner)
             list.owner->clearLinkIndex();
     }
+    if (numbers)
+        numbers->add(received);
     if (list.postTrans)
         list.postTrans(received);
     if (list.afterReceive)

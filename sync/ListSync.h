@@ -14,6 +14,7 @@
 namespace orv {
 
 class ClSyncServer;
+class RecordNumberIndex;
 class RecordStore;
 
 struct SyncList {
@@ -30,6 +31,10 @@ struct SyncList {
     std::function<void()> afterReceive;          // the list's windows follow
     // The owner's modal editor has the entries open: nothing is sent.
     std::function<bool()> openInEditor;
+    // A big list's numbers, kept between received records: postTrans looks
+    // a received record's number up there instead of passing over every
+    // record. Null for lists without numbers.
+    std::function<RecordNumberIndex *()> numbers;
 };
 
 // Receives one block for the list: the receiver contract of every store.

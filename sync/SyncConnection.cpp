@@ -11,6 +11,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncDispatcher.h"
+#include "sync/SyncReceive.h"
 #include "sync/SyncStatus.h"
 
 #include <QDateTime>
@@ -186,6 +187,7 @@ void SyncConnection::socketGone(const QString &why)
 void SyncConnection::parseCommandsInBuffer()
 {
     parsing_ = true;
+    nextReceiveRound();
     qsizetype consumed = 0;
     while (isOpen_ && consumed < input_.size()) {
         const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
@@ -214,6 +216,27 @@ void SyncConnection::parseCommandsInBuffer()
     parsing_ = false;
     if (stage_ == Stage::Closed)
         input_.clear();
+    releaseAnswers();
+}
+
+void SyncConnection::releaseAnswers()
+{
+    if (heldAnswers_.empty())
+        return;
+    std::vector<SyncBlockHeader> held;
+    held.swap(heldAnswers_);
+    if (!isOpen_)
+        return; // the peer sends them again
+    if (!station_.makeReceivedDurable()) {
+        // Not answered: the peer sends the records again later.
+        protocolError("Sync: %ld Antworten an Client %ld zurückgehalten", qint64(held.size()), clientNo_);
+        return;
+    }
+    for (const SyncBlockHeader &h : held) {
+        answer(h, h.bef, kEmptyAnswer, QStringLiteral("Bef|AKN"));
+        if (!isOpen_)
+            return;
+    }
 }
 
 bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed)
@@ -350,8 +373,13 @@ bool SyncConnection::handleSessionBlock(const SyncBlockHeader &h, QByteArrayView
             protocolError("parseCommandData Error bef=%lX ret=%d", qint64(h.bef), qint64(result));
         return true;
     }
-    if (result != SyncNoAnswer)
-        answer(h, h.bef + quint32(result), kEmptyAnswer, QStringLiteral("Bef|AKN"));
+    if (result == SyncApplied)
+        station_.journalReceived(clientNo_, h, *plain);
+    if (result != SyncNoAnswer) {
+        SyncBlockHeader held = h;
+        held.bef = h.bef + quint32(result);
+        heldAnswers_.push_back(held);
+    }
     return isOpen_;
 }
 

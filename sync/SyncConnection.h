@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 class QTcpSocket;
 
@@ -86,6 +87,9 @@ private:
     bool handleBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     bool handleSessionBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     void answer(const SyncBlockHeader &to, quint32 bef, const QByteArray &plain, const QString &description);
+    // The answers to the data blocks of one read go out together, once the
+    // records they confirm are safe on the disk (the receive journal).
+    void releaseAnswers();
     void protocolFault(const QString &what);
     void closeWithErrorNotify(const QString &why, bool notify);
 
@@ -103,6 +107,7 @@ private:
     quint64 openedMs_ = 0;
     QString pendingCloseWhy_;
     QByteArray input_, output_;
+    std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`
 
     QString clientName_;
     qint64 clientNo_ = 0;

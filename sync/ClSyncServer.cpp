@@ -27,12 +27,6 @@
 
 namespace orv {
 
-namespace {
-// Connections whose peer has not proven itself yet: at most this many at a
-// time, each closed after kHandshakeSeconds.
-constexpr qsizetype kMaxPendingConnections = 8;
-} // namespace
-
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
     : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
       port_(preferredPort >= 0 && preferredPort < 65536 ? preferredPort : kDefaultSyncPort),
@@ -225,22 +219,7 @@ void ClSyncServer::startServer()
     protocolLog("Start SyncServer Port:%ld", qint64(port_));
     if (!server_) {
         server_ = new QTcpServer(this);
-        connect(server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_->nextPendingConnection()) {
-                const qsizetype pending = std::count_if(connections_.begin(), connections_.end(),
-                                                        [](const SyncConnection *c) { return !c->statusOk(); });
-                if (pending >= kMaxPendingConnections) {
-                    protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen",
-                                  socket->peerAddress().toString());
-                    socket->abort();
-                    socket->deleteLater();
-                    continue;
-                }
-                SyncConnection *c = addConnection(true, socket);
-                protocolLog("SyncServer start connection %@", c->peerAddress());
-                c->open();
-            }
-        });
+        connect(server_, &QTcpServer::newConnection, this, &ClSyncServer::acceptPending);
     }
     // A fixed address to listen on ("ServerListenIP"), else every IPv4 address.
     QHostAddress address = listenAddress_;
@@ -258,6 +237,94 @@ void ClSyncServer::startServer()
         return;
     }
     protocolLog("SyncServer started Port: %ld", qint64(server_->serverPort()));
+}
+
+void ClSyncServer::acceptPending()
+{
+    while (QTcpSocket *socket = server_->nextPendingConnection()) {
+        const QString host = socket->peerAddress().toString();
+        if (!makeRoomFor(host)) {
+            noteRefused(host);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        SyncConnection *c = addConnection(true, socket);
+        protocolLog("SyncServer start connection %@", c->peerAddress());
+        c->open();
+    }
+}
+
+bool ClSyncServer::makeRoomFor(const QString &host)
+{
+    const bool known = knownHosts_.contains(host);
+    qsizetype pending = 0, fromHost = 0;
+    SyncConnection *oldest = nullptr;
+    for (SyncConnection *c : connections_) {
+        if (c->statusOk() || c->side() != SyncConnection::Side::Server)
+            continue;
+        ++pending;
+        const QString h = c->peerHost();
+        if (h == host)
+            ++fromHost;
+        if (!knownHosts_.contains(h) && (!oldest || c->openedMs() < oldest->openedMs()))
+            oldest = c;
+    }
+    // One address cannot take all places; a station known from an earlier
+    // handshake may try a few times more.
+    if (fromHost >= (known ? 2 * kMaxPendingPerAddress : kMaxPendingPerAddress))
+        return false;
+    if (pending < kMaxPendingConnections)
+        return true;
+    // All places taken: the longest waiting connection of an address that
+    // never proved itself goes, so a flood only pushes out its own.
+    if (!oldest)
+        return false;
+    noteRefused(oldest->peerHost());
+    oldest->close();
+    return true;
+}
+
+void ClSyncServer::noteRefused(const QString &host)
+{
+    if (!refusalRun_) {
+        // The first of a run of refusals is told at once, the rest counted.
+        protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen", host);
+        refusalRun_ = true;
+        refusedSinceMs_ = msTimer();
+        return;
+    }
+    ++refused_[host];
+    logRefusals();
+}
+
+void ClSyncServer::logRefusals()
+{
+    const quint64 now = msTimer();
+    if (!refusalRun_ || now - refusedSinceMs_ < quint64(kRefusalLogSeconds) * 1000)
+        return;
+    if (refused_.isEmpty()) {
+        refusalRun_ = false; // a quiet interval ends the run
+        return;
+    }
+    qint64 total = 0;
+    QStringList hosts;
+    for (auto it = refused_.cbegin(); it != refused_.cend(); ++it) {
+        total += it.value();
+        if (hosts.size() < 5)
+            hosts << fmt("%@ (%ld)", it.key(), it.value());
+    }
+    protocolError("SyncServer: %ld weitere unangemeldete Verbindungen in %ld s abgewiesen: %@", total,
+                  qint64((now - refusedSinceMs_) / 1000), hosts.join(QStringLiteral(", ")));
+    refused_.clear();
+    refusedSinceMs_ = now;
+}
+
+void ClSyncServer::peerProven(const SyncConnection &connection)
+{
+    const QString host = connection.peerHost();
+    if (!host.isEmpty())
+        knownHosts_.insert(host);
 }
 
 void ClSyncServer::startClient()
@@ -307,8 +374,12 @@ void ClSyncServer::timer()
 {
     const quint64 now = msTimer();
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
-        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000)
+        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000) {
+            protocolInfo("SyncServer: %@ hat sich nicht in %ld s angemeldet und wird getrennt", c->peerAddress(),
+                        qint64(kHandshakeSeconds));
             c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
+        }
+    logRefusals();
 }
 
 qsizetype ClSyncServer::openConnectionCount() const { return qsizetype(connections_.size()); }
@@ -327,6 +398,7 @@ qint64 ClSyncServer::sendSyncAll()
     if (connected == 0)
         return 0;
     passChunk_ = std::max<qint64>(g.syncChunk, 1) * connected;
+    passLastSync_.clear();
     const qint64 sent = sendAllStores(*this);
     if (passFull() && !passAgainPending_) {
         passAgainPending_ = true;
@@ -345,6 +417,15 @@ qint64 ClSyncServer::sendSyncAll()
         });
     }
     return sent;
+}
+
+Seconds1904 ClSyncServer::lastSyncAtPassStart(qint64 clientNo, Seconds1904 current)
+{
+    const auto it = passLastSync_.constFind(clientNo);
+    if (it != passLastSync_.constEnd())
+        return *it;
+    passLastSync_.insert(clientNo, current);
+    return current;
 }
 
 bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }

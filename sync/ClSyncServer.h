@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -105,12 +106,22 @@ public:
     qint64 receivedSinceSave() const override;
     void receivedSaved(qint64 count) override;
 
+    // A client proved the secret: its address is known from now on, and a
+    // flood of connections from elsewhere cannot keep it out.
+    void peerProven(const SyncConnection &connection);
+
     // Shows a refusal in the message window once per run of this station.
     void showOnce(const QString &text, bool red);
 
     // A peer has this long to prove itself (a client's connection to be
     // made and its server proven) before the connection is closed.
     static constexpr int kHandshakeSeconds = 30;
+    // Connections whose peer has not proven itself: at most this many at a
+    // time, and this many from one address.
+    static constexpr qsizetype kMaxPendingConnections = 8;
+    static constexpr qsizetype kMaxPendingPerAddress = 2;
+    // Refused connections are logged as one line per this many seconds.
+    static constexpr int kRefusalLogSeconds = 10;
 
     // Blocks and payload bytes sent in the current sync pass.
     qint64 syncPassBlocks = 0;
@@ -123,8 +134,17 @@ public:
     // (a test's stations swap their stores in around it).
     static constexpr int kNextPassMs = 10;
     std::function<void()> runPass;
+    // The partner's "LastSyncTime" as the current pass found it: the sends
+    // of a pass do not put off the repeats of the same pass.
+    Seconds1904 lastSyncAtPassStart(qint64 clientNo, Seconds1904 current);
 
 private:
+    void acceptPending();
+    // Whether a connection from the address may wait for its handshake;
+    // the oldest waiting one of an unknown address may have to go for it.
+    bool makeRoomFor(const QString &host);
+    void noteRefused(const QString &host);
+    void logRefusals();
     void startServer();
     void startClient();
     void loadSecret();
@@ -149,6 +169,11 @@ private:
     qint64 replayed_ = 0;
     bool journalKept_ = false; // a journal that could not be read is never removed
     qint64 passChunk_ = 0;
+    QSet<QString> knownHosts_;
+    QHash<qint64, Seconds1904> passLastSync_;
+    QHash<QString, qint64> refused_; // by address, since the last refusal line
+    quint64 refusedSinceMs_ = 0;
+    bool refusalRun_ = false;
     bool passAgainPending_ = false;
 };
 

@@ -97,6 +97,8 @@ QString SyncConnection::peerAddress() const
     return socket_ ? socket_->peerAddress().toString() + u':' + QString::number(socket_->peerPort()) : QString();
 }
 
+QString SyncConnection::peerHost() const { return socket_ ? socket_->peerAddress().toString() : QString(); }
+
 void SyncConnection::open()
 {
     if (stage_ == Stage::Closed || isOpen_)
@@ -300,13 +302,20 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         }
         peerChallenge_ = status->challenge;
         setPeer(*status);
-        if (!checkRemote(station_, *this, *status, clockDiff)) {
+        // The client's clock is in its status; the block's send time only
+        // echoes ours.
+        const qint32 clientClockDiff =
+            status->statusTime ? qint32(std::clamp<qint64>(status->statusTime - station_.now(), INT32_MIN, INT32_MAX))
+                               : clockDiff;
+        if (!checkRemote(station_, *this, *status, clientClockDiff)) {
             closeWithError(QStringLiteral("Client abgewiesen"));
             return false;
         }
         deriveSessionKeys();
         statusOk_ = true;
+        acceptedAt_ = station_.now();
         stage_ = Stage::Accepted;
+        station_.peerProven(*this);
         answer(h, BJ_CLIENT_STATUS + BJ_AKN,
                makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
                QStringLiteral("Send Server Status"));
@@ -326,6 +335,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     }
     deriveSessionKeys();
     statusOk_ = true;
+    acceptedAt_ = station_.now();
     stage_ = Stage::Accepted;
     clientStatus(station_.preferences(), clientName_, clientNo_, 2);
     return true;
@@ -511,7 +521,7 @@ void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
     if (stage_ == Stage::Closed)
         return;
     if (notify && !why.isEmpty())
-        protocolLog("Client %ld closed: %@", clientNo_, why);
+        protocolLog("Client %ld (%@) closed: %@", clientNo_, peerAddress(), why);
     const bool wasAccepted = statusOk_;
     stage_ = Stage::Closed;
     isOpen_ = false;

@@ -15,6 +15,7 @@
 // the output buffer (takeOutput).
 
 #include "core/record/Value.h"
+#include "core/time/TimeBase.h"
 #include "sync/SyncBlock.h"
 
 #include <QByteArray>
@@ -70,8 +71,14 @@ public:
     qint64 clientNo() const { return clientNo_; }
     qint64 syncId() const { return syncId_; }
     QString peerAddress() const;
+    // The peer's host address alone, as text (empty without a socket).
+    QString peerHost() const;
     qsizetype inputBuffered() const { return input_.size(); }
     quint64 openedMs() const { return openedMs_; }
+    // The station's clock when the peer was accepted on this connection: a
+    // send from before it was made on an earlier connection, whose answer
+    // can no longer come.
+    Seconds1904 acceptedAt() const { return acceptedAt_; }
 
 private:
     enum class Stage { AwaitServerStatus, AwaitServerAck, AwaitClientStatus, Accepted, Closed };
@@ -105,6 +112,7 @@ private:
     bool parsing_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
+    Seconds1904 acceptedAt_ = 0;
     QString pendingCloseWhy_;
     QByteArray input_, output_;
     std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`

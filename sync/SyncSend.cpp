@@ -80,9 +80,10 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         const qint64 no = c->clientNo();
         const Dict partner = syncPartner(p, no);
         const Seconds1904 now = station.now();
-        const Seconds1904 last = dicHas(partner, QStringLiteral("LastSyncTime"))
-                                     ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
-                                     : 0;
+        const Seconds1904 last = station.lastSyncAtPassStart(
+            no, dicHas(partner, QStringLiteral("LastSyncTime"))
+                    ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
+                    : 0);
         bool due = false;
         const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
         const Array sends = dicObject(record, kSyncArray).toArray();
@@ -94,11 +95,17 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         } else {
             // A send still unanswered goes again once the partner had time
             // to answer: after its own send and, before the first retry,
-            // after the last traffic with the partner.
+            // after the last traffic with the partner. A send made on an
+            // earlier connection goes again at once: its answer is lost.
             for (const Value &v : sends.items()) {
                 const Dict s = v.toDict();
                 if (dicLong(s, kSyncClientId) != no)
                     continue;
+                if (dicLongLong(s, kSyncTime) < c->acceptedAt()) {
+                    addDicLong(s, kSyncTry, 1);
+                    due = true;
+                    continue;
+                }
                 Seconds1904 reference = dicLongLong(s, kSyncTime);
                 if (last > reference && dicLong(s, kSyncTry) == 0)
                     reference = last;

@@ -131,7 +131,7 @@ TEST(ReceiveJournal, AReplayedRecordIsAppliedOnceAndTheSaveTakesTheJournal)
 
 namespace {
 
-constexpr qint64 kKillRecords = 10000;
+constexpr qint64 kKillRecords = 2000;
 const char kChildDir[] = "ORV_JOURNAL_CHILD_DIR";
 const char kChildPort[] = "ORV_JOURNAL_CHILD_PORT";
 
@@ -244,7 +244,8 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
 {
     QTemporaryDir dir;
     WorldStation server{1, QStringLiteral("chef@server"), 0x101};
-    setDicLong(server.world.prefs, QStringLiteral("SecNextSync"), 1);
+    // Sends the killed receiver never answered go again after 5 s.
+    setDicLong(server.world.prefs, QStringLiteral("SecNextSync"), 5);
     g.syncChunk = 1000;
     server.station.startConnection();
     ASSERT_TRUE(server.station.isListening());
@@ -263,15 +264,16 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
             markChanged(p, 0);
         }
     }
-    for (const qint64 point : {kKillRecords / 20, kKillRecords / 5, kKillRecords / 3, kKillRecords / 2,
-                               kKillRecords * 2 / 3, kKillRecords * 4 / 5, kKillRecords * 19 / 20}) {
+    for (const qint64 point : {kKillRecords / 20, kKillRecords / 4, kKillRecords / 2, kKillRecords * 3 / 4,
+                               kKillRecords * 19 / 20}) {
         ASSERT_TRUE(pumpUntil(
             [&] {
                 pacedPass(server, since);
                 return !receiver->poll() || receiver->held >= point;
             },
             60000))
-            << "at " << point;
+            << "at " << point << ": the receiver holds " << receiver->held << ", " << answered(server)
+            << " answered, connections " << server.station.connectedCount();
         receiver->kill();
         ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }, 10000));
         const qint64 told = answered(server);

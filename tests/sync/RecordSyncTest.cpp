@@ -320,12 +320,15 @@ TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
     g.syncChunk = 1000;
     clock.advanceSeconds(16);
     join(client);
-    // Passes until every send is answered; what went unanswered goes again
+    // Passes until every send is answered: what went out on the cut
+    // connection goes again at once, what goes unanswered on the new one
     // after its pause.
+    int round = 0;
     ASSERT_TRUE(pumpUntil(
         [&] {
             server.pass();
-            clock.advanceSeconds(16);
+            if (++round % 25 == 0)
+                clock.advanceSeconds(16);
             return std::none_of(made.begin(), made.end(), [](const Dict &d) { return hasSyncData(d); });
         },
         20000));

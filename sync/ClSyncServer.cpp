@@ -17,6 +17,7 @@
 #include "sync/SyncPass.h"
 #include "sync/SyncReceive.h"
 #include "sync/SyncSecretStore.h"
+#include "sync/SyncSend.h"
 #include "sync/SyncStores.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace orv {
 
@@ -149,6 +151,21 @@ bool ClSyncServer::makeReceivedDurable()
                  journal_.path(), error),
              true);
     return false;
+}
+
+void ClSyncServer::answerWhenDurable(SyncConnection *connection)
+{
+    awaitingFlush_.insert(connection);
+    if (flushPending_)
+        return;
+    flushPending_ = true;
+    QTimer::singleShot(kGroupFlushMs, this, [this] {
+        flushPending_ = false;
+        const QSet<SyncConnection *> waiting = std::exchange(awaitingFlush_, {});
+        for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
+            if (waiting.contains(c))
+                c->releaseAnswers();
+    });
 }
 
 qint64 ClSyncServer::replayReceiveJournal()
@@ -399,8 +416,12 @@ qint64 ClSyncServer::sendSyncAll()
         return 0;
     passChunk_ = std::max<qint64>(g.syncChunk, 1) * connected;
     passLastSync_.clear();
+    passPartners_.clear();
     const qint64 sent = sendAllStores(*this);
-    if (passFull() && !passAgainPending_) {
+    // A pass that sent something is followed 10 ms later, not only at the
+    // main timer's next tick: a big pass goes out at the speed the
+    // connections take it.
+    if (sent > 0 && !passAgainPending_) {
         passAgainPending_ = true;
         QTimer::singleShot(kNextPassMs, this, [this] {
             passAgainPending_ = false;
@@ -428,6 +449,14 @@ Seconds1904 ClSyncServer::lastSyncAtPassStart(qint64 clientNo, Seconds1904 curre
     return current;
 }
 
+Dict ClSyncServer::passPartner(qint64 clientNo)
+{
+    auto it = passPartners_.find(clientNo);
+    if (it == passPartners_.end())
+        it = passPartners_.insert(clientNo, syncPartner(preferences(), clientNo));
+    return *it;
+}
+
 bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }
 
 quint16 ClSyncServer::listeningPort() const { return isListening() ? server_->serverPort() : 0; }
@@ -448,6 +477,7 @@ void ClSyncServer::connectionClosed(SyncConnection *connection)
     if (at == connections_.end())
         return;
     connections_.erase(at);
+    awaitingFlush_.remove(connection);
     connection->deleteLater();
     QTimer::singleShot(0, this, [] { redrawConnectionListbox(); });
 }

@@ -99,6 +99,12 @@ public:
     // Everything journalled is on the disk; false (and said once) when it
     // could not be written: then nothing may be answered.
     bool makeReceivedDurable();
+    bool hasReceiveJournal() const { return journal_.isActive(); }
+    // The connection holds answers: they go out after the next flush of
+    // the journal, which waits this long for the reads that follow, so that
+    // one flush confirms many records.
+    void answerWhenDurable(SyncConnection *connection);
+    static constexpr int kGroupFlushMs = 30;
     // Applies the records of a journal a stop left behind, in order,
     // through the dispatcher; the number applied. The next save folds them
     // into the data files.
@@ -129,14 +135,16 @@ public:
     // The pass has sent its share: `g.syncChunk` blocks for every accepted
     // connection, so that each partner gets as much as a single one would.
     bool passFull() const { return syncPassBlocks >= passChunk_; }
-    // A pass that filled its share is followed by the next one this soon,
-    // not only at the main timer's next tick; the pass runs through `runPass`
+    // A pass that sent anything is followed by the next one this soon, not
+    // only at the main timer's next tick; the pass runs through `runPass`
     // (a test's stations swap their stores in around it).
     static constexpr int kNextPassMs = 10;
     std::function<void()> runPass;
     // The partner's "LastSyncTime" as the current pass found it: the sends
     // of a pass do not put off the repeats of the same pass.
     Seconds1904 lastSyncAtPassStart(qint64 clientNo, Seconds1904 current);
+    // The partner's entry of "ClientsArray", looked up once per pass.
+    Dict passPartner(qint64 clientNo);
 
 private:
     void acceptPending();
@@ -171,6 +179,9 @@ private:
     qint64 passChunk_ = 0;
     QSet<QString> knownHosts_;
     QHash<qint64, Seconds1904> passLastSync_;
+    QHash<qint64, Dict> passPartners_;
+    QSet<SyncConnection *> awaitingFlush_;
+    bool flushPending_ = false;
     QHash<QString, qint64> refused_; // by address, since the last refusal line
     quint64 refusedSinceMs_ = 0;
     bool refusalRun_ = false;

@@ -218,7 +218,14 @@ void SyncConnection::parseCommandsInBuffer()
     parsing_ = false;
     if (stage_ == Stage::Closed)
         input_.clear();
-    releaseAnswers();
+    if (heldAnswers_.empty())
+        return;
+    // With a journal on the disk the answers of several reads wait for one
+    // flush together; without one there is nothing to wait for.
+    if (station_.hasReceiveJournal())
+        station_.answerWhenDurable(this);
+    else
+        releaseAnswers();
 }
 
 void SyncConnection::releaseAnswers()
@@ -243,8 +250,9 @@ void SyncConnection::releaseAnswers()
 
 bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed)
 {
-    protocolLog("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@", clientNo_, qint64(h.bef),
-                qint64(h.recId), timeText(h.sendtime, station_.now()), qint64(h.len), syncResultText(h.bef));
+    if (protocolVerboseEnabled())
+        protocolLog("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@", clientNo_, qint64(h.bef),
+                    qint64(h.recId), timeText(h.sendtime, station_.now()), qint64(h.len), syncResultText(h.bef));
     if (!isStatusBef(h.bef)) {
         if (stage_ != Stage::Accepted) {
             protocolFault(fmt("Block vor der Anmeldung (bef=%lX)", qint64(h.bef)));
@@ -451,9 +459,10 @@ int SyncConnection::sendBlock(quint32 bef, quint32 recId, quint32 changetime, qu
         sealBlock(key, status ? randomBytes(kSealNonceBytes) : counterNonce(++sendCounter_), h, plain);
     station_.syncPassBytes += block.size() - kSyncHeaderSize;
     ++station_.syncPassBlocks;
-    protocolLog("-> sendBlock%3ld/%ld Client=%ld bef=%lX recId=%07lX st=%@ len=%ld %@", station_.syncPassBlocks,
-                station_.syncPassBytes, clientNo_, qint64(bef), qint64(recId), timeText(sendtime, station_.now()),
-                qint64(block.size() - kSyncHeaderSize), description);
+    if (protocolVerboseEnabled())
+        protocolLog("-> sendBlock%3ld/%ld Client=%ld bef=%lX recId=%07lX st=%@ len=%ld %@", station_.syncPassBlocks,
+                    station_.syncPassBytes, clientNo_, qint64(bef), qint64(recId), timeText(sendtime, station_.now()),
+                    qint64(block.size() - kSyncHeaderSize), description);
     return sendCommand(block);
 }
 

@@ -58,6 +58,9 @@ public:
     void receiveBytes(QByteArrayView bytes);
     // Handles what arrived while sync was paused.
     void resume();
+    // The answers to the data blocks received so far go out, once the
+    // records they confirm are safe on the disk (the receive journal).
+    void releaseAnswers();
 
     QByteArray takeOutput();
 
@@ -94,9 +97,7 @@ private:
     bool handleBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     bool handleSessionBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     void answer(const SyncBlockHeader &to, quint32 bef, const QByteArray &plain, const QString &description);
-    // The answers to the data blocks of one read go out together, once the
-    // records they confirm are safe on the disk (the receive journal).
-    void releaseAnswers();
+
     void protocolFault(const QString &what);
     void closeWithErrorNotify(const QString &why, bool notify);
 

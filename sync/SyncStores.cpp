@@ -27,6 +27,7 @@
 #include "sync/SyncConnection.h"
 #include "sync/SyncSend.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -200,19 +201,29 @@ std::vector<SyncList> sharedLists()
     return lists;
 }
 
-std::optional<SyncList> listFor(quint32 code)
+// The lists of the stores open now, made once for them (every received
+// block and every pass asks).
+const SyncList *listFor(quint32 code)
 {
-    for (SyncList &l : sharedLists())
+    static std::vector<SyncList> lists;
+    static std::array<const void *, 4> madeFor{};
+    const std::array<const void *, 4> stores{ClBuchung::adr4c(), ClPerson::adr4c(), ClArtikel::adr4c(),
+                                             ClFaktur::adr4c()};
+    if (lists.empty() || stores != madeFor) {
+        lists = sharedLists();
+        madeFor = stores;
+    }
+    for (const SyncList &l : lists)
         if (l.bef == code)
-            return l;
-    return std::nullopt;
+            return &l;
+    return nullptr;
 }
 
 qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
 {
     qint64 sent = 0;
     for (const quint32 code : codes)
-        if (const std::optional<SyncList> l = listFor(code))
+        if (const SyncList *l = listFor(code))
             sent += sendSyncList(station, *l);
     return sent;
 }
@@ -247,7 +258,7 @@ int RecordDispatcher::replayRecord(ClSyncServer &station, qint64 sender, const S
     case 0x30400: return receiveFaktur(r);
     default: break;
     }
-    if (const std::optional<SyncList> l = listFor(code))
+    if (const SyncList *l = listFor(code))
         return receiveListEntry(*l, r);
     return SyncNoAnswer;
 }

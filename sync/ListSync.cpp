@@ -130,7 +130,7 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
     }
     const Dict local = findEntry(list, existing, r.header.recId, &at);
     const int refused = yieldLocalCopy(r, local, fmt("%@-Dialog is open", list.displayName), [&] {
-        QString name = dicString(local, nameKey(list));
+        QString name = list.describe ? list.describe(local) : dicString(local, nameKey(list));
         if (name.isEmpty())
             name = dicString(local, QStringLiteral("Name"));
         return fmt("Geänderter %@-Datensatz \"%@\" wurde von neuerem Datensatz überschrieben.", list.displayName, name);

@@ -26,6 +26,8 @@ struct SyncList {
     RecordStore *owner = nullptr;                // its file is saved with the list
     bool recordStore = false;                    // the entries are the owner's records (Link index)
     QString nameKey;                             // "Name" when empty
+    // How a message names an entry (number and name); by its name key when unset.
+    std::function<QString(const Dict &)> describe;
     std::function<void(const Dict &)> preTrans;  // before an entry is sent
     std::function<void(const Dict &)> postTrans; // after an entry was stored
     std::function<void()> afterReceive;          // the list's windows follow

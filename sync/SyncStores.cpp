@@ -9,6 +9,7 @@
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
@@ -16,6 +17,7 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "framework/ListEditorState.h"
@@ -143,6 +145,12 @@ KeptNumbers &artikelNumbers()
     return kept;
 }
 
+// A record as a message names it: "Nr. 4711 Meier", or the name alone.
+QString numberAndName(const QString &number, const QString &name)
+{
+    return number.isEmpty() ? name : fmt("Nr. %@ %@", number, name).trimmed();
+}
+
 // Made anew for every use: the stores are the open firm's.
 std::vector<SyncList> sharedLists()
 {
@@ -160,6 +168,12 @@ std::vector<SyncList> sharedLists()
     persons.openInEditor = {};
     persons.preTrans = [](const Dict &d) { ClPerson::adr4c()->preTrans(d); };
     persons.numbers = [] { return personNumbers().forStore(*ClPerson::adr4c()); };
+    persons.describe = [](const Dict &p) {
+        QString name = getPersName1(p, 0);
+        if (name.isEmpty())
+            name = dicString(p, QStringLiteral("Name"));
+        return numberAndName(dicString(p, QStringLiteral("Nr")), name);
+    };
     persons.postTrans = [](const Dict &d) {
         ClPerson &store = *ClPerson::adr4c();
         setPersonNumberIndex(personNumbers().forStore(store));
@@ -179,6 +193,12 @@ std::vector<SyncList> sharedLists()
     articles.openInEditor = {};
     articles.preTrans = [](const Dict &d) { ClArtikel::adr4c()->preTrans(d); };
     articles.numbers = [] { return artikelNumbers().forStore(*ClArtikel::adr4c()); };
+    articles.describe = [](const Dict &a) {
+        QString name = dicString(a, artkey::kBezeich);
+        if (name.isEmpty())
+            name = dicString(a, QStringLiteral("Name"));
+        return numberAndName(dicString(a, artkey::kNr), name);
+    };
     articles.postTrans = [](const Dict &d) {
         ClArtikel &store = *ClArtikel::adr4c();
         setArtikelNumberIndex(artikelNumbers().forStore(store));

@@ -131,7 +131,7 @@ TEST(ReceiveJournal, AReplayedRecordIsAppliedOnceAndTheSaveTakesTheJournal)
 
 namespace {
 
-constexpr qint64 kKillRecords = 2000;
+constexpr qint64 kKillRecords = 10000;
 const char kChildDir[] = "ORV_JOURNAL_CHILD_DIR";
 const char kChildPort[] = "ORV_JOURNAL_CHILD_PORT";
 

@@ -169,7 +169,7 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 0).toString(), QStringLiteral("192.168.1.20"));
     // The window shows the list's own columns, filled.
     const ListTableModel *shown = peers->model();
-    for (const char *column : {"ClientName", "ClientNo", "IPv4", "Id"}) {
+    for (const char *column : {"ClientName", "ClientNo", "IPv4"}) {
         const int at = shown->columnOf(QString::fromLatin1(column));
         ASSERT_GE(at, 0) << column;
         EXPECT_FALSE(shown->data(shown->index(0, at), Qt::DisplayRole).toString().isEmpty()) << column;

@@ -1,13 +1,18 @@
 // The sync connection's speed: the parser over a buffer of many sealed
-// blocks (cutting alone, and the whole receive path of a connection), and
-// blocks per second through one loopback connection, sealed and answered.
+// blocks (cutting alone, and the whole receive path of a connection),
+// blocks per second through one loopback connection, sealed and answered,
+// and changed records from the server's stores into the clients' stores.
 #include "bench/BenchMain.h"
 #include "core/archive/Archive.h"
 #include "core/record/SyncMarks.h"
 #include "tests/sync/SyncTestStations.h"
 #include "tests/sync/SyncWorld.h"
 
+#include "core/record/ListLink.h"
+
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
 
 using namespace orv;
 
@@ -125,62 +130,117 @@ void BM_LoopbackBlocksAnswered(benchmark::State &state)
 }
 BENCHMARK(BM_LoopbackBlocksAnswered)->Unit(benchmark::kMillisecond);
 
-// 10,000 changed records (contacts, articles and documents) from a server
-// to a client, pass after pass as the main timer runs them, until every
-// send is answered.
-void BM_ServerToClient10000Records(benchmark::State &state)
+// A record of the mixed set: contacts, articles and documents in turn. On
+// the server (link 0) a new one with its own Link; on a client the same
+// record as the server's, already in step.
+Dict mixedRecord(int i, qint64 link = 0)
+{
+    Dict d;
+    if (i % 3 == 0) {
+        d = ClPerson::adr4c()->addListEntry(Dict(), link == 0);
+        setDicStr(d, QStringLiteral("Name"), QStringLiteral("Mustermann %1").arg(i));
+        setDicStr(d, QStringLiteral("Nr"), QString::number(100000 + i));
+        setDicStr(d, QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt"));
+    } else if (i % 3 == 1) {
+        d = ClArtikel::adr4c()->addListEntry(Dict(), link == 0);
+        setDicStr(d, QStringLiteral("Name"), QStringLiteral("Schraube M%1").arg(i));
+        setDicStr(d, QStringLiteral("ArtklNr"), QString::number(500000 + i));
+    } else {
+        ClFaktur &f = *ClFaktur::adr4c();
+        const qint64 at = f.newFaktur(nullptr, Dict(), link == 0);
+        if (link != 0) {
+            f.fakt(at).setF_link(qint32(link));
+            setDicLong(f.faktDic(at), QStringLiteral("Link"), link);
+        }
+        d = f.faktDic(at);
+        setDicStr(d, QStringLiteral("Name"), QStringLiteral("Rechnung %1").arg(i));
+    }
+    if (link != 0)
+        setDicLong(d, QStringLiteral("Link"), link);
+    return d;
+}
+
+// 10,000 changed records (contacts, articles and documents mixed) from a
+// server to one or two clients, through the real send passes, receivers and
+// stores, each client keeping its receive journal on the disk: the time
+// until every send is answered, and so safe on the receiver's disk. The
+// passes run as in the program: one at every tick of the 0.25 s main timer,
+// and the next one right after a pass that filled its share. Second
+// argument: records already in every station's stores, in step.
+void BM_ChangedRecordsReachTheClients(benchmark::State &state)
 {
     constexpr int kRecords = 10000;
+    const int clients = int(state.range(0));
+    const int existing = int(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
+        QTemporaryDir folder;
         auto server = std::make_unique<test::WorldStation>(1, QStringLiteral("server"), 1);
-        auto client = std::make_unique<test::WorldStation>(2, QStringLiteral("client"), 2);
+        std::vector<std::unique_ptr<test::WorldStation>> stations;
         server->station.startConnection();
-        client->aimAt(server->station.listeningPort());
-        client->station.startConnection();
-        if (!test::pumpUntil(
-                [&] { return server->station.connectedCount() == 1 && client->station.connectedCount() == 1; })) {
+        for (int c = 0; c < clients; ++c) {
+            auto client = std::make_unique<test::WorldStation>(2 + c, QStringLiteral("client%1").arg(c), 2 + c);
+            client->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal%1").arg(c)));
+            client->aimAt(server->station.listeningPort());
+            client->station.startConnection();
+            stations.push_back(std::move(client));
+        }
+        if (!test::pumpUntil([&] { return server->station.connectedCount() == clients; })) {
             state.SkipWithError("no connection");
             return;
+        }
+        std::vector<qint64> links;
+        {
+            const test::WorldScope in(server->world);
+            const ListLinkBatch batch;
+            for (int i = 0; i < existing; ++i)
+                links.push_back(dicLong(mixedRecord(i), QStringLiteral("Link")));
+        }
+        for (auto &client : stations) {
+            const test::WorldScope in(client->world);
+            const ListLinkBatch batch;
+            for (int i = 0; i < existing; ++i)
+                mixedRecord(i, links[size_t(i)]);
         }
         std::vector<Dict> changed;
         {
             const test::WorldScope in(server->world);
+            const ListLinkBatch batch;
             for (int i = 0; i < kRecords; ++i) {
-                Dict d;
-                if (i % 3 == 0) {
-                    d = ClPerson::adr4c()->addListEntry(Dict(), true);
-                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Mustermann %1").arg(i));
-                    setDicStr(d, QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt"));
-                } else if (i % 3 == 1) {
-                    d = ClArtikel::adr4c()->addListEntry(Dict(), true);
-                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Schraube M%1").arg(i));
-                } else {
-                    ClFaktur &f = *ClFaktur::adr4c();
-                    d = f.faktDic(f.newFaktur(nullptr, Dict(), true));
-                    setDicStr(d, QStringLiteral("Name"), QStringLiteral("Rechnung %1").arg(i));
-                }
+                const Dict d = mixedRecord(existing + i);
                 markChanged(d, 0);
                 changed.push_back(d);
             }
         }
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { server->pass(); });
         state.ResumeTiming();
+        server->pass();
+        tick.start(250);
         const bool done = test::pumpUntil(
-            [&] {
-                server->pass();
-                return std::none_of(changed.begin(), changed.end(), [](const Dict &d) { return hasSyncData(d); });
-            },
-            120000);
+            [&] { return std::none_of(changed.begin(), changed.end(), [](const Dict &d) { return hasSyncData(d); }); },
+            300000);
         state.PauseTiming();
-        if (!done)
-            state.SkipWithError("not all records answered");
-        client.reset();
+        tick.stop();
+        const qint64 open = server->station.connectedCount();
+        stations.clear();
         server.reset();
+        if (!done) {
+            state.SkipWithError(open == clients ? "not all records answered" : "a connection was lost");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_ServerToClient10000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ChangedRecordsReachTheClients)
+    ->ArgNames({"clients", "existing"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 100000})
+    ->Args({2, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -323,6 +323,9 @@ void ClOrVi::startNetworkRoles()
             tcp = kDefaultSyncPort;
         ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
         syncServer = ownSyncServer.get();
+        // What was received and answered before the last stop, when no
+        // save followed: before any peer is heard again.
+        ownSyncServer->replayReceiveJournal();
         syncServer->startConnection();
     }
 }

@@ -23,11 +23,15 @@ QString hex(quint64 n) { return QString::number(n, 16).toUpper(); }
 
 } // namespace
 
-ClNetworkListbox::ClNetworkListbox(const QString &module, const QString &title) : ClListbox(module)
+ClNetworkListbox::ClNetworkListbox(const QString &module) : ClListbox(module)
 {
     noModal = true;
     noCancel = true;
     noSort = true;
+}
+
+void ClNetworkListbox::setUpList(const QString &title)
+{
     awakeFromNib();
     cancelButton->hide();
     setWindowTitle(fmt("%@ / %@", g.displayName, title));
@@ -43,10 +47,10 @@ void ClNetworkListbox::redraw()
     calcDisp(1);
 }
 
-ClConnectionListbox::ClConnectionListbox()
-    : ClNetworkListbox(QStringLiteral("Connection"), QStringLiteral("Netzwerk-Verbindungen"))
+ClConnectionListbox::ClConnectionListbox() : ClNetworkListbox(QStringLiteral("Connection"))
 {
     setObjectName(QStringLiteral("connectionList"));
+    setUpList(QStringLiteral("Netzwerk-Verbindungen"));
 }
 
 QList<ColumnDef> ClConnectionListbox::tableColumns() const
@@ -77,10 +81,10 @@ Array ClConnectionListbox::rows() const
     return rows;
 }
 
-ClBonjourListbox::ClBonjourListbox()
-    : ClNetworkListbox(QStringLiteral("Bonjour"), QStringLiteral("Bonjour-Verbindungen"))
+ClBonjourListbox::ClBonjourListbox() : ClNetworkListbox(QStringLiteral("Bonjour"))
 {
     setObjectName(QStringLiteral("bonjourList"));
+    setUpList(QStringLiteral("Bonjour-Verbindungen"));
 }
 
 QList<ColumnDef> ClBonjourListbox::tableColumns() const

@@ -15,7 +15,7 @@ class ClApp;
 class ClNetworkListbox : public ClListbox {
     Q_OBJECT
 public:
-    ClNetworkListbox(const QString &module, const QString &title);
+    explicit ClNetworkListbox(const QString &module);
     // Opens (or raises) the window on the current rows.
     void openList();
     // Makes the rows anew when the window is open.
@@ -28,6 +28,9 @@ public:
 
 protected:
     virtual Array rows() const = 0;
+    // The list's set-up, which asks the subclass for its columns: called
+    // at the end of the subclass's constructor, when its overrides count.
+    void setUpList(const QString &title);
 };
 
 // One row per connection: peer name, its number (negative until accepted),

@@ -220,11 +220,14 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     // The preferences and every changed data file are saved all or nothing:
     // a firm whose files came from two saves may not start again (the data
     // password is checked across them).
+    // Records received since the last save are only in the receive
+    // journal: every data file is written, and then the journal goes.
+    const qint64 received = syncServer ? syncServer->receivedSinceSave() : 0;
     QList<const DataFile *> written;
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         const bool noFileId = f.firmKeys && !dicHas(store->baseDic(), QStringLiteral("FileId"));
-        if (!store->fileChanged() && !noFileId && !g.newVersionStart)
+        if (!store->fileChanged() && !noFileId && !g.newVersionStart && received == 0)
             continue;
         if (unloadedFiles_.contains(f.fileName()))
             continue; // a file that did not load is never written over
@@ -233,6 +236,8 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     if (!saveTogether(g.dataFolder, written, true, quit, false))
         return SaveOutcome::Refused; // every old file stays, every list keeps its changes
     protocolLog("Preferences gesichert");
+    if (received > 0)
+        syncServer->receivedSaved(received);
     if (clearPasswordOldCopies_.remove(QStringLiteral("Preferences")))
         replaceOldCopy(g.dataFolder + QStringLiteral("Preferences"));
     for (const DataFile *f : written) {

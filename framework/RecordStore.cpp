@@ -1,5 +1,6 @@
 #include "framework/RecordStore.h"
 #include "core/text/GermanOrder.h"
+#include "framework/StoreEdits.h"
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -43,6 +44,7 @@ void RecordStore::setData(const Array &data)
 {
     data_ = data;
     sortLinkArray_.clear();
+    noteStoreEdit(this);
 }
 
 int RecordStore::cmpLinks(const Dict &a, const Dict &b) { return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1; }
@@ -131,6 +133,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
 
 Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 {
+    noteStoreEdit(this);
     // A list whose counter is used up gets no further record.
     const qint64 link = reset ? calcNextListLink(data_, modulName_, linkRoot()) : 0;
     if (reset && link == 0)
@@ -159,6 +162,7 @@ Dict RecordStore::addListEntry(const Dict &templ, bool reset)
 
 void RecordStore::setChanged(const Dict &record)
 {
+    noteStoreEdit(this);
     if (setDeleteFlag) {
         setDicBool(record, QStringLiteral("Changed"), true);
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
@@ -173,6 +177,7 @@ bool RecordStore::removeRecord(const Dict &record)
 {
     if (!data_.removeIdentical(Value(record)))
         return false;
+    noteStoreEdit(this);
     sortLinkArray_.clear();
     listChanged_ = true;
     return true;

@@ -63,7 +63,7 @@ qint64 sendTable(ClSyncServer &station, const Table<R> &t, std::optional<bool> d
     const quint32 fileId = bookingsFileId();
     qint64 sent = 0;
     for (qint64 i = 0; i < t.count(); ++i) {
-        if (stopAtChunk && station.syncPassBlocks >= g.syncChunk)
+        if (stopAtChunk && station.passFull())
             break;
         if (deletedPass && t.deleted(i) != *deletedPass)
             continue;

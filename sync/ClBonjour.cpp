@@ -254,12 +254,16 @@ void ClBonjour::didUpdateTxtRecordData(const QString &name, const platform::TxtR
             protocolInfo("Dienstsuche: %@ meldet sich als Server ohne Nachweis des Kopplungscodes; nicht beachtet",
                          name);
         } else {
-            // The address the resolution returned comes first; the announced one stands in.
-            const QHostAddress resolved(address);
-            const QString server =
-                resolved.protocol() == QAbstractSocket::IPv4Protocol ? resolved.toString() : ip;
-            setPrefValue(QStringLiteral("BonjourServerIP"), server);
-            serverAddressFound = true;
+            // Only the announced address is covered by the proof: the one the
+            // resolution returned is where the announcement came from, and
+            // anyone can send a recorded announcement again.
+            if (QHostAddress(address) != QHostAddress(ip))
+                protocolInfo("Dienstsuche: Server-Ankündigung von %@ nennt %@; es gilt die angekündigte Adresse",
+                             address, ip);
+            if (QHostAddress(ip).protocol() == QAbstractSocket::IPv4Protocol) {
+                setPrefValue(QStringLiteral("BonjourServerIP"), ip);
+                serverAddressFound = true;
+            }
         }
     }
     for (const Value &v : syncG().bonjourPeers.items()) {

@@ -5,34 +5,39 @@
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/log/SecretMask.h"
+#include "core/net/SyncPause.h"
 #include "core/log/SystemInfoLine.h"
+#include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
+#include "sync/SyncDispatcher.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncPass.h"
+#include "sync/SyncReceive.h"
 #include "sync/SyncSecretStore.h"
+#include "sync/SyncSend.h"
 #include "sync/SyncStores.h"
 
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace orv {
-
-namespace {
-// Connections whose peer has not proven itself yet: at most this many at a
-// time, each closed after kHandshakeSeconds.
-constexpr qsizetype kMaxPendingConnections = 8;
-} // namespace
 
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
     : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
       port_(preferredPort >= 0 && preferredPort < 65536 ? preferredPort : kDefaultSyncPort),
       secretStore_(&defaultSyncSecretStore()), dispatcher_(&recordDispatcher()), firm_(g.dataFolder)
-{}
+{
+    if (!g.dataFolder.isEmpty())
+        journal_.setPath(g.dataFolder + ReceiveJournal::fileName());
+    runPass = [] { orv::sendSyncAll(); };
+}
 
 ClSyncServer::~ClSyncServer()
 {
@@ -130,6 +135,82 @@ void ClSyncServer::showOnce(const QString &text, bool red)
     errList(text, red ? MessageColor::Red : MessageColor::Text);
 }
 
+void ClSyncServer::journalReceived(qint64 sender, const SyncBlockHeader &header, QByteArrayView archive)
+{
+    journal_.append(secret_, sender, header, archive);
+}
+
+bool ClSyncServer::makeReceivedDurable()
+{
+    QString error;
+    if (journal_.flush(&error))
+        return true;
+    protocolError("Sync: Empfangsjournal %@: %@", journal_.path(), error);
+    showOnce(fmt("Empfangene Datensätze können nicht gesichert werden (%@: %@). Sie werden erst bestätigt, wenn das "
+                 "wieder möglich ist.",
+                 journal_.path(), error),
+             true);
+    return false;
+}
+
+void ClSyncServer::answerWhenDurable(SyncConnection *connection)
+{
+    awaitingFlush_.insert(connection);
+    if (flushPending_)
+        return;
+    flushPending_ = true;
+    QTimer::singleShot(kGroupFlushMs, this, [this] {
+        flushPending_ = false;
+        const QSet<SyncConnection *> waiting = std::exchange(awaitingFlush_, {});
+        for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
+            if (waiting.contains(c))
+                c->releaseAnswers();
+    });
+}
+
+qint64 ClSyncServer::replayReceiveJournal()
+{
+    if (!journal_.isActive() || !QFileInfo::exists(journal_.path()))
+        return 0;
+    bool whole = false;
+    const std::vector<ReceiveJournal::Entry> entries =
+        ReceiveJournal::read(journal_.path(), hasSecret() ? secret_ : QByteArray(), &whole);
+    if (entries.empty() && !whole) {
+        journalKept_ = true;
+        protocolError("Sync: Empfangsjournal %@ nicht lesbar; es bleibt liegen", journal_.path());
+        showOnce(fmt("Die zuletzt empfangenen Datensätze (%@) können nicht gelesen werden. Die Datei bleibt erhalten.",
+                     journal_.path()),
+                 true);
+        return 0;
+    }
+    qint64 applied = 0;
+    nextReceiveRound();
+    for (const ReceiveJournal::Entry &e : entries) {
+        const std::optional<Value> record = decodeArchive(e.archive);
+        if (!record || record->toDict().isNull() || !dispatcher_)
+            continue;
+        if (dispatcher_->replayRecord(*this, e.sender, e.header, record->toDict()) == SyncApplied)
+            ++applied;
+    }
+    replayed_ += qint64(entries.size());
+    protocolInfo("Sync: %ld von %ld empfangenen Datensätzen aus dem Journal übernommen%@", applied,
+                 qint64(entries.size()), whole ? QString() : QStringLiteral(" (Rest unvollständig)"));
+    return applied;
+}
+
+qint64 ClSyncServer::receivedSinceSave() const { return journal_.appended() + replayed_; }
+
+void ClSyncServer::receivedSaved(qint64 count)
+{
+    // Records that came in while the save ran are not in it: the journal
+    // stays whole (applying a record twice only replaces it by itself).
+    if (count == 0 || count != receivedSinceSave() || journalKept_)
+        return;
+    if (!journal_.remove())
+        protocolError("Sync: Empfangsjournal %@ kann nicht entfernt werden", journal_.path());
+    replayed_ = 0;
+}
+
 void ClSyncServer::startConnection()
 {
     const qint64 r = role();
@@ -155,22 +236,7 @@ void ClSyncServer::startServer()
     protocolLog("Start SyncServer Port:%ld", qint64(port_));
     if (!server_) {
         server_ = new QTcpServer(this);
-        connect(server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server_->nextPendingConnection()) {
-                const qsizetype pending = std::count_if(connections_.begin(), connections_.end(),
-                                                        [](const SyncConnection *c) { return !c->statusOk(); });
-                if (pending >= kMaxPendingConnections) {
-                    protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen",
-                                  socket->peerAddress().toString());
-                    socket->abort();
-                    socket->deleteLater();
-                    continue;
-                }
-                SyncConnection *c = addConnection(true, socket);
-                protocolLog("SyncServer start connection %@", c->peerAddress());
-                c->open();
-            }
-        });
+        connect(server_, &QTcpServer::newConnection, this, &ClSyncServer::acceptPending);
     }
     // A fixed address to listen on ("ServerListenIP"), else every IPv4 address.
     QHostAddress address = listenAddress_;
@@ -188,6 +254,94 @@ void ClSyncServer::startServer()
         return;
     }
     protocolLog("SyncServer started Port: %ld", qint64(server_->serverPort()));
+}
+
+void ClSyncServer::acceptPending()
+{
+    while (QTcpSocket *socket = server_->nextPendingConnection()) {
+        const QString host = socket->peerAddress().toString();
+        if (!makeRoomFor(host)) {
+            noteRefused(host);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        SyncConnection *c = addConnection(true, socket);
+        protocolLog("SyncServer start connection %@", c->peerAddress());
+        c->open();
+    }
+}
+
+bool ClSyncServer::makeRoomFor(const QString &host)
+{
+    const bool known = knownHosts_.contains(host);
+    qsizetype pending = 0, fromHost = 0;
+    SyncConnection *oldest = nullptr;
+    for (SyncConnection *c : connections_) {
+        if (c->statusOk() || c->side() != SyncConnection::Side::Server)
+            continue;
+        ++pending;
+        const QString h = c->peerHost();
+        if (h == host)
+            ++fromHost;
+        if (!knownHosts_.contains(h) && (!oldest || c->openedMs() < oldest->openedMs()))
+            oldest = c;
+    }
+    // One address cannot take all places; a station known from an earlier
+    // handshake may try a few times more.
+    if (fromHost >= (known ? 2 * kMaxPendingPerAddress : kMaxPendingPerAddress))
+        return false;
+    if (pending < kMaxPendingConnections)
+        return true;
+    // All places taken: the longest waiting connection of an address that
+    // never proved itself goes, so a flood only pushes out its own.
+    if (!oldest)
+        return false;
+    noteRefused(oldest->peerHost());
+    oldest->close();
+    return true;
+}
+
+void ClSyncServer::noteRefused(const QString &host)
+{
+    if (!refusalRun_) {
+        // The first of a run of refusals is told at once, the rest counted.
+        protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen", host);
+        refusalRun_ = true;
+        refusedSinceMs_ = msTimer();
+        return;
+    }
+    ++refused_[host];
+    logRefusals();
+}
+
+void ClSyncServer::logRefusals()
+{
+    const quint64 now = msTimer();
+    if (!refusalRun_ || now - refusedSinceMs_ < quint64(kRefusalLogSeconds) * 1000)
+        return;
+    if (refused_.isEmpty()) {
+        refusalRun_ = false; // a quiet interval ends the run
+        return;
+    }
+    qint64 total = 0;
+    QStringList hosts;
+    for (auto it = refused_.cbegin(); it != refused_.cend(); ++it) {
+        total += it.value();
+        if (hosts.size() < 5)
+            hosts << fmt("%@ (%ld)", it.key(), it.value());
+    }
+    protocolError("SyncServer: %ld weitere unangemeldete Verbindungen in %ld s abgewiesen: %@", total,
+                  qint64((now - refusedSinceMs_) / 1000), hosts.join(QStringLiteral(", ")));
+    refused_.clear();
+    refusedSinceMs_ = now;
+}
+
+void ClSyncServer::peerProven(const SyncConnection &connection)
+{
+    const QString host = connection.peerHost();
+    if (!host.isEmpty())
+        knownHosts_.insert(host);
 }
 
 void ClSyncServer::startClient()
@@ -237,8 +391,12 @@ void ClSyncServer::timer()
 {
     const quint64 now = msTimer();
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
-        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000)
+        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000) {
+            protocolInfo("SyncServer: %@ hat sich nicht in %ld s angemeldet und wird getrennt", c->peerAddress(),
+                        qint64(kHandshakeSeconds));
             c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
+        }
+    logRefusals();
 }
 
 qsizetype ClSyncServer::openConnectionCount() const { return qsizetype(connections_.size()); }
@@ -253,9 +411,50 @@ qint64 ClSyncServer::sendSyncAll()
 {
     syncPassBlocks = 0;
     syncPassBytes = 0;
-    if (role() == 0 || connectedCount() == 0)
+    const qint64 connected = role() == 0 ? 0 : connectedCount();
+    if (connected == 0)
         return 0;
-    return sendAllStores(*this);
+    passChunk_ = std::max<qint64>(g.syncChunk, 1) * connected;
+    passLastSync_.clear();
+    passPartners_.clear();
+    const qint64 sent = sendAllStores(*this);
+    // A pass that sent something is followed 10 ms later, not only at the
+    // main timer's next tick: a big pass goes out at the speed the
+    // connections take it.
+    if (sent > 0 && !passAgainPending_) {
+        passAgainPending_ = true;
+        QTimer::singleShot(kNextPassMs, this, [this] {
+            passAgainPending_ = false;
+            // Not inside a routine that spins the loop itself, nor while the sync is held.
+            if (g.busy || syncPaused()) {
+                QTimer::singleShot(kNextPassMs * 10, this, [this] {
+                    if (runPass)
+                        runPass();
+                });
+                return;
+            }
+            if (runPass)
+                runPass();
+        });
+    }
+    return sent;
+}
+
+Seconds1904 ClSyncServer::lastSyncAtPassStart(qint64 clientNo, Seconds1904 current)
+{
+    const auto it = passLastSync_.constFind(clientNo);
+    if (it != passLastSync_.constEnd())
+        return *it;
+    passLastSync_.insert(clientNo, current);
+    return current;
+}
+
+Dict ClSyncServer::passPartner(qint64 clientNo)
+{
+    auto it = passPartners_.find(clientNo);
+    if (it == passPartners_.end())
+        it = passPartners_.insert(clientNo, syncPartner(preferences(), clientNo));
+    return *it;
 }
 
 bool ClSyncServer::isListening() const { return server_ && server_->isListening(); }
@@ -278,6 +477,7 @@ void ClSyncServer::connectionClosed(SyncConnection *connection)
     if (at == connections_.end())
         return;
     connections_.erase(at);
+    awaitingFlush_.remove(connection);
     connection->deleteLater();
     QTimer::singleShot(0, this, [] { redrawConnectionListbox(); });
 }

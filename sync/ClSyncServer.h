@@ -13,12 +13,15 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "sync/ReceiveJournal.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QTcpServer;
@@ -87,18 +90,69 @@ public:
     SyncConnection *addConnection(bool serverSide, QTcpSocket *socket);
     // Called by a connection as it closes.
     void connectionClosed(SyncConnection *connection);
+    // The receive journal (ReceiveJournal.h): in the firm's data folder
+    // unless a test names its own file (empty: none).
+    void setReceiveJournalPath(const QString &path) { journal_.setPath(path); }
+    const QString &receiveJournalPath() const { return journal_.path(); }
+    // A record a receiver applied, from the peer `sender`.
+    void journalReceived(qint64 sender, const SyncBlockHeader &header, QByteArrayView archive);
+    // Everything journalled is on the disk; false (and said once) when it
+    // could not be written: then nothing may be answered.
+    bool makeReceivedDurable();
+    bool hasReceiveJournal() const { return journal_.isActive(); }
+    // The connection holds answers: they go out after the next flush of
+    // the journal, which waits this long for the reads that follow, so that
+    // one flush confirms many records.
+    void answerWhenDurable(SyncConnection *connection);
+    static constexpr int kGroupFlushMs = 30;
+    // Applies the records of a journal a stop left behind, in order,
+    // through the dispatcher; the number applied. The next save folds them
+    // into the data files.
+    qint64 replayReceiveJournal();
+    qint64 receivedSinceSave() const override;
+    void receivedSaved(qint64 count) override;
+
+    // A client proved the secret: its address is known from now on, and a
+    // flood of connections from elsewhere cannot keep it out.
+    void peerProven(const SyncConnection &connection);
+
     // Shows a refusal in the message window once per run of this station.
     void showOnce(const QString &text, bool red);
 
     // A peer has this long to prove itself (a client's connection to be
     // made and its server proven) before the connection is closed.
     static constexpr int kHandshakeSeconds = 30;
+    // Connections whose peer has not proven itself: at most this many at a
+    // time, and this many from one address.
+    static constexpr qsizetype kMaxPendingConnections = 8;
+    static constexpr qsizetype kMaxPendingPerAddress = 2;
+    // Refused connections are logged as one line per this many seconds.
+    static constexpr int kRefusalLogSeconds = 10;
 
     // Blocks and payload bytes sent in the current sync pass.
     qint64 syncPassBlocks = 0;
     qint64 syncPassBytes = 0;
+    // The pass has sent its share: `g.syncChunk` blocks for every accepted
+    // connection, so that each partner gets as much as a single one would.
+    bool passFull() const { return syncPassBlocks >= passChunk_; }
+    // A pass that sent anything is followed by the next one this soon, not
+    // only at the main timer's next tick; the pass runs through `runPass`
+    // (a test's stations swap their stores in around it).
+    static constexpr int kNextPassMs = 10;
+    std::function<void()> runPass;
+    // The partner's "LastSyncTime" as the current pass found it: the sends
+    // of a pass do not put off the repeats of the same pass.
+    Seconds1904 lastSyncAtPassStart(qint64 clientNo, Seconds1904 current);
+    // The partner's entry of "ClientsArray", looked up once per pass.
+    Dict passPartner(qint64 clientNo);
 
 private:
+    void acceptPending();
+    // Whether a connection from the address may wait for its handshake;
+    // the oldest waiting one of an unknown address may have to go for it.
+    bool makeRoomFor(const QString &host);
+    void noteRefused(const QString &host);
+    void logRefusals();
     void startServer();
     void startClient();
     void loadSecret();
@@ -119,6 +173,19 @@ private:
     QTcpServer *server_ = nullptr;
     std::vector<SyncConnection *> connections_;
     QSet<QString> shown_;
+    ReceiveJournal journal_;
+    qint64 replayed_ = 0;
+    bool journalKept_ = false; // a journal that could not be read is never removed
+    qint64 passChunk_ = 0;
+    QSet<QString> knownHosts_;
+    QHash<qint64, Seconds1904> passLastSync_;
+    QHash<qint64, Dict> passPartners_;
+    QSet<SyncConnection *> awaitingFlush_;
+    bool flushPending_ = false;
+    QHash<QString, qint64> refused_; // by address, since the last refusal line
+    quint64 refusedSinceMs_ = 0;
+    bool refusalRun_ = false;
+    bool passAgainPending_ = false;
 };
 
 } // namespace orv

@@ -12,6 +12,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
 
+#include <QHash>
 #include <cstring>
 
 namespace orv {
@@ -19,12 +20,53 @@ namespace orv {
 namespace {
 const QString kStore = QStringLiteral("Faktur");
 
+// The documents' indexes by Link, built once per receive round (a pass
+// over every document for each received one would make a big pass slow).
+struct FakturLinks {
+    QHash<quint32, qint64> at;
+    const ClFaktur *store = nullptr;
+    quint64 round = ~quint64(0);
+    qint64 count = -1;
+};
+
+FakturLinks &fakturLinks()
+{
+    static FakturLinks links;
+    return links;
+}
+
 qint64 findFaktur(const ClFaktur &f, quint32 link)
 {
+    FakturLinks &k = fakturLinks();
+    if (k.store != &f || k.round != receiveRound() || k.count != f.count()) {
+        k.at.clear();
+        k.at.reserve(f.count());
+        for (qint64 i = 0, n = f.count(); i < n; ++i)
+            k.at.insert(quint32(f.fakt(i).f_link()), i);
+        k.store = &f;
+        k.round = receiveRound();
+        k.count = f.count();
+    }
+    const auto it = k.at.constFind(link);
+    if (it == k.at.constEnd())
+        return -1;
+    if (quint32(f.fakt(*it).f_link()) == link)
+        return *it;
+    k.count = -1; // moved under the index: look again the long way
     for (qint64 i = 0, n = f.count(); i < n; ++i)
         if (quint32(f.fakt(i).f_link()) == link)
             return i;
     return -1;
+}
+
+// A document appended by the receiver joins the round's index.
+void keepFakturLink(const ClFaktur &f, quint32 link, qint64 index)
+{
+    FakturLinks &k = fakturLinks();
+    if (k.store == &f && k.round == receiveRound() && k.count == f.count() - 1) {
+        k.at.insert(link, index);
+        k.count = f.count();
+    }
 }
 
 int yearOf(DayNumber day) { return day == 0 || day == 65535 ? 0 : ClFaktur::yearOfDay(day); }
@@ -64,7 +106,7 @@ qint64 sendChangedFaktur(ClSyncServer &station, bool deleted)
     const quint32 fileId = quint32(dicLong(f.baseDic(), QStringLiteral("FileId")));
     qint64 sent = 0;
     for (qint64 i = 0; i < f.count(); ++i) {
-        if (station.syncPassBlocks >= g.syncChunk)
+        if (station.passFull())
             break;
         if (f.isDeleted(i) != deleted)
             continue;
@@ -145,6 +187,7 @@ int receiveFaktur(const SyncReceipt &r)
         index = f.newFaktur(&received, d, false);
         if (index < 0)
             return SyncNoAnswer;
+        keepFakturLink(f, r.header.recId, index);
     }
     const Dict stored = f.faktDic(index);
     finishReceived(r, stored);

@@ -5,7 +5,12 @@
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
+#include "framework/RecordNumberIndex.h"
 #include "framework/RecordStore.h"
+#include "framework/StoreEdits.h"
+
+#include <QHash>
+#include <QSet>
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
 
@@ -14,11 +19,48 @@ namespace orv {
 namespace {
 const QString kLink = QStringLiteral("Link");
 
+// The Links of a store's records, kept from one received record to the
+// next: a new record is known to be new without a search through every
+// record appended since the store's Link index was built. Built anew when
+// the records changed otherwise (an edit, a new or removed record, another
+// array).
+struct KeptLinks {
+    QSet<qint64> links;
+    Array records;
+    quint64 edits = 0;
+    qsizetype count = -1;
+
+    bool current(const RecordStore &store) const
+    {
+        const Array now = store.data();
+        return records.same(now) && edits == storeEditCount(&store) && count == now.count();
+    }
+};
+
+KeptLinks &keptLinks(const RecordStore &store)
+{
+    static QHash<const RecordStore *, KeptLinks> kept;
+    KeptLinks &k = kept[&store];
+    if (!k.current(store)) {
+        k.records = store.data();
+        k.links.clear();
+        k.links.reserve(k.records.count());
+        for (const Value &v : k.records.items())
+            k.links.insert(dicLong(v.toDict(), kLink));
+        k.edits = storeEditCount(&store);
+        k.count = k.records.count();
+    }
+    return k;
+}
+
 Dict findEntry(const SyncList &list, const Array &entries, qint64 link, qsizetype *at)
 {
     *at = -1;
-    if (list.recordStore && list.owner)
+    if (list.recordStore && list.owner) {
+        if (!keptLinks(*list.owner).links.contains(link))
+            return Dict();
         return list.owner->dic4sortLink(link, at);
+    }
     for (qsizetype i = 0; i < entries.count(); ++i) {
         const Dict d = entries.at(i).toDict();
         if (dicLong(d, kLink) == link) {
@@ -31,19 +73,13 @@ Dict findEntry(const SyncList &list, const Array &entries, qint64 link, qsizetyp
 
 QString nameKey(const SyncList &list) { return list.nameKey.isEmpty() ? QStringLiteral("Name") : list.nameKey; }
 
-qint64 sendPass(ClSyncServer &station, const SyncList &list, const Array &entries, bool deleted)
+qint64 sendEntries(ClSyncServer &station, const SyncList &list, const QList<Dict> &changed)
 {
     qint64 sent = 0;
     const quint32 fileId = quint32(dicLong(list.root(), QStringLiteral("FileId")));
-    // A snapshot: a hook may touch the list.
-    const QList<Value> items = entries.items();
-    for (const Value &v : items) {
-        if (station.syncPassBlocks >= g.syncChunk)
+    for (const Dict &e : changed) {
+        if (station.passFull())
             break;
-        const Dict e = v.toDict();
-        if (dicBool(e, QStringLiteral("Deleted")) != deleted || dicHas(e, QStringLiteral("OpenDialog")) ||
-            !hasSyncData(e))
-            continue;
         if (list.preTrans)
             list.preTrans(e);
         if (sendRecord(station, {}, e, list.bef, quint32(dicLong(e, kLink)), fileId,
@@ -94,7 +130,7 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
     }
     const Dict local = findEntry(list, existing, r.header.recId, &at);
     const int refused = yieldLocalCopy(r, local, fmt("%@-Dialog is open", list.displayName), [&] {
-        QString name = dicString(local, nameKey(list));
+        QString name = list.describe ? list.describe(local) : dicString(local, nameKey(list));
         if (name.isEmpty())
             name = dicString(local, QStringLiteral("Name"));
         return fmt("Geänderter %@-Datensatz \"%@\" wurde von neuerem Datensatz überschrieben.", list.displayName, name);
@@ -104,6 +140,9 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
 
     const Dict received = r.data;
     received.remove(QStringLiteral("OrgDataIdx"));
+    RecordNumberIndex *numbers = list.numbers ? list.numbers() : nullptr;
+    if (numbers && local)
+        numbers->remove(local);
     if (local) {
         // The local row mark and the place in the Link index stay.
         setDicBool(received, QStringLiteral("Mark"), dicBool(local, QStringLiteral("Mark")));
@@ -112,7 +151,13 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
         existing.replace(at, Value(received));
     } else {
         received.remove(QStringLiteral("Mark"));
-        list.entries(true).append(Value(received));
+        const Array all = list.entries(true);
+        KeptLinks *kept = list.recordStore && list.owner ? &keptLinks(*list.owner) : nullptr;
+        all.append(Value(received));
+        if (kept && kept->count == all.count() - 1) {
+            kept->links.insert(dicLong(received, kLink));
+            kept->count = all.count();
+        }
     }
     finishReceived(r, received);
     if (list.owner)
@@ -124,6 +169,8 @@ int receiveListEntry(const SyncList &list, const SyncReceipt &r)
         if (list.recordStore && list.owner)
             list.owner->clearLinkIndex();
     }
+    if (numbers)
+        numbers->add(received);
     if (list.postTrans)
         list.postTrans(received);
     if (list.afterReceive)
@@ -136,9 +183,18 @@ qint64 sendSyncList(ClSyncServer &station, const SyncList &list)
     if (list.openInEditor && list.openInEditor())
         return 0;
     const Array entries = list.entries(false);
-    if (entries.count() == 0)
+    if (entries.count() == 0 || station.passFull())
         return 0;
-    return sendPass(station, list, entries, true) + sendPass(station, list, entries, false);
+    // One walk finds the changed entries, deleted ones first (a hook may
+    // touch the list while they are sent).
+    QList<Dict> deleted, others;
+    for (const Value &v : entries.items()) {
+        const Dict e = v.toDict();
+        if (!hasSyncData(e) || dicHas(e, QStringLiteral("OpenDialog")))
+            continue;
+        (dicBool(e, QStringLiteral("Deleted")) ? deleted : others).append(e);
+    }
+    return sendEntries(station, list, deleted) + sendEntries(station, list, others);
 }
 
 } // namespace orv

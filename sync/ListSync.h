@@ -14,6 +14,7 @@
 namespace orv {
 
 class ClSyncServer;
+class RecordNumberIndex;
 class RecordStore;
 
 struct SyncList {
@@ -25,11 +26,17 @@ struct SyncList {
     RecordStore *owner = nullptr;                // its file is saved with the list
     bool recordStore = false;                    // the entries are the owner's records (Link index)
     QString nameKey;                             // "Name" when empty
+    // How a message names an entry (number and name); by its name key when unset.
+    std::function<QString(const Dict &)> describe;
     std::function<void(const Dict &)> preTrans;  // before an entry is sent
     std::function<void(const Dict &)> postTrans; // after an entry was stored
     std::function<void()> afterReceive;          // the list's windows follow
     // The owner's modal editor has the entries open: nothing is sent.
     std::function<bool()> openInEditor;
+    // A big list's numbers, kept between received records: postTrans looks
+    // a received record's number up there instead of passing over every
+    // record. Null for lists without numbers.
+    std::function<RecordNumberIndex *()> numbers;
 };
 
 // Receives one block for the list: the receiver contract of every store.

@@ -11,6 +11,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncDispatcher.h"
+#include "sync/SyncReceive.h"
 #include "sync/SyncStatus.h"
 
 #include <QDateTime>
@@ -95,6 +96,8 @@ QString SyncConnection::peerAddress() const
 {
     return socket_ ? socket_->peerAddress().toString() + u':' + QString::number(socket_->peerPort()) : QString();
 }
+
+QString SyncConnection::peerHost() const { return socket_ ? socket_->peerAddress().toString() : QString(); }
 
 void SyncConnection::open()
 {
@@ -186,6 +189,7 @@ void SyncConnection::socketGone(const QString &why)
 void SyncConnection::parseCommandsInBuffer()
 {
     parsing_ = true;
+    nextReceiveRound();
     qsizetype consumed = 0;
     while (isOpen_ && consumed < input_.size()) {
         const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));
@@ -214,12 +218,41 @@ void SyncConnection::parseCommandsInBuffer()
     parsing_ = false;
     if (stage_ == Stage::Closed)
         input_.clear();
+    if (heldAnswers_.empty())
+        return;
+    // With a journal on the disk the answers of several reads wait for one
+    // flush together; without one there is nothing to wait for.
+    if (station_.hasReceiveJournal())
+        station_.answerWhenDurable(this);
+    else
+        releaseAnswers();
+}
+
+void SyncConnection::releaseAnswers()
+{
+    if (heldAnswers_.empty())
+        return;
+    std::vector<SyncBlockHeader> held;
+    held.swap(heldAnswers_);
+    if (!isOpen_)
+        return; // the peer sends them again
+    if (!station_.makeReceivedDurable()) {
+        // Not answered: the peer sends the records again later.
+        protocolError("Sync: %ld Antworten an Client %ld zurückgehalten", qint64(held.size()), clientNo_);
+        return;
+    }
+    for (const SyncBlockHeader &h : held) {
+        answer(h, h.bef, kEmptyAnswer, QStringLiteral("Bef|AKN"));
+        if (!isOpen_)
+            return;
+    }
 }
 
 bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed)
 {
-    protocolLog("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@", clientNo_, qint64(h.bef),
-                qint64(h.recId), timeText(h.sendtime, station_.now()), qint64(h.len), syncResultText(h.bef));
+    if (protocolVerboseEnabled())
+        protocolLog("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@", clientNo_, qint64(h.bef),
+                    qint64(h.recId), timeText(h.sendtime, station_.now()), qint64(h.len), syncResultText(h.bef));
     if (!isStatusBef(h.bef)) {
         if (stage_ != Stage::Accepted) {
             protocolFault(fmt("Block vor der Anmeldung (bef=%lX)", qint64(h.bef)));
@@ -277,13 +310,20 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         }
         peerChallenge_ = status->challenge;
         setPeer(*status);
-        if (!checkRemote(station_, *this, *status, clockDiff)) {
+        // The client's clock is in its status; the block's send time only
+        // echoes ours.
+        const qint32 clientClockDiff =
+            status->statusTime ? qint32(std::clamp<qint64>(status->statusTime - station_.now(), INT32_MIN, INT32_MAX))
+                               : clockDiff;
+        if (!checkRemote(station_, *this, *status, clientClockDiff)) {
             closeWithError(QStringLiteral("Client abgewiesen"));
             return false;
         }
         deriveSessionKeys();
         statusOk_ = true;
+        acceptedAt_ = station_.now();
         stage_ = Stage::Accepted;
+        station_.peerProven(*this);
         answer(h, BJ_CLIENT_STATUS + BJ_AKN,
                makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
                QStringLiteral("Send Server Status"));
@@ -303,6 +343,7 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
     }
     deriveSessionKeys();
     statusOk_ = true;
+    acceptedAt_ = station_.now();
     stage_ = Stage::Accepted;
     clientStatus(station_.preferences(), clientName_, clientNo_, 2);
     return true;
@@ -350,8 +391,13 @@ bool SyncConnection::handleSessionBlock(const SyncBlockHeader &h, QByteArrayView
             protocolError("parseCommandData Error bef=%lX ret=%d", qint64(h.bef), qint64(result));
         return true;
     }
-    if (result != SyncNoAnswer)
-        answer(h, h.bef + quint32(result), kEmptyAnswer, QStringLiteral("Bef|AKN"));
+    if (result == SyncApplied)
+        station_.journalReceived(clientNo_, h, *plain);
+    if (result != SyncNoAnswer) {
+        SyncBlockHeader held = h;
+        held.bef = h.bef + quint32(result);
+        heldAnswers_.push_back(held);
+    }
     return isOpen_;
 }
 
@@ -413,9 +459,10 @@ int SyncConnection::sendBlock(quint32 bef, quint32 recId, quint32 changetime, qu
         sealBlock(key, status ? randomBytes(kSealNonceBytes) : counterNonce(++sendCounter_), h, plain);
     station_.syncPassBytes += block.size() - kSyncHeaderSize;
     ++station_.syncPassBlocks;
-    protocolLog("-> sendBlock%3ld/%ld Client=%ld bef=%lX recId=%07lX st=%@ len=%ld %@", station_.syncPassBlocks,
-                station_.syncPassBytes, clientNo_, qint64(bef), qint64(recId), timeText(sendtime, station_.now()),
-                qint64(block.size() - kSyncHeaderSize), description);
+    if (protocolVerboseEnabled())
+        protocolLog("-> sendBlock%3ld/%ld Client=%ld bef=%lX recId=%07lX st=%@ len=%ld %@", station_.syncPassBlocks,
+                    station_.syncPassBytes, clientNo_, qint64(bef), qint64(recId), timeText(sendtime, station_.now()),
+                    qint64(block.size() - kSyncHeaderSize), description);
     return sendCommand(block);
 }
 
@@ -483,7 +530,7 @@ void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
     if (stage_ == Stage::Closed)
         return;
     if (notify && !why.isEmpty())
-        protocolLog("Client %ld closed: %@", clientNo_, why);
+        protocolLog("Client %ld (%@) closed: %@", clientNo_, peerAddress(), why);
     const bool wasAccepted = statusOk_;
     stage_ = Stage::Closed;
     isOpen_ = false;

@@ -15,12 +15,14 @@
 // the output buffer (takeOutput).
 
 #include "core/record/Value.h"
+#include "core/time/TimeBase.h"
 #include "sync/SyncBlock.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 class QTcpSocket;
 
@@ -56,6 +58,9 @@ public:
     void receiveBytes(QByteArrayView bytes);
     // Handles what arrived while sync was paused.
     void resume();
+    // The answers to the data blocks received so far go out, once the
+    // records they confirm are safe on the disk (the receive journal).
+    void releaseAnswers();
 
     QByteArray takeOutput();
 
@@ -69,8 +74,14 @@ public:
     qint64 clientNo() const { return clientNo_; }
     qint64 syncId() const { return syncId_; }
     QString peerAddress() const;
+    // The peer's host address alone, as text (empty without a socket).
+    QString peerHost() const;
     qsizetype inputBuffered() const { return input_.size(); }
     quint64 openedMs() const { return openedMs_; }
+    // The station's clock when the peer was accepted on this connection: a
+    // send from before it was made on an earlier connection, whose answer
+    // can no longer come.
+    Seconds1904 acceptedAt() const { return acceptedAt_; }
 
 private:
     enum class Stage { AwaitServerStatus, AwaitServerAck, AwaitClientStatus, Accepted, Closed };
@@ -86,6 +97,7 @@ private:
     bool handleBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     bool handleSessionBlock(const SyncBlockHeader &header, QByteArrayView sealed);
     void answer(const SyncBlockHeader &to, quint32 bef, const QByteArray &plain, const QString &description);
+
     void protocolFault(const QString &what);
     void closeWithErrorNotify(const QString &why, bool notify);
 
@@ -101,8 +113,10 @@ private:
     bool parsing_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
+    Seconds1904 acceptedAt_ = 0;
     QString pendingCloseWhy_;
     QByteArray input_, output_;
+    std::vector<SyncBlockHeader> heldAnswers_; // the answer's code in `bef`
 
     QString clientName_;
     qint64 clientNo_ = 0;

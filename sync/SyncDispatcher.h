@@ -12,12 +12,20 @@
 
 namespace orv {
 
+class ClSyncServer;
 class SyncConnection;
 
 class SyncDispatcher {
 public:
     virtual ~SyncDispatcher() = default;
     virtual int receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data) = 0;
+    // A record of the receive journal applied again at start, as received
+    // from the station `sender`; no answer goes anywhere.
+    virtual int replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &header, const Dict &data)
+    {
+        (void)station, (void)sender, (void)header, (void)data;
+        return SyncNoAnswer;
+    }
 };
 
 } // namespace orv

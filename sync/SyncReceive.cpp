@@ -24,14 +24,18 @@ QString timeText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(
 
 // Whether the local record holds a change the sender has not taken in: not
 // yet sent to it, or sent and not yet answered (the two changes crossed).
-bool pendingFor(const Dict &local, qint64 sender)
+bool sentTo(const Dict &local, qint64 sender)
 {
-    if (sender >= 0 && dicObject(local, kChangeSet).toIndexSet().contains(quint64(sender)))
-        return true;
     for (const Value &v : dicObject(local, kSyncArray).toArray().items())
         if (dicLong(v.toDict(), QStringLiteral("SyncClientID")) == sender)
             return true;
     return false;
+}
+
+bool pendingFor(const Dict &local, qint64 sender)
+{
+    return (sender >= 0 && dicObject(local, kChangeSet).toIndexSet().contains(quint64(sender))) ||
+           sentTo(local, sender);
 }
 
 // Withdraws the local record's pending sends and change from the counters.
@@ -47,6 +51,13 @@ void withdrawLocal(const SyncReceipt &r, const Dict &local)
     clearChanged(local);
 }
 } // namespace
+
+namespace {
+quint64 round = 0;
+} // namespace
+
+quint64 receiveRound() { return round; }
+void nextReceiveRound() { ++round; }
 
 int settleAnswer(const SyncReceipt &r, const Dict &local)
 {
@@ -100,7 +111,14 @@ int yieldLocalCopy(const SyncReceipt &r, const Dict &local, const QString &dialo
         return 0;
     const Seconds1904 received = fromHeaderTime(r.header.changetime, r.station.now());
     const Seconds1904 own = secondsOfDate(dicDate(local, QStringLiteral("ChangeTime")));
-    if (own > received + 1) {
+    // Two changes that crossed on the wire (each station sent its own
+    // before it heard of the other's) must end alike on both stations, also
+    // within the second of tolerance: both apply the same rule, the later
+    // change wins and of two in the same second the lower station's.
+    const bool crossed = sentTo(local, r.sender);
+    const bool ownWins = crossed ? own > received || (own == received && r.station.role() < r.sender)
+                                 : own > received + 1;
+    if (ownWins) {
         protocolLog("Lokaler Datensatz(%@ %@/%@) ist neuer als empfangener Datensatz(%@ %@)", dateText(own),
                     timeText(own), syncInfoText(local), dateText(received), timeText(received));
         return SyncTargetNewer;

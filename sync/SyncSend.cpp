@@ -52,20 +52,24 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
 {
     if ((!dicHas(record, kChangeSet) && !dicHas(record, kSyncArray)) || station.role() == 0)
         return false;
-    // The payload without the sync keys: they say what this station still
-    // owes its partners and mean nothing to the receiver.
-    const Value changeSet = record.value(kChangeSet);
-    const Value syncArray = record.value(kSyncArray);
-    record.remove(kChangeSet);
-    record.remove(kSyncArray);
-    if (!structData.isEmpty())
-        record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
-    const QByteArray payload = encodeArchive(Value(record));
-    record.remove(QStringLiteral("StructData"));
-    if (!changeSet.isNull())
-        record.insert(kChangeSet, changeSet);
-    if (!syncArray.isNull())
-        record.insert(kSyncArray, syncArray);
+    // The payload without the sync keys (they say what this station still
+    // owes its partners and mean nothing to the receiver), made once, at
+    // the first connection the record is due on.
+    QByteArray payload;
+    const auto makePayload = [&] {
+        const Value changeSet = record.value(kChangeSet);
+        const Value syncArray = record.value(kSyncArray);
+        record.remove(kChangeSet);
+        record.remove(kSyncArray);
+        if (!structData.isEmpty())
+            record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
+        payload = encodeArchive(Value(record));
+        record.remove(QStringLiteral("StructData"));
+        if (!changeSet.isNull())
+            record.insert(kChangeSet, changeSet);
+        if (!syncArray.isNull())
+            record.insert(kSyncArray, syncArray);
+    };
     const quint32 changetime = toHeaderTime(changeSeconds(record));
 
     const Dict &p = station.preferences();
@@ -78,11 +82,12 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         if (!c->isOpen() || !c->statusOk())
             continue;
         const qint64 no = c->clientNo();
-        const Dict partner = syncPartner(p, no);
+        const Dict partner = station.passPartner(no);
         const Seconds1904 now = station.now();
-        const Seconds1904 last = dicHas(partner, QStringLiteral("LastSyncTime"))
-                                     ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
-                                     : 0;
+        const Seconds1904 last = station.lastSyncAtPassStart(
+            no, dicHas(partner, QStringLiteral("LastSyncTime"))
+                    ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
+                    : 0);
         bool due = false;
         const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
         const Array sends = dicObject(record, kSyncArray).toArray();
@@ -94,11 +99,17 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         } else {
             // A send still unanswered goes again once the partner had time
             // to answer: after its own send and, before the first retry,
-            // after the last traffic with the partner.
+            // after the last traffic with the partner. A send made on an
+            // earlier connection goes again at once: its answer is lost.
             for (const Value &v : sends.items()) {
                 const Dict s = v.toDict();
                 if (dicLong(s, kSyncClientId) != no)
                     continue;
+                if (dicLongLong(s, kSyncTime) < c->acceptedAt()) {
+                    addDicLong(s, kSyncTry, 1);
+                    due = true;
+                    continue;
+                }
                 Seconds1904 reference = dicLongLong(s, kSyncTime);
                 if (last > reference && dicLong(s, kSyncTry) == 0)
                     reference = last;
@@ -111,6 +122,8 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         if (!due)
             continue;
         const Seconds1904 sendtime = now;
+        if (payload.isNull())
+            makePayload();
         if (c->sendBlock(bef, link, changetime, toHeaderTime(sendtime), fileId, payload, description) < 0)
             break;
         markSent(station, record, no, sendtime, true);

@@ -25,6 +25,7 @@ const QString kId = QStringLiteral("Id");
 const QString kClientName = QStringLiteral("ClientName");
 const QString kChallenge = QStringLiteral("Challenge");
 const QString kProof = QStringLiteral("Proof");
+const QString kStatusTime = QStringLiteral("StatusTime");
 
 // The highest station number: the top byte of a Link.
 constexpr qint64 kMaxStation = 255;
@@ -45,6 +46,7 @@ QByteArray makeStatusData(const ClSyncServer &station, const QByteArray &challen
     setDicLong(d, kClientNo, station.role());
     setDicLong(d, kId, station.instanceId());
     setDicStr(d, kClientName, station.name());
+    setDicObject(d, kStatusTime, Value(qint64(station.now())));
     if (!challenge.isEmpty())
         setDicObject(d, kChallenge, Value(challenge));
     if (!proof.isEmpty())
@@ -68,6 +70,7 @@ std::optional<PeerStatus> readStatus(const QByteArray &plain)
     s.progVersion = dicLong(d, kProgVers);
     s.challenge = dicObject(d, kChallenge).toData();
     s.proof = dicObject(d, kProof).toData();
+    s.statusTime = dicLongLong(d, kStatusTime);
     return s;
 }
 

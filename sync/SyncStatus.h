@@ -26,6 +26,10 @@ struct PeerStatus {
     qint64 progVersion = 0;
     QByteArray challenge;
     QByteArray proof;
+    // The sender's clock as it made the status ("StatusTime", Seconds1904);
+    // 0 when absent. The server judges the client's clock by it: the
+    // header's send time of the client's status only echoes the server's.
+    qint64 statusTime = 0;
 };
 
 // The archive of this station's status with the challenge and proof (either may be empty).

@@ -1,5 +1,7 @@
 #include "sync/SyncStores.h"
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "bookkeeping/ClAfa.h"
 #include "bookkeeping/ClBuchung.h"
@@ -7,20 +9,28 @@
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/PersonNumbers.h"
+#include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
+#include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "framework/ListEditorState.h"
+#include "framework/RecordNumberIndex.h"
+#include "framework/StoreEdits.h"
 #include "sync/BookkeepingSync.h"
 #include "sync/ClSyncServer.h"
 #include "sync/FakturSync.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncSend.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -86,6 +96,61 @@ RecordStore *personStore() { return ClPerson::adr4c(); }
 RecordStore *artikelStore() { return ClArtikel::adr4c(); }
 RecordStore *fakturStore() { return ClFaktur::adr4c(); }
 
+// The numbers of a store's records, kept from one received record to the
+// next; built anew when the store's records changed otherwise (an edit, a
+// new or removed record, another firm or record array).
+class KeptNumbers {
+public:
+    KeptNumbers(QString key, qint64 (*numberOf)(const QString &), Qt::CaseSensitivity sensitivity)
+        : key_(std::move(key)), numberOf_(numberOf), sensitivity_(sensitivity)
+    {}
+    RecordNumberIndex *forStore(RecordStore &store)
+    {
+        const Array records = store.data();
+        if (!index_ || store_ != &store || !records_.same(records) || edits_ != storeEditCount(&store)) {
+            index_ = std::make_unique<RecordNumberIndex>(records, key_, numberOf_, sensitivity_);
+            store_ = &store;
+            records_ = records;
+            edits_ = storeEditCount(&store);
+        }
+        return index_.get();
+    }
+    // The postTrans hook may mark the record changed itself (a calendar
+    // event); the index knows that change already.
+    void keep(RecordStore &store)
+    {
+        if (store_ == &store)
+            edits_ = storeEditCount(&store);
+    }
+
+private:
+    QString key_;
+    qint64 (*numberOf_)(const QString &);
+    Qt::CaseSensitivity sensitivity_;
+    std::unique_ptr<RecordNumberIndex> index_;
+    RecordStore *store_ = nullptr;
+    Array records_;
+    quint64 edits_ = 0;
+};
+
+KeptNumbers &personNumbers()
+{
+    static KeptNumbers kept(QStringLiteral("Nr"), &leadingInteger, Qt::CaseInsensitive);
+    return kept;
+}
+
+KeptNumbers &artikelNumbers()
+{
+    static KeptNumbers kept(artkey::kNr, &artklNumberValue, Qt::CaseSensitive);
+    return kept;
+}
+
+// A record as a message names it: "Nr. 4711 Meier", or the name alone.
+QString numberAndName(const QString &number, const QString &name)
+{
+    return number.isEmpty() ? name : fmt("Nr. %@ %@", number, name).trimmed();
+}
+
 // Made anew for every use: the stores are the open firm's.
 std::vector<SyncList> sharedLists()
 {
@@ -102,7 +167,20 @@ std::vector<SyncList> sharedLists()
     persons.recordStore = true;
     persons.openInEditor = {};
     persons.preTrans = [](const Dict &d) { ClPerson::adr4c()->preTrans(d); };
-    persons.postTrans = [](const Dict &d) { ClPerson::adr4c()->postTrans(d); };
+    persons.numbers = [] { return personNumbers().forStore(*ClPerson::adr4c()); };
+    persons.describe = [](const Dict &p) {
+        QString name = getPersName1(p, 0);
+        if (name.isEmpty())
+            name = dicString(p, QStringLiteral("Name"));
+        return numberAndName(dicString(p, QStringLiteral("Nr")), name);
+    };
+    persons.postTrans = [](const Dict &d) {
+        ClPerson &store = *ClPerson::adr4c();
+        setPersonNumberIndex(personNumbers().forStore(store));
+        store.postTrans(d);
+        setPersonNumberIndex(nullptr);
+        personNumbers().keep(store);
+    };
     lists.push_back(persons);
     lists.push_back(list(0x30250, "Serien-E-Mail-Texte",
                          arrayIn([] { return prefs; }, QStringLiteral("EmailTextArray")), personRoot, personStore));
@@ -114,7 +192,20 @@ std::vector<SyncList> sharedLists()
     articles.recordStore = true;
     articles.openInEditor = {};
     articles.preTrans = [](const Dict &d) { ClArtikel::adr4c()->preTrans(d); };
-    articles.postTrans = [](const Dict &d) { ClArtikel::adr4c()->postTrans(d); };
+    articles.numbers = [] { return artikelNumbers().forStore(*ClArtikel::adr4c()); };
+    articles.describe = [](const Dict &a) {
+        QString name = dicString(a, artkey::kBezeich);
+        if (name.isEmpty())
+            name = dicString(a, QStringLiteral("Name"));
+        return numberAndName(dicString(a, artkey::kNr), name);
+    };
+    articles.postTrans = [](const Dict &d) {
+        ClArtikel &store = *ClArtikel::adr4c();
+        setArtikelNumberIndex(artikelNumbers().forStore(store));
+        store.postTrans(d);
+        setArtikelNumberIndex(nullptr);
+        artikelNumbers().keep(store);
+    };
     lists.push_back(articles);
     lists.push_back(list(0x30310, "Artikel Formate", formatsIn(artikelRoot), artikelRoot, artikelStore));
 
@@ -130,19 +221,29 @@ std::vector<SyncList> sharedLists()
     return lists;
 }
 
-std::optional<SyncList> listFor(quint32 code)
+// The lists of the stores open now, made once for them (every received
+// block and every pass asks).
+const SyncList *listFor(quint32 code)
 {
-    for (SyncList &l : sharedLists())
+    static std::vector<SyncList> lists;
+    static std::array<const void *, 4> madeFor{};
+    const std::array<const void *, 4> stores{ClBuchung::adr4c(), ClPerson::adr4c(), ClArtikel::adr4c(),
+                                             ClFaktur::adr4c()};
+    if (lists.empty() || stores != madeFor) {
+        lists = sharedLists();
+        madeFor = stores;
+    }
+    for (const SyncList &l : lists)
         if (l.bef == code)
-            return l;
-    return std::nullopt;
+            return &l;
+    return nullptr;
 }
 
 qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
 {
     qint64 sent = 0;
     for (const quint32 code : codes)
-        if (const std::optional<SyncList> l = listFor(code))
+        if (const SyncList *l = listFor(code))
             sent += sendSyncList(station, *l);
     return sent;
 }
@@ -151,10 +252,14 @@ qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
 
 int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data)
 {
-    ClSyncServer &station = connection.station();
+    return replayRecord(connection.station(), connection.clientNo(), header, data);
+}
+
+int RecordDispatcher::replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &header,
+                                   const Dict &data)
+{
     if (station.role() == 0)
         return SyncNoAnswer;
-    const qint64 sender = connection.clientNo();
     if (sender == 0) {
         protocolError("Befehl ohne Client-ID empfangen");
         if (g.master)
@@ -173,7 +278,7 @@ int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlock
     case 0x30400: return receiveFaktur(r);
     default: break;
     }
-    if (const std::optional<SyncList> l = listFor(code))
+    if (const SyncList *l = listFor(code))
         return receiveListEntry(*l, r);
     return SyncNoAnswer;
 }

@@ -21,6 +21,7 @@ const SyncList *syncListForBef(quint32 bef);
 class RecordDispatcher final : public SyncDispatcher {
 public:
     int receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data) override;
+    int replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &header, const Dict &data) override;
 };
 RecordDispatcher &recordDispatcher();
 

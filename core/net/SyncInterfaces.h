@@ -25,6 +25,11 @@ public:
     virtual qint64 connectedCount() const { return 0; }
     // One sync pass over all stores; the number of blocks sent.
     virtual qint64 sendSyncAll() { return 0; }
+    // Records taken from peers that only the receive journal holds until
+    // the data files are saved: a save then writes every data file, and
+    // tells the count it started with once it is complete.
+    virtual qint64 receivedSinceSave() const { return 0; }
+    virtual void receivedSaved(qint64 count) { (void)count; }
 };
 
 class DiscoveryService {

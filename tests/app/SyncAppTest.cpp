@@ -12,6 +12,7 @@
 #include "core/record/SyncMarks.h"
 #include "controller/NetworkLists.h"
 #include "controller/NetworkMenu.h"
+#include "framework/ui/ListTableModel.h"
 #include "core/ui/ClApp.h"
 #include "platform/MaintenanceSwitches.h"
 #include "sync/ClBonjour.h"
@@ -166,6 +167,15 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     EXPECT_TRUE(theApp->ConnectionBox->windowTitle().endsWith(QStringLiteral("/ Netzwerk-Verbindungen")));
     ASSERT_EQ(peers->numberOfRows(), 1);
     EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 0).toString(), QStringLiteral("192.168.1.20"));
+    // The window shows the list's own columns, filled.
+    const ListTableModel *shown = peers->model();
+    for (const char *column : {"ClientName", "ClientNo", "IPv4"}) {
+        const int at = shown->columnOf(QString::fromLatin1(column));
+        ASSERT_GE(at, 0) << column;
+        EXPECT_FALSE(shown->data(shown->index(0, at), Qt::DisplayRole).toString().isEmpty()) << column;
+    }
+    EXPECT_EQ(shown->data(shown->index(0, shown->columnOf(QStringLiteral("IPv4"))), Qt::DisplayRole).toString(),
+              QStringLiteral("192.168.1.20"));
     EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QStringLiteral("row >= [disp count]"));
     // A station going away leaves the open list.
     syncG().bonjourPeers.removeAt(0);
@@ -191,6 +201,18 @@ TEST_F(SyncAppTest, TheNetworkMenuShowsEachPartnerAndRemovesOneOnRequest)
     theApp->ConnectionBox->openList();
     ASSERT_TRUE(pumpUntil([&] { return theApp->ConnectionBox->numberOfRows() == 1; }));
     EXPECT_EQ(theApp->ConnectionBox->objectValue(QStringLiteral("ClientNo"), 0).toLongLong(), 2);
+    {
+        const ListTableModel *shown = theApp->ConnectionBox->model();
+        const auto cell = [&](const char *column) {
+            const int at = shown->columnOf(QString::fromLatin1(column));
+            return at < 0 ? QStringLiteral("(keine Spalte)") : shown->data(shown->index(0, at), Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(cell("ClientName"), QStringLiteral("anna@kasse"));
+        EXPECT_EQ(cell("ClientNo"), QStringLiteral("2"));
+        EXPECT_TRUE(cell("Address").startsWith(QStringLiteral("127.0.0.1:"))) << cell("Address").toStdString();
+        EXPECT_EQ(cell("Id"), QStringLiteral("202"));
+        EXPECT_FALSE(cell("Connection").isEmpty());
+    }
 
     // Three partners: the connected one with pending records, two offline.
     Array clients = prefArray(QStringLiteral("ClientsArray"));

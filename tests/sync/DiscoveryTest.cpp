@@ -113,7 +113,7 @@ TEST_F(DiscoveryTest, StationsFindEachOtherAndTheClientLearnsTheServersAddress)
     EXPECT_EQ(server->serviceName(), cut);
 
     ASSERT_TRUE(pumpUntil([&] { return serverAddressFound && dicHas(peer(QStringLiteral("anna@kasse")), kNo); }));
-    // The address the resolution returned, here the one the server published.
+    // The address the server announced under its proof.
     EXPECT_EQ(ip(QStringLiteral("BonjourServerIP")), QStringLiteral("192.168.1.20"));
     const Dict s = peer(cut);
     EXPECT_EQ(dicLong(s, kNo), 1);
@@ -152,6 +152,18 @@ TEST_F(DiscoveryTest, AServerAnnouncementWithoutTheSecretsProofIsNotFollowed)
     net.announce(QStringLiteral("chef@server"), QStringLiteral("192.168.1.20"), txt(genuine));
     ASSERT_TRUE(pumpUntil([&] { return dicHas(peer(QStringLiteral("chef@server")), kNo); }));
     EXPECT_FALSE(serverAddressFound);
+}
+
+TEST_F(DiscoveryTest, AGenuineAnnouncementReplayedFromAnotherHostMovesNoClient)
+{
+    const auto client = station(QStringLiteral("anna@kasse"), 2, QStringLiteral("192.168.1.31"));
+    Dict genuine = data(1, QStringLiteral("192.168.1.20"));
+    setDicObject(genuine, QStringLiteral("Proof"),
+                 Value(discoveryProof(kSecret, 1, 0x99, QStringLiteral("192.168.1.20"))));
+    // Recorded and sent again by a host at another address.
+    net.announce(QStringLiteral("chef@server"), QStringLiteral("192.168.1.66"), txt(genuine));
+    ASSERT_TRUE(pumpUntil([&] { return serverAddressFound; }));
+    EXPECT_EQ(ip(QStringLiteral("BonjourServerIP")), QStringLiteral("192.168.1.20"));
 }
 
 TEST_F(DiscoveryTest, MalformedOrOversizedTxtDataIsRefusedAndChangesNothing)

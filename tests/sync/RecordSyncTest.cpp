@@ -320,12 +320,15 @@ TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
     g.syncChunk = 1000;
     clock.advanceSeconds(16);
     join(client);
-    // Passes until every send is answered; what went unanswered goes again
+    // Passes until every send is answered: what went out on the cut
+    // connection goes again at once, what goes unanswered on the new one
     // after its pause.
+    int round = 0;
     ASSERT_TRUE(pumpUntil(
         [&] {
             server.pass();
-            clock.advanceSeconds(16);
+            if (++round % 25 == 0)
+                clock.advanceSeconds(16);
             return std::none_of(made.begin(), made.end(), [](const Dict &d) { return hasSyncData(d); });
         },
         20000));
@@ -385,4 +388,47 @@ TEST_F(RecordSyncTest, AReceivedReminderBecomesTheServersCalendarEventAndItsIdTr
     }
     delete g.eventStore;
     g.eventStore = nullptr;
+}
+
+TEST_F(RecordSyncTest, ChangesThatCrossOnTheWireEndAlikeAndTheLoserIsToldWhichRecord)
+{
+    struct Case {
+        const char *name;
+        qint64 clientLater; // seconds the client's change comes after the server's
+        const char *winner;
+        const char *loserSays; // the station whose change gave way names the record
+    } cases[] = {
+        {"same second: the server's wins", 0, "vom Server", "Nr. 4711"},
+        {"one second later: the client's wins", 1, "vom Client", "Nr. 4711"},
+    };
+    qint64 link = 0x1000100;
+    for (const Case &k : cases) {
+        messages.clear();
+        WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+        join(client);
+        ++link;
+        shareContact({&server, &client}, link, QStringLiteral("Meier"));
+        const auto change = [&](WorldStation &s, const QString &text) {
+            const WorldScope in(s.world);
+            const Dict p = ClPerson::adr4c()->dic4sortLink(link);
+            setDicStr(p, QStringLiteral("Nr"), QStringLiteral("4711"));
+            setDicStr(p, QStringLiteral("Bemerk1"), text);
+            setDicDate(p, QStringLiteral("ChangeTime"), nowDate());
+            markChanged(p, 0);
+        };
+        change(server, QStringLiteral("vom Server"));
+        clock.advanceSeconds(k.clientLater);
+        change(client, QStringLiteral("vom Client"));
+        // Both send before either has heard of the other.
+        server.pass();
+        client.pass();
+        ASSERT_TRUE(settle({&server, &client}, [&] {
+            return !hasSyncData(contact(server, link)) && !hasSyncData(contact(client, link));
+        })) << k.name;
+        EXPECT_EQ(dicString(contact(server, link), QStringLiteral("Bemerk1")), QString::fromUtf8(k.winner)) << k.name;
+        EXPECT_EQ(dicString(contact(client, link), QStringLiteral("Bemerk1")), QString::fromUtf8(k.winner)) << k.name;
+        EXPECT_TRUE(said(QStringLiteral("Geänderter Personen-Datensatz \"Nr. 4711"))) << k.name;
+        client.station.stopConnection();
+        ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }));
+    }
 }

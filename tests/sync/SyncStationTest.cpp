@@ -6,8 +6,10 @@
 #include "core/log/MessageList.h"
 #include "core/net/SyncPause.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ProtocolCapture.h"
 
 #include <QTcpSocket>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -84,7 +86,8 @@ TEST_F(SyncStationTest, RefusedPeersAreClosedWithTheirMessage)
         std::function<void(TestStation &)> prepare;
         const char *message;
     } cases[] = {
-        {"clock 61 s ahead", [](TestStation &c) { c.station.setClockOffset(61); }, "hat eine andere Zeit"},
+        // The server judges the client's clock by the client's own status.
+        {"clock 61 s ahead", [](TestStation &c) { c.station.setClockOffset(61); }, "anna@kasse hat eine andere Zeit"},
         {"another data version", [](TestStation &c) { c.station.setDataVersion(0x0F040000); },
          "verwendet eine andere Daten-Version (15.4)"},
         {"wrong pairing code", [](TestStation &c) { c.secrets.secret = QByteArray(kSyncSecretBytes, '\x44'); },
@@ -175,4 +178,72 @@ TEST_F(SyncStationTest, ClientWithoutAServerAddressSaysSoAndStaysUnconnected)
     EXPECT_TRUE(fresh.station.setPairingCode(pairingCode(kSecret)));
     fresh.station.startConnection();
     ASSERT_TRUE(pumpUntil([&] { return connected(fresh, 1); }));
+}
+
+TEST_F(SyncStationTest, AFloodOfStrangersCannotKeepAKnownStationOutAndIsLoggedInCounts)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
+    client.station.stopConnection();
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    // Strangers from four other addresses connect and never prove anything,
+    // as fast as they can, and keep doing so.
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    const auto strangers = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 4)));
+            s->connectToHost(QHostAddress::LocalHost, port);
+            flood.push_back(std::move(s));
+        }
+    };
+    strangers(40);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_LE(server.station.openConnectionCount(), ClSyncServer::kMaxPendingConnections);
+    for (const SyncConnection *c : server.station.connections())
+        EXPECT_NE(c->peerHost(), QStringLiteral("127.0.0.1"));
+
+    // The known station comes back in the middle of the flood.
+    TestStation again{2, kSecret, QStringLiteral("anna@kasse"), 0x203};
+    again.aimAt(port);
+    again.station.startConnection();
+    strangers(40);
+    ASSERT_TRUE(pumpUntil([&] { return connected(again, 1); }, 5000)) << "a known station is not locked out";
+    strangers(40);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(server.station.connectedCount(), 1);
+
+    // A stranger on its own (a new station) still gets its handshake.
+    EXPECT_LE(server.station.openConnectionCount(), ClSyncServer::kMaxPendingConnections + 1);
+
+    // The refusals: the first at once, then one line with the count per interval.
+    clock.advanceSeconds(ClSyncServer::kRefusalLogSeconds + 1);
+    server.station.timer();
+    const QStringList errors = log.entries(ProtocolKind::Error);
+    const auto lines = std::count_if(errors.begin(), errors.end(),
+                                     [](const QString &e) { return e.contains(QStringLiteral("abgewiesen")); });
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, 3);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString &e) {
+        return e.contains(QStringLiteral("weitere unangemeldete Verbindungen")) && e.contains(QStringLiteral("127.0.0."));
+    }));
+}
+
+TEST_F(SyncStationTest, APeerClosedAtTheDeadlineIsLoggedWithItsAddress)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(pumpUntil([&] { return raw.bytesAvailable() > 0; }));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(raw.localPort());
+    clock.advanceSeconds(ClSyncServer::kHandshakeSeconds + 1);
+    server.station.timer();
+    ASSERT_TRUE(pumpUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(log.contains(address)) << log.all().join(u'\n').toStdString();
 }

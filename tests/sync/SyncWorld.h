@@ -57,6 +57,11 @@ struct WorldDispatcher final : SyncDispatcher {
         results.push_back(result);
         return result;
     }
+    int replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &h, const Dict &data) override
+    {
+        const WorldScope in(world);
+        return recordDispatcher().replayRecord(station, sender, h, data);
+    }
     FirmWorld &world;
     std::vector<int> results;
 };
@@ -76,6 +81,7 @@ struct WorldStation {
         secrets.secret = kWorldSecret;
         station.setSecretStore(&secrets);
         station.setDispatcher(&dispatcher);
+        station.runPass = [this] { pass(); };
         const WorldScope in(world);
         for (RecordStore *s :
              {static_cast<RecordStore *>(ClBuchung::adr4c()), static_cast<RecordStore *>(ClPerson::adr4c()),

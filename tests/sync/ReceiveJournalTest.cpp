@@ -1,0 +1,297 @@
+// The receive journal: a record this station answered survives a stop
+// before the next save. The journal file itself (torn end, another
+// secret), and a receiver in a process of its own that is killed
+// (SIGKILL) again and again in the middle of a pass of contacts.
+#include "tests/sync/SyncWorld.h"
+
+#include "core/archive/Archive.h"
+#include "core/record/ListLink.h"
+#include "core/record/SyncMarks.h"
+#include "sync/ReceiveJournal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+const QByteArray kSecret(kSyncSecretBytes, '\x21');
+
+SyncBlockHeader headerFor(quint32 recId)
+{
+    SyncBlockHeader h;
+    h.bef = 0x30200;
+    h.recId = recId;
+    h.changetime = 7;
+    h.sendtime = 9;
+    h.fileId = 0x1234;
+    return h;
+}
+
+} // namespace
+
+TEST(ReceiveJournal, KeepsRecordsAcrossRunsAndStopsAtATornEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ReceiveJournal::fileName());
+    {
+        ReceiveJournal j;
+        j.setPath(path);
+        j.append(kSecret, 2, headerFor(1), "eins");
+        j.append(kSecret, 3, headerFor(2), "zwei");
+        ASSERT_TRUE(j.flush());
+    }
+    {
+        // A later run appends behind the first one's records.
+        ReceiveJournal j;
+        j.setPath(path);
+        j.append(kSecret, 2, headerFor(3), "drei");
+        ASSERT_TRUE(j.flush());
+    }
+    bool whole = false;
+    std::vector<ReceiveJournal::Entry> read = ReceiveJournal::read(path, kSecret, &whole);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(read[1].sender, 3);
+    EXPECT_EQ(read[1].header.recId, 2u);
+    EXPECT_EQ(read[1].header.fileId, 0x1234u);
+    EXPECT_EQ(read[2].archive, QByteArray("drei"));
+
+    // A stop in the middle of a write leaves part of a block: the records before it count.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 5));
+    f.close();
+    read = ReceiveJournal::read(path, kSecret, &whole);
+    EXPECT_EQ(read.size(), 2u);
+    EXPECT_FALSE(whole);
+
+    // Without the firm's secret nothing can be read.
+    EXPECT_TRUE(ReceiveJournal::read(path, QByteArray(kSyncSecretBytes, '\x22'), &whole).empty());
+    EXPECT_FALSE(QFile(path).readAll().contains("eins"));
+}
+
+TEST(ReceiveJournal, AReplayedRecordIsAppliedOnceAndTheSaveTakesTheJournal)
+{
+    QTemporaryDir dir;
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101};
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    const QString path = dir.filePath(ReceiveJournal::fileName());
+    client.station.setReceiveJournalPath(path);
+    server.station.startConnection();
+    client.aimAt(server.station.listeningPort());
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return client.station.connectedCount() == 1; }));
+    Dict made;
+    {
+        const WorldScope in(server.world);
+        made = ClPerson::adr4c()->addListEntry(Dict(), true);
+        setDicStr(made, QStringLiteral("Name"), QStringLiteral("Meier"));
+        markChanged(made, 0);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        server.pass();
+        return !hasSyncData(made);
+    }));
+    EXPECT_EQ(client.station.receivedSinceSave(), 1);
+
+    // The client's program ends without a save; a new run has only its old files.
+    WorldStation again{2, QStringLiteral("anna@kasse"), 0x203};
+    again.station.setReceiveJournalPath(path);
+    EXPECT_EQ(again.station.replayReceiveJournal(), 1);
+    {
+        const WorldScope in(again.world);
+        ASSERT_EQ(ClPerson::adr4c()->data().count(), 1);
+        EXPECT_EQ(dicString(ClPerson::adr4c()->data().at(0).toDict(), QStringLiteral("Name")), QStringLiteral("Meier"));
+    }
+    // A second replay (a stop right after the first) changes nothing.
+    EXPECT_EQ(again.station.replayReceiveJournal(), 1);
+    {
+        const WorldScope in(again.world);
+        EXPECT_EQ(ClPerson::adr4c()->data().count(), 1);
+    }
+    // A save that took the records in removes the journal; one that began
+    // before further records arrived leaves it.
+    const qint64 count = again.station.receivedSinceSave();
+    EXPECT_GT(count, 0);
+    again.station.receivedSaved(count - 1);
+    EXPECT_TRUE(QFile::exists(path));
+    again.station.receivedSaved(count);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(again.station.receivedSinceSave(), 0);
+}
+
+// ---- The receiver killed in the middle of a pass --------------------------
+
+namespace {
+
+constexpr qint64 kKillRecords = 10000;
+const char kChildDir[] = "ORV_JOURNAL_CHILD_DIR";
+const char kChildPort[] = "ORV_JOURNAL_CHILD_PORT";
+
+void report(const char *what, qint64 n, qint64 distinct)
+{
+    std::printf("%s %lld %lld\n", what, static_cast<long long>(n), static_cast<long long>(distinct));
+    std::fflush(stdout);
+}
+
+// The receiving station in a process of its own: it takes in what a
+// journal left, reports, connects and reports its contacts every 20 ms
+// until it is killed.
+struct Receiver {
+    explicit Receiver(const QString &dir, quint16 port)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildDir), dir);
+        env.insert(QString::fromLatin1(kChildPort), QString::number(port));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=ReceiveJournalKill.Receiver")});
+    }
+    ~Receiver() { kill(); }
+    void kill()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill(); // SIGKILL: no save, no clean-up
+        process.waitForFinished(10000);
+    }
+    // Reads what the receiver reported; false when it is gone.
+    bool poll()
+    {
+        buffer += process.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = buffer.left(nl).split(' ');
+            buffer.remove(0, nl + 1);
+            if (parts.size() != 3)
+                continue;
+            if (parts[0] == "R")
+                replayed = parts[1].toLongLong();
+            else if (parts[0] == "N") {
+                held = parts[1].toLongLong();
+                distinct = parts[2].toLongLong();
+            }
+        }
+        return process.state() != QProcess::NotRunning;
+    }
+
+    QProcess process;
+    QByteArray buffer;
+    qint64 replayed = -1, held = -1, distinct = -1;
+};
+
+// A pass at most every 100 ms, as the main timer would start them (a pass
+// that filled its share is followed by the station itself).
+void pacedPass(WorldStation &s, QElapsedTimer &since)
+{
+    if (since.isValid() && since.elapsed() < 100)
+        return;
+    s.pass();
+    since.start();
+}
+
+qint64 answered(WorldStation &s)
+{
+    const WorldScope in(s.world);
+    qint64 n = 0;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        n += hasSyncData(v.toDict()) ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST(ReceiveJournalKill, Receiver)
+{
+    const QString dir = qEnvironmentVariable(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "the receiver of the kill test, started by it";
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x2000 + QCoreApplication::applicationPid()};
+    client.station.setReceiveJournalPath(dir + u'/' + ReceiveJournal::fileName());
+    const auto counts = [&](const char *what) {
+        const WorldScope in(client.world);
+        QSet<qint64> links;
+        const Array all = ClPerson::adr4c()->data();
+        for (const Value &v : all.items())
+            links.insert(dicLong(v.toDict(), QStringLiteral("Link")));
+        report(what, all.count(), links.size());
+    };
+    client.station.replayReceiveJournal();
+    counts("R");
+    client.aimAt(quint16(qEnvironmentVariableIntValue(kChildPort)));
+    client.station.startConnection();
+    QElapsedTimer t, reported;
+    t.start();
+    reported.start();
+    while (t.elapsed() < 110000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (reported.elapsed() >= 100) {
+            counts("N");
+            reported.restart();
+        }
+    }
+}
+
+TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
+{
+    QTemporaryDir dir;
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101};
+    // Sends the killed receiver never answered go again after 5 s.
+    setDicLong(server.world.prefs, QStringLiteral("SecNextSync"), 5);
+    g.syncChunk = 1000;
+    server.station.startConnection();
+    ASSERT_TRUE(server.station.isListening());
+    const quint16 port = server.station.listeningPort();
+
+    auto receiver = std::make_unique<Receiver>(dir.path(), port);
+    ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 1; }, 30000));
+    QElapsedTimer since;
+    {
+        const WorldScope in(server.world);
+        const ListLinkBatch links;
+        for (qint64 i = 0; i < kKillRecords; ++i) {
+            const Dict p = ClPerson::adr4c()->addListEntry(Dict(), true);
+            setDicStr(p, QStringLiteral("Name"), QStringLiteral("Kunde %1").arg(i));
+            setDicStr(p, QStringLiteral("Nr"), QString::number(10000 + i));
+            markChanged(p, 0);
+        }
+    }
+    for (const qint64 point : {kKillRecords / 20, kKillRecords / 4, kKillRecords / 2, kKillRecords * 3 / 4,
+                               kKillRecords * 19 / 20}) {
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                pacedPass(server, since);
+                return !receiver->poll() || receiver->held >= point;
+            },
+            60000))
+            << "at " << point << ": the receiver holds " << receiver->held << ", " << answered(server)
+            << " answered, connections " << server.station.connectedCount();
+        receiver->kill();
+        ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }, 10000));
+        const qint64 told = answered(server);
+        receiver = std::make_unique<Receiver>(dir.path(), port);
+        ASSERT_TRUE(pumpUntil([&] { return !receiver->poll() || receiver->replayed >= 0; }, 30000));
+        // Everything the server heard was received is there again after the restart.
+        EXPECT_GE(receiver->replayed, told) << "killed at " << point;
+        ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 1; }, 30000));
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            pacedPass(server, since);
+            receiver->poll();
+            return answered(server) == kKillRecords && receiver->held == kKillRecords;
+        },
+        60000));
+    receiver->kill();
+    EXPECT_EQ(receiver->distinct, kKillRecords); // every record exactly once
+    const WorldScope in(server.world);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), kKillRecords);
+}

@@ -419,10 +419,22 @@ void ClEditArtikelAnzahl::showWerte(bool recalc)
 
 void ClEditArtikelAnzahl::showDiscounted()
 {
-    Amount v = amountTimesQuantity(brutto_, 10000 - rabattproz1);
-    v = cutToInteger(double(v) * (1.0 + provisionProz / 100.0));
-    setFieldAmount(nettoRabattField, netFromGross(v, mwstproz));
-    setFieldAmount(bruttoRabattField, v);
+    // The unit price after discount and commission as the document computes
+    // it: from the gross price in a gross document, from the net one in a
+    // net document.
+    const Dict terms = Dict::make();
+    setDicLong(terms, line::kRabatt, rabattproz1);
+    setDicDouble(terms, line::kProvProz, provisionProz);
+    setDicLong(terms, line::kType, dicLong(aktDic, line::kType));
+    if (netDocument) {
+        const Amount net = lineDiscountAndCommission(terms, netFromGross(brutto_, mwstproz));
+        setFieldAmount(nettoRabattField, net);
+        setFieldAmount(bruttoRabattField, grossFromNet(net, mwstproz));
+    } else {
+        const Amount gross = lineDiscountAndCommission(terms, brutto_);
+        setFieldAmount(nettoRabattField, netFromGross(gross, mwstproz));
+        setFieldAmount(bruttoRabattField, gross);
+    }
 }
 
 void ClEditArtikelAnzahl::lockPrice()
@@ -530,9 +542,18 @@ void ClEditArtikelAnzahl::changeInfotext(int index)
 
 void ClEditArtikelAnzahl::calcZinsen()
 {
-    // From the due day of the invoice to today.
-    const std::optional<Date> due = store_->fakturDueDate(store_->faktDic(f_pos), store_->fakt(f_pos), false);
-    const DayNumber start = dayNumberOfDate(due);
+    // From the due day of the invoice to today; without an invoice or value
+    // date, or before the due day, there is nothing to compute.
+    const std::optional<DayNumber> from = store_->interestStartDay(store_->faktDic(f_pos), store_->fakt(f_pos));
+    if (!from) {
+        errorBox(QStringLiteral("Ohne Rechnungsdatum oder Valutadatum lassen sich keine Verzugszinsen berechnen."));
+        return;
+    }
+    if (*from >= g.date) {
+        errorBox(fmt("Die Rechnung ist erst am %@ fällig: noch keine Verzugszinsen.", dayNumberText(*from, 1)));
+        return;
+    }
+    const DayNumber start = *from;
     const VatRate rate = prefLong(QStringLiteral("VerzugsZins"), 0);
     bezeichnungField->setText(fmt("%g%% Verzugszinsen vom %@ bis %@", double(rate) / 100.0, dayNumberText(start, 1),
                                   dayNumberText(g.date, 1)));

@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace orv::test {
 namespace {
@@ -178,6 +179,64 @@ TEST_F(LineEditorTest, TheInterestLineOfAReminder)
     editor->ok();
     EXPECT_EQ(dicLongLong(lineAt(i, reminder), line::kBrutto), 1800);
     EXPECT_TRUE(dicBool(lineAt(i, reminder), line::kManuell));
+}
+
+TEST_F(LineEditorTest, AnInterestLineNeedsAStartDateAndComesOnlyAfterTheDueDay)
+{
+    // A reminder without invoice or value date, and one due in 14 days.
+    const qint64 undated = addDoc(kMahnung);
+    const qint64 notYetDue = addDoc(kMahnung);
+    store().fakt(notYetDue).setDateOld(kRechnung, g.date);
+    setDicDate(store().faktDic(notYetDue), QStringLiteral("ValutaDate"), dateOfDayNumber(DayNumber(g.date + 14)));
+    setPrefLong(QStringLiteral("VerzugsZins"), 900);
+    const Dict zinsen = article(QStringLiteral("Zinsen"), 0);
+    for (const auto &[reminder, message] :
+         {std::pair{undated, "Ohne Rechnungsdatum oder Valutadatum"}, {notYetDue, "noch keine Verzugszinsen"}}) {
+        SCOPED_TRACE(message);
+        const qint64 i = insert(zinsen, reminder);
+        ClEditArtikelAnzahl lineEditor(&store());
+        ASSERT_TRUE(lineEditor.prepare(reminder, i, 0, false, false));
+        const QString text = lineEditor.bezeichnungField->text();
+        const Amount price = lineEditor.brutto();
+        lineEditor.zinsenField->setText(QStringLiteral("1000,00"));
+        TestPrompter boxes;
+        boxes.expect(QString::fromUtf8(message), QStringLiteral("OK"));
+        lineEditor.zinsenButton->click();
+        EXPECT_EQ(lineEditor.bezeichnungField->text(), text);
+        EXPECT_EQ(lineEditor.brutto(), price);
+        EXPECT_GE(lineEditor.brutto(), 0);
+    }
+}
+
+TEST_F(LineEditorTest, TheCommissionPriceShownIsThePriceTheDocumentBooks)
+{
+    // Prices whose commission lies on a half cent or below it, at each rate.
+    const struct {
+        const char *gross;
+        const char *commission;
+    } cases[] = {{"29,00", "15"}, {"33,33", "15"}, {"10,01", "7,5"}, {"209,24", "15"}, {"0,99", "33"}};
+    for (const int slot : {2, 1, 0}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.gross) + " + " + c.commission + " % in slot " + std::to_string(slot));
+            const Dict a = article(QStringLiteral("Stuhl"), 1000);
+            setDicLong(a, artkey::kMwstIdx, slot);
+            const qint64 i = insert(a);
+            ClEditArtikelAnzahl lineEditor(&store());
+            ASSERT_TRUE(lineEditor.prepare(invoice, i, 0, false, false));
+            for (const auto &[field, text] : {std::pair{lineEditor.bruttoField, c.gross},
+                                              {lineEditor.provisionField, c.commission}}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromUtf8(text));
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            const QString shown = lineEditor.bruttoRabattField->text();
+            lineEditor.ok();
+            // One piece: the document's line total is the unit price.
+            EXPECT_EQ(shown, amountText(lineAmount(lineAt(i), store().fakt(invoice), store().faktDic(invoice), false)));
+            store().removeLine(invoice, i);
+        }
+    }
 }
 
 TEST_F(LineEditorTest, OkRedrawsRowsAndTotalsAndMovesNoStock)

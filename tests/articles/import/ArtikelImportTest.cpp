@@ -135,12 +135,12 @@ TEST_F(ArtikelImport, TextImportRatesNumbersAndLines)
 
 TEST_F(ArtikelImport, NewNumbersFollowTheHighestNumberAlsoWhenItEndsInLetters)
 {
-    g.fieldSeparator = QStringLiteral(";");
     // Numbers stand for the whole number they begin with: "15a" is 15.
     for (const char *held : {"15a", "15", "015-B"}) {
         SCOPED_TRACE(held);
         test::freshArticleFirm();
         firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+        g.fieldSeparator = QStringLiteral(";");
         setDicStr(newArtikelDic(Dict(), true, true), artkey::kNr, QString::fromUtf8(held));
         importArtikelText(QStringLiteral("Dübel;1;;;;;;19;4711\nSchraube;1;;;;;;19;4712\n"), true);
         QStringList numbers;

@@ -317,8 +317,8 @@ TEST(TextEditorWindow, ThePlaceholderMenuInsertsEachCategorysFirstEntryAtTheCurs
         EXPECT_EQ(e.window.textView->toPlainText(), u'[' + placeholder + u']') << table.at(c).title.toStdString();
     }
     EXPECT_EQ(table.at(0).entries.size(), 31);
-    EXPECT_EQ(table.at(4).entries.size(), 79);
-    EXPECT_EQ(table.at(6).entries.size(), 71);
+    EXPECT_EQ(table.at(4).entries.size(), 78);
+    EXPECT_EQ(table.at(6).entries.size(), 72);
 }
 
 TEST(TextEditorWindow, HeadingsCannotBeChosenAndSampleLinesInsertTheirFirstPlaceholder)

@@ -8,6 +8,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"

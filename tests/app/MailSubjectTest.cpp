@@ -19,7 +19,7 @@ using namespace orv::test;
 
 namespace {
 
-qint64 demoInvoice()
+qint64 invoiceToMail()
 {
     ClFaktur *store = ClFaktur::adr4c();
     for (qint64 i = 0; i < store->count(); ++i)
@@ -32,7 +32,7 @@ qint64 demoInvoice()
 
 TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
 {
-    const qint64 invoice = demoInvoice();
+    const qint64 invoice = invoiceToMail();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
@@ -43,17 +43,19 @@ TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
     MailRecorder mailProgram;
     // Mails the invoice from its window's action menu: the mail program's
     // arguments in one line.
-    const auto mailFromWindow = [&](ClFormular *w, MailRecorder &recorder) {
+    const auto mailFromWindow = [&](ClFormular *w, MailRecorder &recorder, bool first) {
         const qsizetype before = recorder.mails.size();
         {
             TestPrompter boxes;
+            if (first)
+                boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
             chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
             settle();
         }
         return recorder.mails.size() > before ? recorder.mails.last().join(u' ') : QString();
     };
 
-    const QString plain = mailFromWindow(window, mailProgram);
+    const QString plain = mailFromWindow(window, mailProgram, true);
     ASSERT_FALSE(plain.isEmpty()) << "no mail went";
     EXPECT_FALSE(plain.contains(QStringLiteral("Ihre Rechnung Nr."))) << plain.toStdString();
 
@@ -67,7 +69,7 @@ TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
     format.text += row;
     setDicObject(entry, formular::kText, Value(format));
 
-    const QString mail = mailFromWindow(window, mailProgram);
+    const QString mail = mailFromWindow(window, mailProgram, false);
     ASSERT_FALSE(mail.isEmpty()) << "no mail went";
     EXPECT_TRUE(mail.contains(
         QStringLiteral("Ihre Rechnung Nr. %1 von Bürobedarf Schreiber").arg(docs.fakt(invoice).fFakt_nr())))

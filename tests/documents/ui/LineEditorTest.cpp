@@ -15,11 +15,13 @@
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/documents/ui/FormularFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -237,6 +239,30 @@ TEST_F(LineEditorTest, TheCommissionPriceShownIsThePriceTheDocumentBooks)
             store().removeLine(invoice, i);
         }
     }
+}
+
+TEST_F(LineEditorTest, TheArticleEditorsChangesShowInTheLineEditor)
+{
+    setDicStr(lampe, artkey::kNr, QStringLiteral("L-100"));
+    const qint64 i = insert(lampe);
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    type(editor->anzahlField, QStringLiteral("3"));
+    // The article's number and stock changed in its editor, typed there.
+    ModalDriver articleEditor([&](QWidget *modal) {
+        for (const auto &[name, text] : {std::pair{"artklNrField", "L-200"}, {"istField", "42"}}) {
+            auto *field = modal->findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    editor->findChild<QPushButton *>(QStringLiteral("stammdatenButton"))->click();
+    EXPECT_EQ(editor->ArtikelNrTxt->text(), QStringLiteral("Artikelnr.: L-200"));
+    EXPECT_EQ(editor->bestandTxt->text(), QStringLiteral("Bestand: 42"));
+    EXPECT_EQ(editor->anzahlField->text(), QStringLiteral("3")) << "what was typed stays";
 }
 
 TEST_F(LineEditorTest, OkRedrawsRowsAndTotalsAndMovesNoStock)

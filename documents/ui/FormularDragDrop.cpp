@@ -154,7 +154,7 @@ bool ClFormular::dropArticles(const QMimeData *mime, qint64 targetLine)
     redraw();
     // A print-job line dropped last goes on into its calculation.
     if (lastLine >= 0) {
-        const Dict l = dicArray(faktDic_, line::kLines).at(lastLine).toDict();
+        const Dict l = dicArray(store_->faktDic(f_pos_), line::kLines).at(lastLine).toDict();
         if (l && opensKalkulation(l)) {
             formularHooks().openKalkulation(f_pos_, lastLine);
             redraw();

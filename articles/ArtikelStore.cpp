@@ -137,7 +137,7 @@ Dict artklDicForLink(qint64 link, const QString &text, qint64 documentIdx, qint6
     return {};
 }
 
-qint64 artklNumberValue(const QString &nr) { return nr.toLongLong(); }
+qint64 artklNumberValue(const QString &nr) { return textIntegerValue(nr); }
 
 void setArtikelNumberIndex(RecordNumberIndex *index) { activeNumberIndex = index; }
 

@@ -191,14 +191,31 @@ int AddressBookExchange::importPersRest(const AddressBookCard *ab, const Dict &p
 
 Dict AddressBookExchange::importABPerson(AddressBookCard *ab)
 {
-    const QString uid = ab->uid();
-    for (const Value &v : store_.data().items()) {
-        const Dict p = v.toDict();
-        if (!dicBool(p, reckey::kDeleted) && !uid.isEmpty() && getPersABID(p, 0) == uid)
-            return {};
+    // Every address entry of a contact has its own card (second addresses,
+    // contact persons): a card linked to any of them is present already.
+    const QString uid = ab->uid().trimmed();
+    if (!uid.isEmpty())
+        for (const Value &v : store_.data().items()) {
+            const Dict p = v.toDict();
+            if (dicBool(p, reckey::kDeleted))
+                continue;
+            const qsizetype entries = dicObject(p, kAbEntries).toArray().count();
+            for (qsizetype i = 0; i < qMax<qsizetype>(entries, 1); ++i)
+                if (getPersABID(p, i) == uid)
+                    return {};
+        }
+    // A card without UID gets one, or the new contact could never be
+    // linked to it and every import would make it again.
+    if (uid.isEmpty()) {
+        QString error;
+        if (!folder_.ensureUid(ab, &error))
+            writeErrors << fmt("%@: %@", ab->path, error);
+        else if (report)
+            report(fmt("Adressbuch: „%@“ hatte keine UID und hat nun eine.", ab->path));
     }
+    const QString linkId = ab->uid();
     const Dict person = newPersDic(Dict());
-    setPersABID(person, 0, uid);
+    setPersABID(person, 0, linkId);
     const Dict entry = persAdrEntry(person, 0);
     const QString kind = ab->card.firstText(QStringLiteral("KIND")).trimmed().toLower();
     setDicBool(entry, QStringLiteral("IsFirma"), abFirmaAlways() || kind == QLatin1String("org"));

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <QUuid>
+#include <map>
+#include <optional>
 
 namespace orv {
 
@@ -29,33 +31,64 @@ bool AddressBookFolder::usable() const
     return info.isDir() && info.isWritable();
 }
 
+namespace {
+
+// The one card of a file, or none with the reason.
+std::optional<VCard> readCardFile(const QFileInfo &info, QString *why)
+{
+    QFile file(info.filePath());
+    std::optional<QList<VCard>> cards;
+    if (file.open(QIODevice::ReadOnly))
+        cards = VCard::parseAll(QString::fromUtf8(file.readAll()), why);
+    else
+        *why = file.errorString();
+    // One person or group a file: a file of several cards is another tool's export.
+    if (cards && cards->size() != 1) {
+        *why = QStringLiteral("mehr als eine vCard in der Datei");
+        return std::nullopt;
+    }
+    if (!cards)
+        return std::nullopt;
+    return cards->first();
+}
+
+} // namespace
+
 void AddressBookFolder::load(QStringList *skipped)
 {
+    // What was read before and is unchanged on disk (same size and time)
+    // is kept; only new and changed files are read again.
+    std::map<QString, std::unique_ptr<AddressBookCard>> known;
+    for (auto &c : cards_)
+        known[c->path] = std::move(c);
     cards_.clear();
+    std::map<QString, SkippedFile> skippedBefore;
+    skippedBefore.swap(skipped_);
     const QDir dir(path_);
     for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name)) {
-        QFile file(info.filePath());
-        QString why;
-        std::optional<QList<VCard>> cards;
-        if (file.open(QIODevice::ReadOnly))
-            cards = VCard::parseAll(QString::fromUtf8(file.readAll()), &why);
-        else
-            why = file.errorString();
-        // One person or group a file: a file of several cards is another tool's export.
-        if (cards && cards->size() != 1) {
-            cards.reset();
-            why = QStringLiteral("mehr als eine vCard in der Datei");
-        }
-        if (!cards) {
-            if (skipped)
-                *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
+        const QDateTime time = info.lastModified();
+        const qint64 size = info.size();
+        if (auto it = known.find(info.filePath());
+            it != known.end() && it->second->fileTime == time && it->second->fileSize == size) {
+            cards_.push_back(std::move(it->second));
             continue;
         }
-        auto card = std::make_unique<AddressBookCard>();
-        card->path = info.filePath();
-        card->card = cards->first();
-        card->fileTime = info.lastModified();
-        cards_.push_back(std::move(card));
+        QString why;
+        if (auto it = skippedBefore.find(info.filePath());
+            it != skippedBefore.end() && it->second.time == time && it->second.size == size) {
+            why = it->second.reason;
+        } else if (std::optional<VCard> card = readCardFile(info, &why)) {
+            auto entry = std::make_unique<AddressBookCard>();
+            entry->path = info.filePath();
+            entry->card = std::move(*card);
+            entry->fileTime = time;
+            entry->fileSize = size;
+            cards_.push_back(std::move(entry));
+            continue;
+        }
+        skipped_[info.filePath()] = {time, size, why};
+        if (skipped)
+            *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
     }
 }
 
@@ -85,6 +118,23 @@ AddressBookCard *AddressBookFolder::findByUid(const QString &uid)
         if (c->uid() == uid)
             return c.get();
     return nullptr;
+}
+
+AddressBookCard *AddressBookFolder::findByPath(const QString &path)
+{
+    for (const auto &c : cards_)
+        if (c->path == path)
+            return c.get();
+    return nullptr;
+}
+
+bool AddressBookFolder::ensureUid(AddressBookCard *card, QString *error)
+{
+    if (!card->uid().trimmed().isEmpty())
+        return true;
+    card->card.setRaw(QStringLiteral("UID"),
+                      QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return write(card, error).isValid();
 }
 
 AddressBookCard *AddressBookFolder::findGroup(const QString &name)
@@ -121,9 +171,14 @@ QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
     QDateTime now = QDateTime::currentDateTimeUtc();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     card->card.setRaw(QStringLiteral("REV"), revText(now));
-    if (replaceFileAtomically(card->path, card->card.serialize().toUtf8(), error) != 0)
+    if (replaceFileAtomically(card->path, card->card.serialize().toUtf8(), error) != 0) {
+        card->fileSize = -1; // read again: the file is not what the card holds now
         return {};
-    card->fileTime = now;
+    }
+    // The file as written is what the next load finds unchanged.
+    const QFileInfo info(card->path);
+    card->fileTime = info.lastModified();
+    card->fileSize = info.size();
     return now;
 }
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct AddressBookCard {
     QString path;
     VCard card;
     QDateTime fileTime; // the file's modification time, for cards without REV
+    qint64 fileSize = -1; // with the time, tells whether the file changed since it was read
 
     bool isGroup() const;
     QString uid() const { return card.firstText(QStringLiteral("UID")); }
@@ -36,13 +38,20 @@ public:
     const QString &path() const { return path_; }
     // Whether the folder exists and takes new files.
     bool usable() const;
-    // Reads every ".vcf" of the folder anew. A file that holds no vCard is
-    // left out; its name and the reason go into *skipped.
+    // Brings the cards up to date with the folder: files new or changed
+    // since the last load (size or time) are read, removed ones forgotten,
+    // the others kept as they are (a card not written yet is dropped). A
+    // file that holds no vCard is left out; its name and the reason go into
+    // *skipped, at every load.
     void load(QStringList *skipped);
 
     QList<AddressBookCard *> people();
     QList<AddressBookCard *> groups();
     AddressBookCard *findByUid(const QString &uid);
+    AddressBookCard *findByPath(const QString &path);
+    // Gives a card without UID one and writes it, so that a contact can be
+    // linked to it; false (with *error) when the card cannot be written.
+    bool ensureUid(AddressBookCard *card, QString *error = nullptr);
     AddressBookCard *findGroup(const QString &name);
     // A new card (not written yet) with a fresh UID and its file name.
     AddressBookCard *newPerson();
@@ -59,8 +68,15 @@ public:
 private:
     AddressBookCard *add(const QString &kind);
 
+    struct SkippedFile {
+        QDateTime time;
+        qint64 size = -1;
+        QString reason;
+    };
+
     QString path_;
     std::vector<std::unique_ptr<AddressBookCard>> cards_;
+    std::map<QString, SkippedFile> skipped_; // by path, not read again while unchanged
 };
 
 } // namespace orv

@@ -492,13 +492,14 @@ void ClPrefPanel::changeClientServer()
         selectStoredRole();
         return;
     }
-    if (r == prefLong(kClientServer, 0))
-        return;
+    // Choosing the role already set still publishes the station again and
+    // recomputes who receives changes (a client list may have changed).
+    const bool changed = r != prefLong(kClientServer, 0);
     setPrefLong(kClientServer, r);
     enableForRole(r);
-    // The station takes the new role at once; the discovery stops now and
+    // The station takes a new role at once; the discovery stops now and
     // is published again after a pause, from the timer, without blocking.
-    if (ClOrVi *controller = ClOrVi::adr4c())
+    if (ClOrVi *controller = ClOrVi::adr4c(); controller && changed)
         controller->startNetworkRoles();
     if (theApp && theApp->bonjour) {
         theApp->bonjour->stopBonjourServer();
@@ -552,9 +553,10 @@ void ClPrefPanel::ok()
     setPrefDouble(QStringLiteral("Transparenz"), 1.0 - double(transparenzSlider->value()) / kSliderSteps);
     takePrefControl(askDeleteCheck, t.at(2));
 
-    // 3: the firm's folder and name, used from the next start.
+    // 3: the firm's folder, used from the next start, and its name, which
+    // follows the folder's name at every OK.
     Dict entry = dic4Link(g.mandantList, g.mandantLink);
-    if (entry && !newDataPath.isEmpty() && newDataPath != dicString(entry, QStringLiteral("Path"))) {
+    if (entry && !newDataPath.isEmpty()) {
         setDicStr(entry, QStringLiteral("Path"), newDataPath);
         setDicStr(entry, QStringLiteral("Name"), QDir(newDataPath).dirName());
     }

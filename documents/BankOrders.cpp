@@ -145,46 +145,4 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
     return o;
 }
 
-QStringList bankXValues(const BankOrder &o, const QString &programName)
-{
-    return {o.name,
-            o.ownAccount,
-            o.iban,
-            o.bic,
-            o.transfer ? QStringLiteral("sepatransfer") : QStringLiteral("sepadebit"),
-            o.purpose,
-            QString(),
-            programName,
-            o.scheme,
-            o.flag ? QStringLiteral("yes") : QStringLiteral("no"),
-            QString::number(qint32(o.amount)),
-            o.creditorId,
-            o.mandateId,
-            bankDateText(o.mandateDay),
-            bankDateText(o.dueDay)};
-}
-
-QString macGiroText(const BankOrder &o)
-{
-    QStringList f(44);
-    f[0] = o.transfer ? QStringLiteral("EU/SEPA-Überweisung") : QStringLiteral("SEPA-Lastschrift");
-    f[1] = QStringLiteral("HBCI");
-    f[2] = QString::number(o.subType);
-    f[3] = o.ownAccount;
-    f[8] = o.bic;
-    f[9] = o.iban;
-    f[10] = o.name;
-    f[11] = o.purpose;
-    f[12] = amountText(o.amount, QStringLiteral("EUR"));
-    f[14] = bankDateText(o.executionDay);
-    f[15] = bankDateText(o.dueDay);
-    f[17] = bankDateText(o.skontoDay);
-    f[20] = QStringLiteral("FALSCH");
-    f[21] = o.skontoModus ? o.skontoPercent : QString();
-    f[25] = o.transfer ? QStringLiteral("SEPA◊%1").arg(o.numberText)
-                       : QStringLiteral("SEPA◊%1◊%2◊%3◊4").arg(o.numberText, o.mandateId, bankDateText(o.mandateDay));
-    f[43] = bankDateText(o.dueDay);
-    return f.join(u'\t');
-}
-
 } // namespace orv

@@ -2,9 +2,8 @@
 // The payment orders of the hand-over to the bank, one per marked
 // document: invoices and reminders are direct debits from the customer's
 // account, purchase orders and credit notes transfers to the contact. An
-// order holds the values the banking programs take (the 15 values of the
-// one, the 44 tab-separated fields of the other) and the dates and codes
-// the SEPA files are written from (SepaFiles.h).
+// order holds the values, dates and codes the SEPA files are written from
+// (SepaFiles.h).
 
 #include "core/money/Money.h"
 #include "core/time/TimeBase.h"
@@ -75,9 +74,5 @@ DayNumber bankDueDay(ClFaktur &store, qint64 fPos, bool valutaForTransfers);
 // document by expand; the amount may ask about the cash discount.
 BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings &settings,
                         const std::function<QString(const QString &text, qint64 fPos)> &expand);
-
-// The 15 values and the 44 tab-separated fields of the order.
-QStringList bankXValues(const BankOrder &order, const QString &programName);
-QString macGiroText(const BankOrder &order);
 
 } // namespace orv

@@ -134,6 +134,9 @@ public:
     QString faktNrText(qint64 index) const;
     QString rechNrText(qint64 index) const;
     std::optional<Date> fakturDueDate(const Dict &faktDic, const FaktStruct &record, bool useCashDiscountTerm) const;
+    // The first day of late-payment interest: the value date, else the
+    // invoice date plus the payment term; none without either date.
+    std::optional<DayNumber> interestStartDay(const Dict &faktDic, const FaktStruct &record) const;
     // True when the document needs action (due invoice, expired quote,
     // past reminder).
     bool isFakturDue(qint64 index) const;
@@ -171,6 +174,9 @@ public:
     // Takes the contact's addresses, terms, discount and texts; kind -1
     // lets the rules choose (a pure supplier gets a purchase order).
     void fillFakturFromPerson(qint64 index, const Dict &person, int kind, bool keepDiscount);
+    // A new document's first line: the article the setting "StartArtklNr"
+    // names, when it exists; letters take none.
+    void insertStartArticle(qint64 index);
     // A draft copy; -1 when the user cancels.
     qint64 duplicateFaktur(qint64 index, bool askUndeliverable);
     // Marks the document deleted, or removes it for good when it is marked
@@ -222,6 +228,9 @@ public:
         Amount price = kLookUpPrice;
         std::optional<QString> text; // none: the article's description
         VatRate rate = -1;           // negative: the article's rate
+        // The line carries no VAT, as for a VAT-exempt contact (an order
+        // freed by the customer's VAT id); a looked-up price is then net.
+        bool noVat = false;
     };
     // Inserts the article, or each member of a bundle whose members go on
     // lines of their own (all at the same index). The last line's result;

@@ -1,5 +1,6 @@
 // Creating a document, taking a contact into it, copying it and deleting it.
 
+#include "articles/ArtikelStore.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -106,6 +107,17 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
     if (prefBool(QStringLiteral("PramselModul"), false))
         setDicDate(d, QStringLiteral("FertigBisDate"), nowDate());
     return index;
+}
+
+void ClFaktur::insertStartArticle(qint64 index)
+{
+    if (index < 0 || index >= count() || fakt(index).fStatus() == kBrief)
+        return;
+    const QString number = prefObject(QStringLiteral("StartArtklNr"), Value()).toString();
+    if (number.isEmpty())
+        return;
+    if (const Dict article = findArtklByNr(number, false))
+        insertArticle(index, article, {});
 }
 
 void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, bool keepDiscount)

@@ -52,6 +52,17 @@ std::optional<Date> ClFaktur::fakturDueDate(const Dict &dic, const FaktStruct &r
     return dateOfDayNumber(DayNumber(qBound<qint64>(0, base + days, kOpenEndDay)));
 }
 
+std::optional<DayNumber> ClFaktur::interestStartDay(const Dict &dic, const FaktStruct &rec) const
+{
+    if (dicHas(dic, kValutaDate))
+        return dayNumberOfDate(dicDate(dic, kValutaDate));
+    const DayNumber invoiceDay = rec.dateOld(kRechnung);
+    if (invoiceDay == 0)
+        return std::nullopt;
+    const qint64 days = term(faktcontacts::getZahlartForLink(rec.fZahlartLink()), "Zahlfrist");
+    return DayNumber(qBound<qint64>(0, invoiceDay + days, kOpenEndDay));
+}
+
 bool ClFaktur::isFakturDue(qint64 index) const
 {
     return FakturDuePass().isDue(fakt(index), FakturDueDates::read(faktDic(index)));

@@ -89,6 +89,7 @@ qint64 ClFaktur::insertArticle(qint64 fPos, const Dict &article, const LineReque
         memberRequest.openEditor = request.openEditor;
         memberRequest.index = request.index;
         memberRequest.quantity = dicLongLong(member, artkey::kAnzahl);
+        memberRequest.noVat = request.noVat;
         result = insertArticleLine(fPos, memberArticle, memberRequest);
     }
     return result;
@@ -116,7 +117,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     const Dict d = faktDic(fPos);
     const qint64 contactLink = fakt(fPos).fPersLink();
     const Dict contact = faktcontacts::persDicForLink(contactLink);
-    const bool noMwst = dicBool(contact, QStringLiteral("NoMwst"));
+    const bool noMwst = request.noVat || dicBool(contact, QStringLiteral("NoMwst"));
     // The supplier row of the document's contact, else the current one.
     qsizetype liefRow = 0;
     getLiefBestellNr(article, contactLink, &liefRow);

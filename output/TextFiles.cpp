@@ -41,6 +41,31 @@ std::optional<LegacyTextCipher> legacyCipherOf(const QString &path)
     return std::nullopt;
 }
 
+// An older enciphered file under another name: bytes that are no text and
+// fill whole 8-byte blocks of its block ciphers.
+bool mayBeLegacyEnciphered(const QByteArray &data)
+{
+    return !data.isEmpty() && data.size() % 8 == 0 && !looksLikeText(data);
+}
+
+// The text of an older enciphered file: with the cipher its name tells,
+// else with each older cipher until one yields a text; none when none does.
+std::optional<QByteArray> decipherLegacy(const QByteArray &data, const QString &password,
+                                         std::optional<LegacyTextCipher> byName)
+{
+    const QList<LegacyTextCipher> ciphers =
+        byName ? QList<LegacyTextCipher>{*byName} : QList<LegacyTextCipher>{LegacyTextCipher::Des,
+                                                                            LegacyTextCipher::Blowfish};
+    for (const LegacyTextCipher cipher : ciphers) {
+        std::optional<QByteArray> plain = decipherLegacyTextFile(data, password, cipher);
+        if (plain && looksLikeText(*plain))
+            return plain;
+        if (plain)
+            plain->fill('\0');
+    }
+    return std::nullopt;
+}
+
 AttrString textOfBytes(const QByteArray &data) { return readRtf(data); }
 
 } // namespace
@@ -85,7 +110,9 @@ TextFileRead readTextFile(const QString &path, const TextPasswordAsker &askPassw
     QByteArray data = file.readAll();
     const std::optional<LegacyTextCipher> legacy = legacyCipherOf(path);
     const bool current = isEncipheredTextFile(data);
-    if (!current && !legacy) {
+    // Older enciphered files are known by their extension or, renamed, by
+    // their content: opened as text they would be garbage saved over them.
+    if (!current && !legacy && !mayBeLegacyEnciphered(data)) {
         r.status = TextFileRead::Read;
         r.text = textOfBytes(data);
         return r;
@@ -95,8 +122,8 @@ TextFileRead readTextFile(const QString &path, const TextPasswordAsker &askPassw
         r.status = TextFileRead::Cancelled;
         return r;
     }
-    std::optional<QByteArray> plain = current ? decipherTextFile(data, *password)
-                                              : decipherLegacyTextFile(data, *password, *legacy);
+    std::optional<QByteArray> plain =
+        current ? decipherTextFile(data, *password) : decipherLegacy(data, *password, legacy);
     if (!plain || !looksLikeText(*plain)) {
         if (plain)
             plain->fill('\0');

@@ -1,7 +1,8 @@
 #pragma once
 // The text editor's files without the window: which kind a file is, reading
 // it as a rich text (RTF, plain text, or an enciphered text after the
-// password) and writing it back. A plain text file (".txt", ".text") stays
+// password; an older enciphered file also when renamed, known by its
+// content) and writing it back. A plain text file (".txt", ".text") stays
 // plain text; every other file is written as RTF; an enciphered text is
 // always written in the current enciphered form. An enciphered file is only
 // taken as read when its deciphered bytes form a text, so a wrong password

@@ -144,11 +144,7 @@ void ClArtikelHistory::openHistory(const QList<qint64> &articles, qint64 kundeLi
     const bool articleMode = k_link == 0;
     bundleMemberCheck->setEnabled(articleMode);
     bundleMemberCheck->setChecked(articleMode && prefBool(kAddBundlePref, false));
-    {
-        const QSignalBlocker block(searchField);
-        searchField->clear();
-    }
-    searchstring.clear();
+    // The search typed before stays and limits the new rows too.
     changeFilter(-1);
     openListbox(data());
     updateTitle();

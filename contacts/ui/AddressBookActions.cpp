@@ -21,6 +21,7 @@
 #include "framework/ui/MarkedActions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -150,20 +151,29 @@ void AddressBookActions::importAdressbook(bool ask)
     }
     const qint64 present = exchange().importAll();
     list_->calcDisp(0);
+    reportWriteErrors();
     if (present != 0)
         errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
                               : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
 }
 
-void AddressBookActions::importChosen(const QStringList &uids)
+void AddressBookActions::importChosen(const QStringList &paths)
 {
     if (!folder_)
         return;
     qint64 present = 0;
-    for (const QString &uid : uids)
-        if (AddressBookCard *card = folder_->findByUid(uid); card && !exchange().importABPerson(card))
+    QStringList gone;
+    for (const QString &path : paths) {
+        AddressBookCard *card = folder_->findByPath(path);
+        if (!card)
+            gone << QFileInfo(path).fileName();
+        else if (!exchange().importABPerson(card))
             ++present;
+    }
     list_->calcDisp(0);
+    reportWriteErrors();
+    if (!gone.isEmpty())
+        errorBox(fmt("|Nicht mehr im Adressbuch, nicht importiert:||%@", gone.join(u'|')));
     if (present != 0)
         errorBox(present == 1 ? QStringLiteral("1 Datensatz war schon vorhanden")
                               : fmt("%ld Datensätze waren schon vorhanden", present));
@@ -184,7 +194,18 @@ void AddressBookActions::pickForEditor(const std::function<void(const QString &u
 {
     if (!openAddressBook(kReasonOne))
         return;
-    picker()->waitingEditor = setId;
+    // The entry is linked by the card's UID: a card without one gets it now.
+    picker()->waitingEditor = [this, setId](const QString &path) {
+        AddressBookCard *card = folder_ ? folder_->findByPath(path) : nullptr;
+        if (!card)
+            return;
+        QString error;
+        if (!folder_->ensureUid(card, &error)) {
+            errorBox(fmt("|Adressbuch-Eintrag konnte nicht geschrieben werden:||%@: %@", path, error));
+            return;
+        }
+        setId(card->uid());
+    };
     picker()->showABWindow(*folder_);
 }
 
@@ -208,8 +229,12 @@ void AddressBookActions::exportAAB()
         }
     }
     showAbProgress(QStringLiteral("Adressen sind exportiert"), false);
+    const bool failed = exchange_ && !exchange_->writeErrors.isEmpty();
     reportWriteErrors();
     list_->redrawTable();
+    if (!failed)
+        errorBox(u'|' + countText(qint64(persons.size()), QStringLiteral("Kontakt ist"), QStringLiteral("Kontakte sind"))
+                 + QStringLiteral(" im Adressbuch gespeichert, im Ordner||") + folder_->path());
 }
 
 void AddressBookActions::exportContact(const Dict &person)

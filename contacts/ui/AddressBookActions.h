@@ -49,7 +49,7 @@ public:
 private:
     bool syncOn() const;
     AddressBookExchange &exchange();
-    void importChosen(const QStringList &uids);
+    void importChosen(const QStringList &paths);
     void groupsChanged();
     void reportWriteErrors();
 

@@ -42,7 +42,7 @@ void ClAddressBook::showABWindow(AddressBookFolder &folder)
         if (const QString mail = card->card.firstText(QStringLiteral("EMAIL")); !mail.isEmpty())
             text += QStringLiteral(" <") + mail + u'>';
         auto *item = new QListWidgetItem(text, peoplePickerView);
-        item->setData(Qt::UserRole, card->uid());
+        item->setData(Qt::UserRole, card->path);
     }
     peoplePickerView->sortItems();
     set_status();
@@ -61,20 +61,20 @@ void ClAddressBook::set_status()
 
 void ClAddressBook::buttonPressed()
 {
-    QStringList uids;
+    QStringList paths;
     for (const QListWidgetItem *item : peoplePickerView->selectedItems())
-        uids << item->data(Qt::UserRole).toString();
+        paths << item->data(Qt::UserRole).toString();
     if (waitingEditor) {
-        if (uids.isEmpty())
+        if (paths.isEmpty())
             return;
         const auto editor = std::move(waitingEditor);
         waitingEditor = nullptr;
-        editor(uids.first());
+        editor(paths.first());
         close();
         return;
     }
-    if (importPersons && !uids.isEmpty())
-        importPersons(uids);
+    if (importPersons && !paths.isEmpty())
+        importPersons(paths);
 }
 
 } // namespace orv

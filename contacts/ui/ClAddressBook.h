@@ -2,7 +2,8 @@
 // The address-book picker: the persons of the address book folder in a
 // list. Opened from the import ("Auswählen") it imports the chosen persons;
 // opened for a contact editor that links an entry ("Verknüpfen") it takes
-// one person and hands its UID to the editor.
+// one person. Persons are named by their card's file, so that a card
+// without UID can be chosen too.
 
 #include "framework/ui/ClMyWindow.h"
 
@@ -23,10 +24,10 @@ public:
     QListWidget *peoplePickerView = nullptr;
     QPushButton *button = nullptr;
 
-    // The editor waiting for a pick (its setter of the UID); none: import.
-    std::function<void(const QString &uid)> waitingEditor;
-    // Imports the persons of the UIDs (the contact list's actions).
-    std::function<void(const QStringList &uids)> importPersons;
+    // The editor waiting for a pick (given the chosen card's file); none: import.
+    std::function<void(const QString &path)> waitingEditor;
+    // Imports the persons of the cards' files (the contact list's actions).
+    std::function<void(const QStringList &paths)> importPersons;
 
     // Fills the list from the folder, sets the mode and shows the window.
     void showABWindow(AddressBookFolder &folder);

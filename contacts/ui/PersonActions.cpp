@@ -127,9 +127,9 @@ void PersonActions::openNewEditPerson(const Dict &person, qint64 dispPos, bool i
 
 void PersonActions::setChanged(const Dict &person)
 {
+    // Inactivating, staff, IBAN and marking as changed touch nothing the
+    // address book holds: its cards follow the editor's saves only.
     list_->setChanged(person);
-    if (const ClPerson *store = ClPerson::adr4c(); store && store->hooks.exportToAddressBook)
-        store->hooks.exportToAddressBook(person);
 }
 
 // ---------------------------------------------------------------- records

@@ -38,7 +38,8 @@ public:
     // ---- entry points ----
     void openNewEditPerson(const Dict &person, qint64 dispPos, bool isNew, qint64 ansprech, qint64 faktLink,
                            bool modal);
-    // Marks the contact changed.
+    // Marks the contact changed (for the next save and sync), without
+    // writing its address-book cards.
     void setChanged(const Dict &person);
 
     // ---- the window's actions (option: the Option key was held) ----

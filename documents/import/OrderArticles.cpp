@@ -63,8 +63,11 @@ QString itemLabel(const Dict &item)
 void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
-    const bool netPrices = !dicString(order, QStringLiteral("UmstId")).isEmpty() ||
-                           state.source == OrderSource::Marketplace || state.source == OrderSource::SalesReport;
+    // A net price is raised to gross unless the order goes without VAT:
+    // then the net price is the line's price.
+    const bool netPrices = !state.orderVatFree && (!dicString(order, QStringLiteral("UmstId")).isEmpty() ||
+                                                   state.source == OrderSource::Marketplace ||
+                                                   state.source == OrderSource::SalesReport);
     for (const Value &v : dicArray(order, QStringLiteral("ArtikelArray")).items()) {
         const Dict item = v.toDict();
         QString number = dicString(item, QStringLiteral("ArtklNr"));
@@ -90,6 +93,7 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
         Amount price = parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));
         ClFaktur::LineRequest request;
         request.quantity = noQuantity ? ClFaktur::kDefaultQuantity : *readQuantity;
+        request.noVat = state.orderVatFree;
         qint64 lineIndex = -1;
         if (article) {
             if (netPrices && price >= 0)
@@ -106,6 +110,7 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
                 if (const Dict pack = packaging.isEmpty() ? Dict() : findArtklByNr(packaging, false)) {
                     ClFaktur::LineRequest packRequest;
                     packRequest.quantity = request.quantity;
+                    packRequest.noVat = state.orderVatFree;
                     store.insertArticle(fPos, pack, packRequest);
                 }
             }

@@ -90,7 +90,7 @@ qint64 importAmountOrZero(const Dict &order, const QString &key)
 }
 
 // Inserts one line of the article with that number (quantity 1).
-void addArticleLine(qint64 fPos, const QString &number, Amount price)
+void addArticleLine(const OrderImportState &state, qint64 fPos, const QString &number, Amount price)
 {
     const Dict article = findArtklByNr(number, false);
     if (!article) {
@@ -100,17 +100,18 @@ void addArticleLine(qint64 fPos, const QString &number, Amount price)
     ClFaktur::LineRequest request;
     request.quantity = 100;
     request.price = price;
+    request.noVat = state.orderVatFree;
     ClFaktur::adr4c()->insertArticle(fPos, article, request);
 }
 
 // The parcels of a print-shop order: the weight split by the rows of its
 // shipping description in "ImportVersandTable" ({"Name", "Gewicht" in kg,
 // "ArtklNr"}, in ascending weight).
-void addParcelLines(qint64 fPos, const Dict &order)
+void addParcelLines(const OrderImportState &state, qint64 fPos, const Dict &order)
 {
     const QString description = dicString(order, QStringLiteral("VersandBez"));
     if (description == QLatin1String("Fabrikabholung")) {
-        addArticleLine(fPos, QStringLiteral("Fabrikabholung"), ClFaktur::kLookUpPrice);
+        addArticleLine(state, fPos, QStringLiteral("Fabrikabholung"), ClFaktur::kLookUpPrice);
         return;
     }
     QList<std::pair<qint64, QString>> rows;
@@ -140,7 +141,7 @@ void addParcelLines(qint64 fPos, const Dict &order)
             protocolError("ImportVersandTable: %@ ohne Gewicht", description);
             break;
         }
-        addArticleLine(fPos, row->second, ClFaktur::kLookUpPrice);
+        addArticleLine(state, fPos, row->second, ClFaktur::kLookUpPrice);
         remaining -= row->first;
     }
 }
@@ -184,48 +185,67 @@ void applyPayment(const OrderImportState &state, qint64 fPos, const Dict &order,
     errorBox(fmt("Zahlart||%@||ist nicht vorhanden!", name));
 }
 
-// Whether the order's VAT number lets the document go without VAT; the
-// document is then marked for review. A number that is malformed or
-// German frees nothing and is reported.
-bool vatIdFreesOrder(qint64 fPos, const Dict &order)
+// Whether the order goes without VAT: only a well-formed VAT id of another
+// EU state frees it, and not a print-shop order billed to a private address.
+bool orderFreedByVatId(const OrderImportState &state, const Dict &order)
 {
     const QString vatId = dicString(order, QStringLiteral("UmstId")).trimmed();
-    const VatIdKind kind = vatIdKind(vatId);
+    if (vatId.isEmpty() || state.source == OrderSource::Marketplace)
+        return false;
+    if (state.source == OrderSource::PrintShop &&
+        dicString(dicDic(order, QStringLiteral("AdrDic")), QStringLiteral("Firma")).isEmpty())
+        return false;
+    return vatIdKind(vatId) == VatIdKind::OtherEu;
+}
+
+// Marks a document of an order with a VAT id for review and says in the
+// protocol what the document charges.
+void noteVatId(const OrderImportState &state, qint64 fPos, const Dict &order, const Dict &contact)
+{
+    const QString vatId = dicString(order, QStringLiteral("UmstId")).trimmed();
     const Dict d = ClFaktur::adr4c()->faktDic(fPos);
     const QString remark = dicString(d, QStringLiteral("Remark"));
     const QString note = fmt("USt-IdNr. %@ prüfen", vatId);
     setDicStr(d, QStringLiteral("Remark"), remark.isEmpty() ? note : fmt("%@ / %@", note, remark));
     const QString orderId = dicString(order, QStringLiteral("OrderId"));
-    if (kind == VatIdKind::OtherEu) {
+    if (state.orderVatFree) {
         errList(fmt("Bestellung %@: ohne Mehrwertsteuer wegen USt-IdNr. %@ – bitte prüfen", orderId, vatId));
-        return true;
+        return;
     }
-    errList(fmt("Bestellung %@: USt-IdNr. %@ %@ – Auftrag mit Mehrwertsteuer angelegt", orderId, vatId,
-                kind == VatIdKind::Domestic ? QStringLiteral("ist deutsch") : QStringLiteral("ist ungültig")),
-            MessageColor::Red);
-    return false;
+    const VatIdKind kind = vatIdKind(vatId);
+    const QString why = kind == VatIdKind::Domestic ? QStringLiteral("ist deutsch")
+                        : kind == VatIdKind::Invalid ? QStringLiteral("ist ungültig")
+                                                     : QStringLiteral("gilt nicht für eine Privatadresse");
+    // The customer's own exemption still holds for every line.
+    const QString charged = dicBool(contact, QStringLiteral("NoMwst"))
+                                ? QStringLiteral("Auftrag ohne Mehrwertsteuer angelegt, da der Kunde ohne "
+                                                 "Mehrwertsteuer geführt wird")
+                                : QStringLiteral("Auftrag mit Mehrwertsteuer angelegt");
+    errList(fmt("Bestellung %@: USt-IdNr. %@ %@ – %@", orderId, vatId, why, charged), MessageColor::Red);
 }
 
-void applyVat(const OrderImportState &state, qint64 fPos, const Dict &order)
+void applyVat(const OrderImportState &state, qint64 fPos, const Dict &order, const Dict &contact)
 {
     FaktStruct &r = ClFaktur::adr4c()->fakt(fPos);
     const bool hasVatId = !dicString(order, QStringLiteral("UmstId")).trimmed().isEmpty();
     if (state.source == OrderSource::Marketplace)
         r.setFlag(kNetto, true);
     else if (hasVatId)
-        r.setFlag(kNetto, vatIdFreesOrder(fPos, order));
+        r.setFlag(kNetto, state.orderVatFree);
     else if (state.source == OrderSource::ShopService)
         r.setFlag(kNetto, false);
     if (state.source == OrderSource::PrintShop &&
         dicString(dicDic(order, QStringLiteral("AdrDic")), QStringLiteral("Firma")).isEmpty())
         r.setFlag(kNetto, false);
+    if (hasVatId && state.source != OrderSource::Marketplace)
+        noteVatId(state, fPos, order, contact);
 }
 
 void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
 {
     if (state.source == OrderSource::PrintShop) {
         applyPrintShopDiscount(fPos, order);
-        addParcelLines(fPos, order);
+        addParcelLines(state, fPos, order);
         return;
     }
     const QString text = dicString(order, QStringLiteral("ImportVersand"));
@@ -234,7 +254,7 @@ void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
     const qint64 price = qMax<qint64>(0, parseImportAmount(text));
     if (price == 0 && state.source != OrderSource::ShopService)
         return;
-    addArticleLine(fPos, QStringLiteral("Versand"), price);
+    addArticleLine(state, fPos, QStringLiteral("Versand"), price);
 }
 
 void printShopRemark(qint64 fPos, const Dict &order, DayNumber day)
@@ -343,12 +363,14 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
     r.setFlag2(kArtChanged, true);
     const DayNumber day = orderDay(order, state.source);
     r.setDateOld(kAuftrag, day);
+    // Decided before the lines: a freed order's lines carry no VAT.
+    state.orderVatFree = orderFreedByVatId(state, order);
     mapOrderArticles(state, fPos, order);
     addShipping(state, fPos, order);
     applyPayment(state, fPos, order, contact);
     if (state.source == OrderSource::PrintShop)
         printShopRemark(fPos, order, day);
-    applyVat(state, fPos, order);
+    applyVat(state, fPos, order, contact);
     OrderImportHooks &hooks = orderImportHooks();
     if (hooks.calcTotals)
         hooks.calcTotals(fPos);

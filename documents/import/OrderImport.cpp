@@ -1,5 +1,7 @@
 #include "documents/import/OrderImport.h"
 
+#include "documents/ClFaktur.h"
+
 #include "core/files/TextFile.h"
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
@@ -64,6 +66,10 @@ bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
 void finishOrderImport()
 {
     protocolRollover();
+    // The new documents take their place in the order at the next timer
+    // step, before the lists show them.
+    if (ClFaktur *store = ClFaktur::adr4c())
+        store->sortDelay = 1;
     if (orderImportHooks().refreshLists)
         orderImportHooks().refreshLists();
 }

@@ -28,6 +28,9 @@ struct OrderImportState {
     // The highest numeric order number that became a document or was one
     // already (the shop service's next request starts after it).
     qint64 highestOrderId = 0;
+    // The order being made into a document goes without VAT (a VAT id of
+    // another EU state): its lines carry none and its prices stay net.
+    bool orderVatFree = false;
 };
 
 } // namespace orv

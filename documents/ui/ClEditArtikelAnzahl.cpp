@@ -308,37 +308,14 @@ void ClEditArtikelAnzahl::setFields()
 {
     filling_ = true;
     const Dict l = aktDic;
-    const qint64 contact = store_->fakt(f_pos).fPersLink();
-    ArtikelNrTxt->setText(isEinkauf ? fmt("Bestellnr.: %@", getLiefBestellNr(artklDic, contact))
-                                    : fmt("Artikelnr.: %@", dicString(artklDic, artkey::kNr)));
     bezeichnungField->setText(dicString(l, line::kBezeich));
     newPageCheck->setChecked(dicBool(l, line::kNewPage));
     const qint64 lineKind = dicLong(l, line::kType);
     preisAnzahlBox->setVisible(lineKind != line::kTextRow && lineKind != line::kSubTotal);
-    // Info texts of the article; the text view holds the line's own.
-    infotextPopup->clear();
-    infotextPopup->addItem(QStringLiteral("Infotext übernehmen …"));
-    const Array texts = dicObject(artklDic, artkey::kTextArray).toArray();
-    for (qsizetype i = 0; i < texts.count(); ++i) {
-        const QString text = dicAttrString(texts.at(i).toDict(), artkey::kTextText).text;
-        infotextPopup->addItem(text.section(QLatin1Char('\n'), 0, 0).left(60), qint64(i));
-    }
     fillTextDocument(*textView->document(), dicAttrString(l, line::kText));
-    showArticleFigures();
+    showArticleFields();
     brutto_ = isEinkauf ? lineEkBrutto(l, euro, line::kWholeUnit) : lineVkBrutto(l, euro, line::kWholeUnit);
     vkBox->setVisible(!isEinkauf);
-    // The supplier rows.
-    ekPopup->clear();
-    const Array rows = dicObject(artklDic, artkey::kLiefArray).toArray();
-    for (qsizetype r = 0; r < rows.count(); ++r) {
-        const Dict supplier = faktcontacts::persDicForLink(getLiefLong(artklDic, r, artkey::kLiefLink));
-        QString name =
-            supplier ? faktcontacts::getPersName1(supplier, 0) : getLiefString(artklDic, r, artkey::kLiefName);
-        if (name.isEmpty())
-            name = QStringLiteral("Kein Lieferant");
-        ekPopup->addItem(QStringLiteral("%1 / %2").arg(amountText(getEkPreis(artklDic, r, 0)), name), int(r));
-    }
-    ekPopup->setCurrentIndex(int(qMin<qsizetype>(liefPos(), ekPopup->count() - 1)));
     setFieldAmount(rabattField, rabattproz1);
     provisionField->setText(provisionProz != 0.0 ? QLocale().toString(provisionProz) : QString());
     manuellCheck->setChecked(manuell_);
@@ -351,12 +328,6 @@ void ClEditArtikelAnzahl::setFields()
             break;
         }
     setFieldQuantity(anzahlField, shownLineQuantity(anzahl100, tage100l));
-    // Interest on reminders, the period on time-based articles otherwise.
-    const bool reminder = kind_ >= kErinnerung && kind_ <= kLetzteMahnung;
-    for (QWidget *w :
-         {static_cast<QWidget *>(zinsenButton), static_cast<QWidget *>(zinsenTxt), static_cast<QWidget *>(zinsenField)})
-        w->setVisible(reminder);
-    zeitraumBox->setVisible(!reminder && dicLong(artklDic, artkey::kType) == kKindTime);
     const Date begin = dicHas(l, line::kBeginDate) ? dicDate(l, line::kBeginDate) : nowDate();
     beginDate->setDateValue(begin);
     endeDate->setDateValue(dicHas(l, line::kEndeDate) ? dicDate(l, line::kEndeDate) : begin);
@@ -367,6 +338,43 @@ void ClEditArtikelAnzahl::setFields()
     filling_ = false;
     anzahlField->setFocus();
     anzahlField->selectAll();
+}
+
+void ClEditArtikelAnzahl::showArticleFields()
+{
+    const qint64 contact = store_->fakt(f_pos).fPersLink();
+    ArtikelNrTxt->setText(isEinkauf ? fmt("Bestellnr.: %@", getLiefBestellNr(artklDic, contact))
+                                    : fmt("Artikelnr.: %@", dicString(artklDic, artkey::kNr)));
+    // Info texts of the article; the text view holds the line's own.
+    infotextPopup->clear();
+    infotextPopup->addItem(QStringLiteral("Infotext übernehmen …"));
+    const Array texts = dicObject(artklDic, artkey::kTextArray).toArray();
+    for (qsizetype i = 0; i < texts.count(); ++i) {
+        const QString text = dicAttrString(texts.at(i).toDict(), artkey::kTextText).text;
+        infotextPopup->addItem(text.section(QLatin1Char('\n'), 0, 0).left(60), qint64(i));
+    }
+    showArticleFigures();
+    // The supplier rows.
+    const bool wasFilling = filling_;
+    filling_ = true;
+    ekPopup->clear();
+    const Array rows = dicObject(artklDic, artkey::kLiefArray).toArray();
+    for (qsizetype r = 0; r < rows.count(); ++r) {
+        const Dict supplier = faktcontacts::persDicForLink(getLiefLong(artklDic, r, artkey::kLiefLink));
+        QString name =
+            supplier ? faktcontacts::getPersName1(supplier, 0) : getLiefString(artklDic, r, artkey::kLiefName);
+        if (name.isEmpty())
+            name = QStringLiteral("Kein Lieferant");
+        ekPopup->addItem(QStringLiteral("%1 / %2").arg(amountText(getEkPreis(artklDic, r, 0)), name), int(r));
+    }
+    ekPopup->setCurrentIndex(int(qMin<qsizetype>(liefPos(), ekPopup->count() - 1)));
+    filling_ = wasFilling;
+    // Interest on reminders, the period on time-based articles otherwise.
+    const bool reminder = kind_ >= kErinnerung && kind_ <= kLetzteMahnung;
+    for (QWidget *w :
+         {static_cast<QWidget *>(zinsenButton), static_cast<QWidget *>(zinsenTxt), static_cast<QWidget *>(zinsenField)})
+        w->setVisible(reminder);
+    zeitraumBox->setVisible(!reminder && dicLong(artklDic, artkey::kType) == kKindTime);
 }
 
 void ClEditArtikelAnzahl::showArticleFigures()
@@ -419,10 +427,22 @@ void ClEditArtikelAnzahl::showWerte(bool recalc)
 
 void ClEditArtikelAnzahl::showDiscounted()
 {
-    Amount v = amountTimesQuantity(brutto_, 10000 - rabattproz1);
-    v = cutToInteger(double(v) * (1.0 + provisionProz / 100.0));
-    setFieldAmount(nettoRabattField, netFromGross(v, mwstproz));
-    setFieldAmount(bruttoRabattField, v);
+    // The unit price after discount and commission as the document computes
+    // it: from the gross price in a gross document, from the net one in a
+    // net document.
+    const Dict terms = Dict::make();
+    setDicLong(terms, line::kRabatt, rabattproz1);
+    setDicDouble(terms, line::kProvProz, provisionProz);
+    setDicLong(terms, line::kType, dicLong(aktDic, line::kType));
+    if (netDocument) {
+        const Amount net = lineDiscountAndCommission(terms, netFromGross(brutto_, mwstproz));
+        setFieldAmount(nettoRabattField, net);
+        setFieldAmount(bruttoRabattField, grossFromNet(net, mwstproz));
+    } else {
+        const Amount gross = lineDiscountAndCommission(terms, brutto_);
+        setFieldAmount(nettoRabattField, netFromGross(gross, mwstproz));
+        setFieldAmount(bruttoRabattField, gross);
+    }
 }
 
 void ClEditArtikelAnzahl::lockPrice()
@@ -530,9 +550,18 @@ void ClEditArtikelAnzahl::changeInfotext(int index)
 
 void ClEditArtikelAnzahl::calcZinsen()
 {
-    // From the due day of the invoice to today.
-    const std::optional<Date> due = store_->fakturDueDate(store_->faktDic(f_pos), store_->fakt(f_pos), false);
-    const DayNumber start = dayNumberOfDate(due);
+    // From the due day of the invoice to today; without an invoice or value
+    // date, or before the due day, there is nothing to compute.
+    const std::optional<DayNumber> from = store_->interestStartDay(store_->faktDic(f_pos), store_->fakt(f_pos));
+    if (!from) {
+        errorBox(QStringLiteral("Ohne Rechnungsdatum oder Valutadatum lassen sich keine Verzugszinsen berechnen."));
+        return;
+    }
+    if (*from >= g.date) {
+        errorBox(fmt("Die Rechnung ist erst am %@ fällig: noch keine Verzugszinsen.", dayNumberText(*from, 1)));
+        return;
+    }
+    const DayNumber start = *from;
     const VatRate rate = prefLong(QStringLiteral("VerzugsZins"), 0);
     bezeichnungField->setText(fmt("%g%% Verzugszinsen vom %@ bis %@", double(rate) / 100.0, dayNumberText(start, 1),
                                   dayNumberText(g.date, 1)));
@@ -548,7 +577,10 @@ void ClEditArtikelAnzahl::stammdaten()
     const Dict again = store_->articles.article(dicLong(aktDic, line::kArtklLink));
     if (again)
         artklDic = again;
-    showArticleFigures();
+    // Everything the editor shows of the article; the line's own values
+    // and what was typed stay.
+    showArticleFields();
+    showWerte(false);
 }
 
 void ClEditArtikelAnzahl::editVostek()

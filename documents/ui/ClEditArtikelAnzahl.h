@@ -100,6 +100,9 @@ public:
 private:
     void buildFields();
     void setFields();
+    // What the editor shows of the article (number, info texts, stock,
+    // sale prices, supplier rows, interest and period controls).
+    void showArticleFields();
     void showArticleFigures();
     void showWerte(bool recalc);
     void showDiscounted();

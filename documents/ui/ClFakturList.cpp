@@ -141,14 +141,34 @@ void ClFakturList::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
                 QStringLiteral("Zeitraum für sichtbare Datensätze"),
                 QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { zeitraum(); });
+    // The same actions as the action menu's items of those names.
+    toolbarItem(toolbarItems, QStringLiteral("Erledigen"), QStringLiteral("Erledigen"),
+                QStringLiteral("Datensatz erledigen"), QIcon::fromTheme(QStringLiteral("object-select")), nullptr,
+                [this] { triggerMenuItem(QStringLiteral("erledigen")); });
+    toolbarItem(toolbarItems, QStringLiteral("Banking"), QStringLiteral("Banking"),
+                QStringLiteral("Zahlungen an die Bank übergeben (SEPA)"),
+                QIcon::fromTheme(QStringLiteral("document-send")), nullptr,
+                [this] { triggerMenuItem(QStringLiteral("sendBankX")); });
+    selectionToolbarItems << QStringLiteral("Erledigen") << QStringLiteral("Banking");
+}
+
+void ClFakturList::triggerMenuItem(const QString &name)
+{
+    if (!contextMenu)
+        return;
+    for (QAction *a : contextMenu->actions())
+        if (a->objectName() == name && validateMenuItem(a)) {
+            a->trigger();
+            return;
+        }
 }
 
 QStringList ClFakturList::toolbarDefaultItemIdentifiers() const
 {
     return {QStringLiteral("New"),         QStringLiteral("Edit"),        QStringLiteral("Delete"),
             QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
-            QStringLiteral("CheckBoxes"),  QStringLiteral("Zeitraum"),    QStringLiteral("Print"),
-            QStringLiteral("Font"),        QStringLiteral("Color")};
+            QStringLiteral("CheckBoxes"),  QStringLiteral("Erledigen"),   QStringLiteral("Print"),
+            QStringLiteral("Banking"),     QStringLiteral("Font"),        QStringLiteral("Color")};
 }
 
 QStringList ClFakturList::toolbarAllowedItemIdentifiers() const

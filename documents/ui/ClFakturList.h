@@ -84,6 +84,8 @@ protected:
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;
     void iniToolbar() override;
+    // Chooses the action menu's item of that objectName, when it applies.
+    void triggerMenuItem(const QString &name);
     QStringList toolbarDefaultItemIdentifiers() const override;
     QStringList toolbarAllowedItemIdentifiers() const override;
 

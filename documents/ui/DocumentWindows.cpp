@@ -65,6 +65,7 @@ ClFormular *DocumentWindows::newFaktur(int kind, const Dict &person)
         return nullptr;
     store_->fillFakturFromPerson(fPos, person, kind, false);
     store_->fakt(fPos).setFStatus(qint16(kind));
+    store_->insertStartArticle(fPos);
     store_->markFakturChanged(store_->faktDic(fPos));
     return openFaktur(fPos);
 }
@@ -79,6 +80,7 @@ ClFormular *DocumentWindows::openFormular(int kind, const Dict &person)
     store_->fakt(fPos).setFStatus(qint16(kind));
     if (person)
         store_->fillFakturFromPerson(fPos, person, kind == kBrief ? kBrief : -1, false);
+    store_->insertStartArticle(fPos);
     store_->markFakturChanged(store_->faktDic(fPos));
     return openFaktur(fPos);
 }

@@ -187,10 +187,7 @@ qint64 FakturListActions::openFormular(bool isLetter)
         s.fillFakturFromPerson(index, contact, isLetter ? kBrief : -1, false);
     if (list_->openDocument)
         list_->openDocument(index);
-    const QString startNr = prefObject(QStringLiteral("StartArtklNr"), Value()).toString();
-    if (!startNr.isEmpty())
-        if (const Dict article = findArtklByNr(startNr, false))
-            s.insertArticle(index, article, {});
+    s.insertStartArticle(index);
     resort();
     return index;
 }

@@ -268,9 +268,9 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         o.mailTextOnly = false;
         if (mode == FormOutputMode::MailPdf)
             body += QLatin1Char('\n');
-        std::optional<QString> subjectRow;
+        std::optional<QString> formatSubject;
         if (fakturOutputHooks().subjectRow)
-            subjectRow = fakturOutputHooks().subjectRow(o, fPos);
+            formatSubject = fakturOutputHooks().subjectRow(o, fPos);
         o.textBuffer = nullptr;
 
         QStringList attachments;
@@ -288,7 +288,7 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
         if (batchState.count >= 2)
             for (qsizetype i = 0; i < g.mailAttachments.count(); ++i)
                 attachments.append(g.mailAttachments.at(i).toString());
-        const QString subject = subjectRow && !subjectRow->isEmpty() ? *subjectRow : title;
+        const QString subject = formatSubject && !formatSubject->isEmpty() ? *formatSubject : title;
         qsizetype entry = billing;
         if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
             entry = delivery;

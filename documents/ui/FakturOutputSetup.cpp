@@ -5,6 +5,7 @@
 #include "documents/ui/FakturOutput.h"
 #include "output/documents/DocumentRows.h"
 #include "output/documents/FormularFormats.h"
+#include "output/documents/MailSubjectRow.h"
 
 namespace orv {
 
@@ -12,6 +13,8 @@ void installFakturOutput()
 {
     FakturOutputHooks &hooks = fakturOutputHooks();
     hooks.buildRows = [](OutputState &o, qint64 fPos) { return buildDocumentRows(o, fPos); };
+    // A format's "#H" row is the subject of the document's mail.
+    hooks.subjectRow = [](OutputState &o, qint64 fPos) { return mailSubjectRow(o, fPos); };
     hooks.letterheads = [](qint64 fPos) {
         return Letterheads{formatGraphicPaths(fPos, 0), formatGraphicPaths(fPos, 1)};
     };

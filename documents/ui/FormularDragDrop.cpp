@@ -134,14 +134,17 @@ bool ClFormular::dropArticles(const QMimeData *mime, qint64 targetLine)
                QString(), QStringLiteral("Nein")) != 1)
         return false;
     qint64 inserted = 0;
+    qint64 lastLine = -1;
     for (const qint64 link : draggedLinks(mime, QStringLiteral("Artikel"))) {
         const Dict article = store_->articles.article(link);
+        lastLine = -1;
         if (!article)
             continue;
         ClFaktur::LineRequest request;
         // Before the line dropped on, in the order dragged.
         request.index = targetLine < 0 ? -1 : targetLine + inserted;
-        if (store_->insertArticle(f_pos_, article, request) >= 0)
+        lastLine = store_->insertArticle(f_pos_, article, request);
+        if (lastLine >= 0)
             ++inserted;
     }
     if (inserted == 0)
@@ -149,6 +152,14 @@ bool ClFormular::dropArticles(const QMimeData *mime, qint64 targetLine)
     view_->clearSelection();
     markChanged();
     redraw();
+    // A print-job line dropped last goes on into its calculation.
+    if (lastLine >= 0) {
+        const Dict l = dicArray(store_->faktDic(f_pos_), line::kLines).at(lastLine).toDict();
+        if (l && opensKalkulation(l)) {
+            formularHooks().openKalkulation(f_pos_, lastLine);
+            redraw();
+        }
+    }
     return true;
 }
 

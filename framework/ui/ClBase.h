@@ -92,6 +92,8 @@ public:
     QToolBar *toolbar = nullptr;
     ToolbarItems toolbarItems;
     QHash<QString, QAction *> toolbarActions; // the toolbar's items by identifier
+    // Toolbar items that act on the marked rows: disabled without a selection.
+    QStringList selectionToolbarItems{QStringLiteral("Edit"), QStringLiteral("Delete"), QStringLiteral("Duplicate")};
     ListTableModel *model() const { return model_; }
     // Shows the rows in an outline instead of the table (called by the
     // subclass before awakeFromNib). From then on every operation of the

@@ -67,6 +67,9 @@ void ClBase::calcDisp(int mode)
     else
         restoreMarks();
     showInfoline();
+    // A reset drops the selection without a signal: the items that need
+    // one follow the marks as they are now.
+    validateToolbarItems();
     if (mode == 2)
         scrollToButtom();
     else if (mode == 1)

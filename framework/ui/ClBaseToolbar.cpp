@@ -149,8 +149,8 @@ QStringList ClBase::toolbarAllowedItemIdentifiers() const
 void ClBase::validateToolbarItems()
 {
     const bool any = listView()->selectionModel()->hasSelection();
-    for (const char *id : {"Edit", "Delete", "Duplicate"})
-        if (QAction *a = toolbarActions.value(QString::fromLatin1(id)))
+    for (const QString &id : std::as_const(selectionToolbarItems))
+        if (QAction *a = toolbarActions.value(id))
             a->setEnabled(any);
 }
 

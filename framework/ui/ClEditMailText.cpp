@@ -12,6 +12,7 @@
 #include "output/rtf/Rtf.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,20 @@ qsizetype liveCount(const Array &texts)
         if (!dicBool(texts.at(i).toDict(), reckey::kDeleted))
             ++n;
     return n;
+}
+
+// "Name n" with n one more than the live texts, raised past every name a
+// live text carries already.
+QString newTextName(const Array &texts)
+{
+    QSet<QString> used;
+    for (qsizetype i = 0; i < texts.count(); ++i)
+        if (!dicBool(texts.at(i).toDict(), reckey::kDeleted))
+            used.insert(dicString(texts.at(i).toDict(), QStringLiteral("Name")));
+    qint64 n = qint64(liveCount(texts)) + 1;
+    while (used.contains(fmt("Name %ld", n)))
+        ++n;
+    return fmt("Name %ld", n);
 }
 } // namespace
 
@@ -99,7 +114,7 @@ std::optional<Dict> ClEditMailText::openMailText(const Array &texts, const Dict 
     linkRoot_ = linkRoot;
     owner_ = owner;
     aktDic = Dict::make();
-    setDicStr(aktDic, kName, fmt("Name %ld", qint64(liveCount(texts) + 1)));
+    setDicStr(aktDic, kName, newTextName(texts));
     setDicStr(aktDic, kSubject, QStringLiteral("Betreff"));
     setDicStr(aktDic, kText, QStringLiteral("Text"));
     fillPopup();

@@ -408,6 +408,18 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
         problems_ << QStringLiteral("Summenprüfung %1").arg(rule);
     if (figures.lines.isEmpty())
         problems_ << QStringLiteral("Das Formular hat keine berechnete Position");
+    // Lines without VAT for a buyer with a foreign VAT id are a tax-free
+    // supply within the EU, which needs its own tax category and exemption
+    // reason; sending them as zero-rated goods would be wrong.
+    const QString buyerVatId = dicString(person, QStringLiteral("UmstId")).trimmed();
+    if (!buyerVatId.isEmpty() && !buyerVatId.startsWith(QLatin1String("DE"), Qt::CaseInsensitive))
+        for (const EInvoiceSlot &s : figures.slots)
+            if (s.used && s.rate == 0) {
+                problems_ << QStringLiteral("Steuerfreie Lieferung an die USt-IdNr. %1 (innergemeinschaftliche "
+                                            "Lieferung) wird nicht als E-Rechnung ausgegeben: bitte als PDF senden")
+                                 .arg(buyerVatId);
+                break;
+            }
 
     qsizetype entry = persAdrIdxForLink(person, dicLong(store.faktDic(fPos), QStringLiteral("FaktRechAdrLink")), 0);
     const Dict billing = getPersAdrDic(person, &entry);

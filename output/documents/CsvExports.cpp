@@ -33,7 +33,7 @@ const QList<Column> &fakturColumns()
         {"Status", "<FART>"},          {"Datum", "<FDATUM>"},         {"Fakt-Nr", "<FNR>"},
         {"Rech-Nr", "<FRECHNR>"},      {"Kunden-Nr.", "<KNUMMER>"},   {"Name", "<KNAME1>"},
         {"Keine Mwst", "<KNOMWST>"},   {"Land", "<KLAND>"},           {"Umst-ID", "<KUMSTID>"},
-        {"Zahlungsart", "<FZAHLART>"}, {"Zahldatum", "<FZAHLDATUM>"}, {"Bemerkung", "<FBEMERK>"},
+        {"Zahlungsart", "<FZAHLART>"}, {"Zahldatum", "<FGEZAHLTDATUM>"}, {"Bemerkung", "<FBEMERK>"},
         {"Netto", "<FNETTO>"},         {"Brutto", "<FBRUTTO>"},
     };
     return columns;

@@ -192,6 +192,12 @@ const QList<ProviderName> &documentNames()
              const qint64 days = dicLong(zahlart(x), QStringLiteral("Zahlfrist"));
              return date(o, ph, e, DayNumber(std::clamp<qint64>(invoiceDate(x) + days, 0, 65535)));
          }},
+        // The day the payment came in, as the header's payment date holds
+        // it; empty while the document is unpaid.
+        {QStringLiteral("<FGEZAHLTDATUM"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return dateKey(o, ph, e, doc(o).d, QStringLiteral("ZahlungDate"));
+         }},
         {QStringLiteral("<FERINNERUNG"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return dateKey(o, ph, e, doc(o).d, QStringLiteral("RemindTime"));

@@ -268,6 +268,7 @@ QList<PlaceholderCategory> buildTable()
              entry("<FRECHDATUM>", "Rechnungsdatum"),
              entry("<FSKONTODATUM>", "Ende der Skontofrist"),
              entry("<FZAHLDATUM>", "Fälligkeitsdatum"),
+             entry("<FGEZAHLTDATUM>", "Datum der Zahlung (leer, solange nicht bezahlt)"),
              entry("<FERINNERUNG>", "Erinnerungsdatum"),
              entry("<FUNSZEICH>", "Unser Zeichen"),
              entry("<FIHRZEICH>", "Ihr Zeichen"),

@@ -78,10 +78,37 @@ TEST_F(AppTest, TheContactListExchangesWithTheAddressBookFolder)
     EXPECT_GE(rowOfName(contacts, QStringLiteral("Brandt<Bea")), 0);
     picker->close();
 
+    // A card without UID chosen in the picker is imported too, and keeps
+    // the UID it gets for its link.
+    {
+        QFile f(book.filePath(QStringLiteral("o.vcf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Olga Ohne\r\nN:Ohne;Olga;;;\r\nEND:VCARD\r\n");
+    }
+    boxes.expect(QStringLiteral("Nur ausgewählte Datensätze importieren"), QStringLiteral("Auswählen"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("importAAB"));
+    picker = visibleWindow<ClAddressBook>();
+    ASSERT_NE(picker, nullptr);
+    const auto olga = picker->peoplePickerView->findItems(QStringLiteral("Olga Ohne"), Qt::MatchStartsWith);
+    ASSERT_EQ(olga.size(), 1);
+    olga.first()->setSelected(true);
+    picker->button->click();
+    const int olgaRow = rowOfName(contacts, QStringLiteral("Ohne<Olga"));
+    ASSERT_GE(olgaRow, 0) << "the card without UID was not imported";
+    {
+        QFile f(book.filePath(QStringLiteral("o.vcf")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(getPersABID(contacts->rowRecord(olgaRow), 0)));
+    }
+    picker->close();
+
     // The marked contact goes back into its card with the program's values.
     const int row = rowOfName(contacts, QStringLiteral("Ahrens<Anke"));
     setDicStr(persAdrEntry(contacts->rowRecord(row), 0), QStringLiteral("Telefon"), QStringLiteral("040 123"));
     boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren?"), QStringLiteral("Return"));
+    // The end of the export says where the cards went.
+    boxes.expect(QStringLiteral("1 Kontakt ist im Adressbuch gespeichert, im Ordner||") + book.path(),
+                 QStringLiteral("OK"));
     chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
     QFile card(book.filePath(QStringLiteral("a.vcf")));
     ASSERT_TRUE(card.open(QIODevice::ReadOnly));
@@ -142,5 +169,30 @@ TEST_F(AppTest, TheEditorLinksItsEntryAndItsSaveWritesTheCard)
                               QStringLiteral("-A1")))
         << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("Clausen"))) << "the contact's names replaced the card's";
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// With the sync on, inactivating a contact, giving it a member of staff,
+// computing its IBAN or marking it changed writes no card: only the
+// editor's save does.
+TEST_F(AppTest, ListActionsThatTouchNoCardValueWriteNoCard)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_GT(contacts->numberOfRows(), 0);
+    const Dict person = contacts->rowRecord(0);
+    setDicBool(persAdrEntry(person, 0), QStringLiteral("PersSyncAB"), true);
+    clickRow(contacts->listView(), 0);
+    boxes.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Ja"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("setInaktiv"));
+    EXPECT_TRUE(dicBool(person, QStringLiteral("Inaktiv")));
+    EXPECT_TRUE(QDir(book.path()).entryList({QStringLiteral("*.vcf")}, QDir::Files).isEmpty())
+        << "inactivating wrote a card";
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }

@@ -8,6 +8,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
@@ -128,6 +129,43 @@ TEST_F(AppTest, ANewDocumentFromTheListTakesTheMarkedContact)
     EXPECT_EQ(ClFaktur::adr4c()->fakt(window->f_pos()).fPersLink(), contact);
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr) << "the article list opens beside it";
     window->close();
+}
+
+// The toolbar carries "Erledigen" and "Banking" (the period stays in the
+// menu); both wait for a marked document and do what the menu items do.
+TEST_F(AppTest, TheDocumentListToolbarClosesTheMarkedDocument)
+{
+    setPrefLong(QStringLiteral("SofortBuchen"), 2);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    ClFakturList *list = showAll(visibleWindow<ClFakturList>());
+    ASSERT_NE(list, nullptr);
+    list->listView()->clearSelection();
+    settle();
+    for (const char *item : {"Erledigen", "Banking"}) {
+        QAction *a = toolbarItem(list, QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isVisible()) << item;
+        EXPECT_FALSE(a->isEnabled()) << item << " without a marked document";
+    }
+    QAction *period = toolbarItem(list, QStringLiteral("Zeitraum"));
+    EXPECT_TRUE(!period || !period->isVisible()) << "the period is not in the default toolbar";
+
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    clickRow(list->listView(), int(rowOf(list, invoice)));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"));
+        clickToolbar(list, QStringLiteral("Erledigen"));
+        settle();
+    }
+    EXPECT_FALSE(ClFaktur::adr4c()->fakt(invoice).flag(kErledigt));
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+    boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+    clickToolbar(list, QStringLiteral("Erledigen"));
+    settle();
+    EXPECT_TRUE(ClFaktur::adr4c()->fakt(invoice).flag(kErledigt));
 }
 
 TEST_F(AppTest, MergingTwoInvoicesGivesTheirSumWithHeadings)

@@ -2,6 +2,7 @@
 // its rows print German forms and the demo owner, and each action reaches
 // what it names (or says that it is not there yet).
 
+#include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ui/ClEditPerson.h"
@@ -11,6 +12,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "output/documents/FormularFormats.h"
@@ -212,10 +214,13 @@ TEST_F(DocumentWindowTest, TheCopyOpensInItsOwnWindow)
 }
 
 // "Neues Angebot, Rechnung, ..." takes the contact marked in the contact
-// list, with no chooser in between, and brings up the two lists the user
-// fills the document from.
+// list, with no chooser in between, starts with the start article as the
+// document list's "Neu" does, and brings up the two lists the user fills
+// the document from.
 TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
 {
+    const Dict start = ClArtikel::adr4c()->data().at(0).toDict();
+    setPrefValue(QStringLiteral("StartArtklNr"), Value(dicString(start, artkey::kNr)));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr);
@@ -227,6 +232,9 @@ TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
     ASSERT_NE(controller()->Formular, nullptr);
     EXPECT_TRUE(controller()->Formular->isVisible());
     EXPECT_EQ(controller()->Faktur->fakt(controller()->Formular->f_pos()).fPersLink(), link);
+    const Array lines = dicArray(controller()->Faktur->faktDic(controller()->Formular->f_pos()), line::kLines);
+    ASSERT_EQ(lines.count(), 1) << "the start article is missing";
+    EXPECT_EQ(dicLong(lines.at(0).toDict(), line::kArtklLink), dicLong(start, artkey::kLink));
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr);
 }
 

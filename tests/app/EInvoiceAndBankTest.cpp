@@ -3,8 +3,10 @@
 // wants e-invoices writes the XML beside the PDF, the official rules find
 // nothing wrong with it, the mail carries it, and a document missing a
 // buyer reference is not mailed at all; the document list hands a marked invoice's
-// direct debit to the bank as a SEPA file in the chosen folder.
+// direct debit to the bank as a SEPA file in the chosen folder; a "#H" row
+// of the invoice's format is the subject of its mail.
 
+#include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -16,6 +18,7 @@
 #include "documents/ui/ClBankX.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
+#include "output/documents/FormularFormats.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
@@ -176,4 +179,54 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>DE02120300000000202051</IBAN>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
     EXPECT_TRUE(docs.fakt(invoice).flag(kBankx)) << "the invoice is marked handed over";
+}
+
+// The subject of a document's mail: a "#H" row in the invoice's print
+// format names it, expanded for that invoice; without the row the mail
+// keeps the document's title.
+TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
+{
+    const qint64 invoice = demoEInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    ASSERT_TRUE(bool(customer));
+    setDicStr(persAdrEntry(customer, 0), QStringLiteral("E-Mail"), QStringLiteral("einkauf@baeckerei-krueger.example"));
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    MailRecorder mailProgram;
+    // Mails the invoice from its window's action menu: the mail program's
+    // arguments in one line.
+    const auto mailFromWindow = [&](ClFormular *w, MailRecorder &recorder, bool first) {
+        const qsizetype before = recorder.mails.size();
+        {
+            TestPrompter boxes;
+            if (first)
+                boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+            chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
+            settle();
+        }
+        return recorder.mails.size() > before ? recorder.mails.last().join(u' ') : QString();
+    };
+
+    const QString plain = mailFromWindow(window, mailProgram, true);
+    ASSERT_FALSE(plain.isEmpty()) << "no mail went";
+    EXPECT_FALSE(plain.contains(QStringLiteral("Ihre Rechnung Nr."))) << plain.toStdString();
+
+    // The user writes a subject row into the invoice's format.
+    const Dict entry = formatTextForDocument(invoice);
+    ASSERT_TRUE(bool(entry));
+    AttrString format = dicAttrString(entry, formular::kText);
+    const QString row = QStringLiteral("#HIhre Rechnung Nr. <FNR> von Bürobedarf Schreiber\n");
+    if (!format.runs.isEmpty())
+        format.runs.last().length += row.size();
+    format.text += row;
+    setDicObject(entry, formular::kText, Value(format));
+
+    const QString mail = mailFromWindow(window, mailProgram, false);
+    ASSERT_FALSE(mail.isEmpty()) << "no mail went";
+    EXPECT_TRUE(mail.contains(
+        QStringLiteral("Ihre Rechnung Nr. %1 von Bürobedarf Schreiber").arg(docs.fakt(invoice).fFakt_nr())))
+        << mail.toStdString();
+    window->close();
 }

@@ -15,6 +15,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
+#include "framework/ListFunctions.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncSecretStore.h"
@@ -306,6 +307,17 @@ TEST_F(PreferencesTest, NetworkRoleIsCheckedAndTakesEffectAtOnce)
     EXPECT_TRUE(w->showPairingButton->isEnabled());
     EXPECT_TRUE(w->discoveryRestart()->isActive()) << "the discovery is published again by the timer";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->discoveryRestart()->isActive(); }, 5000));
+    // The role already set, chosen again: published again, and a client
+    // entered meanwhile receives changes from now on.
+    {
+        Dict late = Dict::make();
+        setDicLong(late, QStringLiteral("ClientNo"), 5);
+        clients.append(Value(late));
+    }
+    choose(w->clientServerPopup, 1);
+    EXPECT_TRUE(w->discoveryRestart()->isActive()) << "the same role publishes the station again";
+    EXPECT_TRUE(dicIndexSet(prefs, QStringLiteral("ActiveClientsSet")).contains(5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->discoveryRestart()->isActive(); }, 5000));
     boxes.expect(QStringLiteral("Kopplungscode für den Netzwerkabgleich"), QStringLiteral("OK"));
     w->showPairingButton->click();
     ASSERT_FALSE(boxes.shown().isEmpty());
@@ -342,6 +354,21 @@ TEST_F(PreferencesTest, NetworkRoleIsCheckedAndTakesEffectAtOnce)
     EXPECT_EQ(syncServer, nullptr);
     EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
     setDefaultSyncSecretStore(nullptr);
+}
+
+// OK names the firm after its folder every time, not only when the folder
+// changed.
+TEST_F(PreferencesTest, OkNamesTheFirmAfterItsFolder)
+{
+    const Dict entry = dic4Link(g.mandantList, g.mandantLink);
+    ASSERT_TRUE(bool(entry));
+    const QString folderName = QDir(dicString(entry, QStringLiteral("Path"))).dirName();
+    ASSERT_FALSE(folderName.isEmpty());
+    setDicStr(entry, QStringLiteral("Name"), QStringLiteral("Anderer Name"));
+    ClOrViPrefs *w = open();
+    ASSERT_NE(w, nullptr);
+    w->okButton->click();
+    EXPECT_EQ(dicString(entry, QStringLiteral("Name")), folderName);
 }
 
 // The calendar of reminders: switched on it offers the calendars of the

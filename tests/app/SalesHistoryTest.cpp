@@ -17,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -105,5 +107,24 @@ TEST_F(AppTest, TheArticleHistoryOfACustomerListsItsDocuments)
     for (qsizetype r = 0; r < history->numberOfRows(); ++r)
         EXPECT_EQ(dicLong(history->rowRecord(r), QStringLiteral("PersLink")), customer);
     EXPECT_FALSE(history->bundleMemberCheck->isEnabled()) << "bundle members count only for articles";
+
+    // A search typed here stays when the history opens again.
+    const qsizetype all = history->numberOfRows();
+    history->searchField->setFocus();
+    QTest::keyClicks(history->searchField, QStringLiteral("kein solcher Artikel"));
+    QTest::keyClick(history->searchField, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(history->numberOfRows(), 0);
+    history->close();
+    chooseContextMenu(contacts->listView(), row, QStringLiteral("artikelHistory"));
+    settle();
+    history = visibleWindow<ClArtikelHistory>();
+    ASSERT_NE(history, nullptr) << "the history did not open again";
+    EXPECT_EQ(history->searchField->text(), QStringLiteral("kein solcher Artikel"));
+    EXPECT_EQ(history->numberOfRows(), 0);
+    history->searchField->clear();
+    QTest::keyClick(history->searchField, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(history->numberOfRows(), all);
     history->close();
 }

@@ -237,3 +237,82 @@ TEST_F(AddressBookTest, GroupsAndBrokenFiles)
     reload();
     EXPECT_EQ(folder->findGroup(QStringLiteral("Messe")), nullptr);
 }
+
+// The folder is read once: a later load reads only what changed on disk,
+// forgets removed files and keeps every other card as it was (the same
+// card, not read again), also after the program's own write.
+TEST_F(AddressBookTest, ALoadReadsOnlyWhatChangedInTheFolder)
+{
+    const auto card = [](const char *uid, const char *name) {
+        return QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:%1\r\nFN:%2\r\nEND:VCARD\r\n")
+            .arg(QString::fromLatin1(uid), QString::fromUtf8(name));
+    };
+    const QDir d(dir.path());
+    writeFile(d.filePath(QStringLiteral("a.vcf")), card("a", "Anna Weber"));
+    writeFile(d.filePath(QStringLiteral("b.vcf")), card("b", "Bernd Kuhn"));
+    writeFile(d.filePath(QStringLiteral("c.vcf")), card("c", "Clara Jung"));
+    writeFile(d.filePath(QStringLiteral("kaputt.vcf")), QStringLiteral("kein vCard"));
+    reload();
+    ASSERT_EQ(folder->people().size(), 3);
+    EXPECT_EQ(skipped.size(), 1);
+    AddressBookCard *anna = folder->findByUid(QStringLiteral("a"));
+    ASSERT_NE(anna, nullptr);
+    // Held in memory only: a card read again would lose it.
+    anna->card.setText(QStringLiteral("NOTE"), QStringLiteral("nur im Speicher"));
+
+    writeFile(d.filePath(QStringLiteral("b.vcf")), card("b", "Bernd Kuhn-Albers"));
+    ASSERT_TRUE(QFile::remove(d.filePath(QStringLiteral("c.vcf"))));
+    writeFile(d.filePath(QStringLiteral("e.vcf")), card("e", "Emil Roth"));
+    AddressBookCard *written = folder->newPerson();
+    written->card.setText(QStringLiteral("FN"), QStringLiteral("Frieda Lang"));
+    ASSERT_TRUE(folder->write(written).isValid());
+    const QString writtenUid = written->uid();
+    written->card.setText(QStringLiteral("NOTE"), QStringLiteral("nicht neu gelesen"));
+    reload();
+
+    EXPECT_EQ(folder->findByUid(QStringLiteral("a")), anna);
+    EXPECT_EQ(anna->card.firstText(QStringLiteral("NOTE")), QStringLiteral("nur im Speicher"));
+    ASSERT_NE(folder->findByUid(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(folder->findByUid(QStringLiteral("b"))->card.firstText(QStringLiteral("FN")),
+              QStringLiteral("Bernd Kuhn-Albers"));
+    EXPECT_EQ(folder->findByUid(QStringLiteral("c")), nullptr);
+    ASSERT_NE(folder->findByUid(QStringLiteral("e")), nullptr);
+    EXPECT_EQ(folder->findByUid(writtenUid), written);
+    EXPECT_EQ(written->card.firstText(QStringLiteral("NOTE")), QStringLiteral("nicht neu gelesen"));
+    EXPECT_EQ(folder->people().size(), 4);
+    EXPECT_EQ(skipped.size(), 1) << "a broken file is reported at every load";
+}
+
+// A contact with a second address and a contact person writes a card for
+// each entry; importing everything again makes no contact twice. A card
+// without UID is imported with a UID written into it, so that the next
+// import finds it present.
+TEST_F(AddressBookTest, ExportedEntriesAndCardsWithoutUidAreImportedOnce)
+{
+    const Dict firm = person(1, QStringLiteral("10040"), QStringLiteral("Bäckerei Krüger"));
+    const Array entries = dicArray(firm, QStringLiteral("PersAdrArray"));
+    for (const char *name : {"Krüger<Karl", "Lager Nord"}) {
+        const Dict entry = Dict::make();
+        setDicStr(entry, QStringLiteral("Name1"), QString::fromUtf8(name));
+        setDicLong(entry, QStringLiteral("Link"), entries.count() + 1);
+        entries.append(Value(entry));
+    }
+    ASSERT_TRUE(exchange->exportAllAnsprechpartner(firm, true, true));
+    writeFile(dir.filePath(QStringLiteral("ohne-uid.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Olga Ohne\r\nN:Ohne;Olga;;;\r\nEND:VCARD\r\n"));
+    reload();
+    ASSERT_EQ(folder->people().size(), 4);
+    const qsizetype before = ClPerson::adr4c()->data().count();
+
+    EXPECT_EQ(exchange->importAll(), 3) << "the three cards of the contact are present";
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 1);
+    const Dict olga = ClPerson::adr4c()->data().at(before).toDict();
+    EXPECT_EQ(getPersName1Raw(olga, 0), QStringLiteral("Ohne<Olga"));
+    EXPECT_FALSE(getPersABID(olga, 0).isEmpty());
+    reload();
+    AddressBookCard *card = folder->findByPath(dir.filePath(QStringLiteral("ohne-uid.vcf")));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->uid(), getPersABID(olga, 0));
+    EXPECT_EQ(exchange->importAll(), 4);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 1);
+}

@@ -110,22 +110,18 @@ TEST_F(SepaFilesTest, TwoDebitsAndOneTransferAsPainFiles)
     const BankOrder a = makeBankOrder(store(), first, settings(42), expand);
     const BankOrder b = makeBankOrder(store(), second, settings(42), expand);
     const BankOrder c = makeBankOrder(store(), credit, settings(42), expand);
-    // The values a banking program took: name and purpose without umlauts,
-    // the numeric bank code left out, the mandate, the due day.
-    const QStringList values = bankXValues(a, QStringLiteral("Orvidan X"));
-    ASSERT_EQ(values.size(), 15);
-    EXPECT_EQ(values.at(0), QStringLiteral("Juergen Weiss"));
-    EXPECT_EQ(values.at(3), QString());
-    EXPECT_EQ(values.at(4), QStringLiteral("sepadebit"));
-    EXPECT_EQ(values.at(5), QStringLiteral("Rechnung fuer Mueller"));
-    EXPECT_EQ(values.at(8), QStringLiteral("COR1"));
-    EXPECT_EQ(values.at(9), QStringLiteral("no"));
-    EXPECT_EQ(values.at(10), QStringLiteral("11900"));
-    EXPECT_EQ(values.at(12), QStringLiteral("MANDAT-11"));
-    EXPECT_EQ(values.at(13), QStringLiteral("30.06.2025"));
-    EXPECT_EQ(values.at(14), QStringLiteral("16.03.2026"));
+    // The order's values: name and purpose without umlauts, the numeric
+    // bank code left out, the mandate, the due day.
+    EXPECT_EQ(a.name, QStringLiteral("Juergen Weiss"));
+    EXPECT_EQ(a.bic, QString());
+    EXPECT_FALSE(a.transfer);
+    EXPECT_EQ(a.purpose, QStringLiteral("Rechnung fuer Mueller"));
+    EXPECT_EQ(a.scheme, QStringLiteral("COR1"));
+    EXPECT_EQ(a.amount, 11900);
+    EXPECT_EQ(a.mandateId, QStringLiteral("MANDAT-11"));
+    EXPECT_EQ(bankDateText(a.mandateDay), QStringLiteral("30.06.2025"));
+    EXPECT_EQ(bankDateText(a.dueDay), QStringLiteral("16.03.2026"));
     EXPECT_EQ(b.bic, QStringLiteral("BKAUATWWXXX"));
-    EXPECT_EQ(macGiroText(c).split(u'\t').size(), 44);
     EXPECT_TRUE(c.transfer);
 
     const QDateTime created(QDate(2026, 3, 2), QTime(10, 0));

@@ -1,5 +1,6 @@
 #include "articles/ArtikelImport.h"
 #include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
@@ -130,6 +131,23 @@ TEST_F(ArtikelImport, TextImportRatesNumbersAndLines)
     const Dict a = byNr("4711");
     EXPECT_EQ(getVkPreis(a, 0), 0); // the unreadable price was not stored
     EXPECT_EQ(dicLong(a, artkey::kMwstIdx), 2);
+}
+
+TEST_F(ArtikelImport, NewNumbersFollowTheHighestNumberAlsoWhenItEndsInLetters)
+{
+    // Numbers stand for the whole number they begin with: "15a" is 15.
+    for (const char *held : {"15a", "15", "015-B"}) {
+        SCOPED_TRACE(held);
+        test::freshArticleFirm();
+        firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
+        g.fieldSeparator = QStringLiteral(";");
+        setDicStr(newArtikelDic(Dict(), true, true), artkey::kNr, QString::fromUtf8(held));
+        importArtikelText(QStringLiteral("Dübel;1;;;;;;19;4711\nSchraube;1;;;;;;19;4712\n"), true);
+        QStringList numbers;
+        for (const Value &v : ClArtikel::adr4c()->data().items())
+            numbers << dicString(v.toDict(), artkey::kNr);
+        EXPECT_EQ(numbers, (QStringList{QString::fromUtf8(held), QStringLiteral("16"), QStringLiteral("17")}));
+    }
 }
 
 // What can't be an article is refused and listed, a value reported as

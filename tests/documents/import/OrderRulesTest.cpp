@@ -5,6 +5,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -96,26 +97,65 @@ TEST(ImportVatIds, OnlyWellFormedNumbersOfOtherMemberStatesFreeAnOrder)
         EXPECT_EQ(vatIdKind(QString::fromLatin1(bad)), VatIdKind::Invalid) << bad;
 }
 
-TEST_F(OrderRules, AVatNumberFreesTheOrderOnlyWhenValidAndMarksItForReview)
+TEST_F(OrderRules, AVatNumberFreesTheOrderOnlyWhenValidAndTheDocumentChargesWhatTheLogSays)
 {
+    QStringList messages;
+    setMessageSink([&](const QString &text, MessageColor) { messages << text; });
+    // 11,90 net and 4,90 shipping: a freed order keeps the shop's net
+    // amounts without VAT; any other raises the item to 14,16 gross.
     const struct {
         const char *vatId;
-        bool netto;
-    } cases[] = {{"ATU12345678", true}, {"DE123456789", false}, {"AT-BITTE-FREI", false}};
+        bool freed;
+        Amount itemPrice;
+        VatRate rate;
+        Amount gross;
+        const char *log;
+    } cases[] = {
+        {"ATU12345678", true, 1190, 0, 1680, "ohne Mehrwertsteuer wegen USt-IdNr. ATU12345678"},
+        {"DE123456789", false, 1416, 1900, 1906, "ist deutsch – Auftrag mit Mehrwertsteuer angelegt"},
+        {"AT-BITTE-FREI", false, 1416, 1900, 1906, "ist ungültig – Auftrag mit Mehrwertsteuer angelegt"},
+    };
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.vatId);
+        messages.clear();
         const Dict o = order(QString::number(5000 + n++));
         setDicStr(o, QStringLiteral("UmstId"), QString::fromLatin1(c.vatId));
+        setDicStr(o, QStringLiteral("ImportVersand"), QStringLiteral("4.90"));
         setDicStr(dicArray(o, QStringLiteral("ArtikelArray")).at(0).toDict(), QStringLiteral("ArtklPreis"),
                   QStringLiteral("11,90"));
         const qint64 d = make(o);
         ASSERT_GE(d, 0);
-        EXPECT_EQ(store().fakt(d).flag(kNetto), c.netto);
+        EXPECT_EQ(store().fakt(d).flag(kNetto), c.freed);
         EXPECT_TRUE(dicString(store().faktDic(d), QStringLiteral("Remark")).startsWith(QStringLiteral("USt-IdNr. ")));
-        // With a VAT number the shop's price is net: 11,90 becomes 14,16 gross.
-        EXPECT_EQ(dicLong(linesOf(d).at(0).toDict(), line::kBrutto), 1416);
+        const Array lines = linesOf(d);
+        ASSERT_EQ(lines.count(), 2);
+        EXPECT_EQ(dicLong(lines.at(0).toDict(), line::kBrutto), c.itemPrice);
+        EXPECT_EQ(dicLong(lines.at(0).toDict(), line::kMwst), c.rate);
+        EXPECT_EQ(dicLong(lines.at(1).toDict(), line::kBrutto), 490);
+        EXPECT_EQ(dicLong(lines.at(1).toDict(), line::kMwst), c.rate);
+        EXPECT_EQ(store().fakt(d).fSum_brutto(), c.gross);
+        EXPECT_EQ(store().fakt(d).fSum_netto(), c.freed ? c.gross : 1190 + 412);
+        EXPECT_TRUE(messages.join(u'\n').contains(QString::fromUtf8(c.log))) << messages.join(u'\n').toStdString();
     }
+    setMessageSink(nullptr);
+}
+
+TEST_F(OrderRules, APrivatePrintShopOrderIsNotFreedByAForeignVatNumberAndSaysSo)
+{
+    QStringList messages;
+    setMessageSink([&](const QString &text, MessageColor) { messages << text; });
+    const Dict o = order(QStringLiteral("5100"));
+    setDicStr(o, QStringLiteral("UmstId"), QStringLiteral("ATU12345678"));
+    setDicStr(dicArray(o, QStringLiteral("ArtikelArray")).at(0).toDict(), QStringLiteral("ArtklPreis"),
+              QStringLiteral("10.00"));
+    const qint64 d = make(o, OrderSource::PrintShop);
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(dicLong(linesOf(d).at(0).toDict(), line::kMwst), 1900);
+    EXPECT_EQ(store().fakt(d).fSum_brutto(), 1190);
+    EXPECT_TRUE(messages.join(u'\n').contains(QStringLiteral("Privatadresse – Auftrag mit Mehrwertsteuer")))
+        << messages.join(u'\n').toStdString();
+    setMessageSink(nullptr);
 }
 
 TEST_F(OrderRules, AShopsVatExemptionIsAskedBeforeTheCustomerKeepsIt)

@@ -168,6 +168,24 @@ TEST_F(FormularLinesTest, ArticlesDroppedOnATextRowGoBeforeItsLine)
     EXPECT_EQ(lines().count(), 7);
 }
 
+TEST_F(FormularLinesTest, APrintJobDroppedOpensItsCalculationWhileTheModuleIsOn)
+{
+    const Dict job = article(QStringLiteral("Flyer A5"), 0);
+    setDicLong(job, artkey::kType, line::kPrintJobOther);
+    QList<qint64> opened;
+    formularHooks().openKalkulation = [&](qint64, qint64 index) {
+        opened << index;
+        return false;
+    };
+    std::unique_ptr<QMimeData> drag(listDrag(QStringLiteral("Artikel"), {dicLong(job, artkey::kLink)}));
+    ASSERT_TRUE(window->acceptDrop(drag.get(), -1, false));
+    EXPECT_TRUE(opened.isEmpty()) << "the module is off";
+    setPrefBool(QStringLiteral("PramselModul"), true);
+    ASSERT_TRUE(window->acceptDrop(drag.get(), -1, false));
+    EXPECT_EQ(opened, QList<qint64>{lines().count() - 1});
+    setPrefBool(QStringLiteral("PramselModul"), false);
+}
+
 TEST_F(FormularLinesTest, AContactDroppedBecomesTheRecipient)
 {
     addPerson(8, QStringLiteral("Schulz<Bernd"), {1});

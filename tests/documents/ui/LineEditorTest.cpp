@@ -15,15 +15,18 @@
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/documents/ui/FormularFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace orv::test {
 namespace {
@@ -178,6 +181,88 @@ TEST_F(LineEditorTest, TheInterestLineOfAReminder)
     editor->ok();
     EXPECT_EQ(dicLongLong(lineAt(i, reminder), line::kBrutto), 1800);
     EXPECT_TRUE(dicBool(lineAt(i, reminder), line::kManuell));
+}
+
+TEST_F(LineEditorTest, AnInterestLineNeedsAStartDateAndComesOnlyAfterTheDueDay)
+{
+    // A reminder without invoice or value date, and one due in 14 days.
+    const qint64 undated = addDoc(kMahnung);
+    const qint64 notYetDue = addDoc(kMahnung);
+    store().fakt(notYetDue).setDateOld(kRechnung, g.date);
+    setDicDate(store().faktDic(notYetDue), QStringLiteral("ValutaDate"), dateOfDayNumber(DayNumber(g.date + 14)));
+    setPrefLong(QStringLiteral("VerzugsZins"), 900);
+    const Dict zinsen = article(QStringLiteral("Zinsen"), 0);
+    for (const auto &[reminder, message] :
+         {std::pair{undated, "Ohne Rechnungsdatum oder Valutadatum"}, {notYetDue, "noch keine Verzugszinsen"}}) {
+        SCOPED_TRACE(message);
+        const qint64 i = insert(zinsen, reminder);
+        ClEditArtikelAnzahl lineEditor(&store());
+        ASSERT_TRUE(lineEditor.prepare(reminder, i, 0, false, false));
+        const QString text = lineEditor.bezeichnungField->text();
+        const Amount price = lineEditor.brutto();
+        lineEditor.zinsenField->setText(QStringLiteral("1000,00"));
+        TestPrompter boxes;
+        boxes.expect(QString::fromUtf8(message), QStringLiteral("OK"));
+        lineEditor.zinsenButton->click();
+        EXPECT_EQ(lineEditor.bezeichnungField->text(), text);
+        EXPECT_EQ(lineEditor.brutto(), price);
+        EXPECT_GE(lineEditor.brutto(), 0);
+    }
+}
+
+TEST_F(LineEditorTest, TheCommissionPriceShownIsThePriceTheDocumentBooks)
+{
+    // Prices whose commission lies on a half cent or below it, at each rate.
+    const struct {
+        const char *gross;
+        const char *commission;
+    } cases[] = {{"29,00", "15"}, {"33,33", "15"}, {"10,01", "7,5"}, {"209,24", "15"}, {"0,99", "33"}};
+    for (const int slot : {2, 1, 0}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.gross) + " + " + c.commission + " % in slot " + std::to_string(slot));
+            const Dict a = article(QStringLiteral("Stuhl"), 1000);
+            setDicLong(a, artkey::kMwstIdx, slot);
+            const qint64 i = insert(a);
+            ClEditArtikelAnzahl lineEditor(&store());
+            ASSERT_TRUE(lineEditor.prepare(invoice, i, 0, false, false));
+            for (const auto &[field, text] : {std::pair{lineEditor.bruttoField, c.gross},
+                                              {lineEditor.provisionField, c.commission}}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QString::fromUtf8(text));
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            const QString shown = lineEditor.bruttoRabattField->text();
+            lineEditor.ok();
+            // One piece: the document's line total is the unit price.
+            EXPECT_EQ(shown, amountText(lineAmount(lineAt(i), store().fakt(invoice), store().faktDic(invoice), false)));
+            store().removeLine(invoice, i);
+        }
+    }
+}
+
+TEST_F(LineEditorTest, TheArticleEditorsChangesShowInTheLineEditor)
+{
+    setDicStr(lampe, artkey::kNr, QStringLiteral("L-100"));
+    const qint64 i = insert(lampe);
+    ASSERT_TRUE(editor->prepare(invoice, i, 0, false, false));
+    type(editor->anzahlField, QStringLiteral("3"));
+    // The article's number and stock changed in its editor, typed there.
+    ModalDriver articleEditor([&](QWidget *modal) {
+        for (const auto &[name, text] : {std::pair{"artklNrField", "L-200"}, {"istField", "42"}}) {
+            auto *field = modal->findChild<QLineEdit *>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    editor->findChild<QPushButton *>(QStringLiteral("stammdatenButton"))->click();
+    EXPECT_EQ(editor->ArtikelNrTxt->text(), QStringLiteral("Artikelnr.: L-200"));
+    EXPECT_EQ(editor->bestandTxt->text(), QStringLiteral("Bestand: 42"));
+    EXPECT_EQ(editor->anzahlField->text(), QStringLiteral("3")) << "what was typed stays";
 }
 
 TEST_F(LineEditorTest, OkRedrawsRowsAndTotalsAndMovesNoStock)

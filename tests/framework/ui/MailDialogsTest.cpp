@@ -118,6 +118,14 @@ TEST_F(MailDialogs, TheMailTextEditorProposesANewTextAndReturnsNothingOnCancel)
         ModalDriver::clickButton(&editor, QStringLiteral("cancelButton"));
     });
     EXPECT_FALSE(editor.openMailText(texts).has_value());
+    // A name in use is not proposed again.
+    setDicStr(texts.at(3).toDict(), QStringLiteral("Name"), QStringLiteral("Name 4"));
+    setDicStr(texts.at(0).toDict(), QStringLiteral("Name"), QStringLiteral("Name 5"));
+    ModalDriver unused([&](QWidget *) {
+        EXPECT_EQ(editor.nameField->text(), QStringLiteral("Name 6"));
+        ModalDriver::clickButton(&editor, QStringLiteral("cancelButton"));
+    });
+    EXPECT_FALSE(editor.openMailText(texts).has_value());
 
     // A stored text taken and edited goes out edited; the stored one stays.
     ModalDriver take([&](QWidget *) {

@@ -1,7 +1,10 @@
 #include "output/documents/CsvExports.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "documents/FakturKinds.h"
+
+#include <QDateTime>
 #include "tests/output/documents/DocumentOutputFixture.h"
 
 namespace orv::test {
@@ -42,6 +45,11 @@ QList<QStringList> readCsv(const QString &text)
     EXPECT_FALSE(quoted) << "a quoted field runs to the end";
     EXPECT_TRUE(field.isEmpty() && fields.isEmpty()) << "the last line has no line feed";
     return lines;
+}
+
+DayNumber dayOf(int year, int month, int day)
+{
+    return dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(year, month, day), QTime(12, 0))));
 }
 
 class CsvExportsTest : public DocumentOutputTest {
@@ -93,6 +101,21 @@ TEST_F(CsvExportsTest, EveryLineKeepsItsColumnsWhateverTheValuesHold)
     const QList<QStringList> dpd = readCsv(csvExportText(CsvExportKind::Dpd, store(), {doc}));
     EXPECT_EQ(dpd.at(0).at(69), QStringLiteral("Proaktive Benachrichtigung - E-Mail"));
     EXPECT_EQ(dpd.at(1).at(15), QStringLiteral("3")); // whole kilograms, rounded up
+}
+
+TEST_F(CsvExportsTest, ThePaymentDateColumnIsEmptyUntilTheDocumentIsPaid)
+{
+    const qint64 doc = shipment();
+    // An unpaid invoice with a due date: no payment date.
+    store().fakt(doc).setDateOld(kRechnung, dayOf(2026, 3, 2));
+    setDicDate(store().faktDic(doc), QStringLiteral("ValutaDate"), dateOfDayNumber(dayOf(2026, 3, 16)));
+    QList<QStringList> lines = readCsv(csvExportText(CsvExportKind::Faktur, store(), {doc}));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).at(10), QStringLiteral("Zahldatum"));
+    EXPECT_EQ(lines.at(1).at(10), QString());
+    setDicDate(store().faktDic(doc), QStringLiteral("ZahlungDate"), dateOfDayNumber(dayOf(2026, 3, 20)));
+    lines = readCsv(csvExportText(CsvExportKind::Faktur, store(), {doc}));
+    EXPECT_EQ(lines.at(1).at(10), QStringLiteral("20.03.26"));
 }
 
 TEST_F(CsvExportsTest, WithoutMarksOnlyTheHeaderAndWithoutCustomerEmptyCustomerFields)

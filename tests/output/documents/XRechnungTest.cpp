@@ -204,6 +204,24 @@ TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
     EXPECT_TRUE(xrechValidates(result.xml, &report)) << report.toStdString() << result.xml.toStdString();
 }
 
+// A buyer with a VAT id of another state and lines without VAT: a tax-free
+// supply within the EU, which is not sent as zero-rated goods but refused
+// with a message saying what to do; a German VAT id changes nothing.
+TEST_F(XRechnungTest, ATaxFreeSupplyToAnotherEuStateIsRefusedWithAReason)
+{
+    for (const auto &[vatId, refused] : {std::pair{"ATU12345678", true}, {"DE123456789", false}}) {
+        SCOPED_TRACE(vatId);
+        setDicStr(buyer, QStringLiteral("UmstId"), QString::fromLatin1(vatId));
+        const qint64 doc = netDocument(kRechnung);
+        setDicStr(addLine(doc, 1000, 200, 0), line::kBezeich, QStringLiteral("Messestand"));
+        const QString problems = exportOf(doc).problems.join(u'\n');
+        EXPECT_EQ(problems.contains(QStringLiteral("innergemeinschaftliche Lieferung")), refused)
+            << problems.toStdString();
+        if (refused)
+            EXPECT_TRUE(problems.contains(QStringLiteral("bitte als PDF senden")));
+    }
+}
+
 TEST_F(XRechnungTest, MissingValuesAreListedInOneBoxAndNothingIsMade)
 {
     const qint64 doc = netDocument(kRechnung);

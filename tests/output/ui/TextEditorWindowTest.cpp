@@ -189,6 +189,23 @@ TEST(TextEditorWindow, OlderDesFilesOpenWithTheirPasswordOnly)
     EXPECT_TRUE(readRtf(*plain).text.endsWith(QStringLiteral("neu")));
 }
 
+// Renamed, an older enciphered file is known by its content: the password
+// is asked and the text shown, never the cipher bytes.
+TEST(TextEditorWindow, AnOlderEncipheredFileUnderAnotherNameAsksForItsPassword)
+{
+    QTemporaryDir dir;
+    const QByteArray older = opensslDes(writeRtf(formatText()), QStringLiteral("Geheim1"), dir.path());
+    ASSERT_FALSE(older.isEmpty()) << "openssl could not encipher with DES";
+    const QString path = dir.filePath(QStringLiteral("Alte Notiz.rtf"));
+    writeAll(path, older);
+    Editor e;
+    e.passwords = {QStringLiteral("Geheim1")};
+    e.window.openEditorText(path, false);
+    EXPECT_EQ(e.window.textView->toPlainText(), formatText().text);
+    EXPECT_TRUE(e.window.enciphered) << "Sichern keeps it enciphered";
+    EXPECT_EQ(e.asked, 1) << "the password was asked";
+}
+
 TEST(TextEditorWindow, TheOlderKeyIsThePasswordOverTheFillerCutToEightBytes)
 {
     EXPECT_EQ(legacyTextKey(QStringLiteral("abc")), QByteArray("abc\0y.-H", 8));
@@ -318,7 +335,7 @@ TEST(TextEditorWindow, ThePlaceholderMenuInsertsEachCategorysFirstEntryAtTheCurs
     }
     EXPECT_EQ(table.at(0).entries.size(), 31);
     EXPECT_EQ(table.at(4).entries.size(), 78);
-    EXPECT_EQ(table.at(6).entries.size(), 71);
+    EXPECT_EQ(table.at(6).entries.size(), 72);
 }
 
 TEST(TextEditorWindow, HeadingsCannotBeChosenAndSampleLinesInsertTheirFirstPlaceholder)

@@ -11,6 +11,7 @@
 #include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/PexoMembers.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -57,9 +58,9 @@ void ClEditPexo::buildFields()
     herstRechNrField = lineField(this, "herstRechNrField");
     form->addRow(QStringLiteral("BT-Rech-Nr.:"), herstRechNrField);
     auto *amounts = new QHBoxLayout;
-    bruttoField = numberField(this, "bruttoField");
-    skontoField = numberField(this, "skontoField");
-    mwstField = numberField(this, "mwstField");
+    bruttoField = typedNumberField(this, "bruttoField", TypedNumberKind::TwoDecimals);
+    skontoField = typedNumberField(this, "skontoField", TypedNumberKind::AsTyped);
+    mwstField = typedNumberField(this, "mwstField", TypedNumberKind::AsTyped);
     euroCheck = checkField(this, "euroCheck", QStringLiteral("Euro"));
     amounts->addWidget(bruttoField);
     amounts->addWidget(euroCheck);

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 namespace orv {
 
@@ -22,6 +23,8 @@ ClMyDatePicker::ClMyDatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setMinimumDate(qdateOfDay(0));
+    // Day 0 is no date: it shows blank, never as the first day of the calendar.
+    setSpecialValueText(QStringLiteral(" "));
     setDate(qdateOfDay(0));
     connect(this, &QDateEdit::dateChanged, this, [this] { showWeekday(); });
 }
@@ -55,6 +58,16 @@ void ClMyDatePicker::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
     openCalendar();
+}
+
+void ClMyDatePicker::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    // After the click has placed the cursor: the click's own handling comes later.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            setSelectedSection(QDateTimeEdit::DaySection);
+    });
 }
 
 void ClMyDatePicker::keyPressEvent(QKeyEvent *event)

@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
 
 using namespace orv;
 using namespace orv::test;

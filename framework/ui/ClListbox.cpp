@@ -246,7 +246,13 @@ void ClListbox::close()
         ClBase::close();
     if (noModal)
         return;
-    setWindowModality(Qt::NonModal);
+    // A shown window cannot change its modality: the title bar's close
+    // hides it only once its close event is through.
+    if (closingByWindow_)
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowModality(Qt::NonModal); }, Qt::QueuedConnection);
+    else
+        setWindowModality(Qt::NonModal);
     if (loop_)
         loop_->quit();
     protocolLog(texts::kModalListEnd, className(this));

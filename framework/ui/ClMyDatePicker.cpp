@@ -77,7 +77,18 @@ void ClMyDatePicker::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    // A full section moves on by itself: the point typed after it ("31.")
+    // belongs to that move and must not skip the next section as well.
+    const bool separator = event->text() == QLatin1String(".") || event->text() == QLatin1String(",");
+    if (separator && movedOn_) {
+        movedOn_ = false;
+        event->accept();
+        return;
+    }
+    const int section = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
+    movedOn_ = !separator && !event->text().isEmpty() && event->text().at(0).isDigit() &&
+               currentSectionIndex() != section;
 }
 
 } // namespace orv

@@ -37,6 +37,8 @@ protected:
 
 private:
     void showWeekday();
+
+    bool movedOn_ = false; // the last digit filled its section and moved on
 };
 
 } // namespace orv

@@ -87,7 +87,9 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     // "Nur fakturieren" of the window's document; the XML file it wrote.
     const auto invoiceOnly = [](QWidget *window, const QStringList &before) {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
+        // Only the invoice asks about the stock.
+        if (before.isEmpty())
+            boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
         const QDir folder(firmState.pdfFolder);
@@ -136,8 +138,8 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     const QString credit = fileText(creditXml);
     EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
     const QString own = captured(credit, QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>(\\d+)</cbc:ID>"));
+    // Its own number from the invoices' sequence (which may start anew in a new year).
     EXPECT_FALSE(own.isEmpty());
-    EXPECT_NE(own, number);
     EXPECT_EQ(captured(credit, QStringLiteral("<cac:InvoiceDocumentReference>\\s*<cbc:ID>(\\d+)</cbc:ID>")), number);
     QString report;
     EXPECT_TRUE(validateEInvoice(creditXml, &report)) << report.toStdString();

@@ -57,6 +57,7 @@ TEST_F(AppTest, TheOpenDocumentListShowsANewDraft)
     ModalDriver chooser([](QWidget *w) {
         auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
         ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(popup->lineEdit(), QStringLiteral("hoffmann"));
         QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
         if (w->isVisible())

@@ -59,8 +59,8 @@ void ClMandantBox::deleteEntry(QObject *)
     const int answer =
         askBox(fmt("Möchten Sie wirklich den Mandanten \"%@\" aus der Liste löschen?|Der Daten-Ordner bleibt erhalten.",
                    dicString(entry, QStringLiteral("Name"))),
-               QStringLiteral("Löschen"), QString(), localized("Nicht löschen"));
-    if (answer != 1)
+               localized("Nicht löschen"), QString(), QStringLiteral("Löschen"));
+    if (answer != 2)
         return;
     // Only the entry goes; the firm's data folder stays on disk.
     data().removeIdentical(Value(entry));

@@ -459,7 +459,12 @@ void ClOrVi::ini_data_folder_depend()
     // 6: payment purpose texts and the document period.
     if (!prefHas(QStringLiteral("BankXZweckGut"))) {
         setPrefObject(QStringLiteral("BankXZweck"), Value(QStringLiteral("Rechnung Nr. <FRECHNR> vom <FRECHDATUM>")));
-        setPrefObject(QStringLiteral("BankXZweckGut"), Value(QStringLiteral("Gutschrift Nr. <FNR> vom <FDATUM>")));
+        // A new firm numbers its credit notes in the invoices' sequence: an
+        // e-invoice of a credit note needs that number, and the printed
+        // credit note and its transfer show the same one.
+        setPrefBool(QStringLiteral("GutschriftRechNr"), true);
+        setPrefObject(QStringLiteral("BankXZweckGut"),
+                      Value(QStringLiteral("Gutschrift Nr. <FRECHNR> vom <FDATUM>")));
         setPrefObject(QStringLiteral("BankXZweckEinkauf"),
                       Value(QStringLiteral("Bestellung Nr. <FNR> Kunden-Nr. <KEIGNR>")));
     }

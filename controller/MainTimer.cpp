@@ -17,9 +17,11 @@
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/DataLock.h"
 #include "documents/ClFaktur.h"
+#include "framework/ui/ClBase.h"
 #include "platform/Clock.h"
 #include "sync/SyncPass.h"
 
+#include <QApplication>
 #include <QDateTime>
 
 namespace orv {
@@ -118,6 +120,10 @@ void ClOrVi::timer()
     Person->timer();
     Artikel->timer();
     Faktur->fakturSortTimer();
+    // Every open list shows what changed in its store since its last pass.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<ClBase *>(w))
+            list->followStore();
 
     // The data password lapses.
     const qint64 end = qint64(msTimer());

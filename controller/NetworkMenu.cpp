@@ -173,7 +173,7 @@ void changeClientActive(ClApp &app, qsizetype clientIndex)
         const QString name = dicString(clients.at(clientIndex).toDict(), QStringLiteral("ClientName"));
         if (askBox(fmt(localized("%@ wirklich entfernen?|Datensätze werden dann nicht mehr mit %@ synchronisiert!"),
                        name, name),
-                   QStringLiteral("Ja"), QString(), QStringLiteral("Nein")) == 1) {
+                   QStringLiteral("Nein"), QString(), QStringLiteral("Ja")) == 2) {
             protocolInfo("Netzwerk: Station %@ aus der Liste der Partner entfernt", name);
             clients.removeAt(clientIndex);
             updateActiveClients();
@@ -185,7 +185,7 @@ void changeClientActive(ClApp &app, qsizetype clientIndex)
 void clearSyncFlags(ClApp &app)
 {
     if (askBox(localized("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
-               QStringLiteral("Ja"), QString(), QStringLiteral("Nein")) != 1)
+               QStringLiteral("Nein"), QString(), QStringLiteral("Ja")) != 2)
         return;
     protocolInfo("Netzwerk: alle Sync-Flags zurückgesetzt");
     clearAllStoresSyncData();

@@ -567,8 +567,8 @@ void ClOrVi::newFileID()
 {
     const int answer = askBox(QStringLiteral("Sie wollen wirklich eine neue Datei-ID erstellen?||Es kann nur mit "
                                              "Kopien dieser Dateien synchronisiert werden"),
-                              QStringLiteral("Neue Datei-ID"), QString(), localized("Abbrechen"));
-    if (answer != 1)
+                              localized("Abbrechen"), QString(), QStringLiteral("Neue Datei-ID"));
+    if (answer != 2)
         return;
     for (const DataFile &f : dataFiles()) {
         if (!f.firmKeys)

@@ -19,15 +19,23 @@ namespace {
 // kinds 13 and 14).
 const QStringList &partsOfKind(int kind)
 {
+    // Invoices, their reminders and credit notes print the invoice number
+    // their e-invoice, payment reference and booking carry; the other
+    // kinds the document number.
     static const QStringList document{"Anschrift", "Belegkopf", "Posten", "Schluss"};
+    static const QStringList invoice{"Anschrift", "Rechnungskopf", "Posten", "Schluss"};
+    static const QStringList creditNote{"Anschrift", "Gutschriftkopf", "Posten", "Schluss"};
     static const QStringList delivery{"Anschrift", "Belegkopf", "Lieferposten", "Schluss"};
-    static const QStringList reminder{"Anschrift", "Belegkopf", "Mahntext", "Posten", "Schluss"};
+    static const QStringList reminder{"Anschrift", "Rechnungskopf", "Mahntext", "Posten", "Schluss"};
     static const QStringList letter{"Anschrift", "Briefkopf", "Schluss"};
     switch (kind) {
     case 3: return delivery;
+    case 4:
+    case 11: return invoice;
     case 5:
     case 6:
     case 7: return reminder;
+    case 9: return creditNote;
     case 10: return letter;
     default: return document;
     }

@@ -110,8 +110,8 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     }
     // An inactive article only when the user insists.
     if (dicBool(article, artkey::kInaktiv) &&
-        askBox(fmt("%@||ist inaktiv!||Trotzdem einfügen?", dicString(article, artkey::kBezeich)), QStringLiteral("Ja"),
-               QString(), QStringLiteral("Nein")) != 1)
+        askBox(fmt("%@||ist inaktiv!||Trotzdem einfügen?", dicString(article, artkey::kBezeich)), QStringLiteral("Nein"),
+               QString(), QStringLiteral("Ja")) != 2)
         return -1;
 
     const Dict d = faktDic(fPos);

@@ -148,7 +148,7 @@ Dict RecordStore::addListEntry(const Dict &templ, bool reset)
     data_.append(record);
     if (!reset)
         return record;
-    listChanged_ = true;
+    setListChanged(true);
     setDicLong(record, kLink, link);
     setDicDate(record, QStringLiteral("CreateTime"), nowDate());
     if (setDeleteFlag) {
@@ -168,7 +168,7 @@ void RecordStore::setChanged(const Dict &record)
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
         markChanged(record, 0);
     }
-    listChanged_ = true;
+    setListChanged(true);
     if (g.protocol)
         protocolLog(texts::kRecordChanged, modulName_, dicLong(record, kLink));
 }
@@ -179,7 +179,7 @@ bool RecordStore::removeRecord(const Dict &record)
         return false;
     noteStoreEdit(this);
     sortLinkArray_.clear();
-    listChanged_ = true;
+    setListChanged(true);
     return true;
 }
 

@@ -72,7 +72,15 @@ public:
     bool useSortLink = false;
 
     bool listChanged() const { return listChanged_; }
-    void setListChanged(bool flag) { listChanged_ = flag; }
+    void setListChanged(bool flag)
+    {
+        listChanged_ = flag;
+        if (flag)
+            ++changeSerial_;
+    }
+    // Counts the changes marked in the store: an open list that built its
+    // rows at another count rebuilds them (ClBase::followStore).
+    quint64 changeSerial() const { return changeSerial_; }
 
     // Lookup by Link: the record and, when asked, its index in `data` and
     // in the sorted index (-1 when the index was not used).
@@ -166,6 +174,7 @@ private:
     Array data_;
     QList<Dict> sortLinkArray_;
     bool listChanged_ = false;
+    quint64 changeSerial_ = 0;
 };
 
 } // namespace orv

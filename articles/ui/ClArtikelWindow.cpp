@@ -436,8 +436,8 @@ void ClArtikelWindow::takeEntry(QObject *)
         return;
     }
     if (prefBool(QStringLiteral("WarnArtikelInsert"), true) && !documents->frontDocumentIsDraft() &&
-        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Ja"),
-               QString(), QStringLiteral("Nein")) != 1)
+        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Nein"),
+               QString(), QStringLiteral("Ja")) != 2)
         return;
     for (qsizetype row : selectedRows())
         if (documents->insertArticle(rowRecord(row)) < 0)

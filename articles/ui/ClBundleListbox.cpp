@@ -17,6 +17,7 @@
 #include "core/text/Format.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ListTableModel.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -251,6 +252,8 @@ bool ClBundleListbox::setObjectValue(const QString &ident, qsizetype row, const 
 {
     const Dict r = rowRecord(row);
     if (!r)
+        return false;
+    if ((ident == artkey::kAnzahl || ident == kPreis) && !typedCellNumber(value))
         return false;
     const Amount amount = textAmount(value.toString());
     if (ident == artkey::kAnzahl)

@@ -26,6 +26,7 @@
 #include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 #include "output/RichTextDocument.h"
 
 #include <QCheckBox>
@@ -140,8 +141,8 @@ QWidget *ClEditArtikel::buildMainPage()
     }
     units->addRow(einheitTxt, einheitComboBox);
     units->addRow(QStringLiteral("Einkaufseinheit:"), liefEinheitComboBox);
-    gewichtField = lineField(page, "gewichtField");
-    units->addRow(QStringLiteral("Gewicht (kg):"), gewichtField);
+    gewichtField = typedNumberField(page, "gewichtField", TypedNumberKind::AsTyped);
+    units->addRow(QStringLiteral("Gewicht (g):"), gewichtField);
     EANField = lineField(page, "EANField");
     units->addRow(QStringLiteral("EAN:"), EANField);
     lagerortGebindeTxt = new QLabel(QStringLiteral("Lagerort:"), page);
@@ -151,17 +152,17 @@ QWidget *ClEditArtikel::buildMainPage()
 
     lagerBox = box(page, "lagerBox");
     auto *stock = new QFormLayout(lagerBox);
-    istField = lineField(lagerBox, "istField");
+    istField = typedNumberField(lagerBox, "istField", TypedNumberKind::AsTyped);
     stock->addRow(QStringLiteral("Bestand ist:"), istField);
-    sollField = lineField(lagerBox, "sollField");
+    sollField = typedNumberField(lagerBox, "sollField", TypedNumberKind::AsTyped);
     stock->addRow(QStringLiteral("Bestand soll:"), sollField);
-    auftragField = lineField(lagerBox, "auftragField");
+    auftragField = typedNumberField(lagerBox, "auftragField", TypedNumberKind::AsTyped);
     auftragField->setReadOnly(true);
     stock->addRow(QStringLiteral("Aufträge:"), auftragField);
-    bestelltField = lineField(lagerBox, "bestelltField");
+    bestelltField = typedNumberField(lagerBox, "bestelltField", TypedNumberKind::AsTyped);
     bestelltField->setReadOnly(true);
     stock->addRow(QStringLiteral("Bestellt:"), bestelltField);
-    verkauftField = lineField(lagerBox, "verkauftField");
+    verkauftField = typedNumberField(lagerBox, "verkauftField", TypedNumberKind::AsTyped);
     stock->addRow(QStringLiteral("Verkauft:"), verkauftField);
     grid->addWidget(lagerBox, 3, 1);
 
@@ -248,12 +249,15 @@ QWidget *ClEditArtikel::buildPricePage()
         if (i == 4)
             vk5Txt = label;
         grid->addWidget(label, i + 1, 0);
-        nettotab[size_t(i)] = lineField(preisBox, qPrintable(fmt("vk%ldNettoField", qint64(i + 1))));
-        bruttotab[size_t(i)] = lineField(preisBox, qPrintable(fmt("vk%ldBruttoField", qint64(i + 1))));
+        nettotab[size_t(i)] =
+            typedNumberField(preisBox, qPrintable(fmt("vk%ldNettoField", qint64(i + 1))), TypedNumberKind::TwoDecimals);
+        bruttotab[size_t(i)] =
+            typedNumberField(preisBox, qPrintable(fmt("vk%ldBruttoField", qint64(i + 1))), TypedNumberKind::TwoDecimals);
         grid->addWidget(nettotab[size_t(i)], i + 1, 1);
         grid->addWidget(bruttotab[size_t(i)], i + 1, 2);
         if (i > 0) {
-            anz_but[size_t(i)] = lineField(preisBox, qPrintable(fmt("vk%ldAnzField", qint64(i + 1))));
+            anz_but[size_t(i)] =
+                typedNumberField(preisBox, qPrintable(fmt("vk%ldAnzField", qint64(i + 1))), TypedNumberKind::AsTyped);
             grid->addWidget(anz_but[size_t(i)], i + 1, 3);
             connect(anz_but[size_t(i)], &QLineEdit::editingFinished, this, [this, i] {
                 akt_vk = i;
@@ -265,8 +269,8 @@ QWidget *ClEditArtikel::buildPricePage()
     }
     spanneTxt = new QLabel(preisBox);
     spanneTxt->setObjectName(QStringLiteral("spanneTxt"));
-    spanneEuroField = lineField(preisBox, "spanneEuroField");
-    spanneProzField = lineField(preisBox, "spanneProzField");
+    spanneEuroField = typedNumberField(preisBox, "spanneEuroField", TypedNumberKind::TwoDecimals);
+    spanneProzField = typedNumberField(preisBox, "spanneProzField", TypedNumberKind::AsTyped);
     grid->addWidget(spanneTxt, 6, 0);
     grid->addWidget(spanneEuroField, 6, 1);
     grid->addWidget(spanneProzField, 6, 2);
@@ -309,7 +313,7 @@ QWidget *ClEditArtikel::buildPricePage()
     lief->addRow(QStringLiteral("Preiseinheit:"), liefPEField);
     liefMBMField = numberField(lieferantBox, "liefMBMField");
     lief->addRow(QStringLiteral("Mindestbestellmenge:"), liefMBMField);
-    liefFaktorField = lineField(lieferantBox, "liefFaktorField");
+    liefFaktorField = typedNumberField(lieferantBox, "liefFaktorField", TypedNumberKind::AsTyped);
     lief->addRow(QStringLiteral("Einheitenfaktor:"), liefFaktorField);
     columns->addWidget(lieferantBox, 3);
 
@@ -403,9 +407,9 @@ QWidget *ClEditArtikel::buildMorePage()
 
     massBox = box(page, "massBox");
     auto *mass = new QHBoxLayout(massBox);
-    hoeheField = lineField(massBox, "hoeheField");
-    breiteField = lineField(massBox, "breiteField");
-    tiefeField = lineField(massBox, "tiefeField");
+    hoeheField = typedNumberField(massBox, "hoeheField", TypedNumberKind::AsTyped);
+    breiteField = typedNumberField(massBox, "breiteField", TypedNumberKind::AsTyped);
+    tiefeField = typedNumberField(massBox, "tiefeField", TypedNumberKind::AsTyped);
     mass->addWidget(new QLabel(QStringLiteral("Höhe:"), massBox));
     mass->addWidget(hoeheField);
     mass->addWidget(new QLabel(QStringLiteral("Breite:"), massBox));

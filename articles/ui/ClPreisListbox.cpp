@@ -14,6 +14,7 @@
 #include "framework/RecordStore.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -165,6 +166,10 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
             errorBox(refusal);
             return false;
         }
+    } else if ((ident == kNetto || ident == kBrutto || ident == QLatin1String("Anzahl") ||
+                ident == QLatin1String("ArtklVkRabatt")) &&
+               !typedCellNumber(value)) {
+        return false;
     } else if (ident == kNetto || ident == kBrutto) {
         const Amount amount = textAmount(value.toString());
         const bool enteredNet = ident == kNetto;

@@ -13,6 +13,7 @@
 #include "core/ui/MoneyFields.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,8 +48,8 @@ void ClEditAfA::buildFields()
     kaufDate = editorfields::dateField(this, "kaufDate");
     form->addRow(QStringLiteral("Kaufdatum:"), kaufDate);
     auto *amounts = new QHBoxLayout;
-    nettoField = numberField(this, "nettoField");
-    bruttoField = numberField(this, "bruttoField");
+    nettoField = typedNumberField(this, "nettoField", TypedNumberKind::TwoDecimals);
+    bruttoField = typedNumberField(this, "bruttoField", TypedNumberKind::TwoDecimals);
     mwstPopup = named<QComboBox>(this, "mwstPopup");
     fillVatPopup(mwstPopup);
     mwstTxt = named<QLabel>(this, "mwstTxt");

@@ -25,6 +25,7 @@
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,8 +101,8 @@ void ClEditBuchung::buildFields()
     form->addRow(QStringLiteral("Buchungstext:"), bezeichnungField);
 
     auto *amounts = new QHBoxLayout;
-    bruttoField = editorfields::numberField(this, "bruttoField");
-    nettoField = editorfields::numberField(this, "nettoField");
+    bruttoField = typedNumberField(this, "bruttoField", TypedNumberKind::TwoDecimals);
+    nettoField = typedNumberField(this, "nettoField", TypedNumberKind::TwoDecimals);
     mwstPopup = named<QComboBox>(this, "mwstPopup");
     fillVatPopup(mwstPopup);
     currencyPopup = named<QComboBox>(this, "currencyPopup");
@@ -178,8 +179,8 @@ void ClEditBuchung::buildFields()
     depotBox->setTitle(QStringLiteral("Beleg und Wertpapiere"));
     auto *depot = new QHBoxLayout(depotBox);
     faktNrField = editorfields::numberField(this, "faktNrField");
-    anteileField = editorfields::numberField(this, "anteileField");
-    kursField = editorfields::numberField(this, "kursField");
+    anteileField = typedNumberField(this, "anteileField", TypedNumberKind::AsTyped);
+    kursField = typedNumberField(this, "kursField", TypedNumberKind::AsTyped);
     depot->addWidget(new QLabel(QStringLiteral("Formular-Link:"), this));
     depot->addWidget(faktNrField);
     depot->addWidget(new QLabel(QStringLiteral("Anteile:"), this));
@@ -419,11 +420,16 @@ void ClEditBuchung::changeGegenRow(int row)
     if (noRowChange || row < 0)
         return;
     (umbuchung ? umbuchRow : gegenRow) = row;
+    takeKontoMwst();
+    setDstWerte();
+}
+
+void ClEditBuchung::takeKontoMwst()
+{
     // A booking made from a document keeps the rate the document gave it.
     if (last.b_faktLink() == 0 && !noMwstChange)
         if (const qint64 k = selectedKonto(false); k >= 0)
             last.setUmst(qint16(vatRateOfSlot(konten().konto(k).umst_satz())));
-    setDstWerte();
 }
 
 void ClEditBuchung::changeGeldRow(int row)
@@ -453,6 +459,9 @@ void ClEditBuchung::changeKontoNr()
     if (!ok || number == 0)
         return;
     ClKonto &k = konten();
+    // The account already chosen keeps the rate set by hand.
+    if (const qint64 chosen = selectedKonto(false); chosen >= 0 && k.konto(chosen).datev_nr() == number)
+        return;
     const auto rowOf = [&k, number](const QList<qint64> &list) -> qsizetype {
         for (qsizetype r = 0; r < list.size(); ++r)
             if (k.konto(list.at(r)).datev_nr() == number)
@@ -465,11 +474,12 @@ void ClEditBuchung::changeKontoNr()
         aktNachKontoTxt->clear();
         return;
     }
-    // A typed number leaves the VAT rate as it is.
     umbuchung = counter < 0;
     (umbuchung ? umbuchRow : gegenRow) = umbuchung ? money : counter;
     umbuchPopup->setCurrentIndex(umbuchung ? 1 : 0);
     fillKontoTable(nachKonto, umbuchung ? geldArray : gegenArray, umbuchung ? umbuchRow : gegenRow);
+    // A typed account sets its VAT rate as choosing its row does.
+    takeKontoMwst();
     setDstWerte();
 }
 

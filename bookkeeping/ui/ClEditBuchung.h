@@ -45,6 +45,8 @@ public:
     void changeUmbuchung();
     void changeKontoNr();
     void changeGegenRow(int row);
+    // The chosen counter account's VAT rate into the booking (not for one made from a document).
+    void takeKontoMwst();
     void changeGeldRow(int row);
     void setReminder();
     void openAnhang();

@@ -18,6 +18,7 @@
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/EditorFields.h"
 #include "output/RichTextDocument.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +91,7 @@ void ClEditKonto::buildFields()
 
     auto *moneyRow = new QHBoxLayout;
     anfangsstandTxt = kontoEditLabel(this, "anfangsstandTxt", QStringLiteral("Anfangsstand:"));
-    anfangsstandField = numberField(this, "anfangsstandField");
+    anfangsstandField = typedNumberField(this, "anfangsstandField", TypedNumberKind::TwoDecimals);
     waehrungPopup = named<QComboBox>(this, "waehrungPopup");
     privatkontoCheck = checkField(this, "privatkontoCheck", QStringLiteral("Privates Geldkonto"));
     for (QWidget *w :
@@ -100,7 +101,7 @@ void ClEditKonto::buildFields()
 
     auto *counterRow = new QHBoxLayout;
     privatanteilTxt = kontoEditLabel(this, "privatanteilTxt", QStringLiteral("Privatanteil %:"));
-    privatanteilField = numberField(this, "privatanteilField");
+    privatanteilField = typedNumberField(this, "privatanteilField", TypedNumberKind::AsTyped);
     mwstTxt = kontoEditLabel(this, "mwstTxt", QStringLiteral("MwSt:"));
     mwstPopup = named<QComboBox>(this, "mwstPopup");
     fillVatPopup(mwstPopup);
@@ -122,7 +123,7 @@ void ClEditKonto::buildFields()
     depotBox->setTitle(QStringLiteral("Wertpapiere"));
     auto *depot = new QHBoxLayout(depotBox);
     wknField = lineField(this, "wknField");
-    fondAnteileField = numberField(this, "fondAnteileField");
+    fondAnteileField = typedNumberField(this, "fondAnteileField", TypedNumberKind::AsTyped);
     depot->addWidget(new QLabel(QStringLiteral("WKN:"), this));
     depot->addWidget(wknField);
     depot->addWidget(new QLabel(QStringLiteral("Anteile:"), this));

@@ -23,6 +23,7 @@
 #include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 #include "framework/ui/EditorRegistry.h"
 #include "output/RichTextDocument.h"
 
@@ -249,7 +250,7 @@ QWidget *ClEditPerson::buildTermsPage()
     for (int i = 1; i <= 5; ++i)
         preisPopup->addItem(fmt("VK %ld", i));
     form->addRow(QStringLiteral("Preisstufe:"), preisPopup);
-    rabatt = lineField(page, "rabatt");
+    rabatt = typedNumberField(page, "rabatt", TypedNumberKind::AsTyped);
     form->addRow(QStringLiteral("Rabatt %:"), rabatt);
     provisionTxt = new QLabel(QStringLiteral("Provision %:"), page);
     provisionTxt->setObjectName(QStringLiteral("provisionTxt"));

@@ -8,6 +8,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
+#include "framework/ui/TypedNumberField.h"
 
 namespace orv {
 
@@ -92,14 +93,17 @@ bool ClZahlart::setCellData(const QString &ident, qsizetype row, const QVariant 
 bool ClZahlart::setObjectValue(const QString &ident, qsizetype row, const QVariant &value)
 {
     qint64 number = 0;
-    if (ident == QLatin1String("SkontoProz"))
-        number = textAmount(value.toString());
-    else if (isDaysColumn(ident))
-        number = leadingInteger(value.toString());
-    else if (isFlagColumn(ident))
+    if (ident == QLatin1String("SkontoProz") || isDaysColumn(ident)) {
+        const std::optional<double> typed = typedCellNumber(value);
+        if (!typed)
+            return false;
+        // Percent in hundredths, days whole.
+        number = ident == QLatin1String("SkontoProz") ? hundredthsFromDouble(*typed) : qRound64(*typed);
+    } else if (isFlagColumn(ident)) {
         number = value.toLongLong();
-    else
+    } else {
         return ClListbox::setObjectValue(ident, row, value);
+    }
     if (row < 0 || row >= numberOfRows())
         return false;
     const Dict entry = rowRecord(row);

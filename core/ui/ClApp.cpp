@@ -155,7 +155,9 @@ void ClApp::openText()
     const std::optional<QStringList> paths =
         openPanel(QStringLiteral("LastTextDirectory"), localized("Open Text"),
                   {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("text"), QStringLiteral("TEXT"),
-                   QStringLiteral("rtf"), QStringLiteral("RTF")});
+                   QStringLiteral("rtf"), QStringLiteral("RTF"),
+                   // The older enciphered texts the editor still reads.
+                   QStringLiteral("dypt"), QStringLiteral("rypt")});
     if (!paths)
         return; // cancelled: nothing opens
     for (const QString &path : *paths)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace orv {
 
@@ -134,7 +135,14 @@ std::optional<QString> savePanel(const QString &key, const QString &title, const
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString path = panel.selectedFiles().constFirst();
+    QString path = panel.selectedFiles().constFirst();
+    // The panel's own suffix rule sees any point as one ("Rechnung Nr. 3"):
+    // a name without one of the file's extensions gets the first.
+    const bool typed = std::any_of(types.cbegin(), types.cend(), [&path](const QString &t) {
+        return path.endsWith(u'.' + t, Qt::CaseInsensitive);
+    });
+    if (!types.isEmpty() && !typed)
+        path += u'.' + types.constFirst();
     rememberFolder(key, QFileInfo(path).absolutePath());
     confirmed();
     protocolLog("Close SavePanel");

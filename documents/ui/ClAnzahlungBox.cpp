@@ -3,6 +3,7 @@
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
+#include "framework/ui/TypedNumberField.h"
 
 namespace orv {
 
@@ -43,8 +44,11 @@ bool ClAnzahlungBox::setObjectValue(const QString &ident, qsizetype row, const Q
         return ClListbox::setObjectValue(ident, row, value);
     if (row < 0 || row >= numberOfRows())
         return false;
+    const std::optional<double> typed = typedCellNumber(value);
+    if (!typed)
+        return false;
     const Dict entry = rowRecord(row);
-    setDicLong(entry, kBetrag, textAmount(value.toString()));
+    setDicLong(entry, kBetrag, hundredthsFromDouble(*typed));
     setListChanged(true);
     setChanged(entry);
     redrawTable();

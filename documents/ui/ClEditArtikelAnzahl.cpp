@@ -26,6 +26,7 @@
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
 #include "output/RichTextDocument.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +51,13 @@ QLineEdit *numberField(const QString &name, QWidget *parent)
     auto *f = new QLineEdit(parent);
     f->setObjectName(name);
     f->setAlignment(Qt::AlignRight);
+    return f;
+}
+
+QLineEdit *numberField(const QString &name, QWidget *parent, TypedNumberKind kind)
+{
+    QLineEdit *f = numberField(name, parent);
+    new TypedNumberGuard(f, kind);
     return f;
 }
 
@@ -105,7 +113,7 @@ void ClEditArtikelAnzahl::buildFields()
         stock->addWidget(l);
     grid->addLayout(stock, row++, 0, 1, 4);
     // Quantity, with the quick buttons that take a quantity and close.
-    anzahlField = numberField(QStringLiteral("anzahlField"), this);
+    anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::AsTyped);
     grid->addWidget(new QLabel(QStringLiteral("Anzahl"), this), row, 0);
     grid->addWidget(anzahlField, row, 1);
     auto *quick = new QHBoxLayout;
@@ -138,14 +146,14 @@ void ClEditArtikelAnzahl::buildFields()
     // Purchase price and its supplier.
     ekPopup = new QComboBox(this);
     ekPopup->setObjectName(QStringLiteral("ekPopup"));
-    ekField = numberField(QStringLiteral("ekField"), this);
+    ekField = numberField(QStringLiteral("ekField"), this, TypedNumberKind::TwoDecimals);
     grid->addWidget(new QLabel(QStringLiteral("EK"), this), row, 0);
     grid->addWidget(ekField, row, 1);
     grid->addWidget(ekPopup, row++, 2, 1, 2);
     connect(ekPopup, &QComboBox::activated, this, [this](int index) { setEK(ekPopup->itemData(index).toInt()); });
     // Price net and gross, VAT, discount, commission.
-    nettoField = numberField(QStringLiteral("nettoField"), this);
-    bruttoField = numberField(QStringLiteral("bruttoField"), this);
+    nettoField = numberField(QStringLiteral("nettoField"), this, TypedNumberKind::TwoDecimals);
+    bruttoField = numberField(QStringLiteral("bruttoField"), this, TypedNumberKind::TwoDecimals);
     mwstPopup = new QComboBox(this);
     mwstPopup->setObjectName(QStringLiteral("mwstPopup"));
     fillVatPopup(mwstPopup);
@@ -156,13 +164,13 @@ void ClEditArtikelAnzahl::buildFields()
     preiseinheitField = label(QStringLiteral("preiseinheitField"), this);
     grid->addWidget(mwstPopup, row, 1);
     grid->addWidget(preiseinheitField, row++, 3);
-    rabattField = numberField(QStringLiteral("rabattField"), this);
+    rabattField = numberField(QStringLiteral("rabattField"), this, TypedNumberKind::AsTyped);
     noRabattCheck = new QCheckBox(QStringLiteral("Kein Formular-Rabatt"), this);
     noRabattCheck->setObjectName(QStringLiteral("noRabattCheck"));
     grid->addWidget(new QLabel(QStringLiteral("Rabatt %"), this), row, 0);
     grid->addWidget(rabattField, row, 1);
     grid->addWidget(noRabattCheck, row++, 2, 1, 2);
-    provisionField = numberField(QStringLiteral("provisionField"), this);
+    provisionField = numberField(QStringLiteral("provisionField"), this, TypedNumberKind::AsTyped);
     manuellCheck = new QCheckBox(QStringLiteral("Preis fest"), this);
     manuellCheck->setObjectName(QStringLiteral("manuellCheck"));
     grid->addWidget(new QLabel(QStringLiteral("Provision %"), this), row, 0);
@@ -193,7 +201,7 @@ void ClEditArtikelAnzahl::buildFields()
     zinsenButton->setAutoDefault(false);
     zinsenTxt = new QLabel(QStringLiteral("auf Betrag"), this);
     zinsenTxt->setObjectName(QStringLiteral("zinsenTxt"));
-    zinsenField = numberField(QStringLiteral("zinsenField"), this);
+    zinsenField = numberField(QStringLiteral("zinsenField"), this, TypedNumberKind::TwoDecimals);
     grid->addWidget(zinsenButton, row, 0);
     grid->addWidget(zinsenTxt, row, 1);
     grid->addWidget(zinsenField, row++, 2);

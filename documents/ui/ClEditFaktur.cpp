@@ -28,6 +28,7 @@
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/TypedNumberField.h"
 #include "output/RichTextDocument.h"
 #include "platform/Workspace.h"
 
@@ -186,6 +187,7 @@ void ClEditFaktur::buildFields()
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
     rabattCheck = checkBox(QStringLiteral("Rabatt"), QStringLiteral("rabattCheck"), this);
     rabattField = lineField(QStringLiteral("rabattField"), this);
+    new TypedNumberGuard(rabattField, TypedNumberKind::AsTyped);
     rabattTxt = label(QStringLiteral("rabattTxt"), this);
     rabattTxt->setText(QStringLiteral("%"));
     right->addWidget(rabattCheck, row, 0);

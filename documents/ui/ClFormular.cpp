@@ -574,8 +574,8 @@ void ClFormular::setFilter(int kind)
     // The text below is rich text; a plain one from older data counts too.
     const Value below = faktDic_.value(QStringLiteral("FaktZusatzText"));
     if (!(below.toAttrString().text.isEmpty() && below.toString().isEmpty()) &&
-        askBox(QStringLiteral("Geänderten Zusatztext löschen?"), QStringLiteral("Ja"), QString(),
-               QStringLiteral("Nein")) == 1)
+        askBox(QStringLiteral("Geänderten Zusatztext löschen?"), QStringLiteral("Nein"), QString(),
+               QStringLiteral("Ja")) == 2)
         faktDic_.remove(QStringLiteral("FaktZusatzText"));
     fakt().setFlag2(kArtChanged, true);
     markChanged();
@@ -835,8 +835,8 @@ void ClFormular::copy()
 
 void ClFormular::erledigen()
 {
-    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
-        1)
+    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ja")) !=
+        2)
         return;
     closeFaktur(*store_, f_pos_);
     calcDisp();

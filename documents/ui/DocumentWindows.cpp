@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "core/boxes/Boxes.h"
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -70,16 +71,19 @@ ClFormular *DocumentWindows::newFaktur(int kind, const Dict &person)
     return openFaktur(fPos);
 }
 
-ClFormular *DocumentWindows::openFormular(int kind, const Dict &person)
+ClFormular *DocumentWindows::openFormular(int kind, const Dict &marked)
 {
+    // A draft without its contact would be addressed to nobody.
+    const Dict person = marked ? marked : contactOfNewDocument(kind, chooser_);
+    if (!person)
+        return nullptr;
     if (prefBool(QStringLiteral("CloseFormulare"), false))
         closeDocumentWindows();
     const qint64 fPos = store_->newFaktur(nullptr, Dict(), true);
     if (fPos < 0)
         return nullptr;
     store_->fakt(fPos).setFStatus(qint16(kind));
-    if (person)
-        store_->fillFakturFromPerson(fPos, person, kind == kBrief ? kBrief : -1, false);
+    store_->fillFakturFromPerson(fPos, person, kind == kBrief ? kBrief : -1, false);
     store_->insertStartArticle(fPos);
     store_->markFakturChanged(store_->faktDic(fPos));
     return openFaktur(fPos);
@@ -87,8 +91,7 @@ ClFormular *DocumentWindows::openFormular(int kind, const Dict &person)
 
 ClFormular *DocumentWindows::newFakturFromMenu(int kind)
 {
-    const Dict person =
-        chooser_ ? chooser_(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)));
+    const Dict person = contactOfNewDocument(kind, chooser_);
     return person ? newFaktur(kind, person) : nullptr;
 }
 
@@ -116,6 +119,37 @@ void DocumentWindows::formatsChanged()
             w->calcDisp();
         }
 }
+
+Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser)
+{
+    return chooser ? chooser(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)));
+}
+
+namespace {
+
+// The entry the typed name stands for: the one shown when the text is its
+// name, else the only name equal to or containing the text (case aside);
+// -1 for none or several.
+int typedPersonItem(const QComboBox *popup)
+{
+    const QString typed = popup->currentText().trimmed();
+    if (popup->currentIndex() >= 0 && popup->itemText(popup->currentIndex()) == typed)
+        return popup->currentIndex();
+    if (typed.isEmpty())
+        return -1;
+    if (const int exact = popup->findText(typed, Qt::MatchFixedString); exact >= 0)
+        return exact;
+    int found = -1;
+    for (int i = 0; i < popup->count(); ++i)
+        if (popup->itemText(i).contains(typed, Qt::CaseInsensitive)) {
+            if (found >= 0)
+                return -1;
+            found = i;
+        }
+    return found;
+}
+
+} // namespace
 
 Dict choosePersonDialog(const QString &title)
 {
@@ -153,9 +187,17 @@ Dict choosePersonDialog(const QString &title)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
-    if (dialog.exec() != QDialog::Accepted || popup->currentIndex() < 0)
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return all.at(popup->currentData().toLongLong()).toDict();
+    // A name that stands for no contact, or for several, makes no document.
+    const int item = typedPersonItem(popup);
+    if (item < 0) {
+        errorBox(QStringLiteral("|Kein Kunde oder Lieferant „%1“ eindeutig gefunden.||Es wurde kein Formular "
+                                "angelegt. Bitte den Namen aus der Liste wählen.")
+                     .arg(popup->currentText().trimmed()));
+        return {};
+    }
+    return all.at(popup->itemData(item).toLongLong()).toDict();
 }
 
 } // namespace orv

@@ -24,10 +24,11 @@ public:
     // A new draft of the kind for the contact, opened in its window; null
     // when the store cannot make one.
     ClFormular *newFaktur(int kind, const Dict &person);
-    // A new draft of the kind, with the contact when one is given (kind 10,
-    // a letter, stays; another follows the contact's rules), opened in its
-    // window; null when the store cannot make one.
-    ClFormular *openFormular(int kind, const Dict &person);
+    // A new draft of the kind for the marked contact, or for the one the
+    // user then picks (kind 10, a letter, stays; another follows the
+    // contact's rules), opened in its window; null when no contact is
+    // picked or the store cannot make one.
+    ClFormular *openFormular(int kind, const Dict &marked);
     // The menu's way: asks for the contact first; null when cancelled.
     ClFormular *newFakturFromMenu(int kind);
     // The front-most visible document window, or null.
@@ -51,5 +52,8 @@ private:
 
 // The contact chooser dialog: every contact not deleted, by name.
 Dict choosePersonDialog(const QString &title);
+// The contact a new document of the kind is for, asked through the
+// chooser (the dialog above without one); empty when none was picked.
+Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser = {});
 
 } // namespace orv

@@ -29,6 +29,7 @@
 #include "documents/ui/ClForderungen.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusammenfassen.h"
+#include "documents/ui/DocumentWindows.h"
 #include "documents/ui/FakturClose.h"
 #include "framework/RecordStore.h"
 #include "framework/ui/ClEMailBetreff.h"
@@ -173,9 +174,21 @@ void FakturListActions::resort()
 
 // ---------------------------------------------------------------- new, edit, delete, open, copy
 
+namespace {
+// The kind a new document starts with (the store's own choice).
+int newDocumentKind() { return int(prefLong(QStringLiteral("StartStatus"), 0)); }
+} // namespace
+
 qint64 FakturListActions::openFormular(bool isLetter)
 {
     ClFaktur &s = store();
+    // A draft without its contact would be addressed to nobody: without a
+    // marked one the user picks it, or no document is made.
+    Dict contact = markedContact ? markedContact() : Dict();
+    if (!contact)
+        contact = contactOfNewDocument(isLetter ? kBrief : newDocumentKind());
+    if (!contact)
+        return -1;
     if (prefBool(QStringLiteral("CloseFormulare"), false) && closeDocumentWindows)
         closeDocumentWindows();
     const qint64 index = s.newFaktur(nullptr, Dict(), true);
@@ -183,8 +196,7 @@ qint64 FakturListActions::openFormular(bool isLetter)
         return -1;
     if (isLetter)
         s.fakt(index).setFStatus(kBrief);
-    if (const Dict contact = markedContact ? markedContact() : Dict())
-        s.fillFakturFromPerson(index, contact, isLetter ? kBrief : -1, false);
+    s.fillFakturFromPerson(index, contact, isLetter ? kBrief : -1, false);
     if (list_->openDocument)
         list_->openDocument(index);
     s.insertStartArticle(index);
@@ -269,8 +281,8 @@ void FakturListActions::erledigen()
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
-    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"), QString(), QStringLiteral("Abbrechen")) !=
-        1)
+    if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ja")) !=
+        2)
         return;
     for (const qint64 i : marked)
         closeFaktur(store(), i);

@@ -172,8 +172,8 @@ int mailFaktur(const QString &subject, const QString &body, const QString &recip
         return -1;
     }
     if (batchState.count <= 1 && address.isEmpty() &&
-        askBox(QStringLiteral("||E-Mail-Adresse fehlt"), QStringLiteral("Schicken"), QString(),
-               QStringLiteral("Abbrechen")) != 1)
+        askBox(QStringLiteral("||E-Mail-Adresse fehlt"), QStringLiteral("Abbrechen"), QString(),
+               QStringLiteral("Schicken")) != 2)
         return -1;
     QString mailSubject = subject;
     const QString batchSubject = prefObject(QStringLiteral("EmailSubject"), Value()).toString();

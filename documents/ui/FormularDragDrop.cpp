@@ -117,8 +117,8 @@ bool ClFormular::dropContacts(const QMimeData *mime)
     if (!person)
         return false;
     if (!store_->isFakturDraft(f_pos_) &&
-        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Empfänger trotzdem ändern?"), QStringLiteral("Ja"),
-               QString(), QStringLiteral("Nein")) != 1)
+        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Empfänger trotzdem ändern?"), QStringLiteral("Nein"),
+               QString(), QStringLiteral("Ja")) != 2)
         return false;
     // The contact's rules choose the kind, its discount comes along.
     store_->fillFakturFromPerson(f_pos_, person, -1, false);
@@ -130,8 +130,8 @@ bool ClFormular::dropContacts(const QMimeData *mime)
 bool ClFormular::dropArticles(const QMimeData *mime, qint64 targetLine)
 {
     if (prefBool(QStringLiteral("WarnArtikelInsert"), true) && !store_->isFakturDraft(f_pos_) &&
-        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Ja"),
-               QString(), QStringLiteral("Nein")) != 1)
+        askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Nein"),
+               QString(), QStringLiteral("Ja")) != 2)
         return false;
     qint64 inserted = 0;
     qint64 lastLine = -1;

@@ -137,6 +137,11 @@ public:
     // ---- recalculation ----
     // Mode 0 keeps the scroll position, 1 scrolls to the top, 2 to the end.
     void calcDisp(int mode);
+    // Rebuilds the rows of a shown list whose store changed since they
+    // were built, by another window or an action elsewhere; the program's
+    // timer asks every open list on each pass. Not while a cell is being
+    // changed or a modal window is up.
+    void followStore();
     // Applies the search and the group filter; appends a passing record to disp.
     bool calcCondition(const Dict &record, const Dict &base);
     // Applies the search only (for filters that choose their records
@@ -327,6 +332,7 @@ private:
     QString cellText(const Value &value) const;
 
     RecordStore *store_ = nullptr;
+    quint64 shownSerial_ = 0; // the store's change count the rows were built at
     Array groupArray_;
     ListTableModel *model_ = nullptr;
     QHash<QString, QColor> columnColors_;

@@ -15,6 +15,7 @@
 #include "framework/ui/ListTableModel.h"
 #include "framework/ui/ListTiming.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -52,6 +53,7 @@ void ClBase::calcDisp(int mode)
     allCount_ = pass_.end(allCount_);
     model_->endRebuild();
     NoSaveMarks = false;
+    shownSerial_ = store_ ? store_->changeSerial() : 0;
 
     if (modulName.isEmpty())
         errorBox(QString::fromUtf8(texts::kModulNameEmpty));
@@ -140,6 +142,15 @@ void ClBase::showInfoline()
             fmt(loc(texts::kInfoLineDebug), marked, numberOfRows(), allCount_, records.count() - allCount_));
     else
         markInfo->setText(fmt(loc(texts::kInfoLine), marked, numberOfRows(), allCount_));
+}
+
+void ClBase::followStore()
+{
+    if (!store_ || !isVisible() || store_->changeSerial() == shownSerial_ || QApplication::activeModalWidget() ||
+        listView()->indexWidget(listView()->currentIndex()))
+        return;
+    saveMarks();
+    calcDisp(0);
 }
 
 void ClBase::redrawTable() { listView()->viewport()->update(); }

@@ -221,9 +221,8 @@ void ClListbox::ok()
 
 void ClListbox::cancel()
 {
-    if (orgArray.isNull()) {
-        errorBox(QStringLiteral("cancel:orgArray == NULL"));
-    } else {
+    // A list kept as changed (no copy taken) just closes.
+    if (!orgArray.isNull()) {
         const Array list = data();
         list.clear();
         for (const Value &v : orgArray.items())
@@ -240,10 +239,20 @@ void ClListbox::close()
         return;
     orgArray = Array();
     listboxIsOpen = false;
-    ClBase::close();
+    // Closing by the title bar is under way already: a second close from
+    // inside it would take the platform window away from a window Qt still
+    // counts as shown, and it could never be shown again.
+    if (!closingByWindow_)
+        ClBase::close();
     if (noModal)
         return;
-    setWindowModality(Qt::NonModal);
+    // A shown window cannot change its modality: the title bar's close
+    // hides it only once its close event is through.
+    if (closingByWindow_)
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowModality(Qt::NonModal); }, Qt::QueuedConnection);
+    else
+        setWindowModality(Qt::NonModal);
     if (loop_)
         loop_->quit();
     protocolLog(texts::kModalListEnd, className(this));
@@ -252,16 +261,17 @@ void ClListbox::close()
 
 void ClListbox::closeEvent(QCloseEvent *event)
 {
-    // The window's close button counts as Cancel.
+    // The window's close button (or Alt+F4) counts as Cancel, and the
+    // window closes as it asked.
     if (listboxIsOpen) {
-        event->ignore();
+        closingByWindow_ = true;
         if (orgArray.isNull()) {
             exitButton = 1;
             close();
         } else {
             cancel();
         }
-        return;
+        closingByWindow_ = false;
     }
     event->accept();
 }
@@ -416,9 +426,14 @@ void ClListbox::editEntry(QObject *)
         return;
     const Dict entry = rowRecord(rows.constFirst());
     if (!isCondition(entry)) {
-        const int column = model()->columnOf(kName);
+        // The cell clicked on or moved to, when it may be changed; else the name.
+        const QModelIndex current = tableview->currentIndex();
+        const int row = int(rows.constFirst());
+        const int column = current.isValid() && current.row() == row && current.flags().testFlag(Qt::ItemIsEditable)
+                               ? current.column()
+                               : model()->columnOf(kName);
         if (column >= 0)
-            tableview->edit(model()->index(int(rows.constFirst()), column));
+            tableview->edit(model()->index(row, column));
         return;
     }
     if (!EditConditionBox)

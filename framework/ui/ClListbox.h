@@ -119,6 +119,7 @@ private:
 
     std::unique_ptr<RecordStore> ownStore_;
     QEventLoop *loop_ = nullptr;
+    bool closingByWindow_ = false;
 };
 
 } // namespace orv

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 namespace orv {
 
@@ -22,6 +23,8 @@ ClMyDatePicker::ClMyDatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setMinimumDate(qdateOfDay(0));
+    // Day 0 is no date: it shows blank, never as the first day of the calendar.
+    setSpecialValueText(QStringLiteral(" "));
     setDate(qdateOfDay(0));
     connect(this, &QDateEdit::dateChanged, this, [this] { showWeekday(); });
 }
@@ -57,6 +60,16 @@ void ClMyDatePicker::contextMenuEvent(QContextMenuEvent *event)
     openCalendar();
 }
 
+void ClMyDatePicker::focusInEvent(QFocusEvent *event)
+{
+    QDateEdit::focusInEvent(event);
+    // After the click has placed the cursor: the click's own handling comes later.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            setSelectedSection(QDateTimeEdit::DaySection);
+    });
+}
+
 void ClMyDatePicker::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -64,7 +77,18 @@ void ClMyDatePicker::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    // A full section moves on by itself: the point typed after it ("31.")
+    // belongs to that move and must not skip the next section as well.
+    const bool separator = event->text() == QLatin1String(".") || event->text() == QLatin1String(",");
+    if (separator && movedOn_) {
+        movedOn_ = false;
+        event->accept();
+        return;
+    }
+    const int section = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
+    movedOn_ = !separator && !event->text().isEmpty() && event->text().at(0).isDigit() &&
+               currentSectionIndex() != section;
 }
 
 } // namespace orv

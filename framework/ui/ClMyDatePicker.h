@@ -3,6 +3,7 @@
 // ("Datum") on the field's date (today when it holds none, day 0); after
 // OK the field takes the chosen day and the weekday label, when connected,
 // shows its short name. Return and Enter go to the dialog's default button.
+// A date is typed over from its day on, the points moving on to month and year.
 
 #include "core/time/TimeBase.h"
 
@@ -30,9 +31,14 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Coming into the field, the day is selected whatever was clicked:
+    // a date typed in full ("31.12.2027") then replaces the whole date.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void showWeekday();
+
+    bool movedOn_ = false; // the last digit filled its section and moved on
 };
 
 } // namespace orv

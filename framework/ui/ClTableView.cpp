@@ -74,6 +74,36 @@ void ClTableView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex ClTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    if (!tabbing_ || !next.isValid() || next.flags().testFlag(Qt::ItemIsEditable))
+        return next;
+    // Walks the cells in the order shown, row by row, to the next one that
+    // may be changed; none found leaves the cursor where the view put it.
+    const int step = cursorAction == MovePrevious ? -1 : 1;
+    const int columns = horizontalHeader()->count();
+    const int cells = model()->rowCount() * columns;
+    int at = next.row() * columns + horizontalHeader()->visualIndex(next.column());
+    for (int i = 0; i < cells; ++i) {
+        at = (at + step + cells) % cells;
+        const int column = horizontalHeader()->logicalIndex(at % columns);
+        if (isColumnHidden(column))
+            continue;
+        const QModelIndex cell = model()->index(at / columns, column);
+        if (cell.flags().testFlag(Qt::ItemIsEditable))
+            return cell;
+    }
+    return next;
+}
+
+void ClTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    tabbing_ = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, hint);
+    tabbing_ = false;
+}
+
 void ClTableView::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);

@@ -36,6 +36,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab in a cell being changed goes on to the next cell that may be changed.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -44,6 +47,7 @@ private:
 
     QString autosaveName_;
     QFont font_;
+    bool tabbing_ = false;
 };
 
 } // namespace orv

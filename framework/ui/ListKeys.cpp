@@ -14,6 +14,11 @@ bool handleListKey(QAbstractItemView *view, TableController *controller, QKeyEve
         return false;
     const int key = event->key();
     const QString text = event->text();
+    // F2 changes the entry as Return does (in a small list: the cell).
+    if (key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && !handleLetters) {
+        controller->editEntry(view);
+        return true;
+    }
     if (text.isEmpty() && key != Qt::Key_Delete && key != Qt::Key_Home && key != Qt::Key_End && key != Qt::Key_Insert &&
         key != Qt::Key_Help)
         return false; // a key without characters

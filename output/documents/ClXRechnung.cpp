@@ -12,6 +12,7 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/LinePrices.h"
 #include "output/documents/EInvoiceCountry.h"
 #include "output/documents/EInvoiceFigures.h"
 
@@ -61,6 +62,19 @@ QString xrechCurrency(const FaktStruct &r, QString *symbol)
     *symbol = prefObject(QStringLiteral("SymbolCHF"), Value(QStringLiteral("CHF"))).toString().trimmed();
     static const QRegularExpression iso(QStringLiteral("^[A-Z]{3}$"));
     return iso.match(*symbol).hasMatch() ? *symbol : QString();
+}
+
+// The number the printed document gives the line (its running position
+// among the lines with an amount), a bundle member's after its bundle's.
+QString printedPosition(const Array &lines, const QString &id)
+{
+    const qsizetype top = id.section(u'.', 0, 0).toLongLong();
+    qint64 n = 0;
+    for (qsizetype j = 0; j <= top && j < lines.count(); ++j)
+        if (lineCarriesAmount(lines.at(j).toDict()))
+            ++n;
+    const QString member = id.section(u'.', 1);
+    return member.isEmpty() ? QString::number(n) : QString::number(n) + u'.' + member;
 }
 
 } // namespace
@@ -163,7 +177,26 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
         reference = dicString(faktDic, QStringLiteral("FaktIhrZeichen")).trimmed();
     line(text, QStringLiteral("BuyerReference"), reference,
          QStringLiteral("Leitweg-ID oder Ihr Zeichen des Käufers (BT-10)"));
+    if (r.fStatus() == kGutschrift)
+        writeCreditedInvoice(text, store, faktDic);
     text += u'\n';
+}
+
+void ClXRechnung::writeCreditedInvoice(QString &text, ClFaktur &store, const Dict &faktDic)
+{
+    // The invoice the credit note was made from (its copy), once numbered.
+    const qint64 link = dicLong(faktDic, QStringLiteral("SourceLink"));
+    const qint64 source = link != 0 ? store.faktIdxForLink(link) : -1;
+    if (source < 0 || store.fakt(source).fRech_nr() == 0)
+        return;
+    const FaktStruct &invoice = store.fakt(source);
+    bracketOpen(text, QStringLiteral("BillingReference"));
+    bracketOpen(text, QStringLiteral("InvoiceDocumentReference"));
+    line(text, QStringLiteral("ID"), QString::number(invoice.fRech_nr()));
+    if (const DayNumber day = invoice.dateOld(kRechnung); day != 0)
+        line(text, QStringLiteral("IssueDate"), isoDateText(day));
+    bracketClose(text, QStringLiteral("InvoiceDocumentReference"));
+    bracketClose(text, QStringLiteral("BillingReference"));
 }
 
 void ClXRechnung::writeSeller(QString &text)
@@ -340,7 +373,8 @@ void ClXRechnung::insertArtikel(QString &text, ClFaktur &store, const EInvoiceFi
     const EInvoiceLine &l = figures.lines.at(pos);
     const QString name = dicString(l.line, line::kBezeich).trimmed();
     if (l.quantity == 0) {
-        problems_ << QStringLiteral("Menge 0 in Position %1 (%2)").arg(l.id, name);
+        problems_ << QStringLiteral("Menge 0 in Position %1 (%2)")
+                         .arg(printedPosition(dicArray(store.faktDic(fPos_), line::kLines), l.id), name);
         return;
     }
     // The price is never negative: a negative line is a negative quantity.
@@ -384,7 +418,8 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
     // Gross prices would be rounded twice on the receiving side.
     if (!r.flag(kNetto)) {
         result.refusal = QStringLiteral("||Es können nur Netto-Rechnungen als XRechnung ausgegeben werden, da es sonst "
-                                        "zu Rundungsfehlern kommt.");
+                                        "zu Rundungsfehlern kommt.||Bitte im Formular-Fenster unter „Darstellung“ "
+                                        "→ „Netto“ umstellen.");
         return result;
     }
     if (r.fStatus() != kRechnung && r.fStatus() != kGutschrift)
@@ -455,7 +490,12 @@ QString ClXRechnung::createXRechnung(const Dict &faktDic, qint64 fPos)
 
 QString xRechnungProblemText(const QStringList &problems)
 {
-    return QStringLiteral("Die E-Rechnung (XRechnung) kann nicht erstellt werden:||") + problems.join(u'|');
+    QString text = QStringLiteral("Die E-Rechnung (XRechnung) kann nicht erstellt werden:||") + problems.join(u'|');
+    // Where the buyer's reference goes.
+    if (problems.join(u' ').contains(QStringLiteral("(BT-10)")))
+        text += QStringLiteral("||Die Leitweg-ID steht im Kontakt unter „Bank und E-Rechnung“, „Ihr Zeichen“ im "
+                               "Formular unter „Kopf bearbeiten …“.");
+    return text;
 }
 
 int writeXRechnungFile(const QString &xml, const QString &path) { return writeText(xml, path, 0); }

@@ -47,6 +47,8 @@ private:
     void missing(const QString &label);
     void invalid(const QString &label, const QString &value);
     void writeHeader(QString &text, ClFaktur &store, qint64 fPos, const QString &currency);
+    // A credit note's reference to the invoice it credits (BT-25, BT-26).
+    void writeCreditedInvoice(QString &text, ClFaktur &store, const Dict &faktDic);
     void writeSeller(QString &text);
     void writeBuyer(QString &text, const Dict &person, qsizetype entry);
     void writePayment(QString &text, ClFaktur &store, qint64 fPos, const Dict &person);

@@ -123,8 +123,19 @@ void ClAusgabe::buildPanel()
     row->addWidget(startFeldLabel);
     row->addWidget(startFeldField);
     row->addStretch();
+    auswahlTxt = new QLabel(panel);
+    auswahlTxt->setObjectName(QStringLiteral("auswahlTxt"));
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QWidget(this);
+    box->setLayout(rows);
+    rows->addWidget(panel);
+    rows->addWidget(auswahlTxt);
     if (auto *layout = qobject_cast<QVBoxLayout *>(centralWidget()->layout()))
-        layout->insertWidget(0, panel);
+        layout->insertWidget(0, box);
+    connect(bereichButton, &QCheckBox::toggled, this, [this] { showChoice(); });
+    for (QLineEdit *field : {vonField, bisField})
+        connect(field, &QLineEdit::textChanged, this, [this] { showChoice(); });
     startFeldLabel->hide();
     startFeldField->hide();
 }
@@ -146,6 +157,26 @@ void ClAusgabe::openListenausgabeBox(StoreDesc *w, ClBase *list, const QString &
             markRow(row, false);
     formatSelected();
     updateTitle();
+    showChoice();
+}
+
+void ClAusgabe::showChoice()
+{
+    // Without a range only the marked records are output: say so, and how many.
+    const ListRows rows = listRows();
+    if (bereichButton->isChecked()) {
+        auswahlTxt->setText(QStringLiteral("Ausgegeben werden die Zeilen %1 bis %2 der Liste.")
+                                .arg(vonField->text().trimmed(), bisField->text().trimmed()));
+        return;
+    }
+    qint64 marked = 0;
+    for (qint64 r = 0; r < rows.count(); ++r)
+        marked += rows.marked(r) ? 1 : 0;
+    auswahlTxt->setText(
+        QStringLiteral("Ausgegeben werden nur die markierten Datensätze: %1 von %2. Für andere „Bereich von“ "
+                       "einschalten.")
+            .arg(marked)
+            .arg(rows.count()));
 }
 
 ListRows ClAusgabe::listRows() const

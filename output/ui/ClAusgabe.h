@@ -38,6 +38,8 @@ public:
     QLineEdit *bisField = nullptr;
     QLineEdit *startFeldField = nullptr;
     QLabel *startFeldLabel = nullptr;
+    // Which records the output takes: the marked ones or the range.
+    QLabel *auswahlTxt = nullptr;
 
     // The save panels: (folder key, title, proposed name, start folder) →
     // the chosen path. Qt's own panel unless a test sets it.
@@ -84,6 +86,7 @@ public:
 private:
     void buildPanel();
     void updateTitle();
+    void showChoice();
     void formatSelected();
     void markChanged(const Dict &format);
     ListRows listRows() const;

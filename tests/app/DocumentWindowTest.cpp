@@ -15,6 +15,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "output/documents/FormularFormats.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
@@ -94,6 +95,13 @@ TEST_F(DocumentWindowTest, TheHeaderEditorOpensFromTheActionMenu)
     ModalDriver remark([](QWidget *modal) {
         auto *editor = qobject_cast<ClEditFaktur *>(modal);
         ASSERT_NE(editor, nullptr) << "Kopf bearbeiten opened no header editor";
+        // A date not set shows empty, not as the calendar's first day.
+        for (ClMyDatePicker *date : editor->findChildren<ClMyDatePicker *>()) {
+            if (date->dayNumber() == 0) {
+                EXPECT_TRUE(date->text().trimmed().isEmpty())
+                    << qPrintable(date->objectName()) << " shows " << qPrintable(date->text());
+            }
+        }
         editor->bemerkField->setText(QStringLiteral("Aus dem Fenster"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
@@ -182,11 +190,12 @@ TEST_F(DocumentWindowTest, ErledigenMarksTheDocumentDone)
     setPrefLong(QStringLiteral("SofortBuchen"), 2);
     ClFormular *w = openDocument(2);
     ASSERT_NE(w, nullptr);
-    {
+    // Escape is the safe answer, as is "Abbrechen".
+    for (const char *answer : {"Escape", "Abbrechen"}) {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"));
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QString::fromLatin1(answer));
         chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
-        EXPECT_FALSE(controller()->Faktur->fakt(index).flag(kErledigt));
+        EXPECT_FALSE(controller()->Faktur->fakt(index).flag(kErledigt)) << answer;
     }
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));

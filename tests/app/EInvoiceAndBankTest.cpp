@@ -22,15 +22,18 @@
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
+#include "tests/output/draw/PdfProbe.h"
 #include "tests/support/EInvoiceValidator.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -65,7 +68,89 @@ void setFirmEInvoiceData()
         setPrefValue(QString::fromLatin1(entry[0]), Value(QString::fromUtf8(entry[1])));
 }
 
+// The first capture of the pattern in the text; empty when none.
+QString captured(const QString &text, const QString &pattern)
+{
+    return QRegularExpression(pattern).match(text).captured(1);
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
+
+// The customer reads one invoice number: the PDF prints the number the
+// e-invoice carries. A credit note made from the invoice gets a number of
+// its own from the same sequence and names the invoice it credits.
+TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
+{
+    // "Nur fakturieren" of the window's document; the XML file it wrote.
+    const auto invoiceOnly = [](QWidget *window, const QStringList &before) {
+        TestPrompter boxes;
+        // Only the invoice asks about the stock.
+        if (before.isEmpty())
+            boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        const QDir folder(firmState.pdfFolder);
+        for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            if (!before.contains(name))
+                return folder.filePath(name);
+        return QString();
+    };
+    setFirmEInvoiceData();
+    const qint64 invoice = demoEInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
+    setDicLong(customer, QStringLiteral("XRechnung"), 2);
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    const QString invoiceXml = invoiceOnly(window, {});
+    ASSERT_FALSE(invoiceXml.isEmpty()) << "no e-invoice written";
+    const FaktStruct &numbered = docs.fakt(invoice);
+    ASSERT_NE(numbered.fRech_nr(), 0);
+    ASSERT_NE(numbered.fRech_nr(), numbered.fFakt_nr()) << "the demo invoice cannot tell the two numbers apart";
+    const QString number = QString::number(numbered.fRech_nr());
+    EXPECT_EQ(captured(fileText(invoiceXml), QStringLiteral("<cbc:ID>(\\d+)</cbc:ID>")), number);
+    const QString pdf = pdfLayoutText(invoiceXml.chopped(4) + QStringLiteral(".pdf"));
+    EXPECT_EQ(captured(pdf, QStringLiteral("Rechnungsnummer:\\s*(\\d+)")), number) << qPrintable(pdf);
+
+    // The credit note: a copy of the invoice turned into one.
+    const QStringList before = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ClFormular *copy = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<ClFormular *>(w); f && f != window && f->isVisible())
+            copy = f;
+    ASSERT_NE(copy, nullptr) << "the copy opened no window";
+    auto *kinds = copy->findChild<QComboBox *>(QStringLiteral("formArtPopup"));
+    ASSERT_NE(kinds, nullptr);
+    const int item = kinds->findData(int(kGutschrift));
+    ASSERT_GE(item, 0);
+    kinds->setCurrentIndex(item);
+    Q_EMIT kinds->activated(item);
+    settle();
+    const QString creditXml = invoiceOnly(copy, before);
+    ASSERT_FALSE(creditXml.isEmpty()) << "no e-invoice of the credit note";
+    const QString credit = fileText(creditXml);
+    EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
+    const QString own = captured(credit, QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>(\\d+)</cbc:ID>"));
+    // Its own number from the invoices' sequence (which may start anew in a new year).
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(captured(credit, QStringLiteral("<cac:InvoiceDocumentReference>\\s*<cbc:ID>(\\d+)</cbc:ID>")), number);
+    QString report;
+    EXPECT_TRUE(validateEInvoice(creditXml, &report)) << report.toStdString();
+    const QString creditPdf = pdfLayoutText(creditXml.chopped(4) + QStringLiteral(".pdf"));
+    EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*(\\d+)")), own) << qPrintable(creditPdf);
+    copy->close();
+    window->close();
+}
 
 TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
 {

@@ -135,16 +135,19 @@ TEST_F(AppTest, TheDataMailCarriesThePrintFormats)
 TEST_F(AppTest, QtsOwnDialogsSpeakGermanAndStartInTheDataFolder)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    QString startFolder;
-    ModalDriver panel([&startFolder](QWidget *modal) {
+    QString startFolder, filter;
+    ModalDriver panel([&startFolder, &filter](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         startFolder = dialog->directory().absolutePath();
+        filter = dialog->nameFilters().join(u' ');
         dialog->reject();
     });
     QDir::setCurrent(QDir::tempPath());
     chooseMenu(QStringLiteral("Datei"), QStringLiteral("Text öffnen …"));
     EXPECT_EQ(startFolder + u'/', dataFolder());
+    // The older enciphered texts are not hidden by the filter.
+    EXPECT_TRUE(filter.contains(QStringLiteral("*.dypt")) && filter.contains(QStringLiteral("*.rtf"))) << qPrintable(filter);
 }
 
 TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)

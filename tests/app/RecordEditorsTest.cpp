@@ -16,8 +16,10 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -111,10 +113,22 @@ TEST_F(AppTest, ArticlesAreMadeAndEditedFromTheirListAndSaved)
     typeInto(editor->artklNrField, QStringLiteral("3100"));
     typeInto(editor->bezeichnungField, QStringLiteral("Locher, 2-fach"));
     typeInto(editor->bruttotab[1], QStringLiteral("7,14"));
-    clickOk(editor);
+    // The weight in the unit it is kept in, which the shipping files convert.
+    QString weightLabel;
+    for (QLabel *label : editor->findChildren<QLabel *>())
+        if (label->buddy() == editor->gewichtField || label->text().startsWith(QStringLiteral("Gewicht")))
+            weightLabel = label->text();
+    EXPECT_EQ(weightLabel, QStringLiteral("Gewicht (g):"));
+    editor->gewichtField->setFocus();
+    QTest::keyClicks(editor->gewichtField, QStringLiteral("12.500"));
+    QTest::keyClick(editor->gewichtField, Qt::Key_Return);
+    EXPECT_EQ(editor->gewichtField->text(), QStringLiteral("12500"));
+    if (editor->isVisible())
+        clickOk(editor);
     settle();
     ASSERT_EQ(store->data().count(), before + 1);
     const Dict made = store->data().at(before).toDict();
+    EXPECT_EQ(dicDouble(made, QStringLiteral("Gewicht")), 12500.0);
     EXPECT_EQ(dicString(made, artkey::kNr), QStringLiteral("3100"));
     EXPECT_EQ(dicString(made, artkey::kBezeich), QStringLiteral("Locher, 2-fach"));
     EXPECT_GE(rowShowing(list->listView(), QStringLiteral("Locher, 2-fach")), 0) << "the list shows the new article";

@@ -100,12 +100,18 @@ TEST_F(SmallListTest, NumericColumnsStoreNumbers)
         qint64 stored;
         const char *shown;
     } cases[] = {{"SkontoProz", "2,5", "SkontoProz", 250, "2,5"},
-                 {"SkontoProz", "2.5", "SkontoProz", 250, "2,5"},
-                 {"Zahlfrist", "14 Tage", "Zahlfrist", 14, "14"},
+                 {"SkontoProz", "2.5", "SkontoProz", 250, "2,5"}, // refused: the value stays
+                 {"SkontoProz", "3 %", "SkontoProz", 300, "3"},
+                 {"Zahlfrist", "14", "Zahlfrist", 14, "14"},
+                 {"Zahlfrist", "14 Tage", "Zahlfrist", 14, "14"}, // refused
                  {"Zahlfrist", "", "Zahlfrist", 0, ""},
                  {"Mahnfrist", "21", "Mahnfrist", 21, "21"}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(edit(0, c.ident, c.typed)) << c.ident;
+        const bool refused = QString::fromUtf8(c.typed) == QLatin1String("2.5") ||
+                             QString::fromUtf8(c.typed) == QLatin1String("14 Tage");
+        if (refused)
+            prompter.expect(QStringLiteral("ist keine Zahl"), QStringLiteral("OK"));
+        ASSERT_EQ(edit(0, c.ident, c.typed), !refused) << c.ident;
         EXPECT_EQ(dicLong(bar, QString::fromLatin1(c.key)), c.stored) << c.typed;
         EXPECT_EQ(dicHas(bar, QString::fromLatin1(c.key)), c.stored != 0) << c.typed;
         EXPECT_EQ(shown(0, c.ident), QString::fromUtf8(c.shown)) << c.typed;

@@ -116,7 +116,7 @@ TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
     for (const PdfFont &font : pdfFonts(file))
         EXPECT_TRUE(font.embedded) << font.name.toStdString();
     const QString text = pdfLayoutText(file);
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Nummer: +%1\\n").arg(f.fRech_nr()))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Rechnungsnummer: +%1\\n").arg(f.fRech_nr()))))
         << text.toStdString();
     for (const QString &expected :
          {QStringLiteral("Rechnung"), QStringLiteral("Anna Hoffmann"), QStringLiteral("Lindenstraße 12"),

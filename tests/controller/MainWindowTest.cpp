@@ -302,15 +302,26 @@ TEST_F(MainWindowTest, DocumentWindowsCascadeAndTheNewLetter)
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->pos(), QPoint(321, 43));
 
-    // No chooser: the letter comes at once, and the contact list opens for
-    // the recipient.
+    // No contact marked: the recipient is asked for; none picked, no letter.
     TestPrompter boxes;
     const qint64 before = docs.count();
     persons->hide();
+    int asked = 0;
+    documents->setPersonChooser([&asked](int kind) {
+        ++asked;
+        EXPECT_EQ(kind, kBrief);
+        return Dict();
+    });
     controller->neuerBrief();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(docs.count(), before) << "a letter addressed to nobody";
+    // The one picked gets the letter, and the contact list opens.
+    documents->setPersonChooser([person](int) { return person; });
+    controller->neuerBrief();
+    documents->setPersonChooser({});
     ASSERT_EQ(docs.count(), before + 1);
     EXPECT_EQ(docs.fakt(before).fStatus(), kBrief);
-    EXPECT_EQ(docs.fakt(before).fPersLink(), 0);
+    EXPECT_EQ(docs.fakt(before).fPersLink(), 77);
     EXPECT_EQ(controller->Formular->f_pos(), before);
     EXPECT_TRUE(persons->isVisible());
     // A contact marked in the list becomes the next document's contact.

@@ -12,6 +12,7 @@
 #include "framework/ui/EditorFields.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/PexoMembers.h"
+#include "framework/ui/TypedNumberField.h"
 #include "output/RichTextDocument.h"
 
 #include <QCheckBox>
@@ -59,9 +60,9 @@ void ClEditPexo::buildFields()
     herstRechNrField = lineField(this, "herstRechNrField");
     form->addRow(QStringLiteral("BT-Rech-Nr.:"), herstRechNrField);
     auto *amounts = new QHBoxLayout;
-    bruttoField = numberField(this, "bruttoField");
-    skontoField = numberField(this, "skontoField");
-    mwstField = numberField(this, "mwstField");
+    bruttoField = typedNumberField(this, "bruttoField", TypedNumberKind::TwoDecimals);
+    skontoField = typedNumberField(this, "skontoField", TypedNumberKind::AsTyped);
+    mwstField = typedNumberField(this, "mwstField", TypedNumberKind::AsTyped);
     euroCheck = checkField(this, "euroCheck", QStringLiteral("Euro"));
     amounts->addWidget(bruttoField);
     amounts->addWidget(euroCheck);

@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "modules/printjob/PrintJobArticles.h"
 #include "modules/printjob/PrintJobKeys.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QBoxLayout>
 #include <QColor>
@@ -130,7 +131,10 @@ bool ClPramselTintenBox::setObjectValue(const QString &ident, qsizetype row, con
     const Dict ink = rowRecord(row);
     if (!ink)
         return false;
-    setDicDouble(ink, pj::kTintenMl, parseDecimal(value.toString()));
+    const std::optional<double> typed = typedCellNumber(value);
+    if (!typed)
+        return false;
+    setDicDouble(ink, pj::kTintenMl, *typed);
     setListChanged(true);
     redrawTable();
     return true;

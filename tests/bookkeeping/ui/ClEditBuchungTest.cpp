@@ -83,7 +83,8 @@ TEST_F(ClEditBuchungTest, TransferModeFromRecordPopupAndTypedNumber)
     const qint64 sale = addBuchung(day(2026, 3, 2), 11900, kBank, kErloese, 1900, 2);
     open(sale);
     EXPECT_FALSE(editor->transfer());
-    // 0 changes nothing; a money account's number makes a transfer, the rate stays.
+    // 0 changes nothing; a money account's number makes a transfer and, as
+    // choosing it would, takes that account's rate.
     type(editor->nachKontoNr, QStringLiteral("0"));
     editor->changeKontoNr();
     EXPECT_FALSE(editor->transfer());
@@ -91,7 +92,7 @@ TEST_F(ClEditBuchungTest, TransferModeFromRecordPopupAndTypedNumber)
     editor->changeKontoNr();
     EXPECT_TRUE(editor->transfer());
     EXPECT_EQ(editor->edited().gegenLinkNew(), kKasse);
-    EXPECT_EQ(editor->edited().umst(), 1900);
+    EXPECT_EQ(editor->edited().umst(), 0);
     // Back by the popup to the counter account chosen before.
     editor->umbuchPopup->setCurrentIndex(0);
     editor->changeUmbuchung();

@@ -1,4 +1,5 @@
 #include "core/text/DecimalText.h"
+#include "core/text/TypedDecimal.h"
 #include "core/Globals.h"
 #include "core/text/ByteStrings.h"
 #include "tests/support/TestPrompter.h"
@@ -66,4 +67,31 @@ TEST(ByteStrings, UpperCaseComparison)
     EXPECT_EQ(compareUpperN(QByteArray("ab\0x", 4), QByteArray("AB\0y", 4), 4), 0);
     EXPECT_LT(compareUpperN("ab", "abc", 10), 0);
     EXPECT_EQ(compareUpperN(QByteArray(300, 'a'), QByteArray(255, 'A') + "b", 300), 0); // at most 255
+}
+
+// What an amount, percentage or quantity field takes: German forms only;
+// the rest is refused rather than read as part of a number.
+TEST(DecimalText, TypedNumbersAreReadStrictly)
+{
+    g.decimalSeparator = QStringLiteral(",");
+    const struct {
+        const char *typed;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"119", 119.0},   {"119,5", 119.5},   {"-10,00", -10.0},
+        {"19 %", 19.0},        {" 7,5% ", 7.5},      {"12,50 €", 12.5}, {",5", 0.5},       {"3,", 3.0},
+        {"1.234.567", 1234567.0},
+        {"12.5", std::nullopt}, {"1,2,3", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt},
+        {"1.23,4", std::nullopt}, {"-", std::nullopt},   {"%", std::nullopt},   {"2e3", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(typedDecimal(QString::fromUtf8(c.typed)), c.value) << c.typed;
+    EXPECT_TRUE(typedDecimalRefusal(QStringLiteral("12.5")).contains(QStringLiteral("1.234,56")));
+
+    // A user who reads numbers with a decimal point types them so too.
+    g.decimalSeparator = QStringLiteral(".");
+    EXPECT_EQ(typedDecimal(QStringLiteral("1,234.56")), 1234.56);
+    EXPECT_EQ(typedDecimal(QStringLiteral("12,5")), std::nullopt);
+    g.decimalSeparator = QStringLiteral(",");
 }

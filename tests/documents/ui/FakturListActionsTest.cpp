@@ -247,9 +247,9 @@ TEST_F(FakturListActionsTest, ClosingDocumentsAndKindColours)
     setPrefLong(QStringLiteral("SofortBuchen"), 2);
     mark({invoice});
     {
-        // The first button cancels: Return does nothing.
+        // Escape cancels.
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"));
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Escape"));
         actions->erledigen();
     }
     EXPECT_FALSE(store().fakt(invoice).flag(kErledigt));

@@ -235,11 +235,15 @@ TEST_F(XRechnungTest, MissingValuesAreListedInOneBoxAndNothingIsMade)
                  QStringLiteral("OK"));
     ClXRechnung writer;
     EXPECT_TRUE(writer.createXRechnung(store().faktDic(doc), doc).isEmpty());
+    // The box says where the reference is entered.
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral("„Bank und E-Rechnung“")));
+    EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral("„Kopf bearbeiten …“")));
     const XRechnungResult result = writer.buildXRechnung(doc);
     EXPECT_TRUE(result.xml.isEmpty());
     const QString all = result.problems.join(u'\n');
     for (const char *expected : {"Umsatzsteuer-ID (BT-31)", "Land des Käufers (BT-55)\" ist ungültig: Atlantis",
-                                 "Menge 0 in Position 0", "BT-10"})
+                                 "Menge 0 in Position 1 ", "BT-10"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
 
     // A business buyer's own reference stands in for the routing id.
@@ -253,6 +257,7 @@ TEST_F(XRechnungTest, GrossDocumentsAndStaleTotalsAreRefused)
     store().fakt(gross).setFPersLink(5);
     addLine(gross, 1190, 100, 1900);
     EXPECT_TRUE(exportOf(gross).refusal.contains(QStringLiteral("nur Netto-Rechnungen")));
+    EXPECT_TRUE(exportOf(gross).refusal.contains(QStringLiteral("„Darstellung“ → „Netto“")));
 
     const qint64 doc = netDocument(kRechnung);
     build(doc);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -191,4 +192,33 @@ TEST(Panels, OpenPanelReturnsTheChosenFiles)
     ASSERT_TRUE(paths);
     EXPECT_EQ(*paths, QStringList{file});
     EXPECT_EQ(rememberedFolder(QStringLiteral("ImportFolder")), root.path());
+}
+
+// The proposed name taken as it is gets the file's extension, also when
+// it holds a point of its own; a name that has one keeps it.
+TEST(Panels, SavePanelAddsItsExtension)
+{
+    prefs = Dict::make();
+    QTemporaryDir root;
+    const struct {
+        const char *proposed;
+        const char *saved;
+    } cases[] = {
+        {"Rechnung Nr. 3 Krüger", "Rechnung Nr. 3 Krüger.pdf"},
+        {"Rechnung", "Rechnung.pdf"},
+        {"Rechnung.PDF", "Rechnung.PDF"},
+    };
+    for (const auto &c : cases) {
+        test::ModalDriver driver([&root](QWidget *w) {
+            auto *panel = qobject_cast<QFileDialog *>(w);
+            ASSERT_NE(panel, nullptr);
+            panel->setDirectory(root.path());
+            QMetaObject::invokeMethod(panel, "accept");
+        });
+        const std::optional<QString> path =
+            savePanel(QStringLiteral("PdfFolder"), QStringLiteral("Als PDF sichern"), QString::fromUtf8(c.proposed),
+                      QStringLiteral("pdf"), QString(), root.path());
+        ASSERT_TRUE(path) << c.proposed;
+        EXPECT_EQ(QFileInfo(*path).fileName(), QString::fromUtf8(c.saved));
+    }
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The line field of an amount, percentage or quantity: it takes what a
+// German user types ("1.234,56", "1234,56", "119", "-10,00", "19 %"),
+// shows it back in the program's form when the typing ends (Return, Tab,
+// a click elsewhere) and refuses anything else with a message, putting the
+// value back it had before. It checks before the editor's own handlers of
+// editingFinished run, so they only ever see a number.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QLineEdit;
+
+namespace orv {
+
+enum class TypedNumberKind {
+    TwoDecimals, // amounts: shown with two decimals ("1234,50")
+    AsTyped,     // percentages, quantities: the decimals it has ("12,5")
+};
+
+class TypedNumberGuard : public QObject {
+    Q_OBJECT
+public:
+    // Made before any other handler is connected to the field's editingFinished.
+    TypedNumberGuard(QLineEdit *field, TypedNumberKind kind);
+
+    // The text put back when a typed one is refused.
+    QString acceptedText() const { return accepted_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // False (and the old text back, the message shown) for a refused text.
+    bool check();
+
+    QLineEdit *field_;
+    TypedNumberKind kind_;
+    QString accepted_;
+    bool checking_ = false;
+};
+
+// A number typed into a list cell ("1.234,56", "14", "2,5 %"; empty is 0),
+// or nothing after telling the user why it was refused: the cell then
+// keeps its value.
+std::optional<double> typedCellNumber(const QVariant &value);
+
+// A named field guarded as above.
+QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind kind);
+
+} // namespace orv

@@ -1,0 +1,71 @@
+// Open lists follow their store at the timer's next pass, whatever window
+// made the change: a booking made elsewhere appears in the open journal,
+// a new draft in the open document list.
+
+#include "bookkeeping/BuchungListFilter.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "controller/ClOrVi.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Longer than two passes of the program's 0.25 s timer.
+void nextTimerPasses() { QTest::qWait(700); }
+
+} // namespace
+
+TEST_F(AppTest, TheOpenJournalShowsABookingMadeElsewhere)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr);
+    journal->setFilter(kBuchFilterPeriod);
+    const qsizetype before = journal->numberOfRows();
+    ClBuchung &store = *ClBuchung::adr4c();
+    const qint64 b = store.newBuchung();
+    setDicStr(store.buchDic(b), QStringLiteral("Name"), QStringLiteral("Von anderswo"));
+    store.setBuchungChanged(b);
+    nextTimerPasses();
+    EXPECT_EQ(journal->numberOfRows(), before + 1) << "the journal kept its old rows";
+}
+
+TEST_F(AppTest, TheOpenDocumentListShowsANewDraft)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+    Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+    const qsizetype before = list->numberOfRows();
+    const qint64 documents = controller()->Faktur->count();
+    ModalDriver chooser([](QWidget *w) {
+        auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(popup->lineEdit(), QStringLiteral("hoffmann"));
+        QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
+        if (w->isVisible())
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    chooseMenu(QStringLiteral("Formular"), QStringLiteral("newFaktur4"));
+    ASSERT_TRUE(chooser.acted());
+    ASSERT_EQ(controller()->Faktur->count(), documents + 1);
+    nextTimerPasses();
+    EXPECT_EQ(list->numberOfRows(), before + 1) << "the document list lacks the new draft";
+}

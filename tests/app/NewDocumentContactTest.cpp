@@ -1,0 +1,86 @@
+// A new document is always for a contact: "Formular" → "Neue Rechnung"
+// with a typed name that stands for no contact makes nothing and says so,
+// and "Neuer Brief" with no contact marked asks for one; cancelled, there
+// is no draft addressed to nobody.
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "controller/ClOrVi.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/ClFormular.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// Types the name into the contact chooser's field and presses Return.
+ModalDriver::Action typeName(const QString &name)
+{
+    return [name](QWidget *w) {
+        auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
+        ASSERT_NE(popup, nullptr) << "no contact chooser";
+        QLineEdit *field = popup->lineEdit();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        if (w->isVisible())
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    };
+}
+
+} // namespace
+
+TEST_F(AppTest, ANameThatFitsNoContactMakesNoInvoice)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 before = docs.count();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Kein Kunde oder Lieferant „Özdemir“"), QStringLiteral("OK"));
+        ModalDriver chooser(typeName(QStringLiteral("Özdemir")));
+        chooseMenu(QStringLiteral("Formular"), QStringLiteral("newFaktur4"));
+        EXPECT_TRUE(chooser.acted());
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(docs.count(), before) << "an invoice for another contact";
+
+    // A part of a name that only one contact has is that contact.
+    qint64 hoffmann = 0;
+    for (const Value &v : controller()->Person->data().items())
+        if (getPersName1(v.toDict(), 0).contains(QStringLiteral("Hoffmann")))
+            hoffmann = dicLong(v.toDict(), QStringLiteral("Link"));
+    ASSERT_NE(hoffmann, 0) << "the demo firm has no Hoffmann";
+    ModalDriver chooser(typeName(QStringLiteral("hoffmann")));
+    chooseMenu(QStringLiteral("Formular"), QStringLiteral("newFaktur4"));
+    ASSERT_EQ(docs.count(), before + 1);
+    EXPECT_EQ(docs.fakt(before).fPersLink(), hoffmann);
+}
+
+TEST_F(AppTest, ANewLetterWithoutAMarkedContactAsksForOne)
+{
+    TestPrompter boxes;
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 before = docs.count();
+    ModalDriver cancel([](QWidget *w) {
+        auto *dialog = qobject_cast<QDialog *>(w);
+        ASSERT_NE(dialog, nullptr) << "no contact chooser";
+        ModalDriver::pressKey(dialog, Qt::Key_Escape);
+    });
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("neuerBrief"));
+    EXPECT_TRUE(cancel.acted());
+    EXPECT_EQ(docs.count(), before) << "a letter addressed to nobody";
+    for (qint64 i = 0; i < docs.count(); ++i)
+        EXPECT_FALSE(docs.fakt(i).fPersLink() == 0 && docs.fakt(i).fFakt_nr() == 0) << "a draft without contact";
+}

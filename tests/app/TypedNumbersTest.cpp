@@ -1,0 +1,244 @@
+// Amounts typed into the editors of the demo firm as a user types them:
+// the field selected with Ctrl+A, the text typed key by key, Return. A
+// German number is taken and shown back in the program's form; anything
+// else is refused with a message, the field shows its old value again and
+// the record keeps it.
+
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/KontoListActions.h"
+#include "bookkeeping/ui/ClAfaList.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClKontoList.h"
+#include "core/money/VatTable.h"
+#include "core/record/Accessors.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct TypedCase {
+    const char *typed;
+    const char *shown; // null: refused
+    qint64 stored;
+};
+
+// Each case starts from what the one before left.
+const TypedCase kAmountCases[] = {
+    {"1.234,56", "1234,56", 123456}, {"12.5", nullptr, 0},        {"1234,56", "1234,56", 123456},
+    {"119", "119,00", 11900},        {"abc", nullptr, 0},         {"119,5", "119,50", 11950},
+    {"-10,00", "-10,00", -1000},     {"1,2,3", nullptr, 0},       {"19 %", "19,00", 1900},
+    {"7,", "7,00", 700},
+};
+
+QLineEdit *lineEdit(QWidget *w, const char *name)
+{
+    auto *f = w->findChild<QLineEdit *>(QString::fromLatin1(name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+}
+
+// Selects the field's text with Ctrl+A and types over it, then the key.
+void typeInto(QLineEdit *field, const QString &text, Qt::Key end)
+{
+    // Focus moves (Tab) only in the active window.
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, end);
+}
+
+qsizetype rowNamed(ClBase *list, const QString &name)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
+            return r;
+    return -1;
+}
+
+class TypedNumbersTest : public AppTest {
+protected:
+    // Every case in an editor opened by a double-click on the row named so,
+    // typed into the field and ended by Return; stored reads the record.
+    static void typeCases(TestPrompter &boxes, ClBase *list, const QString &row, const char *fieldName,
+                          const std::function<qint64()> &stored)
+    {
+        for (const TypedCase &c : kAmountCases) {
+            SCOPED_TRACE(c.typed);
+            const qint64 before = stored();
+            if (!c.shown)
+                boxes.expect(QStringLiteral("ist keine Zahl"), QStringLiteral("OK"));
+            QString old, shown;
+            bool stayedOpen = false;
+            ModalDriver editor([&](QWidget *w) {
+                QLineEdit *field = lineEdit(w, fieldName);
+                old = field->text();
+                typeInto(field, QString::fromUtf8(c.typed), Qt::Key_Return);
+                const QPointer<QWidget> dialog(w);
+                stayedOpen = dialog && dialog->isVisible();
+                shown = field->text();
+                if (stayedOpen)
+                    ModalDriver::clickButton(w, QStringLiteral("okButton"));
+            });
+            const qsizetype r = rowNamed(list, row);
+            ASSERT_GE(r, 0);
+            doubleClickRow(list->listView(), int(r));
+            ASSERT_TRUE(editor.acted());
+            if (c.shown) {
+                EXPECT_FALSE(stayedOpen) << "Return did not take the amount";
+                EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+                EXPECT_EQ(stored(), c.stored);
+            } else {
+                EXPECT_TRUE(stayedOpen) << "Return closed the editor over a refused amount";
+                EXPECT_EQ(shown, old);
+                EXPECT_EQ(stored(), before);
+            }
+        }
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+};
+
+} // namespace
+
+TEST_F(TypedNumbersTest, TheBookingEditorTakesGermanAmounts)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr);
+    ModalDriver first([](QWidget *w) {
+        typeInto(lineEdit(w, "bezeichnungField"), QStringLiteral("Getippt"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "bruttoField"), QStringLiteral("50"), Qt::Key_Return);
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(first.acted());
+    ClBuchung &store = *ClBuchung::adr4c();
+    const qsizetype row = rowNamed(journal, QStringLiteral("Getippt"));
+    ASSERT_GE(row, 0) << "Return did not save the new booking";
+    const qint64 index = journal->recordIndexOfRow(row);
+    EXPECT_EQ(store.buch(index).wert_brutto(), 5000);
+    typeCases(boxes, journal, QStringLiteral("Getippt"), "bruttoField",
+              [&store, index] { return qint64(store.buch(index).wert_brutto()); });
+}
+
+TEST_F(TypedNumbersTest, TheAssetEditorTakesGermanAmounts)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openAfa"));
+    auto *list = visibleWindow<ClAfaList>();
+    ASSERT_NE(list, nullptr);
+    ModalDriver editor([](QWidget *w) {
+        typeInto(lineEdit(w, "bezeichnungField"), QStringLiteral("Laptop"), Qt::Key_Tab);
+        w->findChild<ClMyDatePicker *>(QStringLiteral("kaufDate"))->setDateValue(dateOfDayMonthYear(15, 3, 2024));
+        typeInto(lineEdit(w, "nettoField"), QStringLiteral("3.600,00"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "jahreField"), QStringLiteral("3"), Qt::Key_Tab);
+        ModalDriver::clickButton(w, QStringLiteral("createButton"));
+    });
+    clickToolbar(list, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    ClAfa &assets = *ClAfa::adr4c();
+    ASSERT_EQ(assets.count(), 1);
+    EXPECT_EQ(assets.afa(0).nettopreis(), 360000);
+    typeCases(boxes, list, QStringLiteral("Laptop"), "nettoField", [&assets] { return qint64(assets.afa(0).nettopreis()); });
+}
+
+TEST_F(TypedNumbersTest, TheAccountEditorTakesGermanAmounts)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *konten = visibleWindow<ClKontoList>();
+    ASSERT_NE(konten, nullptr);
+    konten->setFilter(kKontoFilterGeld);
+    ModalDriver editor([](QWidget *w) {
+        typeInto(lineEdit(w, "bezeichnungField"), QStringLiteral("Sparkasse"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "kontoNrField"), QStringLiteral("1210"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "anfangsstandField"), QStringLiteral("2.500"), Qt::Key_Return);
+    });
+    clickToolbar(konten, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    ClKonto &store = *ClKonto::adr4c();
+    const qsizetype row = rowNamed(konten, QStringLiteral("Sparkasse"));
+    ASSERT_GE(row, 0);
+    const qint64 index = konten->recordIndexOfRow(row);
+    EXPECT_EQ(dicLong(store.kontoDic(index), QStringLiteral("Anfang")), 250000);
+    typeCases(boxes, konten, QStringLiteral("Sparkasse"), "anfangsstandField",
+              [&store, index] { return dicLong(store.kontoDic(index), QStringLiteral("Anfang")); });
+}
+
+// The counter account typed by its number brings its VAT rate as choosing
+// its row does: rent is booked without input VAT.
+TEST_F(AppTest, ATypedCounterAccountSetsItsVatRate)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr);
+    const ClKonto &konten = *ClKonto::adr4c();
+    qint64 rent = -1;
+    for (qint64 i = 0; i < konten.count(); ++i)
+        if (konten.konto(i).datev_nr() == 4210 && !konten.konto(i).deleted())
+            rent = i;
+    ASSERT_GE(rent, 0) << "the demo chart has no account 4210";
+    ASSERT_EQ(vatRateOfSlot(konten.konto(rent).umst_satz()), 0);
+    QString net;
+    ModalDriver editor([&net](QWidget *w) {
+        typeInto(lineEdit(w, "bezeichnungField"), QStringLiteral("Miete Januar"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "nachKontoNr"), QStringLiteral("4210"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "bruttoField"), QStringLiteral("100"), Qt::Key_Tab);
+        net = lineEdit(w, "nettoField")->text();
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    EXPECT_EQ(net, QStringLiteral("100,00"));
+    const qsizetype row = rowNamed(journal, QStringLiteral("Miete Januar"));
+    ASSERT_GE(row, 0);
+    const BuchStruct &b = ClBuchung::adr4c()->buch(journal->recordIndexOfRow(row));
+    EXPECT_EQ(b.umst(), 0);
+    EXPECT_EQ(b.wert_brutto(), 10000);
+    EXPECT_EQ(b.gegenLinkNew(), konten.konto(rent).ktoLink());
+}
+
+// A full date typed into a date field replaces the whole date, wherever
+// the click into the field landed.
+TEST_F(AppTest, ADateIsTypedOverInFull)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr);
+    DayNumber typed = 0;
+    ModalDriver editor([&typed](QWidget *w) {
+        typeInto(lineEdit(w, "bezeichnungField"), QStringLiteral("Datum getippt"), Qt::Key_Tab);
+        auto *date = w->findChild<ClMyDatePicker *>(QStringLiteral("buchDate"));
+        ASSERT_NE(date, nullptr);
+        date->setDayNumber(dayNumberOfDate(dateOfDayMonthYear(15, 3, 2026)));
+        auto *text = date->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QApplication::setActiveWindow(w);
+        // A click on the year, then the whole date typed.
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() - 4, text->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(date, QStringLiteral("31.12.2027"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        typed = date->dayNumber();
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    EXPECT_EQ(typed, dayNumberOfDate(dateOfDayMonthYear(31, 12, 2027)));
+}

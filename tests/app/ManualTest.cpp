@@ -105,9 +105,10 @@ TEST_F(ManualTest, EveryLinkOfTheManualLeadsSomewhere)
             const QString file = target.section(u'#', 0, 0).isEmpty() ? page : target.section(u'#', 0, 0);
             const QString anchor = target.section(u'#', 1);
             ASSERT_TRUE(manual().exists(file)) << qPrintable(page) << " links to the missing " << qPrintable(target);
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(read(manual().filePath(file)).contains(QStringLiteral("id=\"%1\"").arg(anchor)))
                     << qPrintable(page) << " links to the missing place " << qPrintable(target);
+            }
             if (page == QLatin1String("Dokumentation.html"))
                 reached.insert(file);
         }

@@ -10,6 +10,7 @@
 #include "controller/ClOrViPrefs.h"
 #include "controller/NetworkLists.h"
 #include "core/Globals.h"
+#include "core/record/Accessors.h"
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"

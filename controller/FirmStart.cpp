@@ -149,6 +149,13 @@ QString ClOrVi::demoFolder()
 
 void ClOrVi::setDemoFolder(const QString &folder) { demoFolderOverride = folder; }
 
+void ClOrVi::emptyFirmStores()
+{
+    for (int slot = 0; slot <= kSlotPexo; ++slot)
+        storeTable()[size_t(slot)].count = 0;
+    setUpFirmStores();
+}
+
 void ClOrVi::iniOrViForMandant(qint64 n)
 {
     starting_ = true;
@@ -166,6 +173,12 @@ void ClOrVi::iniOrViForMandant(qint64 n)
             }
         }
     } startEnd{this};
+
+    // The stores of a firm switch's previous firm go before anything of
+    // this firm is read: a stop from here on finds no store that it could
+    // write into this firm's folder. They are set up for this firm's
+    // preferences below.
+    emptyFirmStores();
 
     // 1-2: firm list and preferences.
     loadClientSettings(n);
@@ -192,9 +205,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 
     // 8-9: the stores, empty for this firm (the objects stay: the list
     // windows view them for the whole run).
-    for (int slot = 0; slot <= kSlotPexo; ++slot)
-        storeTable()[size_t(slot)].count = 0;
-    setUpFirmStores();
+    emptyFirmStores();
 
     // 10: the interface files, once per run.
     if (n == -1 && theApp) {

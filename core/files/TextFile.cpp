@@ -57,17 +57,44 @@ QString decodeDetected(const QByteArray &bytes, QString *used)
             text.remove(0, 1);
         return text;
     }
-    // UTF-8 when the bytes are; also when a few bytes are broken among many
-    // UTF-8 characters (they become U+FFFD instead of turning every
-    // umlaut of the file into two wrong characters).
     const Utf8Tally t = tallyUtf8(bytes);
-    if (t.invalid == 0 || t.multiByte > t.invalid) {
-        say(t.invalid == 0 ? "UTF-8" : "UTF-8 (mit ungültigen Bytes)");
+    if (t.invalid == 0) {
+        say("UTF-8");
         return QString::fromUtf8(bytes);
     }
     // Files made on Linux or Windows: Windows Latin 1 (which ISO Latin 1 is part of).
-    say("Windows-1252");
-    return decodeText(bytes, TextEncoding::Windows1252);
+    if (t.multiByte == 0) {
+        say("Windows-1252");
+        return decodeText(bytes, TextEncoding::Windows1252);
+    }
+    // UTF-8 with broken bytes: every valid line stays UTF-8 (one bad byte
+    // must not turn every umlaut of the file into two wrong characters).
+    // A broken line with UTF-8 characters keeps them (the broken bytes
+    // become U+FFFD); one without any is a line of Windows Latin 1. The
+    // lines are named.
+    QString text;
+    QStringList broken;
+    qsizetype lineNo = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.mid(start, end - start);
+        ++lineNo;
+        const Utf8Tally lt = tallyUtf8(line);
+        if (lt.invalid > 0)
+            broken << QString::number(lineNo);
+        text += lt.invalid > 0 && lt.multiByte == 0 ? decodeText(line, TextEncoding::Windows1252)
+                                                    : QString::fromUtf8(line);
+        start = end;
+    }
+    if (used) {
+        constexpr qsizetype kNamed = 10;
+        QString lines = QStringList(broken.mid(0, kNamed)).join(QStringLiteral(", "));
+        if (broken.size() > kNamed)
+            lines += QStringLiteral(" …");
+        *used = QStringLiteral("UTF-8 (ungültige Bytes in Zeile %1)").arg(lines);
+    }
+    return text;
 }
 
 const char *encodingName(TextEncoding encoding)

@@ -13,6 +13,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/SaveTransaction.h"
+#include "core/log/Protocol.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -647,4 +648,68 @@ TEST_F(DataSafetyTest, TerminationWhileTheQuitsBoxIsUpEndsTheProgram)
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(controller->exitCode(), 1);
     EXPECT_EQ(contents(file("Personen")), personen);
+}
+
+// A stop by the system at any point of the start (every protocol entry of
+// the start stands for a step) ends the program without writing a file
+// that was not read: the data files stay byte for byte, the preferences
+// too while the firm was not loaded yet, and the next start opens the firm.
+TEST_F(DataSafetyTest, StopAtEveryStepOfTheStartLeavesTheFirmAsItWas)
+{
+    restart();
+    ASSERT_TRUE(g.running);
+    // The detailed protocol names every step; the preferences are those of
+    // a plain quit, so a stop after the load changes nothing new.
+    setPrefBool(QStringLiteral("Protocol"), true);
+    quit();
+    QStringList dataNames;
+    for (const DataFile &f : dataFiles())
+        dataNames << f.fileName() << f.fileName() + QStringLiteral(".old");
+    const QStringList prefNames = {QStringLiteral("Preferences"), QStringLiteral("Preferences.old")};
+    QMap<QString, QByteArray> before;
+    for (const QString &name : dataNames + prefNames)
+        before[name] = contents(folder + name);
+
+    int entries = 0;
+    setProtocolObserver([&](ProtocolKind, const QString &) { ++entries; });
+    restart();
+    setProtocolObserver({});
+    ASSERT_TRUE(g.running);
+    ASSERT_GT(entries, 5);
+    const qsizetype persons = ClPerson::adr4c()->data().count();
+
+    for (int step = 0; step <= entries; ++step) {
+        SCOPED_TRACE(step);
+        int seen = 0;
+        bool fired = false;
+        bool loadedAtStop = false;
+        setProtocolObserver([&](ProtocolKind, const QString &) {
+            if (fired || seen++ != step)
+                return;
+            fired = true;
+            loadedAtStop = ClOrVi::firmLoaded() && g.dataFolder == folder;
+            controller->requestTermination();
+        });
+        terminations = 0;
+        {
+            TestPrompter boxes; // a stop is answered without boxes
+            restart();
+        }
+        setProtocolObserver({});
+        if (!fired)
+            continue;
+        EXPECT_EQ(terminations, 1) << "the stop did not end the program";
+        for (const QString &name : dataNames)
+            EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
+        if (!loadedAtStop)
+            for (const QString &name : prefNames)
+                EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
+        terminations = 0;
+        restart();
+        ASSERT_TRUE(g.running) << "the firm no longer opens";
+        EXPECT_EQ(ClPerson::adr4c()->data().count(), persons);
+        quit();
+        for (const QString &name : prefNames)
+            before[name] = contents(folder + name);
+    }
 }

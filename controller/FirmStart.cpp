@@ -399,6 +399,7 @@ void ClOrVi::ini_data_folder_depend()
             return;
     }
     const bool locked = holdsDataLock();
+    protocolLog("Daten-Ordner %@", locked ? QStringLiteral("gesperrt") : QStringLiteral("nur lesbar"));
     if (locked && !finishInterruptedSaveOfFirm())
         return;
 
@@ -454,6 +455,7 @@ void ClOrVi::ini_data_folder_depend()
         bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
     firmState.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
                                           QStringLiteral("Anhänge"));
+    protocolLog("Ordner verbunden: %@, %@", firmState.pdfFolder, firmState.anhangFolder);
     if (locked) {
         for (const QString &folder :
              {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
@@ -487,7 +489,9 @@ void ClOrVi::ini_data_folder_depend()
         return;
     newFirm_ = newFirm;
     copy_default_files();
+    protocolLog("Fehlende Dateien geprüft");
     writeTest();
+    protocolLog("Schreibtest: %@", g.dataReadOnly ? QStringLiteral("nur lesbar") : QStringLiteral("beschreibbar"));
 }
 
 // A data file of an existing firm that went missing is never replaced by

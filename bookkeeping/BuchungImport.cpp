@@ -67,7 +67,7 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     // A day the bookings cannot hold would be stored as another one.
     if (dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
         out->unreadable.removeIf([](const QString &u) { return u.contains(QStringLiteral(": Datum „")); });
-        out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 6.6.2083", lineNo,
+        out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 5.6.2083", lineNo,
                             fieldText(text, dayField).trimmed());
     }
     const Dict scratch = Dict::make();

@@ -81,7 +81,7 @@ void reportRefusedLines(const QStringList &refused);
 void reportLinesBeyondLimits(const QStringList &refused);
 
 // True when the field is a date (as nextFieldDay reads it) that lies
-// outside the days a day number holds (1.1.1904 to 6.6.2083); such a date
+// outside the days a day number holds (1.1.1904 to 5.6.2083); such a date
 // reads as no date rather than as another day.
 bool dayBeyondDayNumbers(const QString &field, const QString &format = QString());
 

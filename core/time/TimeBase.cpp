@@ -53,15 +53,19 @@ Date dateOfSeconds(Seconds1904 s) { return Date{double(s - localOffsetSeconds() 
 namespace {
 double daysSince1904(const Date &date)
 {
-    return std::trunc((double(localOffsetSeconds()) + date.secs) / 86400.0 + double(kDays1904To1970));
+    return (double(localOffsetSeconds()) + date.secs) / 86400.0 + double(kDays1904To1970);
 }
 } // namespace
 
-DayNumber dayNumberOfDate(const Date &date) { return DayNumber(quint64(qint64(daysSince1904(date))) & 0xFFFF); }
+DayNumber dayNumberOfDate(const Date &date)
+{
+    return DayNumber(quint64(qint64(std::trunc(daysSince1904(date)))) & 0xFFFF);
+}
 
 bool dayNumberFits(const Date &date)
 {
-    const double days = daysSince1904(date);
+    // Floor, not truncation: noon of 31.12.1903 lies before day 0.
+    const double days = std::floor(daysSince1904(date));
     return days >= 0.0 && days <= 65535.0;
 }
 

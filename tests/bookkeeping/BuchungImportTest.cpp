@@ -128,7 +128,7 @@ TEST_F(BuchungImportTest, ValuesBeyondTheLimitsRefuseTheirLine)
                                         "1.2.2026;Satz negativ;10,00;-7;11;1;6\n"
                                         "1.2.2026;Betrag riesig;9999999999999999;0;11;1;7\n"
                                         "1.2.2026;Nummer groß;10,00;0;11;1;2147483647\n"
-                                        "6.6.2083;Letzter Tag;1.000.000,00;100;11;1;999999999\n");
+                                        "5.6.2083;Letzter Tag;1.000.000,00;100;11;1;999999999\n");
     prompter.expect(QStringLiteral("außerhalb der Grenzen"), QStringLiteral("OK"));
     EXPECT_EQ(importBuchungen(text, false), 2);
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -137,12 +137,13 @@ TEST_F(BuchungImportTest, ValuesBeyondTheLimitsRefuseTheirLine)
                              "Zeile 5: MwSt-Satz „400“", "Zeile 6: MwSt-Satz „-7“",
                              "Zeile 7: Betrag „9999999999999999“", "Zeile 8: Buchungsnummer „2147483647“"})
         EXPECT_TRUE(box.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(box);
+    EXPECT_FALSE(box.contains(QStringLiteral("Zeile 9"))) << qPrintable(box);
     for (const char *name : {"Jahr 2100", "Jahr 1903", "Satz 655,36", "Satz 400", "Satz negativ", "Betrag riesig",
                              "Nummer groß"})
         EXPECT_FALSE(withText(QString::fromUtf8(name))) << name;
     const BuchStruct *last = withText(QStringLiteral("Letzter Tag"));
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->date(), day(2083, 6, 6));
+    EXPECT_EQ(last->date(), day(2083, 6, 5));
     EXPECT_EQ(last->umst(), 10000);
     EXPECT_EQ(last->buch_nr(), 999999999);
     // The next number after the highest one a booking holds does not wrap.

@@ -1,8 +1,12 @@
 #include "core/files/TextFile.h"
 
 #include "core/boxes/Boxes.h"
+#include "core/files/AtomicFile.h"
 #include "core/files/FileRef.h"
 #include "core/files/TypeCodes.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -144,15 +148,17 @@ int writeText(const QString &text, const QString &path, int encodingIndex)
     case 4: bytes = encodeText(text, TextEncoding::MacRoman); break;
     default: break;
     }
-    FileRef ref;
-    const int created = fileCreate(ref, path, false, fourCharCode("ttxt"), fourCharCode("TEXT"));
-    if (created < 0)
-        return created;
-    if (fileWrite(ref, bytes) != 0) {
-        fileClose(ref);
+    // Exports, payment and e-invoice files are written at names made from
+    // data: a link lying there is replaced, never written through.
+    ReplaceOptions options;
+    options.creator = fourCharCode("ttxt");
+    options.type = fourCharCode("TEXT");
+    QString why;
+    if (replaceFileAtDataName(path, bytes, &why, options) != 0) {
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), why));
         return -1;
     }
-    return fileClose(ref);
+    return 0;
 }
 
 } // namespace orv

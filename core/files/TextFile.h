@@ -20,8 +20,9 @@ QString readText(const QString &path, std::optional<TextEncoding> encoding, QStr
 
 // Encoding index: 0 UTF-8 with byte-order mark, 1 UTF-8, 2 ISO Latin 1,
 // 3 Windows Latin 1, 4 Mac Roman; any other leaves the file empty. The file
-// is replaced as a whole (type 'TEXT', creator 'ttxt'). 0, or negative
-// after the error box.
+// is replaced as a whole (type 'TEXT', creator 'ttxt'); a symbolic link at
+// the path is replaced, never written through. 0, or negative after the
+// error box.
 int writeText(const QString &text, const QString &path, int encodingIndex);
 
 } // namespace orv

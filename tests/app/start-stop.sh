@@ -4,6 +4,9 @@
 # preferences stay while the firm's folder was not opened yet, and the
 # next start opens the firm. Bounded: every run has a hard time limit.
 set -u
+# Job control: a background program of a script would otherwise start with
+# SIGINT ignored, and a SIGINT before its handler is installed would be lost.
+set -m
 program=$1
 home=$(mktemp -d)
 pid=

@@ -1,6 +1,8 @@
 #include "contacts/AddressBookFolder.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
+#include "core/files/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +35,23 @@ void AddressBookFolder::load(QStringList *skipped)
 {
     cards_.clear();
     const QDir dir(path_);
-    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name)) {
+    // Only regular files of the folder itself: a link (to a device, to a
+    // file elsewhere) is neither read nor later written through.
+    for (const QFileInfo &info :
+         dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name)) {
         QFile file(info.filePath());
         QString why;
         std::optional<QList<VCard>> cards;
-        if (file.open(QIODevice::ReadOnly))
-            cards = VCard::parseAll(QString::fromUtf8(file.readAll()), &why);
-        else
+        if (fileKindAt(info.filePath()) != FileKind::Regular)
+            why = QStringLiteral("keine normale Datei");
+        else if (info.size() > kMaxCardBytes)
+            why = QStringLiteral("größer als %1 MB").arg(kMaxCardBytes / (1024 * 1024));
+        else if (!file.open(QIODevice::ReadOnly))
             why = file.errorString();
+        else if (const QByteArray bytes = file.read(kMaxCardBytes + 1); bytes.size() > kMaxCardBytes)
+            why = QStringLiteral("größer als %1 MB").arg(kMaxCardBytes / (1024 * 1024));
+        else
+            cards = VCard::parseAll(decodeDetectedText(bytes), &why);
         // One person or group a file: a file of several cards is another tool's export.
         if (cards && cards->size() != 1) {
             cards.reset();
@@ -118,10 +129,17 @@ AddressBookCard *AddressBookFolder::newGroup(const QString &name)
 
 QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
 {
+    // A card is written only as a file of the folder itself, and a link
+    // lying at its name is replaced, never written through.
+    if (QFileInfo(card->path).absolutePath() != QDir(path_).absolutePath()) {
+        if (error)
+            *error = QStringLiteral("die Datei liegt nicht im Adressbuch-Ordner");
+        return {};
+    }
     QDateTime now = QDateTime::currentDateTimeUtc();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     card->card.setRaw(QStringLiteral("REV"), revText(now));
-    if (replaceFileAtomically(card->path, card->card.serialize().toUtf8(), error) != 0)
+    if (replaceFileAtDataName(card->path, card->card.serialize().toUtf8(), error) != 0)
         return {};
     card->fileTime = now;
     return now;

@@ -36,8 +36,12 @@ public:
     const QString &path() const { return path_; }
     // Whether the folder exists and takes new files.
     bool usable() const;
-    // Reads every ".vcf" of the folder anew. A file that holds no vCard is
-    // left out; its name and the reason go into *skipped.
+    // The largest card file read (a card with a photo stays far below).
+    static constexpr qint64 kMaxCardBytes = 4 * 1024 * 1024;
+    // Reads every ".vcf" of the folder anew: regular files only (no link,
+    // no device), each up to kMaxCardBytes, UTF-8 or else Latin 1. A file
+    // that holds no vCard is left out; its name and the reason go into
+    // *skipped.
     void load(QStringList *skipped);
 
     QList<AddressBookCard *> people();
@@ -47,7 +51,8 @@ public:
     // A new card (not written yet) with a fresh UID and its file name.
     AddressBookCard *newPerson();
     AddressBookCard *newGroup(const QString &name);
-    // Writes the card with REV set to now (whole seconds, UTC); the REV
+    // Writes the card with REV set to now (whole seconds, UTC), only into
+    // the folder itself and never through a link at its name; the REV
     // written, or an invalid time with *error on failure.
     QDateTime write(AddressBookCard *card, QString *error = nullptr);
     // Deletes the card's file and forgets the card.

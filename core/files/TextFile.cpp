@@ -115,6 +115,8 @@ const char *encodingName(TextEncoding encoding)
 
 } // namespace
 
+QString decodeDetectedText(const QByteArray &bytes, QString *used) { return decodeDetected(bytes, used); }
+
 QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used)
 {
     QFile file(path);

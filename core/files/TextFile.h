@@ -17,6 +17,8 @@ namespace orv {
 // encoding read and the broken lines. A null text (after the error box)
 // when the file cannot be read.
 QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used = nullptr);
+// The same detection for bytes already read.
+QString decodeDetectedText(const QByteArray &bytes, QString *used = nullptr);
 
 // Encoding index: 0 UTF-8 with byte-order mark, 1 UTF-8, 2 ISO Latin 1,
 // 3 Windows Latin 1, 4 Mac Roman; any other leaves the file empty. The file

@@ -159,7 +159,9 @@ void ClOrVi::emptyFirmStores()
 void ClOrVi::iniOrViForMandant(qint64 n)
 {
     starting_ = true;
-    quitPending_ = false;
+    // A stop by the system that came during a firm switch's quit is not
+    // lost: this start stops at its first step and the quit follows.
+    quitPending_ = terminating_;
     struct StartEnd {
         ClOrVi *self;
         ~StartEnd()

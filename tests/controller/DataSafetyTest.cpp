@@ -713,3 +713,57 @@ TEST_F(DataSafetyTest, StopAtEveryStepOfTheStartLeavesTheFirmAsItWas)
             before[name] = contents(folder + name);
     }
 }
+
+// The same during a firm switch: a stop at any step of the switch ends the
+// program, and the firm switched to is never written with what it did not
+// load (nor with the other firm's data).
+TEST_F(DataSafetyTest, StopDuringAFirmSwitchLeavesTheOtherFirmAsItWas)
+{
+    const QString second = firmFolder(QStringLiteral("Zweite"));
+    setFirms({folder, second}, 1);
+    restart();
+    ASSERT_EQ(g.dataFolder, second);
+    setPrefBool(QStringLiteral("Protocol"), true);
+    quit();
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names << f.fileName();
+    QMap<QString, QByteArray> before;
+    for (const QString &name : names)
+        before[name] = contents(second + name);
+
+    int entries = 0;
+    setFirms({folder, second}, 0);
+    restart();
+    setProtocolObserver([&](ProtocolKind, const QString &) { ++entries; });
+    controller->changeMandant(1);
+    setProtocolObserver({});
+    ASSERT_EQ(g.dataFolder, second);
+    before[QStringLiteral("Preferences")] = contents(second + QStringLiteral("Preferences"));
+
+    for (int step = 0; step < entries; ++step) {
+        SCOPED_TRACE(step);
+        setFirms({folder, second}, 0);
+        restart();
+        ASSERT_EQ(g.dataFolder, folder);
+        terminations = 0;
+        int seen = 0;
+        bool secondLoaded = false;
+        setProtocolObserver([&](ProtocolKind, const QString &) {
+            if (seen++ != step)
+                return;
+            secondLoaded = g.dataFolder == second && ClOrVi::firmLoaded();
+            controller->requestTermination();
+        });
+        {
+            TestPrompter boxes;
+            controller->changeMandant(1);
+        }
+        setProtocolObserver({});
+        EXPECT_EQ(terminations, 1) << "the stop did not end the program";
+        for (const QString &name : names)
+            if (name != QStringLiteral("Preferences") || !secondLoaded)
+                EXPECT_EQ(contents(second + name), before[name]) << name.toStdString();
+        before[QStringLiteral("Preferences")] = contents(second + QStringLiteral("Preferences"));
+    }
+}

@@ -30,6 +30,7 @@ protected:
         prefs = Dict::make();
         replaceFirmStores();
         store().setUp();
+        store().markNew(); // a new file, saved on purpose
         store().setFilepath(dir.path() + QStringLiteral("/Pexo Buchungen"));
     }
     static ClPexo &store() { return *ClPexo::adr4c(); }

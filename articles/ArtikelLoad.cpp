@@ -59,7 +59,7 @@ void dropSyncStamps(const Dict &row)
 
 } // namespace
 
-int ClArtikel::load()
+int ClArtikel::loadData()
 {
     progress(*this, megabytes(QStringLiteral("Artikel laden (%ld MB)"), filepath()), true);
     qint64 version = 0;

@@ -24,7 +24,7 @@ public:
 
     // Reads "Artikel" with its defaults, conversions and clean-up; 0, the
     // reader's code, or -1 for data older than version 12.
-    int load() override;
+    int loadData() override;
     // Before every save: pictures kept as files leave the records; at quit
     // the working keys go too.
     void clean(bool quit) override;

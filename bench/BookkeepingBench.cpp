@@ -63,6 +63,7 @@ void freshBookkeeping()
     firmState.vatTable = {0, 700, 1900, 0, 0, 0, 0};
     replaceFirmStores();
     ClBuchung::adr4c()->setUp();
+    ClBuchung::adr4c()->markNew();
     setPrefLong(QStringLiteral("TimeStart"), firstDay());
     setPrefLong(QStringLiteral("TimeEnd"), firstDay() + 364);
 }
@@ -77,7 +78,8 @@ struct Fixture {
     int save()
     {
         ClBuchung &journal = *ClBuchung::adr4c();
-        return saveStoreFile(path, journal.saveBlocks(false), journal.baseDic(), false);
+        const auto blocks = journal.saveBlocks(false);
+        return blocks ? saveStoreFile(path, *blocks, journal.baseDic(), false) : -1;
     }
     QTemporaryDir dir;
     QString path;

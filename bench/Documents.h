@@ -20,6 +20,7 @@ inline void fillDocuments(int n)
     secData = Dict::make();
     replaceFirmStores();
     ClFaktur::adr4c()->setUp();
+    ClFaktur::adr4c()->markNew();
     ClFaktur &f = *ClFaktur::adr4c();
     const QStringList names = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Gärtnerei Wagner"),
                                QStringLiteral("Hoffmann, Anna"), QStringLiteral("Schulz, Peter"),

@@ -98,7 +98,8 @@ int saveFirm(const QString &folder)
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         store->clean(false);
-        if (saveStoreFile(folder + f.fileName(), store->saveBlocks(false), store->baseDic(), false) != 0)
+        const auto blocks = store->saveBlocks(false);
+        if (!blocks || saveStoreFile(folder + f.fileName(), *blocks, store->baseDic(), false) != 0)
             return -1;
     }
     return 0;
@@ -109,8 +110,10 @@ int writeFirm(const QString &folder, int divisor = 1)
     bench::fillDocuments(kDocuments / divisor); // a new set of stores, the documents' set up
     firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
     for (const DataFile &f : dataFiles())
-        if (f.store() != ClFaktur::adr4c())
+        if (f.store() != ClFaktur::adr4c()) {
             f.store()->setUp();
+            f.store()->markNew();
+        }
     bench::fillContacts(kContacts / divisor);
     bench::fillArticles(kArticles / divisor);
     return saveFirm(folder);

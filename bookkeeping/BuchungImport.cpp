@@ -6,6 +6,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
 #include "core/money/Currency.h"
+#include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
@@ -63,20 +64,40 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
                           [&](bool *ok) { return nextFieldDay(text, line, none, QString(), QString(), ok); });
     if (out->date == 0 && out->unreadable.isEmpty())
         out->unreadable << fmt("Zeile %ld: Datum „%@“", lineNo, fieldText(text, dayField));
+    // A day the bookings cannot hold would be stored as another one.
+    if (dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
+        out->unreadable.removeIf([](const QString &u) { return u.contains(QStringLiteral(": Datum „")); });
+        out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 5.6.2083", lineNo,
+                            fieldText(text, dayField).trimmed());
+    }
     const Dict scratch = Dict::make();
     nextField(text, line, scratch, QStringLiteral("Name"));
     out->name = dicString(scratch, QStringLiteral("Name"));
+    const TextRange grossField = line;
     out->gross = readNoted(text, line, QStringLiteral("Betrag"), out,
                            [&](bool *ok) { return nextFieldHundredths(text, line, none, QString(), ok); });
-    out->rate = qint16(readNoted(text, line, QStringLiteral("MwSt-Satz"), out, [&](bool *ok) {
+    if (!amountFits(out->gross))
+        out->refused << fmt("Zeile %ld: Betrag „%@“ liegt über 999.999.999,99", lineNo,
+                            fieldText(text, grossField).trimmed());
+    const TextRange rateField = line;
+    const qint64 rate = readNoted(text, line, QStringLiteral("MwSt-Satz"), out, [&](bool *ok) {
         return nextFieldHundredths(text, line, none, QString(), ok);
-    }));
+    });
+    if (rate < 0 || rate > kMaxInputVatRate)
+        out->refused << fmt("Zeile %ld: MwSt-Satz „%@“ liegt nicht zwischen 0 und 100 %%", lineNo,
+                            fieldText(text, rateField).trimmed());
+    out->rate = rate >= 0 && rate <= kMaxInputVatRate ? qint16(rate) : qint16(0);
     const qint64 gegenNr = readNoted(text, line, QStringLiteral("Gegenkonto"), out,
                                      [&](bool *ok) { return nextFieldInt(text, line, none, QString(), ok); });
     const qint64 geldNr = readNoted(text, line, QStringLiteral("Geldkonto"), out,
                                     [&](bool *ok) { return nextFieldInt(text, line, none, QString(), ok); });
-    out->number = qint32(readNoted(text, line, QStringLiteral("Buchungsnummer"), out,
-                                   [&](bool *ok) { return nextFieldInt(text, line, none, QString(), ok); }));
+    const TextRange numberField = line;
+    const qint64 number = readNoted(text, line, QStringLiteral("Buchungsnummer"), out,
+                                    [&](bool *ok) { return nextFieldInt(text, line, none, QString(), ok); });
+    if (number < 0 || number > kMaxInputBookingNumber)
+        out->refused << fmt("Zeile %ld: Buchungsnummer „%@“ liegt nicht zwischen 1 und 999.999.999", lineNo,
+                            fieldText(text, numberField).trimmed());
+    out->number = number >= 0 && number <= kMaxInputBookingNumber ? qint32(number) : 0;
 
     const ClKonto &konten = *ClKonto::adr4c();
     // A money account's number as counter account makes a transfer.
@@ -109,6 +130,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     // known before anything is booked.
     QList<ImportedBuchung> lines;
     QStringList unreadable;
+    QStringList refused;
     QSet<QPair<int, qint32>> numbersInFile;
     ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
@@ -124,6 +146,10 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         ImportedBuchung b;
         if (importBuchungLine(text, range, lineNumbers.at(line.location), &b) != 0)
             break;
+        if (!b.refused.isEmpty()) {
+            refused += b.refused;
+            continue;
+        }
         if (!newNumbers && b.number != 0) {
             const int year = yearOfDayNumber(b.date);
             if (s.searchBuchNr(b.number, false, -1, year) >= 0 || numbersInFile.contains({year, b.number})) {
@@ -136,6 +162,8 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         unreadable += b.unreadable;
         lines << b;
     }
+    if (!refused.isEmpty() && !cancelled)
+        reportLinesBeyondLimits(refused);
     bool bookUnreadable = false;
     if (!unreadable.isEmpty() && !cancelled) {
         for (const QString &u : std::as_const(unreadable))

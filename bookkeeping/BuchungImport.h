@@ -29,6 +29,9 @@ struct ImportedBuchung {
     qint64 line = 0;
     // The values of the line that could not be read (each "Zeile n: ...").
     QStringList unreadable;
+    // The values beyond the limits a booking can hold: the line is never
+    // booked (each "Zeile n: ...").
+    QStringList refused;
 };
 
 // Reads the next line (the last one also without a line end; empty lines
@@ -43,7 +46,9 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
 // of the same year has stops the import at that line, after the box. An
 // unknown account stops it too; the lines before stay imported. Lines
 // with values that cannot be read are listed in the message window and
-// booked only when the user says so. The number of bookings made.
+// booked only when the user says so; lines with a day, amount, rate or
+// number beyond what a booking holds are never booked and listed in one
+// box. The number of bookings made.
 qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProgress &progress = {});
 
 } // namespace orv

@@ -63,7 +63,7 @@ template <class R> void convertDeletedAndLink(R &r, const Dict &d, qint32 link)
 }
 } // namespace
 
-int ClBuchung::load()
+int ClBuchung::loadData()
 {
     // A firm without the file (a new one) starts with the chart of accounts.
     const bool fresh = !QFileInfo::exists(filepath());

@@ -20,6 +20,7 @@
 #include "framework/FirmStores.h"
 
 #include <QSet>
+#include <limits>
 
 namespace orv {
 
@@ -191,10 +192,13 @@ qint32 ClBuchung::nextFreeBuchNr(int year) const
             used.insert(b.buch_nr());
         highest = qMax(highest, b.buch_nr());
     }
+    // The numbers end at the highest a booking holds; an old file may hold
+    // it already, and the next number must not wrap to a negative one.
+    constexpr qint32 kLast = std::numeric_limits<qint32>::max();
     if (next == 0)
-        return highest + 1;
-    qint32 number = qint32(next);
-    while (used.contains(number))
+        return highest < kLast ? highest + 1 : kLast;
+    qint32 number = qint32(qBound(qint64(1), next, qint64(kLast)));
+    while (used.contains(number) && number < kLast)
         ++number;
     return number;
 }

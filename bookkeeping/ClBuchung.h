@@ -64,7 +64,7 @@ public:
     // Reads "Buchungen": 0, the reader's failure, or -1 for data older than
     // 12.0 (after the box). Purges deleted records outside a network, runs
     // the conversions of older data and computes balances and profit figures.
-    int load() override;
+    int loadData() override;
     // Marks the conversions of older data as done (data made by this
     // program, such as a new firm's).
     void markConverted();

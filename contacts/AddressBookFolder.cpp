@@ -1,6 +1,8 @@
 #include "contacts/AddressBookFolder.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FileKind.h"
+#include "core/files/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +38,20 @@ namespace {
 // The one card of a file, or none with the reason.
 std::optional<VCard> readCardFile(const QFileInfo &info, QString *why)
 {
+    constexpr qint64 limit = AddressBookFolder::kMaxCardBytes;
+    const QString tooLarge = QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024));
     QFile file(info.filePath());
     std::optional<QList<VCard>> cards;
-    if (file.open(QIODevice::ReadOnly))
-        cards = VCard::parseAll(QString::fromUtf8(file.readAll()), why);
-    else
+    if (fileKindAt(info.filePath()) != FileKind::Regular)
+        *why = QStringLiteral("keine normale Datei");
+    else if (info.size() > limit)
+        *why = tooLarge;
+    else if (!file.open(QIODevice::ReadOnly))
         *why = file.errorString();
+    else if (const QByteArray bytes = file.read(limit + 1); bytes.size() > limit)
+        *why = tooLarge;
+    else
+        cards = VCard::parseAll(decodeDetectedText(bytes), why);
     // One person or group a file: a file of several cards is another tool's export.
     if (cards && cards->size() != 1) {
         *why = QStringLiteral("mehr als eine vCard in der Datei");
@@ -65,7 +75,10 @@ void AddressBookFolder::load(QStringList *skipped)
     std::map<QString, SkippedFile> skippedBefore;
     skippedBefore.swap(skipped_);
     const QDir dir(path_);
-    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name)) {
+    // Only regular files of the folder itself: a link (to a device, to a
+    // file elsewhere) is neither read nor later written through.
+    for (const QFileInfo &info :
+         dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name)) {
         const QDateTime time = info.lastModified();
         const qint64 size = info.size();
         if (auto it = known.find(info.filePath());
@@ -168,10 +181,17 @@ AddressBookCard *AddressBookFolder::newGroup(const QString &name)
 
 QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
 {
+    // A card is written only as a file of the folder itself, and a link
+    // lying at its name is replaced, never written through.
+    if (QFileInfo(card->path).absolutePath() != QDir(path_).absolutePath()) {
+        if (error)
+            *error = QStringLiteral("die Datei liegt nicht im Adressbuch-Ordner");
+        return {};
+    }
     QDateTime now = QDateTime::currentDateTimeUtc();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     card->card.setRaw(QStringLiteral("REV"), revText(now));
-    if (replaceFileAtomically(card->path, card->card.serialize().toUtf8(), error) != 0) {
+    if (replaceFileAtDataName(card->path, card->card.serialize().toUtf8(), error) != 0) {
         card->fileSize = -1; // read again: the file is not what the card holds now
         return {};
     }

@@ -38,11 +38,14 @@ public:
     const QString &path() const { return path_; }
     // Whether the folder exists and takes new files.
     bool usable() const;
+    // The largest card file read (a card with a photo stays far below).
+    static constexpr qint64 kMaxCardBytes = 4 * 1024 * 1024;
     // Brings the cards up to date with the folder: files new or changed
     // since the last load (size or time) are read, removed ones forgotten,
-    // the others kept as they are (a card not written yet is dropped). A
-    // file that holds no vCard is left out; its name and the reason go into
-    // *skipped, at every load.
+    // the others kept as they are (a card not written yet is dropped). Only
+    // regular files of the folder itself are read (no link, no device), each
+    // up to kMaxCardBytes, UTF-8 or else Latin 1. A file that holds no vCard
+    // is left out; its name and the reason go into *skipped, at every load.
     void load(QStringList *skipped);
 
     QList<AddressBookCard *> people();
@@ -56,7 +59,8 @@ public:
     // A new card (not written yet) with a fresh UID and its file name.
     AddressBookCard *newPerson();
     AddressBookCard *newGroup(const QString &name);
-    // Writes the card with REV set to now (whole seconds, UTC); the REV
+    // Writes the card with REV set to now (whole seconds, UTC), only into
+    // the folder itself and never through a link at its name; the REV
     // written, or an invalid time with *error on failure.
     QDateTime write(AddressBookCard *card, QString *error = nullptr);
     // Deletes the card's file and forgets the card.

@@ -92,7 +92,7 @@ void ClPerson::afterSetUp()
 
 // ---------------------------------------------------------------- loading
 
-int ClPerson::load()
+int ClPerson::loadData()
 {
     progress(*this, megabytes(QStringLiteral("Personen laden (%ld MB)"), filepath()), true);
     qint64 version = 0;

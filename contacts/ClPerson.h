@@ -25,7 +25,7 @@ public:
 
     // Reads "Personen" with its defaults, conversions and checks; 0, the
     // reader's code, or -1 after the message.
-    int load() override;
+    int loadData() override;
     // Prepares the store for saving (more is removed at quit).
     void clean(bool quit) override;
     // Before a contact is sent: pictures kept on disk travel inside it.

@@ -34,6 +34,8 @@ QString refusal(const QString &text, TextRange line)
         return fmt("%ld Felder, höchstens %ld passen", qint64(fields), qint64(kFields));
     if (fields == 1 && otherSeparatorIn(text, line))
         return QStringLiteral("nur ein Feld: mit einem anderen Trennzeichen geschrieben?");
+    if (unclosedQuoteIn(text, line))
+        return QStringLiteral("ein Anführungszeichen wird nicht geschlossen");
     return {};
 }
 

@@ -227,6 +227,9 @@ public:
     int saveOrViPreferences(const QString &path, bool backup);
     // True while one of the lists has unsaved changes.
     bool hasUnsavedChanges() const;
+    // True once every data file a start needs has been loaded (or made new
+    // for a new firm); before that no save writes anything.
+    static bool firmLoaded();
 
     // ---- Quitting and firm switch
     // The quit sequence; Now when the program (or the firm) may end.
@@ -261,6 +264,8 @@ private:
     void finishQuit();
     void lastWindowClosed();
     bool startStopped() const { return quitPending_; }
+    // Every store of the firm set up empty, holding no file's data.
+    static void emptyFirmStores();
     bool restoreMissingFiles(bool newFirm);
     void reportLostChanges(const QString &why);
     void replaceOldCopy(const QString &path);

@@ -38,7 +38,7 @@ void setUpFirmStores()
 bool anyDataFileChanged()
 {
     for (const DataFile &f : dataFiles())
-        if (f.store()->fileChanged())
+        if (f.store()->holdsFileData() && f.store()->fileChanged())
             return true;
     return false;
 }

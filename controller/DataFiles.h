@@ -34,7 +34,8 @@ const QList<DataFile> &dataFiles();
 
 // Every store of the firm set up empty (after replaceFirmStores).
 void setUpFirmStores();
-// True when one of the data files has unsaved changes.
+// True when one of the data files has unsaved changes (a store that does
+// not hold its file's data has none that could be saved).
 bool anyDataFileChanged();
 // True when the name is that of a data file the demo writer writes.
 bool isDemoDataFile(const QString &name);

@@ -150,10 +150,19 @@ QString ClOrVi::demoFolder()
 
 void ClOrVi::setDemoFolder(const QString &folder) { demoFolderOverride = folder; }
 
+void ClOrVi::emptyFirmStores()
+{
+    for (int slot = 0; slot <= kSlotPexo; ++slot)
+        storeTable()[size_t(slot)].count = 0;
+    setUpFirmStores();
+}
+
 void ClOrVi::iniOrViForMandant(qint64 n)
 {
     starting_ = true;
-    quitPending_ = false;
+    // A stop by the system that came during a firm switch's quit is not
+    // lost: this start stops at its first step and the quit follows.
+    quitPending_ = terminating_;
     struct StartEnd {
         ClOrVi *self;
         ~StartEnd()
@@ -167,6 +176,12 @@ void ClOrVi::iniOrViForMandant(qint64 n)
             }
         }
     } startEnd{this};
+
+    // The stores of a firm switch's previous firm go before anything of
+    // this firm is read: a stop from here on finds no store that it could
+    // write into this firm's folder. They are set up for this firm's
+    // preferences below.
+    emptyFirmStores();
 
     // 1-2: firm list and preferences.
     loadClientSettings(n);
@@ -193,9 +208,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
 
     // 8-9: the stores, empty for this firm (the objects stay: the list
     // windows view them for the whole run).
-    for (int slot = 0; slot <= kSlotPexo; ++slot)
-        storeTable()[size_t(slot)].count = 0;
-    setUpFirmStores();
+    emptyFirmStores();
 
     // 10: the interface files, once per run.
     if (n == -1 && theApp) {
@@ -392,6 +405,7 @@ void ClOrVi::ini_data_folder_depend()
             return;
     }
     const bool locked = holdsDataLock();
+    protocolLog("Daten-Ordner %@", locked ? QStringLiteral("gesperrt") : QStringLiteral("nur lesbar"));
     if (locked && !finishInterruptedSaveOfFirm())
         return;
 
@@ -447,6 +461,7 @@ void ClOrVi::ini_data_folder_depend()
         bookmarkPath(QStringLiteral("PdfPath"), g.dataFolder + QStringLiteral("PDFs/"), QStringLiteral("PDFs"));
     firmState.anhangFolder = bookmarkPath(QStringLiteral("AnhangPath"), g.dataFolder + QStringLiteral("Anhänge/"),
                                           QStringLiteral("Anhänge"));
+    protocolLog("Ordner verbunden: %@, %@", firmState.pdfFolder, firmState.anhangFolder);
     if (locked) {
         for (const QString &folder :
              {firmState.pdfFolder, firmState.anhangFolder, g.dataFolder + QStringLiteral("Formate/"),
@@ -485,7 +500,9 @@ void ClOrVi::ini_data_folder_depend()
         return;
     newFirm_ = newFirm;
     copy_default_files();
+    protocolLog("Fehlende Dateien geprüft");
     writeTest();
+    protocolLog("Schreibtest: %@", g.dataReadOnly ? QStringLiteral("nur lesbar") : QStringLiteral("beschreibbar"));
 }
 
 // A data file of an existing firm that went missing is never replaced by

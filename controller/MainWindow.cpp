@@ -15,7 +15,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 
 namespace orv {
 
@@ -41,6 +43,27 @@ protected:
     }
 };
 
+// Closing the main window takes the menu bar with it: the user's close
+// becomes the quit (with its questions) instead; the quit itself and a
+// firm switch close the window as usual.
+class CloseToQuit : public QObject {
+public:
+    CloseToQuit(QObject *parent, std::function<bool()> quit) : QObject(parent), quit_(std::move(quit)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && quit_()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> quit_; // true when the close was turned into a quit request
+};
+
 QMenu *menuTitled(QMenuBar *bar, const QString &title)
 {
     for (QAction *a : bar->actions())
@@ -64,6 +87,12 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     mainWindow = w;
     menuBar = bar;
     w->installEventFilter(new FrameKeeper(w));
+    w->installEventFilter(new CloseToQuit(w, [this] {
+        if (inQuit_ || switching_ || starting_ || !g.running)
+            return false;
+        QTimer::singleShot(0, this, &ClOrVi::requestQuit);
+        return true;
+    }));
     if (!bar)
         return;
     w->setMenuBar(bar);

@@ -7,7 +7,7 @@ namespace orv {
 
 enum class SaveOutcome {
     Saved,      // written, or nothing needed writing
-    NotWritten, // read-only mode: nothing was written and the user was told
+    NotWritten, // read-only mode (the user was told), or no firm loaded yet: nothing was written
     Refused,    // data in use elsewhere, or a write failed: do not quit or switch
 };
 

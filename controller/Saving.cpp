@@ -78,13 +78,28 @@ void ClOrVi::registerWindow(const QString &name, QWidget *window, std::function<
 
 bool ClOrVi::hasUnsavedChanges() const { return anyDataFileChanged(); }
 
+bool ClOrVi::firmLoaded()
+{
+    for (const DataFile &f : dataFiles())
+        if (f.required && !f.store()->holdsFileData())
+            return false;
+    return true;
+}
+
 int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld, bool quit, bool forCopy,
                          QString *error)
 {
     RecordStore *store = t.store();
+    // A store that holds neither its file's data nor a new firm's would
+    // replace the file with an empty one.
+    const std::optional<QList<StoreBlock>> blocks = store->saveBlocks(forCopy);
+    if (!blocks) {
+        if (error)
+            *error = QStringLiteral("die Datei wurde nicht geladen");
+        return -1;
+    }
     store->clean(quit);
     const Dict root = store->baseDic();
-    const QList<StoreBlock> blocks = store->saveBlocks(forCopy);
     if (!forCopy) {
         showBar(QString::fromUtf8(t.packText));
         protocolLog("%@", QString::fromUtf8(t.packLog));
@@ -105,7 +120,7 @@ int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld,
     }
     // The file is written as it is made: no copy of it is held in memory.
     auto write = [&](AtomicFileWriter &writer, QString *e) {
-        if (writeStoreBlocks(writer, blocks, dict, e) == 0)
+        if (writeStoreBlocks(writer, *blocks, dict, e) == 0)
             return 0;
         if (e && e->isEmpty())
             *e = QStringLiteral("Archiv"); // a block could not be made
@@ -129,6 +144,12 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
         return false;
     };
     const QString prefsName = QStringLiteral("Preferences");
+    // The preferences belong to the firm's files: before those are read,
+    // nothing of the firm is written.
+    if (!firmLoaded()) {
+        protocolError("Sichern %@: die Daten des Mandanten sind nicht geladen", folder);
+        return false;
+    }
     // A save of this run that stopped half-way is finished first: its
     // journal is the only record of what is still to be moved into place.
     if (!finishPendingSave(folder))
@@ -192,6 +213,12 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
 {
     if (saving_)
         return SaveOutcome::Refused;
+    // A stop before the firm's files were read (or one that refused them)
+    // leaves every file, the preferences included, as it is.
+    if (!firmLoaded()) {
+        protocolInfo("Nichts gesichert: die Daten des Mandanten sind nicht geladen");
+        return SaveOutcome::NotWritten;
+    }
     const bool anyChanged = hasUnsavedChanges();
 
     // Nothing goes into the data folder without our lock.
@@ -229,7 +256,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
         const bool noFileId = f.firmKeys && !dicHas(store->baseDic(), QStringLiteral("FileId"));
         if (!store->fileChanged() && !noFileId && !g.newVersionStart && received == 0)
             continue;
-        if (unloadedFiles_.contains(f.fileName()))
+        if (unloadedFiles_.contains(f.fileName()) || !store->holdsFileData())
             continue; // a file that did not load is never written over
         written.append(&f);
     }
@@ -309,9 +336,11 @@ int ClOrVi::saveAllFilesInto(const QString &chosen)
                      displayPath(g.dataFolder)));
         return -1;
     }
+    if (!firmLoaded())
+        return -1;
     QList<const DataFile *> files;
     for (const DataFile &f : dataFiles())
-        if (!unloadedFiles_.contains(f.fileName()))
+        if (!unloadedFiles_.contains(f.fileName()) && f.store()->holdsFileData())
             files.append(&f);
     if (!saveTogether(folder, files, false, false, true))
         return -1;
@@ -348,9 +377,17 @@ TerminateReply ClOrVi::applicationShouldTerminate()
                 return TerminateReply::Cancel;
         }
         if (theApp && !switching_ && !theApp->applicationShouldTerminate()) {
-            if (mainWindow)
-                mainWindow->show();
-            return TerminateReply::Cancel;
+            // A stop by the system whose questions nobody answered ends
+            // the program all the same: the windows had their chance to
+            // save without asking, the data files are saved below.
+            if (terminating_ && boxesDismissed()) {
+                protocolError("Beenden auf Anforderung des Systems: ein Fenster ließ sich nicht schließen; Orvidan "
+                              "wird trotzdem beendet");
+            } else {
+                if (mainWindow)
+                    mainWindow->show();
+                return TerminateReply::Cancel;
+            }
         }
         sendSyncAll();
         for (const Value &v : prefArray(QStringLiteral("ClientsArray")).items())

@@ -109,6 +109,8 @@ int main(int argc, char **argv)
 
     replaceFirmStores();
     setUpFirmStores();
+    for (const DataFile &f : dataFiles())
+        f.store()->markNew();
     // The documents' records are made from their list "Belege".
     QJsonObject documents = all.value(QStringLiteral("Fakturierung")).toObject();
     const QJsonArray demoDocuments = documents.take(QStringLiteral("Belege")).toArray();
@@ -149,7 +151,8 @@ int main(int argc, char **argv)
         if (!f.demo)
             continue;
         RecordStore *store = f.store();
-        ok = ok && saveStoreFile(out + f.fileName(), store->saveBlocks(true), store->baseDic(), false) == 0;
+        const auto blocks = store->saveBlocks(true);
+        ok = ok && blocks && saveStoreFile(out + f.fileName(), *blocks, store->baseDic(), false) == 0;
     }
     if (!ok)
         return 1;

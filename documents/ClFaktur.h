@@ -78,7 +78,7 @@ public:
     // ---- store (ClFaktur.cpp, FakturLoad.cpp) ----
     // Reads "Fakturierung": 0, the reader's negative result, or -1 for data
     // too old or records that do not fit their dictionaries.
-    int load() override;
+    int loadData() override;
     // Before a save: with quit the working keys of documents and lines go.
     void clean(bool quit) override;
     // Reports (Master) a record count that differs from the dictionaries,

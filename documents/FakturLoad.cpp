@@ -25,7 +25,7 @@ bool marked(const Dict &root, const char *marker) { return dicBool(root, QString
 void setMarker(const Dict &root, const char *marker) { setDicBool(root, QString::fromLatin1(marker), true); }
 } // namespace
 
-int ClFaktur::load()
+int ClFaktur::loadData()
 {
     Dict root = baseDic();
     qint64 version = 0;

@@ -130,9 +130,12 @@ public:
     // nothing changed.
     void setUp();
     // Reads the file at filepath() into the slots and the root; a missing
-    // file leaves the set-up state. 0, or -1 after the message. A store
-    // that converts or checks more overrides it (and calls loadFile).
-    virtual int load();
+    // file leaves the set-up state (a new, empty store). 0, or -1 after the
+    // message; only after 0 does the store hold its file's data.
+    int load();
+    // The reading of load; a store that converts or checks more overrides
+    // it (and calls loadFile).
+    virtual int loadData();
     // The reading step of load: slots and root from the file; version gets
     // the file's data version when asked.
     int loadFile(qint64 *version = nullptr);
@@ -142,8 +145,17 @@ public:
     void adoptRoot(const Dict &root);
     // Prepares the records for saving; at quit the working keys go.
     virtual void clean(bool quit);
-    // The blocks to write, in file order.
-    QList<StoreBlock> saveBlocks(bool forCopy) const;
+    // True when the store holds what its file held (a successful load) or
+    // was made new on purpose (`markNew`); a store that is only set up
+    // holds nothing a file may be replaced with.
+    bool holdsFileData() const { return fileData_ != FileData::None; }
+    // The store's content is new on purpose (a new firm, the demo writer):
+    // it may be saved although nothing was loaded.
+    void markNew() { fileData_ = FileData::New; }
+    // The blocks to write, in file order; nothing for a store that does not
+    // hold its file's data, so that no save can empty a file that was never
+    // read.
+    std::optional<QList<StoreBlock>> saveBlocks(bool forCopy) const;
     // True when this list or an attached one has unsaved changes.
     bool fileChanged() const;
     void setFileChanged(bool flag);
@@ -163,8 +175,10 @@ private:
         RecordStore *list;
         QString arrayKey;
     };
+    enum class FileData { None, Loaded, New };
     std::optional<DataFileLayout> file_;
     QString path_;
+    FileData fileData_ = FileData::None;
     std::array<QByteArray, 5> records_;
     QList<Attached> attached_;
     QString modulName_;

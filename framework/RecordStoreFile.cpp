@@ -32,6 +32,7 @@ void RecordStore::setUp()
     }
     adoptRoot(Dict::make());
     setFileChanged(false);
+    fileData_ = FileData::None;
     sortTimer = 0;
     afterSetUp();
 }
@@ -56,6 +57,15 @@ int RecordStore::loadFile(qint64 *version)
 
 int RecordStore::load()
 {
+    fileData_ = FileData::None;
+    const int result = loadData();
+    if (result == 0)
+        fileData_ = FileData::Loaded;
+    return result;
+}
+
+int RecordStore::loadData()
+{
     if (loadFile() < 0)
         return -1;
     afterLoad();
@@ -74,8 +84,10 @@ void RecordStore::clean(bool quit)
             cleanAllQuit(v.toDict());
 }
 
-QList<StoreBlock> RecordStore::saveBlocks(bool forCopy) const
+std::optional<QList<StoreBlock>> RecordStore::saveBlocks(bool forCopy) const
 {
+    if (!holdsFileData())
+        return std::nullopt;
     QList<StoreBlock> blocks;
     for (int i = 0; i < file_->slots.size(); ++i) {
         StoreDesc &w = slotDesc(i);

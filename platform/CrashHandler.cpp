@@ -128,8 +128,16 @@ extern "C" void onCrashSignal(int sig, siginfo_t *info, void *)
         what.addNumber((unsigned long long)sig, 10, 1);
         what.add(" (");
         what.add(signalName(sig));
-        what.add(")\nAdresse: 0x");
-        what.addNumber((unsigned long long)(uintptr_t)(info ? info->si_addr : nullptr), 16, 1);
+        what.add(")\n");
+        // A fault names the address it touched; a signal sent by a process
+        // (kill, raise) has none: its sender's process id is told instead.
+        if (info && info->si_code > 0) {
+            what.add("Adresse: 0x");
+            what.addNumber((unsigned long long)(uintptr_t)info->si_addr, 16, 1);
+        } else if (info) {
+            what.add("Gesendet von Prozess ");
+            what.addNumber((unsigned long long)info->si_pid, 10, 1);
+        }
         what.add("\n\nBacktrace:\n");
         writeAll(fd, what.buf, what.len);
         void *frames[kMaxFrames];

@@ -108,7 +108,7 @@ void keepOldCopy(const QString &target)
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path, const ReplaceOptions &options)
-    : path_(replaceTargetOf(path)), givenPath_(path), options_(options)
+    : path_(options.followLinks ? replaceTargetOf(path) : path), givenPath_(path), options_(options)
 {}
 
 AtomicFileWriter::~AtomicFileWriter() { cancel(); }
@@ -119,7 +119,8 @@ int AtomicFileWriter::open(QString *error)
     failed_ = false;
     // Only a regular file (or nothing yet) is ever replaced: never a folder,
     // a device or what a dangling link would name.
-    if (fileKindAt(givenPath_) == FileKind::Other) {
+    const bool linkReplaced = !options_.followLinks && QFileInfo(givenPath_).isSymLink();
+    if (!linkReplaced && fileKindAt(givenPath_) == FileKind::Other) {
         lastErrno_ = EEXIST;
         fail(error, QStringLiteral("keine normale Datei"));
         return -1;
@@ -135,7 +136,8 @@ int AtomicFileWriter::open(QString *error)
     tempPath_ = QFile::decodeName(tmpl);
     written_ = 0;
     flushedTo_ = 0;
-    ::fchmod(fd_, newFileMode(QFile::encodeName(path_)));
+    // A link being replaced lends the new file nothing of its target.
+    ::fchmod(fd_, newFileMode(linkReplaced ? QByteArray() : QFile::encodeName(path_)));
     return 0;
 }
 
@@ -253,6 +255,12 @@ void AtomicFileWriter::cancel()
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     return replaceFileAtomically(path, data, ReplaceOptions{}, error);
+}
+
+int replaceFileAtDataName(const QString &path, const QByteArray &data, QString *error, ReplaceOptions options)
+{
+    options.followLinks = false;
+    return replaceFileAtomically(path, data, options, error);
 }
 
 int replaceFileAtomically(const QString &path, const QByteArray &data, const ReplaceOptions &options, QString *error)

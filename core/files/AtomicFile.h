@@ -18,6 +18,10 @@ struct ReplaceOptions {
     // Type and creator codes stored with the file (0: none), see TypeCodes.h.
     quint32 type = 0;
     quint32 creator = 0;
+    // A symbolic link at the path is followed: the file is replaced at the
+    // link's target (data files kept elsewhere). Off, the link itself is
+    // replaced by the new file and nothing is written through it.
+    bool followLinks = true;
 };
 
 // A replace in progress. Nothing at the path changes before commit();
@@ -82,6 +86,11 @@ void syncFolderOf(const QString &path);
 int replaceFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 int replaceFileAtomically(const QString &path, const QByteArray &data, const ReplaceOptions &options,
                           QString *error = nullptr);
+// The one way to write a file at a name made from data (a document's
+// PDF, a payment or e-invoice file, an export): a symbolic link found at
+// the name is replaced, never written through, whatever it points at.
+int replaceFileAtDataName(const QString &path, const QByteArray &data, QString *error = nullptr,
+                          ReplaceOptions options = {});
 
 // The temporary files a replace of one of targetNames in the folder left
 // behind when the program was stopped half-way (".<name>.XXXXXX"); only

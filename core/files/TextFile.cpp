@@ -1,8 +1,12 @@
 #include "core/files/TextFile.h"
 
 #include "core/boxes/Boxes.h"
+#include "core/files/AtomicFile.h"
 #include "core/files/FileRef.h"
 #include "core/files/TypeCodes.h"
+#include "core/locale/Localizable.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -57,17 +61,44 @@ QString decodeDetected(const QByteArray &bytes, QString *used)
             text.remove(0, 1);
         return text;
     }
-    // UTF-8 when the bytes are; also when a few bytes are broken among many
-    // UTF-8 characters (they become U+FFFD instead of turning every
-    // umlaut of the file into two wrong characters).
     const Utf8Tally t = tallyUtf8(bytes);
-    if (t.invalid == 0 || t.multiByte > t.invalid) {
-        say(t.invalid == 0 ? "UTF-8" : "UTF-8 (mit ungültigen Bytes)");
+    if (t.invalid == 0) {
+        say("UTF-8");
         return QString::fromUtf8(bytes);
     }
     // Files made on Linux or Windows: Windows Latin 1 (which ISO Latin 1 is part of).
-    say("Windows-1252");
-    return decodeText(bytes, TextEncoding::Windows1252);
+    if (t.multiByte == 0) {
+        say("Windows-1252");
+        return decodeText(bytes, TextEncoding::Windows1252);
+    }
+    // UTF-8 with broken bytes: every valid line stays UTF-8 (one bad byte
+    // must not turn every umlaut of the file into two wrong characters).
+    // A broken line with UTF-8 characters keeps them (the broken bytes
+    // become U+FFFD); one without any is a line of Windows Latin 1. The
+    // lines are named.
+    QString text;
+    QStringList broken;
+    qsizetype lineNo = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.mid(start, end - start);
+        ++lineNo;
+        const Utf8Tally lt = tallyUtf8(line);
+        if (lt.invalid > 0)
+            broken << QString::number(lineNo);
+        text += lt.invalid > 0 && lt.multiByte == 0 ? decodeText(line, TextEncoding::Windows1252)
+                                                    : QString::fromUtf8(line);
+        start = end;
+    }
+    if (used) {
+        constexpr qsizetype kNamed = 10;
+        QString lines = QStringList(broken.mid(0, kNamed)).join(QStringLiteral(", "));
+        if (broken.size() > kNamed)
+            lines += QStringLiteral(" …");
+        *used = QStringLiteral("UTF-8 (ungültige Bytes in Zeile %1)").arg(lines);
+    }
+    return text;
 }
 
 const char *encodingName(TextEncoding encoding)
@@ -83,6 +114,8 @@ const char *encodingName(TextEncoding encoding)
 }
 
 } // namespace
+
+QString decodeDetectedText(const QByteArray &bytes, QString *used) { return decodeDetected(bytes, used); }
 
 QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used)
 {
@@ -117,15 +150,17 @@ int writeText(const QString &text, const QString &path, int encodingIndex)
     case 4: bytes = encodeText(text, TextEncoding::MacRoman); break;
     default: break;
     }
-    FileRef ref;
-    const int created = fileCreate(ref, path, false, fourCharCode("ttxt"), fourCharCode("TEXT"));
-    if (created < 0)
-        return created;
-    if (fileWrite(ref, bytes) != 0) {
-        fileClose(ref);
+    // Exports, payment and e-invoice files are written at names made from
+    // data: a link lying there is replaced, never written through.
+    ReplaceOptions options;
+    options.creator = fourCharCode("ttxt");
+    options.type = fourCharCode("TEXT");
+    QString why;
+    if (replaceFileAtDataName(path, bytes, &why, options) != 0) {
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created (%@)")), displayPath(path), why));
         return -1;
     }
-    return fileClose(ref);
+    return 0;
 }
 
 } // namespace orv

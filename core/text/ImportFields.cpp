@@ -222,6 +222,25 @@ qsizetype importFieldCount(const QString &text, TextRange line)
     return count;
 }
 
+bool unclosedQuoteIn(const QString &text, TextRange line)
+{
+    const qsizetype end = line.location + line.length;
+    for (qsizetype pos = line.location; pos < end;) {
+        qsizetype from = pos;
+        if (text.at(pos) == u'"') {
+            const qsizetype close = closingQuote(text, pos, end, false);
+            if (close < 0)
+                return true;
+            from = close + 1;
+        }
+        const qsizetype sep = findSeparator(text, from, end);
+        if (sep < 0)
+            return false;
+        pos = sep + 1;
+    }
+    return false;
+}
+
 bool otherSeparatorIn(const QString &text, TextRange line)
 {
     for (const QChar c : {QChar(u'\t'), QChar(u';'), QChar(u',')})
@@ -276,6 +295,22 @@ qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &di
     return storeReadable(dic, key, readable, ok, value);
 }
 
+namespace {
+std::optional<Date> fieldDate(const QString &field, const QString &format)
+{
+    std::optional<Date> date = dateFromText(field, format.isEmpty() ? QStringLiteral("d.M.yyyy") : format, false);
+    if (!date)
+        date = dateFromText(field, QStringLiteral("yyyy-MM-dd"), false);
+    return date;
+}
+} // namespace
+
+bool dayBeyondDayNumbers(const QString &field, const QString &format)
+{
+    const std::optional<Date> date = fieldDate(field.trimmed(), format);
+    return date && !dayNumberFits(*date);
+}
+
 DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, const QString &key,
                        const QString &format, bool *readable)
 {
@@ -284,9 +319,9 @@ DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, c
         setReadable(readable, true);
         return 0;
     }
-    std::optional<Date> date = dateFromText(field, format.isEmpty() ? QStringLiteral("d.M.yyyy") : format, false);
-    if (!date)
-        date = dateFromText(field, QStringLiteral("yyyy-MM-dd"), false);
+    std::optional<Date> date = fieldDate(field, format);
+    if (date && !dayNumberFits(*date))
+        date.reset();
     setReadable(readable, field.isEmpty() || date.has_value());
     if (!date)
         return 0;
@@ -320,6 +355,12 @@ void reportImportProblems(const QStringList &problems)
 void reportRefusedLines(const QStringList &refused)
 {
     reportList(QStringLiteral("Diese Zeilen passen nicht zum Format und wurden nicht importiert:"), refused);
+}
+
+void reportLinesBeyondLimits(const QStringList &refused)
+{
+    reportList(QStringLiteral("Diese Zeilen enthalten Werte außerhalb der Grenzen und wurden nicht importiert:"),
+               refused);
 }
 
 qint64 ImportLineNumbers::at(qsizetype position)

@@ -41,6 +41,9 @@ qsizetype importFieldCount(const QString &text, TextRange line);
 // line of one field with one of them was most likely written with another
 // separator.
 bool otherSeparatorIn(const QString &text, TextRange line);
+// Whether a field of the line opens a quote that never closes: its reader
+// would take the rest of the line, separators and all, as one value.
+bool unclosedQuoteIn(const QString &text, TextRange line);
 
 // The typed readers store their value under the key when a dictionary is
 // given (sparse: 0 removes it). *readable (when given) turns false when the
@@ -58,7 +61,8 @@ double nextFieldDouble(const QString &text, TextRange &range, const Dict &dic, c
 qint64 nextFieldHundredths(const QString &text, TextRange &range, const Dict &dic, const QString &key,
                            bool *readable = nullptr);
 // The day of a date in the given format, else "d.M.yyyy", else
-// "yyyy-MM-dd"; 0 when the field is no date. The date itself (12:00 of
+// "yyyy-MM-dd"; 0 when the field is no date or one beyond the day numbers
+// (then not readable). The date itself (12:00 of
 // the day) is stored only when it is one.
 DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, const QString &key,
                        const QString &format = QString(), bool *readable = nullptr);
@@ -72,6 +76,14 @@ void reportImportProblems(const QStringList &problems);
 // the format (each "Zeile <n>: <why>"): red lines in the message window and
 // the first of them in one box. Nothing when the list is empty.
 void reportRefusedLines(const QStringList &refused);
+// The same for lines refused because a value lies beyond what the program
+// can hold (docs/file-formats.md, "Limits of imported values").
+void reportLinesBeyondLimits(const QStringList &refused);
+
+// True when the field is a date (as nextFieldDay reads it) that lies
+// outside the days a day number holds (1.1.1904 to 5.6.2083); such a date
+// reads as no date rather than as another day.
+bool dayBeyondDayNumbers(const QString &field, const QString &format = QString());
 
 // The number of the line (from 1) a position of the text lies on, for
 // positions that only grow: counting goes on from the last one.

@@ -50,10 +50,23 @@ Seconds1904 secondsOfDate(const Date &date)
 
 Date dateOfSeconds(Seconds1904 s) { return Date{double(s - localOffsetSeconds() - kSeconds1904To1970)}; }
 
+namespace {
+double daysSince1904(const Date &date)
+{
+    return (double(localOffsetSeconds()) + date.secs) / 86400.0 + double(kDays1904To1970);
+}
+} // namespace
+
 DayNumber dayNumberOfDate(const Date &date)
 {
-    const double days = (double(localOffsetSeconds()) + date.secs) / 86400.0 + double(kDays1904To1970);
-    return DayNumber(quint64(qint64(std::trunc(days))) & 0xFFFF);
+    return DayNumber(quint64(qint64(std::trunc(daysSince1904(date)))) & 0xFFFF);
+}
+
+bool dayNumberFits(const Date &date)
+{
+    // Floor, not truncation: noon of 31.12.1903 lies before day 0.
+    const double days = std::floor(daysSince1904(date));
+    return days >= 0.0 && days <= 65535.0;
 }
 
 Date dateOfDayNumber(DayNumber n) { return Date{double(qint64(n) * 86400 - localOffsetSeconds() - 2082801600)}; }

@@ -28,8 +28,12 @@ Seconds1904 nowSeconds();
 Date nowDate();
 Seconds1904 secondsOfDate(const Date &date);
 Date dateOfSeconds(Seconds1904 s);
+// The day number of the date; a date outside 1.1.1904 to 5.6.2083 wraps
+// around (see dayNumberFits).
 DayNumber dayNumberOfDate(const Date &date);
 DayNumber dayNumberOfDate(const std::optional<Date> &date); // 0 for no date
+// True when the date's day lies within the day numbers.
+bool dayNumberFits(const Date &date);
 Date dateOfDayNumber(DayNumber n);                          // 12:00 local time of day n
 DayNumber todayDayNumber();
 

@@ -40,6 +40,7 @@
 #include <QInputEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 
@@ -62,10 +63,7 @@ ClApp::~ClApp()
 {
     setMessageSink({});
     // The shared windows live as long as the application object.
-    const QWidgetList windows = topLevelWidgets();
-    for (QWidget *w : windows)
-        if (qobject_cast<ClEditor *>(w))
-            delete w;
+    deleteEditorWindows();
     Editor = nullptr;
     delete ErrorWin;
     delete timebar;
@@ -77,6 +75,19 @@ ClApp::~ClApp()
     delete headerContextMenu;
     if (theApp == this)
         theApp = nullptr;
+}
+
+void ClApp::deleteEditorWindows()
+{
+    // Deleting an editor deletes its pop-ups, which are in the list too:
+    // the editors are picked out first and held so that one already gone
+    // is passed over.
+    QList<QPointer<ClEditor>> editors;
+    for (QWidget *w : topLevelWidgets())
+        if (auto *editor = qobject_cast<ClEditor *>(w))
+            editors.append(editor);
+    for (const QPointer<ClEditor> &editor : std::as_const(editors))
+        delete editor.data();
 }
 
 void ClApp::errList(const QString &text, const QColor &color)
@@ -455,9 +466,13 @@ void ClApp::timer()
 
 bool ClApp::closeAllOwnWindows()
 {
-    const QWidgetList windows = topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (!w->isVisible() || w->isHidden())
+    // Closing one window may delete others of the list (its pop-ups, a
+    // window that deletes itself on close): each is held by a guard.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget> &w : std::as_const(windows)) {
+        if (!w || !w->isVisible() || w->isHidden())
             continue;
         // close() asks the window (closeEvent) and reports a refusal.
         if (!w->close())

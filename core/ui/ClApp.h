@@ -176,6 +176,9 @@ public:
     bool applicationShouldTerminate();
     // Closes every visible window that agrees; true when one refused.
     bool closeAllOwnWindows();
+    // Deletes every editor window, with what it owns (its pop-up menus are
+    // windows of their own and go with it).
+    static void deleteEditorWindows();
 
 public Q_SLOTS:
     void timer();

@@ -37,8 +37,19 @@ void ClDownload::nsURLSessionDownloadForUrl(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A redirect is followed only to an address the check itself would
+    // take: a downgrade to plain HTTP on another host is refused.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = manager_->get(request);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (redirectAllowed(target)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        protocolError("downloadTask: Umleitung auf %@ abgelehnt", target.toDisplayString(QUrl::RemoveUserInfo));
+        reply->setProperty("refusedRedirect", true);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         protocolLog("downloadTask, didWriteData with totalBytesWritten = %lld and totalBytesExpectedToWrite = %lld",
                     received, total);
@@ -48,6 +59,10 @@ void ClDownload::nsURLSessionDownloadForUrl(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, [reply] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->property("refusedRedirect").toBool()) {
+            failed(QStringLiteral("Der Server leitete auf eine unsichere Adresse um."));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             failed(reply->errorString());
             return;

@@ -22,7 +22,16 @@ bool isThisComputer(const QString &host)
     return true;
 }
 
+bool safeAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isThisComputer(url.host())));
+}
+
 } // namespace
+
+bool redirectAllowed(const QUrl &target) { return safeAddress(target); }
 
 std::optional<QUrl> versionFileUrl(const QString &server, bool network, bool intel, bool readOnly, QString *why)
 {
@@ -34,10 +43,7 @@ std::optional<QUrl> versionFileUrl(const QString &server, bool network, bool int
         return std::nullopt;
     }
     QUrl url(base.endsWith(u'/') ? base : base + u'/', QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const bool safe =
-        url.isValid() && !url.host().isEmpty() && url.query().isEmpty() &&
-        (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isThisComputer(url.host())));
+    const bool safe = safeAddress(url) && url.query().isEmpty();
     if (!safe) {
         if (why)
             *why = QStringLiteral("Die Adresse für neue Versionen „%1“ ist keine gültige HTTPS-Adresse.").arg(base);

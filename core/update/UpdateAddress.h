@@ -18,5 +18,9 @@ inline constexpr auto kUpdateServerKey = "UpdateServer";
 // single installation on an Intel or another processor. Nothing, with
 // the reason in `why`, when no server is set up or the address is unsafe.
 std::optional<QUrl> versionFileUrl(const QString &server, bool network, bool intel, bool readOnly, QString *why);
+// Whether a redirect of the version check may be followed: to HTTPS, or
+// to plain HTTP on this computer only (never from HTTPS or loopback to
+// plain HTTP elsewhere).
+bool redirectAllowed(const QUrl &target);
 
 } // namespace orv

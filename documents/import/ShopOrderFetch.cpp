@@ -159,7 +159,9 @@ int fetchShopOrders(OrderImportState &state, int timeoutMs)
         errorBox(kFetchFailed);
         return -1;
     }
-    protocolLog("fetchShopOrders: %@", QString::fromUtf8(*body));
+    // The answer holds customers' names and addresses, and the protocol
+    // goes out with crash reports: only its size is written.
+    protocolLog("fetchShopOrders: Antwort erhalten, %ld Bytes", qint64(body->size()));
     state.highestOrderId = 0;
     const bool ok = importShopServiceXml(state, withoutDeclarationBeforeMark(*body));
     if (ok)

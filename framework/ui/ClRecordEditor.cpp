@@ -165,6 +165,20 @@ void ClRecordEditor::closeEvent(QCloseEvent *event)
     const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
     if (mode != 2) {
         if (collectData(mode == 0) == -1) {
+            // A stop by the system answered the question: the record is
+            // saved as it stands, or (when it cannot be) put back, and the
+            // editor closes either way so that the stop ends the program.
+            if (boxesDismissed() && collectData(false) == 0 && !discarded_) {
+                ClDialog::ok();
+                leaveSaved();
+                event->accept();
+                return;
+            }
+            if (boxesDismissed()) {
+                cancel();
+                event->accept();
+                return;
+            }
             event->ignore();
             return;
         }

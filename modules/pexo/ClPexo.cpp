@@ -62,7 +62,7 @@ void ClPexo::afterSetUp()
     debitKind = 0;
 }
 
-int ClPexo::load()
+int ClPexo::loadData()
 {
     qint64 version = 0;
     if (loadFile(&version) < 0)
@@ -89,7 +89,8 @@ int ClPexo::load()
 int ClPexo::save(bool keepOld)
 {
     clean(false);
-    if (saveStoreFile(filepath(), saveBlocks(false), baseDic(), keepOld) < 0)
+    const auto blocks = saveBlocks(false);
+    if (!blocks || saveStoreFile(filepath(), *blocks, baseDic(), keepOld) < 0)
         return -1;
     setListChanged(false);
     return 0;

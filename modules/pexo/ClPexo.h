@@ -55,7 +55,7 @@ public:
     static ClPexo *adr4c();
 
     // Loads the file and converts it once; 0 or -1 (the reader reported it).
-    int load() override;
+    int loadData() override;
     // Writes the file (after clean); 0 or -1. The changed flag stays set on failure.
     int save(bool keepOld);
 

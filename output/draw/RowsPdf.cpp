@@ -1,5 +1,6 @@
 #include "output/draw/RowsPdf.h"
 
+#include "core/files/AtomicFile.h"
 #include "output/draw/PdfUnderlay.h"
 #include "output/engine/OutputEngine.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace orv {
 
@@ -51,10 +51,11 @@ QString writeRowsPdf(const PrintData &rows, const DrawGeometry &geometry, const 
         if (!error.isEmpty())
             return error;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2")
-            .arg(info.fileName(), file.errorString());
+    // The name comes from the document's title: a link lying there is
+    // replaced, never written through.
+    QString why;
+    if (replaceFileAtDataName(path, pdf, &why) != 0)
+        return QStringLiteral("Die PDF-Datei „%1“ konnte nicht geschrieben werden: %2").arg(info.fileName(), why);
     return {};
 }
 

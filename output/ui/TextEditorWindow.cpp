@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
@@ -299,6 +300,19 @@ bool TextEditorWindow::saveFile(bool mayChangePassword)
     return true;
 }
 
+void TextEditorWindow::saveAsItStands()
+{
+    bool saved = false;
+    if (formatID != 0)
+        saved = storeFormatText();
+    else if (!path.isEmpty())
+        saved = saveFile(false);
+    if (!saved)
+        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" konnte nicht ohne Rückfrage gesichert "
+                      "werden",
+                      windowTitle());
+}
+
 bool TextEditorWindow::saveTextAs()
 {
     const QString name = path.isEmpty() ? windowTitle() + QStringLiteral(".rtf") : QFileInfo(path).fileName();
@@ -433,6 +447,13 @@ void TextEditorWindow::closeEvent(QCloseEvent *event)
     }
     const int answer = askBox(fmt("Änderungen im Text \"%@\" sichern?", windowTitle()), QStringLiteral("Abbrechen"),
                               QStringLiteral("Nicht sichern"), QStringLiteral("Sichern"));
+    // A stop by the system: nobody answers, and the editor must not keep
+    // the program alive. What can be written without a question is.
+    if (boxesDismissed()) {
+        saveAsItStands();
+        ClEditor::closeEvent(event);
+        return;
+    }
     if (answer == 1 || (answer == 3 && !saveText(true))) {
         event->ignore();
         return;

@@ -81,6 +81,9 @@ private:
     // none); in maintenance mode Option gives an enciphered text a new
     // password first, unless the caller just asked for one.
     bool saveFile(bool mayChangePassword);
+    // At a stop by the system: a format text goes back into its format, a
+    // text with a file into the file; no dialog is shown.
+    void saveAsItStands();
     bool hasTarget() const;
     // A new password, typed twice alike; nothing when cancelled or refused.
     std::optional<QString> askNewPassword();

@@ -29,7 +29,9 @@ namespace {
 // A minimal HTTP server that answers every request with the version text.
 class VersionServer {
 public:
-    explicit VersionServer(QByteArray body) : body_(std::move(body))
+    // With a redirect, every request is sent there instead of answered.
+    explicit VersionServer(QByteArray body, QByteArray redirect = {})
+        : body_(std::move(body)), redirect_(std::move(redirect))
     {
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
@@ -41,7 +43,11 @@ public:
                     if (!received->contains("\r\n\r\n"))
                         return;
                     requests << received->left(received->indexOf("\r\n"));
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                    if (!redirect_.isEmpty())
+                        socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirect_ +
+                                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    else
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                                   QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
                     socket->disconnectFromHost();
                 });
@@ -55,6 +61,7 @@ public:
 private:
     QTcpServer server_;
     QByteArray body_;
+    QByteArray redirect_;
 };
 
 class UpdateCheckTest : public AppTest {
@@ -137,4 +144,21 @@ TEST_F(UpdateCheckTest, DailyCheckAsksOncePerDayAndNeverWithoutAnAddress)
     QTest::qWait(1000);
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+// The version server (plain HTTP on this computer) redirects to plain HTTP
+// on another host: the check refuses to follow and says so, and no news of
+// that host is shown.
+TEST_F(UpdateCheckTest, RedirectToPlainHttpElsewhereIsRefused)
+{
+    VersionServer server(kRelease + kQuitNews, "http://updates.example.invalid/Version/Orvidan.txt");
+    setDicLong(g.userDefDic, QStringLiteral("LastVersionCheck"), g.date);
+    setUpdateServer(server.address());
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("unsichere Adresse"), QStringLiteral("OK"));
+    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.pendingSteps() == 0; }, 15000)) << "no refusal was shown";
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(terminations(), 0);
+    EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }

@@ -8,6 +8,8 @@
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <limits>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -111,4 +113,40 @@ TEST_F(BuchungImportTest, UnreadableValuesAreListedNotStoredAsZero)
     prompter.expect(QStringLiteral("nicht gelesen"), QStringLiteral("Trotzdem buchen"));
     EXPECT_EQ(importBuchungen(text, true), 3);
     EXPECT_EQ(withText(QStringLiteral("Betrag"))->wert_brutto(), 0);
+}
+
+// Values beyond what a booking holds would be stored as other values (a
+// day wrapping into another century, a rate cut to 16 bits, a number that
+// makes the next one overflow): such lines are never booked and are listed.
+TEST_F(BuchungImportTest, ValuesBeyondTheLimitsRefuseTheirLine)
+{
+    const QString text = QStringLiteral("1.2.2026;Gut;10,00;19;11;1;1\n"
+                                        "1.1.2100;Jahr 2100;10,00;19;11;1;2\n"
+                                        "31.12.1903;Jahr 1903;10,00;19;11;1;3\n"
+                                        "1.2.2026;Satz 655,36;10,00;655,36;11;1;4\n"
+                                        "1.2.2026;Satz 400;10,00;400;11;1;5\n"
+                                        "1.2.2026;Satz negativ;10,00;-7;11;1;6\n"
+                                        "1.2.2026;Betrag riesig;9999999999999999;0;11;1;7\n"
+                                        "1.2.2026;Nummer groß;10,00;0;11;1;2147483647\n"
+                                        "5.6.2083;Letzter Tag;1.000.000,00;100;11;1;999999999\n");
+    prompter.expect(QStringLiteral("außerhalb der Grenzen"), QStringLiteral("OK"));
+    EXPECT_EQ(importBuchungen(text, false), 2);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const QString box = prompter.shown().first().text;
+    for (const char *line : {"Zeile 2: Datum „1.1.2100“", "Zeile 3: Datum „31.12.1903“", "Zeile 4: MwSt-Satz „655,36“",
+                             "Zeile 5: MwSt-Satz „400“", "Zeile 6: MwSt-Satz „-7“",
+                             "Zeile 7: Betrag „9999999999999999“", "Zeile 8: Buchungsnummer „2147483647“"})
+        EXPECT_TRUE(box.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(box);
+    EXPECT_FALSE(box.contains(QStringLiteral("Zeile 9"))) << qPrintable(box);
+    for (const char *name : {"Jahr 2100", "Jahr 1903", "Satz 655,36", "Satz 400", "Satz negativ", "Betrag riesig",
+                             "Nummer groß"})
+        EXPECT_FALSE(withText(QString::fromUtf8(name))) << name;
+    const BuchStruct *last = withText(QStringLiteral("Letzter Tag"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->date(), day(2083, 6, 5));
+    EXPECT_EQ(last->umst(), 10000);
+    EXPECT_EQ(last->buch_nr(), 999999999);
+    // The next number after the highest one a booking holds does not wrap.
+    addBuchung(day(2026, 3, 1), 100, kBank, kBuero, 0, std::numeric_limits<qint32>::max());
+    EXPECT_GT(journal().nextFreeBuchNr(2026), 0);
 }

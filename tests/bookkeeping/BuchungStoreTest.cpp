@@ -32,7 +32,8 @@ protected:
     int saveAndLoad()
     {
         journal().clean(true);
-        EXPECT_EQ(saveStoreFile(path(), journal().saveBlocks(false), journal().baseDic(), false), 0);
+        journal().markNew();
+        EXPECT_EQ(saveStoreFile(path(), *journal().saveBlocks(false), journal().baseDic(), false), 0);
         journal().setUp();
         journal().setFilepath(path());
         return journal().load();

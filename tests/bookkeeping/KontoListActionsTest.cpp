@@ -139,7 +139,8 @@ TEST_F(KontoListActionsTest, TheOrderRecordCarriesTheOrderAndSurvivesAReload)
 
     const QString path = dir.filePath(QStringLiteral("Buchungen"));
     journal().clean(true);
-    ASSERT_EQ(saveStoreFile(path, journal().saveBlocks(false), journal().baseDic(), false), 0);
+    journal().markNew();
+    ASSERT_EQ(saveStoreFile(path, *journal().saveBlocks(false), journal().baseDic(), false), 0);
     journal().setUp();
     journal().setFilepath(path);
     ASSERT_EQ(journal().load(), 0);

@@ -316,3 +316,53 @@ TEST_F(AddressBookTest, ExportedEntriesAndCardsWithoutUidAreImportedOnce)
     EXPECT_EQ(exchange->importAll(), 4);
     EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 1);
 }
+
+// What lies in the folder besides cards is neither read without limit nor
+// written through: a link to a device or to a file outside, a card far too
+// large; a Latin-1 card keeps its umlauts.
+TEST_F(AddressBookTest, LinksAndHugeFilesAreSkippedAndNeverWrittenThrough)
+{
+    QTemporaryDir outsideDir;
+    const QString outside = outsideDir.filePath(QStringLiteral("fremd.vcf"));
+    const QByteArray outsideCard =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:f\r\nFN:Fremd\r\nN:Fremd;;;;\r\nEND:VCARD\r\n";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(outsideCard);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("null.vcf"))));
+    ASSERT_TRUE(QFile::link(outside, dir.filePath(QStringLiteral("aussen.vcf"))));
+    {
+        QFile big(dir.filePath(QStringLiteral("riesig.vcf")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:");
+        big.write(QByteArray(AddressBookFolder::kMaxCardBytes, 'x'));
+        big.write("\r\nEND:VCARD\r\n");
+    }
+    {
+        QFile latin(dir.filePath(QStringLiteral("latin.vcf")));
+        ASSERT_TRUE(latin.open(QIODevice::WriteOnly));
+        latin.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:urn:uuid:m\r\nFN:J\xFCrgen M\xFCller\r\nN:M\xFCller;J\xFCrgen;;;\r\n"
+                    "END:VCARD\r\n");
+    }
+    reload();
+    ASSERT_EQ(folder->people().size(), 1);
+    EXPECT_EQ(folder->people().first()->card.firstText(QStringLiteral("FN")), QStringLiteral("Jürgen Müller"));
+    EXPECT_EQ(skipped.size(), 1);
+    EXPECT_TRUE(skipped.value(0).startsWith(QStringLiteral("riesig.vcf (größer als 4 MB)"))) << qPrintable(skipped.value(0));
+
+    // A card of the folder written where a link now lies replaces the link.
+    AddressBookCard *card = folder->people().first();
+    QFile::remove(card->path);
+    ASSERT_TRUE(QFile::link(outside, card->path));
+    QString error;
+    EXPECT_TRUE(folder->write(card, &error).isValid()) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo(card->path).isSymLink());
+    QFile check(outside);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), outsideCard);
+    // Nor is anything written outside the folder.
+    card->path = outside;
+    EXPECT_FALSE(folder->write(card, &error).isValid());
+}

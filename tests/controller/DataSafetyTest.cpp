@@ -13,6 +13,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/SaveTransaction.h"
+#include "core/log/Protocol.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -647,4 +648,122 @@ TEST_F(DataSafetyTest, TerminationWhileTheQuitsBoxIsUpEndsTheProgram)
     EXPECT_EQ(terminations, 1);
     EXPECT_EQ(controller->exitCode(), 1);
     EXPECT_EQ(contents(file("Personen")), personen);
+}
+
+// A stop by the system at any point of the start (every protocol entry of
+// the start stands for a step) ends the program without writing a file
+// that was not read: the data files stay byte for byte, the preferences
+// too while the firm was not loaded yet, and the next start opens the firm.
+TEST_F(DataSafetyTest, StopAtEveryStepOfTheStartLeavesTheFirmAsItWas)
+{
+    restart();
+    ASSERT_TRUE(g.running);
+    // The detailed protocol names every step; the preferences are those of
+    // a plain quit, so a stop after the load changes nothing new.
+    setPrefBool(QStringLiteral("Protocol"), true);
+    quit();
+    QStringList dataNames;
+    for (const DataFile &f : dataFiles())
+        dataNames << f.fileName() << f.fileName() + QStringLiteral(".old");
+    const QStringList prefNames = {QStringLiteral("Preferences"), QStringLiteral("Preferences.old")};
+    QMap<QString, QByteArray> before;
+    for (const QString &name : dataNames + prefNames)
+        before[name] = contents(folder + name);
+
+    int entries = 0;
+    setProtocolObserver([&](ProtocolKind, const QString &) { ++entries; });
+    restart();
+    setProtocolObserver({});
+    ASSERT_TRUE(g.running);
+    ASSERT_GT(entries, 5);
+    const qsizetype persons = ClPerson::adr4c()->data().count();
+
+    for (int step = 0; step <= entries; ++step) {
+        SCOPED_TRACE(step);
+        int seen = 0;
+        bool fired = false;
+        bool loadedAtStop = false;
+        setProtocolObserver([&](ProtocolKind, const QString &) {
+            if (fired || seen++ != step)
+                return;
+            fired = true;
+            loadedAtStop = ClOrVi::firmLoaded() && g.dataFolder == folder;
+            controller->requestTermination();
+        });
+        terminations = 0;
+        {
+            TestPrompter boxes; // a stop is answered without boxes
+            restart();
+        }
+        setProtocolObserver({});
+        if (!fired)
+            continue;
+        EXPECT_EQ(terminations, 1) << "the stop did not end the program";
+        for (const QString &name : dataNames)
+            EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
+        if (!loadedAtStop)
+            for (const QString &name : prefNames)
+                EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
+        terminations = 0;
+        restart();
+        ASSERT_TRUE(g.running) << "the firm no longer opens";
+        EXPECT_EQ(ClPerson::adr4c()->data().count(), persons);
+        quit();
+        for (const QString &name : prefNames)
+            before[name] = contents(folder + name);
+    }
+}
+
+// The same during a firm switch: a stop at any step of the switch ends the
+// program, and the firm switched to is never written with what it did not
+// load (nor with the other firm's data).
+TEST_F(DataSafetyTest, StopDuringAFirmSwitchLeavesTheOtherFirmAsItWas)
+{
+    const QString second = firmFolder(QStringLiteral("Zweite"));
+    setFirms({folder, second}, 1);
+    restart();
+    ASSERT_EQ(g.dataFolder, second);
+    setPrefBool(QStringLiteral("Protocol"), true);
+    quit();
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names << f.fileName();
+    QMap<QString, QByteArray> before;
+    for (const QString &name : names)
+        before[name] = contents(second + name);
+
+    int entries = 0;
+    setFirms({folder, second}, 0);
+    restart();
+    setProtocolObserver([&](ProtocolKind, const QString &) { ++entries; });
+    controller->changeMandant(1);
+    setProtocolObserver({});
+    ASSERT_EQ(g.dataFolder, second);
+    before[QStringLiteral("Preferences")] = contents(second + QStringLiteral("Preferences"));
+
+    for (int step = 0; step < entries; ++step) {
+        SCOPED_TRACE(step);
+        setFirms({folder, second}, 0);
+        restart();
+        ASSERT_EQ(g.dataFolder, folder);
+        terminations = 0;
+        int seen = 0;
+        bool secondLoaded = false;
+        setProtocolObserver([&](ProtocolKind, const QString &) {
+            if (seen++ != step)
+                return;
+            secondLoaded = g.dataFolder == second && ClOrVi::firmLoaded();
+            controller->requestTermination();
+        });
+        {
+            TestPrompter boxes;
+            controller->changeMandant(1);
+        }
+        setProtocolObserver({});
+        EXPECT_EQ(terminations, 1) << "the stop did not end the program";
+        for (const QString &name : names)
+            if (name != QStringLiteral("Preferences") || !secondLoaded)
+                EXPECT_EQ(contents(second + name), before[name]) << name.toStdString();
+        before[QStringLiteral("Preferences")] = contents(second + QStringLiteral("Preferences"));
+    }
 }

@@ -1,7 +1,9 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "framework/FirmStores.h"
+#include "tests/support/TestPrompter.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,7 +57,13 @@ TEST(StoreFile, SetUpLoadSaveAndTheAttachedList)
     h.data().append(Value(Dict::make()));
     h.slotDesc(0).count = 0;
 
-    const QList<StoreBlock> blocks = h.saveBlocks(false);
+    // A store that is only set up holds nothing its file may be replaced
+    // with; made new on purpose, it may be saved.
+    EXPECT_FALSE(h.saveBlocks(false).has_value());
+    EXPECT_FALSE(h.saveBlocks(true).has_value());
+    h.markNew();
+    ASSERT_TRUE(h.saveBlocks(false).has_value());
+    const QList<StoreBlock> blocks = *h.saveBlocks(false);
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[0].store, &h.slotDesc(0));
 
@@ -70,8 +78,24 @@ TEST(StoreFile, SetUpLoadSaveAndTheAttachedList)
     Heads &again = *Heads::adr4c();
     again.setUp();
     again.setFilepath(dir.path() + QStringLiteral("/Heads"));
+    EXPECT_FALSE(again.holdsFileData());
     ASSERT_EQ(again.load(), 0);
+    EXPECT_TRUE(again.holdsFileData()) << "a loaded store may be saved";
     EXPECT_EQ(again.data().count(), 1);
     EXPECT_EQ(Lines::adr4c()->data().count(), 1);
     EXPECT_TRUE(dicHas(again.baseDic(), QStringLiteral("NoteArray")));
+
+    // Set up anew (a firm start) or after a load that failed it holds nothing to save.
+    again.setUp();
+    EXPECT_FALSE(again.saveBlocks(false).has_value());
+    QFile damaged(again.filepath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(300, 'x'));
+    damaged.close();
+    {
+        test::TestPrompter boxes;
+        boxes.expect(QStringLiteral("damaged"), QStringLiteral("OK"));
+        EXPECT_NE(again.load(), 0);
+    }
+    EXPECT_FALSE(again.saveBlocks(false).has_value());
 }

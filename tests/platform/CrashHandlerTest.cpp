@@ -40,6 +40,9 @@ TEST(CrashHandler, AChildThatSegfaultsLeavesAReportWithABacktrace)
     EXPECT_EQ(report.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
     const QString text = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("Programm: Probe 1.0\nSignal: 11 (SIGSEGV)\n"))) << qPrintable(text);
+    // Sent by a process (here itself), not a fault: no address, but the sender.
+    EXPECT_FALSE(text.contains(QStringLiteral("Adresse"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nGesendet von Prozess "))) << qPrintable(text);
     const qsizetype trace = text.indexOf(QStringLiteral("\nBacktrace:\n"));
     ASSERT_GE(trace, 0) << qPrintable(text);
     EXPECT_GE(text.mid(trace).count(u'\n'), 4) << "frames of the backtrace: " << qPrintable(text);

@@ -72,12 +72,15 @@ TEST_F(PersonImportRun, HostileLinesAreRefusedOrReadWhole)
                          QStringLiteral("\"Meier; \"\"Bau\"\"\";;;;;;;;;;;;\"Zeile eins\nZeile zwei\";;;1003\n") +
                          tooMany + QStringLiteral("\n") +                                          // 5
                          QStringLiteral("Nu") + QChar(0) + QStringLiteral("ll;;;;;;;;;;;;;;;\n") + // 6
-                         line("Ohne Nummer", "", "", "") + QStringLiteral("\n");                   // 7
+                         line("Ohne Nummer", "", "", "") + QStringLiteral("\n") +                  // 7
+                         QStringLiteral("\"unclosed;x;x;x;x;x;x;x;x;x;x;x;x;x;x;1008\n");        // 8
     prompter.expect(QStringLiteral("passen nicht zum Format"), QStringLiteral("OK"));
     EXPECT_EQ(importPersons(text, false), 4);
     const QString shown = prompter.shown().value(0).text;
     EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 2: nur ein Feld"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 5: 25 Felder"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zeile 8: ein Anführungszeichen wird nicht geschlossen")))
+        << shown.toStdString();
     const Array all = ClPerson::adr4c()->data();
     EXPECT_EQ(numbers(all), (QStringList{"500", "1001", "1003", "1004", "1005"}));
     const Dict meier = all.at(2).toDict();

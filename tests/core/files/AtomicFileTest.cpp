@@ -1,4 +1,5 @@
 #include "core/files/AtomicFile.h"
+#include "core/files/TextFile.h"
 #include "core/files/FileKind.h"
 #include "core/files/TypeCodes.h"
 #include "tests/support/TestFiles.h"
@@ -110,6 +111,32 @@ TEST(AtomicFile, SymbolicLinkIsReplacedAtItsTarget)
     EXPECT_EQ(replaceFileAtomically(link, "neu"), 0);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(target), QByteArray("neu"));
+}
+
+// A name made from data (an export, a PDF named after a document) never
+// writes through a link lying there, whatever it points at: the link is
+// replaced by the new file and its target stays as it was.
+TEST(AtomicFile, LinkAtANameMadeFromDataIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("fremd"));
+    put(outside, "fremde Daten");
+    struct Case {
+        const char *name;
+        QString linkTarget;
+    };
+    const Case cases[] = {{"to a regular file", outside},
+                          {"dangling", dir.filePath(QStringLiteral("fehlt"))},
+                          {"to a device", QStringLiteral("/dev/null")}};
+    for (const Case &c : cases) {
+        const QString link = dir.filePath(QStringLiteral("Rechnung 1.csv"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.linkTarget, link)) << c.name;
+        EXPECT_EQ(writeText(QStringLiteral("Nr;Betrag\n"), link, 1), 0) << c.name;
+        EXPECT_FALSE(QFileInfo(link).isSymLink()) << c.name;
+        EXPECT_EQ(contents(link), QByteArray("Nr;Betrag\n")) << c.name;
+        EXPECT_EQ(contents(outside), QByteArray("fremde Daten")) << c.name;
+    }
 }
 
 TEST(AtomicFile, TypeCodesGoWithTheFile)

@@ -197,6 +197,11 @@ TEST(TextFile, EncodingsOnDisk)
     QString used;
     EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer \uFFFD\nÜbel\n"));
     EXPECT_TRUE(used.startsWith(QStringLiteral("UTF-8"))) << used.toStdString();
+    // One Latin-1 line in a UTF-8 file: the UTF-8 lines stay UTF-8, that
+    // line is read as Latin 1 and named.
+    put(path, QByteArray("M\xC3\xBCller\nSch\xE4" "fer\nWei\xC3\x9F\n"));
+    EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer\nWeiß\n"));
+    EXPECT_EQ(used, QStringLiteral("UTF-8 (ungültige Bytes in Zeile 2)"));
 
     test::TestPrompter prompter;
     prompter.expect(QString(), QStringLiteral("OK"));

@@ -1,8 +1,11 @@
 #include "core/ui/ClApp.h"
+#include "core/ui/ClEditor.h"
 #include "core/Globals.h"
 #include "core/net/SyncInterfaces.h"
 #include "tests/support/ProtocolCapture.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -86,4 +89,36 @@ TEST(ClAppStart, ModifierKeysOfTheLastEvent)
     EXPECT_TRUE(g.controlKey);
     EXPECT_TRUE(g.shiftKey);
     EXPECT_FALSE(g.functionKey);
+}
+
+namespace {
+// An editor window with pop-up menus of its own, as the text and format
+// editors have them.
+struct PopupEditor : ClEditor {
+    PopupEditor()
+    {
+        for (int i = 0; i < 4; ++i)
+            new QMenu(this);
+    }
+    void openEditorText(const QString &, bool) override {}
+    ClEditor *openEditorWithString(const AttrString &, qint64, QObject *, int) override { return this; }
+};
+} // namespace
+
+// The editors go at the end with their pop-ups, which are windows of
+// their own in the list of windows and must not be touched once freed.
+TEST(ClAppEnd, EditorsGoWithTheirPopups)
+{
+    QList<QPointer<QWidget>> editors;
+    for (int i = 0; i < 6; ++i) {
+        auto *editor = new PopupEditor;
+        editor->show();
+        editors.append(editor);
+    }
+    const QPointer<QWidget> other = new QWidget;
+    ClApp::deleteEditorWindows();
+    for (const QPointer<QWidget> &editor : std::as_const(editors))
+        EXPECT_TRUE(editor.isNull());
+    ASSERT_FALSE(other.isNull()) << "a window that is no editor stays";
+    delete other.data();
 }

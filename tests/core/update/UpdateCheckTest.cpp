@@ -194,3 +194,20 @@ TEST(UpdateCheck, VersionFileAddress)
     EXPECT_FALSE(versionFileUrl(QStringLiteral("  "), false, false, false, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("nicht eingerichtet")));
 }
+
+// A redirect is followed only where the check itself would go: HTTPS, or
+// plain HTTP on this computer; never a downgrade to plain HTTP elsewhere.
+TEST(UpdateCheck, RedirectsThatDowngradeAreRefused)
+{
+    const struct {
+        const char *target;
+        bool allowed;
+    } cases[] = {{"https://mirror.example.de/Version/Orvidan.txt", true},
+                 {"http://127.0.0.1:8080/Version/Orvidan.txt", true},
+                 {"http://mirror.example.de/Version/Orvidan.txt", false},
+                 {"http://127.0.0.1.example.de/x", false},
+                 {"ftp://mirror.example.de/x", false},
+                 {"file:///etc/passwd", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(redirectAllowed(QUrl(QString::fromLatin1(c.target))), c.allowed) << c.target;
+}

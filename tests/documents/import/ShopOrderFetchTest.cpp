@@ -5,9 +5,11 @@
 // the test trusts; the program's certificate checks stay on).
 
 #include "documents/import/ShopOrderFetch.h"
+#include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/documents/import/OrderImportFixture.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
@@ -118,7 +120,13 @@ TEST_F(ShopOrderFetch, TheLastOrderNumberAdvancesOnlyAfterASuccessfulImport)
         ASSERT_TRUE(shop.listen(QHostAddress::LocalHost, 0));
         setPrefObject(QStringLiteral("ShopXmlServiceUrl"),
                       Value(QStringLiteral("https://127.0.0.1:%1/shop").arg(shop.serverPort())));
+        const bool verbose = std::exchange(g.protocol, true);
+        ProtocolCapture log;
         EXPECT_EQ(fetchShopOrders(state, 10000), 0);
+        g.protocol = verbose;
+        // The protocol goes out with crash reports: no customer data in it.
+        EXPECT_TRUE(log.contains(QStringLiteral("Antwort erhalten")));
+        EXPECT_FALSE(log.contains(QStringLiteral("jan@example.org"))) << qPrintable(log.all().join(u'\n'));
         EXPECT_TRUE(shop.request.startsWith("GET /shop/class-wc-xml_service.php?order_id=0 "))
             << shop.request.left(80).constData();
         EXPECT_EQ(prefLongLong(kLastOrder, 0), 1043);

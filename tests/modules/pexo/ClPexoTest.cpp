@@ -30,6 +30,7 @@ protected:
         prefs = Dict::make();
         replaceFirmStores();
         store().setUp();
+        store().markNew(); // a new file, saved on purpose
         store().setFilepath(dir.path() + QStringLiteral("/Pexo Buchungen"));
     }
     // A callback a test sets must not outlive it: the stores stay for the

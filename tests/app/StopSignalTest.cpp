@@ -1,0 +1,106 @@
+// A stop by the system while the user is in the middle of something: it
+// ends the program within its own quit sequence, saving what can be saved
+// without a question; closing the main window quits instead of taking the
+// menus away.
+
+#include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClEditPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/boxes/Boxes.h"
+#include "core/boxes/Prompter.h"
+#include "core/ui/QtPrompter.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+bool hasContactNamed(const QString &name)
+{
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        if (getPersName1(v.toDict(), 0).contains(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The first stop asks the open editor's question on the screen; nobody is
+// there, and the second stop answers it: the contact is saved as typed and
+// the program ends.
+TEST_F(AppTest, SecondStopEndsTheProgramAndKeepsTheChangedContact)
+{
+    {
+        TestPrompter boxes;
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+        auto *list = visibleWindow<ClPersonList>();
+        ASSERT_NE(list, nullptr);
+        clickToolbar(list, QStringLiteral("New"));
+    }
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->firmenname->setFocus();
+    QTest::keyClicks(editor->firmenname, QStringLiteral("Abendrot Signaltechnik"));
+
+    struct PrompterEnd {
+        ~PrompterEnd()
+        {
+            setPrompter(nullptr);
+            resetBoxDismissal(); // the next test shows its boxes again
+        }
+    } prompterEnd;
+    QtPrompter screen;
+    setPrompter(&screen);
+    int ticks = 0;
+    int stops = 1;
+    bool leftUp = false;
+    QTimer watch; // the second stop once a box waits; a box left up is closed
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (boxesShown() == 0)
+            return;
+        if (++ticks == 2) {
+            ++stops;
+            controller()->requestTermination();
+        } else if (ticks > 40) {
+            leftUp = true;
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        }
+    });
+    watch.start(50);
+    controller()->requestTermination();
+    for (int i = 0; i < 100 && terminations() == 0; ++i)
+        QTest::qWait(50);
+    watch.stop();
+    setPrompter(nullptr);
+    EXPECT_FALSE(leftUp) << "a box stayed up after the second stop";
+    EXPECT_EQ(stops, 2) << "the first stop asked nothing";
+    ASSERT_EQ(terminations(), 1) << "the second stop did not end the program";
+
+    resetBoxDismissal();
+    startAgain();
+    EXPECT_TRUE(hasContactNamed(QStringLiteral("Abendrot Signaltechnik"))) << "the typed contact was lost";
+}
+
+// Closing the main window would take the menu bar and its shortcuts with
+// it: it runs the quit sequence instead.
+TEST_F(AppTest, ClosingTheMainWindowQuits)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    ASSERT_NE(visibleWindow<ClPersonList>(), nullptr);
+    mainWindow()->close();
+    settle();
+    EXPECT_EQ(terminations(), 1) << "the menus went with the window and nothing quit";
+}

@@ -46,7 +46,13 @@ public:
     qint32 disp() const { return i32At(buchfield::kDisp); }
     void setDisp(qint32 v) { putI32(buchfield::kDisp, v); }
     quint16 bit() const { return u16At(buchfield::kBit); }
-    void setBit(quint16 v) { putU16(buchfield::kBit, v); }
+    void setBit(quint16 v)
+    {
+        if (v != bit()) {
+            putU16(buchfield::kBit, v);
+            ++fixedFlagWrites();
+        }
+    }
     bool deleted() const { return bitAt(buchfield::kBit, kBuchDeleted); }
     void setDeleted(bool on) { setBitAt(buchfield::kBit, kBuchDeleted, on); }
     bool remindOld() const { return bitAt(buchfield::kBit, kBuchRemindOld); }

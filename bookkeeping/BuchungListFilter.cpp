@@ -7,12 +7,14 @@
 #include "core/record/Containers.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
+#include "core/recordfile/MarkWrites.h"
 #include "framework/ListSearch.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orv {
 
@@ -237,6 +239,11 @@ qint64 BuchungListFilter::calcDisp()
         // The number words are looked for in one run over the rows' number
         // texts each, not row by row.
         const bool pooled = byWord && numbers_.rows() == rowRecords_.size();
+        // The marks of the rows are those of the last pass unless a flag was
+        // written since: then they are read from the records that stay.
+        const bool marksKept = lastFlagWrites_ == fixedFlagWrites();
+        const QList<qsizetype> lastMarked = std::exchange(markedRows_, {});
+        qsizetype nextMarked = 0;
         rowsHolding_.resize(groupCount);
         if (pooled)
             for (size_t k = 0; k < groupCount; ++k)
@@ -261,6 +268,10 @@ qint64 BuchungListFilter::calcDisp()
             }
             if (byWord)
                 keepNumbers(numbers);
+            while (nextMarked < lastMarked.size() && lastMarked.at(nextMarked) < r)
+                ++nextMarked;
+            if (marksKept ? nextMarked < lastMarked.size() && lastMarked.at(nextMarked) == r : records.at(i).mark())
+                markedRows_ << rows;
             if (rows != r) {
                 records.at(rows).setDisp(i);
                 rowRecords_[size_t(rows)] = i;
@@ -279,6 +290,7 @@ qint64 BuchungListFilter::calcDisp()
         layout_.resize(size_t(n), -1);
         rowRecords_.clear();
         rowDics_.clear();
+        markedRows_.clear();
         qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
             const BuchStruct &b = records.at(i);
@@ -298,6 +310,8 @@ qint64 BuchungListFilter::calcDisp()
                 continue;
             if (byWord)
                 keepNumbers(numbers);
+            if (b.mark())
+                markedRows_ << rows;
             records.at(rows++).setDisp(qint32(i));
             rowRecords_.push_back(qint32(i));
             rowDics_.push_back(at);
@@ -318,6 +332,7 @@ qint64 BuchungListFilter::calcDisp()
     lastHidden_ = hidden_;
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
+    lastFlagWrites_ = fixedFlagWrites();
     return rows;
 }
 

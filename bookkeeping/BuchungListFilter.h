@@ -61,6 +61,8 @@ public:
     qint64 calcDisp();
     // The records of the table not deleted, counted by the last pass.
     qint64 liveCount() const { return live_; }
+    // The rows of the last pass whose booking is marked, ascending.
+    const QList<qsizetype> &markedRows() const { return markedRows_; }
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
@@ -93,6 +95,9 @@ private:
     std::vector<qint32> lastHidden_, lastMarked_;
     int lastAmounts_ = -1;
     qint64 live_ = 0;
+    QList<qsizetype> markedRows_;
+    // The flag writes counted when the marks of the rows were last read.
+    quint64 lastFlagWrites_ = 0;
     DayNumber periodStart_ = 0, periodEnd_ = 0; // of the pass running
     // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
     std::vector<qint32> hidden_;

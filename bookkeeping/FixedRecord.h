@@ -7,6 +7,7 @@
 // record bytes and moves with memmove.
 
 #include "core/recordfile/LittleEndian.h"
+#include "core/recordfile/MarkWrites.h"
 
 #include <QtGlobal>
 #include <array>
@@ -30,7 +31,14 @@ protected:
     void putI32(int o, qint32 v) { le::put32(raw_.data() + o, quint32(v)); }
     void putI64(int o, qint64 v) { le::put64(raw_.data() + o, quint64(v)); }
     bool bitAt(int o, quint16 mask) const { return u16At(o) & mask; }
-    void setBitAt(int o, quint16 mask, bool on) { putU16(o, on ? u16At(o) | mask : u16At(o) & quint16(~mask)); }
+    void setBitAt(int o, quint16 mask, bool on)
+    {
+        const quint16 was = u16At(o), now = on ? quint16(was | mask) : quint16(was & ~mask);
+        if (now != was) {
+            putU16(o, now);
+            ++fixedFlagWrites();
+        }
+    }
 
 private:
     std::array<char, N> raw_{};

@@ -1,5 +1,7 @@
 #include "framework/FixedRecordMarks.h"
 
+#include "core/recordfile/MarkWrites.h"
+
 #include <QtEndian>
 
 namespace orv {
@@ -41,8 +43,10 @@ void setFixedRecordMark(const StoreDesc &w, qint64 index, bool mark)
     const quint16 now = mark ? quint16(flags | kFixedRecordMarkBit) : quint16(flags & ~kFixedRecordMarkBit);
     // Written only when it changes: clearing the marks of a big store then
     // dirties only the records that had one.
-    if (now != flags)
+    if (now != flags) {
         qToLittleEndian<quint16>(now, r + kFixedRecordFlagsOffset);
+        ++fixedFlagWrites();
+    }
 }
 
 void clearFixedRecordMarks(const StoreDesc &w)

@@ -269,6 +269,7 @@ void ClBuchungList::fillDisp()
     filter_.setSearch(searchstring);
     displayedCount = filter_.calcDisp();
     allCount_ = filter_.liveCount();
+    markedRowsFound_ = filter_.markedRows();
 }
 
 Dict ClBuchungList::rowRecord(qsizetype row) const
@@ -414,7 +415,9 @@ QString ClBuchungList::infoLine() const
     Amount gross = 0, net = 0;
     double shares = 0;
     qint64 marked = 0;
-    for (qsizetype row = 0; row < numberOfRows(); ++row) {
+    // The marked rows are the selected ones (the marks are restored into the
+    // selection after every pass and saved from it): only they are summed.
+    for (const qsizetype row : selectedRows()) {
         const qint64 i = recordIndexOfRow(row);
         const BuchStruct &b = s.buch(i, table_);
         if (!b.mark())

@@ -10,6 +10,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace orv;
 using namespace orv::test;
@@ -218,4 +219,35 @@ TEST_F(JournalFilterTest, TransferShowsTheBalanceOfTheFollowedAccount)
     // Cash box: -59,50 (expense) + 200,00 = 140,50.
     EXPECT_EQ(saldoOf(20000), 14050);
     EXPECT_EQ(saldoOf(5000), 19050); // its own booking after the transfer: + 50,00 income
+}
+
+TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
+{
+    BuchungListFilter typed(BuchTable::Buchungen);
+    // The marked bookings (by fixture number) among the rows shown.
+    const auto marked = [&](BuchungListFilter &f, const QString &search) {
+        const QList<int> rows = shown(f, kBuchFilterPeriod, search);
+        QList<int> out;
+        for (const qsizetype r : f.markedRows())
+            out << rows.at(r);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        return marked(f, search);
+    };
+    journal().buch(b[2]).setMark(true);
+    journal().buch(b[5]).setMark(true);
+    // Typed on with nothing in between (another filter's pass would make
+    // the next one walk every record).
+    for (const QString &search : {QString(), QStringLiteral("r"), QStringLiteral("ar")})
+        EXPECT_EQ(marked(typed, search), (QList<int>{2, 5})) << qPrintable(search);
+    // Marks changed between two keys, as the list saves its selection.
+    journal().buch(b[0]).setMark(true);
+    journal().buch(b[5]).setMark(false);
+    EXPECT_EQ(marked(typed, QStringLiteral("ar")), (QList<int>{0, 2}));
+    EXPECT_EQ(marked(typed, QStringLiteral("ar")), (QList<int>{0, 2}));
+    EXPECT_EQ(fresh(QStringLiteral("ar")), (QList<int>{0, 2}));
+    EXPECT_EQ(fresh(QStringLiteral("r")), (QList<int>{0, 2}));
 }

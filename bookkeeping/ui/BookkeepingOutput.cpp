@@ -8,6 +8,8 @@
 
 namespace orv {
 
+BookkeepingOutput::~BookkeepingOutput() { delete preview.data(); }
+
 BookkeepingOutput::Result BookkeepingOutput::run(const QString &name, bool withCancel,
                                                  const std::function<bool(OutputState &)> &build)
 {

@@ -16,6 +16,12 @@ class ClGraphic;
 
 struct BookkeepingOutput {
     enum Result { Done = 0, Cancelled = 1, Failed = -1 };
+    BookkeepingOutput() = default;
+    // The preview goes with the list window that holds this output.
+    ~BookkeepingOutput();
+    BookkeepingOutput(const BookkeepingOutput &) = delete;
+    BookkeepingOutput &operator=(const BookkeepingOutput &) = delete;
+
     // The preview of the last printout (kept for the owner, closed after printing).
     QPointer<ClGraphic> preview;
     // The file of the last text output.

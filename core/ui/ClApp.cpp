@@ -74,8 +74,17 @@ ClApp::~ClApp()
     delete EditDatum;
     delete EditDatumGrafik;
     delete headerContextMenu;
+    for (const QPointer<QWidget> &window : std::as_const(runWindows_))
+        delete window.data();
+    ColumnBox = nullptr;
     if (theApp == this)
         theApp = nullptr;
+}
+
+void ClApp::keepForRun(QWidget *window)
+{
+    runWindows_.removeAll(nullptr);
+    runWindows_.append(window);
 }
 
 void ClApp::errList(const QString &text, const QColor &color)

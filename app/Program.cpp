@@ -13,6 +13,7 @@
 #include "modules/pexo/PexoStatement.h"
 #include "core/ui/ClDownload.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "framework/ui/ClColumnBox.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "output/FormularInCalc.h"
 #include "output/documents/DocumentProviders.h"
@@ -122,6 +123,7 @@ Program::~Program()
     app_.clearSyncMenuItem = app_.optimizePicMenuItem = app_.netzwerkMenuTitle = nullptr;
     app_.netzwerkMenu = app_.headerContextMenu = nullptr;
     app_.AnhangBox = nullptr;
+    delete app_.ColumnBox; // made on demand, shared by all lists of this program
     app_.ColumnBox = nullptr;
     app_.ConnectionBox = nullptr;
     app_.BonjourBox = nullptr;

@@ -35,10 +35,9 @@ function(orv_add_test name)
   # own frame, a changed global) fails here, where the runs of one test per
   # process above cannot see it. gtest prints the seed of a failing order
   # (--gtest_random_seed repeats it). One process start for all its tests
-  # makes this the cheap part of the binary's time. Leaks are checked by the
-  # runs of one test each; here the windows a test leaves to the shared
-  # application object would be counted against whichever test came last.
-  string(REPLACE "detect_leaks=${leaks}" "detect_leaks=0" whole_environment "${environment}")
+  # makes this the cheap part of the binary's time. Leaks are checked here
+  # too: a window nobody owns shows once the whole binary ends, where each
+  # single test may still pass.
   add_test(NAME ${name}_whole COMMAND ${name} --gtest_shuffle --gtest_brief=1)
-  set_tests_properties(${name}_whole PROPERTIES TIMEOUT 900 LABELS whole ENVIRONMENT "${whole_environment}")
+  set_tests_properties(${name}_whole PROPERTIES TIMEOUT 900 LABELS whole ENVIRONMENT "${environment}")
 endfunction()

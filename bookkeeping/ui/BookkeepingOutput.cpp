@@ -8,6 +8,8 @@
 
 namespace orv {
 
+BookkeepingOutput::~BookkeepingOutput() { delete preview.data(); }
+
 BookkeepingOutput::Result BookkeepingOutput::run(const QString &name, bool withCancel,
                                                  const std::function<bool(OutputState &)> &build)
 {
@@ -43,7 +45,5 @@ BookkeepingOutput::Result BookkeepingOutput::run(const QString &name, bool withC
     preview->close();
     return Done;
 }
-
-BookkeepingOutput::~BookkeepingOutput() { delete preview.data(); }
 
 } // namespace orv

@@ -19,7 +19,7 @@ struct BookkeepingOutput {
     BookkeepingOutput() = default;
     BookkeepingOutput(const BookkeepingOutput &) = delete;
     BookkeepingOutput &operator=(const BookkeepingOutput &) = delete;
-    // The preview window goes with its owner.
+    // The preview goes with the list window that holds this output.
     ~BookkeepingOutput();
     // The preview of the last printout (kept for the owner, closed after printing).
     QPointer<ClGraphic> preview;

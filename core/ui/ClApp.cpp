@@ -73,6 +73,9 @@ ClApp::~ClApp()
     delete EditDatum;
     delete EditDatumGrafik;
     delete headerContextMenu;
+    for (const QPointer<QWidget> &window : std::as_const(runWindows_))
+        delete window.data();
+    ColumnBox = nullptr;
     if (theApp == this)
         theApp = nullptr;
 }
@@ -88,6 +91,12 @@ void ClApp::deleteEditorWindows()
             editors.append(editor);
     for (const QPointer<ClEditor> &editor : std::as_const(editors))
         delete editor.data();
+}
+
+void ClApp::keepForRun(QWidget *window)
+{
+    runWindows_.removeAll(nullptr);
+    runWindows_.append(window);
 }
 
 void ClApp::errList(const QString &text, const QColor &color)

@@ -105,6 +105,11 @@ public:
     void runPageLayout();
     QPrinter *printInfo();
 
+    // A shared window that a layer above makes on demand and keeps for the
+    // run (the column chooser): deleted with the application object, like
+    // the outlets above. A window deleted before is simply forgotten.
+    void keepForRun(QWidget *window);
+
     // A file handed to the program: answered yes; the main controller opens it.
     bool applicationOpenFile(const QString &path);
 
@@ -196,6 +201,7 @@ private:
     void updateCheckPass();
 
     QMap<QString, NibBuilder> nibs_;
+    QList<QPointer<QWidget>> runWindows_;
     DiscoveryFactory discoveryFactory_;
     std::function<void()> controllerTimer_;
     QTimer *mainTimer_ = nullptr;

@@ -72,8 +72,10 @@ void ClBase::setColumn(const Array &settings)
 void ClBase::manageColumns()
 {
     const Array settings = fillColumnArray();
-    if (!theApp->ColumnBox)
+    if (!theApp->ColumnBox) {
         theApp->ColumnBox = new ClColumnBox();
+        theApp->keepForRun(theApp->ColumnBox);
+    }
     theApp->ColumnBox->runModal(settings);
     setColumn(settings);
 }

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
@@ -175,6 +176,12 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     bookHandCheckedJournal(bookingDay());
     EXPECT_EQ(profit->einnahmen->text(), QStringLiteral("238,00"));
     EXPECT_EQ(profit->gewinn->text(), QStringLiteral("19,00"));
+
+    // The preview of the printouts goes with the window that printed them.
+    const QPointer<ClGraphic> preview = profit->output.preview;
+    ASSERT_FALSE(preview.isNull());
+    delete profit;
+    EXPECT_TRUE(preview.isNull());
 }
 
 TEST_F(AppTest, DayJournalAndAccountOutputs)

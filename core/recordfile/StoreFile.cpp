@@ -43,17 +43,18 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     // archive let go right after: the two never add up.
     std::optional<Value> decoded;
     qint64 archiveSize = 0; // a measure for the next save's buffer
-    const DictionaryTaker taker{dict, [&](QByteArray &&bytes, bool keyed) {
-                                    const QByteArray archive = std::move(bytes);
-                                    archiveSize = archive.size();
-                                    decoded = unarchive(archive, keyed);
-                                    if (decoded && decoded->kind() == Value::Kind::Dict)
-                                        return true;
-                                    protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
-                                    errorBox(
-                                        fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
-                                    return false;
-                                }};
+    DictionaryTaker taker;
+    taker.store = dict;
+    taker.take = [&](QByteArray &&bytes, bool keyed) {
+        const QByteArray archive = std::move(bytes);
+        archiveSize = archive.size();
+        decoded = unarchive(archive, keyed);
+        if (decoded && decoded->kind() == Value::Kind::Dict)
+            return true;
+        protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);
+        errorBox(fmt("\"%@\"||kann nicht gelesen werden (Daten beschädigt)", displayPath(path)));
+        return false;
+    };
     qint64 version = 0;
     bool keyed = true;
     const int read = loadRecordFile(path, w[0], w[1], w[2], w[3], w[4], w[5], &version, &keyed, taker);

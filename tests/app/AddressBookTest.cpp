@@ -189,7 +189,7 @@ TEST_F(AppTest, ListActionsThatTouchNoCardValueWriteNoCard)
     const Dict person = contacts->rowRecord(0);
     setDicBool(persAdrEntry(person, 0), QStringLiteral("PersSyncAB"), true);
     clickRow(contacts->listView(), 0);
-    boxes.expect(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Ja"));
+    boxes.expect(QStringLiteral("Alle markierten Personen auf Inaktiv setzen?"), QStringLiteral("Ja"));
     chooseContextMenu(contacts->listView(), 0, QStringLiteral("setInaktiv"));
     EXPECT_TRUE(dicBool(person, QStringLiteral("Inaktiv")));
     EXPECT_TRUE(QDir(book.path()).entryList({QStringLiteral("*.vcf")}, QDir::Files).isEmpty())

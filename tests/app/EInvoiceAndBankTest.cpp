@@ -36,6 +36,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -93,6 +95,11 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
         // Only the invoice asks about the stock.
         if (before.isEmpty())
             boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
+        // Issued, the document is booked: its booking is shown and kept.
+        ModalDriver booking([](QWidget *modal) {
+            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
         const QDir folder(firmState.pdfFolder);
@@ -286,8 +293,15 @@ TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
         const qsizetype before = recorder.mails.size();
         {
             TestPrompter boxes;
-            if (first)
+            std::optional<ModalDriver> booking;
+            if (first) {
                 boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+                // Issued the first time, the invoice is booked: its booking is shown and kept.
+                booking.emplace([](QWidget *modal) {
+                    EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+                    ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+                });
+            }
             chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
             settle();
         }

@@ -71,6 +71,9 @@ TEST_F(SmallListCellsTest, PaymentMethodTermsAreTypedIntoTheirCells)
     ModalDriver driver([&](QWidget *w) {
         auto *box = qobject_cast<ClZahlart *>(w);
         ASSERT_NE(box, nullptr) << "no payment methods came up";
+        // A user clicks into the box once it is the active window; an
+        // editor opened before would lose its focus and close at once.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         ASSERT_GT(box->numberOfRows(), 0);
         method = box->rowRecord(0);
         QAbstractItemView *view = box->listView();
@@ -113,6 +116,7 @@ TEST_F(SmallListCellsTest, ADownPaymentGetsItsAmount)
     ModalDriver driver([&](QWidget *w) {
         auto *box = qobject_cast<ClAnzahlungBox *>(w);
         ASSERT_NE(box, nullptr) << "no down payments came up";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         clickToolbar(box, QStringLiteral("New"));
         const int row = int(box->numberOfRows()) - 1;
         ASSERT_GE(row, 0);

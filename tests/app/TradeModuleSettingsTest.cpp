@@ -19,6 +19,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -43,8 +44,11 @@ protected:
         chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
         auto *window = visibleWindow<ClOrViPrefs>();
         EXPECT_NE(window, nullptr) << "the settings window did not open";
-        if (!window)
-            return nullptr;
+        return window && choosePage(window, title) ? window : nullptr;
+    }
+    // Clicks the page of that title in the window's page list.
+    static bool choosePage(ClOrViPrefs *window, const QString &title)
+    {
         auto *pages = window->findChild<QListWidget *>(QStringLiteral("prefPages"));
         EXPECT_NE(pages, nullptr);
         for (int i = 0; pages && i < pages->count(); ++i) {
@@ -52,10 +56,10 @@ protected:
                 continue;
             QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(i)).center());
             EXPECT_EQ(pages->currentRow(), i);
-            return window;
+            return pages->currentRow() == i;
         }
         ADD_FAILURE() << "no page " << title.toStdString();
-        return nullptr;
+        return false;
     }
     // Clicks into the field, replaces what it holds by typing, leaves it with Tab.
     static void typeInto(QWidget *window, const char *field, const QString &text)
@@ -126,6 +130,11 @@ TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        // Issued, the invoice is booked: its booking is shown and kept.
+        ModalDriver booking([](QWidget *modal) {
+            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
         chooseWindowMenu(document, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
         settle();
     }
@@ -148,8 +157,14 @@ TEST_F(TradeModuleSettingsTest, TheClearingFileTakesTheSenderTypedOnItsPage)
 {
     for (const char *key : {"BAGMitgliedsNr", "BAGName", "BAGTelefon"})
         prefs.remove(QString::fromLatin1(key));
-    ClOrViPrefs *window = openPage(QStringLiteral("BAG-Abrechnung"));
+    ClOrViPrefs *window = openPage(QStringLiteral("Module"));
     ASSERT_NE(window, nullptr);
+    // The clearing file belongs to the bicycle trade, off in a new firm.
+    auto *module = window->findChild<QCheckBox *>(QStringLiteral("radhandelModulCheck"));
+    ASSERT_NE(module, nullptr);
+    QTest::mouseClick(module, Qt::LeftButton, {}, QPoint(4, module->height() / 2));
+    ASSERT_TRUE(module->isChecked());
+    ASSERT_TRUE(choosePage(window, QStringLiteral("BAG-Abrechnung")));
     typeInto(window, "bagMitgliedsNrField", QStringLiteral("12345"));
     typeInto(window, "bagNameField", QStringLiteral("Bücherstube Ä"));
     typeInto(window, "bagTelefonField", QStringLiteral("0421 987650"));

@@ -156,7 +156,7 @@ TEST_F(UpdateCheckTest, RedirectToPlainHttpElsewhereIsRefused)
     setUpdateServer(server.address());
     TestPrompter boxes;
     boxes.expect(QStringLiteral("unsichere Adresse"), QStringLiteral("OK"));
-    chooseMenu(g.displayName, QStringLiteral("checkUpdate"));
+    chooseMenu(QStringLiteral("Hilfe"), QStringLiteral("checkUpdate"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.pendingSteps() == 0; }, 15000)) << "no refusal was shown";
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(terminations(), 0);

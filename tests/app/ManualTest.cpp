@@ -79,8 +79,11 @@ TEST_F(ManualTest, HelpMenuAndF1OpenTheManualAndTheChangeNotes)
               QFileInfo(manual().filePath(QStringLiteral("Dokumentation.html"))).canonicalFilePath());
     EXPECT_EQ(QFileInfo(desktop.files.at(1)).fileName(), QStringLiteral("Aenderungen.html"));
 
-    QApplication::setActiveWindow(mainWindow());
-    QTest::qWait(50);
+    // The window shown last may take the focus back while it settles.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QApplication::setActiveWindow(mainWindow());
+        return mainWindow()->isActiveWindow();
+    }));
     QTest::keyClick(mainWindow(), Qt::Key_F1);
     ASSERT_EQ(desktop.files.size(), 3) << "F1 opened no manual";
     EXPECT_TRUE(desktop.files.at(2).endsWith(QStringLiteral("/Dokumentation.html")));

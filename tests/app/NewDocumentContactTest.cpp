@@ -5,6 +5,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
@@ -14,6 +15,8 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -71,6 +74,10 @@ TEST_F(AppTest, ANameThatFitsNoContactMakesNoInvoice)
 TEST_F(AppTest, ANewLetterWithoutAMarkedContactAsksForOne)
 {
     TestPrompter boxes;
+    // No contact marked, also where the contact list is open already.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *contacts = qobject_cast<ClPersonList *>(w))
+            contacts->listView()->clearSelection();
     ClFaktur &docs = *controller()->Faktur;
     const qint64 before = docs.count();
     ModalDriver cancel([](QWidget *w) {

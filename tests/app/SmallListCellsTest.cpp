@@ -122,6 +122,7 @@ TEST_F(SmallListCellsTest, ADownPaymentGetsItsAmount)
         ASSERT_GE(row, 0);
         QAbstractItemView *view = box->listView();
         // A new entry starts with its name; Tab goes on to the amount.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         if (!view->indexWidget(view->currentIndex()))
             doubleClickRow(view, row, column(box, "Name"));
         typeCell(view, QStringLiteral("Anzahlung Mai"), Qt::Key_Tab);

@@ -29,8 +29,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -100,12 +102,15 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
             EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
             ModalDriver::clickButton(modal, QStringLiteral("okButton"));
         });
+        // A file of an earlier test in this process may carry the same name:
+        // what this output wrote is new or newer than its start.
+        const QDateTime start = QDateTime::currentDateTime();
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
         settle();
         const QDir folder(firmState.pdfFolder);
-        for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            if (!before.contains(name))
-                return folder.filePath(name);
+        for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time))
+            if (!before.contains(file.fileName()) || file.lastModified() >= start)
+                return file.filePath();
         return QString();
     };
     setFirmEInvoiceData();

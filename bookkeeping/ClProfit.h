@@ -72,6 +72,9 @@ struct ProfitResults {
     // The warning the windows show beside the figures while they are
     // incomplete; empty when complete.
     QString vatWarning() const;
+    // What follows the VAT payable on screen and in print while the VAT
+    // figures are incomplete: " (unvollständig)"; empty when complete.
+    QString vatIncompleteMark() const;
 
     Amount gewinn() const { return slot[kUmsatzBrutto] - slot[kAufwandBrutto]; }
     Amount zahllast() const;

@@ -82,6 +82,11 @@ QString ProfitResults::vatWarning() const
                unknownRateCount, qint64(unknownRateFirstNr), unknownRate / 100.0);
 }
 
+QString ProfitResults::vatIncompleteMark() const
+{
+    return vatComplete() ? QString() : QStringLiteral(" (unvollständig)");
+}
+
 void ClProfit::calcGewinnMwst()
 {
     ClBuchung &journal = *ClBuchung::adr4c();

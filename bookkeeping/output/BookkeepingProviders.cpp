@@ -366,7 +366,12 @@ QList<ProviderName> makeProfitNames()
              Amount vat = 0;
              for (int s = R::kMwst0 + 1; s <= R::kMwst0 + 6; ++s)
                  vat += slot(s);
-             return money(o, ph, e, vat - slot(R::kVorsteuer));
+             money(o, ph, e, vat - slot(R::kVorsteuer));
+             // A statement must not pass off a VAT payable as complete
+             // while revenue at a rate outside the VAT table is missing
+             // from it.
+             ph.value += results().vatIncompleteMark();
+             return true;
          }},
         {QStringLiteral("<PAUS_MWSTSOLO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, mwstSoloSumme()); }},

@@ -145,8 +145,7 @@ void ClProfitList::drawValues()
     showAmount(mwst_einText, collected, false);
     showAmount(mwst_ausText, input, false);
     showAmount(umstText, collected - input, input > collected || !r.vatComplete());
-    if (!r.vatComplete())
-        umstText->setText(umstText->text() + QStringLiteral(" (unvollständig)"));
+    umstText->setText(umstText->text() + r.vatIncompleteMark());
     mwstWarnung->setText(r.vatWarning());
     mwstWarnung->setVisible(!r.vatComplete());
     for (int k = 0; k < 7; ++k) {

@@ -10,6 +10,7 @@
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "bookkeeping/output/KontoOutputs.h"
 #include "bookkeeping/output/ProfitStatements.h"
+#include "core/log/MessageList.h"
 #include "output/engine/OutputEngine.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
@@ -146,6 +147,27 @@ TEST_F(BookkeepingOutputsTest, FiveStatementsRowByRow)
         SCOPED_TRACE(statementFormatName(c.code).toStdString());
         EXPECT_EQ(placed([&c](OutputState &o) { return placeStatement(o, c.code); }), c.rows);
     }
+}
+
+// Revenue at a rate outside the VAT table is missing from the VAT figures:
+// the printed VAT payable says so, as the window does, and says nothing
+// once the rate is in the table.
+TEST_F(BookkeepingOutputsTest, AnIncompleteVatPayableIsMarkedInPrint)
+{
+    writeFormat(QStringLiteral("Formate/Gewinn/Einnahme-Überschuß.Form"),
+                {"#KK", "#A0A0", "#A1A1", "#BB", "#C1C1", "#DD <PEIN_BRUTTO> <PUMST>"});
+    setMessageSink([](const QString &, MessageColor) {});
+    const qint64 odd = addBuchung(day(2026, 2, 6), 11600, kOKasse, kOErloese, 1600); // 16 %
+    recalcKonten(true);
+    const auto lastRow = [this] {
+        return placed([](OutputState &o) { return placeStatement(o, kStatementEUe); }).value(4);
+    };
+    // The gross revenue counts the 116,00; the VAT payable lacks its 16,00.
+    EXPECT_EQ(lastRow(), QStringLiteral("D 235,00 -40,50 (unvollständig)"));
+    journal().buch(odd).setUmst(1900);
+    recalcKonten(true);
+    EXPECT_EQ(lastRow(), QStringLiteral("D 235,00 -21,98"));
+    setMessageSink({});
 }
 
 TEST_F(BookkeepingOutputsTest, AStatementStopsAtAMissingRowAndWithoutItsFormat)

@@ -12,6 +12,7 @@
 #include "documents/ui/ClZusatztextListbox.h"
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/ClTableView.h"
+#include "framework/ui/ListTableModel.h"
 #include "output/engine/OutputState.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -183,6 +184,8 @@ TEST_F(AdditionalTextsTest, SavingIntoTheReusableList)
 }
 
 // A down payment typed as "100,5" is 100,50; the list counts as changed.
+// The amount column shows two decimals with the user's separator and no
+// grouping, also in the cell's editor.
 TEST_F(AdditionalTextsTest, DownPaymentsAreTypedAsAmounts)
 {
     const Array payments = dicArray(doc(), QStringLiteral("AnzahlungArray"));
@@ -191,8 +194,18 @@ TEST_F(AdditionalTextsTest, DownPaymentsAreTypedAsAmounts)
     ModalDriver driver([&](QWidget *) {
         box.newEntry(nullptr);
         ASSERT_EQ(box.numberOfRows(), 1);
-        EXPECT_TRUE(box.setObjectValue(QStringLiteral("Betrag"), 0, QStringLiteral("100,5")));
-        EXPECT_EQ(box.objectValue(QStringLiteral("Betrag"), 0).toString(), QStringLiteral("100,50"));
+        const struct {
+            const char *typed, *shown;
+        } cases[] = {{"1.500,50", "1500,50"}, {"1234567,891", "1234567,89"}, {"-2000", "-2000,00"}, {"100,5", "100,50"}};
+        const int column = box.model()->columnOf(QStringLiteral("Betrag"));
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = box.model()->index(0, column);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            EXPECT_TRUE(box.setObjectValue(QStringLiteral("Betrag"), 0, QString::fromUtf8(c.typed)));
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(cell.data(Qt::EditRole).toString(), QString::fromUtf8(c.shown));
+        }
         box.ok();
     });
     EXPECT_EQ(box.openAnzahlungBox(payments, QStringLiteral("Anzahlungen/Teilzahlungen")), 0);

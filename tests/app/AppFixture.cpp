@@ -1,5 +1,6 @@
 #include "tests/app/AppFixture.h"
 
+#include "bookkeeping/ui/ClEditBuchung.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/log/Protocol.h"
@@ -8,6 +9,8 @@
 #include "core/record/Accessors.h"
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,6 +18,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
@@ -244,6 +249,37 @@ void AppTest::settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+BookingEditorsKept::BookingEditorsKept(int count) { answer(count); }
+
+BookingEditorsKept::~BookingEditorsKept() = default;
+
+void BookingEditorsKept::answer(int left)
+{
+    if (left <= 0)
+        return;
+    drivers_.push_back(std::make_unique<ModalDriver>([this, left](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditBuchung *>(modal);
+        ASSERT_NE(editor, nullptr) << "not the booking editor: " << qPrintable(modal->objectName());
+        shown << editor->aktVonKontoTxt->text() + QStringLiteral(" -> ") + editor->aktNachKontoTxt->text() +
+                     QLatin1Char(' ') + editor->bruttoField->text();
+        // The next one is waited for once this one is answered.
+        answer(left - 1);
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    }));
+}
+
+QStringList AppTest::issueFromActionMenu(QWidget *window, const QString &item, bool stockQuestion, int editors)
+{
+    TestPrompter boxes;
+    if (stockQuestion)
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+    BookingEditorsKept bookings(editors);
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), item);
+    settle();
+    EXPECT_EQ(bookings.shown.size(), editors) << "booking editors for " << qPrintable(item);
+    return bookings.shown;
 }
 
 QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }

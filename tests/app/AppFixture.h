@@ -8,9 +8,11 @@
 
 #include "app/Program.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 class QAbstractItemView;
 class QAction;
@@ -23,6 +25,22 @@ class ClOrVi;
 }
 
 namespace orv::test {
+
+class ModalDriver;
+
+// Answers the next booking editors, one after the other, with OK (the
+// booking as shown is kept) and keeps what each showed: "<from> -> <to>
+// <gross>". A test fails when fewer than count came.
+class BookingEditorsKept {
+public:
+    explicit BookingEditorsKept(int count);
+    ~BookingEditorsKept();
+    QStringList shown;
+
+private:
+    void answer(int left);
+    std::vector<std::unique_ptr<ModalDriver>> drivers_;
+};
 
 class AppTest : public ::testing::Test {
 protected:
@@ -62,6 +80,14 @@ protected:
     static QAction *findItem(QMenu *menu, const QString &item);
     // Lets queued events run (posted calls, deferred deletes).
     static void settle();
+    // Chooses the document window's action-menu item that issues its
+    // document: the stock question of an invoice is answered "no"
+    // (Escape) when stockQuestion is set, and the booking editor the issued
+    // document opens for each of its VAT rates (editors of them) is
+    // answered with OK, so the proposed bookings are kept. Any other box
+    // fails the test. What the editors showed (BookingEditorsKept).
+    static QStringList issueFromActionMenu(QWidget *window, const QString &item, bool stockQuestion = true,
+                                           int editors = 1);
 
     // The front-most visible window of that class, or null.
     template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }

@@ -37,7 +37,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <optional>
 
 using namespace orv;
 using namespace orv::test;
@@ -94,23 +93,14 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
 {
     // "Nur fakturieren" of the window's document; the XML file it wrote.
     const auto invoiceOnly = [](QWidget *window, const QStringList &before) {
-        TestPrompter boxes;
-        // Only the invoice asks about the stock.
-        if (before.isEmpty())
-            boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
-        // Issued, the document is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
         // A file of an earlier output may carry the same name: what this
         // output wrote is a file that is new or whose content changed.
         const QDir folder(firmState.pdfFolder);
         QMap<QString, QByteArray> was;
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             was.insert(name, fileText(folder.filePath(name)).toUtf8());
-        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
-        settle();
+        // Issued, the document is booked; only the invoice asks about the stock.
+        issueFromActionMenu(window, QStringLiteral("nurFaktur"), before.isEmpty());
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             if (!was.contains(name) || was.value(name) != fileText(folder.filePath(name)).toUtf8())
                 return folder.filePath(name);
@@ -181,17 +171,8 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
-        // Issued, the invoice is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
-        settle();
-    }
+    // Issued, the invoice is booked: its booking is shown and kept.
+    issueFromActionMenu(window, QStringLiteral("nurFaktur"));
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());
@@ -299,17 +280,11 @@ TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
     // arguments in one line.
     const auto mailFromWindow = [&](ClFormular *w, MailRecorder &recorder, bool first) {
         const qsizetype before = recorder.mails.size();
-        {
+        if (first) {
+            // Issued the first time, the invoice is booked: its booking is shown and kept.
+            issueFromActionMenu(w, QStringLiteral("emailPDF"));
+        } else {
             TestPrompter boxes;
-            std::optional<ModalDriver> booking;
-            if (first) {
-                boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
-                // Issued the first time, the invoice is booked: its booking is shown and kept.
-                booking.emplace([](QWidget *modal) {
-                    EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-                    ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-                });
-            }
             chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("emailPDF"));
             settle();
         }

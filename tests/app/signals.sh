@@ -3,53 +3,8 @@
 # also while a box waits for an answer (no box script: real boxes), and
 # during the firm start. Every run has a hard time limit; none is left over.
 set -u
-program=$1
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_QPA_PLATFORM=offscreen
+. "$(dirname "$0")/program-runs.sh"
 unset ORVIDAN_BOX_SCRIPT
-data=$home/Documents/Orvidan
-failed=0
-
-# Starts the program in the background.
-start() {
-  "$program" 2>> "$home/stderr" &
-  pid=$!
-}
-
-# Waits at most $1 seconds for the program to end; its status in $status.
-wait_end() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      pid=
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-  status=timeout
-  return 1
-}
-
-# Waits at most 60 seconds until the firm has started.
-wait_started() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    grep -q 'Programm Start' "$data/Protokoll.txt" 2>/dev/null && { sleep 1; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 check() { # what, expected status
   if [ "$status" != "$2" ]; then

@@ -7,54 +7,9 @@ set -u
 # Job control: a background program of a script would otherwise start with
 # SIGINT ignored, and a SIGINT before its handler is installed would be lost.
 set -m
-program=$1
-home=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data QT_QPA_PLATFORM=offscreen
+. "$(dirname "$0")/program-runs.sh"
 : > "$home/boxes"
 export ORVIDAN_BOX_SCRIPT=$home/boxes
-data=$home/Documents/Orvidan
-failed=0
-
-start() {
-  "$program" 2>> "$home/stderr" &
-  pid=$!
-}
-
-# Waits at most $1 seconds for the program to end; its status in $status.
-wait_end() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      pid=
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-  status=timeout
-  return 1
-}
-
-# Waits at most 60 seconds until the firm has started (its banner is in
-# the protocol before the files are read; they are read within seconds).
-wait_started() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    grep -q 'Programm Start' "$data/Protokoll.txt" 2>/dev/null && { sleep 3; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 
 # The checksums of the data files (everything the program keeps in the
 # folder but its protocol, its lock and its write test), and of the
@@ -69,7 +24,7 @@ prefsums() { (cd "$data" && md5sum Preferences Preferences.old 2>/dev/null); }
 # run gives the preferences a plain quit writes.
 for run in 1 2; do
   start
-  wait_started || { echo "FAIL: start $run did not finish"; cat "$home/stderr"; exit 1; }
+  wait_started 3 || { echo "FAIL: start $run did not finish"; cat "$home/stderr"; exit 1; }
   kill -TERM "$pid"
   wait_end 60 || { echo "FAIL: run $run did not end"; exit 1; }
 done
@@ -104,7 +59,7 @@ done
 # The firm opens after all of them.
 : > "$data/Protokoll.txt"
 start
-wait_started || { echo "FAIL: the firm does not open any more"; tail -20 "$home/stderr"; failed=1; }
+wait_started 3 || { echo "FAIL: the firm does not open any more"; tail -20 "$home/stderr"; failed=1; }
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "FAIL: the firm does not open any more"; tail -20 "$home/stderr"; failed=1
 fi

@@ -1,0 +1,170 @@
+// A new firm's first documents, made and booked from the menus as a user
+// does: an invoice at 7 % and 19 %, a credit note, a purchase order and
+// the invoice paid less its cash discount, each booking shown in the
+// booking editor and kept with OK; then the journal, the cash balance and
+// the figures of the account-group window against figures worked out by
+// hand.
+
+#include "articles/ArtikelRecord.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ui/ClProfitList.h"
+#include "controller/ClOrVi.h"
+#include "core/money/AmountText.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/ClFormular.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+class BookkeepingFromMenusTest : public AppTest {
+protected:
+    // "Formular" → the kind's item; the contact's name typed into the
+    // chooser. The new document's window.
+    ClFormular *newDocument(const QString &item, const QString &contact)
+    {
+        ClFaktur &docs = *controller()->Faktur;
+        const qint64 before = docs.count();
+        ModalDriver chooser([contact](QWidget *w) {
+            auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
+            ASSERT_NE(popup, nullptr) << "no contact chooser";
+            QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(popup->lineEdit(), contact);
+            QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
+            if (w->isVisible())
+                ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        chooseMenu(QStringLiteral("Formular"), item);
+        settle();
+        if (docs.count() != before + 1) {
+            ADD_FAILURE() << "no new document from " << qPrintable(item);
+            return nullptr;
+        }
+        return controller()->getFormularWindow(before);
+    }
+
+    // The article with the number, marked in the article list and taken
+    // into the document in front with "Übernehmen".
+    void takeArticle(const QString &nr)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        auto *articles = visibleWindow<ClArtikelWindow>();
+        ASSERT_NE(articles, nullptr);
+        int row = -1;
+        for (int r = 0; r < int(articles->numberOfRows()); ++r)
+            if (dicString(articles->rowRecord(r), artkey::kNr) == nr)
+                row = r;
+        ASSERT_GE(row, 0) << "no article " << qPrintable(nr) << " in the list";
+        clickRow(articles->listView(), row, 1);
+        clickToolbar(articles, QStringLiteral("Take"));
+        settle();
+    }
+
+    // A figure of the account-group window as it shows it.
+    static QString shownFigure(ClProfitList *window, const char *name)
+    {
+        auto *label = window->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+    }
+};
+
+// One line of texts, as the test states what the windows showed.
+std::string joined(const QStringList &texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+} // namespace
+
+TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpByHand)
+{
+    ClBuchung &journal = *ClBuchung::adr4c();
+    ASSERT_EQ(journal.count(), 0) << "a new firm starts with an empty journal";
+
+    // The invoice: the book at 7 % and the paper at 19 %.
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("1000"));
+    // One booking per rate, each on its own revenue account: the book
+    // 24,90 gross; the paper 4,50 net x 1,19 = 5,355 -> 5,36.
+    EXPECT_EQ(joined(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), true, 2)),
+              "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 5,36");
+
+    // The credit note of the paper.
+    ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
+    ASSERT_NE(credit, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    // Money out, on a counter account at 19 %, never the invoice's revenue.
+    EXPECT_EQ(joined(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 1)),
+              "1000 Kasse -> Wareneingang 19 % Vorsteuer 5,36");
+
+    // The purchase order of paper, booked when it is marked done.
+    ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
+    ASSERT_NE(order, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    QStringList orderBookings;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Nein"));
+        boxes.expect(QStringLiteral("Lagerbestand addieren"), QStringLiteral("Escape"));
+        BookingEditorsKept kept(1);
+        chooseWindowMenu(order, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        orderBookings = kept.shown;
+    }
+    // The purchase price 2,80 net x 1,19 = 3,332 -> 3,33.
+    EXPECT_EQ(joined(orderBookings), "1000 Kasse -> Wareneingang 19 % Vorsteuer 3,33");
+
+    // The invoice paid less 2 % cash discount.
+    QStringList paymentBookings;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+        BookingEditorsKept kept(2);
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        paymentBookings = kept.shown;
+    }
+    // 30,26 less 2 % = 29,655 -> 29,65, a discount of 0,61: 24,90 x 2 % =
+    // 0,498 -> 0,50 of the book, the remaining 0,11 of the paper. The two
+    // bookings add up to the amount paid.
+    EXPECT_EQ(joined(paymentBookings),
+              "1000 Kasse -> Erlöse 7 % USt 24,40 | 1000 Kasse -> Erlöse 19 % USt 5,25");
+
+    QStringList rows;
+    for (qint64 i = 0; i < journal.count(); ++i)
+        if (!journal.buch(i).deleted())
+            rows << amountText(journal.buch(i).wert_brutto());
+    EXPECT_EQ(joined(rows), "24,40 | 5,25 | 5,36 | 3,33");
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 kasse = konten.kontoIdxForNumber(1000, false, -1);
+    ASSERT_GE(kasse, 0);
+    // 24,40 + 5,25 - 5,36 - 3,33
+    EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "20,96");
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr);
+    // VAT: 24,40 / 1,07 = 22,80 net, 1,60 VAT; 5,25 / 1,19 = 4,41 net, 0,84.
+    EXPECT_EQ(shownFigure(profit, "mwst_einText").toStdString(), "2,44");
+    // Input VAT: 5,36 / 1,19 = 4,50 net, 0,86; 3,33 / 1,19 = 2,80 net, 0,53.
+    EXPECT_EQ(shownFigure(profit, "mwst_ausText").toStdString(), "1,39");
+    EXPECT_EQ(shownFigure(profit, "umstText").toStdString(), "1,05");
+    // 29,65 revenue less 8,69 expenses, all of it in the cash box.
+    EXPECT_EQ(shownFigure(profit, "gewinn").toStdString(), "20,96");
+}

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <initializer_list>
+#include <utility>
 
 using namespace orv;
 using namespace orv::test;
@@ -75,6 +77,22 @@ protected:
         settle();
     }
 
+    // "Erledigen" of the document's window, confirmed; the boxes that
+    // follow answered in turn (fragment, answer), each booking editor
+    // kept. What the editors showed.
+    QStringList markDone(ClFormular *window, std::initializer_list<std::pair<const char *, const char *>> answers,
+                         int editors)
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        for (const auto &[fragment, answer] : answers)
+            boxes.expect(QString::fromUtf8(fragment), QString::fromUtf8(answer));
+        BookingEditorsKept kept(editors);
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        return kept.shown;
+    }
+
     // A figure of the account-group window as it shows it.
     static QString shownFigure(ClProfitList *window, const char *name)
     {
@@ -115,35 +133,15 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
     ASSERT_NE(order, nullptr);
     takeArticle(QStringLiteral("1000"));
-    QStringList orderBookings;
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
-        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Nein"));
-        boxes.expect(QStringLiteral("Lagerbestand addieren"), QStringLiteral("Escape"));
-        BookingEditorsKept kept(1);
-        chooseWindowMenu(order, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
-        settle();
-        orderBookings = kept.shown;
-    }
     // The purchase price 2,80 net x 1,19 = 3,332 -> 3,33.
-    EXPECT_EQ(joined(orderBookings), "1000 Kasse -> Wareneingang 19 % Vorsteuer 3,33");
+    EXPECT_EQ(joined(markDone(order, {{"Skonto", "Nein"}, {"Lagerbestand addieren", "Escape"}}, 1)),
+              "1000 Kasse -> Wareneingang 19 % Vorsteuer 3,33");
 
-    // The invoice paid less 2 % cash discount.
-    QStringList paymentBookings;
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
-        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
-        BookingEditorsKept kept(2);
-        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
-        settle();
-        paymentBookings = kept.shown;
-    }
-    // 30,26 less 2 % = 29,655 -> 29,65, a discount of 0,61: 24,90 x 2 % =
-    // 0,498 -> 0,50 of the book, the remaining 0,11 of the paper. The two
-    // bookings add up to the amount paid.
-    EXPECT_EQ(joined(paymentBookings),
+    // The invoice paid less 2 % cash discount: 30,26 x 0,98 = 29,6548 ->
+    // 29,65, a discount of 0,61; 24,90 x 2 % = 0,498 -> 0,50 of it on the
+    // book, the remaining 0,11 on the paper. The two bookings add up to
+    // the amount paid.
+    EXPECT_EQ(joined(markDone(invoice, {{"Skonto", "Ja"}}, 2)),
               "1000 Kasse -> Erlöse 7 % USt 24,40 | 1000 Kasse -> Erlöse 19 % USt 5,25");
 
     QStringList rows;

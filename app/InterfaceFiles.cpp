@@ -74,8 +74,7 @@
 #include "framework/ui/ClZeitraum.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/printjob/ui/PrintJobWiring.h"
-#include "modules/pexo/ClPexo.h"
-#include "modules/pexo/ui/ClPexoList.h"
+#include "modules/pexo/ui/PexoWiring.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
@@ -331,8 +330,7 @@ void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *jour
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten,
-                       ClPexoList *pexo)
+                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -345,7 +343,6 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     // Both booking lists keep their output settings in the root of "Buchungen".
     wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
     wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
-    wire(pexo, QStringLiteral("Pexo Buchungen drucken/exportieren"), controller->Pexo);
     // The account list's formats sit beside its sort state, apart from the journal's.
     konten->printAction = [controller, konten] {
         controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
@@ -393,6 +390,7 @@ QObjectList buildMain(ClApp &app)
     // The list windows view their stores; a firm start fills the stores.
     controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    fakturOutputHooks().mayGiveNumbers = [](const QString &what) { return warnNotConnected(what); };
     controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
         if (show)
             app.showTimebar(text, 1);
@@ -552,9 +550,8 @@ QObjectList buildMain(ClApp &app)
     makeProfitList(controller, konten, bookkeeping.first);
     // The fixed assets print their own table from the window.
     controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
-    auto *pexo = new ClPexoList();
-    controller->registerWindow(QStringLiteral("Pexo Buchungen"), pexo);
-    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten, pexo);
+    installPexo(*controller);
+    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -2,12 +2,14 @@
 // kind places, the list sum, ranges and marks, and pages in a text file.
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
+#include "bookkeeping/output/BookkeepingListOutput.h"
+#include "bookkeeping/output/BookkeepingProviders.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreDesc.h"
 #include "documents/FakturKinds.h"
-#include "output/ui/ListOutput.h"
+#include "output/lists/ListOutput.h"
 #include "tests/output/documents/DocumentOutputFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -20,6 +22,9 @@ class ListOutputTest : public DocumentOutputTest {
 protected:
     ListOutputTest()
     {
+        // The bookkeeping's placeholders and lists, as the start-up adds them.
+        installBookkeepingProviders();
+        installBookkeepingListOutput();
         setPrefDouble(QStringLiteral("LinesZoll"), 6.0);
         o.textBuffer = nullptr;
     }

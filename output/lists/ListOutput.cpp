@@ -1,14 +1,10 @@
 // The records of a list window through its list-output format.
-#include "output/ui/ListOutput.h"
+#include "output/lists/ListOutput.h"
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "articles/PriceLookup.h"
-#include "bookkeeping/output/BookkeepingProviders.h"
-#include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClKonto.h"
 #include "contacts/PersonStore.h"
-#include "modules/pexo/PexoStatement.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/Currency.h"
@@ -52,46 +48,6 @@ void placeInfo(OutputState &o, const Dict &record, const QString &key)
 {
     if (dicHas(record, key))
         placeObjectRow(o, dicAttrString(record, key), QStringLiteral("#I"), u'=', -1);
-}
-
-// ---- bookings and rules ----
-
-qint64 documentOfLink(qint64 link)
-{
-    if (link == 0)
-        return -1;
-    const ClFaktur &docs = *ClFaktur::adr4c();
-    for (qint64 i = 0; i < docs.count(); ++i)
-        if (docs.fakt(i).f_link() == link)
-            return i;
-    return -1;
-}
-
-int outputBooking(OutputState &o, qint64 index, BuchTable table)
-{
-    ClBuchung &journal = *ClBuchung::adr4c();
-    if (index < 0 || index >= journal.count(table))
-        return 0;
-    const BuchStruct &b = journal.buch(index, table);
-    FormContext &c = o.context;
-    if (table == BuchTable::Buchungen) {
-        c.booking = index;
-        c.documentIndex = documentOfLink(b.b_faktLink());
-        if (c.documentIndex >= 0) {
-            const FaktStruct &r = ClFaktur::adr4c()->fakt(c.documentIndex);
-            c.person = r.fPersLink() != 0 ? persDicForLink(r.fPersLink(), true, r.fFakt_nr()) : Dict();
-            c.billingAddressLink = dicLong(ClFaktur::adr4c()->faktDic(c.documentIndex), QStringLiteral("FaktRechAdrLink"));
-        }
-    } else {
-        c.bookingRule = index;
-    }
-    const ClKonto &konten = *ClKonto::adr4c();
-    const qint64 gegen = journal.gegenKontoIdxForBuchung(b);
-    const bool income = gegen >= 0 && gegen < konten.count() && konten.konto(gegen).einnahme();
-    if (placeRow(o, income && formatHasRow(o, "#E") ? "#E" : "#D", RowMode::Required, index) < 0)
-        return -1;
-    o.listSum += journal.buchBruttoDisp(b);
-    return 0;
 }
 
 // ---- contacts ----
@@ -246,12 +202,8 @@ int outputDocument(OutputState &o, qint64 index)
     c.deliveryAddressLink = dicLong(d, QStringLiteral("FaktLieferIdx"));
     const qint64 staff = dicLong(d, QStringLiteral("Mitarbeiter"));
     c.employee = staff != 0 ? persDicForLink(staff) : Dict();
-    if (r.fBuch_nr() != 0) {
-        DayNumber day = docs.dateOld(index, kRechnung);
-        if (day == 0)
-            day = docs.dateOld(index, kGutschrift);
-        c.booking = ClBuchung::adr4c()->searchBuchNr(r.fBuch_nr(), false, -1, ClFaktur::yearOfDay(day));
-    }
+    if (r.fBuch_nr() != 0 && listOutputHooks().bookingOfDocument)
+        c.booking = listOutputHooks().bookingOfDocument(index);
     // The document's amounts are in its own currency.
     const bool firmEuro = o.euroMode;
     o.euroMode = r.flag(kEuro);
@@ -271,12 +223,15 @@ int outputDocument(OutputState &o, qint64 index)
 int outputRecord(OutputState &o, const ListRows &rows, qint64 record)
 {
     switch (rows.kind) {
-    case ListKind::Buchungen: return outputBooking(o, record, BuchTable::Buchungen);
-    case ListKind::Regel: return outputBooking(o, record, BuchTable::Regeln);
+    case ListKind::Buchungen:
+    case ListKind::Regel:
+        if (listOutputHooks().outputBooking)
+            return listOutputHooks().outputBooking(o, record, rows.kind);
+        break;
     case ListKind::Personen: return outputContact(o, rows.dicts.at(record).toDict(), record);
     case ListKind::Artikel: return outputArticle(o, rows.dicts.at(record).toDict(), record);
     case ListKind::Fakturierung: return outputDocument(o, record);
-    case ListKind::PexoBuchungen:
+    case ListKind::ModuleRecords:
         o.context.moduleRecord = record;
         return placeRow(o, "#D", RowMode::Required, record);
     case ListKind::Konten:
@@ -289,24 +244,34 @@ int outputRecord(OutputState &o, const ListRows &rows, qint64 record)
 
 } // namespace
 
-ListKind listKindOf(const QString &modulName)
+namespace {
+
+QHash<QString, ListKind> &listKinds()
 {
-    static const QHash<QString, ListKind> kinds{{QStringLiteral("Buchungen"), ListKind::Buchungen},
-                                                {QStringLiteral("Regel"), ListKind::Regel},
-                                                {QStringLiteral("Personen"), ListKind::Personen},
-                                                {QStringLiteral("Artikel"), ListKind::Artikel},
-                                                {QStringLiteral("Fakturierung"), ListKind::Fakturierung},
-                                                {QStringLiteral("Pexo Buchungen"), ListKind::PexoBuchungen},
-                                                {QStringLiteral("Konten"), ListKind::Konten}};
-    return kinds.value(modulName, ListKind::Other);
+    static QHash<QString, ListKind> kinds{{QStringLiteral("Buchungen"), ListKind::Buchungen},
+                                          {QStringLiteral("Regel"), ListKind::Regel},
+                                          {QStringLiteral("Personen"), ListKind::Personen},
+                                          {QStringLiteral("Artikel"), ListKind::Artikel},
+                                          {QStringLiteral("Fakturierung"), ListKind::Fakturierung},
+                                          {QStringLiteral("Konten"), ListKind::Konten}};
+    return kinds;
+}
+
+} // namespace
+
+ListKind listKindOf(const QString &modulName) { return listKinds().value(modulName, ListKind::Other); }
+
+void registerModuleList(const QString &modulName) { listKinds().insert(modulName, ListKind::ModuleRecords); }
+
+ListOutputHooks &listOutputHooks()
+{
+    static ListOutputHooks hooks;
+    return hooks;
 }
 
 qint64 listAccountOf(ListKind kind)
 {
-    const ClKonto *konten = ClKonto::adr4c();
-    if (kind != ListKind::Buchungen || !konten || konten->saldoKontoLink == 0)
-        return -1;
-    return konten->findKontoIdx(konten->saldoKontoLink);
+    return listOutputHooks().listAccount ? listOutputHooks().listAccount(kind) : -1;
 }
 
 qint64 ListRows::count() const { return fixed ? fixedCount : dicts.count(); }
@@ -335,8 +300,6 @@ double labelRowHeight(const OutputState &o)
 bool openListFormat(OutputState &o, const AttrString &format)
 {
     installDocumentProviders();
-    installBookkeepingProviders();
-    installPexoProviders();
     // Lists are placed at zoom 1 whatever the screen's zoom.
     const double zoom = g.formZoom;
     g.formZoom = 1.0;

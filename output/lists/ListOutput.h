@@ -4,20 +4,27 @@
 // ones), which rows of the format each kind of record places, label sheets
 // of 3 × 8 fields for contacts, the list sum and position. No widgets: the
 // list-output dialog `ClAusgabe` and the tests call drawListOutput on a
-// format opened with openListFormat.
+// format opened with openListFormat. Contacts, articles and documents are
+// placed here; the bookkeeping adds its bookings and its journal's account
+// through listOutputHooks(), and a module adds its list by name.
 
 #include "core/record/Value.h"
 #include "output/engine/OutputState.h"
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
 struct StoreDesc;
 
-// The record kind of a list, by the list window's module name.
-enum class ListKind { Other, Buchungen, Regel, Personen, Artikel, Fakturierung, PexoBuchungen, Konten };
+// The record kind of a list, by the list window's module name. A module's
+// list of fixed records (ModuleRecords) names its record in the context's
+// moduleRecord.
+enum class ListKind { Other, Buchungen, Regel, Personen, Artikel, Fakturierung, ModuleRecords, Konten };
 ListKind listKindOf(const QString &modulName);
+// Makes the module's list window (by its module name) a ModuleRecords list.
+void registerModuleList(const QString &modulName);
 
 // The rows a list window shows, as the output reads them: the displayed
 // dictionaries (contacts, articles; marks under "Mark") or the fixed
@@ -42,6 +49,18 @@ struct ListRows {
 // The account a list of that kind is about: for the journal the account
 // its running balance follows (chosen by its filter), else -1.
 qint64 listAccountOf(ListKind kind);
+
+// What the bookkeeping adds to the list output, set at start-up.
+struct ListOutputHooks {
+    // Places a booking (Buchungen) or a recurring rule (Regel): 0, or -1
+    // when a required row is missing.
+    std::function<int(OutputState &o, qint64 record, ListKind kind)> outputBooking;
+    // The account a list of that kind is about, or -1.
+    std::function<qint64(ListKind kind)> listAccount;
+    // The booking of a booked document (its index in the journal), or -1.
+    std::function<qint64(qint64 documentIndex)> bookingOfDocument;
+};
+ListOutputHooks &listOutputHooks();
 
 // The choices of the dialog for one output.
 struct ListOutputRange {

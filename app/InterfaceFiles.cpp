@@ -12,15 +12,8 @@
 #include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/BookkeepingHooks.h"
-#include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClProfit.h"
-#include "bookkeeping/ClRegel.h"
-#include "bookkeeping/KontoListActions.h"
-#include "bookkeeping/ui/ClAfaList.h"
-#include "bookkeeping/ui/ClBuchungList.h"
-#include "bookkeeping/ui/ClEditBuchung.h"
+#include "bookkeeping/ui/BookkeepingWiring.h"
 #include "bookkeeping/ui/ClKontoList.h"
-#include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/ClDialPhone.h"
@@ -37,7 +30,7 @@
 #include "controller/NetworkMenu.h"
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
@@ -232,105 +225,9 @@ ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
     return list;
 }
 
-// The journal and the list of recurring bookings, opened from the window
-// menu behind the data password. The stores redraw them after changes made
-// elsewhere (a sort, the period, received bookings); their account filters
-// and gestures reach the account list through the controller.
-std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *controller)
-{
-    auto *journal = new ClBuchungList(BuchTable::Buchungen);
-    auto *rules = new ClBuchungList(BuchTable::Regeln);
-    controller->registerWindow(QStringLiteral("Buchungen"), journal);
-    controller->registerWindow(QStringLiteral("Regel"), rules);
-    for (ClBuchungList *list : {journal, rules}) {
-        list->kontenListShown = [controller] {
-            const QWidget *w = controller->window(QStringLiteral("Konten"));
-            return w && w->isVisible();
-        };
-        list->openKontenList = [controller] { controller->openKontoWindow(); };
-    }
-    const auto redraw = [](ClBuchungList *list) {
-        return [list = QPointer<ClBuchungList>(list)] {
-            if (list && list->isVisible())
-                list->calcDisp(0);
-        };
-    };
-    controller->Buchung->redrawList = redraw(journal);
-    controller->Regel->redrawList = redraw(rules);
-    // Bookings made from documents are shown in the booking editor.
-    installFakturBookingEditor();
-    return {journal, rules};
-}
-
-// The chart of accounts, behind the data password like the journal: its
-// gesture and menu command show the journal on the marked accounts, and
-// every change of accounts reaches the journal's account items.
-ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchungList *rules)
-{
-    auto *konten = new ClKontoList();
-    controller->registerWindow(QStringLiteral("Konten"), konten);
-    konten->showBuchungenOfMarked = [controller, journal = QPointer<ClBuchungList>(journal)] {
-        controller->openBuchungWindow();
-        if (journal && journal->isVisible())
-            journal->setFilter(kBuchFilterMarkedKonten);
-    };
-    for (ClBuchungList *list : {journal, rules})
-        list->showKontenTab = [konten = QPointer<ClKontoList>(konten)](bool geld) {
-            if (konten)
-                konten->setFilter(geld ? kKontoFilterGeld : kKontoFilterGegen);
-        };
-    bookkeepingHooks().kontenListShown = [konten = QPointer<ClKontoList>(konten)] {
-        return konten && konten->isVisible();
-    };
-    konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
-        if (journal && journal->isVisible()) {
-            journal->setKontoFilterItems();
-            journal->calcDisp(0);
-        }
-    };
-    konten->markedKontenChanged = [journal = QPointer<ClBuchungList>(journal), rules = QPointer<ClBuchungList>(rules)] {
-        for (ClBuchungList *list : {journal.data(), rules.data()})
-            if (list && list->isVisible() &&
-                list->filter() == (list->isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten)))
-                list->calcDisp(0);
-    };
-    return konten;
-}
-
-// The account groups with the profit and VAT figures, behind the data
-// password: the Option click on a group marks its accounts in the account
-// list and shows their bookings in the journal, where those are shown.
-void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *journal)
-{
-    auto *profit = new ClProfitList();
-    controller->registerWindow(QStringLiteral("Profit"), profit);
-    // Every recalculation of the balances shows in the open window.
-    controller->Profit->redrawList = [profit = QPointer<ClProfitList>(profit)] {
-        if (profit && profit->isVisible()) {
-            profit->calcDisp(0);
-            profit->drawValues();
-        }
-    };
-    profit->kontenListsShown = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
-        return (konten && konten->isVisible()) || (journal && journal->isVisible());
-    };
-    profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
-        if (konten && konten->isVisible())
-            konten->calcDisp(0);
-        if (journal && journal->isVisible())
-            journal->setFilter(kBuchFilterMarkedKonten);
-    };
-    // The day journal of the function menu is the account list's output.
-    controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
-        if (konten)
-            konten->printTagesjournal();
-    };
-}
-
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
-void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten)
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -340,14 +237,6 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
     wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
     wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
-    // Both booking lists keep their output settings in the root of "Buchungen".
-    wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
-    wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
-    // The account list's formats sit beside its sort state, apart from the journal's.
-    konten->printAction = [controller, konten] {
-        controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
-                                      kontoListRoot());
-    };
 }
 
 // The saving items of the menu "Datei": before the page setup, and the
@@ -545,13 +434,19 @@ QObjectList buildMain(ClApp &app)
         return openPrintJobCalculation(store, fPos, lineIndex);
     };
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    const auto bookkeeping = makeBookkeepingWindows(controller);
-    ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);
-    makeProfitList(controller, konten, bookkeeping.first);
-    // The fixed assets print their own table from the window.
-    controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
+    // The bookkeeping windows, behind the data password; the day journal of
+    // the function menu is the account list's output.
+    BookkeepingOpeners openers;
+    openers.openJournal = [controller] { controller->openBuchungWindow(); };
+    openers.openAccounts = [controller] { controller->openKontoWindow(); };
+    ClKontoList *konten = installBookkeepingWindows(*controller, openers);
+    controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
+        if (konten)
+            konten->printTagesjournal();
+    };
+    // The trade modules plug in.
     installPexo(*controller);
-    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten);
+    installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

@@ -6,7 +6,7 @@
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
-#include "core/mail/ComposeEmail.h"
+#include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"

@@ -50,14 +50,11 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
-#include "documents/ui/ClEditZusatzText.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
-#include "documents/ui/FakturListActions.h"
+#include "documents/ui/DocumentWiring.h"
 #include "documents/ui/FakturOutput.h"
-#include "documents/ui/FakturOutputSetup.h"
-#include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "modules/extras/ui/BagPrefPage.h"
 #include "modules/extras/ui/ExtrasActions.h"
@@ -69,7 +66,6 @@
 #include "modules/printjob/ui/PrintJobWiring.h"
 #include "modules/pexo/ui/PexoWiring.h"
 #include "output/documents/PersonTextExpansion.h"
-#include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
 #include "sync/SyncPass.h"
 
@@ -146,85 +142,7 @@ QObjectList buildAll(ClApp &app)
             separator};
 }
 
-// The entries of the menu "Formular": a new document of each kind.
-QList<std::pair<int, QString>> newDocumentItems()
-{
-    return {{kRechnung, QStringLiteral("Neue Rechnung")},
-            {kAngebot, QStringLiteral("Neues Angebot")},
-            {kBestaetigung, QStringLiteral("Neue Auftragsbestätigung")},
-            {kLieferschein, QStringLiteral("Neuer Lieferschein")},
-            {kGutschrift, QStringLiteral("Neue Gutschrift")},
-            {kBestellung, QStringLiteral("Neue Bestellung")},
-            {kBrief, QStringLiteral("Neuer Brief")}};
-}
-
-// The one list of print formats, opened on a document kind; the open
-// document windows take its changes when it closes.
-void openFormatList(int kind, DocumentWindows *documents)
-{
-    static QPointer<ClFormularListbox> box;
-    if (!box)
-        box = new ClFormularListbox();
-    box->formatsChanged = [documents = QPointer<DocumentWindows>(documents)] {
-        if (documents)
-            documents->formatsChanged();
-    };
-    box->openFormateBox(kind);
-}
-
 // The main controller and its window; the controller starts the firm.
-// The document list and what it shares with the contact list and the
-// document windows: the marked contacts and the contact's row, the opened
-// document, the rows the output marks, and the group entries.
-ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
-{
-    ClFaktur *docs = controller->Faktur;
-    auto *list = new ClFakturList(docs);
-    controller->registerWindow(QStringLiteral("Fakturierung"), list);
-    list->openDocument = [controller](qint64 index) { controller->getFormularWindow(index); };
-    list->markedContacts = [personen = QPointer<ClPersonList>(personen)] {
-        QSet<qint64> links;
-        if (personen)
-            for (const Value &v : personen->disp().items())
-                if (dicBool(v.toDict(), QStringLiteral("Mark")))
-                    links.insert(dicLong(v.toDict(), QStringLiteral("Link")));
-        return links;
-    };
-    list->selectContact = [personen = QPointer<ClPersonList>(personen)](qint64 link) {
-        if (!personen || link == 0)
-            return;
-        for (qsizetype row = 0; row < personen->numberOfRows(); ++row)
-            if (dicLong(personen->rowRecord(row), QStringLiteral("Link")) == link) {
-                personen->markRow(row, false);
-                return;
-            }
-    };
-    fakturOutputHooks().markInList = [list = QPointer<ClFakturList>(list)](qint64 fPos) {
-        if (list)
-            list->markOneEntry(fPos, list->fixedRecords());
-    };
-    fakturOutputHooks().redrawList = [list = QPointer<ClFakturList>(list)] {
-        if (list)
-            list->calcDisp(0);
-    };
-    // The contact list's filter of the marked documents' customers asks
-    // once per pass: the set is kept until the event loop turns.
-    personen->customerOfMarkedDocument = [docs, kept = std::make_shared<std::optional<QSet<qint64>>>()](qint64 link) {
-        if (!*kept) {
-            *kept = customersOfMarkedDocuments(*docs);
-            QTimer::singleShot(0, [kept] { kept->reset(); });
-        }
-        return (*kept)->contains(link);
-    };
-    personen->showDocumentsOfMarked = [controller, list] {
-        controller->openFakturWindow();
-        list->listFilter().contactFilterLink = 0;
-        list->setFilter(kFilterContacts);
-    };
-    QObject::connect(personen, &ClPersonList::groupsChanged, list, &ClFakturList::reload);
-    return list;
-}
-
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
 void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
@@ -323,64 +241,17 @@ QObjectList buildMain(ClApp &app)
     addPersonImportAction(personen);
     artikel->followContactList(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
-    // Document windows and new documents of every kind from the menu "Formular".
-    auto *documents = new DocumentWindows(controller->Faktur, controller);
-    // The document print formats, from the window menu and a document's format menu.
-    if (app.menuBar) {
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Formular-Formate / Grafiken"));
-                item->setObjectName(QStringLiteral("openFormateBox"));
-                QObject::connect(item, &QAction::triggered, &app,
-                                 [documents] { openFormatList(kRechnung, documents); });
-            }
-    }
-    formularHooks().editFormats = [controller, documents](qint64 fPos) {
-        openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
-    };
-    // The additional texts above and below a document's lines.
-    installZusatztextEditor(controller->Faktur);
-    // A document's rows and page graphics come from its print format; its
-    // booking at output goes into the firm's journal.
-    installFakturOutput();
-    // New documents of every kind from the menu "Formular".
-    if (app.menuBar) {
-        QMenu *formMenu = new QMenu(QStringLiteral("Formular"), app.menuBar);
-        formMenu->setObjectName(QStringLiteral("formularMenu"));
-        for (const auto &[kind, title] : newDocumentItems()) {
-            QAction *item = formMenu->addAction(title);
-            item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
-            QObject::connect(item, &QAction::triggered, controller,
-                             [controller, kind = kind] { controller->newFormular(kind); });
-        }
-        QAction *before = nullptr;
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster"))
-                before = a;
-        app.menuBar->insertMenu(before, formMenu);
-    }
-    // The document list, opened from the window menu, the main toolbar and at the firm start.
-    ClFakturList *fakturList = makeFakturList(controller, personen);
-    // The document list's actions: a new document takes the contact
-    // marked in the contact list and opens the article list beside it.
-    FakturListActions *fakturActions = installFakturListActions(fakturList);
-    fakturActions->markedContact = [personen = QPointer<ClPersonList>(personen)]() -> Dict {
-        if (personen)
-            for (const Value &v : personen->disp().items())
-                if (dicBool(v.toDict(), QStringLiteral("Mark")))
-                    return v.toDict();
-        return Dict();
-    };
-    fakturActions->openArticleList = [controller] { controller->openArtikelWindow(); };
-    fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
-    // Orders from shop exports, the shop's order service and reports become
-    // contacts and documents (the list's action menu).
-    installOrderImport(fakturList, documents, personen);
-    QObject::connect(fakturList, &ClFakturList::groupsChanged, personen, [personen] {
-        if (ClPerson *persons = ClPerson::adr4c())
-            personen->setGroupArray(persons->groupArray());
-        personen->setFilterMenu(false);
-    });
+    // Document windows and new documents of every kind from the menu
+    // "Formular", the print formats, the document list and its actions.
+    DocumentOpeners documentOpeners;
+    documentOpeners.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
+    documentOpeners.newDocument = [controller](int kind) { controller->newFormular(kind); };
+    documentOpeners.openDocumentList = [controller] { controller->openFakturWindow(); };
+    documentOpeners.openArticleList = [controller] { controller->openArtikelWindow(); };
+    const InstalledDocuments installed =
+        installDocuments(*controller, controller, app.menuBar, controller->Faktur, personen, documentOpeners);
+    DocumentWindows *documents = installed.windows;
+    ClFakturList *fakturList = installed.list;
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.

@@ -12,15 +12,8 @@
 #include "articles/ui/ClScanner.h"
 #include "articles/ui/EditArtikelOpen.h"
 #include "bookkeeping/BookkeepingHooks.h"
-#include "bookkeeping/ClBuchung.h"
-#include "bookkeeping/ClProfit.h"
-#include "bookkeeping/ClRegel.h"
-#include "bookkeeping/KontoListActions.h"
-#include "bookkeeping/ui/ClAfaList.h"
-#include "bookkeeping/ui/ClBuchungList.h"
-#include "bookkeeping/ui/ClEditBuchung.h"
+#include "bookkeeping/ui/BookkeepingWiring.h"
 #include "bookkeeping/ui/ClKontoList.h"
-#include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/ClDialPhone.h"
@@ -37,7 +30,7 @@
 #include "controller/NetworkMenu.h"
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
@@ -57,14 +50,11 @@
 #include "documents/DocumentsForArticles.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
-#include "documents/ui/ClEditZusatzText.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
-#include "documents/ui/FakturListActions.h"
+#include "documents/ui/DocumentWiring.h"
 #include "documents/ui/FakturOutput.h"
-#include "documents/ui/FakturOutputSetup.h"
-#include "documents/ui/OrderImportActions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "modules/extras/ui/BagPrefPage.h"
 #include "modules/extras/ui/ExtrasActions.h"
@@ -74,10 +64,8 @@
 #include "framework/ui/ClZeitraum.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/printjob/ui/PrintJobWiring.h"
-#include "modules/pexo/ClPexo.h"
-#include "modules/pexo/ui/ClPexoList.h"
+#include "modules/pexo/ui/PexoWiring.h"
 #include "output/documents/PersonTextExpansion.h"
-#include "output/ui/ClFormularListbox.h"
 #include "output/ui/TextEditorWindow.h"
 #include "sync/SyncPass.h"
 
@@ -154,185 +142,10 @@ QObjectList buildAll(ClApp &app)
             separator};
 }
 
-// The entries of the menu "Formular": a new document of each kind.
-QList<std::pair<int, QString>> newDocumentItems()
-{
-    return {{kRechnung, QStringLiteral("Neue Rechnung")},
-            {kAngebot, QStringLiteral("Neues Angebot")},
-            {kBestaetigung, QStringLiteral("Neue Auftragsbestätigung")},
-            {kLieferschein, QStringLiteral("Neuer Lieferschein")},
-            {kGutschrift, QStringLiteral("Neue Gutschrift")},
-            {kBestellung, QStringLiteral("Neue Bestellung")},
-            {kBrief, QStringLiteral("Neuer Brief")}};
-}
-
-// The one list of print formats, opened on a document kind; the open
-// document windows take its changes when it closes.
-void openFormatList(int kind, DocumentWindows *documents)
-{
-    static QPointer<ClFormularListbox> box;
-    if (!box)
-        box = new ClFormularListbox();
-    box->formatsChanged = [documents = QPointer<DocumentWindows>(documents)] {
-        if (documents)
-            documents->formatsChanged();
-    };
-    box->openFormateBox(kind);
-}
-
 // The main controller and its window; the controller starts the firm.
-// The document list and what it shares with the contact list and the
-// document windows: the marked contacts and the contact's row, the opened
-// document, the rows the output marks, and the group entries.
-ClFakturList *makeFakturList(ClOrVi *controller, ClPersonList *personen)
-{
-    ClFaktur *docs = controller->Faktur;
-    auto *list = new ClFakturList(docs);
-    controller->registerWindow(QStringLiteral("Fakturierung"), list);
-    list->openDocument = [controller](qint64 index) { controller->getFormularWindow(index); };
-    list->markedContacts = [personen = QPointer<ClPersonList>(personen)] {
-        QSet<qint64> links;
-        if (personen)
-            for (const Value &v : personen->disp().items())
-                if (dicBool(v.toDict(), QStringLiteral("Mark")))
-                    links.insert(dicLong(v.toDict(), QStringLiteral("Link")));
-        return links;
-    };
-    list->selectContact = [personen = QPointer<ClPersonList>(personen)](qint64 link) {
-        if (!personen || link == 0)
-            return;
-        for (qsizetype row = 0; row < personen->numberOfRows(); ++row)
-            if (dicLong(personen->rowRecord(row), QStringLiteral("Link")) == link) {
-                personen->markRow(row, false);
-                return;
-            }
-    };
-    fakturOutputHooks().markInList = [list = QPointer<ClFakturList>(list)](qint64 fPos) {
-        if (list)
-            list->markOneEntry(fPos, list->fixedRecords());
-    };
-    fakturOutputHooks().redrawList = [list = QPointer<ClFakturList>(list)] {
-        if (list)
-            list->calcDisp(0);
-    };
-    // The contact list's filter of the marked documents' customers asks
-    // once per pass: the set is kept until the event loop turns.
-    personen->customerOfMarkedDocument = [docs, kept = std::make_shared<std::optional<QSet<qint64>>>()](qint64 link) {
-        if (!*kept) {
-            *kept = customersOfMarkedDocuments(*docs);
-            QTimer::singleShot(0, [kept] { kept->reset(); });
-        }
-        return (*kept)->contains(link);
-    };
-    personen->showDocumentsOfMarked = [controller, list] {
-        controller->openFakturWindow();
-        list->listFilter().contactFilterLink = 0;
-        list->setFilter(kFilterContacts);
-    };
-    QObject::connect(personen, &ClPersonList::groupsChanged, list, &ClFakturList::reload);
-    return list;
-}
-
-// The journal and the list of recurring bookings, opened from the window
-// menu behind the data password. The stores redraw them after changes made
-// elsewhere (a sort, the period, received bookings); their account filters
-// and gestures reach the account list through the controller.
-std::pair<ClBuchungList *, ClBuchungList *> makeBookkeepingWindows(ClOrVi *controller)
-{
-    auto *journal = new ClBuchungList(BuchTable::Buchungen);
-    auto *rules = new ClBuchungList(BuchTable::Regeln);
-    controller->registerWindow(QStringLiteral("Buchungen"), journal);
-    controller->registerWindow(QStringLiteral("Regel"), rules);
-    for (ClBuchungList *list : {journal, rules}) {
-        list->kontenListShown = [controller] {
-            const QWidget *w = controller->window(QStringLiteral("Konten"));
-            return w && w->isVisible();
-        };
-        list->openKontenList = [controller] { controller->openKontoWindow(); };
-    }
-    const auto redraw = [](ClBuchungList *list) {
-        return [list = QPointer<ClBuchungList>(list)] {
-            if (list && list->isVisible())
-                list->calcDisp(0);
-        };
-    };
-    controller->Buchung->redrawList = redraw(journal);
-    controller->Regel->redrawList = redraw(rules);
-    // Bookings made from documents are shown in the booking editor.
-    installFakturBookingEditor();
-    return {journal, rules};
-}
-
-// The chart of accounts, behind the data password like the journal: its
-// gesture and menu command show the journal on the marked accounts, and
-// every change of accounts reaches the journal's account items.
-ClKontoList *makeKontoList(ClOrVi *controller, ClBuchungList *journal, ClBuchungList *rules)
-{
-    auto *konten = new ClKontoList();
-    controller->registerWindow(QStringLiteral("Konten"), konten);
-    konten->showBuchungenOfMarked = [controller, journal = QPointer<ClBuchungList>(journal)] {
-        controller->openBuchungWindow();
-        if (journal && journal->isVisible())
-            journal->setFilter(kBuchFilterMarkedKonten);
-    };
-    for (ClBuchungList *list : {journal, rules})
-        list->showKontenTab = [konten = QPointer<ClKontoList>(konten)](bool geld) {
-            if (konten)
-                konten->setFilter(geld ? kKontoFilterGeld : kKontoFilterGegen);
-        };
-    bookkeepingHooks().kontenListShown = [konten = QPointer<ClKontoList>(konten)] {
-        return konten && konten->isVisible();
-    };
-    konten->kontenChanged = [journal = QPointer<ClBuchungList>(journal)] {
-        if (journal && journal->isVisible()) {
-            journal->setKontoFilterItems();
-            journal->calcDisp(0);
-        }
-    };
-    konten->markedKontenChanged = [journal = QPointer<ClBuchungList>(journal), rules = QPointer<ClBuchungList>(rules)] {
-        for (ClBuchungList *list : {journal.data(), rules.data()})
-            if (list && list->isVisible() &&
-                list->filter() == (list->isRules() ? qint64(kRegelFilterMarkedKonten) : qint64(kBuchFilterMarkedKonten)))
-                list->calcDisp(0);
-    };
-    return konten;
-}
-
-// The account groups with the profit and VAT figures, behind the data
-// password: the Option click on a group marks its accounts in the account
-// list and shows their bookings in the journal, where those are shown.
-void makeProfitList(ClOrVi *controller, ClKontoList *konten, ClBuchungList *journal)
-{
-    auto *profit = new ClProfitList();
-    controller->registerWindow(QStringLiteral("Profit"), profit);
-    // Every recalculation of the balances shows in the open window.
-    controller->Profit->redrawList = [profit = QPointer<ClProfitList>(profit)] {
-        if (profit && profit->isVisible()) {
-            profit->calcDisp(0);
-            profit->drawValues();
-        }
-    };
-    profit->kontenListsShown = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
-        return (konten && konten->isVisible()) || (journal && journal->isVisible());
-    };
-    profit->kontenMarked = [konten = QPointer<ClKontoList>(konten), journal = QPointer<ClBuchungList>(journal)] {
-        if (konten && konten->isVisible())
-            konten->calcDisp(0);
-        if (journal && journal->isVisible())
-            journal->setFilter(kBuchFilterMarkedKonten);
-    };
-    // The day journal of the function menu is the account list's output.
-    controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
-        if (konten)
-            konten->printTagesjournal();
-    };
-}
-
 // Every record list prints, previews and exports through its list output,
 // whose formats its data file's root keeps.
-void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur,
-                       std::pair<ClBuchungList *, ClBuchungList *> bookkeeping, ClKontoList *konten,
-                       ClPexoList *pexo)
+void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWindow *artikel, ClFakturList *faktur)
 {
     const auto wire = [controller](ClBase *list, const QString &header, RecordStore *store) {
         list->printAction = [controller, list, header, store] {
@@ -342,15 +155,6 @@ void installListOutput(ClOrVi *controller, ClPersonList *personen, ClArtikelWind
     wire(personen, QStringLiteral("Personen/Firmen drucken/exportieren"), controller->Person);
     wire(artikel, QStringLiteral("Artikel drucken/exportieren"), controller->Artikel);
     wire(faktur, QStringLiteral("Faktur drucken/exportieren"), controller->Faktur);
-    // Both booking lists keep their output settings in the root of "Buchungen".
-    wire(bookkeeping.first, QStringLiteral("Buchungen drucken/exportieren"), controller->Buchung);
-    wire(bookkeeping.second, QStringLiteral("Regelmäßige Buchungen drucken/exportieren"), controller->Buchung);
-    wire(pexo, QStringLiteral("Pexo Buchungen drucken/exportieren"), controller->Pexo);
-    // The account list's formats sit beside its sort state, apart from the journal's.
-    konten->printAction = [controller, konten] {
-        controller->openAusgabeWindow(konten->fixedRecords(), konten, QStringLiteral("Konten drucken/exportieren"),
-                                      kontoListRoot());
-    };
 }
 
 // The saving items of the menu "Datei": before the page setup, and the
@@ -393,6 +197,7 @@ QObjectList buildMain(ClApp &app)
     // The list windows view their stores; a firm start fills the stores.
     controller->Artikel->hooks.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
+    fakturOutputHooks().mayGiveNumbers = [](const QString &what) { return warnNotConnected(what); };
     controller->Artikel->hooks.progress = [&app](const QString &text, bool show) {
         if (show)
             app.showTimebar(text, 1);
@@ -436,64 +241,17 @@ QObjectList buildMain(ClApp &app)
     addPersonImportAction(personen);
     artikel->followContactList(personen);
     controller->registerWindow(QStringLiteral("Personen"), personen);
-    // Document windows and new documents of every kind from the menu "Formular".
-    auto *documents = new DocumentWindows(controller->Faktur, controller);
-    // The document print formats, from the window menu and a document's format menu.
-    if (app.menuBar) {
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster")) {
-                QAction *item = a->menu()->addAction(QStringLiteral("Formular-Formate / Grafiken"));
-                item->setObjectName(QStringLiteral("openFormateBox"));
-                QObject::connect(item, &QAction::triggered, &app,
-                                 [documents] { openFormatList(kRechnung, documents); });
-            }
-    }
-    formularHooks().editFormats = [controller, documents](qint64 fPos) {
-        openFormatList(controller->Faktur->fakt(fPos).fStatus(), documents);
-    };
-    // The additional texts above and below a document's lines.
-    installZusatztextEditor(controller->Faktur);
-    // A document's rows and page graphics come from its print format; its
-    // booking at output goes into the firm's journal.
-    installFakturOutput();
-    // New documents of every kind from the menu "Formular".
-    if (app.menuBar) {
-        QMenu *formMenu = new QMenu(QStringLiteral("Formular"), app.menuBar);
-        formMenu->setObjectName(QStringLiteral("formularMenu"));
-        for (const auto &[kind, title] : newDocumentItems()) {
-            QAction *item = formMenu->addAction(title);
-            item->setObjectName(QStringLiteral("newFaktur%1").arg(kind));
-            QObject::connect(item, &QAction::triggered, controller,
-                             [controller, kind = kind] { controller->newFormular(kind); });
-        }
-        QAction *before = nullptr;
-        for (QAction *a : app.menuBar->actions())
-            if (a->menu() && a->text() == QStringLiteral("Fenster"))
-                before = a;
-        app.menuBar->insertMenu(before, formMenu);
-    }
-    // The document list, opened from the window menu, the main toolbar and at the firm start.
-    ClFakturList *fakturList = makeFakturList(controller, personen);
-    // The document list's actions: a new document takes the contact
-    // marked in the contact list and opens the article list beside it.
-    FakturListActions *fakturActions = installFakturListActions(fakturList);
-    fakturActions->markedContact = [personen = QPointer<ClPersonList>(personen)]() -> Dict {
-        if (personen)
-            for (const Value &v : personen->disp().items())
-                if (dicBool(v.toDict(), QStringLiteral("Mark")))
-                    return v.toDict();
-        return Dict();
-    };
-    fakturActions->openArticleList = [controller] { controller->openArtikelWindow(); };
-    fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
-    // Orders from shop exports, the shop's order service and reports become
-    // contacts and documents (the list's action menu).
-    installOrderImport(fakturList, documents, personen);
-    QObject::connect(fakturList, &ClFakturList::groupsChanged, personen, [personen] {
-        if (ClPerson *persons = ClPerson::adr4c())
-            personen->setGroupArray(persons->groupArray());
-        personen->setFilterMenu(false);
-    });
+    // Document windows and new documents of every kind from the menu
+    // "Formular", the print formats, the document list and its actions.
+    DocumentOpeners documentOpeners;
+    documentOpeners.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
+    documentOpeners.newDocument = [controller](int kind) { controller->newFormular(kind); };
+    documentOpeners.openDocumentList = [controller] { controller->openFakturWindow(); };
+    documentOpeners.openArticleList = [controller] { controller->openArtikelWindow(); };
+    const InstalledDocuments installed =
+        installDocuments(*controller, controller, app.menuBar, controller->Faktur, personen, documentOpeners);
+    DocumentWindows *documents = installed.windows;
+    ClFakturList *fakturList = installed.list;
     controller->frontDocumentWindow = [documents]() -> QWidget * { return documents->frontWindow(); };
     controller->documentWindows = documents;
     // The list actions and the editors they open.
@@ -547,14 +305,19 @@ QObjectList buildMain(ClApp &app)
         return openPrintJobCalculation(store, fPos, lineIndex);
     };
     formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
-    const auto bookkeeping = makeBookkeepingWindows(controller);
-    ClKontoList *konten = makeKontoList(controller, bookkeeping.first, bookkeeping.second);
-    makeProfitList(controller, konten, bookkeeping.first);
-    // The fixed assets print their own table from the window.
-    controller->registerWindow(QStringLiteral("AfA"), new ClAfaList());
-    auto *pexo = new ClPexoList();
-    controller->registerWindow(QStringLiteral("Pexo Buchungen"), pexo);
-    installListOutput(controller, personen, artikel, fakturList, bookkeeping, konten, pexo);
+    // The bookkeeping windows, behind the data password; the day journal of
+    // the function menu is the account list's output.
+    BookkeepingOpeners openers;
+    openers.openJournal = [controller] { controller->openBuchungWindow(); };
+    openers.openAccounts = [controller] { controller->openKontoWindow(); };
+    ClKontoList *konten = installBookkeepingWindows(*controller, openers);
+    controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
+        if (konten)
+            konten->printTagesjournal();
+    };
+    // The trade modules plug in.
+    installPexo(*controller);
+    installListOutput(controller, personen, artikel, fakturList);
     auto *bundleActions = new ArtikelBundleActions(artikel);
     bundleActions->openEditor = controller->artikelActions->openEditor;
     // What the document windows and the document output reach elsewhere.

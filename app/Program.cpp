@@ -2,6 +2,7 @@
 
 #include "app/InterfaceFiles.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/output/BookkeepingListOutput.h"
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -40,6 +41,7 @@ void installSeams(ClApp &app)
     installFormatFilePanel();
     installDocumentProviders();
     installBookkeepingProviders();
+    installBookkeepingListOutput();
     installPexoProviders();
     platform::setBeeper(&QApplication::beep);
     installPeriodRefresh();

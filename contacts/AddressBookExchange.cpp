@@ -144,7 +144,7 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
             platform::scaleImage(QImage::fromData(photo), double(prefLong(QStringLiteral("PicPixel"), 128)));
         const Dict entry = persAdrEntry(person, idx);
         if (!image.isNull()) {
-            const QByteArray png = abPngBytes(image);
+            const QByteArray png = pngBytes(image);
             if (dicObject(entry, QStringLiteral("Image")).toData() != png) {
                 setDicObject(entry, QStringLiteral("Image"), Value(png));
                 savePicture(entry, image, kPersonPicture, dicLong(person, reckey::kLink),
@@ -402,7 +402,7 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
         loadPicture(entry, kPersonPicture, dicLong(person, reckey::kLink), dicLong(entry, reckey::kLink));
     card.setRaw(QStringLiteral("PHOTO"), picture.isNull() ? QString()
                                                           : QStringLiteral("data:image/png;base64,") +
-                                                                QString::fromLatin1(abPngBytes(picture).toBase64()));
+                                                                QString::fromLatin1(pngBytes(picture).toBase64()));
     card.setText(QStringLiteral("TITLE"), dicString(entry, QStringLiteral("Position")));
 
     if (isNew) {

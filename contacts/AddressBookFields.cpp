@@ -1,6 +1,5 @@
 #include "contacts/AddressBookFields.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
@@ -153,15 +152,6 @@ QByteArray abPhotoData(const VCard &card)
     if (encoding == QLatin1String("b") || encoding == QLatin1String("base64"))
         return QByteArray::fromBase64(v.toLatin1());
     return {};
-}
-
-QByteArray abPngBytes(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
 }
 
 std::optional<Date> abParseBday(const QString &text)

@@ -9,7 +9,6 @@
 #include "core/record/ValueKinds.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QStringList>
 #include <optional>
 
@@ -38,7 +37,6 @@ void setABHomePage(VCard &card, const QString &url);
 QStringList abComponents(const VCard &card, const QString &name, qsizetype n);
 // The photo's bytes when the card carries it inline; empty otherwise.
 QByteArray abPhotoData(const VCard &card);
-QByteArray abPngBytes(const QImage &image);
 // "yyyyMMdd" or "yyyy-MM-dd" at noon; none for other forms.
 std::optional<Date> abParseBday(const QString &text);
 

@@ -10,6 +10,7 @@
 #include "controller/SaveOutcome.h"
 #include "core/record/Value.h"
 #include "core/ui/ClAppBase.h"
+#include "framework/ui/WindowRegistry.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,7 +54,7 @@ class SaveTransaction;
 struct DataFile;
 struct StoreDesc;
 
-class ClOrVi : public ClAppBase {
+class ClOrVi : public ClAppBase, public WindowRegistry {
     Q_OBJECT
 public:
     explicit ClOrVi(QObject *parent = nullptr);
@@ -99,6 +100,10 @@ public:
     // Opens the list output on the formats kept in the list's root: the
     // print action of every record list.
     ClAusgabe *openAusgabeWindow(StoreDesc *w, ClBase *list, const QString &header, const Dict &baseDic);
+    void openListOutput(StoreDesc *records, ClBase *list, const QString &header, const Dict &baseDic) override
+    {
+        openAusgabeWindow(records, list, header, baseDic);
+    }
 
     // The open document windows, and the one made last.
     DocumentWindows *documentWindows = nullptr;
@@ -122,12 +127,12 @@ public:
     // yet gets one titled menuTitle (objectName "open" and the name
     // without blanks), now or when the main window is set up.
     void registerWindow(const QString &name, QWidget *window, std::function<void()> onOpen = {},
-                        const QString &menuTitle = QString());
+                        const QString &menuTitle = QString()) override;
     // Opens the window registered under the stored name (under `name` for
     // its frame) and runs its onOpen; false when there is none.
     bool openRegistered(const QString &stored, const QString &name);
     static const QStringList &windowNames();
-    QWidget *window(const QString &name) const;
+    QWidget *window(const QString &name) const override;
 
     // ---- Main window (MainWindow.cpp)
     // Puts the menu bar, the firm and function menus, the window menu's

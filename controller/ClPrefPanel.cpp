@@ -5,7 +5,7 @@
 #include "controller/NetworkPairing.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/locale/Localizable.h"
 #include "core/net/SyncInterfaces.h"
 #include "core/record/Accessors.h"
@@ -17,7 +17,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/Fields.h"
 #include "core/ui/Panels.h"
-#include "core/update/UpdateAddress.h"
+#include "desktop/update/UpdateAddress.h"
 #include "framework/ListFunctions.h"
 #include "sync/SyncPass.h"
 

@@ -5,7 +5,6 @@
 #include "core/crypto/NoteCipher.h"
 
 #include "core/text/Format.h"
-#include "core/update/VersionText.h"
 #include "platform/Appearance.h"
 #include "platform/MaintenanceSwitches.h"
 #include "platform/SystemInfo.h"
@@ -51,7 +50,6 @@ void resetProcessState()
     resetLayerStates();
     firmState = FirmState{};
     clearNoteKey();
-    updateCheckState() = UpdateCheckState{};
     prefs = Dict();
     secData = Dict();
     syncServer = nullptr;

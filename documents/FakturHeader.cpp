@@ -1,6 +1,6 @@
 #include "documents/FakturHeader.h"
 
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"

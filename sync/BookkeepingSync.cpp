@@ -6,7 +6,7 @@
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"

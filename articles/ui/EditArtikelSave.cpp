@@ -23,7 +23,6 @@
 #include "output/RichTextDocument.h"
 #include "platform/ImageScaling.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,15 +67,6 @@ void storeDouble(const Dict &dic, const QString &key, const QLineEdit *field)
 {
     if (field->text() != doubleText(dicDouble(dic, key)))
         setDicDouble(dic, key, parseDecimal(field->text()));
-}
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
 }
 
 } // namespace
@@ -136,7 +126,7 @@ void ClEditArtikel::readFields()
         if (scaled.isNull())
             a.remove(artkey::kImage);
         else
-            setDicObject(a, artkey::kImage, Value(pngOf(scaled)));
+            setDicObject(a, artkey::kImage, Value(pngBytes(scaled)));
         savePicture(a, scaled, 2, dicLong(a, artkey::kLink), 0);
         orgImage = shown;
     }

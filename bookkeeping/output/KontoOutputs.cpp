@@ -16,33 +16,6 @@ namespace {
 DayJournalTotals journalTotals;
 DayNumber journalFrom = 0, journalTo = 0;
 
-const QList<ProviderName> &dayJournalNames()
-{
-    static const QList<ProviderName> names = {
-        {QStringLiteral("<TJEINNAHMEN"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putMoneyVar(o, ph, e, journalTotals.income);
-             return true;
-         }},
-        {QStringLiteral("<TJAUSGABEN"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putMoneyVar(o, ph, e, journalTotals.expense);
-             return true;
-         }},
-        {QStringLiteral("<TJVON"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putDateVar(o, ph, e, journalFrom);
-             return true;
-         }},
-        {QStringLiteral("<TJBIS"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putDateVar(o, ph, e, journalTo);
-             return true;
-         }},
-    };
-    return names;
-}
-
 bool listRow(OutputState &o, const char *code, qint64 object = -1)
 {
     return place_row(o, QString::fromLatin1(code), RowMode::Required, u'=', object) >= 0;
@@ -207,6 +180,33 @@ bool vatList(OutputState &o, bool income)
 }
 
 } // namespace
+
+const QList<ProviderName> &dayJournalNames()
+{
+    static const QList<ProviderName> names = {
+        {QStringLiteral("<TJEINNAHMEN"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putMoneyVar(o, ph, e, journalTotals.income);
+             return true;
+         }},
+        {QStringLiteral("<TJAUSGABEN"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putMoneyVar(o, ph, e, journalTotals.expense);
+             return true;
+         }},
+        {QStringLiteral("<TJVON"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDateVar(o, ph, e, journalFrom);
+             return true;
+         }},
+        {QStringLiteral("<TJBIS"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             putDateVar(o, ph, e, journalTo);
+             return true;
+         }},
+    };
+    return names;
+}
 
 QString kontoListTitle(int mode)
 {

@@ -12,6 +12,7 @@
 #include "core/money/Money.h"
 #include "core/time/TimeBase.h"
 #include "output/engine/OutputState.h"
+#include "output/engine/Providers.h"
 
 #include <QList>
 #include <QString>
@@ -49,5 +50,7 @@ struct DayJournalTotals {
     Amount expense = 0;
 };
 const DayJournalTotals &dayJournalTotals();
+// The placeholders only the day journal answers ("<TJVON" …), while it is placed.
+const QList<ProviderName> &dayJournalNames();
 
 } // namespace orv

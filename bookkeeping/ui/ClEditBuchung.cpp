@@ -9,7 +9,7 @@
 #include "bookkeeping/RegelBooking.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/crypto/Md5.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"

@@ -19,7 +19,6 @@
 #include "framework/ui/EditorFields.h"
 #include "platform/ImageScaling.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -65,15 +64,6 @@ void spreadName(const QString &stored, QLineEdit *one, QLineEdit *first, QLineEd
     const qsizetype lt = stored.indexOf(u'<');
     first->setText(lt < 0 ? QString() : stored.mid(lt + 1));
     last->setText(lt < 0 ? stored : stored.left(lt));
-}
-
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
 }
 
 } // namespace
@@ -195,7 +185,7 @@ void ClEditPerson::getAdrFields()
         if (scaled.isNull())
             entry.remove(kImage);
         else
-            setDicObject(entry, kImage, Value(pngOf(scaled)));
+            setDicObject(entry, kImage, Value(pngBytes(scaled)));
         savePicture(entry, scaled, kPersonPicture, dicLong(aktDic, reckey::kLink), dicLong(entry, reckey::kLink));
         orgImage = shown;
         hasDragDropImage = shown.isNull();

@@ -20,7 +20,6 @@
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/EditorFields.h"
-#include "modules/pexo/ClPexo.h"
 #include "output/RichTextDocument.h"
 
 #include <QCheckBox>
@@ -140,9 +139,9 @@ int ClEditPerson::collectData(bool ask)
     aktDic.remove(reckey::kDeleted);
     const QString verband = dicString(aktDic, QStringLiteral("PexoVerbandNr"));
     const qint64 status = dicLong(aktDic, QStringLiteral("RechStatus"));
-    if (verband != orgVerbandNr || status != orgRechStatus)
-        updatePexoMember(nr, verband, status);
     ClPerson &store = *ClPerson::adr4c();
+    if ((verband != orgVerbandNr || status != orgRechStatus) && store.hooks.memberChanged)
+        store.hooks.memberChanged(nr, verband, status);
     if (store.hooks.saveCalendarEvent) {
         std::optional<Date> start;
         if (dicHas(aktDic, QStringLiteral("RemindTime")))

@@ -13,7 +13,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
-#include "core/mail/ComposeEmail.h"
+#include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"

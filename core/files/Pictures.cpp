@@ -90,4 +90,13 @@ void deletePicture(const Dict &record, int kind, qint64 link, qint64 index)
     setDicBool(record, kPicOnDisk, false);
 }
 
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
 } // namespace orv

@@ -19,5 +19,7 @@ QString picturePath(int kind, qint64 link, qint64 index, bool create, const QStr
 QImage loadPicture(const Dict &record, int kind, qint64 link, qint64 index);
 void savePicture(const Dict &record, const QImage &image, int kind, qint64 link, qint64 index);
 void deletePicture(const Dict &record, int kind, qint64 link, qint64 index);
+// The picture as PNG bytes (an address book's inline photo).
+QByteArray pngBytes(const QImage &image);
 
 } // namespace orv

@@ -1,7 +1,7 @@
 #include "core/ui/CalendarMenu.h"
 
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Fields.h"
 #include "core/ui/Panels.h"

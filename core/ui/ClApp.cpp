@@ -25,7 +25,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/MakerAddresses.h"
 #include "core/ui/Panels.h"
-#include "core/update/UpdateAddress.h"
+#include "desktop/update/UpdateAddress.h"
 #include "platform/Appearance.h"
 #include "platform/LogindPower.h"
 #include "platform/MaintenanceSwitches.h"

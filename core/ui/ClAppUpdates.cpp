@@ -12,8 +12,8 @@
 #include "core/text/Format.h"
 #include "core/ui/ClDownload.h"
 #include "core/ui/ClUpdateWindow.h"
-#include "core/update/ClParseXML.h"
-#include "core/update/VersionText.h"
+#include "desktop/update/ClParseXML.h"
+#include "desktop/update/VersionText.h"
 
 namespace orv {
 

@@ -5,8 +5,8 @@
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
-#include "core/update/UpdateAddress.h"
-#include "core/update/VersionText.h"
+#include "desktop/update/UpdateAddress.h"
+#include "desktop/update/VersionText.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -6,8 +6,8 @@
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/MakerAddresses.h"
-#include "core/update/UpdateAnnouncement.h"
-#include "core/update/VersionText.h"
+#include "desktop/update/UpdateAnnouncement.h"
+#include "desktop/update/VersionText.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
-#include "core/mail/ComposeEmail.h"
+#include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
@@ -22,7 +22,6 @@
 #include "output/documents/ClXRechnung.h"
 #include "output/engine/OutputEngine.h"
 #include "output/ui/ClGraphic.h"
-#include "sync/SyncPass.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +45,8 @@ bool numberSafetyConfirmed(const FaktStruct &f)
     const int kind = f.fStatus();
     const bool needsNumber =
         f.fFakt_nr() == 0 || ((isInvoiceOrReminder(kind) || kind == kGutschrift) && f.fRech_nr() == 0);
-    if (!needsNumber || warnNotConnected(QString()))
+    const auto &mayGiveNumbers = fakturOutputHooks().mayGiveNumbers;
+    if (!needsNumber || !mayGiveNumbers || mayGiveNumbers(QString()))
         return true;
     return askBox(QStringLiteral("Achtung!||Dieser Rechner ist nicht mit dem Server verbunden.||Faktur-/"
                                  "Rechnungsnummern könnten doppelt vergeben werden."),

@@ -60,6 +60,9 @@ struct FakturOutputHooks {
     std::function<void()> redrawList;
     // A contact changed by the output (its open editor shows it again).
     std::function<void(const Dict &person)> personChanged;
+    // The network's check before numbers are given: false on a client cut
+    // off from its server. Unset: the firm works alone and may give them.
+    std::function<bool(const QString &what)> mayGiveNumbers;
 };
 FakturOutputHooks &fakturOutputHooks();
 

@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
-#include "core/mail/MailAttachments.h"
+#include "desktop/mail/MailAttachments.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/ui/Panels.h"

@@ -8,6 +8,7 @@
 #include "modules/pexo/PexoMembers.h"
 #include "output/engine/OutputEngine.h"
 #include "output/engine/Providers.h"
+#include "output/lists/ListOutput.h"
 
 #include <QDate>
 
@@ -297,6 +298,10 @@ void writeBackStatement(ClPexo &store, const PexoStatement &statement, const Dic
     store.setListChanged(true);
 }
 
-void installPexoProviders() { addValueProvider({QStringLiteral("Pexo Buchungen"), &pexoActive, &pexoNames, {}, 50}); }
+void installPexoProviders()
+{
+    addValueProvider({QStringLiteral("Pexo Buchungen"), &pexoActive, &pexoNames, {}, 50});
+    registerModuleList(QStringLiteral("Pexo Buchungen"));
+}
 
 } // namespace orv

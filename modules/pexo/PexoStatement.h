@@ -49,7 +49,8 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
 // ones are marked printed.
 void writeBackStatement(ClPexo &store, const PexoStatement &statement, const Dict &member);
 
-// The module's placeholder provider, joined to the engine's providers.
+// The module's placeholder provider, joined to the engine's providers,
+// and its list window known to the list output.
 void installPexoProviders();
 
 } // namespace orv

@@ -9,7 +9,7 @@
 
 #include "framework/ui/ClListbox.h"
 #include "output/ui/ClGraphic.h"
-#include "output/ui/ListOutput.h"
+#include "output/lists/ListOutput.h"
 
 #include <QPointer>
 #include <functional>

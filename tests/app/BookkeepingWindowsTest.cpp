@@ -9,7 +9,7 @@
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "core/record/Accessors.h"
 #include "output/ui/ClAusgabe.h"
-#include "output/ui/ListOutput.h"
+#include "output/lists/ListOutput.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"

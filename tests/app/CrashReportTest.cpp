@@ -5,7 +5,7 @@
 #include "controller/ClCrashlog.h"
 #include "core/Globals.h"
 #include "core/log/SecretMask.h"
-#include "core/mail/MailAttachments.h"
+#include "desktop/mail/MailAttachments.h"
 #include "core/record/Accessors.h"
 #include "platform/CrashHandler.h"
 #include "platform/Workspace.h"

@@ -8,7 +8,7 @@
 #include "controller/ClOrViPrefs.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/crypto/NoteCipher.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/locale/Localizable.h"

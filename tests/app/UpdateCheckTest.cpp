@@ -10,7 +10,7 @@
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClUpdateWindow.h"
-#include "core/update/VersionText.h"
+#include "desktop/update/VersionText.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/Globals.h"
-#include "core/mail/MailAttachments.h"
+#include "desktop/mail/MailAttachments.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"

@@ -3,7 +3,7 @@
 // an event of the calendar folder.
 
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"

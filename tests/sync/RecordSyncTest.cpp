@@ -4,7 +4,7 @@
 #include "tests/sync/SyncWorld.h"
 
 #include "bookkeeping/ClKonto.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"

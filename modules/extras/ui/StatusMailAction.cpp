@@ -5,7 +5,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/boxes/Boxes.h"
-#include "core/mail/ComposeEmail.h"
+#include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"

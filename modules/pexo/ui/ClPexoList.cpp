@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
-#include "core/mail/ComposeEmail.h"
+#include "desktop/mail/ComposeEmail.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"

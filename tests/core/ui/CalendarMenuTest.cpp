@@ -1,6 +1,6 @@
 #include "core/ui/CalendarMenu.h"
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/Fields.h"

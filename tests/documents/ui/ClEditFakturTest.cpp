@@ -4,7 +4,7 @@
 // nothing when nothing changed, and Cancel putting the dictionary back.
 
 #include "core/Globals.h"
-#include "core/calendar/CalendarEvents.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"

@@ -1,5 +1,5 @@
 #include "core/Globals.h"
-#include "core/mail/MailAttachments.h"
+#include "desktop/mail/MailAttachments.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "framework/ui/ClEMailBetreff.h"

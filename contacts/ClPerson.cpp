@@ -4,6 +4,7 @@
 #include "contacts/PersonCompare.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
@@ -236,8 +237,8 @@ void ClPerson::convertEntryLinks()
         }
     const qint64 frist = prefLong(QStringLiteral("FristMahnung"), 0);
     for (const Value &v : zahlartArray().items())
-        if (dicLong(v.toDict(), QStringLiteral("Mahnfrist")) == 0)
-            setDicLong(v.toDict(), QStringLiteral("Mahnfrist"), frist);
+        if (const ZahlartView z(v.toDict()); z.mahnfrist() == 0)
+            z.setMahnfrist(frist);
     setListChanged(true);
     setDicBool(baseDic(), marker, true);
 }

@@ -1,6 +1,7 @@
 #include "contacts/SmallListValues.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -10,16 +11,15 @@ namespace orv {
 
 QString zahlartMenuTitle(const Dict &z)
 {
-    return fmt("%@/%@/%ld/%ld/%g%%", dicString(z, QStringLiteral("Name")),
-               dicBool(z, QStringLiteral("Netto")) ? QStringLiteral("N") : QStringLiteral("B"),
-               dicLong(z, QStringLiteral("Zahlfrist")), dicLong(z, QStringLiteral("Skontofrist")),
-               double(dicLong(z, QStringLiteral("SkontoProz"))) / 100.0);
+    const ZahlartView zahlart(z);
+    return fmt("%@/%@/%ld/%ld/%g%%", zahlart.name(), zahlart.netto() ? QStringLiteral("N") : QStringLiteral("B"),
+               zahlart.zahlfrist(), zahlart.skontofrist(), double(zahlart.skontoProz()) / 100.0);
 }
 
 QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const ZahlartDocumentFinder &documents)
 {
-    const qint64 link = dicLong(zahlart, reckey::kLink);
-    const QString name = dicString(zahlart, QStringLiteral("Name"));
+    const qint64 link = ZahlartView(zahlart).link();
+    const QString name = ZahlartView(zahlart).name();
     for (const Value &v : persons.items()) {
         const Dict p = v.toDict();
         if (!dicBool(p, reckey::kDeleted) && dicLong(p, QStringLiteral("ZahlartLink")) == link)

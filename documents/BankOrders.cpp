@@ -1,6 +1,7 @@
 #include "documents/BankOrders.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/ZahlartView.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -85,7 +86,7 @@ DayNumber bankDueDay(ClFaktur &store, qint64 fPos, bool valutaForTransfers)
     if (valuta != 0 && (!transfer || valutaForTransfers))
         return valuta;
     const DayNumber base = transfer ? todayDayNumber() : r.dateOld(kRechnung);
-    return bankAddDays(base, dicLong(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Zahlfrist")));
+    return bankAddDays(base, ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).zahlfrist());
 }
 
 BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings &s,
@@ -95,7 +96,7 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
     const FaktStruct &r = store.fakt(fPos);
     const int kind = r.fStatus();
     const Dict person = faktcontacts::persDicForLink(r.fPersLink());
-    const Dict zahlart = faktcontacts::getZahlartForLink(r.fZahlartLink());
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
     const DayNumber today = todayDayNumber();
     o.fPos = fPos;
     o.transfer = isBankTransfer(kind);
@@ -107,10 +108,10 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
         o.skontoPercent = s.skontoChecked ? s.skontoPercent : QString();
     } else {
         o.dueDay = bankDueDay(store, fPos, false);
-        o.skontoPercent = QString::number(double(dicLong(zahlart, QStringLiteral("SkontoProz"))) / 100.0);
+        o.skontoPercent = QString::number(double(zahlart.skontoProz()) / 100.0);
     }
-    if (s.skontoModus && o.transfer && dicLong(zahlart, QStringLiteral("Skontofrist")) != 0 && s.skontoChecked)
-        o.skontoDay = bankAddDays(today, dicLong(zahlart, QStringLiteral("Skontofrist")));
+    if (s.skontoModus && o.transfer && zahlart.skontofrist() != 0 && s.skontoChecked)
+        o.skontoDay = bankAddDays(today, zahlart.skontofrist());
     o.executionDay = s.pickerShown && o.transfer && s.subType == 34 ? o.dueDay : today;
     // Purpose, amount, account.
     const QString &templ = kind == kBestellung   ? s.purposePurchase

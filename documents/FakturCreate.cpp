@@ -1,6 +1,7 @@
 // Creating a document, taking a contact into it, copying it and deleting it.
 
 #include "articles/ArtikelStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"

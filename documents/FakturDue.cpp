@@ -2,6 +2,7 @@
 // discount, the warning about blocked and late-paying contacts and the
 // recurring invoices offered at firm start.
 
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -46,9 +47,9 @@ std::optional<Date> ClFaktur::fakturDueDate(const Dict &dic, const FaktStruct &r
         return std::nullopt;
     const int slot = kind == kBestellung || kind == kGutschrift ? kind : kRechnung;
     const DayNumber base = rec.dateOld(slot) != 0 ? rec.dateOld(slot) : g.date;
-    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
-    const qint64 skontoDays = term(zahlart, "Skontofrist");
-    const qint64 days = useCashDiscountTerm && skontoDays != 0 ? skontoDays : term(zahlart, "Zahlfrist");
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(rec.fZahlartLink()));
+    const qint64 skontoDays = zahlart.skontofrist();
+    const qint64 days = useCashDiscountTerm && skontoDays != 0 ? skontoDays : zahlart.zahlfrist();
     return dateOfDayNumber(DayNumber(qBound<qint64>(0, base + days, kOpenEndDay)));
 }
 
@@ -59,7 +60,7 @@ std::optional<DayNumber> ClFaktur::interestStartDay(const Dict &dic, const FaktS
     const DayNumber invoiceDay = rec.dateOld(kRechnung);
     if (invoiceDay == 0)
         return std::nullopt;
-    const qint64 days = term(faktcontacts::getZahlartForLink(rec.fZahlartLink()), "Zahlfrist");
+    const qint64 days = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).zahlfrist();
     return DayNumber(qBound<qint64>(0, invoiceDay + days, kOpenEndDay));
 }
 
@@ -79,8 +80,7 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
     FaktStruct &rec = fakt(index);
     const bool mainIsEuro = firmIsEuro();
     const qint64 a = convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
-    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
-    const qint64 s = qint16(dicLong(zahlart, QStringLiteral("SkontoProz")));
+    const qint64 s = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).skontoProz();
     rec.setFlag2(kSubSkonto, false);
     const qint64 discounted = amountTimesQuantity(a, 10000 - s);
     if (rec.flag(kSkonto) && s != 0) {

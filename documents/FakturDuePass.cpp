@@ -1,5 +1,6 @@
 #include "documents/FakturDuePass.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -86,8 +87,8 @@ const FakturDuePass::Terms &FakturDuePass::terms(qint32 link) const
     for (const Terms &t : terms_)
         if (t.link == link)
             return t;
-    const Dict zahlart = faktcontacts::getZahlartForLink(link);
-    terms_.push_back({link, dicLong(zahlart, QStringLiteral("Zahlfrist")), dicLong(zahlart, QStringLiteral("Mahnfrist"))});
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(link));
+    terms_.push_back({link, zahlart.zahlfrist(), zahlart.mahnfrist()});
     return terms_.back();
 }
 

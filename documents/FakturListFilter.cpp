@@ -1,6 +1,7 @@
 #include "documents/FakturListFilter.h"
 
 #include "contacts/PersonSearch.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
@@ -424,7 +425,7 @@ qint64 FakturListFilter::calcDisp()
         case kFilterMarkedArticles: show = dicBool(dic(i), kAktiv) && period(i) && searched(i); break;
         case kFilterDirectDebits:
             show = done(i) && visible(i) && searched(i) &&
-                   dicBool(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Lastschrift"));
+                   ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).lastschrift();
             break;
         case kFilterPatchList:
             show = visible(i) && !r.flag(kErledigt) && searched(i) &&

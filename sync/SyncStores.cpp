@@ -12,6 +12,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"

@@ -5,6 +5,7 @@
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonSearch.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"

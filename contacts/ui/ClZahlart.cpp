@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/SmallListValues.h"
+#include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"

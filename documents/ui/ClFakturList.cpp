@@ -1,5 +1,6 @@
 #include "documents/ui/ClFakturList.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -380,7 +381,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
     if (ident == QLatin1String("RabProz"))
         return r.flag(kRabatt) ? decimalText(dicDouble(d, QStringLiteral("RabProz"))) : QString();
     if (ident == QLatin1String("Zahlart")) {
-        const QString name = dicString(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Name"));
+        const QString name = ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).name();
         return g.debug ? fmt("%@:%lX", name, qint64(r.fZahlartLink())) : name;
     }
     if (ident == QLatin1String("K-Nr"))

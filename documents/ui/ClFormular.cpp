@@ -3,6 +3,7 @@
 
 #include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/ZahlartView.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
@@ -604,9 +605,9 @@ void ClFormular::changeZahlart(qint64 link)
         if (formats.count() > 2)
             setDicLong(faktDic_, QStringLiteral("FormatLink"), dicLong(formats.at(2).toDict(), reckey::kLink));
     }
-    const Dict method = faktcontacts::getZahlartForLink(link);
-    fakt().setFlag(kSkonto, dicDouble(method, QStringLiteral("SkontoProz")) != 0.0);
-    fakt().setFlag(kNetto, dicBool(method, QStringLiteral("Netto")));
+    const ZahlartView method(faktcontacts::getZahlartForLink(link));
+    fakt().setFlag(kSkonto, method.skontoProz() != 0);
+    fakt().setFlag(kNetto, method.netto());
     markChanged();
     setCheckboxes();
     redraw();

@@ -1,5 +1,6 @@
 #include "modules/extras/BagClearing.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -116,8 +117,7 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
                               .arg(customerNumber)
                               .arg(document));
         const qint64 discount =
-            credit ? 0
-                   : qint16(dicLong(faktcontacts::getZahlartForLink(f.fZahlartLink()), QStringLiteral("SkontoProz")));
+            credit ? 0 : ZahlartView(faktcontacts::getZahlartForLink(f.fZahlartLink())).skontoProz();
         const QDate date = bagDate(day);
         const QDate due = date.addDays(f.flag(kSkonto) ? 14 : 35);
         const std::optional<QString> number = bagDigits(credit ? f.fFakt_nr() : f.fRech_nr(), 10);

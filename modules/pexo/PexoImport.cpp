@@ -1,6 +1,7 @@
 #include "modules/pexo/PexoImport.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"

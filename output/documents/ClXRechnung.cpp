@@ -1,6 +1,7 @@
 #include "output/documents/ClXRechnung.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/record/Accessors.h"
@@ -49,8 +50,7 @@ QString xrechRoot(const FaktStruct &r)
 // The invoice date + the payment method's term.
 QString xrechDueDate(const FaktStruct &r)
 {
-    const qint64 due =
-        xrechInvoiceDay(r) + dicLong(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Zahlfrist"));
+    const qint64 due = xrechInvoiceDay(r) + ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).zahlfrist();
     return due > 0 && due < kFirstOpenEndDay ? isoDateText(DayNumber(due)) : QString();
 }
 
@@ -306,15 +306,14 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
     bracketClose(text, QStringLiteral("PayeeFinancialAccount"));
     bracketClose(text, QStringLiteral("PaymentMeans"));
     text += u'\n';
-    const Dict zahlart = faktcontacts::getZahlartForLink(r.fZahlartLink());
-    const qint64 percent = dicLong(zahlart, QStringLiteral("SkontoProz"));
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
+    const qint64 percent = zahlart.skontoProz();
     if (r.flag(kSkonto) && percent != 0) {
         // The receiving side reads the cash discount from this one line.
         bracketOpen(text, QStringLiteral("PaymentTerms"));
-        line(text, QStringLiteral("Note"),
-             QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#\n")
-                 .arg(dicLong(zahlart, QStringLiteral("Skontofrist")))
-                 .arg(decimalText(percent, 2, 2)));
+        line(
+            text, QStringLiteral("Note"),
+            QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#\n").arg(zahlart.skontofrist()).arg(decimalText(percent, 2, 2)));
         bracketClose(text, QStringLiteral("PaymentTerms"));
         text += u'\n';
     }

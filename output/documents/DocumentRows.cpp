@@ -3,6 +3,7 @@
 #include "output/documents/DocumentRows.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -126,7 +127,7 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     if (dicBool(c.person, QStringLiteral("NoMwst")) && !dicString(c.person, QStringLiteral("UmstId")).isEmpty())
         place_row(o, QStringLiteral("#US"), RowMode::Optional, docrow::kPlain, -1);
     addZusatztextRows(o, d, false);
-    const QString paymentRow = dicString(getZahlartForLink(r.fZahlartLink()), QStringLiteral("UxZeile"));
+    const QString paymentRow = ZahlartView(getZahlartForLink(r.fZahlartLink())).uxZeile();
     if (!paymentRow.isEmpty())
         place_row(o, paymentRow, RowMode::Optional, docrow::kPlain, -1);
     if (dicHas(d, QStringLiteral("Info")))

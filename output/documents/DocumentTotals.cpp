@@ -3,6 +3,7 @@
 // volume, the services share.
 #include "articles/PriceLookup.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
@@ -330,9 +331,8 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
     setRappenRundenActive(false);
 
-    const Dict zahlart = getZahlartForLink(r.fZahlartLink());
     if ((kind < kErinnerung || kind == kGutschrift) && r.flag(kSkonto) &&
-        dicLong(zahlart, QStringLiteral("SkontoProz")) != 0)
+        ZahlartView(getZahlartForLink(r.fZahlartLink())).skontoProz() != 0)
         place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
     else
         place_row(o, QStringLiteral("#OS"), RowMode::Optional, docrow::kPlain, -1);

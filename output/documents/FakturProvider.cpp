@@ -3,6 +3,7 @@
 #include "articles/ArtikelRecord.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
@@ -39,7 +40,7 @@ Doc doc(const OutputState &o)
             s.fakt(o.context.documentIndex).fStatus()};
 }
 
-Dict zahlart(const Doc &x) { return getZahlartForLink(x.r.fZahlartLink()); }
+ZahlartView zahlart(const Doc &x) { return ZahlartView(getZahlartForLink(x.r.fZahlartLink())); }
 
 DayNumber orToday(DayNumber day) { return day != 0 ? day : g.date; }
 DayNumber invoiceDate(const Doc &x) { return orToday(x.r.dateOld(kRechnung)); }
@@ -97,7 +98,7 @@ bool groupNameOutside(const Placeholder &ph, qsizetype end)
     return end < ph.text.size() && (ph.text[end] == u'X' || ph.text[end] == u'x');
 }
 
-qint64 skontoProz(const Doc &x) { return dicLong(zahlart(x), QStringLiteral("SkontoProz")); }
+qint64 skontoProz(const Doc &x) { return zahlart(x).skontoProz(); }
 
 QString invoiceNumberText(const Doc &x)
 {
@@ -189,7 +190,7 @@ const QList<ProviderName> &documentNames()
              const Doc x = doc(o);
              if (dicHas(x.d, QStringLiteral("ValutaDate")))
                  return dateKey(o, ph, e, x.d, QStringLiteral("ValutaDate"));
-             const qint64 days = dicLong(zahlart(x), QStringLiteral("Zahlfrist"));
+             const qint64 days = zahlart(x).zahlfrist();
              return date(o, ph, e, DayNumber(std::clamp<qint64>(invoiceDate(x) + days, 0, 65535)));
          }},
         // The day the payment came in, as the header's payment date holds
@@ -385,17 +386,11 @@ const QList<ProviderName> &documentNames()
              return money(o, ph, e, roundRappen(amountTimesQuantity(x.r.fSum_brutto(), skontoProz(x))));
          }},
         {QStringLiteral("<FSKONTOFRIST"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Skontofrist")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, zahlart(doc(o)).skontofrist()); }},
         {QStringLiteral("<FZAHLFRIST"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Zahlfrist")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, zahlart(doc(o)).zahlfrist()); }},
         {QStringLiteral("<FZAHLART"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(zahlart(doc(o)), QStringLiteral("Name")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, zahlart(doc(o)).name()); }},
         {QStringLiteral("<FLIEFERZEIT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktLieferzeit")));

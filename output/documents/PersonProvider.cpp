@@ -4,6 +4,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"

@@ -4,6 +4,7 @@
 #include "contacts/PersonCompare.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -152,9 +153,8 @@ void birthdaysToNoon(const Dict &person)
 {
     for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
         const Dict e = v.toDict();
-        if (dicHas(e, QStringLiteral("Geburtstag")))
-            setDicDate(e, QStringLiteral("Geburtstag"),
-                       dateOfDayNumber(dayNumberOfDate(dicDate(e, QStringLiteral("Geburtstag")))));
+        if (dicHas(e, adrkey::kGeburtstag))
+            setDicDate(e, adrkey::kGeburtstag, dateOfDayNumber(dayNumberOfDate(dicDate(e, adrkey::kGeburtstag))));
     }
 }
 
@@ -192,11 +192,11 @@ void ClPerson::convertLegacyFlags()
         if (take(bit2, 0x0040))
             setDicBool(p, QStringLiteral("Inaktiv"), true);
         if (take(bit2, 0x8000))
-            setDicBool(p, QStringLiteral("NoMwst"), true);
+            setDicBool(p, perskey::kNoMwst, true);
         if (take(bit2, 0x2000))
-            setDicLong(p, QStringLiteral("Einzugsart"), 1);
+            setDicLong(p, perskey::kEinzugsart, 1);
         if (take(bit2, 0x0080))
-            setDicLong(p, QStringLiteral("Einzugsart"), 2);
+            setDicLong(p, perskey::kEinzugsart, 2);
         if (take(bit, 0x0400))
             setDicLong(p, kDeleted, 1);
         le::put16(rec + kunde::kBit, bit);
@@ -293,8 +293,8 @@ void ClPerson::finishRecords()
         const Dict p = persons.at(i).toDict();
         const Array entries = dicObject(p, kPersAdrArray).toArray();
         const Dict first = entries.at(0).toDict();
-        first.remove(QStringLiteral("PersAltKdNr"));
-        if (dicBool(first, QStringLiteral("IsFirma")))
+        first.remove(adrkey::kPersAltKdNr);
+        if (dicBool(first, adrkey::kIsFirma))
             ++firms;
         if (dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, QStringLiteral("RemindTime")))
             p.remove(QStringLiteral("IcalId"));
@@ -366,8 +366,7 @@ void ClPerson::postTrans(const Dict &person)
         std::optional<Date> start;
         if (dicHas(person, QStringLiteral("RemindTime")))
             start = dicDate(person, QStringLiteral("RemindTime"));
-        if (hooks.saveCalendarEvent(person, getPersName1(person, 0), start,
-                                    dicString(person, QStringLiteral("Bemerk1"))))
+        if (hooks.saveCalendarEvent(person, getPersName1(person, 0), start, dicString(person, perskey::kBemerk1)))
             setChanged(person);
     }
     if (hooks.exportToAddressBook)
@@ -381,7 +380,7 @@ void ClPerson::postTrans(const Dict &person)
                             dicLong(e, reckey::kLink));
         }
     if (!dicBool(person, kDeleted)) {
-        const QString nr = dicString(person, QStringLiteral("Nr"));
+        const QString nr = dicString(person, perskey::kNr);
         if (const Dict other = findPersByNr(nr, person))
             errList(fmt("Kunden/Lieferanten-Nr. %@ \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren", nr,
                         getPersName1(person, 0), (link >> 24) & 0xFF, (dicLong(other, reckey::kLink) >> 24) & 0xFF),
@@ -485,7 +484,7 @@ void ClPerson::createAnredeText(const Dict &person, qsizetype entryIdx, const QS
     const QString text = dicString(anrede, QStringLiteral("Text"));
     const Dict entry = persAdrEntry(person, entryIdx);
     const QString expanded = hooks.expandText ? hooks.expandText(text, person, dicLong(entry, reckey::kLink)) : text;
-    setDicStr(entry, QStringLiteral("Anrede"), expanded);
+    setDicStr(entry, adrkey::kAnrede, expanded);
 }
 
 } // namespace orv

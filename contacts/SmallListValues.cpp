@@ -1,6 +1,7 @@
 #include "contacts/SmallListValues.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -22,7 +23,7 @@ QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const Za
     const QString name = ZahlartView(zahlart).name();
     for (const Value &v : persons.items()) {
         const Dict p = v.toDict();
-        if (!dicBool(p, reckey::kDeleted) && dicLong(p, QStringLiteral("ZahlartLink")) == link)
+        if (!dicBool(p, reckey::kDeleted) && dicLong(p, perskey::kZahlartLink) == link)
             return fmt("Zahlart \"%@\" kann nicht gelöscht werden, weil sie von \"%@\" verwendet wird.", name,
                        getPersName1(p, 0));
     }
@@ -38,9 +39,9 @@ QString ansprechpartnerName(const Dict &entry)
 {
     if (dicHas(entry, QStringLiteral("Name")))
         return dicString(entry, QStringLiteral("Name"));
-    QString raw = dicString(entry, QStringLiteral("Name1"));
-    if (dicBool(entry, QStringLiteral("IsFirma")) && !dicString(entry, QStringLiteral("Name2")).isEmpty())
-        raw = dicString(entry, QStringLiteral("Name2"));
+    QString raw = dicString(entry, adrkey::kName1);
+    if (dicBool(entry, adrkey::kIsFirma) && !dicString(entry, adrkey::kName2).isEmpty())
+        raw = dicString(entry, adrkey::kName2);
     return nameFirstLast(raw);
 }
 

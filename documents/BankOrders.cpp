@@ -1,6 +1,7 @@
 #include "documents/BankOrders.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
@@ -125,22 +126,22 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
         if (!o.transfer)
             o.amount -= convertCurrency(ClFaktur::sumAnzahlung(store.faktDic(fPos)), r.flag(kEuro), true);
     }
-    QString holder = dicString(person, QStringLiteral("Inhaber")).trimmed();
+    QString holder = PersonView(person).inhaber().trimmed();
     if (holder.isEmpty())
         holder = getPersName1(person, 0);
     o.name = transliterateUmlauts(holder);
     o.ownAccount = s.ownAccount;
-    o.iban = dicString(person, QStringLiteral("Konto")).toUpper().remove(QLatin1Char(' '));
+    o.iban = PersonView(person).konto().toUpper().remove(QLatin1Char(' '));
     // A German bank code is no use to SEPA; a BIC is passed on.
-    const QString bank = dicString(person, QStringLiteral("BLZ")).trimmed().remove(QLatin1Char(' '));
+    const QString bank = PersonView(person).blz().trimmed().remove(QLatin1Char(' '));
     bool numeric = false;
     bank.toLongLong(&numeric);
     o.bic = numeric ? QString() : bank.toUpper();
     o.scheme = sepaScheme(s.subType);
     o.flag = bankXFlag(s.subType);
     o.creditorId = s.creditorId;
-    o.mandateId = dicString(person, QStringLiteral("MandatId")).trimmed();
-    o.mandateDay = bankDayOfKey(person, QStringLiteral("MandatDatum"));
+    o.mandateId = PersonView(person).mandatId().trimmed();
+    o.mandateDay = bankDayOfKey(person, perskey::kMandatDatum);
     const qint64 number = r.fRech_nr() != 0 ? r.fRech_nr() : r.fFakt_nr();
     o.numberText = QStringLiteral("%1/%2").arg(number).arg(ClFaktur::yearOfDay(r.dateOld(kind)));
     return o;

@@ -1,6 +1,7 @@
 // Creating a document, taking a contact into it, copying it and deleting it.
 
 #include "articles/ArtikelStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -127,7 +128,7 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
         return;
     FaktStruct &r = fakt(index);
     const Dict d = faktDic(index);
-    const Array addresses = dicObject(person, QStringLiteral("PersAdrArray")).toArray();
+    const Array addresses = dicObject(person, perskey::kAdrArray).toArray();
     r.setFPersLink(qint32(dicLong(person, kLink)));
     setDicLong(d, QStringLiteral("FaktRechAdrLink"), linkOfEntry(addresses, 0));
     setDicLong(d, QStringLiteral("FaktLieferIdx"), linkOfEntry(addresses, 1));
@@ -139,8 +140,8 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
         if (rabatt != 0)
             r.setFlag(kRabatt, true);
     }
-    r.setFZahlartLink(qint32(dicLong(person, QStringLiteral("ZahlartLink"))));
-    const qint64 formatLink = dicLong(person, QStringLiteral("FormatLink"));
+    r.setFZahlartLink(qint32(PersonView(person).zahlartLink()));
+    const qint64 formatLink = PersonView(person).formatLink();
     if (!serialLetterActive && formatLink > 0)
         setDicLong(d, QStringLiteral("FormatLink"), formatLink);
     const qint64 textLink = dicLong(person, QStringLiteral("ZZusatztextLink"));

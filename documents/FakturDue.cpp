@@ -2,6 +2,7 @@
 // discount, the warning about blocked and late-paying contacts and the
 // recurring invoices offered at firm start.
 
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -96,7 +97,7 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
 
 bool ClFaktur::warnPersonStatus(const Dict &person) const
 {
-    const qint64 status = dicLong(person, QStringLiteral("RechStatus"));
+    const qint64 status = PersonView(person).rechStatus();
     const QString name = faktcontacts::getPersName1(person, 0);
     if (status == 8) {
         errorBox(fmt("|%@||ist gesperrt!", name));

@@ -5,6 +5,7 @@
 
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/record/Accessors.h"
@@ -117,7 +118,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     const Dict d = faktDic(fPos);
     const qint64 contactLink = fakt(fPos).fPersLink();
     const Dict contact = faktcontacts::persDicForLink(contactLink);
-    const bool noMwst = request.noVat || dicBool(contact, QStringLiteral("NoMwst"));
+    const bool noMwst = request.noVat || PersonView(contact).noMwst();
     // The supplier row of the document's contact, else the current one.
     qsizetype liefRow = 0;
     getLiefBestellNr(article, contactLink, &liefRow);

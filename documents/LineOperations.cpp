@@ -3,6 +3,7 @@
 #include "articles/ArticleBundles.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
@@ -78,7 +79,7 @@ void recalcLinePrices(ClFaktur &store, qint64 fPos)
 {
     const Dict d = store.faktDic(fPos);
     const qint64 contactLink = store.fakt(fPos).fPersLink();
-    const bool noMwst = dicBool(faktcontacts::persDicForLink(contactLink), QStringLiteral("NoMwst"));
+    const bool noMwst = PersonView(faktcontacts::persDicForLink(contactLink)).noMwst();
     for (const Value &v : dicArray(d, line::kLines).items()) {
         const Dict l = v.toDict();
         const Dict article = store.articles.article(dicLong(l, line::kArtklLink), dicString(l, line::kBezeich));

@@ -1,6 +1,7 @@
 #include "documents/SalesStatistics.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -19,7 +20,7 @@ namespace {
 
 const QString kGewinn = QStringLiteral("Gewinn");
 const QString kUmsatz = QStringLiteral("Umsatz");
-const QString kKaeufe = QStringLiteral("Käufe");
+const QString &kKaeufe = perskey::kKaeufe;
 
 bool inPeriod(DayNumber day, DayNumber first, DayNumber last) { return day != 0 && day >= first && day <= last; }
 

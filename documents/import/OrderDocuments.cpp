@@ -4,6 +4,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
@@ -56,7 +57,7 @@ void joinOrderGroup(const Dict &contact, const QString &groupName)
         errorBox(fmt("Personengruppe||%@||ist nicht vorhanden", groupName));
         return;
     }
-    const IndexSet set = dicIndexSet(contact, QStringLiteral("GroupIdxSet"));
+    const IndexSet set = dicIndexSet(contact, perskey::kGroupIdxSet);
     if (!set.contains(quint64(link)))
         set.add(quint64(link));
 }
@@ -175,9 +176,8 @@ void applyPayment(const OrderImportState &state, qint64 fPos, const Dict &order,
             continue;
         const qint64 link = dicLong(method, QStringLiteral("Link"));
         ClFaktur::adr4c()->fakt(fPos).setFZahlartLink(qint32(link));
-        if (contact && state.source != OrderSource::ShopService &&
-            dicLong(contact, QStringLiteral("ZahlartLink")) != link) {
-            setDicLong(contact, QStringLiteral("ZahlartLink"), link);
+        if (contact && state.source != OrderSource::ShopService && PersonView(contact).zahlartLink() != link) {
+            PersonView(contact).setZahlartLink(link);
             ClPerson::adr4c()->setChanged(contact);
         }
         return;
@@ -217,7 +217,7 @@ void noteVatId(const OrderImportState &state, qint64 fPos, const Dict &order, co
                         : kind == VatIdKind::Invalid ? QStringLiteral("ist ungültig")
                                                      : QStringLiteral("gilt nicht für eine Privatadresse");
     // The customer's own exemption still holds for every line.
-    const QString charged = dicBool(contact, QStringLiteral("NoMwst"))
+    const QString charged = PersonView(contact).noMwst()
                                 ? QStringLiteral("Auftrag ohne Mehrwertsteuer angelegt, da der Kunde ohne "
                                                  "Mehrwertsteuer geführt wird")
                                 : QStringLiteral("Auftrag mit Mehrwertsteuer angelegt");

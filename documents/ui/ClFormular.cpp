@@ -3,6 +3,7 @@
 
 #include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
@@ -386,7 +387,7 @@ void ClFormular::fillAddressMenu(QMenu *menu, bool billing)
         qsizetype shown = i;
         const Dict owner = getPersAdrDic(person, &shown);
         QString title;
-        if (dicBool(owner, QStringLiteral("IsFirma")) && !getPersName2Raw(owner, shown).isEmpty())
+        if (PersAdrView(persAdrEntry(owner, shown)).isFirma() && !getPersName2Raw(owner, shown).isEmpty())
             title = getPersName2Raw(owner, shown);
         else
             title = getPersName1(owner, shown);

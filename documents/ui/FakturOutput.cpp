@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
@@ -216,7 +217,7 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     const qsizetype delivery = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktLieferIdx")), 1);
     qint64 eInvoice = 1;
     if (person) {
-        eInvoice = dicLong(person, QStringLiteral("XRechnung"));
+        eInvoice = PersonView(person).xRechnung();
         if (eInvoice == 0)
             eInvoice = prefBool(QStringLiteral("XRechUse"), false) ? 2 : 0;
     }
@@ -290,13 +291,13 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
                 attachments.append(g.mailAttachments.at(i).toString());
         const QString subject = formatSubject && !formatSubject->isEmpty() ? *formatSubject : title;
         qsizetype entry = billing;
-        if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
+        if (kind == kLieferschein && !getPersAdrValue(person, adrkey::kEMail, delivery).isEmpty())
             entry = delivery;
         QString name = getPersName1(person, entry);
         if (name.isEmpty())
             name = getPersName1(person, 0);
-        QString address = getPersAdrValue(person, QStringLiteral("E-Mail"), entry);
-        const QString billingAddress = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry);
+        QString address = getPersAdrValue(person, adrkey::kEMail, entry);
+        const QString billingAddress = getPersAdrValue(person, adrkey::kRechEMail, entry);
         if (isInvoiceOrReminder(kind) && billingAddress.contains(QLatin1Char('@')))
             address = billingAddress;
         if (mailFaktur(subject, body, name, address, attachments, batchState) == 0) {
@@ -358,8 +359,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     const Dict person = faktcontacts::persDicForLink(store.fakt(fPos).fPersLink());
     const DayNumber kindDate = store.dateOld(fPos, kind);
     if ((kind == kLieferschein || kind == kRechnung || kind == kBestellung) &&
-        dicLong(person, QStringLiteral("LastBuy")) <= kindDate) {
-        setDicLong(person, QStringLiteral("LastBuy"), kindDate);
+        PersonView(person).lastBuy() <= kindDate) {
+        PersonView(person).setLastBuy(kindDate);
         personChanged(person);
     }
     // 11-12: stock and booking.
@@ -384,8 +385,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     preview.setData(o.printData, title, pdfFlag, drawGeometryOf(o), heads);
     writeFakturPdf(preview, title, mode, store, fPos, batch != BatchPosition::Later, o, batchState, delivered);
     // 17: the highest reminder level.
-    if (kind >= kAngebot && kind <= kLetzteMahnung && dicLong(person, QStringLiteral("RechStatus")) < kind) {
-        setDicLong(person, QStringLiteral("RechStatus"), kind);
+    if (kind >= kAngebot && kind <= kLetzteMahnung && PersonView(person).rechStatus() < kind) {
+        PersonView(person).setRechStatus(kind);
         personChanged(person);
     }
     // 18-22: windows, open orders, size.

@@ -1,5 +1,6 @@
 #include "modules/extras/BagClearing.h"
 
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
@@ -106,7 +107,7 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
         const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
         if (!customer)
             return refuse(QStringLiteral("Kunde fehlt"));
-        const qint64 customerNumber = dicLong(customer, QStringLiteral("ZurvBAGNr"));
+        const qint64 customerNumber = PersonView(customer).zurvBagNr();
         if (customerNumber == 0)
             continue;
         const std::optional<QString> theirs = bagDigits(customerNumber, 5);

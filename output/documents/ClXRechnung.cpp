@@ -1,6 +1,7 @@
 #include "output/documents/ClXRechnung.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
@@ -172,7 +173,7 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
         line(text, QStringLiteral("InvoiceTypeCode"), QStringLiteral("380"));
     line(text, QStringLiteral("DocumentCurrencyCode"), currency);
     // Public buyers give a routing id; a business buyer its own reference.
-    QString reference = dicString(person, QStringLiteral("LeitwegID")).trimmed();
+    QString reference = PersonView(person).leitwegId().trimmed();
     if (reference.isEmpty())
         reference = dicString(faktDic, QStringLiteral("FaktIhrZeichen")).trimmed();
     line(text, QStringLiteral("BuyerReference"), reference,
@@ -251,8 +252,8 @@ void ClXRechnung::writeBuyer(QString &text, const Dict &person, qsizetype entry)
 {
     bracketOpen(text, QStringLiteral("AccountingCustomerParty"));
     bracketOpen(text, QStringLiteral("Party"));
-    const QString billingMail = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry).trimmed();
-    const QString mail = getPersAdrValue(person, QStringLiteral("E-Mail"), entry).trimmed();
+    const QString billingMail = getPersAdrValue(person, adrkey::kRechEMail, entry).trimmed();
+    const QString mail = getPersAdrValue(person, adrkey::kEMail, entry).trimmed();
     const QString endpoint = billingMail.contains(u'@') ? billingMail : mail;
     lineAttri(text, QStringLiteral("EndpointID"), endpoint.contains(u'@') ? endpoint : QString(),
               QStringLiteral("schemeID=\"EM\""), QStringLiteral("E-Mail des Käufers (BT-49)"));
@@ -295,7 +296,7 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
         line(text, QStringLiteral("PaymentDueDate"), xrechDueDate(r));
     if (r.fRech_nr() != 0)
         line(text, QStringLiteral("PaymentID"),
-             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(dicString(person, QStringLiteral("Nr"))).arg(r.fRech_nr()));
+             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(PersonView(person).nr()).arg(r.fRech_nr()));
     bracketOpen(text, QStringLiteral("PayeeFinancialAccount"));
     const QString iban = xrechIban(xrechPref("XRechKtoIBAN"));
     if (!iban.isEmpty() && !ibanValid(iban))
@@ -445,7 +446,7 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
     // Lines without VAT for a buyer with a foreign VAT id are a tax-free
     // supply within the EU, which needs its own tax category and exemption
     // reason; sending them as zero-rated goods would be wrong.
-    const QString buyerVatId = dicString(person, QStringLiteral("UmstId")).trimmed();
+    const QString buyerVatId = PersonView(person).umstId().trimmed();
     if (!buyerVatId.isEmpty() && !buyerVatId.startsWith(QLatin1String("DE"), Qt::CaseInsensitive))
         for (const EInvoiceSlot &s : figures.slots)
             if (s.used && s.rate == 0) {

@@ -3,6 +3,7 @@
 #include "output/documents/DocumentRows.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -124,7 +125,7 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     place_row(o, QStringLiteral("#L"), RowMode::Optional, docrow::kPlain, -1);
     if (kind != kBrief)
         addTotalRows(o, documentIndex);
-    if (dicBool(c.person, QStringLiteral("NoMwst")) && !dicString(c.person, QStringLiteral("UmstId")).isEmpty())
+    if (PersonView(c.person).noMwst() && !PersonView(c.person).umstId().isEmpty())
         place_row(o, QStringLiteral("#US"), RowMode::Optional, docrow::kPlain, -1);
     addZusatztextRows(o, d, false);
     const QString paymentRow = ZahlartView(getZahlartForLink(r.fZahlartLink())).uxZeile();

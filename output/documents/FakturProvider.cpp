@@ -3,6 +3,7 @@
 #include "articles/ArtikelRecord.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -339,7 +340,7 @@ const QList<ProviderName> &documentNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const double weight = dicDouble(doc(o).d, QStringLiteral("Gewicht"));
              if (weight == 0.0 && prefBool(QStringLiteral("VersandExportFelder"), false))
-                 return text(o, ph, e, dicString(o.context.person, QStringLiteral("Bemerk2")));
+                 return text(o, ph, e, PersonView(o.context.person).bemerk2());
              putNumberVar(o, ph, e, weight);
              return true;
          }},
@@ -647,7 +648,7 @@ const QList<ProviderName> &furtherNames()
              if (!o.context.article)
                  return false;
              const Dict supplier = persDicForLink(dicLong(currentLiefRow(o.context.article), artkey::kLiefLink));
-             const IndexSet groups = dicIndexSet(supplier, QStringLiteral("GroupIdxSet"));
+             const IndexSet groups = dicIndexSet(supplier, perskey::kGroupIdxSet);
              return text(o, ph, e,
                          supplier ? groupNamesText(ClPerson::adr4c()->groupArray(), groups, 0, 40).text : QString());
          }},

@@ -4,6 +4,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
@@ -37,7 +38,7 @@ bool createWetlinEmail(ClEditFaktur &editor, const Dict &mailTemplate, const Dic
     request.body = expandInDefaultFace(o, dicString(mailTemplate, QStringLiteral("EmailText")));
     if (customer) {
         const qsizetype entry = persAdrIdxForLink(customer, o.context.billingAddressLink, 0);
-        request.recipients = getPersAdrValue(customer, QStringLiteral("E-Mail"), entry);
+        request.recipients = getPersAdrValue(customer, adrkey::kEMail, entry);
         request.recipientName = faktcontacts::getPersName1(customer, int(entry));
     }
     if (!attachment.isEmpty())
@@ -56,7 +57,7 @@ void setDateinutzung(const Dict &customer)
         errorBox(QStringLiteral("Dateinutzung kann nicht gesetzt werden, weil der Personen-Dialog offen ist"));
         return;
     }
-    setDicBool(customer, QStringLiteral("Dateinutzung"), true);
+    PersonView(customer).setDateinutzung(true);
     if (ClPerson *persons = ClPerson::adr4c())
         persons->setChanged(customer);
 }

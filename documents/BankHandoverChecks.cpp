@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <QHash>
@@ -128,7 +129,7 @@ QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
     }
     if (r.flag(kBankx))
         problems.append({fmt("Datensatz Nr. %ld||%@||wurde bereits an die Bank übergeben", qint64(r.fFakt_nr()),
-                             dicString(store.faktDic(index), QStringLiteral("Name"))),
+                             dicString(store.faktDic(index), faktkey::kName)),
                          true});
     return problems;
 }

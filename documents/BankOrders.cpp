@@ -10,6 +10,7 @@
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 namespace orv {
@@ -83,7 +84,7 @@ DayNumber bankDueDay(ClFaktur &store, qint64 fPos, bool valutaForTransfers)
 {
     const FaktStruct &r = store.fakt(fPos);
     const bool transfer = isBankTransfer(r.fStatus());
-    const DayNumber valuta = bankDayOfKey(store.faktDic(fPos), QStringLiteral("ValutaDate"));
+    const DayNumber valuta = bankDayOfKey(store.faktDic(fPos), faktkey::kValutaDate);
     if (valuta != 0 && (!transfer || valutaForTransfers))
         return valuta;
     const DayNumber base = transfer ? todayDayNumber() : r.dateOld(kRechnung);

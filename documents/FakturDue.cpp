@@ -13,6 +13,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <QDateTime>
@@ -20,10 +21,7 @@
 namespace orv {
 
 namespace {
-const QString kValutaDate = QStringLiteral("ValutaDate");
-
-// A term of the payment method in days.
-qint64 term(const Dict &zahlart, const char *key) { return dicLong(zahlart, QString::fromLatin1(key)); }
+const QString kValutaDate = faktkey::kValutaDate;
 
 // The next date of a recurring invoice; an unknown unit adds nothing.
 QDateTime nextRecurrence(DayNumber invoiceDay, qint64 interval, qint64 unit)
@@ -115,20 +113,20 @@ void ClFaktur::checkRecurringInvoices()
     // Copies appended during the pass are visited too; they are undated.
     for (qint64 i = 0; i < count(); ++i) {
         const Dict d = faktDic(i);
-        const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
+        const qint64 interval = dicLong(d, faktkey::kInterval);
         const DayNumber invoiceDay = fakt(i).dateOld(kRechnung);
         if (d.isNull() || interval == 0 || fakt(i).deleted() || invoiceDay == 0)
             continue;
-        const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, QStringLiteral("FaktIntervalUnit")));
+        const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, faktkey::kIntervalUnit));
         if (nowSeconds() < secondsOfDate(Date::fromDateTime(next)))
             continue;
-        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, QStringLiteral("Name"))),
+        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, faktkey::kName)),
                                   QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
         if (answer == 2) {
-            d.remove(QStringLiteral("FaktInterval"));
+            d.remove(faktkey::kInterval);
             markFakturChanged(d);
         } else if (answer == 3 && duplicateFaktur(i, false) >= 0) {
-            d.remove(QStringLiteral("FaktInterval"));
+            d.remove(faktkey::kInterval);
             markFakturChanged(d);
             created = true;
         }

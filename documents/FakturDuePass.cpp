@@ -7,6 +7,7 @@
 #include "core/record/Value.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace orv {
 
 namespace {
-const QString kValutaDateKey = QStringLiteral("ValutaDate");
+const QString kValutaDateKey = faktkey::kValutaDate;
 const QString kRemindTimeKey = QStringLiteral("RemindTime");
 
 // The day a term from `day` on ends is over: day + days lies before today.

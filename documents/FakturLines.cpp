@@ -4,6 +4,7 @@
 
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 namespace orv {
 
 namespace {
-const QString kBegin = QStringLiteral("FaktBeginDate");
-const QString kEnde = QStringLiteral("FaktEndeDate");
+const QString kBegin = faktkey::kBeginDate;
+const QString kEnde = faktkey::kEndeDate;
 } // namespace
 
 qint64 ClFaktur::insertEmptyLine(const Array &lines, qint64 index)

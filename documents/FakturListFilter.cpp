@@ -13,6 +13,7 @@
 #include "core/text/LeadingNumber.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
@@ -26,7 +27,7 @@ namespace orv {
 namespace {
 
 const QString kAktiv = QStringLiteral("Aktiv");
-const QString kStructIdx = QStringLiteral("StructIdx");
+const QString kStructIdx = faktkey::kStructIdx;
 const QString kFound = QStringLiteral("AufnaeherFound");
 
 // The plain text of a rich or plain text value.
@@ -65,7 +66,7 @@ bool StaffVisibility::visible(const Dict &faktDic) const
 
 bool StaffVisibility::ownOrAll(const Dict &faktDic) const
 {
-    return !onlyOwn || dicLong(faktDic, QStringLiteral("Mitarbeiter")) == staffLink;
+    return !onlyOwn || FakturDicView(faktDic).mitarbeiter() == staffLink;
 }
 
 bool fakturVisibleForStaff(const Dict &faktDic) { return StaffVisibility::current().visible(faktDic); }
@@ -174,7 +175,7 @@ bool FakturListFilter::patchListPasses(qint64 index, const Array &lines)
             if (number.isEmpty() || !remark.contains(number, Qt::CaseInsensitive))
                 continue;
             addDicLongLong(entry, kFound, 1);
-            const QString name = dicString(d, QStringLiteral("Name"));
+            const QString name = dicString(d, faktkey::kName);
             const QString text = dicString(line, line::kBezeich);
             const qint64 imported = dicLong(entry, QStringLiteral("Anzahl"));
             const qint64 ordered = dicLongLong(line, line::kAnzahl) / 100;

@@ -15,6 +15,7 @@
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
@@ -162,7 +163,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     // VAT, none for a VAT-exempt contact.
     setDicLong(l, line::kMwst, noMwst ? 0 : (request.rate >= 0 ? request.rate : articleRate));
     // Commission of the document's employee.
-    const Dict employee = faktcontacts::persDicForLink(dicLong(d, QStringLiteral("Mitarbeiter")));
+    const Dict employee = faktcontacts::persDicForLink(FakturDicView(d).mitarbeiter());
     if (employee)
         setDicDouble(l, line::kProvProz, dicDouble(employee, QStringLiteral("ProvisionProz")));
     // A price given by the caller is a price set by hand.

@@ -9,6 +9,7 @@
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 
@@ -111,11 +112,11 @@ void replaceLineArticle(const Dict &line, const Dict &article, bool withTexts)
 void setDocumentEmployee(ClFaktur &store, qint64 fPos, qint64 personLink)
 {
     const Dict d = store.faktDic(fPos);
-    setDicLong(d, QStringLiteral("Mitarbeiter"), personLink);
+    FakturDicView(d).setMitarbeiter(personLink);
     const Dict employee = personLink > 0 ? faktcontacts::persDicForLink(personLink) : Dict();
     if (employee) {
-        setDicStr(d, QStringLiteral("FaktUnsZeichen"), faktcontacts::getPersIhrZeichen(employee, 0));
-        const double commission = dicDouble(employee, QStringLiteral("ProvisionProz"));
+        setDicStr(d, faktkey::kUnsZeichen, faktcontacts::getPersIhrZeichen(employee, 0));
+        const double commission = PersonView(employee).provisionProz();
         for (const Value &v : dicArray(d, line::kLines).items())
             setDicDouble(v.toDict(), line::kProvProz, commission);
     }

@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
 #include "documents/FormArtklDic.h"
@@ -50,7 +51,7 @@ Amount historyUnitPrice(const FaktStruct &record, const Dict &faktDic, const Dic
     }
     price = amountTimesQuantity(price, 10000 - dicLong(line, line::kRabatt));
     if (record.flag(kRabatt) && !(article && dicBool(article, QStringLiteral("NoRabatt"))))
-        price -= percentOfAmount(price, dicDouble(faktDic, QStringLiteral("RabProz")));
+        price -= percentOfAmount(price, FakturDicView(faktDic).rabProz());
     if (isPurchaseSide(record.fStatus()))
         price = -price;
     return price;

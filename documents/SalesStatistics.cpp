@@ -9,6 +9,7 @@
 #include "core/time/Period.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -49,7 +50,7 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
         const Amount vk = byPurchase ? ek : lineVkBrutto(l, euro, q);
         Amount b = amountTimesQuantity(vk, 10000 - dicLong(l, line::kRabatt));
         if (record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt")))
-            b -= percentOfAmount(b, dicDouble(faktDic, QStringLiteral("RabProz")));
+            b -= percentOfAmount(b, FakturDicView(faktDic).rabProz());
         const Amount n = netFromGross(b, dicLong(l, line::kMwst));
         const Amount p = sign * (n - ek);
         profit += p;

@@ -13,6 +13,7 @@
 #include "core/text/TextHelpers.h"
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
+#include "documents/FakturDicView.h"
 #include "documents/import/ClParseXMLBase.h"
 #include "documents/import/CountryTable.h"
 
@@ -82,18 +83,17 @@ void takeBankData(const Dict &contact, const Dict &order, bool isNew)
         const QString name = getPersName1(contact, 0);
         const QString text = fmt("Die Bestellung %@ nennt für %@ (%@) andere Bankdaten als gespeichert.||Alt:|%@||"
                                  "Neu:|%@||Neue Bankdaten übernehmen?",
-                                 dicString(order, QStringLiteral("OrderId")), name,
-                                 dicString(contact, QStringLiteral("Nr")), oldLines.join(u'|'), newLines.join(u'|'));
+                                 dicString(order, faktkey::kOrderId), name, PersonView(contact).nr(),
+                                 oldLines.join(u'|'), newLines.join(u'|'));
         takeChanges = askBox(text, QStringLiteral("Alte behalten"), QString(), QStringLiteral("Neue übernehmen")) == 2;
         if (takeChanges)
             protocolInfo("Bankdaten von %@ (%@) aus Bestellung %@ übernommen: %@ (Konto %@ statt %@)", name,
-                         dicString(contact, QStringLiteral("Nr")), dicString(order, QStringLiteral("OrderId")),
-                         changedKeys.join(QStringLiteral(", ")),
-                         maskedAccount(dicString(order, QStringLiteral("Konto"))),
-                         maskedAccount(dicString(contact, QStringLiteral("Konto"))));
+                         PersonView(contact).nr(), dicString(order, faktkey::kOrderId),
+                         changedKeys.join(QStringLiteral(", ")), maskedAccount(dicString(order, perskey::kKonto)),
+                         maskedAccount(PersonView(contact).konto()));
         else
-            protocolInfo("Bankdaten von %@ (%@) behalten; Bestellung %@ nannte andere", name,
-                         dicString(contact, QStringLiteral("Nr")), dicString(order, QStringLiteral("OrderId")));
+            protocolInfo("Bankdaten von %@ (%@) behalten; Bestellung %@ nannte andere", name, PersonView(contact).nr(),
+                         dicString(order, faktkey::kOrderId));
     }
     for (const QString &key : bankKeys()) {
         const QString incoming = dicString(order, key).trimmed();
@@ -125,7 +125,7 @@ void askNoMwst(const Dict &contact, const Dict &order)
 {
     const QString text = fmt("Der Shop meldet %@ als von der Umsatzsteuer befreit (Bestellung %@).||"
                              "Den Kunden ohne Mehrwertsteuer führen?",
-                             getPersName1(contact, 0), dicString(order, QStringLiteral("OrderId")));
+                             getPersName1(contact, 0), dicString(order, faktkey::kOrderId));
     if (askBox(text, QStringLiteral("Mit Mehrwertsteuer"), QString(), QStringLiteral("Ohne Mehrwertsteuer")) == 2) {
         PersonView(contact).setNoMwst(true);
         protocolInfo("Kunde %@ (%@) auf Wunsch ohne Mehrwertsteuer angelegt", getPersName1(contact, 0),

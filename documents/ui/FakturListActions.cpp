@@ -1,5 +1,6 @@
 #include "documents/ui/FakturListActions.h"
 #include "core/text/CountText.h"
+#include "documents/FakturDicView.h"
 
 #include "articles/ArtikelStore.h"
 #include "contacts/ClPerson.h"
@@ -81,8 +82,8 @@ QString batchMailAddress(const ClFaktur &store, qint64 fPos, const Dict &person)
 {
     const Dict d = store.faktDic(fPos);
     const int kind = store.fakt(fPos).fStatus();
-    const qsizetype billing = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktRechAdrLink")), 0);
-    const qsizetype delivery = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktLieferIdx")), 1);
+    const qsizetype billing = persAdrIdxForLink(person, FakturDicView(d).rechAdrLink(), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, FakturDicView(d).lieferIdx(), 1);
     qsizetype entry = billing;
     if (kind == kLieferschein && !getPersAdrValue(person, adrkey::kEMail, delivery).isEmpty())
         entry = delivery;

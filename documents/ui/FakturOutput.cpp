@@ -14,6 +14,7 @@
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
@@ -213,8 +214,8 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     const int kind = f.fStatus();
     // 1: the contact, its billing and delivery entries, the e-invoice choice.
     const Dict person = faktcontacts::persDicForLink(f.fPersLink());
-    const qsizetype billing = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktRechAdrLink")), 0);
-    const qsizetype delivery = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktLieferIdx")), 1);
+    const qsizetype billing = persAdrIdxForLink(person, FakturDicView(faktDic).rechAdrLink(), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, FakturDicView(faktDic).lieferIdx(), 1);
     qint64 eInvoice = 1;
     if (person) {
         eInvoice = PersonView(person).xRechnung();
@@ -353,7 +354,7 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     }
     store.assignFakturNumbers(fPos);
     g.syncNow = true;
-    setDicBool(faktDic, QStringLiteral("SyncAlways"), true);
+    setDicBool(faktDic, faktkey::kSyncAlways, true);
     store.markFakturChanged(faktDic);
     // 10: the customer's last delivery.
     const Dict person = faktcontacts::persDicForLink(store.fakt(fPos).fPersLink());
@@ -397,7 +398,7 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     if (batch != BatchPosition::Later)
         store.recalcOrderedQuantities(false);
     const qint64 size = archivedLength(Value(faktDic));
-    setDicLong(faktDic, QStringLiteral("DataSize"), size);
+    setDicLong(faktDic, faktkey::kDataSize, size);
     if (size > kMaxSyncSize)
         errorBox(QStringLiteral("Achtung!|Der Datensatz ist größer als 2 MB (%1 Bytes). Er kann im Netzwerk nicht "
                                 "synchronisiert werden.")

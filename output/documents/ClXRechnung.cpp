@@ -12,6 +12,7 @@
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -175,7 +176,7 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
     // Public buyers give a routing id; a business buyer its own reference.
     QString reference = PersonView(person).leitwegId().trimmed();
     if (reference.isEmpty())
-        reference = dicString(faktDic, QStringLiteral("FaktIhrZeichen")).trimmed();
+        reference = FakturDicView(faktDic).ihrZeichen().trimmed();
     line(text, QStringLiteral("BuyerReference"), reference,
          QStringLiteral("Leitweg-ID oder Ihr Zeichen des Käufers (BT-10)"));
     if (r.fStatus() == kGutschrift)
@@ -186,7 +187,7 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
 void ClXRechnung::writeCreditedInvoice(QString &text, ClFaktur &store, const Dict &faktDic)
 {
     // The invoice the credit note was made from (its copy), once numbered.
-    const qint64 link = dicLong(faktDic, QStringLiteral("SourceLink"));
+    const qint64 link = FakturDicView(faktDic).sourceLink();
     const qint64 source = link != 0 ? store.faktIdxForLink(link) : -1;
     if (source < 0 || store.fakt(source).fRech_nr() == 0)
         return;
@@ -456,7 +457,7 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
                 break;
             }
 
-    qsizetype entry = persAdrIdxForLink(person, dicLong(store.faktDic(fPos), QStringLiteral("FaktRechAdrLink")), 0);
+    qsizetype entry = persAdrIdxForLink(person, FakturDicView(store.faktDic(fPos)).rechAdrLink(), 0);
     const Dict billing = getPersAdrDic(person, &entry);
     QString text;
     writeHeader(text, store, fPos, currency_);

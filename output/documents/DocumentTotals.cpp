@@ -10,6 +10,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -22,7 +23,7 @@ namespace orv {
 
 namespace {
 
-const QString kRabProz = QStringLiteral("RabProz");
+const QString kRabProz = faktkey::kRabProz;
 const QString kWeightKey = QStringLiteral("Gewicht");
 const QString kVolumen = QStringLiteral("Volumen");
 const QString kDLBrutto = QStringLiteral("DLBrutto");

@@ -12,6 +12,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -189,8 +190,8 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FZAHLDATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             if (dicHas(x.d, QStringLiteral("ValutaDate")))
-                 return dateKey(o, ph, e, x.d, QStringLiteral("ValutaDate"));
+             if (FakturDicView(x.d).hasValutaDate())
+                 return dateKey(o, ph, e, x.d, faktkey::kValutaDate);
              const qint64 days = zahlart(x).zahlfrist();
              return date(o, ph, e, DayNumber(std::clamp<qint64>(invoiceDate(x) + days, 0, 65535)));
          }},
@@ -206,11 +207,11 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FUNSZEICH"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktUnsZeichen")));
+             return text(o, ph, e, FakturDicView(doc(o).d).unsZeichen());
          }},
         {QStringLiteral("<FIHRZEICH"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktIhrZeichen")));
+             return text(o, ph, e, FakturDicView(doc(o).d).ihrZeichen());
          }},
         {QStringLiteral("<FNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -261,10 +262,8 @@ const QList<ProviderName> &documentNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_brutto());
          }},
-        {QStringLiteral("<FGewinn"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("Gewinn")));
-         }},
+        {QStringLiteral("<FGewinn"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return money(o, ph, e, FakturDicView(doc(o).d).gewinn()); }},
         {QStringLiteral("<FANZAHLUNG-"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return money(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
@@ -315,13 +314,13 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FRAB_PROZ"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("RabProz")));
+             putNumberVar(o, ph, e, FakturDicView(doc(o).d).rabProz());
              return true;
          }},
         {QStringLiteral("<FRABATT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             const double percent = dicDouble(x.d, QStringLiteral("RabProz"));
+             const double percent = FakturDicView(x.d).rabProz();
              qint64 sum = 0;
              for (int i = 0; i < 7; ++i)
                  sum += roundRappen(percentOfAmount(ClFaktur::getMwstBrutto(x.d, i), percent));
@@ -349,10 +348,8 @@ const QList<ProviderName> &documentNames()
              putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("Volumen")));
              return true;
          }},
-        {QStringLiteral("<FBEMERK"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("Remark")));
-         }},
+        {QStringLiteral("<FBEMERK"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return text(o, ph, e, dicString(doc(o).d, faktkey::kRemark)); }},
         {QStringLiteral("<FTEXT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return o.doc.docText.has_value() && text(o, ph, e, *o.doc.docText);
@@ -401,21 +398,13 @@ const QList<ProviderName> &documentNames()
              return text(o, ph, e, doc(o).r.flag(kErledigt) ? QStringLiteral("E") : QStringLiteral(" "));
          }},
         {QStringLiteral("<FBEGINZEIT"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return timeKey(o, ph, e, doc(o).d, faktkey::kBeginDate); }},
         {QStringLiteral("<FENDEZEIT"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return timeKey(o, ph, e, doc(o).d, faktkey::kEndeDate); }},
         {QStringLiteral("<FBEGINDATUM"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return dateKey(o, ph, e, doc(o).d, faktkey::kBeginDate); }},
         {QStringLiteral("<FENDEDATUM"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return dateKey(o, ph, e, doc(o).d, faktkey::kEndeDate); }},
     };
     return names;
 }
@@ -496,19 +485,15 @@ const QList<ProviderName> &furtherNames()
     static const QList<ProviderName> names{
         {QStringLiteral("<FTEILSUMME"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.subTotal); }},
-        {QStringLiteral("<FSHOPID"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
-         }},
-        {QStringLiteral("<FORDERID"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
-         }},
+        {QStringLiteral("<FSHOPID"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
+        {QStringLiteral("<FORDERID"), [](OutputState &o, Placeholder &ph,
+                                         qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
         {QStringLiteral("<FSKONTOBASIS"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.discountBase); }},
         {QStringLiteral("<FFertigBisDatum"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FertigBisDate"));
+             return dateKey(o, ph, e, doc(o).d, faktkey::kFertigBisDate);
          }},
         {QStringLiteral("<ADATENUPLOAD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

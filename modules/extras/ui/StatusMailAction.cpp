@@ -10,6 +10,7 @@
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "framework/ui/EditorRegistry.h"
 #include "output/documents/DocumentProviders.h"
@@ -31,8 +32,8 @@ bool createWetlinEmail(ClEditFaktur &editor, const Dict &mailTemplate, const Dic
     OutputState o;
     o.context.documentIndex = editor.editPos();
     o.context.person = customer;
-    o.context.billingAddressLink = dicLong(faktDic, QStringLiteral("FaktRechAdrLink"));
-    o.context.employee = faktcontacts::persDicForLink(dicLong(faktDic, QStringLiteral("Mitarbeiter")));
+    o.context.billingAddressLink = FakturDicView(faktDic).rechAdrLink();
+    o.context.employee = faktcontacts::persDicForLink(FakturDicView(faktDic).mitarbeiter());
     EmailRequest request;
     request.subject = expandInDefaultFace(o, dicString(mailTemplate, QStringLiteral("EmailSubject")));
     request.body = expandInDefaultFace(o, dicString(mailTemplate, QStringLiteral("EmailText")));

@@ -61,13 +61,13 @@ QString megabytes(const QString &format, const QString &path)
 } // namespace
 
 ClPerson::ClPerson()
-    : RecordStore(QStringLiteral("Personen"), {QStringLiteral("Personen"),
-                                               recordformat::kTagPersonen,
-                                               quint32(kDataVersion),
-                                               {{kSlotPersonen, kunde::kSize, 100}, {kSlotPersonen2, 96, 1000, false}},
-                                               {kPersonenArray, QStringLiteral("AnredeArray"),
-                                                QStringLiteral("GroupArray"), QStringLiteral("ZahlartArray")},
-                                               kPersonenArray})
+    : RecordStore(QStringLiteral("Personen"),
+                  {QStringLiteral("Personen"),
+                   recordformat::kTagPersonen,
+                   quint32(kDataVersion),
+                   {{kSlotPersonen, kunde::kSize, 100}, {kSlotPersonen2, 96, 1000, false}},
+                   {kPersonenArray, QStringLiteral("AnredeArray"), QStringLiteral("GroupArray"), zahlartkey::kArray},
+                   kPersonenArray})
 {
     setDeleteFlag = true;
     useSortLink = true;
@@ -78,7 +78,7 @@ ClPerson::ClPerson()
 ClPerson *ClPerson::adr4c() { return firmStore<ClPerson>(); }
 
 Array ClPerson::anredeArray() const { return dicArray(baseDic(), QStringLiteral("AnredeArray")); }
-Array ClPerson::zahlartArray() const { return dicArray(baseDic(), QStringLiteral("ZahlartArray")); }
+Array ClPerson::zahlartArray() const { return dicArray(baseDic(), zahlartkey::kArray); }
 Array ClPerson::groupArray() const { return dicArray(baseDic(), QStringLiteral("GroupArray")); }
 
 void iniPersonStore() { ClPerson::adr4c()->setUp(); }

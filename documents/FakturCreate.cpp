@@ -18,6 +18,7 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "framework/GroupFunctions.h"
 
 #include <cstring>
@@ -26,7 +27,7 @@ namespace orv {
 
 namespace {
 using reckey::kLink;
-const QString kLines = QStringLiteral("FormArtklArray");
+const QString &kLines = line::kLines;
 
 Dict newFaktDic()
 {
@@ -41,7 +42,7 @@ Dict newFaktDic()
 qint64 linkOfEntry(const Array &list, qsizetype i) { return dicLong(list.at(i).toDict(), kLink); }
 
 // Lines the stock marks as not deliverable.
-bool undeliverable(const Dict &line) { return dicBool(line, QStringLiteral("FormArtklNichtDa")); }
+bool undeliverable(const Dict &line) { return dicBool(line, line::kNichtDa); }
 } // namespace
 
 qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool newLink)

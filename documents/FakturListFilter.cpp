@@ -119,10 +119,9 @@ SearchTexts FakturListFilter::searchTexts() const
         // The document's own texts (plain ones first, then the rich ones),
         // then those of its lines; each dictionary is walked once.
         enum { OwnRich = 5, OwnLines = 8, OwnCount };
-        static const SearchedKeys ownKeys(
-            {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"), QStringLiteral("FaktUnsZeichen"),
-             QStringLiteral("Name"), QStringLiteral("FaktKundenNr"), QStringLiteral("Info"),
-             QStringLiteral("FaktZusatzTextOben"), QStringLiteral("FaktZusatzText"), line::kLines});
+        static const SearchedKeys ownKeys({faktkey::kRemark, faktkey::kIhrZeichen, faktkey::kUnsZeichen,
+                                           QStringLiteral("Name"), faktkey::kKundenNr, QStringLiteral("Info"),
+                                           faktkey::kZusatzTextOben, faktkey::kZusatzText, line::kLines});
         static const SearchedKeys lineKeys({line::kBezeich, line::kText, line::kBemerk});
         const Value *own[OwnCount];
         ownKeys.collect(d.entries(), own);

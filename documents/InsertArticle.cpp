@@ -165,7 +165,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     // Commission of the document's employee.
     const Dict employee = faktcontacts::persDicForLink(FakturDicView(d).mitarbeiter());
     if (employee)
-        setDicDouble(l, line::kProvProz, dicDouble(employee, QStringLiteral("ProvisionProz")));
+        setDicDouble(l, line::kProvProz, PersonView(employee).provisionProz());
     // A price given by the caller is a price set by hand.
     setDicBool(l, line::kManuell,
                request.price != kLookUpPrice || prefBool(QStringLiteral("DefaultArtklManuell"), false));

@@ -1,5 +1,6 @@
 #include "documents/SalesHistory.h"
 
+#include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
@@ -104,8 +105,8 @@ Array buildSalesHistory(ClFaktur &store, const SalesHistoryQuery &query)
             setDicLong(row, QStringLiteral("ArtklLink"), artLink);
             setDicLong(row, QStringLiteral("FaktArt"), kind);
             setDicStr(row, kHistArtikel, inBundle ? fmt("(in Bundle %@)", name) : name);
-            setDicStr(row, QStringLiteral("ArtklNr"), dicString(article, QStringLiteral("ArtklNr")));
-            setDicStr(row, kHistPersName, dicString(faktDic, QStringLiteral("Name")));
+            setDicStr(row, QStringLiteral("ArtklNr"), dicString(article, artkey::kNr));
+            setDicStr(row, kHistPersName, dicString(faktDic, faktkey::kName));
             setDicLong(row, kHistDate, record.dateOld(kind));
             setDicLong(row, QStringLiteral("RechNr"), rechNr);
             setDicLong(row, kHistAnzahl, q);

@@ -1,5 +1,6 @@
 #include "documents/ui/FakturOutput.h"
 
+#include "articles/ArtikelRecord.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonView.h"
@@ -65,7 +66,7 @@ bool minimumOrdersConfirmed(ClFaktur &store, qint64 fPos, const Array &lines)
         if (!article)
             continue;
         qint64 minimum = 0;
-        const Array rows = dicArray(article, QStringLiteral("ArtklLiefArray"));
+        const Array rows = dicArray(article, artkey::kLiefArray);
         for (qsizetype r = 0; r < rows.count(); ++r) {
             const Dict row = rows.at(r).toDict();
             if (dicLong(row, QStringLiteral("LiefLink")) == supplier)

@@ -216,10 +216,9 @@ void ClFormular::artikelErsetzen()
             continue;
         }
         const Dict l = lines.at(index).toDict();
-        const int answer =
-            askBox(fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich),
-                       dicString(chosen, QStringLiteral("ArtklBezeich"))),
-                   QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"), QStringLiteral("Ersetzen"));
+        const int answer = askBox(
+            fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich), dicString(chosen, artkey::kBezeich)),
+            QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"), QStringLiteral("Ersetzen"));
         if (answer == 1)
             return;
         replaceLineArticle(l, chosen, answer == 3);

@@ -1,6 +1,7 @@
 // The line rows and total rows of a document and the totals they leave in
 // the document: VAT slots, discount levels, net and gross sums, weight and
 // volume, the services share.
+#include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
 #include "contacts/PersonStore.h"
 #include "contacts/ZahlartView.h"
@@ -28,7 +29,7 @@ const QString kWeightKey = QStringLiteral("Gewicht");
 const QString kVolumen = QStringLiteral("Volumen");
 const QString kDLBrutto = QStringLiteral("DLBrutto");
 const QString kDLNetto = QStringLiteral("DLNetto");
-const QString kMwstIdx = QStringLiteral("MwstIdx");
+const QString kMwstIdx = artkey::kMwstIdx;
 constexpr int kSlots = 7;
 
 qint64 slotSum(const Dict &faktDic)
@@ -106,7 +107,7 @@ void placeVatRows(OutputState &o, const Dict &faktDic, bool net)
 QString lineRowName(const Dict &l)
 {
     const QString name = dicString(l, line::kBezeich);
-    if (dicHas(l, QStringLiteral("ArtklVK")) && dicLongLong(l, QStringLiteral("ArtklVK")) == 0)
+    if (dicHas(l, artkey::kBundleVK) && dicLongLong(l, artkey::kBundleVK) == 0)
         return QStringLiteral("%1 (Ohne Berechnung)").arg(name);
     return name;
 }

@@ -3,6 +3,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/PersonActions.h"
 #include "controller/ClOrVi.h"
@@ -25,7 +26,7 @@ namespace {
 // The position of the address entry with that Link (0, the billing entry, when none has it).
 qint64 entryIndex(const Dict &person, qint64 entryLink)
 {
-    const Array entries = dicArray(person, QStringLiteral("PersAdrArray"));
+    const Array entries = dicArray(person, perskey::kAdrArray);
     for (qsizetype i = 0; i < entries.count(); ++i)
         if (dicLong(entries.at(i).toDict(), QStringLiteral("Link")) == entryLink)
             return i;
@@ -81,9 +82,9 @@ void installDocumentHooks(ClOrVi &controller)
     // editor takes them, so that its OK does not write the old ones back.
     fakturOutputHooks().personChanged = [](const Dict &person) {
         if (auto *editor = qobject_cast<ClEditPerson *>(EditorRegistry::editorFor(person))) {
-            if (dicHas(person, QStringLiteral("RechStatus")))
-                editor->setPersStatus(dicLong(person, QStringLiteral("RechStatus")));
-            editor->setLastBuyDate(dicLong(person, QStringLiteral("LastBuy")));
+            if (PersonView(person).hasRechStatus())
+                editor->setPersStatus(PersonView(person).rechStatus());
+            editor->setLastBuyDate(PersonView(person).lastBuy());
         }
     };
 }

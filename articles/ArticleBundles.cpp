@@ -11,7 +11,7 @@ namespace orv {
 
 namespace {
 
-const QString kArtklVK = QStringLiteral("ArtklVK");
+const QString kArtklVK = artkey::kBundleVK;
 const QString kGewicht = QStringLiteral("Gewicht");
 
 Dict memberArticle(const Dict &row) { return ClArtikel::adr4c()->dic4sortLink(dicLong(row, artkey::kArtklLink)); }

@@ -60,12 +60,12 @@ ArtikelSortValue artikelSortValue(const Dict &article, const QString &key)
     if (key == QLatin1String("ChangeTime"))
         return number(dateSecs(article, key), article.contains(QStringLiteral("ChangeSet")) ? 1 : 0,
                       article.contains(QStringLiteral("SyncArray")) ? 1 : 0);
-    if (key == QLatin1String("FormArtklType"))
+    if (key == artkey::kType)
         return number(double(dicLong(article, artkey::kType)),
                       double(dicObject(article, artkey::kBundleArray).toArray().count()));
     if (key == QLatin1String("Preis"))
         return number(comparableAmount(article, getVkPreis(article, 0)));
-    if (key == QLatin1String("Umsatz") || key == QLatin1String("Gewinn"))
+    if (key == artkey::kUmsatz || key == artkey::kGewinn)
         return number(comparableAmount(article, dicLongLong(article, key)));
     if (key == QLatin1String("Soll"))
         return number(double(getSollBestand(article)));

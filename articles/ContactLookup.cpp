@@ -2,6 +2,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 
 namespace orv {
@@ -15,7 +16,7 @@ Dict contactForLink(qint64 link)
 
 QString contactDisplayName(const Dict &contact)
 {
-    return nameFirstLast(dicString(persAdrEntry(contact, 0), QStringLiteral("Name1")));
+    return nameFirstLast(PersAdrView(persAdrEntry(contact, 0)).name1());
 }
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ContactLookup.h"
+#include "contacts/PersonView.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
@@ -101,7 +102,7 @@ Amount calcVkPreisForContact(const Dict &article, Quantity scaleQty, bool wantEu
         }
     // 2. Rows of the customer's groups, from the last down to row 5: the later row wins a tie.
     if (choice.row < 0 && customer && rows.size() > 5) {
-        const IndexSet groups = dicObject(customer, QStringLiteral("GroupIdxSet")).toIndexSet();
+        const IndexSet groups = PersonView(customer).groups();
         for (qsizetype i = rows.size() - 1; i >= 5; --i) {
             const Dict row = rows.at(i).toDict();
             const qint64 id = dicLongLong(row, artkey::kKundenId);

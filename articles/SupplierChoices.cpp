@@ -4,6 +4,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
@@ -14,8 +15,7 @@ namespace orv {
 namespace {
 SupplierChoice choiceOf(const Dict &person)
 {
-    return {fmt("%@ %@", dicString(person, QStringLiteral("Nr")), getPersName1(person, 0)),
-            dicLong(person, reckey::kLink)};
+    return {fmt("%@ %@", PersonView(person).nr(), getPersName1(person, 0)), dicLong(person, reckey::kLink)};
 }
 } // namespace
 
@@ -36,8 +36,7 @@ QList<SupplierChoice> supplierChoices(qint64 currentLink, const QString &filter)
         const Dict p = v.toDict();
         if (p.same(current) || dicBool(p, reckey::kDeleted) || (dicBool(p, QStringLiteral("Inaktiv")) && !showInactive))
             continue;
-        if ((!filter.isEmpty() || mode == 0) &&
-            !dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet().contains(quint64(kGroupLieferant)))
+        if ((!filter.isEmpty() || mode == 0) && !PersonView(p).groups().contains(quint64(kGroupLieferant)))
             continue;
         if (!filter.isEmpty() && !getPersName1Raw(p, 0).contains(filter, Qt::CaseInsensitive))
             continue;

@@ -3,6 +3,7 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/Konten.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/Money.h"
@@ -24,7 +25,7 @@ const QString kSlotKey = QStringLiteral("FaktMwstIdx");
 
 qint64 skontoProz(const FaktStruct &f)
 {
-    return qint16(dicLong(faktcontacts::getZahlartForLink(f.fZahlartLink()), QStringLiteral("SkontoProz")));
+    return ZahlartView(faktcontacts::getZahlartForLink(f.fZahlartLink())).skontoProz();
 }
 
 // "Re. #12 Müller", "Eink. #7 …", "Gutschr. #3 …"; with discount

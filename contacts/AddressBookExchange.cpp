@@ -4,6 +4,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/files/Pictures.h"
 #include "core/log/Protocol.h"
@@ -25,11 +26,11 @@ namespace orv {
 
 namespace {
 
-const QString kAbEntries = QStringLiteral("PersAdrArray");
+const QString kAbEntries = perskey::kAdrArray;
 const QString kAbSync = QStringLiteral("PersSyncAB");
 const QString kAbModified = QStringLiteral("AbbModified");
-const QString kAbName1 = QStringLiteral("Name1");
-const QString kAbName2 = QStringLiteral("Name2");
+const QString kAbName1 = adrkey::kName1;
+const QString kAbName2 = adrkey::kName2;
 const QString kAbMarkerPrefix = QStringLiteral("Orvidan:");
 
 bool abFirmaAlways() { return prefBool(QStringLiteral("AABImmerFirma"), false); }
@@ -50,7 +51,7 @@ QString salutationPropertyName()
 // Names of the contact's groups for the note, each cut to its share of 1000 characters.
 QString abGroupNames(ClPerson &store, const Dict &person)
 {
-    const IndexSet set = dicObject(person, QStringLiteral("GroupIdxSet")).toIndexSet();
+    const IndexSet set = dicObject(person, perskey::kGroupIdxSet).toIndexSet();
     const quint64 count = set ? set.count() : 0;
     if (count == 0)
         return {};
@@ -78,7 +79,7 @@ void AddressBookExchange::markChanged(const Dict &person)
 
 QString AddressBookExchange::markerNumber(const Dict &person, qsizetype entryIdx)
 {
-    return fmt("%@-A%ld", dicString(person, QStringLiteral("Nr")), qint64(entryIdx + 1));
+    return fmt("%@-A%ld", dicString(person, perskey::kNr), qint64(entryIdx + 1));
 }
 
 QString AddressBookExchange::markerOfNote(const QString &note)
@@ -109,7 +110,7 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     const auto put = [&](const QString &key, const QString &value) {
         changes += setPersAdrValue(person, idx, key, value) ? 1 : 0;
     };
-    put(QStringLiteral("Titel"), n.at(3));
+    put(adrkey::kTitel, n.at(3));
     const bool named = !first.isEmpty() || !last.isEmpty();
     const QString personName = first.isEmpty() ? last : fmt("%@<%@", last, first);
     if (company) {
@@ -121,24 +122,24 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
             put(kAbName1, personName);
         put(kAbName2, organisation);
     }
-    put(QStringLiteral("Position"), card.firstText(QStringLiteral("TITLE")));
-    put(QStringLiteral("Abteilung"), org.at(1));
+    put(adrkey::kPosition, card.firstText(QStringLiteral("TITLE")));
+    put(adrkey::kAbteilung, org.at(1));
     if (const VCardProperty *adr = abPrimaryAddress(card)) {
         QStringList a = adr->components();
         while (a.size() < 7)
             a << QString();
-        put(QStringLiteral("Strasse"), a.at(2));
-        put(QStringLiteral("PLZ"), a.at(5));
-        put(QStringLiteral("Ort"), a.at(3));
-        put(QStringLiteral("Land"), a.at(6));
+        put(adrkey::kStrasse, a.at(2));
+        put(adrkey::kPLZ, a.at(5));
+        put(adrkey::kOrt, a.at(3));
+        put(adrkey::kLand, a.at(6));
     }
-    put(QStringLiteral("Telefon"), getABPhone(card, PhoneLabel::Work));
-    put(QStringLiteral("Fax"), getABPhone(card, PhoneLabel::Fax));
-    put(QStringLiteral("Privat"), getABPhone(card, PhoneLabel::Home));
-    put(QStringLiteral("Mobil"), getABPhone(card, PhoneLabel::Mobile));
-    put(QStringLiteral("E-Mail"), getABEmails(card));
+    put(adrkey::kTelefon, getABPhone(card, PhoneLabel::Work));
+    put(adrkey::kFax, getABPhone(card, PhoneLabel::Fax));
+    put(adrkey::kPrivat, getABPhone(card, PhoneLabel::Home));
+    put(adrkey::kMobil, getABPhone(card, PhoneLabel::Mobile));
+    put(adrkey::kEMail, getABEmails(card));
     if (const QString salutation = card.firstText(salutationPropertyName()); !salutation.isEmpty())
-        put(QStringLiteral("Anrede"), salutation);
+        put(adrkey::kAnrede, salutation);
     if (const QByteArray photo = abPhotoData(card); !photo.isEmpty()) {
         const QImage image =
             platform::scaleImage(QImage::fromData(photo), double(prefLong(QStringLiteral("PicPixel"), 128)));
@@ -155,9 +156,9 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     }
     if (const std::optional<Date> birthday = abParseBday(card.firstText(QStringLiteral("BDAY")))) {
         const Dict entry = persAdrEntry(person, idx);
-        if (!dicHas(entry, QStringLiteral("Geburtstag")) ||
-            dayNumberOfDate(dicDate(entry, QStringLiteral("Geburtstag"))) != dayNumberOfDate(*birthday)) {
-            setDicDate(entry, QStringLiteral("Geburtstag"), *birthday);
+        if (!dicHas(entry, adrkey::kGeburtstag) ||
+            dayNumberOfDate(dicDate(entry, adrkey::kGeburtstag)) != dayNumberOfDate(*birthday)) {
+            setDicDate(entry, adrkey::kGeburtstag, *birthday);
             ++changes;
         }
     }
@@ -168,8 +169,8 @@ int AddressBookExchange::importPersRest(const AddressBookCard *ab, const Dict &p
 {
     int changes = 0;
     const QString url = ab->card.firstText(QStringLiteral("URL"));
-    if (url != dicString(person, QStringLiteral("Url"))) {
-        setDicStr(person, QStringLiteral("Url"), url);
+    if (url != dicString(person, perskey::kUrl)) {
+        setDicStr(person, perskey::kUrl, url);
         ++changes;
     }
     QString note = ab->card.firstText(QStringLiteral("NOTE"));
@@ -177,15 +178,15 @@ int AddressBookExchange::importPersRest(const AddressBookCard *ab, const Dict &p
         const qsizetype lineEnd = note.indexOf(u'\n');
         note = lineEnd < 0 ? QString() : note.mid(lineEnd + 1);
     }
-    if (note != dicAttrString(person, QStringLiteral("Info")).text) {
+    if (note != dicAttrString(person, perskey::kInfo).text) {
         if (note.isEmpty())
-            person.remove(QStringLiteral("Info"));
+            person.remove(perskey::kInfo);
         else
-            setDicObject(person, QStringLiteral("Info"), Value(AttrString{note, {}}));
+            setDicObject(person, perskey::kInfo, Value(AttrString{note, {}}));
         ++changes;
     }
     if (changes)
-        protocolLog("importPersRest: Pers-Nr. %@ ist ungleich", dicString(person, QStringLiteral("Nr")));
+        protocolLog("importPersRest: Pers-Nr. %@ ist ungleich", dicString(person, perskey::kNr));
     return changes;
 }
 
@@ -218,7 +219,7 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab)
     setPersABID(person, 0, linkId);
     const Dict entry = persAdrEntry(person, 0);
     const QString kind = ab->card.firstText(QStringLiteral("KIND")).trimmed().toLower();
-    setDicBool(entry, QStringLiteral("IsFirma"), abFirmaAlways() || kind == QLatin1String("org"));
+    setDicBool(entry, adrkey::kIsFirma, abFirmaAlways() || kind == QLatin1String("org"));
     importABFields(ab, person, 0);
     importPersRest(ab, person);
     setDicDate(entry, kAbModified, Date::fromDateTime(ab->modified()));
@@ -272,7 +273,7 @@ void AddressBookExchange::importAABPersGroups()
                 const Dict person = v.toDict();
                 if (dicBool(person, reckey::kDeleted) || getPersABID(person, 0) != member)
                     continue;
-                const IndexSet set = dicIndexSet(person, QStringLiteral("GroupIdxSet"));
+                const IndexSet set = dicIndexSet(person, perskey::kGroupIdxSet);
                 if (!set.contains(link)) {
                     set.add(link);
                     markChanged(person);
@@ -331,7 +332,7 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
 
     // Names and organisation.
     const QString name1 = dicString(entry, kAbName1), name2 = dicString(entry, kAbName2);
-    const bool firma = dicBool(entry, QStringLiteral("IsFirma"));
+    const bool firma = dicBool(entry, adrkey::kIsFirma);
     QString first, last, organisation;
     if (name1.contains(u'<')) {
         last = name1.section(u'<', 0, 0);
@@ -351,9 +352,9 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     QStringList n = abComponents(card, QStringLiteral("N"), 5);
     n[0] = last;
     n[1] = first;
-    n[3] = dicString(entry, QStringLiteral("Titel"));
+    n[3] = dicString(entry, adrkey::kTitel);
     card.setRaw(QStringLiteral("N"), VCard::joinComponents(n));
-    const QString department = dicString(entry, QStringLiteral("Abteilung"));
+    const QString department = dicString(entry, adrkey::kAbteilung);
     card.setRaw(QStringLiteral("ORG"), organisation.isEmpty() && department.isEmpty()
                                            ? QString()
                                            : VCard::joinComponents({organisation, department}));
@@ -366,22 +367,22 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     if (card.firstText(QStringLiteral("FN")).isEmpty())
         card.setText(QStringLiteral("FN"), nameFirstLast(name1));
 
-    setABHomePage(card, dicString(person, QStringLiteral("Url")));
-    setABPhone(card, PhoneLabel::Work, dicString(entry, QStringLiteral("Telefon")));
+    setABHomePage(card, dicString(person, perskey::kUrl));
+    setABPhone(card, PhoneLabel::Work, dicString(entry, adrkey::kTelefon));
     if (withText)
-        setABPhone(card, PhoneLabel::Fax, dicString(entry, QStringLiteral("Fax")));
-    setABPhone(card, PhoneLabel::Home, dicString(entry, QStringLiteral("Privat")));
-    setABPhone(card, PhoneLabel::Mobile, dicString(entry, QStringLiteral("Mobil")));
-    setABEmails(card, dicString(entry, QStringLiteral("E-Mail")));
+        setABPhone(card, PhoneLabel::Fax, dicString(entry, adrkey::kFax));
+    setABPhone(card, PhoneLabel::Home, dicString(entry, adrkey::kPrivat));
+    setABPhone(card, PhoneLabel::Mobile, dicString(entry, adrkey::kMobil));
+    setABEmails(card, dicString(entry, adrkey::kEMail));
 
     // The work address: replaces the card's work address, else added.
     const QStringList address = {QString(),
                                  QString(),
-                                 dicString(entry, QStringLiteral("Strasse")),
-                                 dicString(entry, QStringLiteral("Ort")),
+                                 dicString(entry, adrkey::kStrasse),
+                                 dicString(entry, adrkey::kOrt),
                                  QString(),
-                                 dicString(entry, QStringLiteral("PLZ")),
-                                 dicString(entry, QStringLiteral("Land"))};
+                                 dicString(entry, adrkey::kPLZ),
+                                 dicString(entry, adrkey::kLand)};
     setABWorkAddress(card, address);
 
     const std::optional<Date> birthday = getPersGeburtstag(person, idx);
@@ -392,10 +393,10 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     // The note: the marker with the groups, then (with the text) the contact's info.
     QString note = kAbMarkerPrefix + markerNumber(person, idx) + QStringLiteral(", ") + abGroupNames(store_, person);
     if (withText)
-        note += u'\n' + dicAttrString(person, QStringLiteral("Info")).text;
+        note += u'\n' + dicAttrString(person, perskey::kInfo).text;
     card.setText(QStringLiteral("NOTE"), note);
 
-    if (const QString salutation = dicString(entry, QStringLiteral("Anrede")); !salutation.isEmpty())
+    if (const QString salutation = dicString(entry, adrkey::kAnrede); !salutation.isEmpty())
         card.setText(salutationPropertyName(), salutation);
 
     const QImage picture =
@@ -403,7 +404,7 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     card.setRaw(QStringLiteral("PHOTO"), picture.isNull() ? QString()
                                                           : QStringLiteral("data:image/png;base64,") +
                                                                 QString::fromLatin1(pngBytes(picture).toBase64()));
-    card.setText(QStringLiteral("TITLE"), dicString(entry, QStringLiteral("Position")));
+    card.setText(QStringLiteral("TITLE"), dicString(entry, adrkey::kPosition));
 
     if (isNew) {
         setPersABID(person, idx, ab->uid());
@@ -435,7 +436,7 @@ bool AddressBookExchange::exportAllAnsprechpartner(const Dict &person, bool alwa
 
 void AddressBookExchange::setCreateAabGroup(const Dict &person, AddressBookCard *ab)
 {
-    const IndexSet set = dicObject(person, QStringLiteral("GroupIdxSet")).toIndexSet();
+    const IndexSet set = dicObject(person, perskey::kGroupIdxSet).toIndexSet();
     if (!set)
         return;
     const QString member = ab->uid();

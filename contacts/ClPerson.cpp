@@ -4,6 +4,8 @@
 #include "contacts/PersonCompare.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/Pictures.h"
@@ -59,13 +61,13 @@ QString megabytes(const QString &format, const QString &path)
 } // namespace
 
 ClPerson::ClPerson()
-    : RecordStore(QStringLiteral("Personen"), {QStringLiteral("Personen"),
-                                               recordformat::kTagPersonen,
-                                               quint32(kDataVersion),
-                                               {{kSlotPersonen, kunde::kSize, 100}, {kSlotPersonen2, 96, 1000, false}},
-                                               {kPersonenArray, QStringLiteral("AnredeArray"),
-                                                QStringLiteral("GroupArray"), QStringLiteral("ZahlartArray")},
-                                               kPersonenArray})
+    : RecordStore(QStringLiteral("Personen"),
+                  {QStringLiteral("Personen"),
+                   recordformat::kTagPersonen,
+                   quint32(kDataVersion),
+                   {{kSlotPersonen, kunde::kSize, 100}, {kSlotPersonen2, 96, 1000, false}},
+                   {kPersonenArray, QStringLiteral("AnredeArray"), QStringLiteral("GroupArray"), zahlartkey::kArray},
+                   kPersonenArray})
 {
     setDeleteFlag = true;
     useSortLink = true;
@@ -76,7 +78,7 @@ ClPerson::ClPerson()
 ClPerson *ClPerson::adr4c() { return firmStore<ClPerson>(); }
 
 Array ClPerson::anredeArray() const { return dicArray(baseDic(), QStringLiteral("AnredeArray")); }
-Array ClPerson::zahlartArray() const { return dicArray(baseDic(), QStringLiteral("ZahlartArray")); }
+Array ClPerson::zahlartArray() const { return dicArray(baseDic(), zahlartkey::kArray); }
 Array ClPerson::groupArray() const { return dicArray(baseDic(), QStringLiteral("GroupArray")); }
 
 void iniPersonStore() { ClPerson::adr4c()->setUp(); }
@@ -151,9 +153,8 @@ void birthdaysToNoon(const Dict &person)
 {
     for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
         const Dict e = v.toDict();
-        if (dicHas(e, QStringLiteral("Geburtstag")))
-            setDicDate(e, QStringLiteral("Geburtstag"),
-                       dateOfDayNumber(dayNumberOfDate(dicDate(e, QStringLiteral("Geburtstag")))));
+        if (dicHas(e, adrkey::kGeburtstag))
+            setDicDate(e, adrkey::kGeburtstag, dateOfDayNumber(dayNumberOfDate(dicDate(e, adrkey::kGeburtstag))));
     }
 }
 
@@ -191,11 +192,11 @@ void ClPerson::convertLegacyFlags()
         if (take(bit2, 0x0040))
             setDicBool(p, QStringLiteral("Inaktiv"), true);
         if (take(bit2, 0x8000))
-            setDicBool(p, QStringLiteral("NoMwst"), true);
+            setDicBool(p, perskey::kNoMwst, true);
         if (take(bit2, 0x2000))
-            setDicLong(p, QStringLiteral("Einzugsart"), 1);
+            setDicLong(p, perskey::kEinzugsart, 1);
         if (take(bit2, 0x0080))
-            setDicLong(p, QStringLiteral("Einzugsart"), 2);
+            setDicLong(p, perskey::kEinzugsart, 2);
         if (take(bit, 0x0400))
             setDicLong(p, kDeleted, 1);
         le::put16(rec + kunde::kBit, bit);
@@ -236,8 +237,8 @@ void ClPerson::convertEntryLinks()
         }
     const qint64 frist = prefLong(QStringLiteral("FristMahnung"), 0);
     for (const Value &v : zahlartArray().items())
-        if (dicLong(v.toDict(), QStringLiteral("Mahnfrist")) == 0)
-            setDicLong(v.toDict(), QStringLiteral("Mahnfrist"), frist);
+        if (const ZahlartView z(v.toDict()); z.mahnfrist() == 0)
+            z.setMahnfrist(frist);
     setListChanged(true);
     setDicBool(baseDic(), marker, true);
 }
@@ -292,8 +293,8 @@ void ClPerson::finishRecords()
         const Dict p = persons.at(i).toDict();
         const Array entries = dicObject(p, kPersAdrArray).toArray();
         const Dict first = entries.at(0).toDict();
-        first.remove(QStringLiteral("PersAltKdNr"));
-        if (dicBool(first, QStringLiteral("IsFirma")))
+        first.remove(adrkey::kPersAltKdNr);
+        if (dicBool(first, adrkey::kIsFirma))
             ++firms;
         if (dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, QStringLiteral("RemindTime")))
             p.remove(QStringLiteral("IcalId"));
@@ -365,8 +366,7 @@ void ClPerson::postTrans(const Dict &person)
         std::optional<Date> start;
         if (dicHas(person, QStringLiteral("RemindTime")))
             start = dicDate(person, QStringLiteral("RemindTime"));
-        if (hooks.saveCalendarEvent(person, getPersName1(person, 0), start,
-                                    dicString(person, QStringLiteral("Bemerk1"))))
+        if (hooks.saveCalendarEvent(person, getPersName1(person, 0), start, dicString(person, perskey::kBemerk1)))
             setChanged(person);
     }
     if (hooks.exportToAddressBook)
@@ -380,7 +380,7 @@ void ClPerson::postTrans(const Dict &person)
                             dicLong(e, reckey::kLink));
         }
     if (!dicBool(person, kDeleted)) {
-        const QString nr = dicString(person, QStringLiteral("Nr"));
+        const QString nr = dicString(person, perskey::kNr);
         if (const Dict other = findPersByNr(nr, person))
             errList(fmt("Kunden/Lieferanten-Nr. %@ \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren", nr,
                         getPersName1(person, 0), (link >> 24) & 0xFF, (dicLong(other, reckey::kLink) >> 24) & 0xFF),
@@ -484,7 +484,7 @@ void ClPerson::createAnredeText(const Dict &person, qsizetype entryIdx, const QS
     const QString text = dicString(anrede, QStringLiteral("Text"));
     const Dict entry = persAdrEntry(person, entryIdx);
     const QString expanded = hooks.expandText ? hooks.expandText(text, person, dicLong(entry, reckey::kLink)) : text;
-    setDicStr(entry, QStringLiteral("Anrede"), expanded);
+    setDicStr(entry, adrkey::kAnrede, expanded);
 }
 
 } // namespace orv

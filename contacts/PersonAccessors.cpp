@@ -1,6 +1,7 @@
 #include "contacts/PersonAccessors.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
@@ -20,7 +21,7 @@ QString nameFirstLast(const QString &stored)
     return first + u' ' + last;
 }
 
-Array persAdrArray(const Dict &person) { return dicObject(person, QStringLiteral("PersAdrArray")).toArray(); }
+Array persAdrArray(const Dict &person) { return PersonView(person).adrArray(); }
 
 Dict persAdrEntry(const Dict &person, qsizetype index)
 {
@@ -53,15 +54,15 @@ void setPersAdrLong(const Dict &person, qsizetype index, const QString &key, qin
 QString getPersPlzOrt(const Dict &person, qsizetype index)
 {
     const Dict e = persAdrEntry(person, index);
-    return dicString(e, QStringLiteral("PLZ")) + u' ' + dicString(e, QStringLiteral("Ort"));
+    return dicString(e, adrkey::kPLZ) + u' ' + dicString(e, adrkey::kOrt);
 }
 
 std::optional<Date> getPersGeburtstag(const Dict &person, qsizetype index)
 {
     const Dict e = persAdrEntry(person, index);
-    if (!dicHas(e, QStringLiteral("Geburtstag")))
+    if (!dicHas(e, adrkey::kGeburtstag))
         return std::nullopt;
-    return dicDate(e, QStringLiteral("Geburtstag"));
+    return dicDate(e, adrkey::kGeburtstag);
 }
 
 namespace {

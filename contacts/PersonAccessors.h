@@ -5,6 +5,7 @@
 // through these. They never fail: an entry index outside the entries reads
 // entry 0, an absent text reads empty.
 
+#include "contacts/PersonView.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
 
@@ -27,22 +28,19 @@ bool hasPersAdrKey(const Dict &person, qsizetype index, const QString &key);
 qint64 getPersAdrLong(const Dict &person, qsizetype index, const QString &key);
 void setPersAdrLong(const Dict &person, qsizetype index, const QString &key, qint64 value);
 
-inline QString getPersTitel(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Titel"), i); }
-inline QString getPersTelefon(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Telefon"), i); }
-inline QString getPersFax(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Fax"), i); }
-inline QString getPersMobil(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Mobil"), i); }
-inline QString getPersPrivat(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Privat"), i); }
-inline QString getPersLand(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Land"), i); }
-inline QString getPersPLZ(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("PLZ"), i); }
-inline QString getPersOrt(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Ort"), i); }
-inline QString getPersStrasse(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Strasse"), i); }
-inline QString getPersAnrede(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Anrede"), i); }
-inline QString getPersIhrZeichen(const Dict &p, qsizetype i)
-{
-    return getPersAdrValue(p, QStringLiteral("IhrZeichen"), i);
-}
-inline QString getPersName1Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Name1"), i); }
-inline QString getPersName2Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, QStringLiteral("Name2"), i); }
+inline QString getPersTitel(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kTitel, i); }
+inline QString getPersTelefon(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kTelefon, i); }
+inline QString getPersFax(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kFax, i); }
+inline QString getPersMobil(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kMobil, i); }
+inline QString getPersPrivat(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kPrivat, i); }
+inline QString getPersLand(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kLand, i); }
+inline QString getPersPLZ(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kPLZ, i); }
+inline QString getPersOrt(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kOrt, i); }
+inline QString getPersStrasse(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kStrasse, i); }
+inline QString getPersAnrede(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kAnrede, i); }
+inline QString getPersIhrZeichen(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kIhrZeichen, i); }
+inline QString getPersName1Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kName1, i); }
+inline QString getPersName2Raw(const Dict &p, qsizetype i) { return getPersAdrValue(p, adrkey::kName2, i); }
 inline QString getPersName1(const Dict &p, qsizetype i) { return nameFirstLast(getPersName1Raw(p, i)); }
 inline QString getPersName2(const Dict &p, qsizetype i) { return nameFirstLast(getPersName2Raw(p, i)); }
 QString getPersPlzOrt(const Dict &person, qsizetype index);

@@ -1,6 +1,7 @@
 #include "contacts/PersonActionTexts.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 
 namespace orv {
@@ -57,9 +58,9 @@ QString addressClipboardText(const Dict &p)
                                QStringLiteral("Tel:") + getPersTelefon(p, 0),
                                QStringLiteral("Fax:") + getPersFax(p, 0),
                                QStringLiteral("Mobil:") + getPersMobil(p, 0),
-                               getPersAdrValue(p, QStringLiteral("E-Mail"), 0),
-                               dicString(p, QStringLiteral("Bemerk1")),
-                               dicString(p, QStringLiteral("Bemerk2"))};
+                               getPersAdrValue(p, adrkey::kEMail, 0),
+                               dicString(p, perskey::kBemerk1),
+                               dicString(p, perskey::kBemerk2)};
     return lines.join(u'\n') + u'\n';
 }
 
@@ -67,7 +68,7 @@ QString mailRecipients(const QList<Dict> &persons)
 {
     QStringList parts;
     for (const Dict &p : persons) {
-        QString address = getPersAdrValue(p, QStringLiteral("E-Mail"), 0);
+        QString address = getPersAdrValue(p, adrkey::kEMail, 0);
         for (const QChar c : {u' ', u'\n', u'\r', u'\t'})
             address.remove(c);
         parts << address;

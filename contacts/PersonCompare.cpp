@@ -3,6 +3,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -21,14 +22,14 @@ const QHash<QString, QString> &integerKeys()
 {
     static const QHash<QString, QString> keys{
         {QStringLiteral("Link"), reckey::kLink},
-        {QStringLiteral("Status"), QStringLiteral("RechStatus")},
-        {QStringLiteral("Umsatz"), QStringLiteral("Umsatz")},
-        {QStringLiteral("Gewinn"), QStringLiteral("Gewinn")},
-        {QStringLiteral("Käufe"), QStringLiteral("Käufe")},
+        {QStringLiteral("Status"), perskey::kRechStatus},
+        {perskey::kUmsatz, perskey::kUmsatz},
+        {perskey::kGewinn, perskey::kGewinn},
+        {perskey::kKaeufe, perskey::kKaeufe},
         {QStringLiteral("DataSize"), QStringLiteral("DataSize")},
-        {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter")},
-        {QStringLiteral("R-Datum"), QStringLiteral("LastBuy")},
-        {QStringLiteral("Zahlart"), QStringLiteral("ZahlartLink")},
+        {perskey::kMitarbeiter, perskey::kMitarbeiter},
+        {QStringLiteral("R-Datum"), perskey::kLastBuy},
+        {QStringLiteral("Zahlart"), perskey::kZahlartLink},
     };
     return keys;
 }
@@ -43,10 +44,9 @@ const QHash<QString, QString> &dateKeys()
 
 bool isEntryTextKey(const QString &key)
 {
-    static const QSet<QString> keys{QStringLiteral("Titel"),   QStringLiteral("Name1"),  QStringLiteral("Name2"),
-                                    QStringLiteral("Land"),    QStringLiteral("PLZ"),    QStringLiteral("Ort"),
-                                    QStringLiteral("Strasse"), QStringLiteral("E-Mail"), QStringLiteral("Telefon"),
-                                    QStringLiteral("Fax"),     QStringLiteral("Mobil")};
+    static const QSet<QString> keys{adrkey::kTitel,   adrkey::kName1, adrkey::kName2,   adrkey::kLand,
+                                    adrkey::kPLZ,     adrkey::kOrt,   adrkey::kStrasse, adrkey::kEMail,
+                                    adrkey::kTelefon, adrkey::kFax,   adrkey::kMobil};
     return keys.contains(key);
 }
 
@@ -57,13 +57,13 @@ template <typename T> int order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0);
 PersSortKind persSortKind(const QString &key)
 {
     if (integerKeys().contains(key) || key == QLatin1String("Gruppe") || key == QLatin1String("Image") ||
-        (key == QLatin1String("Geburtstag") && !g.optionKey))
+        (key == adrkey::kGeburtstag && !g.optionKey))
         return PersSortKind::Integer;
-    if (dateKeys().contains(key) || key == QLatin1String("Geburtstag"))
+    if (dateKeys().contains(key) || key == adrkey::kGeburtstag)
         return PersSortKind::Date;
-    if (key == QLatin1String("Nr"))
+    if (key == perskey::kNr)
         return PersSortKind::Nr;
-    if (isEntryTextKey(key) || key == QLatin1String("Bemerk1") || key == QLatin1String("Bemerk2"))
+    if (isEntryTextKey(key) || key == perskey::kBemerk1 || key == perskey::kBemerk2)
         return PersSortKind::Text;
     return PersSortKind::None;
 }
@@ -81,7 +81,7 @@ PersSortValue persSortValue(const Dict &person, const QString &key, PersSortKind
             const QString words = QStringLiteral("GroupSortWords");
             if (!dicHas(person, words))
                 setDicLong(person, words,
-                           calcGroupSortWords(groups, dicObject(person, QStringLiteral("GroupIdxSet")).toIndexSet()));
+                           calcGroupSortWords(groups, dicObject(person, perskey::kGroupIdxSet).toIndexSet()));
             v.number = dicLongLong(person, words);
         } else if (key == QLatin1String("Image")) {
             const Dict e = persAdrEntry(person, 0);
@@ -93,7 +93,7 @@ PersSortValue persSortValue(const Dict &person, const QString &key, PersSortKind
         break;
     case PersSortKind::Date: {
         std::optional<Date> date;
-        if (key == QLatin1String("Geburtstag"))
+        if (key == adrkey::kGeburtstag)
             date = getPersGeburtstag(person, 0);
         else if (const QString k = dateKeys().value(key); dicHas(person, k))
             date = dicDate(person, k);
@@ -101,7 +101,7 @@ PersSortValue persSortValue(const Dict &person, const QString &key, PersSortKind
         break;
     }
     case PersSortKind::Nr:
-        v.text = dicString(person, QStringLiteral("Nr"));
+        v.text = dicString(person, perskey::kNr);
         v.number = leadingInteger(v.text);
         v.text = v.text.toCaseFolded();
         break;

@@ -1,5 +1,6 @@
 #include "contacts/PersonDefaults.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 
@@ -45,11 +46,11 @@ void fillDefaultZahlarten(const Array &zahlarten)
         {"14 Tage", 14, 8, 200, "#U4"}, {"21 Tage", 21, 8, 200, "#U5"},  {"30 Tage", 30, 8, 200, "#U6"},
         {"Bankeinzug", 0, 0, 0, "#U7"}, {"Kreditkarte", 0, 0, 0, "#U8"}, {"Nachnahme", 0, 0, 0, "#U9"}};
     for (const Row &r : rows) {
-        const Dict d = entry({{"Name", r.name}, {"UxZeile", r.uxZeile}});
-        setDicLong(d, QStringLiteral("Zahlfrist"), r.zahlfrist);
-        setDicLong(d, QStringLiteral("Skontofrist"), r.skontofrist);
-        setDicLong(d, QStringLiteral("SkontoProz"), r.skontoProz);
-        zahlarten.append(Value(d));
+        const ZahlartView z(entry({{"Name", r.name}, {"UxZeile", r.uxZeile}}));
+        z.setZahlfrist(r.zahlfrist);
+        z.setSkontofrist(r.skontofrist);
+        z.setSkontoProz(r.skontoProz);
+        zahlarten.append(Value(z.dict()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "contacts/PersonImport.h"
 
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/text/Format.h"
@@ -27,7 +28,7 @@ constexpr TextField kTail[] = {
 
 Dict billingEntry(const Dict &person)
 {
-    const Array entries = dicArray(person, QStringLiteral("PersAdrArray"));
+    const Array entries = dicArray(person, perskey::kAdrArray);
     while (entries.count() < 1)
         entries.append(Value(Dict::make()));
     return entries.at(0).toDict();
@@ -46,7 +47,7 @@ void addGroupByName(const Dict &person, const Array &groups, const QString &name
     for (const Value &v : groups.items()) {
         const Dict group = v.toDict();
         if (dicString(group, QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0) {
-            dicIndexSet(person, QStringLiteral("GroupIdxSet")).add(quint64(dicLong(group, reckey::kLink)));
+            dicIndexSet(person, perskey::kGroupIdxSet).add(quint64(dicLong(group, reckey::kLink)));
             return;
         }
     }

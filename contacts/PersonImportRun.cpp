@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
@@ -80,7 +81,7 @@ qsizetype importPersons(const QString &text, bool newNumbers)
             const Dict scratch = Dict::make();
             TextRange again = range;
             importPersLine(text, again, scratch, Array(), nullptr);
-            const QString nr = dicString(scratch, QStringLiteral("Nr"));
+            const QString nr = dicString(scratch, perskey::kNr);
             if (!nr.isEmpty() && numbers.find(nr)) {
                 errorBox(fmt("||Kundennummer %@ in Zeile %ld ist doppelt", nr, lineNo));
                 stopped = true;
@@ -93,7 +94,7 @@ qsizetype importPersons(const QString &text, bool newNumbers)
         for (const QString &u : std::as_const(unreadable))
             problems << fmt("Zeile %ld: %@", lineNo, u);
         if (newNumbers)
-            person.remove(QStringLiteral("Nr"));
+            person.remove(perskey::kNr);
         set_kund_nr(person); // also a line without a number gets the next one
         numbers.add(person);
         ++imported;

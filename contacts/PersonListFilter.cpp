@@ -3,6 +3,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonSearch.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -56,7 +57,7 @@ bool personShown(const Dict &person, bool deleted, const PersonVisibility &v)
     if (deleted)
         return false;
     if (v.onlyOwn)
-        return dicLong(person, QStringLiteral("Mitarbeiter")) == v.staffLink;
+        return PersonView(person).mitarbeiter() == v.staffLink;
     return true;
 }
 
@@ -127,7 +128,7 @@ qint64 fillPersonList(ListFilterPass &pass, GroupMembers &members, const PersonL
             if (tag < Tag::Conditions || !shown || !personActiv(p, vis))
                 break;
             if (byConditions) {
-                if (filtStat != 0 && dicLong(p, QStringLiteral("RechStatus")) != filtStat - 3)
+                if (filtStat != 0 && dicLong(p, perskey::kRechStatus) != filtStat - 3)
                     break;
                 const bool firm = dicBool(persAdrEntry(p, 0), QStringLiteral("IsFirma"));
                 if ((filtFirma == 1 && !firm) || (filtFirma == 2 && firm))

@@ -1,6 +1,7 @@
 #include "contacts/PersonSearch.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -19,11 +20,9 @@ namespace {
 // The searched keys of an address entry.
 const SearchedKeys &searchedEntryKeys()
 {
-    static const SearchedKeys keys({QStringLiteral("Name1"), QStringLiteral("Name2"), QStringLiteral("Strasse"),
-                                    QStringLiteral("PLZ"), QStringLiteral("Ort"), QStringLiteral("Land"),
-                                    QStringLiteral("Titel"), QStringLiteral("Telefon"), QStringLiteral("Fax"),
-                                    QStringLiteral("Mobil"), QStringLiteral("Privat"), QStringLiteral("E-Mail"),
-                                    QStringLiteral("RechE-Mail"), QStringLiteral("IhrZeichen")});
+    static const SearchedKeys keys({adrkey::kName1, adrkey::kName2, adrkey::kStrasse, adrkey::kPLZ, adrkey::kOrt,
+                                    adrkey::kLand, adrkey::kTitel, adrkey::kTelefon, adrkey::kFax, adrkey::kMobil,
+                                    adrkey::kPrivat, adrkey::kEMail, adrkey::kRechEMail, adrkey::kIhrZeichen});
     return keys;
 }
 
@@ -31,12 +30,12 @@ const SearchedKeys &searchedEntryKeys()
 // address entries last.
 enum OwnSearchKey { OwnUrl, OwnBemerk1, OwnBemerk2, OwnNr, OwnInfo, OwnEntries, OwnSearchKeyCount };
 
-const QString kSearchedAdrArrayKey = QStringLiteral("PersAdrArray");
+const QString kSearchedAdrArrayKey = perskey::kAdrArray;
 
 const SearchedKeys &searchedPersonKeys()
 {
-    static const SearchedKeys keys({QStringLiteral("Url"), QStringLiteral("Bemerk1"), QStringLiteral("Bemerk2"),
-                                    QStringLiteral("Nr"), QStringLiteral("Info"), kSearchedAdrArrayKey});
+    static const SearchedKeys keys(
+        {perskey::kUrl, perskey::kBemerk1, perskey::kBemerk2, perskey::kNr, perskey::kInfo, kSearchedAdrArrayKey});
     Q_ASSERT(keys.size() == OwnSearchKeyCount);
     return keys;
 }
@@ -122,18 +121,18 @@ std::function<bool(const Dict &person)> persConditionTest(const Dict &group)
     switch (field) {
     case 0:
         return [op, value](const Dict &p) {
-            return compareConditionDouble(value, op, double(dicLongLong(p, QStringLiteral("Umsatz"))) / 100.0);
+            return compareConditionDouble(value, op, double(dicLongLong(p, perskey::kUmsatz)) / 100.0);
         };
     case 1:
         return [op, value](const Dict &p) {
-            return compareConditionDouble(value, op, double(dicLongLong(p, QStringLiteral("Gewinn"))) / 100.0);
+            return compareConditionDouble(value, op, double(dicLongLong(p, perskey::kGewinn)) / 100.0);
         };
     case 2:
         return
             [op, value](const Dict &p) { return compareConditionDouble(value, op, textDoubleValue(getPersPLZ(p, 0))); };
     case 3:
         return [op, date](const Dict &p) {
-            return compareConditionDouble(date, op, double(dicLong(p, QStringLiteral("LastBuy"))));
+            return compareConditionDouble(date, op, double(dicLong(p, perskey::kLastBuy)));
         };
     case 4:
         return [op, date, days](const Dict &p) {

@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/FileOps.h"
@@ -69,11 +70,11 @@ Dict newPersDic(const Dict &templ)
         const bool firma = prefBool(QStringLiteral("DefaultFirma"), false);
         for (int i = 0; i < 2; ++i) {
             const Dict e = Dict::make();
-            setDicBool(e, QStringLiteral("IsFirma"), firma);
+            setDicBool(e, adrkey::kIsFirma, firma);
             entries.append(Value(e));
         }
-        dicIndexSet(p, QStringLiteral("GroupIdxSet"));
-        setDicLong(p, QStringLiteral("ZahlartLink"), dicLong(getZahlartForLink(-1), kLink));
+        dicIndexSet(p, perskey::kGroupIdxSet);
+        setDicLong(p, perskey::kZahlartLink, dicLong(getZahlartForLink(-1), kLink));
     }
     s.data().append(Value(p));
     s.clearLinkIndex();
@@ -81,11 +82,11 @@ Dict newPersDic(const Dict &templ)
     setDicLong(p, kLink, calcNextListLink(s.data(), QStringLiteral("Personen"), s.baseDic()));
     if (prefBool(QStringLiteral("Protocol"), false))
         protocolLog("New Person 0x%lX", dicLong(p, kLink));
-    setDicLong(p, QStringLiteral("RechStatus"), -2);
+    setDicLong(p, perskey::kRechStatus, -2);
     for (const char *key : {"Umsatz", "Gewinn", "Käufe", "LastBuy", "Nr", "IcalId"})
         p.remove(QString::fromUtf8(key));
     setDicDate(p, QStringLiteral("CreateTime"), nowDate());
-    setDicLong(p, QStringLiteral("Mitarbeiter"), dicLong(secData, QStringLiteral("MitarbeiterLink")));
+    setDicLong(p, perskey::kMitarbeiter, dicLong(secData, QStringLiteral("MitarbeiterLink")));
     const Array entries = dicObject(p, kStoreAdrArray).toArray();
     if (entries.count() > 0)
         setDicLong(entries.at(0).toDict(), kLink, 0);
@@ -99,10 +100,10 @@ Dict newPersDic(const Dict &templ)
 
 void set_kund_nr(const Dict &person)
 {
-    if (!dicString(person, QStringLiteral("Nr")).isEmpty())
+    if (!dicString(person, perskey::kNr).isEmpty())
         return;
     const quint64 t0 = msTimer();
-    setDicStr(person, QStringLiteral("Nr"), nextKundNr());
+    setDicStr(person, perskey::kNr, nextKundNr());
     if (g.debug)
         protocolLog("set_kund_nr %ld = %lld ms", store().data().count(), qint64(msTimer() - t0));
 }
@@ -167,22 +168,22 @@ Dict findPersForImport(const QString &name, const QString &street, const QString
         const Dict p = items.at(i).toDict();
         if (p.same(excluded) || dicBool(p, kDeleted))
             continue;
-        if (shopMode && leadingInteger(dicString(p, QStringLiteral("Nr"))) > 69999)
+        if (shopMode && leadingInteger(dicString(p, perskey::kNr)) > 69999)
             continue;
         if (useShop) {
-            const QString shop = dicString(p, QStringLiteral("ShopKdNr"));
+            const QString shop = dicString(p, perskey::kShopKdNr);
             if (!shop.isEmpty() && shop == shopNr)
                 return p;
         }
         const Dict e = persAdrEntry(p, 0);
         if (!email.isEmpty()) {
-            const QString m = foldUmlautsUpper(dicString(e, QStringLiteral("E-Mail")));
+            const QString m = foldUmlautsUpper(dicString(e, adrkey::kEMail));
             if (!m.isEmpty() && m == mailKey)
                 return p;
         }
-        const QString n = foldUmlautsUpper(nameFirstLast(dicString(e, QStringLiteral("Name1"))));
+        const QString n = foldUmlautsUpper(nameFirstLast(dicString(e, adrkey::kName1)));
         if (!n.isEmpty() && n == nameKey) {
-            const QString st = streetKey(dicString(e, QStringLiteral("Strasse")));
+            const QString st = streetKey(dicString(e, adrkey::kStrasse));
             if (!st.isEmpty() && st == streetK)
                 return p;
         }
@@ -216,7 +217,7 @@ QList<Dict> staffMembers()
         return out;
     for (const Value &v : store().data().items()) {
         const Dict p = v.toDict();
-        const Value groups = p.value(QStringLiteral("GroupIdxSet"));
+        const Value groups = p.value(perskey::kGroupIdxSet);
         if (groups.kind() == Value::Kind::IndexSet && groups.toIndexSet().contains(quint64(groupLink)))
             out << p;
     }

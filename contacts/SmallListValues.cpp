@@ -1,6 +1,8 @@
 #include "contacts/SmallListValues.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -10,19 +12,18 @@ namespace orv {
 
 QString zahlartMenuTitle(const Dict &z)
 {
-    return fmt("%@/%@/%ld/%ld/%g%%", dicString(z, QStringLiteral("Name")),
-               dicBool(z, QStringLiteral("Netto")) ? QStringLiteral("N") : QStringLiteral("B"),
-               dicLong(z, QStringLiteral("Zahlfrist")), dicLong(z, QStringLiteral("Skontofrist")),
-               double(dicLong(z, QStringLiteral("SkontoProz"))) / 100.0);
+    const ZahlartView zahlart(z);
+    return fmt("%@/%@/%ld/%ld/%g%%", zahlart.name(), zahlart.netto() ? QStringLiteral("N") : QStringLiteral("B"),
+               zahlart.zahlfrist(), zahlart.skontofrist(), double(zahlart.skontoProz()) / 100.0);
 }
 
 QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const ZahlartDocumentFinder &documents)
 {
-    const qint64 link = dicLong(zahlart, reckey::kLink);
-    const QString name = dicString(zahlart, QStringLiteral("Name"));
+    const qint64 link = ZahlartView(zahlart).link();
+    const QString name = ZahlartView(zahlart).name();
     for (const Value &v : persons.items()) {
         const Dict p = v.toDict();
-        if (!dicBool(p, reckey::kDeleted) && dicLong(p, QStringLiteral("ZahlartLink")) == link)
+        if (!dicBool(p, reckey::kDeleted) && dicLong(p, perskey::kZahlartLink) == link)
             return fmt("Zahlart \"%@\" kann nicht gelöscht werden, weil sie von \"%@\" verwendet wird.", name,
                        getPersName1(p, 0));
     }
@@ -38,9 +39,9 @@ QString ansprechpartnerName(const Dict &entry)
 {
     if (dicHas(entry, QStringLiteral("Name")))
         return dicString(entry, QStringLiteral("Name"));
-    QString raw = dicString(entry, QStringLiteral("Name1"));
-    if (dicBool(entry, QStringLiteral("IsFirma")) && !dicString(entry, QStringLiteral("Name2")).isEmpty())
-        raw = dicString(entry, QStringLiteral("Name2"));
+    QString raw = dicString(entry, adrkey::kName1);
+    if (dicBool(entry, adrkey::kIsFirma) && !dicString(entry, adrkey::kName2).isEmpty())
+        raw = dicString(entry, adrkey::kName2);
     return nameFirstLast(raw);
 }
 

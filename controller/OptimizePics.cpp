@@ -5,6 +5,7 @@
 
 #include "articles/ClArtikel.h"
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "controller/ClOrVi.h"
 #include "controller/PictureReencode.h"
 #include "core/record/Accessors.h"
@@ -31,7 +32,7 @@ void ClOrVi::optimizePics()
 {
     bool changed = false;
     for (const Value &p : Person->data().items())
-        for (const Value &e : dicArray(p.toDict(), QStringLiteral("PersAdrArray")).items())
+        for (const Value &e : dicArray(p.toDict(), perskey::kAdrArray).items())
             changed = reencodeIn(e.toDict()) || changed;
     if (changed)
         Person->setListChanged(true);

@@ -1,12 +1,14 @@
 #include "documents/BankHandoverChecks.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <QHash>
@@ -111,23 +113,23 @@ QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
         problems.append({fmt("||Kunde zu Faktur Nr. %ld fehlt", qint64(r.fFakt_nr()))});
     } else {
         const QString name = getPersName1(person, 0);
-        const QString number = dicString(person, QStringLiteral("Nr"));
+        const QString number = PersonView(person).nr();
         if (handoverDay(r) < 30000)
             problems.append({fmt("%@ an||%@||Kunden-Nr. %@ hat noch kein Datum",
                                  kindName(store.formArtArray(), r.fStatus()), name, number)});
-        if (!ibanValid(dicString(person, QStringLiteral("Konto"))))
+        if (!ibanValid(PersonView(person).konto()))
             problems.append({fmt("IBAN fehlt oder ist ungültig bei||%@||Kunden-Nr. %@ ", name, number)});
         const Amount amount = bankHandoverAmount(store, index);
         if (amount <= 0 || amount > kBankAmountLimit)
             problems.append({fmt("Der Betrag %@ EUR kann nicht übergeben werden bei||%@||Kunden-Nr. %@ ",
                                  amountText(amount, QString(), true), name, number)});
-        if (!isBankTransfer(r.fStatus()) && (dicString(person, QStringLiteral("MandatId")).trimmed().isEmpty() ||
-                                              !dicHas(person, QStringLiteral("MandatDatum"))))
+        if (!isBankTransfer(r.fStatus()) &&
+            (PersonView(person).mandatId().trimmed().isEmpty() || !dicHas(person, perskey::kMandatDatum)))
             problems.append({fmt("Mandats-ID oder Mandatsdatum fehlt bei||%@||Kunden-Nr. %@ ", name, number)});
     }
     if (r.flag(kBankx))
         problems.append({fmt("Datensatz Nr. %ld||%@||wurde bereits an die Bank übergeben", qint64(r.fFakt_nr()),
-                             dicString(store.faktDic(index), QStringLiteral("Name"))),
+                             dicString(store.faktDic(index), faktkey::kName)),
                          true});
     return problems;
 }

@@ -1,6 +1,8 @@
 #include "documents/BankOrders.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -8,6 +10,7 @@
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 namespace orv {
@@ -81,11 +84,11 @@ DayNumber bankDueDay(ClFaktur &store, qint64 fPos, bool valutaForTransfers)
 {
     const FaktStruct &r = store.fakt(fPos);
     const bool transfer = isBankTransfer(r.fStatus());
-    const DayNumber valuta = bankDayOfKey(store.faktDic(fPos), QStringLiteral("ValutaDate"));
+    const DayNumber valuta = bankDayOfKey(store.faktDic(fPos), faktkey::kValutaDate);
     if (valuta != 0 && (!transfer || valutaForTransfers))
         return valuta;
     const DayNumber base = transfer ? todayDayNumber() : r.dateOld(kRechnung);
-    return bankAddDays(base, dicLong(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Zahlfrist")));
+    return bankAddDays(base, ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).zahlfrist());
 }
 
 BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings &s,
@@ -95,7 +98,7 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
     const FaktStruct &r = store.fakt(fPos);
     const int kind = r.fStatus();
     const Dict person = faktcontacts::persDicForLink(r.fPersLink());
-    const Dict zahlart = faktcontacts::getZahlartForLink(r.fZahlartLink());
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
     const DayNumber today = todayDayNumber();
     o.fPos = fPos;
     o.transfer = isBankTransfer(kind);
@@ -107,10 +110,10 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
         o.skontoPercent = s.skontoChecked ? s.skontoPercent : QString();
     } else {
         o.dueDay = bankDueDay(store, fPos, false);
-        o.skontoPercent = QString::number(double(dicLong(zahlart, QStringLiteral("SkontoProz"))) / 100.0);
+        o.skontoPercent = QString::number(double(zahlart.skontoProz()) / 100.0);
     }
-    if (s.skontoModus && o.transfer && dicLong(zahlart, QStringLiteral("Skontofrist")) != 0 && s.skontoChecked)
-        o.skontoDay = bankAddDays(today, dicLong(zahlart, QStringLiteral("Skontofrist")));
+    if (s.skontoModus && o.transfer && zahlart.skontofrist() != 0 && s.skontoChecked)
+        o.skontoDay = bankAddDays(today, zahlart.skontofrist());
     o.executionDay = s.pickerShown && o.transfer && s.subType == 34 ? o.dueDay : today;
     // Purpose, amount, account.
     const QString &templ = kind == kBestellung   ? s.purposePurchase
@@ -124,22 +127,22 @@ BankOrder makeBankOrder(ClFaktur &store, qint64 fPos, const BankHandoverSettings
         if (!o.transfer)
             o.amount -= convertCurrency(ClFaktur::sumAnzahlung(store.faktDic(fPos)), r.flag(kEuro), true);
     }
-    QString holder = dicString(person, QStringLiteral("Inhaber")).trimmed();
+    QString holder = PersonView(person).inhaber().trimmed();
     if (holder.isEmpty())
         holder = getPersName1(person, 0);
     o.name = transliterateUmlauts(holder);
     o.ownAccount = s.ownAccount;
-    o.iban = dicString(person, QStringLiteral("Konto")).toUpper().remove(QLatin1Char(' '));
+    o.iban = PersonView(person).konto().toUpper().remove(QLatin1Char(' '));
     // A German bank code is no use to SEPA; a BIC is passed on.
-    const QString bank = dicString(person, QStringLiteral("BLZ")).trimmed().remove(QLatin1Char(' '));
+    const QString bank = PersonView(person).blz().trimmed().remove(QLatin1Char(' '));
     bool numeric = false;
     bank.toLongLong(&numeric);
     o.bic = numeric ? QString() : bank.toUpper();
     o.scheme = sepaScheme(s.subType);
     o.flag = bankXFlag(s.subType);
     o.creditorId = s.creditorId;
-    o.mandateId = dicString(person, QStringLiteral("MandatId")).trimmed();
-    o.mandateDay = bankDayOfKey(person, QStringLiteral("MandatDatum"));
+    o.mandateId = PersonView(person).mandatId().trimmed();
+    o.mandateDay = bankDayOfKey(person, perskey::kMandatDatum);
     const qint64 number = r.fRech_nr() != 0 ? r.fRech_nr() : r.fFakt_nr();
     o.numberText = QStringLiteral("%1/%2").arg(number).arg(ClFaktur::yearOfDay(r.dateOld(kind)));
     return o;

@@ -12,6 +12,7 @@
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "framework/FirmStores.h"
@@ -22,7 +23,7 @@ namespace orv {
 
 namespace {
 using reckey::kLink;
-const QString kMwstArray = QStringLiteral("MwstArray");
+const QString kMwstArray = faktkey::kMwstArray;
 inline constexpr qint64 kLinkCountMask = 0xFFFFFF;
 inline constexpr qint64 kLinkCountWarn = 0xFF0000;
 
@@ -32,17 +33,16 @@ int yearOf(DayNumber day) { return day == 0 || day == kOpenEndDay ? 0 : ClFaktur
 } // namespace
 
 ClFaktur::ClFaktur()
-    : RecordStore(
-          QStringLiteral("Fakturierung"),
-          {QStringLiteral("Fakturierung"),
-           recordformat::kTagFaktur,
-           quint32(kDataVersion),
-           {{kSlotFaktur, faktfield::kSize, 100, true, SavedCount::Count},
-            {kSlotFaktur2, 96, 1000, false, SavedCount::CountUnlessCopy}},
-           {QStringLiteral("FakturArray"), QStringLiteral("FormArtArray"), QStringLiteral("FormularFormatArray"),
-            QStringLiteral("PramselDruckerArray"), QStringLiteral("SubStatusArray"), QStringLiteral("ZusatztextArray"),
-            QStringLiteral("LieferzeitArray")},
-           QStringLiteral("FakturArray")})
+    : RecordStore(QStringLiteral("Fakturierung"),
+                  {QStringLiteral("Fakturierung"),
+                   recordformat::kTagFaktur,
+                   quint32(kDataVersion),
+                   {{kSlotFaktur, faktfield::kSize, 100, true, SavedCount::Count},
+                    {kSlotFaktur2, 96, 1000, false, SavedCount::CountUnlessCopy}},
+                   {faktkey::kArray, QStringLiteral("FormArtArray"), QStringLiteral("FormularFormatArray"),
+                    QStringLiteral("PramselDruckerArray"), QStringLiteral("SubStatusArray"),
+                    QStringLiteral("ZusatztextArray"), QStringLiteral("LieferzeitArray")},
+                   faktkey::kArray})
 {}
 
 ClFaktur *ClFaktur::adr4c() { return firmStore<ClFaktur>(); }
@@ -224,13 +224,13 @@ qint64 ClFaktur::fakturBrutto(qint64 index, bool wantEuro) const
 
 qint64 ClFaktur::getMwstBrutto(const Dict &dic, int slot)
 {
-    return dicLongLong(dicObject(dic, kMwstArray).toArray().at(slot).toDict(), QStringLiteral("MwstBrutto"));
+    return dicLongLong(dicObject(dic, kMwstArray).toArray().at(slot).toDict(), faktkey::kMwstBrutto);
 }
 
 qint64 ClFaktur::sumAnzahlung(const Dict &faktDic)
 {
     qint64 sum = 0;
-    for (const Value &v : dicArray(faktDic, QStringLiteral("AnzahlungArray")).items())
+    for (const Value &v : dicArray(faktDic, faktkey::kAnzahlungArray).items())
         if (!dicBool(v.toDict(), reckey::kDeleted))
             sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
     return sum;
@@ -245,9 +245,9 @@ void ClFaktur::setMwstBrutto(const Dict &dic, int slot, qint64 amount)
         a.append(Value(Dict::make()));
     const Dict entry = a.at(slot).toDict();
     if (amount == 0)
-        entry.remove(QStringLiteral("MwstBrutto"));
+        entry.remove(faktkey::kMwstBrutto);
     else
-        entry.insert(QStringLiteral("MwstBrutto"), Value(amount));
+        entry.insert(faktkey::kMwstBrutto, Value(amount));
 }
 
 Array ClFaktur::formArtArray() const { return dicArray(baseDic(), QStringLiteral("FormArtArray")); }

@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 
@@ -27,14 +28,14 @@ Dict getZahlartForLink(qint64 link) { return orv::getZahlartForLink(link); }
 
 Dict persAdrEntry(const Dict &person, int entry)
 {
-    return dicObject(person, QStringLiteral("PersAdrArray")).toArray().at(entry).toDict();
+    return dicObject(person, perskey::kAdrArray).toArray().at(entry).toDict();
 }
 
 QString getPersName1(const Dict &person, int entry)
 {
     // An entry without a name of its own shows the contact's.
     const Dict adr = persAdrEntry(person, entry);
-    QString raw = dicString(adr, QStringLiteral("Name1"));
+    QString raw = dicString(adr, adrkey::kName1);
     if (raw.isEmpty())
         raw = dicString(adr, QStringLiteral("Name"));
     if (raw.isEmpty() && entry == 0)
@@ -47,7 +48,7 @@ QString getPersName1(const Dict &person, int entry)
 
 QString getPersIhrZeichen(const Dict &person, int entry)
 {
-    return dicString(persAdrEntry(person, entry), QStringLiteral("IhrZeichen"));
+    return PersAdrView(persAdrEntry(person, entry)).ihrZeichen();
 }
 
 Array personGroupArray() { return personRoot("GroupArray"); }

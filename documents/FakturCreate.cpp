@@ -1,6 +1,8 @@
 // Creating a document, taking a contact into it, copying it and deleting it.
 
 #include "articles/ArtikelStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -14,7 +16,9 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "framework/GroupFunctions.h"
 
 #include <cstring>
@@ -23,13 +27,13 @@ namespace orv {
 
 namespace {
 using reckey::kLink;
-const QString kLines = QStringLiteral("FormArtklArray");
+const QString &kLines = line::kLines;
 
 Dict newFaktDic()
 {
     const Dict d = Dict::make();
     dicArray(d, kLines);
-    const Array mwst = dicArray(d, QStringLiteral("MwstArray"));
+    const Array mwst = dicArray(d, faktkey::kMwstArray);
     for (int slot = 0; slot < 7; ++slot)
         mwst.append(Value(Dict::make()));
     return d;
@@ -38,7 +42,7 @@ Dict newFaktDic()
 qint64 linkOfEntry(const Array &list, qsizetype i) { return dicLong(list.at(i).toDict(), kLink); }
 
 // Lines the stock marks as not deliverable.
-bool undeliverable(const Dict &line) { return dicBool(line, QStringLiteral("FormArtklNichtDa")); }
+bool undeliverable(const Dict &line) { return dicBool(line, line::kNichtDa); }
 } // namespace
 
 qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool newLink)
@@ -77,7 +81,7 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
     docs.append(Value(d));
     clearLinkIndex();
     d.remove(QStringLiteral("OpenDialog"));
-    setDicLong(d, QStringLiteral("StructIdx"), index);
+    setDicLong(d, faktkey::kStructIdx, index);
     if (!newLink)
         return index;
 
@@ -93,7 +97,7 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
     r.setFFakt_nr(0);
     setDicLong(d, kLink, link);
     d.remove(QStringLiteral("IcalId"));
-    setDicLong(d, QStringLiteral("Mitarbeiter"), dicLong(secData, QStringLiteral("MitarbeiterLink")));
+    FakturDicView(d).setMitarbeiter(dicLong(secData, QStringLiteral("MitarbeiterLink")));
     for (const char *key : {"FaktRechAdrLink", "FaktLieferIdx"})
         if (dicLong(d, QString::fromLatin1(key)) < 1)
             d.insert(QString::fromLatin1(key), Value(qint64(-1)));
@@ -101,11 +105,11 @@ qint64 ClFaktur::newFaktur(const FaktStruct *templ, const Dict &templDic, bool n
     if (!templDic) {
         const Array formats = dicArray(baseDic(), QStringLiteral("FormularFormatArray"));
         if (formats.count() > 0)
-            setDicLong(d, QStringLiteral("FormatLink"), linkOfEntry(formats, 0));
+            FakturDicView(d).setFormatLink(linkOfEntry(formats, 0));
     }
     markFakturChanged(d);
     if (prefBool(QStringLiteral("PramselModul"), false))
-        setDicDate(d, QStringLiteral("FertigBisDate"), nowDate());
+        setDicDate(d, faktkey::kFertigBisDate, nowDate());
     return index;
 }
 
@@ -126,34 +130,34 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
         return;
     FaktStruct &r = fakt(index);
     const Dict d = faktDic(index);
-    const Array addresses = dicObject(person, QStringLiteral("PersAdrArray")).toArray();
+    const Array addresses = dicObject(person, perskey::kAdrArray).toArray();
     r.setFPersLink(qint32(dicLong(person, kLink)));
-    setDicLong(d, QStringLiteral("FaktRechAdrLink"), linkOfEntry(addresses, 0));
-    setDicLong(d, QStringLiteral("FaktLieferIdx"), linkOfEntry(addresses, 1));
-    setDicStr(d, QStringLiteral("Name"), faktcontacts::getPersName1(person, 0));
-    setDicStr(d, QStringLiteral("FaktKundenNr"), dicString(person, QStringLiteral("Nr")));
+    FakturDicView(d).setRechAdrLink(linkOfEntry(addresses, 0));
+    FakturDicView(d).setLieferIdx(linkOfEntry(addresses, 1));
+    setDicStr(d, faktkey::kName, faktcontacts::getPersName1(person, 0));
+    setDicStr(d, faktkey::kKundenNr, PersonView(person).nr());
     if (!keepDiscount) {
-        const qint64 rabatt = dicLong(person, QStringLiteral("RabattProz"));
-        setDicDouble(d, QStringLiteral("RabProz"), double(rabatt) / 100.0);
+        const qint64 rabatt = PersonView(person).rabattProz();
+        FakturDicView(d).setRabProz(double(rabatt) / 100.0);
         if (rabatt != 0)
             r.setFlag(kRabatt, true);
     }
-    r.setFZahlartLink(qint32(dicLong(person, QStringLiteral("ZahlartLink"))));
-    const qint64 formatLink = dicLong(person, QStringLiteral("FormatLink"));
+    r.setFZahlartLink(qint32(PersonView(person).zahlartLink()));
+    const qint64 formatLink = PersonView(person).formatLink();
     if (!serialLetterActive && formatLink > 0)
-        setDicLong(d, QStringLiteral("FormatLink"), formatLink);
-    const qint64 textLink = dicLong(person, QStringLiteral("ZZusatztextLink"));
+        FakturDicView(d).setFormatLink(formatLink);
+    const qint64 textLink = PersonView(person).zusatztextLink();
     if (textLink > 0) {
         for (const Value &v : dicArray(baseDic(), QStringLiteral("ZusatztextArray")).items())
             if (dicLong(v.toDict(), kLink) == textLink)
-                d.insert(QStringLiteral("FaktZusatzText"), v.toDict().value(QStringLiteral("ZusatztextText")));
+                d.insert(faktkey::kZusatzText, v.toDict().value(QStringLiteral("ZusatztextText")));
     }
-    const Dict zahlart = faktcontacts::getZahlartForLink(r.fZahlartLink());
-    r.setFlag(kSkonto, dicLong(zahlart, QStringLiteral("SkontoProz")) != 0);
-    r.setFlag(kNetto, dicBool(zahlart, QStringLiteral("Netto")) || dicBool(person, QStringLiteral("NoMwst")));
-    setDicStr(d, QStringLiteral("FaktIhrZeichen"), faktcontacts::getPersIhrZeichen(person, 0));
-    setDicStr(d, QStringLiteral("FaktUnsZeichen"), prefObject(QStringLiteral("UnserZeichen"), Value()).toString());
-    const Value groups = person.value(QStringLiteral("GroupIdxSet"));
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
+    r.setFlag(kSkonto, zahlart.skontoProz() != 0);
+    r.setFlag(kNetto, zahlart.netto() || PersonView(person).noMwst());
+    setDicStr(d, faktkey::kIhrZeichen, faktcontacts::getPersIhrZeichen(person, 0));
+    setDicStr(d, faktkey::kUnsZeichen, prefObject(QStringLiteral("UnserZeichen"), Value()).toString());
+    const Value groups = person.value(perskey::kGroupIdxSet);
     if (groups.isNull())
         d.remove(QStringLiteral("GroupIdxSet"));
     else
@@ -162,7 +166,7 @@ void ClFaktur::fillFakturFromPerson(qint64 index, const Dict &person, int kind, 
     if (prefBool(QStringLiteral("VostekModul"), false) && r.fZahlartLink() == 2) {
         const Array formats = dicArray(baseDic(), QStringLiteral("FormularFormatArray"));
         if (formats.count() > 2)
-            setDicLong(d, QStringLiteral("FormatLink"), linkOfEntry(formats, 2));
+            FakturDicView(d).setFormatLink(linkOfEntry(formats, 2));
     }
     const bool kindFree = !serialLetterActive && !r.flag2(kArtChanged);
     if (kindFree)
@@ -211,7 +215,7 @@ qint64 ClFaktur::duplicateFaktur(qint64 index, bool askUndeliverable)
     r.setFlag2(kSubSkonto, false);
     for (const char *key : {"ValutaDate", "OpenDialog", "AnzahlungArray", "AnhangArray", "RemindTime"})
         d.remove(QString::fromLatin1(key));
-    setDicLong(d, QStringLiteral("SourceLink"), model.f_link());
+    setDicLong(d, faktkey::kSourceLink, model.f_link());
     if (onlyUndeliverable) {
         r.setFStatus(kAuftrag);
         const Array lines = dicArray(d, kLines);

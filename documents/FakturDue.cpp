@@ -2,6 +2,8 @@
 // discount, the warning about blocked and late-paying contacts and the
 // recurring invoices offered at firm start.
 
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -11,6 +13,7 @@
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <QDateTime>
@@ -18,10 +21,7 @@
 namespace orv {
 
 namespace {
-const QString kValutaDate = QStringLiteral("ValutaDate");
-
-// A term of the payment method in days.
-qint64 term(const Dict &zahlart, const char *key) { return dicLong(zahlart, QString::fromLatin1(key)); }
+const QString kValutaDate = faktkey::kValutaDate;
 
 // The next date of a recurring invoice; an unknown unit adds nothing.
 QDateTime nextRecurrence(DayNumber invoiceDay, qint64 interval, qint64 unit)
@@ -46,9 +46,9 @@ std::optional<Date> ClFaktur::fakturDueDate(const Dict &dic, const FaktStruct &r
         return std::nullopt;
     const int slot = kind == kBestellung || kind == kGutschrift ? kind : kRechnung;
     const DayNumber base = rec.dateOld(slot) != 0 ? rec.dateOld(slot) : g.date;
-    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
-    const qint64 skontoDays = term(zahlart, "Skontofrist");
-    const qint64 days = useCashDiscountTerm && skontoDays != 0 ? skontoDays : term(zahlart, "Zahlfrist");
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(rec.fZahlartLink()));
+    const qint64 skontoDays = zahlart.skontofrist();
+    const qint64 days = useCashDiscountTerm && skontoDays != 0 ? skontoDays : zahlart.zahlfrist();
     return dateOfDayNumber(DayNumber(qBound<qint64>(0, base + days, kOpenEndDay)));
 }
 
@@ -59,7 +59,7 @@ std::optional<DayNumber> ClFaktur::interestStartDay(const Dict &dic, const FaktS
     const DayNumber invoiceDay = rec.dateOld(kRechnung);
     if (invoiceDay == 0)
         return std::nullopt;
-    const qint64 days = term(faktcontacts::getZahlartForLink(rec.fZahlartLink()), "Zahlfrist");
+    const qint64 days = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).zahlfrist();
     return DayNumber(qBound<qint64>(0, invoiceDay + days, kOpenEndDay));
 }
 
@@ -79,8 +79,7 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
     FaktStruct &rec = fakt(index);
     const bool mainIsEuro = firmIsEuro();
     const qint64 a = convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
-    const Dict zahlart = faktcontacts::getZahlartForLink(rec.fZahlartLink());
-    const qint64 s = qint16(dicLong(zahlart, QStringLiteral("SkontoProz")));
+    const qint64 s = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).skontoProz();
     rec.setFlag2(kSubSkonto, false);
     const qint64 discounted = amountTimesQuantity(a, 10000 - s);
     if (rec.flag(kSkonto) && s != 0) {
@@ -96,7 +95,7 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
 
 bool ClFaktur::warnPersonStatus(const Dict &person) const
 {
-    const qint64 status = dicLong(person, QStringLiteral("RechStatus"));
+    const qint64 status = PersonView(person).rechStatus();
     const QString name = faktcontacts::getPersName1(person, 0);
     if (status == 8) {
         errorBox(fmt("|%@||ist gesperrt!", name));
@@ -114,20 +113,20 @@ void ClFaktur::checkRecurringInvoices()
     // Copies appended during the pass are visited too; they are undated.
     for (qint64 i = 0; i < count(); ++i) {
         const Dict d = faktDic(i);
-        const qint64 interval = dicLong(d, QStringLiteral("FaktInterval"));
+        const qint64 interval = dicLong(d, faktkey::kInterval);
         const DayNumber invoiceDay = fakt(i).dateOld(kRechnung);
         if (d.isNull() || interval == 0 || fakt(i).deleted() || invoiceDay == 0)
             continue;
-        const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, QStringLiteral("FaktIntervalUnit")));
+        const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, faktkey::kIntervalUnit));
         if (nowSeconds() < secondsOfDate(Date::fromDateTime(next)))
             continue;
-        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, QStringLiteral("Name"))),
+        const int answer = askBox(fmt("Neue Rechnung an %@ ist fällig", dicString(d, faktkey::kName)),
                                   QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
         if (answer == 2) {
-            d.remove(QStringLiteral("FaktInterval"));
+            d.remove(faktkey::kInterval);
             markFakturChanged(d);
         } else if (answer == 3 && duplicateFaktur(i, false) >= 0) {
-            d.remove(QStringLiteral("FaktInterval"));
+            d.remove(faktkey::kInterval);
             markFakturChanged(d);
             created = true;
         }

@@ -1,11 +1,13 @@
 #include "documents/FakturDuePass.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Value.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <algorithm>
@@ -14,7 +16,7 @@
 namespace orv {
 
 namespace {
-const QString kValutaDateKey = QStringLiteral("ValutaDate");
+const QString kValutaDateKey = faktkey::kValutaDate;
 const QString kRemindTimeKey = QStringLiteral("RemindTime");
 
 // The day a term from `day` on ends is over: day + days lies before today.
@@ -86,8 +88,8 @@ const FakturDuePass::Terms &FakturDuePass::terms(qint32 link) const
     for (const Terms &t : terms_)
         if (t.link == link)
             return t;
-    const Dict zahlart = faktcontacts::getZahlartForLink(link);
-    terms_.push_back({link, dicLong(zahlart, QStringLiteral("Zahlfrist")), dicLong(zahlart, QStringLiteral("Mahnfrist"))});
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(link));
+    terms_.push_back({link, zahlart.zahlfrist(), zahlart.mahnfrist()});
     return terms_.back();
 }
 

@@ -5,6 +5,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 #include <algorithm>
@@ -78,16 +79,14 @@ void updateFakturReminder(ClFaktur &store, const Dict &faktDic, qint64 index)
         return;
     const FaktStruct &r = store.fakt(index);
     const qint64 number = r.fRech_nr() != 0 ? r.fRech_nr() : r.fFakt_nr();
-    const QString title =
-        fmt("%@-%ld-%@", kindCalendarCode(r.fStatus()), number, dicString(faktDic, QStringLiteral("Name")));
+    const QString title = fmt("%@-%ld-%@", kindCalendarCode(r.fStatus()), number, dicString(faktDic, faktkey::kName));
     std::optional<Date> start;
-    if (dicHas(faktDic, QStringLiteral("RemindTime")))
-        start = dicDate(faktDic, QStringLiteral("RemindTime"));
-    QString calendar = dicString(faktDic, QStringLiteral("calendarName"));
+    if (dicHas(faktDic, faktkey::kRemindTime))
+        start = dicDate(faktDic, faktkey::kRemindTime);
+    QString calendar = dicString(faktDic, faktkey::kCalendarName);
     if (calendar.isEmpty() || calendar == QLatin1String("Standard"))
         calendar = prefObject(QString::fromLatin1(kReminderCalendarPref), Value()).toString();
-    if (saveCalendarEvent(faktDic, title, start, std::nullopt, calendar, dicString(faktDic, QStringLiteral("Remark"))) ==
-        1)
+    if (saveCalendarEvent(faktDic, title, start, std::nullopt, calendar, dicString(faktDic, faktkey::kRemark)) == 1)
         store.markFakturChanged(faktDic);
 }
 

@@ -2,8 +2,10 @@
 // article number and the period of the time-based lines. Every change marks
 // the document changed so that it is saved and sent.
 
+#include "articles/ArtikelRecord.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 
 #include <algorithm>
@@ -12,8 +14,8 @@
 namespace orv {
 
 namespace {
-const QString kBegin = QStringLiteral("FaktBeginDate");
-const QString kEnde = QStringLiteral("FaktEndeDate");
+const QString kBegin = faktkey::kBeginDate;
+const QString kEnde = faktkey::kEndeDate;
 } // namespace
 
 qint64 ClFaktur::insertEmptyLine(const Array &lines, qint64 index)
@@ -71,7 +73,7 @@ qint64 ClFaktur::findLineByArtklNr(qint64 fPos, const QString &number) const
     const Array lines = dicArray(faktDic(fPos), line::kLines);
     for (qint64 i = 0; i < lines.count(); ++i) {
         const Dict article = articles.article(dicLong(lines.at(i).toDict(), line::kArtklLink));
-        if (!article.isNull() && dicString(article, QStringLiteral("ArtklNr")) == number)
+        if (!article.isNull() && dicString(article, artkey::kNr) == number)
             return i;
     }
     return -1;

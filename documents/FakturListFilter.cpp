@@ -1,6 +1,7 @@
 #include "documents/FakturListFilter.h"
 
 #include "contacts/PersonSearch.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
@@ -12,6 +13,7 @@
 #include "core/text/LeadingNumber.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
@@ -25,7 +27,7 @@ namespace orv {
 namespace {
 
 const QString kAktiv = QStringLiteral("Aktiv");
-const QString kStructIdx = QStringLiteral("StructIdx");
+const QString kStructIdx = faktkey::kStructIdx;
 const QString kFound = QStringLiteral("AufnaeherFound");
 
 // The plain text of a rich or plain text value.
@@ -64,7 +66,7 @@ bool StaffVisibility::visible(const Dict &faktDic) const
 
 bool StaffVisibility::ownOrAll(const Dict &faktDic) const
 {
-    return !onlyOwn || dicLong(faktDic, QStringLiteral("Mitarbeiter")) == staffLink;
+    return !onlyOwn || FakturDicView(faktDic).mitarbeiter() == staffLink;
 }
 
 bool fakturVisibleForStaff(const Dict &faktDic) { return StaffVisibility::current().visible(faktDic); }
@@ -117,10 +119,9 @@ SearchTexts FakturListFilter::searchTexts() const
         // The document's own texts (plain ones first, then the rich ones),
         // then those of its lines; each dictionary is walked once.
         enum { OwnRich = 5, OwnLines = 8, OwnCount };
-        static const SearchedKeys ownKeys(
-            {QStringLiteral("Remark"), QStringLiteral("FaktIhrZeichen"), QStringLiteral("FaktUnsZeichen"),
-             QStringLiteral("Name"), QStringLiteral("FaktKundenNr"), QStringLiteral("Info"),
-             QStringLiteral("FaktZusatzTextOben"), QStringLiteral("FaktZusatzText"), line::kLines});
+        static const SearchedKeys ownKeys({faktkey::kRemark, faktkey::kIhrZeichen, faktkey::kUnsZeichen,
+                                           QStringLiteral("Name"), faktkey::kKundenNr, QStringLiteral("Info"),
+                                           faktkey::kZusatzTextOben, faktkey::kZusatzText, line::kLines});
         static const SearchedKeys lineKeys({line::kBezeich, line::kText, line::kBemerk});
         const Value *own[OwnCount];
         ownKeys.collect(d.entries(), own);
@@ -173,7 +174,7 @@ bool FakturListFilter::patchListPasses(qint64 index, const Array &lines)
             if (number.isEmpty() || !remark.contains(number, Qt::CaseInsensitive))
                 continue;
             addDicLongLong(entry, kFound, 1);
-            const QString name = dicString(d, QStringLiteral("Name"));
+            const QString name = dicString(d, faktkey::kName);
             const QString text = dicString(line, line::kBezeich);
             const qint64 imported = dicLong(entry, QStringLiteral("Anzahl"));
             const qint64 ordered = dicLongLong(line, line::kAnzahl) / 100;
@@ -424,7 +425,7 @@ qint64 FakturListFilter::calcDisp()
         case kFilterMarkedArticles: show = dicBool(dic(i), kAktiv) && period(i) && searched(i); break;
         case kFilterDirectDebits:
             show = done(i) && visible(i) && searched(i) &&
-                   dicBool(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Lastschrift"));
+                   ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).lastschrift();
             break;
         case kFilterPatchList:
             show = visible(i) && !r.flag(kErledigt) && searched(i) &&

@@ -12,6 +12,7 @@
 #include "core/recordfile/StoreFile.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/SalesStatistics.h"
 #include "framework/ListEntries.h"
@@ -44,7 +45,7 @@ int ClFaktur::loadData()
     for (const char *key : {"FakturArray", "FormArtArray", "FormularFormatArray", "PramselDruckerArray"})
         dicArray(root, QString::fromLatin1(key));
     setBaseDic(root);
-    setData(dicArray(root, QStringLiteral("FakturArray")));
+    setData(dicArray(root, faktkey::kArray));
     if (g.master)
         consistencyCheck();
     return loadConversions();
@@ -84,7 +85,7 @@ int ClFaktur::loadConversions()
                 setDicBool(d, reckey::kDeleted, true);
             const qint64 dicLink = dicLong(d, reckey::kLink);
             if ((dicLink & 0xFFFFFF) < 50 && (qint64(quint32(r.f_link())) & 0xFFFFFF) >= 50)
-                setDicLong(d, QStringLiteral("FormatLink"), dicLink);
+                FakturDicView(d).setFormatLink(dicLink);
             if (r.f_link() != 0)
                 setDicLong(d, reckey::kLink, r.f_link());
         }
@@ -115,10 +116,10 @@ int ClFaktur::loadConversions()
                 }
             }
             if (!pramsel)
-                d.remove(QStringLiteral("FertigBisDate"));
+                d.remove(faktkey::kFertigBisDate);
             d.remove(QStringLiteral("NibArray"));
             if (r.fRab_proz_old() != 0) {
-                setDicDouble(d, QStringLiteral("RabProz"), r.fRab_proz_old() / 100.0);
+                FakturDicView(d).setRabProz(r.fRab_proz_old() / 100.0);
                 r.setFRab_proz_old(0);
             }
         }
@@ -174,7 +175,7 @@ int ClFaktur::loadConversions()
         // kept for the network is flagged there too.
         if (d.entries().flag(DictEntries::DeletedFlag))
             r.setDeleted(true);
-        setDicLong(d, QStringLiteral("StructIdx"), i);
+        setDicLong(d, faktkey::kStructIdx, i);
         ++i;
     }
 

@@ -12,6 +12,7 @@
 #include "core/text/GermanOrder.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "framework/GroupFunctions.h"
 
@@ -74,7 +75,7 @@ const QHash<QString, int> &columnKeys()
         {QStringLiteral("Zahlart"), kSortZahlart},
         {QStringLiteral("K-Nr"), kSortKundenNr},
         {QStringLiteral("Name"), kSortName},
-        {QStringLiteral("Remark"), kSortRemark},
+        {faktkey::kRemark, kSortRemark},
         {QStringLiteral("Begin"), kSortBegin},
         {QStringLiteral("Ende"), kSortEnde},
         {QStringLiteral("Faellig"), kSortFaellig},
@@ -85,7 +86,7 @@ const QHash<QString, int> &columnKeys()
         {QStringLiteral("CreateTime"), kSortCreateTime},
         {QStringLiteral("Mitarbeiter"), kSortMitarbeiter},
         {QStringLiteral("Mwst"), kSortMwst},
-        {QStringLiteral("RabProz"), kSortRabProz},
+        {faktkey::kRabProz, kSortRabProz},
     };
     return keys;
 }
@@ -111,7 +112,7 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
     case kSortErledigt: n[0] = r.flag(kErledigt); break;
     case kSortStatus:
         n[0] = r.fStatus();
-        n[1] = -dicLong(d, QStringLiteral("FaktGericht"));
+        n[1] = -dicLong(d, faktkey::kGericht);
         break;
     case kSortFakturNr:
         n[0] = perYear ? ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(r)) : 0;
@@ -122,7 +123,7 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
         n[1] = r.fRech_nr();
         break;
     case kSortNetto: n[0] = r.fSum_netto(); break;
-    case kSortGewinn: n[0] = dicLongLong(d, QStringLiteral("Gewinn")); break;
+    case kSortGewinn: n[0] = FakturDicView(d).gewinn(); break;
     case kSortZahlart: n[0] = r.fZahlartLink(); break;
     case kSortKundenNr: v.text = folded(d, "FaktKundenNr"); break;
     case kSortName: v.text = folded(d, "Name"); break;
@@ -150,12 +151,12 @@ SortValue sortValueOf(const ClFaktur &store, const FaktStruct &r, int key, bool 
         n[0] = isPurchaseSide(r.fStatus()) ? -open : open;
         break;
     }
-    case kSortDataSize: n[0] = dicLongLong(d, QStringLiteral("DataSize")); break;
+    case kSortDataSize: n[0] = dicLongLong(d, faktkey::kDataSize); break;
     case kSortCreateTime: n[0] = dateMs(d, "CreateTime"); break;
-    case kSortMitarbeiter: n[0] = dicLong(d, QStringLiteral("Mitarbeiter")); break;
+    case kSortMitarbeiter: n[0] = FakturDicView(d).mitarbeiter(); break;
     case kSortNumberOnly: n[0] = r.fFakt_nr(); break;
     case kSortMwst: n[0] = r.fSum_brutto() - r.fSum_netto(); break;
-    case kSortRabProz: n[0] = r.flag(kRabatt) ? qint64(dicDouble(d, QStringLiteral("RabProz"))) : 0; break;
+    case kSortRabProz: n[0] = r.flag(kRabatt) ? qint64(FakturDicView(d).rabProz()) : 0; break;
     default: break;
     }
     return v;

@@ -4,6 +4,7 @@
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 
 namespace orv {
@@ -13,7 +14,7 @@ QString fakturRecipientName(const ClFaktur &store, qint64 index)
     const Dict person = faktcontacts::persDicForLink(store.fakt(index).fPersLink());
     if (!person)
         return {};
-    const qint64 entryLink = dicLong(store.faktDic(index), QStringLiteral("FaktRechAdrLink"));
+    const qint64 entryLink = FakturDicView(store.faktDic(index)).rechAdrLink();
     return getPersName1(person, persAdrIdxForLink(person, entryLink, 0));
 }
 

@@ -5,6 +5,7 @@
 
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/record/Accessors.h"
@@ -14,6 +15,7 @@
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
@@ -117,7 +119,7 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     const Dict d = faktDic(fPos);
     const qint64 contactLink = fakt(fPos).fPersLink();
     const Dict contact = faktcontacts::persDicForLink(contactLink);
-    const bool noMwst = request.noVat || dicBool(contact, QStringLiteral("NoMwst"));
+    const bool noMwst = request.noVat || PersonView(contact).noMwst();
     // The supplier row of the document's contact, else the current one.
     qsizetype liefRow = 0;
     getLiefBestellNr(article, contactLink, &liefRow);
@@ -161,9 +163,9 @@ qint64 ClFaktur::insertArticleLine(qint64 fPos, const Dict &article, const LineR
     // VAT, none for a VAT-exempt contact.
     setDicLong(l, line::kMwst, noMwst ? 0 : (request.rate >= 0 ? request.rate : articleRate));
     // Commission of the document's employee.
-    const Dict employee = faktcontacts::persDicForLink(dicLong(d, QStringLiteral("Mitarbeiter")));
+    const Dict employee = faktcontacts::persDicForLink(FakturDicView(d).mitarbeiter());
     if (employee)
-        setDicDouble(l, line::kProvProz, dicDouble(employee, QStringLiteral("ProvisionProz")));
+        setDicDouble(l, line::kProvProz, PersonView(employee).provisionProz());
     // A price given by the caller is a price set by hand.
     setDicBool(l, line::kManuell,
                request.price != kLookUpPrice || prefBool(QStringLiteral("DefaultArtklManuell"), false));

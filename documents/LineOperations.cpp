@@ -3,11 +3,13 @@
 #include "articles/ArticleBundles.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 
@@ -78,7 +80,7 @@ void recalcLinePrices(ClFaktur &store, qint64 fPos)
 {
     const Dict d = store.faktDic(fPos);
     const qint64 contactLink = store.fakt(fPos).fPersLink();
-    const bool noMwst = dicBool(faktcontacts::persDicForLink(contactLink), QStringLiteral("NoMwst"));
+    const bool noMwst = PersonView(faktcontacts::persDicForLink(contactLink)).noMwst();
     for (const Value &v : dicArray(d, line::kLines).items()) {
         const Dict l = v.toDict();
         const Dict article = store.articles.article(dicLong(l, line::kArtklLink), dicString(l, line::kBezeich));
@@ -110,11 +112,11 @@ void replaceLineArticle(const Dict &line, const Dict &article, bool withTexts)
 void setDocumentEmployee(ClFaktur &store, qint64 fPos, qint64 personLink)
 {
     const Dict d = store.faktDic(fPos);
-    setDicLong(d, QStringLiteral("Mitarbeiter"), personLink);
+    FakturDicView(d).setMitarbeiter(personLink);
     const Dict employee = personLink > 0 ? faktcontacts::persDicForLink(personLink) : Dict();
     if (employee) {
-        setDicStr(d, QStringLiteral("FaktUnsZeichen"), faktcontacts::getPersIhrZeichen(employee, 0));
-        const double commission = dicDouble(employee, QStringLiteral("ProvisionProz"));
+        setDicStr(d, faktkey::kUnsZeichen, faktcontacts::getPersIhrZeichen(employee, 0));
+        const double commission = PersonView(employee).provisionProz();
         for (const Value &v : dicArray(d, line::kLines).items())
             setDicDouble(v.toDict(), line::kProvProz, commission);
     }

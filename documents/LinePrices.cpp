@@ -2,6 +2,7 @@
 
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 
 namespace orv {
@@ -92,7 +93,7 @@ Amount lineAmount(const Dict &line, const FaktStruct &record, const Dict &faktDi
     const Quantity qty = dicLongLong(line, line::kAnzahl);
     Amount a = lineDiscountAndCommission(line, net ? lineVkNetto(line, euro, qty) : lineVkBrutto(line, euro, qty));
     if (record.flag(kRabatt) && !dicBool(line, line::kNoRabatt))
-        a -= percentOfAmount(a, dicDouble(faktDic, QStringLiteral("RabProz")));
+        a -= percentOfAmount(a, FakturDicView(faktDic).rabProz());
     return a;
 }
 

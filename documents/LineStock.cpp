@@ -21,17 +21,17 @@ namespace orv {
 
 namespace {
 
-const QString kBestand = QStringLiteral("Bestand");
-const QString kSollMan = QStringLiteral("SollMan");
-const QString kSollAuto = QStringLiteral("SollAuto");
-const QString kAuftragKey = QStringLiteral("Auftrag");
-const QString kBestellt = QStringLiteral("Bestellt");
+const QString kBestand = artkey::kBestand;
+const QString kSollMan = artkey::kSollMan;
+const QString kSollAuto = artkey::kSollAuto;
+const QString kAuftragKey = artkey::kAuftrag;
+const QString kBestellt = artkey::kBestellt;
 const QString kAuftragTemp = QStringLiteral("AuftragTemp");
 const QString kBestelltTemp = QStringLiteral("BestelltTemp");
 const QString kTempVerkauft = QStringLiteral("TempVerkauft");
-const QString kVerkauft = QStringLiteral("Verkauft");
-const QString kArticleKind = QStringLiteral("FormArtklType");
-const QString kArtklVK = QStringLiteral("ArtklVK");
+const QString kVerkauft = artkey::kVerkauft;
+const QString kArticleKind = artkey::kType;
+const QString kArtklVK = artkey::kBundleVK;
 constexpr qint64 kTimeBasedArticle = 6;
 
 bool isStockArticle(const Dict &article)
@@ -47,10 +47,10 @@ double pieces(Quantity q) { return double(q) / 100.0; }
 // (0 counts as 1).
 qint64 liefFaktor(const Dict &article, qint64 contactLink)
 {
-    for (const Value &row : dicObject(article, QStringLiteral("ArtklLiefArray")).toArray().items()) {
+    for (const Value &row : dicObject(article, artkey::kLiefArray).toArray().items()) {
         const Dict r = row.toDict();
-        if (dicLong(r, QStringLiteral("LiefLink")) == contactLink) {
-            const qint64 f = dicLong(r, QStringLiteral("ArtklArtklLiefFaktor"));
+        if (dicLong(r, artkey::kLiefLink) == contactLink) {
+            const qint64 f = dicLong(r, artkey::kLiefFaktor);
             return f == 0 ? 1 : f;
         }
     }
@@ -195,7 +195,7 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
         case kStockPurchaseOrders: orderFromSupplier(article, line, q); break;
         case kStockServiceSums: addServiceSums(fPos, article, line, q); break;
         case kStockCategorySums:
-            if (const int category = oilCategory(dicString(article, QStringLiteral("ArtklNr")));
+            if (const int category = oilCategory(dicString(article, artkey::kNr));
                 members.count() == 0 && category >= 0)
                 oilQuantities[size_t(category)] += q;
             break;

@@ -1,5 +1,6 @@
 #include "documents/SalesHistory.h"
 
+#include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
 #include "core/money/AmountText.h"
 #include "core/money/Currency.h"
@@ -7,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
 #include "documents/FormArtklDic.h"
@@ -50,7 +52,7 @@ Amount historyUnitPrice(const FaktStruct &record, const Dict &faktDic, const Dic
     }
     price = amountTimesQuantity(price, 10000 - dicLong(line, line::kRabatt));
     if (record.flag(kRabatt) && !(article && dicBool(article, QStringLiteral("NoRabatt"))))
-        price -= percentOfAmount(price, dicDouble(faktDic, QStringLiteral("RabProz")));
+        price -= percentOfAmount(price, FakturDicView(faktDic).rabProz());
     if (isPurchaseSide(record.fStatus()))
         price = -price;
     return price;
@@ -103,8 +105,8 @@ Array buildSalesHistory(ClFaktur &store, const SalesHistoryQuery &query)
             setDicLong(row, QStringLiteral("ArtklLink"), artLink);
             setDicLong(row, QStringLiteral("FaktArt"), kind);
             setDicStr(row, kHistArtikel, inBundle ? fmt("(in Bundle %@)", name) : name);
-            setDicStr(row, QStringLiteral("ArtklNr"), dicString(article, QStringLiteral("ArtklNr")));
-            setDicStr(row, kHistPersName, dicString(faktDic, QStringLiteral("Name")));
+            setDicStr(row, QStringLiteral("ArtklNr"), dicString(article, artkey::kNr));
+            setDicStr(row, kHistPersName, dicString(faktDic, faktkey::kName));
             setDicLong(row, kHistDate, record.dateOld(kind));
             setDicLong(row, QStringLiteral("RechNr"), rechNr);
             setDicLong(row, kHistAnzahl, q);

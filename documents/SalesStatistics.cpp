@@ -1,6 +1,7 @@
 #include "documents/SalesStatistics.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
@@ -8,6 +9,7 @@
 #include "core/time/Period.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -19,7 +21,7 @@ namespace {
 
 const QString kGewinn = QStringLiteral("Gewinn");
 const QString kUmsatz = QStringLiteral("Umsatz");
-const QString kKaeufe = QStringLiteral("Käufe");
+const QString &kKaeufe = perskey::kKaeufe;
 
 bool inPeriod(DayNumber day, DayNumber first, DayNumber last) { return day != 0 && day >= first && day <= last; }
 
@@ -48,7 +50,7 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
         const Amount vk = byPurchase ? ek : lineVkBrutto(l, euro, q);
         Amount b = amountTimesQuantity(vk, 10000 - dicLong(l, line::kRabatt));
         if (record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt")))
-            b -= percentOfAmount(b, dicDouble(faktDic, QStringLiteral("RabProz")));
+            b -= percentOfAmount(b, FakturDicView(faktDic).rabProz());
         const Amount n = netFromGross(b, dicLong(l, line::kMwst));
         const Amount p = sign * (n - ek);
         profit += p;

@@ -7,6 +7,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturHeader.h"
 #include "documents/FakturKinds.h"
 #include "sync/ClSyncServer.h"
@@ -78,7 +79,7 @@ void reportDoubleNumbers(ClFaktur &f, qint64 index)
 {
     const FaktStruct &r = f.fakt(index);
     const Dict d = f.faktDic(index);
-    const QString name = dicString(d, QStringLiteral("Name"));
+    const QString name = dicString(d, faktkey::kName);
     if (r.fFakt_nr() != 0) {
         const int year = yearOf(ClFaktur::earliestFormArtDate(r));
         const qint64 other = f.searchFaktNr(r.fFakt_nr(), false, index, year);
@@ -111,8 +112,7 @@ qint64 sendChangedFaktur(ClSyncServer &station, bool deleted)
         if (f.isDeleted(i) != deleted)
             continue;
         const Dict d = f.faktDic(i);
-        if (!d || (dicHas(d, QStringLiteral("OpenDialog")) && !dicBool(d, QStringLiteral("SyncAlways"))) ||
-            !hasSyncData(d))
+        if (!d || (dicHas(d, QStringLiteral("OpenDialog")) && !dicBool(d, faktkey::kSyncAlways)) || !hasSyncData(d))
             continue;
         const FaktStruct &r = f.fakt(i);
         const int year = yearOf(ClFaktur::earliestFormArtDate(r));
@@ -182,7 +182,7 @@ int receiveFaktur(const SyncReceipt &r)
         own.setFDicIdx(dicIdx);
         own.setMark(mark);
         f.data().replace(dicIdx, Value(d));
-        setDicLong(d, QStringLiteral("StructIdx"), index);
+        setDicLong(d, faktkey::kStructIdx, index);
     } else {
         index = f.newFaktur(&received, d, false);
         if (index < 0)

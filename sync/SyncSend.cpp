@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/time/TimeBase.h"
+#include "documents/FakturDicView.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
@@ -137,7 +138,7 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
     const IndexSet rest = dicObject(record, kChangeSet).toIndexSet();
     if (rest.isNull() || rest.count() == 0) {
         record.remove(kChangeSet);
-        record.remove(QStringLiteral("SyncAlways"));
+        record.remove(faktkey::kSyncAlways);
     }
     return sent;
 }

@@ -12,6 +12,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
@@ -159,8 +160,7 @@ std::vector<SyncList> sharedLists()
 
     lists.push_back(list(0x30210, "Personengruppen/Projekte", arrayIn(personRoot, QStringLiteral("GroupArray")),
                          personRoot, personStore));
-    lists.push_back(
-        list(0x30220, "Zahlarten", arrayIn(personRoot, QStringLiteral("ZahlartArray")), personRoot, personStore));
+    lists.push_back(list(0x30220, "Zahlarten", arrayIn(personRoot, zahlartkey::kArray), personRoot, personStore));
     lists.push_back(list(0x30230, "Personen Formate", formatsIn(personRoot), personRoot, personStore));
     SyncList persons = list(
         0x30200, "Personen", [](bool) { return ClPerson::adr4c()->data(); }, personRoot, personStore);

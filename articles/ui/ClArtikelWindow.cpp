@@ -192,8 +192,8 @@ QList<ColumnDef> ClArtikelWindow::tableColumns() const
 {
     QList<ColumnDef> columns = {
         {QStringLiteral("Pos"), QStringLiteral("Pos"), true, 40},
-        {QStringLiteral("FormArtklType"), QStringLiteral("Art"), false, 70},
-        {QStringLiteral("ArtklNr"), QStringLiteral("Artikel-Nr."), true, 90},
+        {artkey::kType, QStringLiteral("Art"), false, 70},
+        {artkey::kNr, QStringLiteral("Artikel-Nr."), true, 90},
         {QStringLiteral("Name"), QStringLiteral("Bezeichnung"), true, 240},
         {QStringLiteral("EK"), QStringLiteral("EK"), false, 70},
         {QStringLiteral("Preis"), QStringLiteral("VK1"), true, 80},
@@ -201,17 +201,17 @@ QList<ColumnDef> ClArtikelWindow::tableColumns() const
         {QStringLiteral("VK3"), QStringLiteral("VK3"), false, 70},
         {QStringLiteral("VK4"), QStringLiteral("VK4"), false, 70},
         {QStringLiteral("VK5"), QStringLiteral("VK5"), false, 70},
-        {QStringLiteral("MwstIdx"), QStringLiteral("MwSt"), true, 50},
-        {QStringLiteral("Bestand"), QStringLiteral("Bestand"), true, 70},
+        {artkey::kMwstIdx, QStringLiteral("MwSt"), true, 50},
+        {artkey::kBestand, QStringLiteral("Bestand"), true, 70},
         {QStringLiteral("Soll"), QStringLiteral("Soll"), false, 60},
-        {QStringLiteral("Verkauft"), QStringLiteral("Verkauft"), false, 60},
-        {QStringLiteral("Auftrag"), QStringLiteral("Auftrag"), false, 60},
-        {QStringLiteral("Bestellt"), QStringLiteral("Bestellt"), false, 60},
-        {QStringLiteral("ArtklGebinde"), QStringLiteral("Gebinde"), false, 60},
+        {artkey::kVerkauft, QStringLiteral("Verkauft"), false, 60},
+        {artkey::kAuftrag, QStringLiteral("Auftrag"), false, 60},
+        {artkey::kBestellt, QStringLiteral("Bestellt"), false, 60},
+        {artkey::kGebinde, QStringLiteral("Gebinde"), false, 60},
         {QStringLiteral("L-Nr"), QStringLiteral("Lieferant"), true, 120},
         {QStringLiteral("BestellNr"), QStringLiteral("Bestell-Nr."), false, 90},
-        {QStringLiteral("Umsatz"), QStringLiteral("Umsatz"), false, 80},
-        {QStringLiteral("Gewinn"), QStringLiteral("Gewinn"), false, 80},
+        {artkey::kUmsatz, QStringLiteral("Umsatz"), false, 80},
+        {artkey::kGewinn, QStringLiteral("Gewinn"), false, 80},
         {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), false, 100},
         {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
         {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 90},
@@ -220,7 +220,7 @@ QList<ColumnDef> ClArtikelWindow::tableColumns() const
     for (int i = 1; i <= 5; ++i)
         columns.append({fmt("VK%ld Alt", i), fmt("VK%ld Alt", i), false, 70});
     if (!prefBool(QStringLiteral("GebindeStattLagerort"), false))
-        columns.removeIf([](const ColumnDef &c) { return c.ident == QLatin1String("ArtklGebinde"); });
+        columns.removeIf([](const ColumnDef &c) { return c.ident == artkey::kGebinde; });
     return columns;
 }
 
@@ -233,7 +233,7 @@ QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
         return QString();
     if (ident == QLatin1String("Pos"))
         return fmt("%ld", dicLong(a, QStringLiteral("Pos")));
-    if (ident == QLatin1String("FormArtklType")) {
+    if (ident == artkey::kType) {
         const qint64 kind = dicLong(a, artkey::kType);
         const QString name = articleKindNames().value(int(kind));
         const qsizetype members = dicObject(a, artkey::kBundleArray).toArray().count();

@@ -32,7 +32,7 @@ namespace {
 
 const QString kPreis = QStringLiteral("Preis");
 const QString kEk = QStringLiteral("EK");
-const QString kArtklVK = QStringLiteral("ArtklVK");
+const QString kArtklVK = artkey::kBundleVK;
 const QString kMemberSeparate = QStringLiteral("MemberSeparate");
 const QString kBundleCalcPrice = QStringLiteral("BundleCalcPrice");
 const QString kNotAvailable = QStringLiteral("NV");

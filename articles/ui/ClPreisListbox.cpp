@@ -28,8 +28,8 @@ namespace orv {
 
 namespace {
 
-const QString kKunde = QStringLiteral("ArtklVkKundenID");
-const QString kNetto = QStringLiteral("Netto");
+const QString kKunde = artkey::kKundenId;
+const QString kNetto = artkey::kNetto;
 const QString kBrutto = QStringLiteral("Brutto");
 
 // The customer cell: a combo box of the list's items; the value handed to
@@ -95,7 +95,7 @@ QList<ColumnDef> ClPreisListbox::tableColumns() const
             {kNetto, QStringLiteral("Netto"), true, 90},
             {kBrutto, QStringLiteral("Brutto"), true, 90},
             {QStringLiteral("Anzahl"), QStringLiteral("ab Menge"), true, 80},
-            {QStringLiteral("ArtklVkRabatt"), QStringLiteral("Rabatt %"), true, 70}};
+            {artkey::kVkRabatt, QStringLiteral("Rabatt %"), true, 70}};
 }
 
 void ClPreisListbox::preparePreisBox(const Dict &article)
@@ -142,7 +142,7 @@ QVariant ClPreisListbox::objectValue(const QString &ident, qsizetype row) const
     }
     if (ident == QLatin1String("Anzahl"))
         return row == 0 ? QString() : decimalText(double(dicLong(r, artkey::kAnzahl)) / 100.0);
-    if (ident == QLatin1String("ArtklVkRabatt"))
+    if (ident == artkey::kVkRabatt)
         return decimalText(dicDouble(r, artkey::kVkRabatt));
     return ClListbox::objectValue(ident, row);
 }
@@ -167,7 +167,7 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
             return false;
         }
     } else if ((ident == kNetto || ident == kBrutto || ident == QLatin1String("Anzahl") ||
-                ident == QLatin1String("ArtklVkRabatt")) &&
+                ident == artkey::kVkRabatt) &&
                !typedCellNumber(value)) {
         return false;
     } else if (ident == kNetto || ident == kBrutto) {
@@ -177,7 +177,7 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
                    enteredNet == net ? amount : (net ? netFromGross(amount, rate) : grossFromNet(amount, rate)));
     } else if (ident == QLatin1String("Anzahl")) {
         setDicLong(r, artkey::kAnzahl, textAmount(value.toString()));
-    } else if (ident == QLatin1String("ArtklVkRabatt")) {
+    } else if (ident == artkey::kVkRabatt) {
         setDicDouble(r, artkey::kVkRabatt, parseDecimal(value.toString()));
     } else {
         return ClListbox::setObjectValue(ident, row, value);

@@ -14,6 +14,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/money/VatTable.h"
@@ -351,8 +352,7 @@ void ClEditArtikel::callHelmbrachWebsite()
     const Dict supplier = persDicForLink(getLiefLong(aktDic, aktLiefPos, artkey::kLiefLink));
     if (!supplier)
         return;
-    const std::optional<QUrl> url =
-        supplierArticleUrl(dicString(supplier, QStringLiteral("Url")), bestellNrField->text());
+    const std::optional<QUrl> url = supplierArticleUrl(PersonView(supplier).url(), bestellNrField->text());
     if (!url) {
         errorBox(QStringLiteral("||Die Website des Lieferanten ist keine gültige Web-Adresse"));
         return;

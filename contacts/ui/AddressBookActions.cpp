@@ -4,6 +4,7 @@
 #include "contacts/AddressBookExchange.h"
 #include "contacts/AddressBookFolder.h"
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClAddressBook.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/Globals.h"
@@ -283,13 +284,13 @@ void AddressBookActions::clearAABSyncFlags()
                swap ? QStringLiteral("Tauschen") : QStringLiteral("Löschen")) != 2)
         return;
     for (const Dict &p : persons) {
-        for (const Value &v : dicObject(p, QStringLiteral("PersAdrArray")).toArray().items()) {
+        for (const Value &v : dicObject(p, perskey::kAdrArray).toArray().items()) {
             const Dict e = v.toDict();
             if (swap) {
-                const QString one = dicString(e, QStringLiteral("Name1"));
-                setDicStr(e, QStringLiteral("Name1"), dicString(e, QStringLiteral("Name2")));
-                setDicStr(e, QStringLiteral("Name2"), one);
-                setDicBool(e, QStringLiteral("IsFirma"), true);
+                const QString one = dicString(e, adrkey::kName1);
+                setDicStr(e, adrkey::kName1, dicString(e, adrkey::kName2));
+                setDicStr(e, adrkey::kName2, one);
+                setDicBool(e, adrkey::kIsFirma, true);
             } else {
                 e.remove(QStringLiteral("PersSyncAB"));
             }

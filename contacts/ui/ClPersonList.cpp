@@ -5,6 +5,8 @@
 #include "contacts/PersonDefaults.h"
 #include "contacts/PersonSearch.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -176,29 +178,29 @@ QList<ColumnDef> ClPersonList::tableColumns() const
 {
     return {{QStringLiteral("Pos"), QStringLiteral("Pos"), false, 40},
             {QStringLiteral("Image"), QStringLiteral("Bild"), false, 40},
-            {QStringLiteral("Nr"), QStringLiteral("Nr."), true, 70},
-            {QStringLiteral("Titel"), QStringLiteral("Titel"), false, 60},
-            {QStringLiteral("Name1"), QStringLiteral("Name"), true, 200},
-            {QStringLiteral("Name2"), QStringLiteral("Name 2"), true, 150},
-            {QStringLiteral("Strasse"), QStringLiteral("Straße"), true, 160},
-            {QStringLiteral("PLZ"), QStringLiteral("PLZ"), true, 60},
-            {QStringLiteral("Ort"), QStringLiteral("Ort"), true, 120},
-            {QStringLiteral("Land"), QStringLiteral("Land"), false, 90},
-            {QStringLiteral("Telefon"), QStringLiteral("Telefon"), true, 110},
-            {QStringLiteral("Fax"), QStringLiteral("Fax"), false, 110},
-            {QStringLiteral("Mobil"), QStringLiteral("Mobil"), false, 110},
-            {QStringLiteral("E-Mail"), QStringLiteral("E-Mail"), true, 170},
+            {perskey::kNr, QStringLiteral("Nr."), true, 70},
+            {adrkey::kTitel, QStringLiteral("Titel"), false, 60},
+            {adrkey::kName1, QStringLiteral("Name"), true, 200},
+            {adrkey::kName2, QStringLiteral("Name 2"), true, 150},
+            {adrkey::kStrasse, QStringLiteral("Straße"), true, 160},
+            {adrkey::kPLZ, QStringLiteral("PLZ"), true, 60},
+            {adrkey::kOrt, QStringLiteral("Ort"), true, 120},
+            {adrkey::kLand, QStringLiteral("Land"), false, 90},
+            {adrkey::kTelefon, QStringLiteral("Telefon"), true, 110},
+            {adrkey::kFax, QStringLiteral("Fax"), false, 110},
+            {adrkey::kMobil, QStringLiteral("Mobil"), false, 110},
+            {adrkey::kEMail, QStringLiteral("E-Mail"), true, 170},
             {QStringLiteral("Gruppe"), QStringLiteral("Gruppe"), true, 140},
             {QStringLiteral("Status"), QStringLiteral("Status"), true, 90},
-            {QStringLiteral("Umsatz"), QStringLiteral("Umsatz"), false, 90},
-            {QStringLiteral("Gewinn"), QStringLiteral("Gewinn"), false, 90},
+            {perskey::kUmsatz, QStringLiteral("Umsatz"), false, 90},
+            {perskey::kGewinn, QStringLiteral("Gewinn"), false, 90},
             {QStringLiteral("R-Datum"), QStringLiteral("R-Datum"), false, 80},
             {QStringLiteral("Zahlart"), QStringLiteral("Zahlart"), false, 100},
-            {QStringLiteral("Bemerk1"), QStringLiteral("Bemerkung 1"), false, 140},
-            {QStringLiteral("Bemerk2"), QStringLiteral("Bemerkung 2"), false, 140},
-            {QStringLiteral("Geburtstag"), QStringLiteral("Geburtstag"), false, 80},
+            {perskey::kBemerk1, QStringLiteral("Bemerkung 1"), false, 140},
+            {perskey::kBemerk2, QStringLiteral("Bemerkung 2"), false, 140},
+            {adrkey::kGeburtstag, QStringLiteral("Geburtstag"), false, 80},
             {QStringLiteral("Remind"), QStringLiteral("Erinnerung"), false, 80},
-            {QStringLiteral("Mitarbeiter"), QStringLiteral("Mitarbeiter"), false, 120},
+            {perskey::kMitarbeiter, QStringLiteral("Mitarbeiter"), false, 120},
             {QStringLiteral("DataSize"), QStringLiteral("Größe"), false, 60},
             {QStringLiteral("ChangeTime"), QStringLiteral("Geändert"), false, 100},
             {QStringLiteral("CreateTime"), QStringLiteral("Angelegt"), false, 90},
@@ -317,43 +319,42 @@ QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
             return {};
         return fmt("row >= [disp count] %ld", numberOfRows());
     }
-    static const QSet<QString> entryKeys{QStringLiteral("Titel"), QStringLiteral("E-Mail"), QStringLiteral("Telefon"),
-                                         QStringLiteral("Fax"),   QStringLiteral("Mobil"),  QStringLiteral("Land"),
-                                         QStringLiteral("Ort"),   QStringLiteral("Strasse")};
+    static const QSet<QString> entryKeys{adrkey::kTitel, adrkey::kEMail, adrkey::kTelefon, adrkey::kFax,
+                                         adrkey::kMobil, adrkey::kLand,  adrkey::kOrt,     adrkey::kStrasse};
     if (entryKeys.contains(ident))
         return getPersAdrValue(p, ident, 0);
-    if (ident == QLatin1String("Name1"))
+    if (ident == adrkey::kName1)
         return getPersName1(p, 0);
-    if (ident == QLatin1String("Name2"))
+    if (ident == adrkey::kName2)
         return getPersName2(p, 0);
     if (ident == QLatin1String("Status"))
-        return contactStatusText(dicLong(p, QStringLiteral("RechStatus")));
+        return contactStatusText(dicLong(p, perskey::kRechStatus));
     if (ident == QLatin1String("Gruppe"))
-        return groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200).text;
-    if (ident == QLatin1String("Bemerk1") || ident == QLatin1String("Bemerk2") || ident == QLatin1String("Nr"))
+        return groupNamesText(groupArray(), dicObject(p, perskey::kGroupIdxSet).toIndexSet(), 8, 200).text;
+    if (ident == perskey::kBemerk1 || ident == perskey::kBemerk2 || ident == perskey::kNr)
         return dicString(p, ident);
     if (ident == QLatin1String("R-Datum")) {
-        const qint64 day = dicLong(p, QStringLiteral("LastBuy"));
+        const qint64 day = dicLong(p, perskey::kLastBuy);
         return day ? dayNumberText(DayNumber(day), 1) : QString();
     }
-    if (ident == QLatin1String("Umsatz") || ident == QLatin1String("Gewinn")) {
+    if (ident == perskey::kUmsatz || ident == perskey::kGewinn) {
         const qint64 amount = dicLongLong(p, ident);
         return amount ? amountText(amount, QString(), true) : QString();
     }
-    if (ident == QLatin1String("PLZ")) {
+    if (ident == adrkey::kPLZ) {
         const QString plz = getPersPLZ(p, 0);
         return g.debug ? fmt("%@:%@", plz, getPersABID(p, 0)) : plz;
     }
-    if (ident == QLatin1String("Geburtstag")) {
+    if (ident == adrkey::kGeburtstag) {
         const std::optional<Date> birthday = getPersGeburtstag(p, 0);
         return birthday ? dateText(*birthday, 1) : QString();
     }
     if (ident == QLatin1String("Remind"))
         return shortDate(p, QStringLiteral("RemindTime"));
     if (ident == QLatin1String("Zahlart")) {
-        const Dict z = getZahlartForLink(dicLong(p, QStringLiteral("ZahlartLink")));
-        const QString name = dicString(z, QStringLiteral("Name"));
-        return g.debug ? fmt("%@:%lX", name, dicLong(z, kLink)) : name;
+        const ZahlartView z(getZahlartForLink(PersonView(p).zahlartLink()));
+        const QString name = z.name();
+        return g.debug ? fmt("%@:%lX", name, z.link()) : name;
     }
     if (ident == QLatin1String("DataSize"))
         return fmt("%ld ", dicLong(p, QStringLiteral("DataSize")));
@@ -369,10 +370,10 @@ QVariant ClPersonList::cellData(const QString &ident, qsizetype row, int role) c
     if (role == Qt::ForegroundRole) {
         const Dict p = tableviewFirst(ident, row);
         if (ident == QLatin1String("Status")) {
-            const qint64 status = dicLong(p, QStringLiteral("RechStatus"));
+            const qint64 status = dicLong(p, perskey::kRechStatus);
             if (status >= 6 && status <= 8)
                 return QColor(Qt::red);
-        } else if (ident == QLatin1String("PLZ")) {
+        } else if (ident == adrkey::kPLZ) {
             if (dicBool(persAdrEntry(p, 0), QStringLiteral("PersSyncAB")) && !getPersABID(p, 0).isEmpty())
                 return QColor::fromRgbF(0, 0.7f, 0);
         }
@@ -399,8 +400,7 @@ QString ClPersonList::cellRichText(const QString &ident, qsizetype row) const
     if (ident != QLatin1String("Gruppe"))
         return {};
     const Dict p = tableviewFirst(ident, row);
-    const AttrString names =
-        groupNamesText(groupArray(), dicObject(p, QStringLiteral("GroupIdxSet")).toIndexSet(), 8, 200);
+    const AttrString names = groupNamesText(groupArray(), dicObject(p, perskey::kGroupIdxSet).toIndexSet(), 8, 200);
     // Each name in its group's colour; the separators plain.
     QString html;
     qsizetype at = 0;
@@ -430,8 +430,8 @@ void ClPersonList::showInfoline()
     const QList<qsizetype> marked = selectedRows();
     for (const qsizetype row : marked) {
         const Dict p = rowRecord(row);
-        umsatz += dicLongLong(p, QStringLiteral("Umsatz"));
-        gewinn += dicLongLong(p, QStringLiteral("Gewinn"));
+        umsatz += dicLongLong(p, perskey::kUmsatz);
+        gewinn += dicLongLong(p, perskey::kGewinn);
         size += dicLong(p, QStringLiteral("DataSize"));
     }
     const qint64 all = allCount_;
@@ -471,7 +471,7 @@ void ClPersonList::clickRow(qsizetype row, bool option)
     persons_->selPersLink = link;
     const qint64 supplierFilter = inGroup(p, kGroupLieferant) && !inGroup(p, kGroupKunde) ? link : 0;
     if (personClicked)
-        personClicked(link, supplierFilter, dicString(p, QStringLiteral("Nr")));
+        personClicked(link, supplierFilter, dicString(p, perskey::kNr));
 }
 
 void ClPersonList::editEntry(QObject *sender)

@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/SmallListValues.h"
+#include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
@@ -14,15 +15,11 @@ namespace orv {
 
 namespace {
 
-bool isFlagColumn(const QString &ident)
-{
-    return ident == QLatin1String("Netto") || ident == QLatin1String("Lastschrift");
-}
+bool isFlagColumn(const QString &ident) { return ident == zahlartkey::kNetto || ident == zahlartkey::kLastschrift; }
 
 bool isDaysColumn(const QString &ident)
 {
-    return ident == QLatin1String("Zahlfrist") || ident == QLatin1String("Skontofrist") ||
-           ident == QLatin1String("Mahnfrist");
+    return ident == zahlartkey::kZahlfrist || ident == zahlartkey::kSkontofrist || ident == zahlartkey::kMahnfrist;
 }
 
 } // namespace
@@ -43,14 +40,14 @@ bool ClZahlart::openZahlartBox()
 QList<ColumnDef> ClZahlart::tableColumns() const
 {
     return {{QStringLiteral("Pos"), QStringLiteral("Nr."), true, 40},
-            {QStringLiteral("Name"), QStringLiteral("Name"), true, 160},
-            {QStringLiteral("Netto"), QStringLiteral("Netto"), true, 50},
-            {QStringLiteral("Zahlfrist"), QStringLiteral("Zahlungsziel"), true, 90},
-            {QStringLiteral("Skontofrist"), QStringLiteral("Skontotage"), true, 80},
-            {QStringLiteral("SkontoProz"), QStringLiteral("Skonto %"), true, 70},
-            {QStringLiteral("Mahnfrist"), QStringLiteral("Mahnfrist"), true, 70},
-            {QStringLiteral("Lastschrift"), QStringLiteral("Lastschrift"), true, 70},
-            {QStringLiteral("UxZeile"), QStringLiteral("Formatzeile"), true, 90},
+            {zahlartkey::kName, QStringLiteral("Name"), true, 160},
+            {zahlartkey::kNetto, QStringLiteral("Netto"), true, 50},
+            {zahlartkey::kZahlfrist, QStringLiteral("Zahlungsziel"), true, 90},
+            {zahlartkey::kSkontofrist, QStringLiteral("Skontotage"), true, 80},
+            {zahlartkey::kSkontoProz, QStringLiteral("Skonto %"), true, 70},
+            {zahlartkey::kMahnfrist, QStringLiteral("Mahnfrist"), true, 70},
+            {zahlartkey::kLastschrift, QStringLiteral("Lastschrift"), true, 70},
+            {zahlartkey::kUxZeile, QStringLiteral("Formatzeile"), true, 90},
             {reckey::kLink, QStringLiteral("Link"), true, 60}};
 }
 
@@ -61,7 +58,7 @@ QVariant ClZahlart::objectValue(const QString &ident, qsizetype row) const
         return fmt("row >= [disp count] %ld", numberOfRows());
     if (isFlagColumn(ident))
         return QString();
-    if (ident == QLatin1String("SkontoProz"))
+    if (ident == zahlartkey::kSkontoProz)
         return dicHas(z, ident) ? quantityText(dicLong(z, ident)) : QString();
     return ClListbox::objectValue(ident, row);
 }
@@ -93,12 +90,12 @@ bool ClZahlart::setCellData(const QString &ident, qsizetype row, const QVariant 
 bool ClZahlart::setObjectValue(const QString &ident, qsizetype row, const QVariant &value)
 {
     qint64 number = 0;
-    if (ident == QLatin1String("SkontoProz") || isDaysColumn(ident)) {
+    if (ident == zahlartkey::kSkontoProz || isDaysColumn(ident)) {
         const std::optional<double> typed = typedCellNumber(value);
         if (!typed)
             return false;
         // Percent in hundredths, days whole.
-        number = ident == QLatin1String("SkontoProz") ? hundredthsFromDouble(*typed) : qRound64(*typed);
+        number = ident == zahlartkey::kSkontoProz ? hundredthsFromDouble(*typed) : qRound64(*typed);
     } else if (isFlagColumn(ident)) {
         number = value.toLongLong();
     } else {

@@ -5,6 +5,7 @@
 #include "contacts/ContactUrls.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonSecretText.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonGroupBox.h"
 #include "contacts/ui/ClSecretTextBox.h"
@@ -115,15 +116,15 @@ void ClEditPerson::setGroup()
     const Array groups = store.groupArray();
     box.clearAllActive(groups);
     box.useMixedState(false);
-    box.setIndexSet(dicIndexSet(aktDic, QStringLiteral("GroupIdxSet")), false);
+    box.setIndexSet(dicIndexSet(aktDic, perskey::kGroupIdxSet), false);
     box.setWindowTitle(QStringLiteral("Gruppen/Projekte einstellen"));
     if (box.openPersGroupBox(groups, true) != 0)
         return;
     const IndexSet chosen = box.getIndexSet(false);
     if (chosen.count() == 0)
-        aktDic.remove(QStringLiteral("GroupIdxSet"));
+        aktDic.remove(perskey::kGroupIdxSet);
     else
-        setDicObject(aktDic, QStringLiteral("GroupIdxSet"), Value(chosen));
+        setDicObject(aktDic, perskey::kGroupIdxSet, Value(chosen));
     aktDic.remove(QStringLiteral("GroupSortWords"));
     showGroupTitle();
     calcGroupMemberAnz(store.data(), groups, QStringLiteral("GroupIdxSet"), QStringLiteral("Personen"));
@@ -143,14 +144,14 @@ void ClEditPerson::changeZahlart()
 {
     const qint64 link = zahlartPopup->currentData().toLongLong();
     if (link > 0)
-        setDicLong(aktDic, QStringLiteral("ZahlartLink"), link);
+        setDicLong(aktDic, perskey::kZahlartLink, link);
 }
 
 void ClEditPerson::zahlartAnpassen()
 {
     ClZahlart box(this);
     box.openZahlartBox();
-    fillZahlartMenu(zahlartPopup, dicLong(aktDic, QStringLiteral("ZahlartLink")));
+    fillZahlartMenu(zahlartPopup, dicLong(aktDic, perskey::kZahlartLink));
 }
 
 void ClEditPerson::setReminder(bool on)

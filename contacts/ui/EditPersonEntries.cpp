@@ -4,6 +4,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/SmallListValues.h"
 #include "contacts/ui/ClAnredeBox.h"
 #include "contacts/ui/ClAnsprechpartnerBox.h"
@@ -115,7 +116,7 @@ void ClEditPerson::switchFields2()
 
 void ClEditPerson::setAdrFields(const Dict &entry, const Dict &owner)
 {
-    titelComboBox->setEditText(dicString(entry, QStringLiteral("Titel")));
+    titelComboBox->setEditText(dicString(entry, adrkey::kTitel));
     firmaCheck->setChecked(dicBool(entry, kIsFirma));
     syncAbCheck->setChecked(dicBool(entry, QStringLiteral("PersSyncAB")));
     setAdrName(entry);
@@ -172,7 +173,7 @@ void ClEditPerson::getAdrFields()
     setDicText(entry, kAltKdNr, lieferKdNrField->text(), true);
     if (!lieferKdNrField->text().isEmpty() && adrIdx != 0)
         return;
-    setDicText(entry, QStringLiteral("Titel"), titelComboBox->currentText(), true);
+    setDicText(entry, adrkey::kTitel, titelComboBox->currentText(), true);
     setDicText(entry, kName1, getAdrName(0), true);
     setDicText(entry, kName2, getAdrName(1), true);
     for (const auto &t : kEntryTexts)
@@ -296,7 +297,7 @@ void ClEditPerson::createAnrede()
     setDicText(entry, kName1, getAdrName(0), true);
     setDicText(entry, kName2, getAdrName(1), true);
     ClPerson::adr4c()->createAnredeText(aktDic, adrIdx, titelComboBox->currentText());
-    anrede->setText(dicString(entry, QStringLiteral("Anrede")));
+    anrede->setText(dicString(entry, adrkey::kAnrede));
 }
 
 void ClEditPerson::setFirma(bool swapNames)

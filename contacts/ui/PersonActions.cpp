@@ -6,6 +6,7 @@
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonActionTexts.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/PersonMenus.h"
@@ -47,7 +48,7 @@ const QString kInaktiv = QStringLiteral("Inaktiv");
 bool emailMissing(const QList<Dict> &persons)
 {
     for (const Dict &p : persons) {
-        if (getPersAdrValue(p, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+        if (getPersAdrValue(p, adrkey::kEMail, 0).trimmed().isEmpty()) {
             errorBox(fmt("|E-Mail-Adresse von|%@|fehlt!", getPersName1(p, 0)));
             return true;
         }
@@ -150,14 +151,14 @@ void PersonActions::newEntry(bool option)
             if (group && !dicBool(group, QStringLiteral("Combination"))) {
                 const IndexSet own = IndexSet::make();
                 own.add(quint64(dicLong(group, kLinkKey)));
-                setDicObject(person, QStringLiteral("GroupIdxSet"), Value(own));
+                setDicObject(person, perskey::kGroupIdxSet, Value(own));
             }
         } else if (filter == ClPersonList::Conditions) {
             const IndexSet own = IndexSet::make();
             for (const quint64 link :
                  dicObject(list_->baseDic(), QStringLiteral("GroupPosIdxSet")).toIndexSet().indexes())
                 own.add(link);
-            setDicObject(person, QStringLiteral("GroupIdxSet"), Value(own));
+            setDicObject(person, perskey::kGroupIdxSet, Value(own));
         }
     }
     openNewEditPerson(person, -1, true, -1, -1, false);
@@ -266,7 +267,7 @@ void PersonActions::callHomepage()
         return;
     }
     for (const Dict &p : persons)
-        openWebsite(dicString(p, QStringLiteral("Url")));
+        openWebsite(dicString(p, perskey::kUrl));
 }
 
 void PersonActions::call(const QString &key)
@@ -318,7 +319,7 @@ void PersonActions::setInaktiv()
 void PersonActions::setMitarbeiter(qint64 link)
 {
     for (const Dict &p : marked()) {
-        setDicLong(p, QStringLiteral("Mitarbeiter"), link);
+        setDicLong(p, perskey::kMitarbeiter, link);
         setChanged(p);
     }
     list_->calcDisp(0);
@@ -379,17 +380,17 @@ void PersonActions::serienEmails()
         };
         EmailRequest mail;
         mail.recipientName = getPersName1(p, 0);
-        mail.recipients = getPersAdrValue(p, QStringLiteral("E-Mail"), 0);
+        mail.recipients = getPersAdrValue(p, adrkey::kEMail, 0);
         mail.subject = expand(QStringLiteral("EmailSubject"));
         mail.body = expand(QStringLiteral("EmailText"));
         mail.purpose = localized("möchte eine Mail schicken");
         if (!composeEmail(mail))
             return; // the box said why; the next contacts would fail the same way
         // The contact's info keeps a line of every mail.
-        AttrString info = dicAttrString(p, QStringLiteral("Info"));
+        AttrString info = dicAttrString(p, perskey::kInfo);
         const Dict attributes = info.text.isEmpty() ? Dict::make() : attributesAt(info, info.text.size() - 1);
         attrAppend(info, fmt("\n%@ Mail: %@", dateText(nowDate(), 1), mail.subject), attributes);
-        setDicObject(p, QStringLiteral("Info"), Value(info));
+        setDicObject(p, perskey::kInfo, Value(info));
         store->setChanged(p);
     }
     list_->redrawTable();
@@ -400,11 +401,10 @@ void PersonActions::serienEmails()
 void PersonActions::calcIBAN()
 {
     for (const Dict &p : marked()) {
-        const std::optional<QString> iban =
-            germanIban(dicString(p, QStringLiteral("BLZ")), dicString(p, QStringLiteral("Konto")));
+        const std::optional<QString> iban = germanIban(dicString(p, perskey::kBLZ), dicString(p, perskey::kKonto));
         if (!iban)
             continue;
-        setDicStr(p, QStringLiteral("Konto"), *iban);
+        setDicStr(p, perskey::kKonto, *iban);
         setChanged(p);
     }
     list_->redrawTable();

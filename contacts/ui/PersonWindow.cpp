@@ -1,6 +1,7 @@
 #include "contacts/ui/PersonWindow.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClAnredeBox.h"
 #include "contacts/ui/ClAnsprechpartnerBox.h"
 #include "contacts/ui/ClPersonList.h"
@@ -90,8 +91,7 @@ ClPersonList *makePersonWindow(ClApp &app)
                         if (!*personen)
                             *personen = std::make_unique<ClAnsprechpartnerBox>();
                         const Dict person = window->rowRecord(rows.first());
-                        if ((*personen)->openAnsprechpartnerBox(dicArray(person, QStringLiteral("PersAdrArray"))) ==
-                                0 &&
+                        if ((*personen)->openAnsprechpartnerBox(dicArray(person, perskey::kAdrArray)) == 0 &&
                             (*personen)->listChanged())
                             window->setChanged(person);
                     })

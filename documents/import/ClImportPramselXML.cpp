@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
+#include "documents/FakturDicView.h"
 
 #include <QHash>
 
@@ -36,7 +37,7 @@ const QHash<QString, QString> &pramselAddressKeys()
 const QHash<QString, QString> &pramselOrderKeys()
 {
     static const QHash<QString, QString> keys{
-        {QStringLiteral("/order_number"), QStringLiteral("OrderId")},
+        {QStringLiteral("/order_number"), faktkey::kOrderId},
         {QStringLiteral("/total_weight"), QStringLiteral("ImportGewicht")},
         {QStringLiteral("/time/order_time"), QStringLiteral("ImportDate")},
         {QStringLiteral("/payment_data/payment_description"), QStringLiteral("ImportZahlart")},

@@ -2,6 +2,7 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "documents/FakturDicView.h"
 
 #include <QHash>
 
@@ -32,7 +33,7 @@ const QHash<QString, QString> &stratoOrderKeys()
 {
     static const QHash<QString, QString> keys{
         {QStringLiteral("/CustomerNumber"), QStringLiteral("ShopKdNr")},
-        {QStringLiteral("/OrderNumber"), QStringLiteral("OrderId")},
+        {QStringLiteral("/OrderNumber"), faktkey::kOrderId},
         {QStringLiteral("/GrandTotal"), QStringLiteral("ImportGesammtsumme")},
         {QStringLiteral("/CreationDate"), QStringLiteral("ImportDate")},
         {QStringLiteral("/Addresses/BillingAddress/VATID"), QStringLiteral("UmstId")},

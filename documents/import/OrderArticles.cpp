@@ -134,7 +134,7 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
             request.text = name.isEmpty() ? number : name;
             lineIndex = store.insertArticle(fPos, dummy, request);
         }
-        const QString discount = dicString(item, QStringLiteral("FormArtklRabatt"));
+        const QString discount = dicString(item, line::kRabatt);
         if (lineIndex >= 0 && !discount.isEmpty()) {
             const Dict lineDic = dicArray(store.faktDic(fPos), line::kLines).at(lineIndex).toDict();
             setDicLong(lineDic, line::kRabatt, importHundredths(discount, ImportRounding::Cut).value_or(0));

@@ -3,6 +3,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
@@ -12,6 +13,7 @@
 #include "core/text/TextHelpers.h"
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
+#include "documents/FakturDicView.h"
 #include "documents/import/ClParseXMLBase.h"
 #include "documents/import/CountryTable.h"
 
@@ -19,13 +21,13 @@ namespace orv {
 
 namespace {
 
-const QString kEntries = QStringLiteral("PersAdrArray");
+const QString &kEntries = perskey::kAdrArray;
 
 // The customer's bank data and mandate as the order names them.
 const QStringList &bankKeys()
 {
-    static const QStringList keys{QStringLiteral("Inhaber"), QStringLiteral("Bank"), QStringLiteral("BLZ"),
-                                  QStringLiteral("Konto"), QStringLiteral("MandatId")};
+    static const QStringList keys{perskey::kInhaber, perskey::kBank, perskey::kBLZ, perskey::kKonto,
+                                  perskey::kMandatId};
     return keys;
 }
 
@@ -55,9 +57,9 @@ QString mandateDateText(const std::optional<Date> &date) { return date ? dateTex
 void takeBankData(const Dict &contact, const Dict &order, bool isNew)
 {
     const std::optional<Date> newMandate =
-        dateFromText(dicString(order, QStringLiteral("MandatDatum")).trimmed(), QStringLiteral("yyyy-MM-dd"), false);
-    const std::optional<Date> oldMandate = dicHas(contact, QStringLiteral("MandatDatum"))
-                                               ? std::optional<Date>(dicDate(contact, QStringLiteral("MandatDatum")))
+        dateFromText(dicString(order, perskey::kMandatDatum).trimmed(), QStringLiteral("yyyy-MM-dd"), false);
+    const std::optional<Date> oldMandate = dicHas(contact, perskey::kMandatDatum)
+                                               ? std::optional<Date>(dicDate(contact, perskey::kMandatDatum))
                                                : std::nullopt;
     QStringList oldLines, newLines, changedKeys;
     for (const QString &key : bankKeys()) {
@@ -74,25 +76,24 @@ void takeBankData(const Dict &contact, const Dict &order, bool isNew)
     if (mandateDiffers) {
         oldLines << fmt("MandatDatum: %@", mandateDateText(oldMandate));
         newLines << fmt("MandatDatum: %@", mandateDateText(newMandate));
-        changedKeys << QStringLiteral("MandatDatum");
+        changedKeys << perskey::kMandatDatum;
     }
     bool takeChanges = isNew;
     if (!isNew && !changedKeys.isEmpty()) {
         const QString name = getPersName1(contact, 0);
         const QString text = fmt("Die Bestellung %@ nennt für %@ (%@) andere Bankdaten als gespeichert.||Alt:|%@||"
                                  "Neu:|%@||Neue Bankdaten übernehmen?",
-                                 dicString(order, QStringLiteral("OrderId")), name,
-                                 dicString(contact, QStringLiteral("Nr")), oldLines.join(u'|'), newLines.join(u'|'));
+                                 dicString(order, faktkey::kOrderId), name, PersonView(contact).nr(),
+                                 oldLines.join(u'|'), newLines.join(u'|'));
         takeChanges = askBox(text, QStringLiteral("Alte behalten"), QString(), QStringLiteral("Neue übernehmen")) == 2;
         if (takeChanges)
             protocolInfo("Bankdaten von %@ (%@) aus Bestellung %@ übernommen: %@ (Konto %@ statt %@)", name,
-                         dicString(contact, QStringLiteral("Nr")), dicString(order, QStringLiteral("OrderId")),
-                         changedKeys.join(QStringLiteral(", ")),
-                         maskedAccount(dicString(order, QStringLiteral("Konto"))),
-                         maskedAccount(dicString(contact, QStringLiteral("Konto"))));
+                         PersonView(contact).nr(), dicString(order, faktkey::kOrderId),
+                         changedKeys.join(QStringLiteral(", ")), maskedAccount(dicString(order, perskey::kKonto)),
+                         maskedAccount(PersonView(contact).konto()));
         else
-            protocolInfo("Bankdaten von %@ (%@) behalten; Bestellung %@ nannte andere", name,
-                         dicString(contact, QStringLiteral("Nr")), dicString(order, QStringLiteral("OrderId")));
+            protocolInfo("Bankdaten von %@ (%@) behalten; Bestellung %@ nannte andere", name, PersonView(contact).nr(),
+                         dicString(order, faktkey::kOrderId));
     }
     for (const QString &key : bankKeys()) {
         const QString incoming = dicString(order, key).trimmed();
@@ -101,14 +102,14 @@ void takeBankData(const Dict &contact, const Dict &order, bool isNew)
         updateImportedField(contact, key, incoming, false, false);
     }
     if (newMandate && (takeChanges || !oldMandate))
-        setDicDate(contact, QStringLiteral("MandatDatum"), newMandate);
+        setDicDate(contact, perskey::kMandatDatum, newMandate);
 }
 
 // Joins the contact to each group of "ImportContactGroups"; a group it
 // joins now counts one member more.
 void joinImportGroups(const Dict &contact)
 {
-    const IndexSet set = dicIndexSet(contact, QStringLiteral("GroupIdxSet"));
+    const IndexSet set = dicIndexSet(contact, perskey::kGroupIdxSet);
     for (const Value &v : prefArray(QStringLiteral("ImportContactGroups")).items()) {
         const Dict group = contactGroupNamed(v.toString());
         const qint64 link = dicLong(group, QStringLiteral("Link"));
@@ -124,11 +125,11 @@ void askNoMwst(const Dict &contact, const Dict &order)
 {
     const QString text = fmt("Der Shop meldet %@ als von der Umsatzsteuer befreit (Bestellung %@).||"
                              "Den Kunden ohne Mehrwertsteuer führen?",
-                             getPersName1(contact, 0), dicString(order, QStringLiteral("OrderId")));
+                             getPersName1(contact, 0), dicString(order, faktkey::kOrderId));
     if (askBox(text, QStringLiteral("Mit Mehrwertsteuer"), QString(), QStringLiteral("Ohne Mehrwertsteuer")) == 2) {
-        setDicBool(contact, QStringLiteral("NoMwst"), true);
+        PersonView(contact).setNoMwst(true);
         protocolInfo("Kunde %@ (%@) auf Wunsch ohne Mehrwertsteuer angelegt", getPersName1(contact, 0),
-                     dicString(contact, QStringLiteral("Nr")));
+                     PersonView(contact).nr());
     }
 }
 
@@ -138,15 +139,15 @@ Dict newImportContact(const OrderImportState &state, const Dict &order)
     const Dict templ =
         useTemplate ? dicObject(ClPerson::adr4c()->baseDic(), QStringLiteral("PersonenDefault")).toDict() : Dict();
     const Dict contact = newPersDic(templ);
-    const QString shopNr = dicString(order, QStringLiteral("ShopKdNr"));
+    const QString shopNr = dicString(order, perskey::kShopKdNr);
     if (state.source == OrderSource::Strato && !shopNr.isEmpty()) {
         // The shop's number becomes the customer number unless another
         // contact holds it already.
         if (findPersByNr(shopNr, contact))
             protocolError("Kundennummer %@ des Shops ist schon vergeben; %@ behält %@", shopNr,
-                          getPersName1(contact, 0), dicString(contact, QStringLiteral("Nr")));
+                          getPersName1(contact, 0), PersonView(contact).nr());
         else
-            setDicStr(contact, QStringLiteral("Nr"), shopNr);
+            PersonView(contact).setNr(shopNr);
     }
     return contact;
 }
@@ -187,20 +188,20 @@ void parseImportAddress(const OrderImportState &state, const Dict &contact, qsiz
         // The shop names the company in "Name2": then it is the first line.
         const QString shopCompany = dicString(address, QStringLiteral("Name2"));
         if (!shopCompany.isEmpty()) {
-            setDicBool(entry, QStringLiteral("IsFirma"), true);
+            setDicBool(entry, adrkey::kIsFirma, true);
             setDicStr(address, QStringLiteral("Name2"), dicString(address, QStringLiteral("Name1")));
             setDicStr(address, QStringLiteral("Name1"), shopCompany);
         }
     } else {
         if (state.source == OrderSource::PrintShop)
-            setDicBool(entry, QStringLiteral("IsFirma"), dicBool(address, QStringLiteral("IsFirma")));
-        else if (dicBool(address, QStringLiteral("IsFirma")))
-            setDicBool(entry, QStringLiteral("IsFirma"), true);
+            setDicBool(entry, adrkey::kIsFirma, dicBool(address, adrkey::kIsFirma));
+        else if (dicBool(address, adrkey::kIsFirma))
+            setDicBool(entry, adrkey::kIsFirma, true);
         if (dicString(address, QStringLiteral("Name1")).isEmpty() &&
             dicString(address, QStringLiteral("Name2")).isEmpty()) {
             const QString name = storedPersonName(address);
             if (!company.isEmpty()) {
-                setDicBool(entry, QStringLiteral("IsFirma"), true);
+                setDicBool(entry, adrkey::kIsFirma, true);
                 setDicStr(address, QStringLiteral("Name1"), company);
                 setDicStr(address, QStringLiteral("Name2"), name);
             } else {
@@ -239,7 +240,7 @@ Dict findOrCreateCustomer(OrderImportState &state, const Dict &order, bool *isNe
     const QString display = nameFirstLast(name);
     const QString street = dicString(billing, QStringLiteral("Strasse"));
     const QString email = dicString(billing, QStringLiteral("E-Mail"));
-    const QString shopNr = dicString(order, QStringLiteral("ShopKdNr"));
+    const QString shopNr = dicString(order, perskey::kShopKdNr);
     Dict contact;
     if (state.source == OrderSource::PrintShop) {
         if (!shopNr.isEmpty())
@@ -269,13 +270,12 @@ Dict findOrCreateCustomer(OrderImportState &state, const Dict &order, bool *isNe
         *isNew = made;
     parseImportAddress(state, contact, 0, billing);
     parseImportAddress(state, contact, 1, dicDic(order, QStringLiteral("LieferDic")));
-    updateImportedField(contact, QStringLiteral("UmstId"), dicString(order, QStringLiteral("UmstId")).trimmed(), false,
-                        false);
+    updateImportedField(contact, perskey::kUmstId, dicString(order, perskey::kUmstId).trimmed(), false, false);
     takeBankData(contact, order, made);
     if (made && dicString(order, QStringLiteral("ImportOhneUmst")) == QLatin1String("1"))
         askNoMwst(contact, order);
     joinImportGroups(contact);
-    updateImportedField(contact, QStringLiteral("ShopKdNr"), shopNr, false, false);
+    updateImportedField(contact, perskey::kShopKdNr, shopNr, false, false);
     if (getPersStrasse(contact, 0).isEmpty() || getPersOrt(contact, 0).isEmpty())
         setDicObject(contact, QStringLiteral("Color"), Value(Color::rgba(1.0, 0.0, 0.0)));
     ClPerson::adr4c()->setChanged(contact);

@@ -4,6 +4,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
@@ -14,6 +15,7 @@
 #include "core/text/LeadingNumber.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
 #include "documents/import/ImportAmount.h"
@@ -29,7 +31,7 @@ qint64 documentWithOrderId(const QString &orderId)
 {
     const ClFaktur &store = *ClFaktur::adr4c();
     for (qint64 i = store.count() - 1; i >= 0; --i)
-        if (!store.isDeleted(i) && dicString(store.faktDic(i), QStringLiteral("OrderId")) == orderId)
+        if (!store.isDeleted(i) && FakturDicView(store.faktDic(i)).orderId() == orderId)
             return i;
     return -1;
 }
@@ -56,7 +58,7 @@ void joinOrderGroup(const Dict &contact, const QString &groupName)
         errorBox(fmt("Personengruppe||%@||ist nicht vorhanden", groupName));
         return;
     }
-    const IndexSet set = dicIndexSet(contact, QStringLiteral("GroupIdxSet"));
+    const IndexSet set = dicIndexSet(contact, perskey::kGroupIdxSet);
     if (!set.contains(quint64(link)))
         set.add(quint64(link));
 }
@@ -154,10 +156,10 @@ void applyPrintShopDiscount(qint64 fPos, const Dict &order)
     const qint64 base = importAmountOrZero(order, QStringLiteral("ImportBrutto")) + discount;
     if (discount > 0 && base > 0) {
         // Whole percent, half up.
-        setDicDouble(d, QStringLiteral("RabProz"), double((discount * 200 + base) / (2 * base)));
+        FakturDicView(d).setRabProz(double((discount * 200 + base) / (2 * base)));
         store.fakt(fPos).setFlag(kRabatt, true);
     } else {
-        d.remove(QStringLiteral("RabProz"));
+        d.remove(faktkey::kRabProz);
         store.fakt(fPos).setFlag(kRabatt, false);
     }
 }
@@ -175,9 +177,8 @@ void applyPayment(const OrderImportState &state, qint64 fPos, const Dict &order,
             continue;
         const qint64 link = dicLong(method, QStringLiteral("Link"));
         ClFaktur::adr4c()->fakt(fPos).setFZahlartLink(qint32(link));
-        if (contact && state.source != OrderSource::ShopService &&
-            dicLong(contact, QStringLiteral("ZahlartLink")) != link) {
-            setDicLong(contact, QStringLiteral("ZahlartLink"), link);
+        if (contact && state.source != OrderSource::ShopService && PersonView(contact).zahlartLink() != link) {
+            PersonView(contact).setZahlartLink(link);
             ClPerson::adr4c()->setChanged(contact);
         }
         return;
@@ -204,10 +205,10 @@ void noteVatId(const OrderImportState &state, qint64 fPos, const Dict &order, co
 {
     const QString vatId = dicString(order, QStringLiteral("UmstId")).trimmed();
     const Dict d = ClFaktur::adr4c()->faktDic(fPos);
-    const QString remark = dicString(d, QStringLiteral("Remark"));
+    const QString remark = dicString(d, faktkey::kRemark);
     const QString note = fmt("USt-IdNr. %@ prüfen", vatId);
-    setDicStr(d, QStringLiteral("Remark"), remark.isEmpty() ? note : fmt("%@ / %@", note, remark));
-    const QString orderId = dicString(order, QStringLiteral("OrderId"));
+    setDicStr(d, faktkey::kRemark, remark.isEmpty() ? note : fmt("%@ / %@", note, remark));
+    const QString orderId = dicString(order, faktkey::kOrderId);
     if (state.orderVatFree) {
         errList(fmt("Bestellung %@: ohne Mehrwertsteuer wegen USt-IdNr. %@ – bitte prüfen", orderId, vatId));
         return;
@@ -217,7 +218,7 @@ void noteVatId(const OrderImportState &state, qint64 fPos, const Dict &order, co
                         : kind == VatIdKind::Invalid ? QStringLiteral("ist ungültig")
                                                      : QStringLiteral("gilt nicht für eine Privatadresse");
     // The customer's own exemption still holds for every line.
-    const QString charged = dicBool(contact, QStringLiteral("NoMwst"))
+    const QString charged = PersonView(contact).noMwst()
                                 ? QStringLiteral("Auftrag ohne Mehrwertsteuer angelegt, da der Kunde ohne "
                                                  "Mehrwertsteuer geführt wird")
                                 : QStringLiteral("Auftrag mit Mehrwertsteuer angelegt");
@@ -260,12 +261,11 @@ void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
 void printShopRemark(qint64 fPos, const Dict &order, DayNumber day)
 {
     const Dict d = ClFaktur::adr4c()->faktDic(fPos);
-    setDicStr(d, QStringLiteral("Remark"),
-              fmt("Did2Aduru Shop Bestellung %@", dicString(order, QStringLiteral("OrderId"))));
+    setDicStr(d, faktkey::kRemark, fmt("Did2Aduru Shop Bestellung %@", dicString(order, faktkey::kOrderId)));
     const QString deliveryTime = dicString(order, QStringLiteral("LiefZeit"));
     if (deliveryTime.size() > 3) {
         const qint64 days = textIntegerValue(deliveryTime.mid(3));
-        setDicDate(d, QStringLiteral("FertigBisDate"),
+        setDicDate(d, faktkey::kFertigBisDate,
                    dateOfDayNumber(DayNumber(qBound<qint64>(qint64(1), qint64(day) + days, qint64(65534)))));
     }
 }
@@ -284,9 +284,9 @@ void checkShopSum(qint64 fPos, const Dict &order)
     errorBox(fmt("Achtung!\n\n%@\n\nOrVi-Summe: € %.2f\nShop-Summe: € %.2f",
                  fakturTitle(store, fPos, store.fakt(fPos).fStatus()), double(own) / 100.0, double(shop) / 100.0));
     const Dict d = store.faktDic(fPos);
-    setDicStr(d, QStringLiteral("Remark"),
+    setDicStr(d, faktkey::kRemark,
               fmt("OrVi: € %.2f Shop: € %.2f / %@", double(own) / 100.0, double(shop) / 100.0,
-                  dicString(d, QStringLiteral("Remark"))));
+                  dicString(d, faktkey::kRemark)));
 }
 
 // The customer of the order, or none; *stop when no document is to be made.
@@ -328,7 +328,7 @@ Dict newOrderDic()
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
-    const QString orderId = dicString(order, QStringLiteral("OrderId")).trimmed();
+    const QString orderId = dicString(order, faktkey::kOrderId).trimmed();
     if (!orderId.isEmpty()) {
         const qint64 existing = documentWithOrderId(orderId);
         if (existing >= 0) {
@@ -353,12 +353,11 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
     const Dict d = store.faktDic(fPos);
     FaktStruct &r = store.fakt(fPos);
     if (state.source == OrderSource::SalesReport) {
-        setDicDouble(d, QStringLiteral("RabProz"), prefDouble(QStringLiteral("SalesReportRabProz"), 55.0));
+        FakturDicView(d).setRabProz(prefDouble(QStringLiteral("SalesReportRabProz"), 55.0));
         r.setFlag(kRabatt, true);
     }
-    updateImportedField(d, QStringLiteral("OrderId"), orderId, false, false);
-    updateImportedField(d, QStringLiteral("Remark"), oneLineText(dicString(order, QStringLiteral("Remark"))), false,
-                        false);
+    updateImportedField(d, faktkey::kOrderId, orderId, false, false);
+    updateImportedField(d, faktkey::kRemark, oneLineText(dicString(order, faktkey::kRemark)), false, false);
     r.setFStatus(kAuftrag);
     r.setFlag2(kArtChanged, true);
     const DayNumber day = orderDay(order, state.source);
@@ -377,7 +376,7 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
     if (state.source != OrderSource::ShopService && hooks.openDocument)
         hooks.openDocument(fPos);
     checkShopSum(fPos, order);
-    setDicLong(d, QStringLiteral("DataSize"), archivedLength(Value(d)));
+    setDicLong(d, faktkey::kDataSize, archivedLength(Value(d)));
     store.markFakturChanged(d);
     return fPos;
 }

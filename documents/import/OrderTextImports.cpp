@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "documents/FakturDicView.h"
 #include "documents/import/ImportAmount.h"
 #include "documents/import/OrderDocuments.h"
 
@@ -61,8 +62,12 @@ void importShopCsv(OrderImportState &state, const QString &text)
     TextRange line;
     // Order columns first (1 and 3), then the item's.
     const QList<std::pair<int, QString>> columns{
-        {1, QStringLiteral("OrderId")},      {3, QStringLiteral("Nr")},           {5, QStringLiteral("ArtklNr")},
-        {8, QStringLiteral("ArtklBezeich")}, {11, QStringLiteral("ArtklAnzahl")}, {15, QStringLiteral("ArtklPreis")},
+        {1, faktkey::kOrderId},
+        {3, QStringLiteral("Nr")},
+        {5, QStringLiteral("ArtklNr")},
+        {8, QStringLiteral("ArtklBezeich")},
+        {11, QStringLiteral("ArtklAnzahl")},
+        {15, QStringLiteral("ArtklPreis")},
     };
     while (nextImportLine(all, rest, &line)) {
         const Dict item = Dict::make();
@@ -121,7 +126,7 @@ void importSalesReport(OrderImportState &state, const QString &text)
         setDicStr(same, QStringLiteral("ArtklAnzahl"), fmt("%ld", sum / 100));
     }
     if (!sales.isEmpty())
-        setDicStr(order, QStringLiteral("OrderId"), salesReportId(sales));
+        setDicStr(order, faktkey::kOrderId, salesReportId(sales));
     createDocumentFromOrder(state, order);
 }
 

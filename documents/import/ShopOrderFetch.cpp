@@ -10,6 +10,7 @@
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/import/OrderImport.h"
 
 #include <QEventLoop>
@@ -50,7 +51,7 @@ qint64 highestDocumentOrderId()
     qint64 highest = 0;
     for (qint64 i = 0; i < store.count(); ++i)
         if (!store.isDeleted(i))
-            highest = qMax(highest, textIntegerValue(dicString(store.faktDic(i), QStringLiteral("OrderId"))));
+            highest = qMax(highest, textIntegerValue(FakturDicView(store.faktDic(i)).orderId()));
     return highest;
 }
 

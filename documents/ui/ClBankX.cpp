@@ -1,5 +1,6 @@
 #include "documents/ui/ClBankX.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -71,8 +72,7 @@ void ClBankX::prepareDateAndDiscount()
     bool sameDay = true, samePercent = true;
     for (const qint64 i : documents_) {
         const DayNumber due = bankDueDay(*store_, i, true);
-        const qint64 p =
-            dicLong(faktcontacts::getZahlartForLink(store_->fakt(i).fZahlartLink()), QStringLiteral("SkontoProz"));
+        const qint64 p = ZahlartView(faktcontacts::getZahlartForLink(store_->fakt(i).fZahlartLink())).skontoProz();
         sameDay = sameDay && (common == 0 || common == due);
         samePercent = samePercent && (percent < 0 || percent == p);
         common = due;

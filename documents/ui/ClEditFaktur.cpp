@@ -1,5 +1,6 @@
 #include "documents/ui/ClEditFaktur.h"
 #include "core/text/CountText.h"
+#include "documents/FakturDicView.h"
 
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
@@ -49,7 +50,7 @@ namespace orv {
 
 namespace {
 
-const QString kValuta = QStringLiteral("ValutaDate");
+const QString kValuta = faktkey::kValutaDate;
 const QString kRemind = QStringLiteral("RemindTime");
 const QString kOpenDialog = QStringLiteral("OpenDialog");
 
@@ -310,18 +311,16 @@ void ClEditFaktur::setFields()
         p->setVisible(on);
         p->weekdayTxt->setVisible(on);
     }
-    intervalField->setText(dicLong(d, QStringLiteral("FaktInterval")) == 0
-                               ? QString()
-                               : QString::number(dicLong(d, QStringLiteral("FaktInterval"))));
-    intervalPopup->setCurrentIndex(int(qBound<qint64>(0, dicLong(d, QStringLiteral("FaktIntervalUnit")), qint64(3))));
+    intervalField->setText(dicLong(d, faktkey::kInterval) == 0 ? QString()
+                                                               : QString::number(dicLong(d, faktkey::kInterval)));
+    intervalPopup->setCurrentIndex(int(qBound<qint64>(0, dicLong(d, faktkey::kIntervalUnit), qint64(3))));
     const auto number = [](qint64 n) { return n == 0 ? QString() : QString::number(n); };
     rechNrField->setText(number(last.fRech_nr()));
     faktNrField->setText(number(last.fFakt_nr()));
     buchNrField->setText(number(last.fBuch_nr()));
     const Dict person = faktcontacts::persDicForLink(last.fPersLink());
-    kundNrField->setText(person ? dicString(d, QStringLiteral("FaktKundenNr")) : QString());
-    kundeNameTxt->setText(person ? dicString(d, QStringLiteral("Name"))
-                                 : QStringLiteral("---- Kein Kunde/Lieferant ----"));
+    kundNrField->setText(person ? FakturDicView(d).kundenNr() : QString());
+    kundeNameTxt->setText(person ? dicString(d, faktkey::kName) : QStringLiteral("---- Kein Kunde/Lieferant ----"));
     gebuchtCheck->setChecked(last.flag(kGebucht));
     lagerSubCheck->setChecked(last.flag(kLagerSub));
     lagerAddCheck->setChecked(last.flag2(kLagerAdd));
@@ -332,24 +331,24 @@ void ClEditFaktur::setFields()
     autorBezahltCheck->setChecked(last.flag(kAutorBez));
     vertreterBezahltCheck->setChecked(last.flag(kBagBezahlt));
     rabattCheck->setChecked(last.flag(kRabatt));
-    rabattField->setText(decimalText(dicDouble(d, QStringLiteral("RabProz"))));
+    rabattField->setText(decimalText(FakturDicView(d).rabProz()));
     rabattField->setVisible(last.flag(kRabatt));
     rabattTxt->setVisible(last.flag(kRabatt));
     nettoSumTxt->setText(amountText(last.fSum_netto(), QString(), true));
     bruttoSumTxt->setText(amountText(last.fSum_brutto(), QString(), true));
     anzahlungTxt->setText(amountText(ClFaktur::sumAnzahlung(d), QString(), true));
-    ihrZeichenField->setText(dicString(d, QStringLiteral("FaktIhrZeichen")));
-    unserZeichenField->setText(dicString(d, QStringLiteral("FaktUnsZeichen")));
-    bemerkField->setText(dicString(d, QStringLiteral("Remark")));
-    shopIdField->setText(dicString(d, QStringLiteral("OrderId")));
-    fillTextDocument(*textView->document(), darkModeText(dicAttrString(d, QStringLiteral("Info"))));
+    ihrZeichenField->setText(FakturDicView(d).ihrZeichen());
+    unserZeichenField->setText(FakturDicView(d).unsZeichen());
+    bemerkField->setText(dicString(d, faktkey::kRemark));
+    shopIdField->setText(FakturDicView(d).orderId());
+    fillTextDocument(*textView->document(), darkModeText(dicAttrString(d, faktkey::kInfo)));
     showAnhangCount();
     calNamePopup->clear();
     calNamePopup->addItem(QStringLiteral("Standard"), 0);
-    const QString calendar = dicString(d, QStringLiteral("calendarName"));
+    const QString calendar = dicString(d, faktkey::kCalendarName);
     fillCalendarMenu(calNamePopup, calendar.isEmpty() ? QStringLiteral("Standard") : calendar, true);
-    if (dicHas(d, QStringLiteral("FertigBisDate")))
-        fertigDate->setDateValue(dicDate(d, QStringLiteral("FertigBisDate")));
+    if (dicHas(d, faktkey::kFertigBisDate))
+        fertigDate->setDateValue(dicDate(d, faktkey::kFertigBisDate));
     else
         fertigDate->setDayNumber(0);
     for (int i = 0; i < kWetlinTemplates; ++i)
@@ -540,13 +539,13 @@ void ClEditFaktur::readFields()
     last.setFFakt_nr(fieldNumber(faktNrField));
     last.setFRech_nr(fieldNumber(rechNrField));
     last.setFBuch_nr(fieldNumber(buchNrField));
-    setDicDouble(d, QStringLiteral("RabProz"), parseDecimal(rabattField->text()));
-    setDicLong(d, QStringLiteral("FaktInterval"), fieldNumber(intervalField));
-    setDicLong(d, QStringLiteral("FaktIntervalUnit"), intervalPopup->currentIndex());
-    setDicString(d, QStringLiteral("FaktIhrZeichen"), ihrZeichenField->text());
-    setDicString(d, QStringLiteral("FaktUnsZeichen"), unserZeichenField->text());
-    setDicString(d, QStringLiteral("Remark"), bemerkField->text());
-    setDicString(d, QStringLiteral("OrderId"), shopIdField->text());
+    FakturDicView(d).setRabProz(parseDecimal(rabattField->text()));
+    setDicLong(d, faktkey::kInterval, fieldNumber(intervalField));
+    setDicLong(d, faktkey::kIntervalUnit, intervalPopup->currentIndex());
+    setDicString(d, faktkey::kIhrZeichen, ihrZeichenField->text());
+    setDicString(d, faktkey::kUnsZeichen, unserZeichenField->text());
+    setDicString(d, faktkey::kRemark, bemerkField->text());
+    setDicString(d, faktkey::kOrderId, shopIdField->text());
     const AttrString info = attrStringOfDocument(*textView->document());
     if (info.text.isEmpty())
         d.remove(QStringLiteral("Info"));
@@ -563,13 +562,13 @@ void ClEditFaktur::readFields()
     last.setFlag(kBagBezahlt, vertreterBezahltCheck->isChecked());
     const QString calendar = calNamePopup->currentText();
     if (calNamePopup->currentIndex() <= 0 || calendar.isEmpty())
-        d.remove(QStringLiteral("calendarName"));
+        d.remove(faktkey::kCalendarName);
     else
-        setDicStr(d, QStringLiteral("calendarName"), calendar);
+        setDicStr(d, faktkey::kCalendarName, calendar);
     if (fertigDate->dayNumber() != 0)
-        setDicDate(d, QStringLiteral("FertigBisDate"), fertigDate->dateValue());
+        setDicDate(d, faktkey::kFertigBisDate, fertigDate->dateValue());
     else
-        d.remove(QStringLiteral("FertigBisDate"));
+        d.remove(faktkey::kFertigBisDate);
     for (int i = 0; i < kWetlinTemplates; ++i)
         if (kWetlinDateKeys[i]) {
             // An unchanged day keeps its stored time, so that an untouched
@@ -611,7 +610,7 @@ int ClEditFaktur::collectData()
                    size),
                QStringLiteral("Zurück"), QString(), QStringLiteral("Macht nichts")) == 1)
         return 1;
-    setDicLong(d, QStringLiteral("DataSize"), size);
+    setDicLong(d, faktkey::kDataSize, size);
     store_->markFakturChanged(d);
     // Saving brings a deleted document back.
     store_->fakt(edit_pos).setDeleted(false);

@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/ClZusatztextListbox.h"
 #include "framework/ui/ClMyTextView.h"
@@ -26,9 +27,9 @@
 namespace orv {
 
 namespace {
-const QString kAbove = QStringLiteral("FaktZusatzTextOben");
-const QString kBelow = QStringLiteral("FaktZusatzText");
-const QString kNewPage = QStringLiteral("ZusatzNewPage");
+const QString kAbove = faktkey::kZusatzTextOben;
+const QString kBelow = faktkey::kZusatzText;
+const QString kNewPage = faktkey::kZusatzNewPage;
 const QString kEntryText = QStringLiteral("ZusatztextText");
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "documents/ui/ClFakturList.h"
 
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -15,6 +16,7 @@
 #include "core/ui/ColorConvert.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClProjektBox.h"
@@ -37,7 +39,7 @@ namespace {
 
 const QString kShowDone = QStringLiteral("ShowErledigteFaktur");
 const QString kShowOwn = QStringLiteral("ShowOnlyOwnFakt");
-const QString kValuta = QStringLiteral("ValutaDate");
+const QString kValuta = faktkey::kValutaDate;
 
 // The kind a kind-11 document shows: the highest of 4 to 9 it was made.
 int shownKind(const FaktStruct &r)
@@ -319,10 +321,10 @@ QList<ColumnDef> ClFakturList::tableColumns() const
         {QStringLiteral("Netto"), QStringLiteral("Netto"), false, 90},
         {QStringLiteral("Mwst"), QStringLiteral("MwSt"), false, 80},
         {QStringLiteral("Offen"), QStringLiteral("Offen"), true, 90},
-        {QStringLiteral("RabProz"), QStringLiteral("Rabatt %"), false, 60},
+        {faktkey::kRabProz, QStringLiteral("Rabatt %"), false, 60},
         {QStringLiteral("Zahlart"), QStringLiteral("Zahlart"), false, 100},
         {QStringLiteral("K-Nr"), QStringLiteral("K-Nr."), false, 70},
-        {QStringLiteral("Remark"), QStringLiteral("Bemerkung"), true, 200},
+        {faktkey::kRemark, QStringLiteral("Bemerkung"), true, 200},
         {QStringLiteral("Projekt"), QStringLiteral("Projekt"), false, 120},
         {QStringLiteral("Faellig"), QStringLiteral("Fällig"), false, 80},
         {QStringLiteral("Begin"), QStringLiteral("Beginn"), false, 110},
@@ -355,7 +357,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
         return r.flag(kErledigt) ? QStringLiteral("✓") : QStringLiteral(" ");
     if (ident == QLatin1String("Status")) {
         QString sub;
-        const qint64 subLink = dicLong(d, QStringLiteral("FaktGericht"));
+        const qint64 subLink = dicLong(d, faktkey::kGericht);
         if (subLink != 0)
             for (const Value &v : dicArray(store_->baseDic(), QStringLiteral("SubStatusArray")).items())
                 if (dicLong(v.toDict(), reckey::kLink) == subLink)
@@ -378,26 +380,25 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
         return money(r.fSum_brutto() - ClFaktur::sumAnzahlung(d));
     }
     if (ident == QLatin1String("RabProz"))
-        return r.flag(kRabatt) ? decimalText(dicDouble(d, QStringLiteral("RabProz"))) : QString();
+        return r.flag(kRabatt) ? decimalText(FakturDicView(d).rabProz()) : QString();
     if (ident == QLatin1String("Zahlart")) {
-        const QString name = dicString(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Name"));
+        const QString name = ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).name();
         return g.debug ? fmt("%@:%lX", name, qint64(r.fZahlartLink())) : name;
     }
     if (ident == QLatin1String("K-Nr"))
-        return dicString(d, QStringLiteral("FaktKundenNr"));
+        return FakturDicView(d).kundenNr();
     if (ident == QLatin1String("Projekt"))
         return groupNamesText(groupArray(), dicObject(d, QStringLiteral("GroupIdxSet")).toIndexSet(), 0, 200).text;
     if (ident == QLatin1String("Faellig"))
         return dateText(store_->fakturDueDate(d, r, false), 1);
     if (ident == QLatin1String("Begin") || ident == QLatin1String("Ende")) {
-        const QString key =
-            ident == QLatin1String("Begin") ? QStringLiteral("FaktBeginDate") : QStringLiteral("FaktEndeDate");
+        const QString key = ident == QLatin1String("Begin") ? faktkey::kBeginDate : faktkey::kEndeDate;
         if (!dicHas(d, key) || dayNumberOfDate(dicDate(d, key)) == 0)
             return QString();
         return fmt("%@ %@", dateText(dicDate(d, key), 1), timeText(dicDate(d, key), 0));
     }
     if (ident == QLatin1String("Gewinn")) {
-        const Amount profit = dicLongLong(d, QStringLiteral("Gewinn"));
+        const Amount profit = FakturDicView(d).gewinn();
         return amountText(negate ? -profit : profit, QString(), true);
     }
     return ClBase::objectValue(ident, row);
@@ -489,7 +490,7 @@ QString ClFakturList::infoLine() const
         const Amount g1 = convertCurrency(r.fSum_brutto(), r.flag(kEuro), euro);
         const Amount n1 = convertCurrency(r.fSum_netto(), r.flag(kEuro), euro);
         const Amount down = convertCurrency(ClFaktur::sumAnzahlung(d), r.flag(kEuro), euro);
-        const Amount p1 = dicLongLong(d, QStringLiteral("Gewinn"));
+        const Amount p1 = FakturDicView(d).gewinn();
         const bool purchase = isPurchaseSide(r.fStatus());
         gross += purchase ? -g1 : g1;
         net += purchase ? -n1 : n1;

@@ -1,8 +1,11 @@
 #include "documents/ui/ClFormular.h"
+#include "documents/FakturDicView.h"
 #include "documents/ui/ClEditFaktur.h"
 
 #include "articles/PriceLookup.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/PersonMenus.h"
 #include "core/Globals.h"
@@ -52,8 +55,8 @@ namespace orv {
 
 namespace {
 
-const QString kRechAdrLink = QStringLiteral("FaktRechAdrLink");
-const QString kLieferIdx = QStringLiteral("FaktLieferIdx");
+const QString kRechAdrLink = faktkey::kRechAdrLink;
+const QString kLieferIdx = faktkey::kLieferIdx;
 
 QAction *addMenuAction(QMenu *menu, const QString &title, const QString &name, QObject *target,
                        const std::function<void()> &slot)
@@ -310,7 +313,7 @@ void ClFormular::setF_pos(qint64 index)
     fillZahlartMenu(zahlartMenu, fakt().fZahlartLink());
     fillAddressMenu(rechAdrMenu, true);
     fillAddressMenu(liefAdrMenu, false);
-    const qint64 employee = dicLong(faktDic_, QStringLiteral("Mitarbeiter"));
+    const qint64 employee = FakturDicView(faktDic_).mitarbeiter();
     fillMitarbeiterMenu(mitarbeiterMenu, employee, [this](qint64 link) { setMitarbeiter(link); });
     fillSmallMenus();
     fillSubStatusPopup();
@@ -341,7 +344,7 @@ void ClFormular::setFormatMenu()
         delete actions[i];
     QAction *before = formatMenu->actions().first();
     const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
-    const qint64 current = dicLong(faktDic_, QStringLiteral("FormatLink"));
+    const qint64 current = FakturDicView(faktDic_).formatLink();
     const bool ownNames = prefBool(QStringLiteral("OwnKindName"), false);
     const int kind = fakt().fStatus();
     for (qsizetype i = 0; i < formats.count(); ++i) {
@@ -385,7 +388,7 @@ void ClFormular::fillAddressMenu(QMenu *menu, bool billing)
         qsizetype shown = i;
         const Dict owner = getPersAdrDic(person, &shown);
         QString title;
-        if (dicBool(owner, QStringLiteral("IsFirma")) && !getPersName2Raw(owner, shown).isEmpty())
+        if (PersAdrView(persAdrEntry(owner, shown)).isFirma() && !getPersName2Raw(owner, shown).isEmpty())
             title = getPersName2Raw(owner, shown);
         else
             title = getPersName1(owner, shown);
@@ -450,7 +453,7 @@ void ClFormular::fillSubStatusPopup()
         if (!dicBool(entry, reckey::kDeleted))
             subStatusPopup->addItem(dicString(entry, QStringLiteral("Name")), dicLong(entry, reckey::kLink));
     }
-    const int at = subStatusPopup->findData(dicLong(faktDic_, QStringLiteral("FaktGericht")));
+    const int at = subStatusPopup->findData(dicLong(faktDic_, faktkey::kGericht));
     subStatusPopup->setCurrentIndex(at < 0 ? 0 : at);
 }
 
@@ -572,11 +575,11 @@ void ClFormular::setFilter(int kind)
         return;
     fakt().setFStatus(qint16(kind));
     // The text below is rich text; a plain one from older data counts too.
-    const Value below = faktDic_.value(QStringLiteral("FaktZusatzText"));
+    const Value below = faktDic_.value(faktkey::kZusatzText);
     if (!(below.toAttrString().text.isEmpty() && below.toString().isEmpty()) &&
         askBox(QStringLiteral("Geänderten Zusatztext löschen?"), QStringLiteral("Nein"), QString(),
                QStringLiteral("Ja")) == 2)
-        faktDic_.remove(QStringLiteral("FaktZusatzText"));
+        faktDic_.remove(faktkey::kZusatzText);
     fakt().setFlag2(kArtChanged, true);
     markChanged();
     setF_pos(f_pos_);
@@ -584,13 +587,13 @@ void ClFormular::setFilter(int kind)
 
 void ClFormular::setSubStatus(qint64 link)
 {
-    setDicLong(faktDic_, QStringLiteral("FaktGericht"), link);
+    setDicLong(faktDic_, faktkey::kGericht, link);
     markChanged();
 }
 
 void ClFormular::setFormat(qint64 formatLink)
 {
-    setDicLong(faktDic_, QStringLiteral("FormatLink"), formatLink);
+    FakturDicView(faktDic_).setFormatLink(formatLink);
     markChanged();
     setFormatMenu();
     redraw();
@@ -602,11 +605,11 @@ void ClFormular::changeZahlart(qint64 link)
     if (prefBool(QStringLiteral("VostekModul"), false) && link == 2) {
         const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
         if (formats.count() > 2)
-            setDicLong(faktDic_, QStringLiteral("FormatLink"), dicLong(formats.at(2).toDict(), reckey::kLink));
+            FakturDicView(faktDic_).setFormatLink(dicLong(formats.at(2).toDict(), reckey::kLink));
     }
-    const Dict method = faktcontacts::getZahlartForLink(link);
-    fakt().setFlag(kSkonto, dicDouble(method, QStringLiteral("SkontoProz")) != 0.0);
-    fakt().setFlag(kNetto, dicBool(method, QStringLiteral("Netto")));
+    const ZahlartView method(faktcontacts::getZahlartForLink(link));
+    fakt().setFlag(kSkonto, method.skontoProz() != 0);
+    fakt().setFlag(kNetto, method.netto());
     markChanged();
     setCheckboxes();
     redraw();
@@ -617,9 +620,9 @@ void ClFormular::setRechAdr(qint64 entryLink)
     setDicLong(faktDic_, kRechAdrLink, entryLink);
     const Dict person = faktcontacts::persDicForLink(fakt().fPersLink());
     const qsizetype entry = persAdrIdxForLink(person, entryLink, 0);
-    setDicStr(faktDic_, QStringLiteral("FaktIhrZeichen"), getPersIhrZeichen(person, entry));
-    const QString ownName = getPersAdrValue(person, QStringLiteral("Name"), entry);
-    setDicStr(faktDic_, QStringLiteral("Name"), ownName.isEmpty() ? getPersName1(person, entry) : ownName);
+    setDicStr(faktDic_, faktkey::kIhrZeichen, getPersIhrZeichen(person, entry));
+    const QString ownName = getPersAdrValue(person, adrkey::kName, entry);
+    setDicStr(faktDic_, faktkey::kName, ownName.isEmpty() ? getPersName1(person, entry) : ownName);
     markChanged();
     fillAddressMenu(rechAdrMenu, true);
     redraw();
@@ -652,7 +655,7 @@ void ClFormular::changeLieferzeit(const QString &title)
 void ClFormular::setZusatztext(const AttrString &text)
 {
     // The rows read the text below as rich text: a copy with its own attributes.
-    faktDic_.insert(QStringLiteral("FaktZusatzText"), Value(normalizedAttrString(text)));
+    faktDic_.insert(faktkey::kZusatzText, Value(normalizedAttrString(text)));
     markChanged();
     redraw();
 }
@@ -688,7 +691,7 @@ void ClFormular::editLayout()
         return;
     }
     const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
-    const qint64 link = dicLong(faktDic_, QStringLiteral("FormatLink"));
+    const qint64 link = FakturDicView(faktDic_).formatLink();
     Dict format;
     for (qsizetype i = 0; i < formats.count() && !format; ++i)
         if (dicLong(formats.at(i).toDict(), reckey::kLink) == link)
@@ -721,8 +724,7 @@ void ClFormular::editZusatzUnten()
 void ClFormular::openAnzahlung()
 {
     ClAnzahlungBox box(this);
-    box.openAnzahlungBox(dicArray(faktDic_, QStringLiteral("AnzahlungArray")),
-                         QStringLiteral("Anzahlungen/Teilzahlungen"));
+    box.openAnzahlungBox(dicArray(faktDic_, faktkey::kAnzahlungArray), QStringLiteral("Anzahlungen/Teilzahlungen"));
     if (box.listChanged())
         markChanged();
     redraw();

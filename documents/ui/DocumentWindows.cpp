@@ -2,6 +2,7 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
@@ -174,7 +175,7 @@ Dict choosePersonDialog(const QString &title)
         if (dicBool(p, reckey::kDeleted))
             continue;
         QString name = getPersName1(p, 0);
-        if (dicBool(p, QStringLiteral("IsFirma")) && !getPersName2Raw(p, 0).isEmpty())
+        if (PersAdrView(persAdrEntry(p, 0)).isFirma() && !getPersName2Raw(p, 0).isEmpty())
             name = getPersName2Raw(p, 0) + QStringLiteral(", ") + name;
         popup->addItem(name, i);
     }

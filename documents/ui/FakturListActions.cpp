@@ -1,9 +1,11 @@
 #include "documents/ui/FakturListActions.h"
 #include "core/text/CountText.h"
+#include "documents/FakturDicView.h"
 
 #include "articles/ArtikelStore.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
@@ -80,15 +82,15 @@ QString batchMailAddress(const ClFaktur &store, qint64 fPos, const Dict &person)
 {
     const Dict d = store.faktDic(fPos);
     const int kind = store.fakt(fPos).fStatus();
-    const qsizetype billing = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktRechAdrLink")), 0);
-    const qsizetype delivery = persAdrIdxForLink(person, dicLong(d, QStringLiteral("FaktLieferIdx")), 1);
+    const qsizetype billing = persAdrIdxForLink(person, FakturDicView(d).rechAdrLink(), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, FakturDicView(d).lieferIdx(), 1);
     qsizetype entry = billing;
-    if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
+    if (kind == kLieferschein && !getPersAdrValue(person, adrkey::kEMail, delivery).isEmpty())
         entry = delivery;
-    const QString invoiceAddress = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry);
+    const QString invoiceAddress = getPersAdrValue(person, adrkey::kRechEMail, entry);
     if (isInvoiceOrReminder(kind) && invoiceAddress.contains(QLatin1Char('@')))
         return invoiceAddress;
-    return getPersAdrValue(person, QStringLiteral("E-Mail"), entry);
+    return getPersAdrValue(person, adrkey::kEMail, entry);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "documents/ui/FakturOutput.h"
 
+#include "articles/ArtikelRecord.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/boxes/Boxes.h"
@@ -13,6 +15,7 @@
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
 #include "documents/FormArtklDic.h"
@@ -63,7 +66,7 @@ bool minimumOrdersConfirmed(ClFaktur &store, qint64 fPos, const Array &lines)
         if (!article)
             continue;
         qint64 minimum = 0;
-        const Array rows = dicArray(article, QStringLiteral("ArtklLiefArray"));
+        const Array rows = dicArray(article, artkey::kLiefArray);
         for (qsizetype r = 0; r < rows.count(); ++r) {
             const Dict row = rows.at(r).toDict();
             if (dicLong(row, QStringLiteral("LiefLink")) == supplier)
@@ -212,11 +215,11 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     const int kind = f.fStatus();
     // 1: the contact, its billing and delivery entries, the e-invoice choice.
     const Dict person = faktcontacts::persDicForLink(f.fPersLink());
-    const qsizetype billing = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktRechAdrLink")), 0);
-    const qsizetype delivery = persAdrIdxForLink(person, dicLong(faktDic, QStringLiteral("FaktLieferIdx")), 1);
+    const qsizetype billing = persAdrIdxForLink(person, FakturDicView(faktDic).rechAdrLink(), 0);
+    const qsizetype delivery = persAdrIdxForLink(person, FakturDicView(faktDic).lieferIdx(), 1);
     qint64 eInvoice = 1;
     if (person) {
-        eInvoice = dicLong(person, QStringLiteral("XRechnung"));
+        eInvoice = PersonView(person).xRechnung();
         if (eInvoice == 0)
             eInvoice = prefBool(QStringLiteral("XRechUse"), false) ? 2 : 0;
     }
@@ -290,13 +293,13 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
                 attachments.append(g.mailAttachments.at(i).toString());
         const QString subject = formatSubject && !formatSubject->isEmpty() ? *formatSubject : title;
         qsizetype entry = billing;
-        if (kind == kLieferschein && !getPersAdrValue(person, QStringLiteral("E-Mail"), delivery).isEmpty())
+        if (kind == kLieferschein && !getPersAdrValue(person, adrkey::kEMail, delivery).isEmpty())
             entry = delivery;
         QString name = getPersName1(person, entry);
         if (name.isEmpty())
             name = getPersName1(person, 0);
-        QString address = getPersAdrValue(person, QStringLiteral("E-Mail"), entry);
-        const QString billingAddress = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry);
+        QString address = getPersAdrValue(person, adrkey::kEMail, entry);
+        const QString billingAddress = getPersAdrValue(person, adrkey::kRechEMail, entry);
         if (isInvoiceOrReminder(kind) && billingAddress.contains(QLatin1Char('@')))
             address = billingAddress;
         if (mailFaktur(subject, body, name, address, attachments, batchState) == 0) {
@@ -352,14 +355,14 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     }
     store.assignFakturNumbers(fPos);
     g.syncNow = true;
-    setDicBool(faktDic, QStringLiteral("SyncAlways"), true);
+    setDicBool(faktDic, faktkey::kSyncAlways, true);
     store.markFakturChanged(faktDic);
     // 10: the customer's last delivery.
     const Dict person = faktcontacts::persDicForLink(store.fakt(fPos).fPersLink());
     const DayNumber kindDate = store.dateOld(fPos, kind);
     if ((kind == kLieferschein || kind == kRechnung || kind == kBestellung) &&
-        dicLong(person, QStringLiteral("LastBuy")) <= kindDate) {
-        setDicLong(person, QStringLiteral("LastBuy"), kindDate);
+        PersonView(person).lastBuy() <= kindDate) {
+        PersonView(person).setLastBuy(kindDate);
         personChanged(person);
     }
     // 11-12: stock and booking.
@@ -384,8 +387,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     preview.setData(o.printData, title, pdfFlag, drawGeometryOf(o), heads);
     writeFakturPdf(preview, title, mode, store, fPos, batch != BatchPosition::Later, o, batchState, delivered);
     // 17: the highest reminder level.
-    if (kind >= kAngebot && kind <= kLetzteMahnung && dicLong(person, QStringLiteral("RechStatus")) < kind) {
-        setDicLong(person, QStringLiteral("RechStatus"), kind);
+    if (kind >= kAngebot && kind <= kLetzteMahnung && PersonView(person).rechStatus() < kind) {
+        PersonView(person).setRechStatus(kind);
         personChanged(person);
     }
     // 18-22: windows, open orders, size.
@@ -396,7 +399,7 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
     if (batch != BatchPosition::Later)
         store.recalcOrderedQuantities(false);
     const qint64 size = archivedLength(Value(faktDic));
-    setDicLong(faktDic, QStringLiteral("DataSize"), size);
+    setDicLong(faktDic, faktkey::kDataSize, size);
     if (size > kMaxSyncSize)
         errorBox(QStringLiteral("Achtung!|Der Datensatz ist größer als 2 MB (%1 Bytes). Er kann im Netzwerk nicht "
                                 "synchronisiert werden.")

@@ -14,6 +14,7 @@
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LineOperations.h"
@@ -215,10 +216,9 @@ void ClFormular::artikelErsetzen()
             continue;
         }
         const Dict l = lines.at(index).toDict();
-        const int answer =
-            askBox(fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich),
-                       dicString(chosen, QStringLiteral("ArtklBezeich"))),
-                   QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"), QStringLiteral("Ersetzen"));
+        const int answer = askBox(
+            fmt("\"%@\" durch \"%@\" ersetzen?", dicString(l, line::kBezeich), dicString(chosen, artkey::kBezeich)),
+            QStringLiteral("Abbrechen"), QStringLiteral("Text behalten"), QStringLiteral("Ersetzen"));
         if (answer == 1)
             return;
         replaceLineArticle(l, chosen, answer == 3);
@@ -303,7 +303,7 @@ void ClFormular::purchaseOrdersVostek(const QList<qint64> &lines)
     if (order < 0)
         return;
     const Dict orderDic = store_->faktDic(order);
-    setDicStr(orderDic, QStringLiteral("Remark"), fmt("Auftrag Nr. %ld/%ld", number, qint64(year)));
+    setDicStr(orderDic, faktkey::kRemark, fmt("Auftrag Nr. %ld/%ld", number, qint64(year)));
     const Array copies = Array::make();
     for (const qint64 index : lines)
         copies.append(Value(deepCopyDictionary(all.at(index).toDict())));

@@ -114,7 +114,7 @@ QString fillBundleArray(MixtureState &m, const Array &members, int s, bool setAr
             price = marginUsable(m.margin) ? shownPrice(m, marginPrice(c.purchase, m.margin))
                                            : (m.netPrices ? getVkNetto(c.article, 0, firmIsEuro())
                                                           : getVkBrutto(c.article, 0, firmIsEuro()));
-        setDicLong(member, QStringLiteral("ArtklVK"), price);
+        setDicLong(member, artkey::kBundleVK, price);
         members.append(Value(member));
         const qint64 value = q * price;
         m.vkx += (value + (value >= 0 ? 50 : -50)) / 100;

@@ -1,5 +1,7 @@
 #include "modules/extras/BagClearing.h"
 
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -105,7 +107,7 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
         const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
         if (!customer)
             return refuse(QStringLiteral("Kunde fehlt"));
-        const qint64 customerNumber = dicLong(customer, QStringLiteral("ZurvBAGNr"));
+        const qint64 customerNumber = PersonView(customer).zurvBagNr();
         if (customerNumber == 0)
             continue;
         const std::optional<QString> theirs = bagDigits(customerNumber, 5);
@@ -116,8 +118,7 @@ BagClearingFile buildBagClearing(const ClFaktur &store, const BagSender &sender,
                               .arg(customerNumber)
                               .arg(document));
         const qint64 discount =
-            credit ? 0
-                   : qint16(dicLong(faktcontacts::getZahlartForLink(f.fZahlartLink()), QStringLiteral("SkontoProz")));
+            credit ? 0 : ZahlartView(faktcontacts::getZahlartForLink(f.fZahlartLink())).skontoProz();
         const QDate date = bagDate(day);
         const QDate due = date.addDays(f.flag(kSkonto) ? 14 : 35);
         const std::optional<QString> number = bagDigits(credit ? f.fFakt_nr() : f.fRech_nr(), 10);

@@ -1,6 +1,7 @@
 #include "modules/pexo/Dtaus.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/AtomicFile.h"
@@ -174,11 +175,11 @@ QString dtausRefusal(const PexoStruct &r, const Dict &booking, const Dict &membe
                    dicString(booking, QStringLiteral("PexoName")));
     if (!pexoContact(dicString(booking, QStringLiteral("PexoLiefNr"))))
         return fmt("Lieferant %@|| ist nicht in der Datei", dicString(booking, QStringLiteral("PexoLiefNr")));
-    const qint64 einzug = dicLong(member, QStringLiteral("Einzugsart"));
+    const qint64 einzug = PersonView(member).einzugsart();
     if (r.brutto() > 0 && einzug != 1 && einzug != 2)
         return memberText(member, booking) + QStringLiteral("|| nimmt nicht am Bankeinzug/Abbuchung teil.");
-    const QString konto = dicString(member, QStringLiteral("Konto")).trimmed();
-    const QString blz = dicString(member, QStringLiteral("BLZ")).trimmed();
+    const QString konto = PersonView(member).konto().trimmed();
+    const QString blz = PersonView(member).blz().trimmed();
     if (konto.isEmpty())
         return memberText(member, booking) + QStringLiteral("|| Kontonummer fehlt");
     if (blz.isEmpty())
@@ -195,7 +196,7 @@ QString dtausPurpose(const ClPexo &store, qint64 head, const Dict &member)
     const PexoStruct &q = store.rec(head);
     const Dict booking = store.pexoDic(head);
     const QString supplier =
-        dicString(pexoContact(dicString(booking, QStringLiteral("PexoLiefNr"))), QStringLiteral("Bemerk2"));
+        PersonView(pexoContact(dicString(booking, QStringLiteral("PexoLiefNr")))).bemerk2();
     if (isInPexoGroup(member, QString::fromUtf8(kPexoGroupSeparat)))
         return fmt("%@ %@", supplier, dicString(booking, QStringLiteral("PexoHerstRechNr")));
     const qint64 n1 = q.rech_nr(), n2 = q.rech_nr2(), n3 = q.rech_nr3(), n4 = q.rech_nr4();
@@ -298,7 +299,7 @@ bool pexoReadyForDtaus(const ClPexo &store, qint64 index)
     if (valuta > g.date || qint64(r.druck_date()) + 3 > qint64(g.date))
         return false;
     const qint64 einzug =
-        dicLong(pexoContact(dicString(d, QStringLiteral("PexoKundNr"))), QStringLiteral("Einzugsart"));
+        PersonView(pexoContact(dicString(d, QStringLiteral("PexoKundNr")))).einzugsart();
     return einzug == 1 || einzug == 2;
 }
 
@@ -364,7 +365,7 @@ int makeDTAUSFiles(ClPexo &store, const DtausSender &sender, const DtausFileChoo
             if (headOf.value(i) != i)
                 continue;
             const Amount sum = store.rec(i).summe();
-            const qint64 einzug = dicLong(members.value(i), QStringLiteral("Einzugsart"));
+            const qint64 einzug = PersonView(members.value(i)).einzugsart();
             if (credit ? sum < 0 : sum > 0 && einzug == file + 1)
                 payments.push_back(i);
         }
@@ -389,13 +390,12 @@ int makeDTAUSFiles(ClPexo &store, const DtausSender &sender, const DtausFileChoo
                              dicString(store.pexoDic(head), QStringLiteral("PexoKundNr"))));
                 return -1;
             }
-            QString name = dicString(member, QStringLiteral("Inhaber"));
+            QString name = PersonView(member).inhaber();
             if (name.trimmed().isEmpty())
                 name = getPersName1(member, 0);
             const Amount sum = store.rec(head).summe();
-            if (out.writeDTAUSRecordC(name, dicString(member, QStringLiteral("BLZ")).trimmed(),
-                                      dicString(member, QStringLiteral("Konto")).trimmed(), credit ? -sum : sum,
-                                      dtausPurpose(store, head, member)) < 0)
+            if (out.writeDTAUSRecordC(name, PersonView(member).blz().trimmed(), PersonView(member).konto().trimmed(),
+                                      credit ? -sum : sum, dtausPurpose(store, head, member)) < 0)
                 return -1;
         }
         if (out.closeDTAUSFile() < 0)

@@ -1,6 +1,8 @@
 #include "modules/pexo/PexoImport.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -65,8 +67,8 @@ public:
     {
         supplier_ = pexoContact(liefNr);
         if (supplier_ && supplierDiscount)
-            skonto_ = qint16(dicLong(getZahlartForLink(dicLong(supplier_, QStringLiteral("ZahlartLink"))),
-                                     QStringLiteral("SkontoProz")));
+            // The booking's field holds 16 bits.
+            skonto_ = qint16(ZahlartView(getZahlartForLink(PersonView(supplier_).zahlartLink())).skontoProz());
     }
 
     bool supplierMissing() const
@@ -110,7 +112,7 @@ public:
         const Dict member =
             store_.rec(i).herst_kd_nr() == 0 ? Dict() : pexoContactByKey(key, store_.rec(i).herst_kd_nr());
         if (member)
-            setDicStr(d, QStringLiteral("PexoKundNr"), dicString(member, QStringLiteral("Nr")));
+            setDicStr(d, QStringLiteral("PexoKundNr"), PersonView(member).nr());
         takeMember(i, member,
                    fmt("%@-Kundennr. %ld %@ ist nicht in der Kundendatei", pexoLieferantName(liefNr_),
                        qint64(store_.rec(i).herst_kd_nr()), dicString(d, QStringLiteral("PexoName"))));
@@ -158,7 +160,7 @@ private:
         const Dict d = store_.pexoDic(i);
         if (member) {
             setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, QStringLiteral("PexoVerbandNr")));
-            setDicLong(d, QStringLiteral("PexoZahlStatus"), dicLong(member, QStringLiteral("RechStatus")));
+            setDicLong(d, QStringLiteral("PexoZahlStatus"), PersonView(member).rechStatus());
             return;
         }
         setDicLong(d, QStringLiteral("PexoZahlStatus"), -2);

@@ -1,6 +1,7 @@
 #include "modules/pexo/PexoListActions.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "modules/pexo/ClPexo.h"
@@ -109,8 +110,8 @@ void setLieferantBezahlt(ClPexo &store, const QList<qint64> &indexes, std::optio
         setDicDate(d, key, dateOfDayNumber(*day));
         r.setFlag(kPexoLiefBezahlt, true);
         if (const Dict supplier = pexoContact(dicString(d, QStringLiteral("PexoLiefNr")))) {
-            addDicLongLong(supplier, QStringLiteral("Gewinn"), pexoDiscounted(r));
-            setDicLong(supplier, QStringLiteral("LastBuy"), r.rech_date());
+            PersonView(supplier).addGewinn(pexoDiscounted(r));
+            PersonView(supplier).setLastBuy(r.rech_date());
             ClPerson::adr4c()->setChanged(supplier);
         }
     }

@@ -1,6 +1,7 @@
 #include "modules/pexo/PexoStatement.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
@@ -106,7 +107,7 @@ const QList<ProviderName> &pexoNames()
              const Dict supplier = pexoContact(dicString(currentDic(o), QStringLiteral("PexoLiefNr")));
              if (!supplier)
                  return false;
-             putStringVar(o, ph, e, dicString(supplier, QStringLiteral("Bemerk2")));
+             putStringVar(o, ph, e, PersonView(supplier).bemerk2());
              return true;
          }},
     };
@@ -244,7 +245,7 @@ std::optional<PexoStatement> drawListe(OutputState &o, ClPexo &store, const Dict
         o.context.moduleRecord = -1;
         if (!placeRequired(o, "#C", -1))
             return std::nullopt;
-        const qint64 einzug = dicLong(member, QStringLiteral("Einzugsart"));
+        const qint64 einzug = PersonView(member).einzugsart();
         const char *payment = o.statement.discountedSum < 0 ? "#D3" : einzug == 1 || einzug == 2 ? "#D1" : "#D2";
         if (!placeRequired(o, payment, -1))
             return std::nullopt;
@@ -288,8 +289,8 @@ void writeBackStatement(ClPexo &store, const PexoStatement &statement, const Dic
             }
             r.setRech_nr(statement.settlementNumber);
             if (member) {
-                addDicLongLong(member, QStringLiteral("Gewinn"), pexoDiscounted(r));
-                setDicLong(member, QStringLiteral("LastBuy"), r.rech_date());
+                PersonView(member).addGewinn(pexoDiscounted(r));
+                PersonView(member).setLastBuy(r.rech_date());
             }
         }
         if (member && !statement.settled.isEmpty())

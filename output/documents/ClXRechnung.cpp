@@ -1,6 +1,8 @@
 #include "output/documents/ClXRechnung.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/record/Accessors.h"
@@ -10,6 +12,7 @@
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -49,8 +52,7 @@ QString xrechRoot(const FaktStruct &r)
 // The invoice date + the payment method's term.
 QString xrechDueDate(const FaktStruct &r)
 {
-    const qint64 due =
-        xrechInvoiceDay(r) + dicLong(faktcontacts::getZahlartForLink(r.fZahlartLink()), QStringLiteral("Zahlfrist"));
+    const qint64 due = xrechInvoiceDay(r) + ZahlartView(faktcontacts::getZahlartForLink(r.fZahlartLink())).zahlfrist();
     return due > 0 && due < kFirstOpenEndDay ? isoDateText(DayNumber(due)) : QString();
 }
 
@@ -172,9 +174,9 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
         line(text, QStringLiteral("InvoiceTypeCode"), QStringLiteral("380"));
     line(text, QStringLiteral("DocumentCurrencyCode"), currency);
     // Public buyers give a routing id; a business buyer its own reference.
-    QString reference = dicString(person, QStringLiteral("LeitwegID")).trimmed();
+    QString reference = PersonView(person).leitwegId().trimmed();
     if (reference.isEmpty())
-        reference = dicString(faktDic, QStringLiteral("FaktIhrZeichen")).trimmed();
+        reference = FakturDicView(faktDic).ihrZeichen().trimmed();
     line(text, QStringLiteral("BuyerReference"), reference,
          QStringLiteral("Leitweg-ID oder Ihr Zeichen des Käufers (BT-10)"));
     if (r.fStatus() == kGutschrift)
@@ -185,7 +187,7 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
 void ClXRechnung::writeCreditedInvoice(QString &text, ClFaktur &store, const Dict &faktDic)
 {
     // The invoice the credit note was made from (its copy), once numbered.
-    const qint64 link = dicLong(faktDic, QStringLiteral("SourceLink"));
+    const qint64 link = FakturDicView(faktDic).sourceLink();
     const qint64 source = link != 0 ? store.faktIdxForLink(link) : -1;
     if (source < 0 || store.fakt(source).fRech_nr() == 0)
         return;
@@ -251,8 +253,8 @@ void ClXRechnung::writeBuyer(QString &text, const Dict &person, qsizetype entry)
 {
     bracketOpen(text, QStringLiteral("AccountingCustomerParty"));
     bracketOpen(text, QStringLiteral("Party"));
-    const QString billingMail = getPersAdrValue(person, QStringLiteral("RechE-Mail"), entry).trimmed();
-    const QString mail = getPersAdrValue(person, QStringLiteral("E-Mail"), entry).trimmed();
+    const QString billingMail = getPersAdrValue(person, adrkey::kRechEMail, entry).trimmed();
+    const QString mail = getPersAdrValue(person, adrkey::kEMail, entry).trimmed();
     const QString endpoint = billingMail.contains(u'@') ? billingMail : mail;
     lineAttri(text, QStringLiteral("EndpointID"), endpoint.contains(u'@') ? endpoint : QString(),
               QStringLiteral("schemeID=\"EM\""), QStringLiteral("E-Mail des Käufers (BT-49)"));
@@ -295,7 +297,7 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
         line(text, QStringLiteral("PaymentDueDate"), xrechDueDate(r));
     if (r.fRech_nr() != 0)
         line(text, QStringLiteral("PaymentID"),
-             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(dicString(person, QStringLiteral("Nr"))).arg(r.fRech_nr()));
+             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(PersonView(person).nr()).arg(r.fRech_nr()));
     bracketOpen(text, QStringLiteral("PayeeFinancialAccount"));
     const QString iban = xrechIban(xrechPref("XRechKtoIBAN"));
     if (!iban.isEmpty() && !ibanValid(iban))
@@ -306,15 +308,14 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
     bracketClose(text, QStringLiteral("PayeeFinancialAccount"));
     bracketClose(text, QStringLiteral("PaymentMeans"));
     text += u'\n';
-    const Dict zahlart = faktcontacts::getZahlartForLink(r.fZahlartLink());
-    const qint64 percent = dicLong(zahlart, QStringLiteral("SkontoProz"));
+    const ZahlartView zahlart(faktcontacts::getZahlartForLink(r.fZahlartLink()));
+    const qint64 percent = zahlart.skontoProz();
     if (r.flag(kSkonto) && percent != 0) {
         // The receiving side reads the cash discount from this one line.
         bracketOpen(text, QStringLiteral("PaymentTerms"));
-        line(text, QStringLiteral("Note"),
-             QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#\n")
-                 .arg(dicLong(zahlart, QStringLiteral("Skontofrist")))
-                 .arg(decimalText(percent, 2, 2)));
+        line(
+            text, QStringLiteral("Note"),
+            QStringLiteral("#SKONTO#TAGE=%1#PROZENT=%2#\n").arg(zahlart.skontofrist()).arg(decimalText(percent, 2, 2)));
         bracketClose(text, QStringLiteral("PaymentTerms"));
         text += u'\n';
     }
@@ -446,7 +447,7 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
     // Lines without VAT for a buyer with a foreign VAT id are a tax-free
     // supply within the EU, which needs its own tax category and exemption
     // reason; sending them as zero-rated goods would be wrong.
-    const QString buyerVatId = dicString(person, QStringLiteral("UmstId")).trimmed();
+    const QString buyerVatId = PersonView(person).umstId().trimmed();
     if (!buyerVatId.isEmpty() && !buyerVatId.startsWith(QLatin1String("DE"), Qt::CaseInsensitive))
         for (const EInvoiceSlot &s : figures.slots)
             if (s.used && s.rate == 0) {
@@ -456,7 +457,7 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
                 break;
             }
 
-    qsizetype entry = persAdrIdxForLink(person, dicLong(store.faktDic(fPos), QStringLiteral("FaktRechAdrLink")), 0);
+    qsizetype entry = persAdrIdxForLink(person, FakturDicView(store.faktDic(fPos)).rechAdrLink(), 0);
     const Dict billing = getPersAdrDic(person, &entry);
     QString text;
     writeHeader(text, store, fPos, currency_);

@@ -4,6 +4,7 @@
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/engine/OutputState.h"
@@ -205,8 +206,8 @@ QString csvExportText(CsvExportKind kind, const ClFaktur &store, QList<qint64> d
         // show the contact's default delivery address.
         if (kind == CsvExportKind::Dpd && o.context.person) {
             const Dict d = store.faktDic(i);
-            o.context.billingAddressLink = dicLong(d, QStringLiteral("FaktRechAdrLink"));
-            o.context.deliveryAddressLink = dicLong(d, QStringLiteral("FaktLieferIdx"));
+            o.context.billingAddressLink = FakturDicView(d).rechAdrLink();
+            o.context.deliveryAddressLink = FakturDicView(d).lieferIdx();
         }
         QStringList fields;
         for (const Column &c : columns)

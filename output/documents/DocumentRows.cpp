@@ -3,10 +3,13 @@
 #include "output/documents/DocumentRows.h"
 
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/FormatUpgrade.h"
@@ -47,13 +50,13 @@ void markInsertionRow(PrintData &rows)
 int addZusatztextRows(OutputState &o, const Dict &faktDic, bool above)
 {
     // Rich text; a plain text (older data) prints as it is.
-    const Value stored = faktDic.value(above ? QStringLiteral("FaktZusatzTextOben") : QStringLiteral("FaktZusatzText"));
+    const Value stored = faktDic.value(above ? faktkey::kZusatzTextOben : faktkey::kZusatzText);
     const AttrString text =
         stored.kind() == Value::Kind::String ? AttrString{stored.toString(), {}} : stored.toAttrString();
     const char16_t kind = above ? docrow::kTextAbove : docrow::kTextBelow;
     if (!above) {
         const double rest = o.pageHeight * o.formZoom - o.footerReserve - o.usedHeight;
-        if (dicBool(faktDic, QStringLiteral("ZusatzNewPage")) && rest > 0.0)
+        if (dicBool(faktDic, faktkey::kZusatzNewPage) && rest > 0.0)
             addRowRecord(o, docrow::kFiller, -1, rest);
         place_row(o, QStringLiteral("#Y1"), RowMode::Optional, docrow::kPlain, -1);
     }
@@ -104,10 +107,10 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     // A draft without a contact has none to miss.
     c.person = r.fPersLink() != 0 ? persDicForLink(r.fPersLink(), true, r.fFakt_nr()) : Dict();
     if (c.person) {
-        c.billingAddressLink = dicLong(d, QStringLiteral("FaktRechAdrLink"));
-        c.deliveryAddressLink = dicLong(d, QStringLiteral("FaktLieferIdx"));
+        c.billingAddressLink = FakturDicView(d).rechAdrLink();
+        c.deliveryAddressLink = FakturDicView(d).lieferIdx();
     }
-    const qint64 staff = dicLong(d, QStringLiteral("Mitarbeiter"));
+    const qint64 staff = FakturDicView(d).mitarbeiter();
     c.employee = staff != 0 ? persDicForLink(staff, true, r.fFakt_nr()) : Dict();
     c.documentIndex = documentIndex;
     o.euroMode = r.flag(kEuro);
@@ -123,14 +126,14 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     place_row(o, QStringLiteral("#L"), RowMode::Optional, docrow::kPlain, -1);
     if (kind != kBrief)
         addTotalRows(o, documentIndex);
-    if (dicBool(c.person, QStringLiteral("NoMwst")) && !dicString(c.person, QStringLiteral("UmstId")).isEmpty())
+    if (PersonView(c.person).noMwst() && !PersonView(c.person).umstId().isEmpty())
         place_row(o, QStringLiteral("#US"), RowMode::Optional, docrow::kPlain, -1);
     addZusatztextRows(o, d, false);
-    const QString paymentRow = dicString(getZahlartForLink(r.fZahlartLink()), QStringLiteral("UxZeile"));
+    const QString paymentRow = ZahlartView(getZahlartForLink(r.fZahlartLink())).uxZeile();
     if (!paymentRow.isEmpty())
         place_row(o, paymentRow, RowMode::Optional, docrow::kPlain, -1);
-    if (dicHas(d, QStringLiteral("Info")))
-        placeObjectRow(o, dicAttrString(d, QStringLiteral("Info")), QStringLiteral("#I"), docrow::kPlain, -1);
+    if (dicHas(d, faktkey::kInfo))
+        placeObjectRow(o, dicAttrString(d, faktkey::kInfo), QStringLiteral("#I"), docrow::kPlain, -1);
     if (o.printData.isEmpty())
         outputPlainRow(o, kEmptyFormat, docrow::kPlain);
     markInsertionRow(o.printData);

@@ -1,14 +1,17 @@
 // The line rows and total rows of a document and the totals they leave in
 // the document: VAT slots, discount levels, net and gross sums, weight and
 // volume, the services share.
+#include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
 #include "contacts/PersonStore.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -21,12 +24,12 @@ namespace orv {
 
 namespace {
 
-const QString kRabProz = QStringLiteral("RabProz");
+const QString kRabProz = faktkey::kRabProz;
 const QString kWeightKey = QStringLiteral("Gewicht");
 const QString kVolumen = QStringLiteral("Volumen");
 const QString kDLBrutto = QStringLiteral("DLBrutto");
 const QString kDLNetto = QStringLiteral("DLNetto");
-const QString kMwstIdx = QStringLiteral("MwstIdx");
+const QString kMwstIdx = artkey::kMwstIdx;
 constexpr int kSlots = 7;
 
 qint64 slotSum(const Dict &faktDic)
@@ -104,7 +107,7 @@ void placeVatRows(OutputState &o, const Dict &faktDic, bool net)
 QString lineRowName(const Dict &l)
 {
     const QString name = dicString(l, line::kBezeich);
-    if (dicHas(l, QStringLiteral("ArtklVK")) && dicLongLong(l, QStringLiteral("ArtklVK")) == 0)
+    if (dicHas(l, artkey::kBundleVK) && dicLongLong(l, artkey::kBundleVK) == 0)
         return QStringLiteral("%1 (Ohne Berechnung)").arg(name);
     return name;
 }
@@ -330,9 +333,8 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
     setRappenRundenActive(false);
 
-    const Dict zahlart = getZahlartForLink(r.fZahlartLink());
     if ((kind < kErinnerung || kind == kGutschrift) && r.flag(kSkonto) &&
-        dicLong(zahlart, QStringLiteral("SkontoProz")) != 0)
+        ZahlartView(getZahlartForLink(r.fZahlartLink())).skontoProz() != 0)
         place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
     else
         place_row(o, QStringLiteral("#OS"), RowMode::Optional, docrow::kPlain, -1);

@@ -4,6 +4,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/XmlText.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
 
@@ -97,8 +98,8 @@ EInvoiceFigures eInvoiceFigures(ClFaktur &store, qint64 fPos)
     Amount discounted = 0;
     for (const EInvoiceSlot &s : f.slots)
         discounted += s.lines;
-    if (discount && dicHas(faktDic, QStringLiteral("RabProz")) && discounted != 0) {
-        f.discountPercent = dicDouble(faktDic, QStringLiteral("RabProz"));
+    if (discount && FakturDicView(faktDic).hasRabProz() && discounted != 0) {
+        f.discountPercent = FakturDicView(faktDic).rabProz();
         for (EInvoiceSlot &s : f.slots)
             s.allowance = roundRappen(percentOfAmount(s.lines, f.discountPercent));
     }

@@ -3,6 +3,8 @@
 #include "articles/ArtikelRecord.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
@@ -10,6 +12,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/LinePrices.h"
@@ -39,7 +42,7 @@ Doc doc(const OutputState &o)
             s.fakt(o.context.documentIndex).fStatus()};
 }
 
-Dict zahlart(const Doc &x) { return getZahlartForLink(x.r.fZahlartLink()); }
+ZahlartView zahlart(const Doc &x) { return ZahlartView(getZahlartForLink(x.r.fZahlartLink())); }
 
 DayNumber orToday(DayNumber day) { return day != 0 ? day : g.date; }
 DayNumber invoiceDate(const Doc &x) { return orToday(x.r.dateOld(kRechnung)); }
@@ -97,7 +100,7 @@ bool groupNameOutside(const Placeholder &ph, qsizetype end)
     return end < ph.text.size() && (ph.text[end] == u'X' || ph.text[end] == u'x');
 }
 
-qint64 skontoProz(const Doc &x) { return dicLong(zahlart(x), QStringLiteral("SkontoProz")); }
+qint64 skontoProz(const Doc &x) { return zahlart(x).skontoProz(); }
 
 QString invoiceNumberText(const Doc &x)
 {
@@ -187,9 +190,9 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FZAHLDATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             if (dicHas(x.d, QStringLiteral("ValutaDate")))
-                 return dateKey(o, ph, e, x.d, QStringLiteral("ValutaDate"));
-             const qint64 days = dicLong(zahlart(x), QStringLiteral("Zahlfrist"));
+             if (FakturDicView(x.d).hasValutaDate())
+                 return dateKey(o, ph, e, x.d, faktkey::kValutaDate);
+             const qint64 days = zahlart(x).zahlfrist();
              return date(o, ph, e, DayNumber(std::clamp<qint64>(invoiceDate(x) + days, 0, 65535)));
          }},
         // The day the payment came in, as the header's payment date holds
@@ -204,11 +207,11 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FUNSZEICH"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktUnsZeichen")));
+             return text(o, ph, e, FakturDicView(doc(o).d).unsZeichen());
          }},
         {QStringLiteral("<FIHRZEICH"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktIhrZeichen")));
+             return text(o, ph, e, FakturDicView(doc(o).d).ihrZeichen());
          }},
         {QStringLiteral("<FNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -259,10 +262,8 @@ const QList<ProviderName> &documentNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_brutto());
          }},
-        {QStringLiteral("<FGewinn"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("Gewinn")));
-         }},
+        {QStringLiteral("<FGewinn"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return money(o, ph, e, FakturDicView(doc(o).d).gewinn()); }},
         {QStringLiteral("<FANZAHLUNG-"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return money(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
@@ -313,13 +314,13 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FRAB_PROZ"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("RabProz")));
+             putNumberVar(o, ph, e, FakturDicView(doc(o).d).rabProz());
              return true;
          }},
         {QStringLiteral("<FRABATT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             const double percent = dicDouble(x.d, QStringLiteral("RabProz"));
+             const double percent = FakturDicView(x.d).rabProz();
              qint64 sum = 0;
              for (int i = 0; i < 7; ++i)
                  sum += roundRappen(percentOfAmount(ClFaktur::getMwstBrutto(x.d, i), percent));
@@ -338,7 +339,7 @@ const QList<ProviderName> &documentNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const double weight = dicDouble(doc(o).d, QStringLiteral("Gewicht"));
              if (weight == 0.0 && prefBool(QStringLiteral("VersandExportFelder"), false))
-                 return text(o, ph, e, dicString(o.context.person, QStringLiteral("Bemerk2")));
+                 return text(o, ph, e, PersonView(o.context.person).bemerk2());
              putNumberVar(o, ph, e, weight);
              return true;
          }},
@@ -347,10 +348,8 @@ const QList<ProviderName> &documentNames()
              putNumberVar(o, ph, e, dicDouble(doc(o).d, QStringLiteral("Volumen")));
              return true;
          }},
-        {QStringLiteral("<FBEMERK"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("Remark")));
-         }},
+        {QStringLiteral("<FBEMERK"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return text(o, ph, e, dicString(doc(o).d, faktkey::kRemark)); }},
         {QStringLiteral("<FTEXT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return o.doc.docText.has_value() && text(o, ph, e, *o.doc.docText);
@@ -385,17 +384,11 @@ const QList<ProviderName> &documentNames()
              return money(o, ph, e, roundRappen(amountTimesQuantity(x.r.fSum_brutto(), skontoProz(x))));
          }},
         {QStringLiteral("<FSKONTOFRIST"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Skontofrist")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, zahlart(doc(o)).skontofrist()); }},
         {QStringLiteral("<FZAHLFRIST"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return number(o, ph, e, dicLong(zahlart(doc(o)), QStringLiteral("Zahlfrist")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, zahlart(doc(o)).zahlfrist()); }},
         {QStringLiteral("<FZAHLART"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(zahlart(doc(o)), QStringLiteral("Name")));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, zahlart(doc(o)).name()); }},
         {QStringLiteral("<FLIEFERZEIT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return text(o, ph, e, dicString(doc(o).d, QStringLiteral("FaktLieferzeit")));
@@ -405,21 +398,13 @@ const QList<ProviderName> &documentNames()
              return text(o, ph, e, doc(o).r.flag(kErledigt) ? QStringLiteral("E") : QStringLiteral(" "));
          }},
         {QStringLiteral("<FBEGINZEIT"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return timeKey(o, ph, e, doc(o).d, faktkey::kBeginDate); }},
         {QStringLiteral("<FENDEZEIT"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return timeKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return timeKey(o, ph, e, doc(o).d, faktkey::kEndeDate); }},
         {QStringLiteral("<FBEGINDATUM"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktBeginDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return dateKey(o, ph, e, doc(o).d, faktkey::kBeginDate); }},
         {QStringLiteral("<FENDEDATUM"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FaktEndeDate"));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return dateKey(o, ph, e, doc(o).d, faktkey::kEndeDate); }},
     };
     return names;
 }
@@ -500,19 +485,15 @@ const QList<ProviderName> &furtherNames()
     static const QList<ProviderName> names{
         {QStringLiteral("<FTEILSUMME"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.subTotal); }},
-        {QStringLiteral("<FSHOPID"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
-         }},
-        {QStringLiteral("<FORDERID"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(doc(o).d, QStringLiteral("OrderId")));
-         }},
+        {QStringLiteral("<FSHOPID"), [](OutputState &o, Placeholder &ph,
+                                        qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
+        {QStringLiteral("<FORDERID"), [](OutputState &o, Placeholder &ph,
+                                         qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
         {QStringLiteral("<FSKONTOBASIS"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.discountBase); }},
         {QStringLiteral("<FFertigBisDatum"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateKey(o, ph, e, doc(o).d, QStringLiteral("FertigBisDate"));
+             return dateKey(o, ph, e, doc(o).d, faktkey::kFertigBisDate);
          }},
         {QStringLiteral("<ADATENUPLOAD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -652,7 +633,7 @@ const QList<ProviderName> &furtherNames()
              if (!o.context.article)
                  return false;
              const Dict supplier = persDicForLink(dicLong(currentLiefRow(o.context.article), artkey::kLiefLink));
-             const IndexSet groups = dicIndexSet(supplier, QStringLiteral("GroupIdxSet"));
+             const IndexSet groups = dicIndexSet(supplier, perskey::kGroupIdxSet);
              return text(o, ph, e,
                          supplier ? groupNamesText(ClPerson::adr4c()->groupArray(), groups, 0, 40).text : QString());
          }},

@@ -3,6 +3,7 @@
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/PersonTextExpansion.h"
 #include "output/engine/OutputState.h"
@@ -18,7 +19,7 @@ QString expandFakturText(const QString &text, qint64 fPos)
     OutputState o;
     o.context.documentIndex = fPos;
     o.context.person = faktcontacts::persDicForLink(store->fakt(fPos).fPersLink());
-    o.context.billingAddressLink = dicLong(store->faktDic(fPos), QStringLiteral("FaktRechAdrLink"));
+    o.context.billingAddressLink = FakturDicView(store->faktDic(fPos)).rechAdrLink();
     return expandInDefaultFace(o, text);
 }
 

@@ -7,6 +7,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ Dict formatTextForDocument(qint64 documentIndex)
     ClFaktur &store = *ClFaktur::adr4c();
     if (documentIndex < 0 || documentIndex >= store.count())
         return Dict();
-    const Dict format = findFormularFormat(dicLong(store.faktDic(documentIndex), QStringLiteral("FormatLink")));
+    const Dict format = findFormularFormat(FakturDicView(store.faktDic(documentIndex)).formatLink());
     return formatKindEntry(format, store.fakt(documentIndex).fStatus());
 }
 
@@ -144,7 +145,7 @@ qint64 documentUsingFormat(qint64 formatLink)
 {
     ClFaktur &store = *ClFaktur::adr4c();
     for (qint64 i = 0; i < store.count(); ++i)
-        if (!store.isDeleted(i) && dicLong(store.faktDic(i), QStringLiteral("FormatLink")) == formatLink)
+        if (!store.isDeleted(i) && FakturDicView(store.faktDic(i)).formatLink() == formatLink)
             return i;
     return -1;
 }

@@ -4,6 +4,8 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "core/files/Pictures.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -20,9 +22,9 @@ namespace {
 struct Adr {
     Dict p;
     qsizetype i = 0;
-    QString v(const char *key) const { return p ? getPersAdrValue(p, QString::fromLatin1(key), i) : QString(); }
-    QString name1() const { return nameFirstLast(v("Name1")); }
-    QString name2() const { return nameFirstLast(v("Name2")); }
+    QString v(const QString &key) const { return p ? getPersAdrValue(p, key, i) : QString(); }
+    QString name1() const { return nameFirstLast(v(adrkey::kName1)); }
+    QString name2() const { return nameFirstLast(v(adrkey::kName2)); }
 };
 
 Adr resolved(const Dict &person, qint64 link, qsizetype fallback)
@@ -56,30 +58,30 @@ std::optional<QString> namePart(const QString &stored, bool last)
 
 QString nameOf(const Adr &a, bool last)
 {
-    if (const auto part = namePart(a.v("Name1"), last))
+    if (const auto part = namePart(a.v(adrkey::kName1), last))
         return *part;
-    return namePart(a.v("Name2"), last).value_or(QString());
+    return namePart(a.v(adrkey::kName2), last).value_or(QString());
 }
 
 QString deliveryNamePart(const OutputState &o, bool last)
 {
     const Adr b = billing(o);
-    const QString stored = orElse(delivery(o).v("Name1"), b.v("Name1"));
+    const QString stored = orElse(delivery(o).v(adrkey::kName1), b.v(adrkey::kName1));
     if (const auto part = namePart(stored, last))
         return *part;
-    if (const auto part = namePart(b.v("Name2"), last))
+    if (const auto part = namePart(b.v(adrkey::kName2), last))
         return *part;
     return stored;
 }
 
 QString deliveryStreet(const OutputState &o)
 {
-    return orElse(delivery(o).v("Strasse"), billing(o).v("Strasse")).trimmed();
+    return orElse(delivery(o).v(adrkey::kStrasse), billing(o).v(adrkey::kStrasse)).trimmed();
 }
 
 QString deliveryCountry(const OutputState &o)
 {
-    const QString land = orElse(delivery(o).v("Land"), billing(o).v("Land"));
+    const QString land = orElse(delivery(o).v(adrkey::kLand), billing(o).v(adrkey::kLand));
     if (land.isEmpty() && prefBool(QStringLiteral("VersandExportFelder"), false))
         return QStringLiteral("DEU");
     return land;
@@ -102,18 +104,15 @@ std::optional<Date> dicOptDate(const Dict &d, const QString &key)
     return dicHas(d, key) ? std::optional<Date>(dicDate(d, key)) : std::nullopt;
 }
 
-QString personKey(const OutputState &o, const char *key)
-{
-    return dicString(o.context.person, QString::fromLatin1(key));
-}
+QString personKey(const OutputState &o, const QString &key) { return dicString(o.context.person, key); }
 
 // The same names for the second and third contact.
 template <Dict FormContext::*Who> QList<ProviderName> otherContactNames(const QString &prefix)
 {
     auto n = [&](const char *suffix) { return prefix + QString::fromLatin1(suffix); };
     return {
-        {n("ANREDE"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v("Titel")); }},
+        {n("ANREDE"), [](OutputState &o, Placeholder &ph,
+                         qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v(adrkey::kTitel)); }},
         {n("NAME1"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, main0(o.context.*Who).name1()); }},
         {n("NAME2//"),
@@ -123,16 +122,16 @@ template <Dict FormContext::*Who> QList<ProviderName> otherContactNames(const QS
         {n("NAME2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, main0(o.context.*Who).name2()); }},
         {n("STRASSE"), [](OutputState &o, Placeholder &ph,
-                          qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v("Strasse")); }},
+                          qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v(adrkey::kStrasse)); }},
         {n("ORT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Dict p = o.context.*Who;
              return text(o, ph, e, p ? getPersPlzOrt(p, 0) : QString());
          }},
-        {n("LAND"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v("Land")); }},
-        {n("NUMMER"), [](OutputState &o, Placeholder &ph,
-                         qsizetype e) { return text(o, ph, e, dicString(o.context.*Who, QStringLiteral("Nr"))); }},
+        {n("LAND"), [](OutputState &o, Placeholder &ph,
+                       qsizetype e) { return text(o, ph, e, main0(o.context.*Who).v(adrkey::kLand)); }},
+        {n("NUMMER"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, PersonView(o.context.*Who).nr()); }},
     };
 }
 
@@ -173,20 +172,20 @@ template <Dict FormContext::*Who> QList<ProviderName> otherContactNames(const QS
 QList<ProviderName> billingNames()
 {
     return {
-        ORV_PERSON("<KNUMMER", "Nr"),
+        ORV_PERSON("<KNUMMER", perskey::kNr),
         {QStringLiteral("<KANREDE2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const QString t = billing(o).v("Titel");
+             const QString t = billing(o).v(adrkey::kTitel);
              return text(o, ph, e, t.isEmpty() ? t : t + QLatin1Char(' '));
          }},
-        ORV_BILLING("<KANREDE", "Titel"),
-        ORV_BILLING("<KNAME1_ORG", "Name1"),
+        ORV_BILLING("<KANREDE", adrkey::kTitel),
+        ORV_BILLING("<KNAME1_ORG", adrkey::kName1),
         {QStringLiteral("<KNAME1"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, billing(o).name1()); }},
         {QStringLiteral("<KFIRMA"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr b = billing(o);
-             return text(o, ph, e, b.p && getPersAdrLong(b.p, b.i, QStringLiteral("IsFirma")) ? b.name1() : QString());
+             return text(o, ph, e, b.p && getPersAdrLong(b.p, b.i, adrkey::kIsFirma) ? b.name1() : QString());
          }},
         {QStringLiteral("<KNAME2//"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -196,22 +195,22 @@ QList<ProviderName> billingNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, billing(o).name2()); }},
         {QStringLiteral("<KNACHNAME2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, namePart(billing(o).v("Name2"), true).value_or(QString()));
+             return text(o, ph, e, namePart(billing(o).v(adrkey::kName2), true).value_or(QString()));
          }},
         {QStringLiteral("<KVORNAME2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, namePart(billing(o).v("Name2"), false).value_or(QString()));
+             return text(o, ph, e, namePart(billing(o).v(adrkey::kName2), false).value_or(QString()));
          }},
         {QStringLiteral("<KNACHNAME"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, nameOf(billing(o), true)); }},
         {QStringLiteral("<KVORNAME"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, nameOf(billing(o), false)); }},
-        ORV_BILLING("<KPOSITION", "Position"),
-        ORV_BILLING("<KABTEILUNG", "Abteilung"),
-        ORV_BILLING0("<KSTRASSE", "Strasse"),
-        ORV_BILLING0("<KPLZ", "PLZ"),
-        ORV_BILLING0("<KSTADT", "Ort"),
-        ORV_BILLING0("<KLAND", "Land"),
+        ORV_BILLING("<KPOSITION", adrkey::kPosition),
+        ORV_BILLING("<KABTEILUNG", adrkey::kAbteilung),
+        ORV_BILLING0("<KSTRASSE", adrkey::kStrasse),
+        ORV_BILLING0("<KPLZ", adrkey::kPLZ),
+        ORV_BILLING0("<KSTADT", adrkey::kOrt),
+        ORV_BILLING0("<KLAND", adrkey::kLand),
         {QStringLiteral("<KORT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr b = billing(o);
@@ -220,18 +219,18 @@ QList<ProviderName> billingNames()
                  t = getPersPlzOrt(o.context.person, 0);
              return text(o, ph, e, t);
          }},
-        ORV_BILLING("<KTEL", "Telefon"),
-        ORV_BILLING("<KFAX", "Fax"),
-        ORV_BILLING("<KMOBIL", "Mobil"),
-        ORV_BILLING("<KPRIV", "Privat"),
-        ORV_BILLING("<KEMAIL", "E-Mail"),
-        ORV_BILLING("<KRECHEMAIL", "RechE-Mail"),
+        ORV_BILLING("<KTEL", adrkey::kTelefon),
+        ORV_BILLING("<KFAX", adrkey::kFax),
+        ORV_BILLING("<KMOBIL", adrkey::kMobil),
+        ORV_BILLING("<KPRIV", adrkey::kPrivat),
+        ORV_BILLING("<KEMAIL", adrkey::kEMail),
+        ORV_BILLING("<KRECHEMAIL", adrkey::kRechEMail),
         {QStringLiteral("<KTXTANR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              // A contact without a salutation of its own is still greeted:
              // the letter's text goes on after the comma in lower case.
              const Adr b = billing(o);
-             const QString salutation = b.v("Anrede");
+             const QString salutation = b.v(adrkey::kAnrede);
              return text(o, ph, e,
                          b.p && salutation.trimmed().isEmpty() ? QStringLiteral("Sehr geehrte Damen und Herren,")
                                                                : salutation);
@@ -244,7 +243,7 @@ QList<ProviderName> billingNames()
              putImageVar(o, ph, e, png, QStringLiteral("png"), png.isEmpty());
              return true;
          }},
-        ORV_BILLING("<KZEICHEN", "IhrZeichen"),
+        ORV_BILLING("<KZEICHEN", adrkey::kIhrZeichen),
         {QStringLiteral("<KGEBURT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr b = billing(o);
@@ -258,14 +257,14 @@ QList<ProviderName> deliveryNames()
     return {
         {QStringLiteral("<KLIEFERANREDE2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const QString t = orElse(delivery(o).v("Titel"), billing(o).v("Titel"));
+             const QString t = orElse(delivery(o).v(adrkey::kTitel), billing(o).v(adrkey::kTitel));
              return text(o, ph, e, t.isEmpty() ? t : t + QLatin1Char(' '));
          }},
-        ORV_DELIVERY_B("<KLIEFERANREDE", "Titel"),
+        ORV_DELIVERY_B("<KLIEFERANREDE", adrkey::kTitel),
         {QStringLiteral("<KLIEFERNAME2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Adr d = delivery(o);
-             const bool nameless = d.v("Name1").isEmpty() && d.v("Name2").isEmpty();
+             const bool nameless = d.v(adrkey::kName1).isEmpty() && d.v(adrkey::kName2).isEmpty();
              return text(o, ph, e, nameless ? billing(o).name2() : d.name2());
          }},
         {QStringLiteral("<KLIEFERNAME"),
@@ -276,8 +275,8 @@ QList<ProviderName> deliveryNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, deliveryNamePart(o, true)); }},
         {QStringLiteral("<KLIEFERVORNAME"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, deliveryNamePart(o, false)); }},
-        ORV_DELIVERY("<KLIEFERPOSITION", "Position"),
-        ORV_DELIVERY("<KLIEFERABTEILUNG", "Abteilung"),
+        ORV_DELIVERY("<KLIEFERPOSITION", adrkey::kPosition),
+        ORV_DELIVERY("<KLIEFERABTEILUNG", adrkey::kAbteilung),
         {QStringLiteral("<KLIEFERSTRASSEOHNENR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              if (!o.context.person)
@@ -287,7 +286,8 @@ QList<ProviderName> deliveryNames()
          }},
         {QStringLiteral("<KLIEFERSTRASSE"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return bool(o.context.person) && text(o, ph, e, orElse(delivery(o).v("Strasse"), billing(o).v("Strasse")));
+             return bool(o.context.person) &&
+                    text(o, ph, e, orElse(delivery(o).v(adrkey::kStrasse), billing(o).v(adrkey::kStrasse)));
          }},
         {QStringLiteral("<KLIEFERHAUSNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -299,10 +299,11 @@ QList<ProviderName> deliveryNames()
                  return false;
              const Adr d = delivery(o), b = billing(o);
              return text(o, ph, e,
-                         QStringLiteral("%1 %2").arg(orElse(d.v("PLZ"), b.v("PLZ")), orElse(d.v("Ort"), b.v("Ort"))));
+                         QStringLiteral("%1 %2").arg(orElse(d.v(adrkey::kPLZ), b.v(adrkey::kPLZ)),
+                                                     orElse(d.v(adrkey::kOrt), b.v(adrkey::kOrt))));
          }},
-        ORV_DELIVERY_B("<KLIEFERPLZ", "PLZ"),
-        ORV_DELIVERY_B("<KLIEFERSTADT", "Ort"),
+        ORV_DELIVERY_B("<KLIEFERPLZ", adrkey::kPLZ),
+        ORV_DELIVERY_B("<KLIEFERSTADT", adrkey::kOrt),
         {QStringLiteral("<KLIEFERLANDISO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return bool(o.context.person) && text(o, ph, e, countryFromName(deliveryCountry(o)));
@@ -311,20 +312,20 @@ QList<ProviderName> deliveryNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return bool(o.context.person) && text(o, ph, e, deliveryCountry(o));
          }},
-        ORV_DELIVERY("<KLIEFERTEL", "Telefon"),
-        ORV_DELIVERY("<KLIEFERMOBIL", "Mobil"),
-        ORV_DELIVERY("<KLIEFERTXTANR", "Anrede"),
-        ORV_DELIVERY("<KLIEFERZEICHEN", "IhrZeichen"),
-        ORV_DELIVERY_B("<KLIEFEREMAIL", "E-Mail"),
+        ORV_DELIVERY("<KLIEFERTEL", adrkey::kTelefon),
+        ORV_DELIVERY("<KLIEFERMOBIL", adrkey::kMobil),
+        ORV_DELIVERY("<KLIEFERTXTANR", adrkey::kAnrede),
+        ORV_DELIVERY("<KLIEFERZEICHEN", adrkey::kIhrZeichen),
+        ORV_DELIVERY_B("<KLIEFEREMAIL", adrkey::kEMail),
     };
 }
 
 QList<ProviderName> contactNames()
 {
     return {
-        ORV_PERSON("<KURL", "Url"),
-        ORV_PERSON("<KBEMERK1", "Bemerk1"),
-        ORV_PERSON("<KBEMERK2", "Bemerk2"),
+        ORV_PERSON("<KURL", perskey::kUrl),
+        ORV_PERSON("<KBEMERK1", perskey::kBemerk1),
+        ORV_PERSON("<KBEMERK2", perskey::kBemerk2),
         {QStringLiteral("<KINFOFIX"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              putAttriText(o, ph, e, true, o.textWidth);
@@ -342,56 +343,54 @@ QList<ProviderName> contactNames()
          }},
         {QStringLiteral("<KZAHLART"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const qint64 link = dicLong(o.context.person, QStringLiteral("ZahlartLink"));
-             return text(o, ph, e,
-                         o.context.person ? dicString(getZahlartForLink(link), QStringLiteral("Name")) : QString());
+             const qint64 link = PersonView(o.context.person).zahlartLink();
+             return text(o, ph, e, o.context.person ? ZahlartView(getZahlartForLink(link)).name() : QString());
          }},
         {QStringLiteral("<KERINNERUNG"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return dateOf(o, ph, e, dicOptDate(o.context.person, QStringLiteral("RemindTime")));
          }},
-        ORV_PERSON("<KUMSTID", "UmstId"),
+        ORV_PERSON("<KUMSTID", perskey::kUmstId),
         {QStringLiteral("<KNOMWST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return text(o, ph, e,
-                         dicBool(o.context.person, QStringLiteral("NoMwst")) ? QStringLiteral("Ja")
-                                                                             : QStringLiteral("Nein"));
+                         PersonView(o.context.person).noMwst() ? QStringLiteral("Ja") : QStringLiteral("Nein"));
          }},
-        ORV_PERSON("<KEIGNR", "EigKdNr"),
+        ORV_PERSON("<KEIGNR", perskey::kEigKdNr),
         {QStringLiteral("<KKTOINHABER"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, orElse(personKey(o, "Inhaber"), main0(o.context.person).name1()));
+             return text(o, ph, e, orElse(personKey(o, perskey::kInhaber), main0(o.context.person).name1()));
          }},
-        ORV_PERSON("<KBANK", "Bank"),
-        ORV_PERSON("<KBLZ", "BLZ"),
-        ORV_PERSON("<KBIC", "BLZ"),
-        ORV_PERSON("<KKTONR", "Konto"),
-        ORV_PERSON("<KIBAN", "Konto"),
+        ORV_PERSON("<KBANK", perskey::kBank),
+        ORV_PERSON("<KBLZ", perskey::kBLZ),
+        ORV_PERSON("<KBIC", perskey::kBLZ),
+        ORV_PERSON("<KKTONR", perskey::kKonto),
+        ORV_PERSON("<KIBAN", perskey::kKonto),
         {QStringLiteral("<KUMSATZ"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putMoneyVar(o, ph, e, dicLongLong(o.context.person, QStringLiteral("Umsatz")));
+             putMoneyVar(o, ph, e, PersonView(o.context.person).umsatz());
              return true;
          }},
         {QStringLiteral("<KGEWINN"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putMoneyVar(o, ph, e, dicLongLong(o.context.person, QStringLiteral("Gewinn")));
+             putMoneyVar(o, ph, e, PersonView(o.context.person).gewinn());
              return true;
          }},
         {QStringLiteral("<KKAEUFE"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             putLongVar(o, ph, e, dicLong(o.context.person, QStringLiteral("Käufe")));
+             putLongVar(o, ph, e, PersonView(o.context.person).kaeufe());
              return true;
          }},
         {QStringLiteral("<KDATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return dateOf(o, ph, e, dicOptDate(o.context.person, QStringLiteral("LastBuy")));
+             return dateOf(o, ph, e, dicOptDate(o.context.person, perskey::kLastBuy));
          }},
-        ORV_PERSON("<KFAINTERN", "Bemerk2"),
+        ORV_PERSON("<KFAINTERN", perskey::kBemerk2),
         {QStringLiteral("<KANSPRECH"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, billing(o).name2()); }},
         {QStringLiteral("<KSEPAMANDAT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const qint64 kind = dicLong(o.context.person, QStringLiteral("Einzugsart"));
+             const qint64 kind = PersonView(o.context.person).einzugsart();
              return text(o, ph, e,
                          kind == 2   ? QStringLiteral("Abbuchung")
                          : kind == 1 ? QStringLiteral("Bankeinzug")
@@ -417,13 +416,13 @@ QList<ProviderName> contactNames()
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return text(o, ph, e, main0(o.context.employee).name2());
          }},
-        ORV_STAFF("<KMITARBEITERTEL", "Telefon"),
-        ORV_STAFF("<KMITARBEITERFAX", "Fax"),
-        ORV_STAFF("<KMITARBEITERMOBIL", "Mobil"),
-        ORV_STAFF("<KMITARBEITEREMAIL", "E-Mail"),
+        ORV_STAFF("<KMITARBEITERTEL", adrkey::kTelefon),
+        ORV_STAFF("<KMITARBEITERFAX", adrkey::kFax),
+        ORV_STAFF("<KMITARBEITERMOBIL", adrkey::kMobil),
+        ORV_STAFF("<KMITARBEITEREMAIL", adrkey::kEMail),
         {QStringLiteral("<KMITARBEITERURL"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return text(o, ph, e, dicString(o.context.employee, QStringLiteral("Url")));
+             return text(o, ph, e, PersonView(o.context.employee).url());
          }},
     };
 }
@@ -443,7 +442,7 @@ QString customerCodeText(qint64 documentIndex, const Dict &person)
     const qint32 rechNr =
         documentIndex >= 0 && documentIndex < store.count() ? store.fakt(documentIndex).fRech_nr() : 0;
     return prefObject(QStringLiteral("ZQTEPrefix"), Value()).toString() +
-           QStringLiteral("%1").arg(rechNr, 7, 10, QLatin1Char('0')) + dicString(person, QStringLiteral("EigKdNr"));
+           QStringLiteral("%1").arg(rechNr, 7, 10, QLatin1Char('0')) + PersonView(person).eigKdNr();
 }
 
 const QList<ProviderName> &personNames()

@@ -4,11 +4,13 @@
 
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "desktop/mail/ComposeEmail.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "framework/ui/EditorRegistry.h"
 #include "output/documents/DocumentProviders.h"
@@ -30,14 +32,14 @@ bool createWetlinEmail(ClEditFaktur &editor, const Dict &mailTemplate, const Dic
     OutputState o;
     o.context.documentIndex = editor.editPos();
     o.context.person = customer;
-    o.context.billingAddressLink = dicLong(faktDic, QStringLiteral("FaktRechAdrLink"));
-    o.context.employee = faktcontacts::persDicForLink(dicLong(faktDic, QStringLiteral("Mitarbeiter")));
+    o.context.billingAddressLink = FakturDicView(faktDic).rechAdrLink();
+    o.context.employee = faktcontacts::persDicForLink(FakturDicView(faktDic).mitarbeiter());
     EmailRequest request;
     request.subject = expandInDefaultFace(o, dicString(mailTemplate, QStringLiteral("EmailSubject")));
     request.body = expandInDefaultFace(o, dicString(mailTemplate, QStringLiteral("EmailText")));
     if (customer) {
         const qsizetype entry = persAdrIdxForLink(customer, o.context.billingAddressLink, 0);
-        request.recipients = getPersAdrValue(customer, QStringLiteral("E-Mail"), entry);
+        request.recipients = getPersAdrValue(customer, adrkey::kEMail, entry);
         request.recipientName = faktcontacts::getPersName1(customer, int(entry));
     }
     if (!attachment.isEmpty())
@@ -56,7 +58,7 @@ void setDateinutzung(const Dict &customer)
         errorBox(QStringLiteral("Dateinutzung kann nicht gesetzt werden, weil der Personen-Dialog offen ist"));
         return;
     }
-    setDicBool(customer, QStringLiteral("Dateinutzung"), true);
+    PersonView(customer).setDateinutzung(true);
     if (ClPerson *persons = ClPerson::adr4c())
         persons->setChanged(customer);
 }

@@ -1,6 +1,7 @@
 #include "modules/pexo/ui/ClEditPexo.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/crypto/Md5.h"
@@ -118,7 +119,7 @@ bool ClEditPexo::prepare(qint64 index, qint64 dispPos, bool isNew)
     const Dict member = pexoContact(dicString(d, QStringLiteral("PexoKundNr")));
     if (member)
         setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, QStringLiteral("PexoVerbandNr")));
-    setDicLong(d, QStringLiteral("PexoZahlStatus"), member ? dicLong(member, QStringLiteral("RechStatus")) : -2);
+    setDicLong(d, QStringLiteral("PexoZahlStatus"), member ? PersonView(member).rechStatus() : -2);
     const Dict copy = deepCopyDictionary(d);
     bindRecord(d, dispPos, isNew, false);
     orgDic = copy;

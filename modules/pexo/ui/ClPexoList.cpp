@@ -1,6 +1,7 @@
 #include "modules/pexo/ui/ClPexoList.h"
 
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
@@ -625,7 +626,7 @@ bool ClPexoList::overview_out_lief(int mode, const Dict &member, const QString &
         QString subject = QStringLiteral("Valutavoranmeldung für die Zentralregulierung");
         if (statement->settlementNumber >= 1 && !liefNr.isEmpty()) {
             if (const Dict supplier = pexoContact(liefNr))
-                subject = fmt("%@ Abrechnungsübersicht %ld vom %@", dicString(supplier, QStringLiteral("Bemerk2")),
+                subject = fmt("%@ Abrechnungsübersicht %ld vom %@", PersonView(supplier).bemerk2(),
                               qint64(statement->settlementNumber), dayNumberText(statement->printDate, 1));
             else
                 errorBox(fmt("Lieferanten-nr %@ ist nicht vorhanden", liefNr));
@@ -633,8 +634,8 @@ bool ClPexoList::overview_out_lief(int mode, const Dict &member, const QString &
             subject = fmt("Abrechnungsübersicht %ld für die Zentralregulierung", qint64(statement->settlementNumber));
         }
         EmailRequest mail;
-        mail.recipientName = getPersAdrValue(member, QStringLiteral("Name1"), 0);
-        mail.recipients = getPersAdrValue(member, QStringLiteral("E-Mail"), 0);
+        mail.recipientName = getPersAdrValue(member, adrkey::kName1, 0);
+        mail.recipients = getPersAdrValue(member, adrkey::kEMail, 0);
         mail.subject = subject;
         mail.body = fmt("Sehr geehrte Damen und Herren,\n\nanbei erhalten Sie die %@.\n\nMit freundlichen Grüßen\n%@",
                         subject, dicString(prefs, QStringLiteral("PexoEmailSignatur")));
@@ -664,7 +665,7 @@ void ClPexoList::sendEmail()
         const Dict member = pexoContact(nr);
         if (!member)
             continue;
-        if (getPersAdrValue(member, QStringLiteral("E-Mail"), 0).trimmed().isEmpty()) {
+        if (getPersAdrValue(member, adrkey::kEMail, 0).trimmed().isEmpty()) {
             errorBox(fmt("E-Mail-Adresse||für %@||fehlt!", getPersName1(member, 0)));
             continue;
         }

@@ -10,6 +10,7 @@
 #include "tests/support/ModalDriver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 
@@ -100,6 +101,26 @@ TEST_F(DocumentWindowsTest, LongNameKeepsTheContactChooserNarrow)
     EXPECT_TRUE(driver.acted());
     EXPECT_GT(width, 0);
     EXPECT_LT(width, 700);
+}
+
+// A firm (its billing entry flagged "IsFirma") is offered by its firm
+// name first; a person by the name alone.
+TEST_F(DocumentWindowsTest, TheContactChooserNamesAFirmByItsFirmName)
+{
+    const Dict entry = persAdrEntry(customer, 0);
+    setDicStr(entry, QStringLiteral("Name1"), QStringLiteral("Meier<Hans"));
+    setDicStr(entry, QStringLiteral("Name2"), QStringLiteral("Meier Druck GmbH"));
+    QStringList shown;
+    for (const bool firm : {false, true}) {
+        setDicBool(entry, QStringLiteral("IsFirma"), firm);
+        ModalDriver driver([&](QWidget *modal) {
+            const auto *popup = modal->findChild<QComboBox *>(QStringLiteral("personPopup"));
+            shown << (popup ? popup->itemText(0) : QString());
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
+        EXPECT_TRUE(choosePersonDialog(QStringLiteral("Rechnung für …")));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Hans Meier"), QStringLiteral("Meier Druck GmbH, Hans Meier")}));
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 // and taken back with Backspace, several times; every key is timed from the
 // press until the repaint of the whole window has ended. Reported: the
 // first key of the first search (the search texts are read then), and the
-// median, 95th percentile and slowest of every later key.
-//   list_keys_bench [rounds]   (5)
+// median, 95th percentile and slowest of every later key, in wall-clock
+// time and in the CPU time of the process (which a loaded machine does not
+// stretch).
+//   list_keys_bench [rounds [list]]   (5, every list; list = contacts,
+//   articles, documents or bookings)
 #include "bench/Articles.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
@@ -25,11 +28,13 @@
 #include "documents/ui/ClFakturList.h"
 #include "platform/HugePages.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -57,11 +62,36 @@ void buildFirm()
     bench::fillBookings(kBookings, 50, 4, day0);
 }
 
-// Milliseconds from the key press to the end of the window's repaint.
-double keyToRepaint(ClBase &window, int key, QChar text)
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Counts the paints of the list's rows.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct KeyTime {
+    double wall = 0; // ms
+    double cpu = 0;  // ms
+};
+
+// From the key press to the end of the window's repaint.
+KeyTime keyToRepaint(ClBase &window, int key, QChar text)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     if (text.isNull())
         QTest::keyClick(window.searchField, Qt::Key(key));
     else if (text.unicode() < 128)
@@ -70,7 +100,7 @@ double keyToRepaint(ClBase &window, int key, QChar text)
         QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
     QCoreApplication::processEvents();
     window.repaint();
-    return double(t.nsecsElapsed()) / 1e6;
+    return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
 }
 
 double percentile(std::vector<double> v, double p)
@@ -86,27 +116,36 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
 {
     window.resize(1100, 700);
     window.show();
+    PaintCounter counter;
+    window.listView()->viewport()->installEventFilter(&counter);
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
     window.repaint();
-    double first = -1;
-    std::vector<double> later;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QChar c : word) {
-            const double ms = keyToRepaint(window, 0, c);
-            if (first < 0)
-                first = ms;
-            else
-                later.push_back(ms);
+    counter.paints = 0;
+    KeyTime first{-1, -1};
+    std::vector<double> later, laterCpu;
+    const auto add = [&](KeyTime k) {
+        if (first.wall < 0) {
+            first = k;
+            return;
         }
+        later.push_back(k.wall);
+        laterCpu.push_back(k.cpu);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (const QChar c : word)
+            add(keyToRepaint(window, 0, c));
         for (qsizetype k = 0; k < word.size(); ++k)
-            later.push_back(keyToRepaint(window, Qt::Key_Backspace, QChar()));
+            add(keyToRepaint(window, Qt::Key_Backspace, QChar()));
     }
     std::printf("  %-22s first search %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms  (%zu keys, "
                 "%lld rows at the end)\n",
-                name, first, percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1.0), later.size(),
-                qint64(window.numberOfRows()));
+                name, first.wall, percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1.0),
+                later.size(), qint64(window.numberOfRows()));
+    std::printf("  %-22s paints of the rows per key %.2f\n", "", double(counter.paints) / double(later.size() + 1));
+    std::printf("  %-22s CPU:  first %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms\n", "", first.cpu,
+                percentile(laterCpu, 0.5), percentile(laterCpu, 0.95), percentile(laterCpu, 1.0));
     std::fflush(stdout);
     window.hide();
 }
@@ -122,21 +161,23 @@ int main(int argc, char **argv)
     theApp = &app;
     initGlobals();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const auto wanted = [&only](const char *list) { return only.isEmpty() || only == list; };
     QElapsedTimer t;
     t.start();
     buildFirm();
     std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
                 kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
     std::fflush(stdout);
-    {
+    if (wanted("contacts")) {
         ClPersonList contacts(ClPerson::adr4c());
         measure("contacts", contacts, QStringLiteral("meier berlin"), rounds);
     }
-    {
+    if (wanted("articles")) {
         ClArtikelWindow articles(ClArtikel::adr4c());
         measure("articles", articles, QStringLiteral("kopierpapier"), rounds);
     }
-    {
+    if (wanted("documents")) {
         ClFakturList documents(ClFaktur::adr4c());
         // The list opens on the due filter when something is due, as here.
         measure("documents, due filter", documents, QStringLiteral("krüger papier"), rounds,
@@ -144,7 +185,7 @@ int main(int argc, char **argv)
         measure("documents, all", documents, QStringLiteral("krüger papier"), rounds,
                 [&documents] { documents.setFilter(kFilterAll); });
     }
-    {
+    if (wanted("bookings")) {
         ClBuchungList bookings(BuchTable::Buchungen);
         measure("bookings", bookings, QStringLiteral("buchung 12"), rounds);
     }

@@ -10,8 +10,8 @@
 // median, 95th percentile and slowest of every later key, in wall-clock
 // time and in the CPU time of the process (which a loaded machine does not
 // stretch).
-//   list_keys_bench [rounds [list]]   (5, every list; list = contacts,
-//   articles, documents or bookings)
+//   list_keys_bench [rounds [list [keys]]]   (5, every list; list = contacts,
+//   articles, documents or bookings; keys: every key's time besides)
 #include "bench/Articles.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
@@ -81,6 +81,8 @@ public:
     }
 };
 
+bool gEveryKey = false; // print every key's time
+
 struct KeyTime {
     double wall = 0; // ms
     double cpu = 0;  // ms
@@ -131,6 +133,9 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
             return;
         }
         later.push_back(k.wall);
+        if (gEveryKey)
+            std::printf("    %-16s %6.1f ms  CPU %6.1f ms\n", qPrintable(u'"' + window.searchField->text() + u'"'), k.wall,
+                        k.cpu);
         laterCpu.push_back(k.cpu);
     };
     for (int round = 0; round < rounds; ++round) {
@@ -162,6 +167,7 @@ int main(int argc, char **argv)
     initGlobals();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    gEveryKey = argc > 3 && QByteArray(argv[3]) == "keys";
     const auto wanted = [&only](const char *list) { return only.isEmpty() || only == list; };
     QElapsedTimer t;
     t.start();

@@ -5,11 +5,13 @@
 // unfiltered) and 1,000,000
 // bookings. Each window gets a word typed key by key with QTest::keyClick
 // and taken back with Backspace, several times; every key is timed from the
-// press until the repaint of the whole window has ended. Reported: the
-// first key of the first search (the search texts are read then), and the
-// median, 95th percentile and slowest of every later key, in wall-clock
-// time and in the CPU time of the process (which a loaded machine does not
-// stretch).
+// press until the event loop has repainted the window as the program does
+// (once, what changed; the paints of the rows are counted to show it), and
+// again after a forced repaint of the whole window on top (the figure of
+// earlier runs). Reported: the first key of the first search (the search
+// texts are read then), and the median, 95th percentile and slowest of every
+// later key, in wall-clock time and in the CPU time of the process (which a
+// loaded machine does not stretch).
 //   list_keys_bench [rounds [list [keys]]]   (5, every list; list = contacts,
 //   articles, documents or bookings; keys: every key's time besides)
 #include "bench/Articles.h"
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace orv;
@@ -69,13 +72,14 @@ double cpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// Counts the paints of the list's rows.
+// Counts the paints of the list's rows while on.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    bool on = true;
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (on && event->type() == QEvent::Paint)
             ++paints;
         return false;
     }
@@ -83,13 +87,18 @@ public:
 
 bool gEveryKey = false; // print every key's time
 
-struct KeyTime {
+struct Time {
     double wall = 0; // ms
     double cpu = 0;  // ms
 };
 
+struct KeyTime {
+    Time shown;  // the event loop's repaint ended
+    Time forced; // a repaint of the whole window after it ended
+};
+
 // From the key press to the end of the window's repaint.
-KeyTime keyToRepaint(ClBase &window, int key, QChar text)
+KeyTime keyToRepaint(ClBase &window, PaintCounter &counter, int key, QChar text)
 {
     QElapsedTimer t;
     t.start();
@@ -101,8 +110,11 @@ KeyTime keyToRepaint(ClBase &window, int key, QChar text)
     else // beyond the keys QTest names: the key event with its text
         QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
     QCoreApplication::processEvents();
+    const Time shown{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
+    counter.on = false;
     window.repaint();
-    return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
+    counter.on = true;
+    return {shown, {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0}};
 }
 
 double percentile(std::vector<double> v, double p)
@@ -125,32 +137,41 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
     QCoreApplication::processEvents();
     window.repaint();
     counter.paints = 0;
-    KeyTime first{-1, -1};
-    std::vector<double> later, laterCpu;
-    const auto add = [&](KeyTime k) {
-        if (first.wall < 0) {
+    std::optional<KeyTime> first;
+    std::vector<KeyTime> later;
+    const auto add = [&](const KeyTime &k) {
+        if (!first) {
             first = k;
             return;
         }
-        later.push_back(k.wall);
+        later.push_back(k);
         if (gEveryKey)
-            std::printf("    %-16s %6.1f ms  CPU %6.1f ms\n", qPrintable(u'"' + window.searchField->text() + u'"'), k.wall,
-                        k.cpu);
-        laterCpu.push_back(k.cpu);
+            std::printf("    %-16s %6.1f ms  CPU %6.1f ms   forced repaint %6.1f ms  CPU %6.1f ms\n",
+                        qPrintable(u'"' + window.searchField->text() + u'"'), k.shown.wall, k.shown.cpu, k.forced.wall,
+                        k.forced.cpu);
     };
     for (int round = 0; round < rounds; ++round) {
         for (const QChar c : word)
-            add(keyToRepaint(window, 0, c));
+            add(keyToRepaint(window, counter, 0, c));
         for (qsizetype k = 0; k < word.size(); ++k)
-            add(keyToRepaint(window, Qt::Key_Backspace, QChar()));
+            add(keyToRepaint(window, counter, Qt::Key_Backspace, QChar()));
     }
-    std::printf("  %-22s first search %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms  (%zu keys, "
-                "%lld rows at the end)\n",
-                name, first.wall, percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1.0),
-                later.size(), qint64(window.numberOfRows()));
-    std::printf("  %-22s paints of the rows per key %.2f\n", "", double(counter.paints) / double(later.size() + 1));
-    std::printf("  %-22s CPU:  first %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms\n", "", first.cpu,
-                percentile(laterCpu, 0.5), percentile(laterCpu, 0.95), percentile(laterCpu, 1.0));
+    const auto report = [&](const char *what, Time KeyTime::*part) {
+        std::vector<double> wall, cpu;
+        for (const KeyTime &k : later) {
+            wall.push_back((k.*part).wall);
+            cpu.push_back((k.*part).cpu);
+        }
+        std::printf("  %-22s %-15s first %6.1f ms (CPU %6.1f)   later keys: median %5.1f  p95 %5.1f  max %6.1f ms   "
+                    "CPU: median %5.1f  p95 %5.1f  max %6.1f ms\n",
+                    name, what, ((*first).*part).wall, ((*first).*part).cpu, percentile(wall, 0.5),
+                    percentile(wall, 0.95), percentile(wall, 1.0), percentile(cpu, 0.5), percentile(cpu, 0.95),
+                    percentile(cpu, 1.0));
+    };
+    report("repainted", &KeyTime::shown);
+    report("+ whole window", &KeyTime::forced);
+    std::printf("  %-22s %zu keys, the event loop's paints of the rows per key %.2f, %lld rows at the end\n", name, later.size() + 1,
+                double(counter.paints) / double(later.size() + 1), qint64(window.numberOfRows()));
     std::fflush(stdout);
     window.hide();
 }

@@ -14,6 +14,11 @@
 // loaded machine does not stretch).
 //   list_keys_bench [rounds [list [keys]]]   (5, every list; list = contacts,
 //   articles, documents or bookings; keys: every key's time besides)
+//   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
+//     firm start loads it (one that `firm_bench --write <folder>` wrote)
+//     instead of making one, and keeps the three list windows (hidden): the
+//     open's time and the process's memory after it and after the first
+//     searches in the contact, article and document lists.
 #include "bench/Articles.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
@@ -26,11 +31,13 @@
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
+#include "framework/FirmStores.h"
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "platform/HugePages.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +45,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +71,25 @@ void buildFirm()
     setPrefLong(QStringLiteral("TimeStart"), day0);
     setPrefLong(QStringLiteral("TimeEnd"), day0 + 364);
     bench::fillBookings(kBookings, 50, 4, day0);
+}
+
+// Loads every data file of the firm in `folder` into a new set of stores.
+bool openFirm(const QString &folder)
+{
+    prefs = Dict::make();
+    secData = Dict::make();
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    replaceFirmStores();
+    setUpFirmStores();
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        store->setFilepath(folder + f.fileName());
+        if (store->load() != 0) {
+            std::fprintf(stderr, "%s did not load\n", qPrintable(folder + f.fileName()));
+            return false;
+        }
+    }
+    return true;
 }
 
 double cpuMs()
@@ -186,31 +213,53 @@ int main(int argc, char **argv)
     ClApp app(argc, argv);
     theApp = &app;
     initGlobals();
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    gEveryKey = argc > 3 && QByteArray(argv[3]) == "keys";
-    const auto wanted = [&only](const char *list) { return only.isEmpty() || only == list; };
+    const bool fromFolder = argc > 2 && QByteArray(argv[1]) == "--firm";
+    const int first = fromFolder ? 3 : 1; // the first argument after the firm folder
+    const int rounds = argc > first ? std::max(1, QByteArray(argv[first]).toInt()) : 5;
+    const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
+    const auto wanted = [&](const char *list) {
+        return (only.isEmpty() || only == list) && !(fromFolder && QByteArray(list) == "bookings");
+    };
     QElapsedTimer t;
     t.start();
-    buildFirm();
-    std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
-                kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+    if (fromFolder) {
+        if (!openFirm(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/'))
+            return 1;
+        std::printf("firm of %lld contacts, %lld articles, %lld documents opened in %.1f s; %.0f MiB (peak %.0f MiB)\n",
+                    qint64(ClPerson::adr4c()->data().count()), qint64(ClArtikel::adr4c()->data().count()),
+                    qint64(ClFaktur::adr4c()->data().count()), double(t.elapsed()) / 1000.0,
+                    bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
+    } else {
+        buildFirm();
+        std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
+                    kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+    }
     std::fflush(stdout);
+    // The windows of an opened firm stay open, as in the program.
+    std::vector<std::unique_ptr<ClBase>> kept;
     if (wanted("contacts")) {
-        ClPersonList contacts(ClPerson::adr4c());
-        measure("contacts", contacts, QStringLiteral("meier berlin"), rounds);
+        auto contacts = std::make_unique<ClPersonList>(ClPerson::adr4c());
+        measure("contacts", *contacts, QStringLiteral("meier berlin"), rounds);
+        if (fromFolder)
+            kept.push_back(std::move(contacts));
     }
     if (wanted("articles")) {
-        ClArtikelWindow articles(ClArtikel::adr4c());
-        measure("articles", articles, QStringLiteral("kopierpapier"), rounds);
+        auto articles = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        measure("articles", *articles, QStringLiteral("kopierpapier"), rounds);
+        if (fromFolder)
+            kept.push_back(std::move(articles));
     }
     if (wanted("documents")) {
-        ClFakturList documents(ClFaktur::adr4c());
+        auto documents = std::make_unique<ClFakturList>(ClFaktur::adr4c());
+        ClFakturList *list = documents.get();
         // The list opens on the due filter when something is due, as here.
-        measure("documents, due filter", documents, QStringLiteral("krüger papier"), rounds,
-                [&documents] { documents.setFilter(kFilterDue); });
-        measure("documents, all", documents, QStringLiteral("krüger papier"), rounds,
-                [&documents] { documents.setFilter(kFilterAll); });
+        measure("documents, due filter", *list, QStringLiteral("krüger papier"), rounds,
+                [list] { list->setFilter(kFilterDue); });
+        measure("documents, all", *list, QStringLiteral("krüger papier"), rounds,
+                [list] { list->setFilter(kFilterAll); });
+        if (fromFolder)
+            kept.push_back(std::move(documents));
     }
     if (wanted("bookings")) {
         ClBuchungList bookings(BuchTable::Buchungen);

@@ -5,10 +5,20 @@
 // unfiltered) and 1,000,000
 // bookings. Each window gets a word typed key by key with QTest::keyClick
 // and taken back with Backspace, several times; every key is timed from the
-// press until the repaint of the whole window has ended. Reported: the
-// first key of the first search (the search texts are read then), and the
-// median, 95th percentile and slowest of every later key.
-//   list_keys_bench [rounds]   (5)
+// press until the event loop has repainted the window as the program does
+// (once, what changed; the paints of the rows are counted to show it), and
+// again after a forced repaint of the whole window on top (the figure of
+// earlier runs). Reported: the first key of the first search (the search
+// texts are read then), and the median, 95th percentile and slowest of every
+// later key, in wall-clock time and in the CPU time of the process (which a
+// loaded machine does not stretch).
+//   list_keys_bench [rounds [list [keys]]]   (5, every list; list = contacts,
+//   articles, documents or bookings; keys: every key's time besides)
+//   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
+//     firm start loads it (one that `firm_bench --write <folder>` wrote)
+//     instead of making one, and keeps the three list windows (hidden): the
+//     open's time and the process's memory after it and after the first
+//     searches in the contact, article and document lists.
 #include "bench/Articles.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
@@ -21,16 +31,22 @@
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
+#include "framework/FirmStores.h"
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "platform/HugePages.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace orv;
@@ -57,11 +73,63 @@ void buildFirm()
     bench::fillBookings(kBookings, 50, 4, day0);
 }
 
-// Milliseconds from the key press to the end of the window's repaint.
-double keyToRepaint(ClBase &window, int key, QChar text)
+// Loads every data file of the firm in `folder` into a new set of stores.
+bool openFirm(const QString &folder)
+{
+    prefs = Dict::make();
+    secData = Dict::make();
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    replaceFirmStores();
+    setUpFirmStores();
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        store->setFilepath(folder + f.fileName());
+        if (store->load() != 0) {
+            std::fprintf(stderr, "%s did not load\n", qPrintable(folder + f.fileName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Counts the paints of the list's rows while on.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool on = true;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (on && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool gEveryKey = false; // print every key's time
+
+struct Time {
+    double wall = 0; // ms
+    double cpu = 0;  // ms
+};
+
+struct KeyTime {
+    Time shown;  // the event loop's repaint ended
+    Time forced; // a repaint of the whole window after it ended
+};
+
+// From the key press to the end of the window's repaint.
+KeyTime keyToRepaint(ClBase &window, PaintCounter &counter, int key, QChar text)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     if (text.isNull())
         QTest::keyClick(window.searchField, Qt::Key(key));
     else if (text.unicode() < 128)
@@ -69,8 +137,11 @@ double keyToRepaint(ClBase &window, int key, QChar text)
     else // beyond the keys QTest names: the key event with its text
         QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
     QCoreApplication::processEvents();
+    const Time shown{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
+    counter.on = false;
     window.repaint();
-    return double(t.nsecsElapsed()) / 1e6;
+    counter.on = true;
+    return {shown, {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0}};
 }
 
 double percentile(std::vector<double> v, double p)
@@ -86,27 +157,48 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
 {
     window.resize(1100, 700);
     window.show();
+    PaintCounter counter;
+    window.listView()->viewport()->installEventFilter(&counter);
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
     window.repaint();
-    double first = -1;
-    std::vector<double> later;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QChar c : word) {
-            const double ms = keyToRepaint(window, 0, c);
-            if (first < 0)
-                first = ms;
-            else
-                later.push_back(ms);
+    counter.paints = 0;
+    std::optional<KeyTime> first;
+    std::vector<KeyTime> later;
+    const auto add = [&](const KeyTime &k) {
+        if (!first) {
+            first = k;
+            return;
         }
+        later.push_back(k);
+        if (gEveryKey)
+            std::printf("    %-16s %6.1f ms  CPU %6.1f ms   forced repaint %6.1f ms  CPU %6.1f ms\n",
+                        qPrintable(u'"' + window.searchField->text() + u'"'), k.shown.wall, k.shown.cpu, k.forced.wall,
+                        k.forced.cpu);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (const QChar c : word)
+            add(keyToRepaint(window, counter, 0, c));
         for (qsizetype k = 0; k < word.size(); ++k)
-            later.push_back(keyToRepaint(window, Qt::Key_Backspace, QChar()));
+            add(keyToRepaint(window, counter, Qt::Key_Backspace, QChar()));
     }
-    std::printf("  %-22s first search %6.1f ms   later keys: median %5.1f  p95 %5.1f  max %6.1f ms  (%zu keys, "
-                "%lld rows at the end)\n",
-                name, first, percentile(later, 0.5), percentile(later, 0.95), percentile(later, 1.0), later.size(),
-                qint64(window.numberOfRows()));
+    const auto report = [&](const char *what, Time KeyTime::*part) {
+        std::vector<double> wall, cpu;
+        for (const KeyTime &k : later) {
+            wall.push_back((k.*part).wall);
+            cpu.push_back((k.*part).cpu);
+        }
+        std::printf("  %-22s %-15s first %6.1f ms (CPU %6.1f)   later keys: median %5.1f  p95 %5.1f  max %6.1f ms   "
+                    "CPU: median %5.1f  p95 %5.1f  max %6.1f ms\n",
+                    name, what, ((*first).*part).wall, ((*first).*part).cpu, percentile(wall, 0.5),
+                    percentile(wall, 0.95), percentile(wall, 1.0), percentile(cpu, 0.5), percentile(cpu, 0.95),
+                    percentile(cpu, 1.0));
+    };
+    report("repainted", &KeyTime::shown);
+    report("+ whole window", &KeyTime::forced);
+    std::printf("  %-22s %zu keys, the event loop's paints of the rows per key %.2f, %lld rows at the end\n", name, later.size() + 1,
+                double(counter.paints) / double(later.size() + 1), qint64(window.numberOfRows()));
     std::fflush(stdout);
     window.hide();
 }
@@ -121,30 +213,55 @@ int main(int argc, char **argv)
     ClApp app(argc, argv);
     theApp = &app;
     initGlobals();
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const bool fromFolder = argc > 2 && QByteArray(argv[1]) == "--firm";
+    const int first = fromFolder ? 3 : 1; // the first argument after the firm folder
+    const int rounds = argc > first ? std::max(1, QByteArray(argv[first]).toInt()) : 5;
+    const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
+    const auto wanted = [&](const char *list) {
+        return (only.isEmpty() || only == list) && !(fromFolder && QByteArray(list) == "bookings");
+    };
     QElapsedTimer t;
     t.start();
-    buildFirm();
-    std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
-                kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+    if (fromFolder) {
+        if (!openFirm(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/'))
+            return 1;
+        std::printf("firm of %lld contacts, %lld articles, %lld documents opened in %.1f s; %.0f MiB (peak %.0f MiB)\n",
+                    qint64(ClPerson::adr4c()->data().count()), qint64(ClArtikel::adr4c()->data().count()),
+                    qint64(ClFaktur::adr4c()->data().count()), double(t.elapsed()) / 1000.0,
+                    bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
+    } else {
+        buildFirm();
+        std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
+                    kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+    }
     std::fflush(stdout);
-    {
-        ClPersonList contacts(ClPerson::adr4c());
-        measure("contacts", contacts, QStringLiteral("meier berlin"), rounds);
+    // The windows of an opened firm stay open, as in the program.
+    std::vector<std::unique_ptr<ClBase>> kept;
+    if (wanted("contacts")) {
+        auto contacts = std::make_unique<ClPersonList>(ClPerson::adr4c());
+        measure("contacts", *contacts, QStringLiteral("meier berlin"), rounds);
+        if (fromFolder)
+            kept.push_back(std::move(contacts));
     }
-    {
-        ClArtikelWindow articles(ClArtikel::adr4c());
-        measure("articles", articles, QStringLiteral("kopierpapier"), rounds);
+    if (wanted("articles")) {
+        auto articles = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        measure("articles", *articles, QStringLiteral("kopierpapier"), rounds);
+        if (fromFolder)
+            kept.push_back(std::move(articles));
     }
-    {
-        ClFakturList documents(ClFaktur::adr4c());
+    if (wanted("documents")) {
+        auto documents = std::make_unique<ClFakturList>(ClFaktur::adr4c());
+        ClFakturList *list = documents.get();
         // The list opens on the due filter when something is due, as here.
-        measure("documents, due filter", documents, QStringLiteral("krüger papier"), rounds,
-                [&documents] { documents.setFilter(kFilterDue); });
-        measure("documents, all", documents, QStringLiteral("krüger papier"), rounds,
-                [&documents] { documents.setFilter(kFilterAll); });
+        measure("documents, due filter", *list, QStringLiteral("krüger papier"), rounds,
+                [list] { list->setFilter(kFilterDue); });
+        measure("documents, all", *list, QStringLiteral("krüger papier"), rounds,
+                [list] { list->setFilter(kFilterAll); });
+        if (fromFolder)
+            kept.push_back(std::move(documents));
     }
-    {
+    if (wanted("bookings")) {
         ClBuchungList bookings(BuchTable::Buchungen);
         measure("bookings", bookings, QStringLiteral("buchung 12"), rounds);
     }

@@ -189,7 +189,15 @@ qint64 BuchungListFilter::calcDisp()
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
     const size_t groupCount = words_.isEmpty() ? 0 : byWord ? size_t(words_.size()) : 1;
     const size_t dicCount = size_t(dicts.size());
+    // What the last pass found is still true while no record changed.
+    const bool holdsKept = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
+                           holdsDicCount_ == dicCount;
+    std::vector<char> heldBefore = std::move(holds_);
+    const std::vector<QStringList> wordsBefore = std::exchange(holdsWords_, {});
     holds_.assign(groupCount * dicCount, 0);
+    holdsDicCount_ = dicCount;
+    for (size_t k = 0; k < groupCount; ++k)
+        holdsWords_.push_back(byWord ? QStringList{words_.at(qsizetype(k))} : words_);
     if (!words_.isEmpty()) {
         SearchTexts texts;
         texts.kind = 0x42554348; // the booking texts
@@ -199,8 +207,14 @@ qint64 BuchungListFilter::calcDisp()
                 sink.add(v.toString());
         };
         for (size_t k = 0; k < groupCount; ++k) {
-            cache_.begin(data, texts, byWord ? QStringList{words_.at(qsizetype(k))} : words_);
             char *bits = holds_.data() + k * dicCount;
+            const auto before = std::find(wordsBefore.cbegin(), wordsBefore.cend(), holdsWords_[k]);
+            if (holdsKept && before != wordsBefore.cend()) {
+                const size_t from = size_t(before - wordsBefore.cbegin()) * dicCount;
+                std::copy_n(heldBefore.cbegin() + qsizetype(from), dicCount, bits);
+                continue;
+            }
+            cache_.begin(data, texts, holdsWords_[k]);
             for (const qsizetype at : cache_.matchingPositions())
                 bits[size_t(at)] = 1;
             cache_.end();

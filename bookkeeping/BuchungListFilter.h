@@ -79,6 +79,12 @@ private:
     // Per search word (or for all words at once), a flag per dictionary
     // place: its text holds the word(s).
     std::vector<char> holds_;
+    // The words of each group of holds_, and the dictionary count they were
+    // found over: a word the next pass searches again over the same
+    // unchanged records takes its flags from here instead of another scan of
+    // a million texts (a word typed on beside a kept one, such as a number).
+    std::vector<QStringList> holdsWords_;
+    size_t holdsDicCount_ = 0;
     // While a number is searched, the number texts of the rows; empty otherwise.
     RowNumberTexts numbers_;
     // Per number word, a flag per row of the last pass: its number text

@@ -697,8 +697,14 @@ Array SearchTextCache::matchingRecords()
     const UncountedMutations uncounted; // the result only refers to records
     out.reserve(qsizetype(found.size()));
     const QList<Value> &records = data_.items();
-    for (const qsizetype i : found)
-        out.append(records.at(i));
+    // Each copy counts a reference in its record: asked for ahead, as the
+    // records lie scattered over the heap.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (k + kAhead < found.size())
+            records.at(found[k + kAhead]).prefetch();
+        out.append(records.at(found[k]));
+    }
     return out;
 }
 

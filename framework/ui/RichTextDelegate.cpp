@@ -7,23 +7,98 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCommonStyle>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace orv {
+
+namespace {
+
+// The common cell: one line of plain text, nothing beside it, not being
+// changed or holding the focus, under a style that draws such a cell the
+// common way. Its text is shaped once here; the style's own path lays it
+// out three times (size, eliding, drawing), which is most of a repaint of
+// a long list after every typed key.
+bool isPlainLineCell(const QStyleOptionViewItem &opt, const QStyle *style)
+{
+    constexpr auto kOther = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator;
+    if (!(opt.features & QStyleOptionViewItem::HasDisplay) || (opt.features & kOther))
+        return false;
+    if (opt.state & (QStyle::State_Editing | QStyle::State_HasFocus))
+        return false;
+    if (opt.direction != Qt::LeftToRight || opt.rect.height() >= 2 * opt.fontMetrics.lineSpacing())
+        return false;
+    if (opt.text.contains(QChar::LineSeparator) || opt.text.contains(u'\n'))
+        return false;
+    return qobject_cast<const QCommonStyle *>(style) && !style->inherits("QStyleSheetStyle");
+}
+
+QTextLine layOutLine(QTextLayout &layout, const QString &text, int width)
+{
+    layout.setText(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    layout.endLayout();
+    return line;
+}
+
+void paintPlainLine(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style, const QWidget *widget)
+{
+    painter->save();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (!opt.text.isEmpty()) {
+        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(
+            opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        QTextLayout layout(QString(), opt.font);
+        layout.setCacheEnabled(true); // the glyphs shaped for the width are drawn
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap); // one line, however long
+        option.setTextDirection(opt.direction);
+        option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.setTextOption(option);
+        QTextLine line = layOutLine(layout, opt.text, textRect.width());
+        if (line.naturalTextWidth() > textRect.width())
+            line = layOutLine(layout, QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()),
+                              textRect.width());
+        // Placed where the style places it, to the pixel.
+        const int height = int(line.height());
+        int top = (textRect.top() + textRect.bottom() - height) / 2;
+        if (opt.displayAlignment & Qt::AlignTop)
+            top = textRect.top();
+        else if (opt.displayAlignment & Qt::AlignBottom)
+            top = textRect.bottom() - height;
+        if (height > opt.rect.height())
+            painter->setClipRect(opt.rect, Qt::IntersectClip);
+        layout.draw(painter, QPointF(textRect.x(), top));
+    }
+    painter->restore();
+}
+
+} // namespace
 
 void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QVariant html = index.data(RichTextRole);
-    if (!html.isValid()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    opt.text.clear();
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
+    if (!html.isValid()) {
+        if (isPlainLineCell(opt, style))
+            paintPlainLine(painter, opt, style, widget);
+        else
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QTextDocument doc;
     doc.setDefaultFont(opt.font);

@@ -170,6 +170,24 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
     konten().bruttoHaushalt = false;
 }
 
+// A word kept while another is typed beside it is taken from the last
+// pass, but only while no booking's text changed.
+TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
+{
+    BuchungListFilter typed(BuchTable::Buchungen);
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 5")), (QList<int>{2}));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 50")), fresh(QStringLiteral("bü 50")));
+    name(5, "Bürokauf bar");
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 5")), (QList<int>{2, 5}));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 50")), fresh(QStringLiteral("bü 50")));
+    name(2, "Papier");
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 5")), (QList<int>{5}));
+}
+
 TEST_F(JournalFilterTest, RulesListFilters)
 {
     copyBuchungenToRegeln({b[0], b[2], b[3]});

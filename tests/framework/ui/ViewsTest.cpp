@@ -2,6 +2,7 @@
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClScrollView.h"
+#include "framework/ui/RichTextDelegate.h"
 #include "framework/ui/TableController.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestPrompter.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -144,4 +147,43 @@ TEST(ScrollView, ArrowsScrollTwoLines)
     EXPECT_EQ(v->value(), v->maximum());
     QTest::keyClick(&view, Qt::Key_Home);
     EXPECT_EQ(v->value(), 0);
+}
+
+// The list delegate draws a plain one-line cell itself; it must look as the
+// style draws it: eliding, alignment, colours, selection, umlauts.
+TEST(RichTextDelegate, PlainCellsLookAsTheStyleDrawsThem)
+{
+    QStandardItemModel model(4, 3);
+    const QStringList texts{QStringLiteral("Müller & Söhne GmbH"), QStringLiteral("12.345,67"),
+                            QStringLiteral("Ein sehr langer Name, der in keine Spalte passt, gekürzt")};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QStandardItem(texts.at(column) + QString::number(row));
+            if (column == 1)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (row == 2)
+                item->setForeground(QColor(Qt::red));
+            model.setItem(row, column, item);
+        }
+    const auto shot = [&model](QAbstractItemDelegate *delegate) {
+        QTableView view;
+        view.setWordWrap(true);
+        view.setAlternatingRowColors(true);
+        view.setItemDelegate(delegate);
+        view.setModel(&model);
+        view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().lineSpacing() + 2); // one line, as the lists
+        view.resize(420, 160);
+        view.setColumnWidth(0, 170);
+        view.setColumnWidth(1, 80);
+        view.setColumnWidth(2, 120);
+        view.selectionModel()->select(model.index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return view.viewport()->grab().toImage();
+    };
+    QStyledItemDelegate styled;
+    RichTextDelegate ours;
+    const QImage expected = shot(&styled);
+    const QImage drawn = shot(&ours);
+    ASSERT_EQ(expected.size(), drawn.size());
+    EXPECT_TRUE(expected == drawn);
 }

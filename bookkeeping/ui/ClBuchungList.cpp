@@ -296,7 +296,7 @@ QList<ColumnDef> ClBuchungList::tableColumns() const
 {
     if (isRules())
         return {
-            {QStringLiteral("Datum"), QStringLiteral("Schlußbuchung"), true, 80},
+            {QStringLiteral("Datum"), QStringLiteral("Schlussbuchung"), true, 80},
             {QStringLiteral("Name"), QStringLiteral("Buchungstext"), true, 220},
             {QStringLiteral("Wert"), QStringLiteral("Wert"), true, 90},
             {QStringLiteral("Haushalt"), QStringLiteral("H"), false, 30},

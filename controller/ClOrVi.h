@@ -47,6 +47,7 @@ class ClOrViPrefs;
 class ClPerson;
 class ClPexo;
 class ClProfit;
+class StartPage;
 class ClRegel;
 class PersonActions;
 class SaveTransaction;
@@ -80,6 +81,7 @@ public:
     QMenu *mandantMenu = nullptr;
     QMenu *functionMenu = nullptr;
     QToolBar *mainToolbar = nullptr;
+    StartPage *startPage = nullptr; // the main window's content
     QAction *newFormularMenuItem = nullptr;
     QAction *setNewFileIDItem = nullptr;
     QAction *importStratoMenuItem = nullptr;

@@ -224,7 +224,7 @@ QWidget *ClEditArtikel::buildPricePage()
     saveVKNettoCheck = checkField(mwstBox, "saveVKNettoCheck", QStringLiteral("Netto-Preise"));
     noRabattCheck = checkField(mwstBox, "noRabattCheck", QStringLiteral("Kein Rabatt"));
     preiseinheitField = numberField(mwstBox, "preiseinheitField");
-    mwst->addWidget(new QLabel(QStringLiteral("Mwst:"), mwstBox));
+    mwst->addWidget(new QLabel(QStringLiteral("MwSt.:"), mwstBox));
     mwst->addWidget(mwstPopup);
     mwst->addWidget(waehrungPopup);
     mwst->addWidget(saveVKNettoCheck);

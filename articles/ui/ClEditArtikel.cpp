@@ -430,7 +430,7 @@ bool ClEditArtikel::openArtikelStd(const Dict &record, qint64 dispPos, bool isNe
     const qint64 liefPos = dicLong(record, artkey::kAktLiefPos);
     const qint64 liefRows = dicObject(record, artkey::kLiefArray).toArray().count();
     if (liefPos > 0 && liefPos >= liefRows) {
-        errorBox(QStringLiteral("Lieferanten-Array < Idx"));
+        errorBox(QStringLiteral("Die gewählte Lieferantenzeile des Artikels fehlt."));
         return false;
     }
     bindRecord(record, dispPos, isNew, dispPos >= 0 && dispPos < shown ? true : isNew);

@@ -208,7 +208,9 @@ void ClArtikel::checkConsistency()
     for (qint64 i = 1; i <= count; ++i) {
         const qint32 idx = qint32(le::u32(legacyartikel::record(slotRecords(0), i - 1) + legacyartikel::kDicIdx));
         if (idx < 0 || idx >= articles.count()) {
-            errorBox(fmt("artkl[%ld].dicIdx >= [artklArray count] = %ld", i, articles.count()));
+            errorBox(fmt("Die Artikeldatei ist beschädigt: Artikel %ld hat keine Daten (%ld Datensätze vorhanden). "
+                         "Er wird übergangen.",
+                         i, articles.count()));
             continue;
         }
         const Dict article = articles.at(idx).toDict();

@@ -8,6 +8,7 @@
 #include "core/money/Currency.h"
 #include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 
@@ -199,7 +200,9 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     }
     progress.finished(QStringLiteral("Buchungen sind importiert"));
     if (cancelled)
-        errList(fmt("Import abgebrochen: %ld Buchungen wurden importiert.", qint64(imported)), MessageColor::Red);
+        errList(QStringLiteral("Import abgebrochen: %1 importiert.")
+                    .arg(countText(imported, QStringLiteral("Buchung wurde"), QStringLiteral("Buchungen wurden"))),
+                MessageColor::Red);
     if (imported > 0) {
         // The new bookings take their places, so the running balances hold.
         s.sortBuchungen(BuchTable::Buchungen, s.slotDesc(kBookingsSlot).sortKey);

@@ -222,7 +222,9 @@ void ClBuchung::consistencyCheck()
         const BuchStruct &b = buch(i);
         const qint64 idx = b.dicIdx();
         if (idx < 0 || idx >= dics.count()) {
-            errorBox(fmt("buch[%ld].dicIdx >= [buchArray count] = %ld", i, qint64(dics.count())));
+            errorBox(fmt("Die Buchungsdatei ist beschädigt: Buchung %ld hat keine Daten (%ld Datensätze vorhanden). "
+                         "Sie wird übergangen.",
+                         i + 1, qint64(dics.count())));
             continue;
         }
         const Dict d = dics.at(idx).toDict();

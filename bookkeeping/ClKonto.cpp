@@ -152,7 +152,7 @@ qint64 ClKonto::kontoIdxForLink(qint64 link, bool silent) const
     if (i >= 0)
         return i;
     if (!silent && (g.master || g.debug))
-        errorBox(QStringLiteral("Konto-Link nicht gefunden"));
+        errorBox(QStringLiteral("Das verknüpfte Konto wurde nicht gefunden."));
     return 0;
 }
 

@@ -135,7 +135,7 @@ qint64 ClProfit::kontengruppeIdxForLink(qint64 link, qint64 notFound) const
         if (!gruppe(i).deleted() && gruppe(i).p_link() == link)
             return i;
     if (g.master || g.debug)
-        errorBox(QStringLiteral("Kontengruppen-Link nicht gefunden"));
+        errorBox(QStringLiteral("Die verknüpfte Kontengruppe wurde nicht gefunden."));
     return notFound;
 }
 

@@ -6,6 +6,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/time/Period.h"
@@ -87,9 +88,11 @@ bool confirmLargeRun(DayNumber start, DayNumber end)
     const PlannedRun plan = planRun(start, end);
     if (plan.bookings <= kSensibleBookingsPerRule * plan.rules)
         return true;
-    return askBox(fmt("|Die regelmäßigen Buchungen vom %@ bis %@||ergeben %ld Buchungen von %ld Regeln.||"
+    return askBox(fmt("|Die regelmäßigen Buchungen vom %@ bis %@||ergeben %@ von %@.||"
                       "Wirklich alle buchen?",
-                      dayNumberText(start, 1), dayNumberText(end, 1), plan.bookings, plan.rules),
+                      dayNumberText(start, 1), dayNumberText(end, 1),
+                      countText(plan.bookings, QStringLiteral("Buchung"), QStringLiteral("Buchungen")),
+                      countText(plan.rules, QStringLiteral("Regel"), QStringLiteral("Regeln"))),
                   QStringLiteral("Abbrechen"), QString(), QStringLiteral("Buchen")) == 2 &&
            !boxesDismissed();
 }

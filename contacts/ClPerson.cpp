@@ -257,7 +257,9 @@ void ClPerson::checkConsistency()
     for (qint64 k = 1; k <= count; ++k) {
         const qint64 idx = dicIdx(k - 1);
         if (idx < 0 || idx >= persons.count()) {
-            errorBox(fmt("kunde[%ld].dicIdx >= [persArray count] = %ld", k - 1, idx));
+            errorBox(fmt("Die Personendatei ist beschädigt: Person %ld verweist auf den fehlenden Datensatz %ld. "
+                         "Sie wird übergangen.",
+                         k, idx));
             continue;
         }
         const Dict p = persons.at(idx).toDict();

@@ -8,6 +8,7 @@
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 #include "framework/RecordNumberIndex.h"
@@ -101,7 +102,10 @@ qsizetype importPersons(const QString &text, bool newNumbers)
     }
     progress.finished(QStringLiteral("Personen/Firmen importiert"));
     if (cancelled) {
-        errList(fmt("Import abgebrochen: %ld Personen/Firmen wurden importiert.", qint64(imported)), MessageColor::Red);
+        errList(QStringLiteral("Import abgebrochen: %1 importiert.")
+                    .arg(countText(imported, QStringLiteral("Person/Firma wurde"),
+                                   QStringLiteral("Personen/Firmen wurden"))),
+                MessageColor::Red);
     } else if (imported == 0 && !stopped) {
         errorBox(refused.isEmpty()
                      ? QStringLiteral("|Die Datei enthält keine Personen/Firmen, die importiert werden können.")

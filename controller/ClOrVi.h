@@ -48,6 +48,7 @@ class ClOrViPrefs;
 class ClPerson;
 class ClPexo;
 class ClProfit;
+class StartPage;
 class ClRegel;
 class PersonActions;
 class SaveTransaction;
@@ -81,6 +82,7 @@ public:
     QMenu *mandantMenu = nullptr;
     QMenu *functionMenu = nullptr;
     QToolBar *mainToolbar = nullptr;
+    StartPage *startPage = nullptr; // the main window's content
     QAction *newFormularMenuItem = nullptr;
     QAction *setNewFileIDItem = nullptr;
     QAction *importStratoMenuItem = nullptr;

@@ -142,9 +142,8 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"shopXmlServiceUrlField", "ShopXmlServiceUrl", K::Text, 0, PrefStore::NoStore},
         {"salesReportKdNrField", "SalesReportKdNr", K::Text, 0, PrefStore::NoStore},
         {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
-        // print jobs
+        // the trade modules (core/ui/TradeModules.h)
         {"pramselModulCheck", "PramselModul", K::Check, 0},
-        // the trade modules' menu items (core/ui/TradeModules.h)
         {"radhandelModulCheck", "RadhandelModul", K::Check, 0},
         {"mischungenModulCheck", "MischungenModul", K::Check, 0},
         {"verlagModulCheck", "VerlagModul", K::Check, 0},
@@ -350,8 +349,6 @@ void ClOrViPrefs::buildDocumentPages()
     addControl(form, QStringLiteral("Adresse des Bestelldienstes (https):"), controlNamed("shopXmlServiceUrlField"));
     addControl(form, QStringLiteral("Kundennummer der Verkaufsberichte:"), controlNamed("salesReportKdNrField"));
     addControl(form, QStringLiteral("Rabatt der Verkaufsberichte (%):"), controlNamed("salesReportRabProzField"));
-    addControl(form, QStringLiteral("Druckpositionen mit der Druckauftrags-Kalkulation"),
-               controlNamed("pramselModulCheck"));
     addControl(form, QStringLiteral("Adresse des Nutzenrechners (http/https):"), controlNamed("nutzenRechnerUrlField"));
 
     form = addPage(QStringLiteral("Versand"));
@@ -404,7 +401,8 @@ void ClOrViPrefs::buildModulePage()
     QFormLayout *form = addPage(QStringLiteral("Module"));
     form->addRow(
         new QLabel(QStringLiteral("Die Menüpunkte eines Branchenmoduls erscheinen nur, wenn es eingeschaltet ist.")));
-    const char *const controls[] = {"radhandelModulCheck", "mischungenModulCheck", "verlagModulCheck"};
+    const char *const controls[] = {"radhandelModulCheck", "mischungenModulCheck", "verlagModulCheck",
+                                    "pramselModulCheck"};
     for (qsizetype i = 0; i < tradeModules().size(); ++i)
         addControl(form, QString::fromUtf8(tradeModules().at(i).title), controlNamed(controls[i]));
 }

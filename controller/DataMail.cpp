@@ -17,6 +17,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/ui/MakerAddresses.h"
 #include "documents/ClFaktur.h"
@@ -55,9 +56,9 @@ void ClOrVi::sendEmailWithFiles()
     for (const QString &f : files)
         names << QFileInfo(f).fileName();
     if (!formats.isEmpty())
-        names << fmt("Formate (%ld Dateien)", qint64(formats.size()));
+        names << QStringLiteral("Formate (%1)").arg(countText(formats.size(), QStringLiteral("Datei"), QStringLiteral("Dateien")));
     files << formats;
-    names.insert(qMin<qsizetype>(names.size(), 4), QStringLiteral("Preferences (ohne Passwort und geschützte "
+    names.insert(qMin<qsizetype>(names.size(), 4), QStringLiteral("Einstellungen (ohne Passwort und geschützte "
                                                                   "Einstellungen)"));
     const QString support = QString::fromUtf8(kMakerSupportEmail);
     const int answer = askBox(fmt("Diese Dateien werden an Ihr E-Mail-Programm übergeben, um sie an %@ zu "

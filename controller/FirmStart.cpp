@@ -547,7 +547,7 @@ void ClOrVi::copy_default_files()
 {
     const QString source = demoFolder();
     if (!QFileInfo(source).isDir()) {
-        errorBox(QStringLiteral("This program package does not contain demo files"));
+        errorBox(QStringLiteral("Dieses Programmpaket enthält keine Demo-Dateien."));
         return;
     }
     // Demo data only into a firm that has none of its data files yet.

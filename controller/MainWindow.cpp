@@ -1,9 +1,11 @@
 // The main window: on Linux the menu bar needs a window, so the main
 // controller's window carries the menu bar, a toolbar with the actions
 // that open the main record windows (the same actions as the window menu),
-// the open firm's name in its title, and the frame of the last run.
+// the open firm's name in its title, the frame of the last run, and as its
+// content the start page (controller/StartPage.h).
 
 #include "controller/ClOrVi.h"
+#include "controller/StartPage.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
@@ -181,6 +183,8 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction *a : {personen, artikel, faktur, buchung, konten})
         mainToolbar->addAction(a);
+    startPage = new StartPage(windows, w);
+    w->setCentralWidget(startPage);
     // The menu bar lives in the main window, but its keys work from every
     // window of the program.
     std::function<void(const QList<QAction *> &)> appWide = [&appWide](const QList<QAction *> &actions) {
@@ -221,6 +225,8 @@ void ClOrVi::updateMainTitle()
         return;
     const QString name = dicString(dic4Link(g.mandantList, g.mandantLink), QStringLiteral("Name"));
     mainWindow->setWindowTitle(name.isEmpty() ? g.displayName : g.displayName + QStringLiteral(" – ") + name);
+    if (startPage)
+        startPage->refresh();
 }
 
 void ClOrVi::restoreMainFrame()

@@ -274,7 +274,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     }
 
     if (saveClientSettings() != 0)
-        errorBox(QStringLiteral("savePlist Error"));
+        errorBox(QStringLiteral("Die Einstellungen konnten nicht gesichert werden."));
     protocolRollover();
     g.syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();

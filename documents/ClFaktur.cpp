@@ -140,7 +140,7 @@ qint64 ClFaktur::faktIdxForLink(qint64 link)
         if (fakt(i).f_link() == link)
             return i;
     if (g.master || g.debug)
-        errorBox(QStringLiteral("Faktur-Link nicht gefunden"));
+        errorBox(QStringLiteral("Das verknüpfte Formular wurde nicht gefunden."));
     return 0;
 }
 

@@ -205,7 +205,9 @@ void ClFaktur::consistencyCheck()
         const FaktStruct &r = fakt(i);
         const qint64 idx = r.fDicIdx();
         if (idx < 0 || idx >= docs.count()) {
-            errorBox(fmt("fakt[%ld].dicIdx=%ld >= [faktArray count]=%ld", i, idx, qint64(docs.count())));
+            errorBox(fmt("Die Formulardatei ist beschädigt: Formular %ld verweist auf den fehlenden Datensatz %ld "
+                         "(%ld vorhanden). Es wird übergangen.",
+                         i + 1, idx, qint64(docs.count())));
             continue;
         }
         const Dict d = docs.at(idx).toDict();

@@ -278,7 +278,7 @@ void ClFaktur::askSubtractStock(qint64 fPos, const Array &lines)
         return;
     bool subtract = true;
     if (updateLinesStock(fPos, lines, 100, kStockTest, 0) > 0 && !serialLetterActive) {
-        const int answer = askBox(QStringLiteral("Ware vom Lagerbestand abziehen ?"), QStringLiteral("Nein"),
+        const int answer = askBox(QStringLiteral("Ware vom Lagerbestand abziehen?"), QStringLiteral("Nein"),
                                   QStringLiteral("Später"), QStringLiteral("Ja"));
         if (answer == 2)
             return;
@@ -301,7 +301,7 @@ void ClFaktur::askAddStock(qint64 fPos, const Array &lines)
         return;
     bool add = true;
     if (updateLinesStock(fPos, lines, 100, kStockTest, 0) > 0 && !serialLetterActive) {
-        const int answer = askBox(QStringLiteral("Ware zum Lagerbestand addieren ?"), QStringLiteral("Nein"),
+        const int answer = askBox(QStringLiteral("Ware zum Lagerbestand hinzufügen?"), QStringLiteral("Nein"),
                                   QStringLiteral("Später"), QStringLiteral("Ja"));
         if (answer == 2) {
             recalcOrderedQuantities(true);

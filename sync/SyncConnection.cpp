@@ -441,7 +441,7 @@ int SyncConnection::sendBlock(quint32 bef, quint32 recId, quint32 changetime, qu
     if (!status && stage_ != Stage::Accepted)
         return -1;
     if (plain.size() > kSyncPayloadMax) {
-        errList(fmt("Datensatz(%ld Bytes) ist größer als der Sync-Puffer(%d Bytes)",
+        errList(fmt("Der Datensatz (%ld Bytes) ist größer als der Sync-Puffer (%d Bytes).",
                     qint64(plain.size() + kSyncHeaderSize + kSealOverhead), qint64(kSyncBlockMax)),
                 MessageColor::Red);
         return -1;
@@ -469,7 +469,7 @@ int SyncConnection::sendBlock(quint32 bef, quint32 recId, quint32 changetime, qu
 int SyncConnection::sendCommand(const QByteArray &block)
 {
     if (block.size() > kSyncBlockMax) {
-        errList(fmt("Datensatz(%ld Bytes) ist größer als der Sync-Puffer(%d Bytes)", qint64(block.size()),
+        errList(fmt("Der Datensatz (%ld Bytes) ist größer als der Sync-Puffer (%d Bytes).", qint64(block.size()),
                     qint64(kSyncBlockMax)),
                 MessageColor::Red);
         return -1;

@@ -10,6 +10,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/CountText.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "framework/ui/MarkedActions.h"
@@ -123,7 +124,8 @@ ClChangePrice::ClChangePrice(ClArtikelWindow *list, QWidget *parent)
 
 int ClChangePrice::openChangePrice(qint64 count)
 {
-    headerTxt->setText(fmt("Preise von %ld Artikeln ändern", count));
+    headerTxt->setText(QStringLiteral("Preise von %1 ändern")
+                           .arg(countText(count, QStringLiteral("Artikel"), QStringLiteral("Artikeln"))));
     const qint64 basis = prefLong(QStringLiteral("ChangePriceBasis"), 0);
     basisPopup->setCurrentIndex(basis >= 0 && basis < basisPopup->count() ? int(basis) : 0);
     for (QCheckBox *check : vkCheck)

@@ -20,6 +20,7 @@
 #include "core/time/DateText.h"
 #include "core/ui/MoneyFields.h"
 #include "core/ui/RecordMenus.h"
+#include "core/ui/TradeModules.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClMyDatePicker.h"
@@ -38,10 +39,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+
+#include <iterator>
 
 namespace orv {
 
@@ -73,13 +77,7 @@ void ClEditArtikel::buildWindow()
     artklNrField = lineField(this, "artklNrField");
     bezeichnungField = lineField(this, "bezeichnungField");
     typePopup = named<QComboBox>(this, "typePopup");
-    const QStringList kinds = {
-        QStringLiteral("Artikel"),     QStringLiteral("Trennfeld"),  QStringLiteral("Kalk 250"),
-        QStringLiteral("Inkjet Kalk"), QStringLiteral("Laser Kalk"), QStringLiteral("Dienstleistung"),
-        QStringLiteral("Zeitartikel"), QStringLiteral("Ausweis"),    QStringLiteral("Teilsumme"),
-        QStringLiteral("Sonderart 1"), QStringLiteral("Sonderart 2")};
-    for (int i = 0; i < kinds.size(); ++i)
-        typePopup->addItem(kinds.at(i), qint64(i));
+    fillTypePopup(0);
     inaktivCheck = checkField(this, "inaktivCheck", QStringLiteral("Inaktiv"));
     top->addWidget(new QLabel(QStringLiteral("Pos.:"), this), 0, 0);
     top->addWidget(posField, 0, 1);
@@ -226,7 +224,7 @@ QWidget *ClEditArtikel::buildPricePage()
     saveVKNettoCheck = checkField(mwstBox, "saveVKNettoCheck", QStringLiteral("Netto-Preise"));
     noRabattCheck = checkField(mwstBox, "noRabattCheck", QStringLiteral("Kein Rabatt"));
     preiseinheitField = numberField(mwstBox, "preiseinheitField");
-    mwst->addWidget(new QLabel(QStringLiteral("Mwst:"), mwstBox));
+    mwst->addWidget(new QLabel(QStringLiteral("MwSt.:"), mwstBox));
     mwst->addWidget(mwstPopup);
     mwst->addWidget(waehrungPopup);
     mwst->addWidget(saveVKNettoCheck);
@@ -432,7 +430,7 @@ bool ClEditArtikel::openArtikelStd(const Dict &record, qint64 dispPos, bool isNe
     const qint64 liefPos = dicLong(record, artkey::kAktLiefPos);
     const qint64 liefRows = dicObject(record, artkey::kLiefArray).toArray().count();
     if (liefPos > 0 && liefPos >= liefRows) {
-        errorBox(QStringLiteral("Lieferanten-Array < Idx"));
+        errorBox(QStringLiteral("Die gewählte Lieferantenzeile des Artikels fehlt."));
         return false;
     }
     bindRecord(record, dispPos, isNew, dispPos >= 0 && dispPos < shown ? true : isNew);
@@ -445,12 +443,30 @@ bool ClEditArtikel::openArtikelStd(const Dict &record, qint64 dispPos, bool isNe
     return openDialog(runModal) != ExitOk && runModal;
 }
 
+// The print-job kinds belong to the print-shop module: offered only while it
+// is on, or when the article already is of such a kind.
+void ClEditArtikel::fillTypePopup(qint64 current)
+{
+    static const char *const kinds[] = {"Artikel",        "Trennfeld",   "Kalk 250", "Inkjet Kalk",
+                                        "Laser Kalk",     "Dienstleistung", "Zeitartikel", "Ausweis",
+                                        "Teilsumme",      "Sonderart 1", "Sonderart 2"};
+    const bool printShop = tradeModuleOn("PramselModul");
+    const QSignalBlocker block(typePopup);
+    typePopup->clear();
+    for (qint64 i = 0; i < qint64(std::size(kinds)); ++i) {
+        const bool printJob = i >= 2 && i <= 4;
+        if (!printJob || printShop || i == current)
+            typePopup->addItem(QString::fromUtf8(kinds[i]), i);
+    }
+}
+
 void ClEditArtikel::fillFields()
 {
     const Dict a = aktDic;
     const Dict root = ClArtikel::adr4c()->baseDic();
     createTimeTxt->setText(fmt("Erstellt: %@ Geändert: %@", dateText(optionalDate(a, QStringLiteral("CreateTime")), 1),
                                dateText(optionalDate(a, QStringLiteral("ChangeTime")), 1)));
+    fillTypePopup(dicLong(a, artkey::kType));
     selectByData(typePopup, dicLong(a, artkey::kType));
     setHidden();
     showGroupTitle(40);
@@ -521,8 +537,9 @@ void ClEditArtikel::setHidden()
 {
     const qint64 kind = dicLong(aktDic, artkey::kType);
     const bool priced = kind == 0 || kind == 5 || kind == 6 || kind == 7 || kind >= 9;
-    for (QWidget *w : {mwstBox, preisBox, lieferantBox, massBox, pramselBox})
+    for (QWidget *w : {mwstBox, preisBox, lieferantBox, massBox})
         w->setHidden(!priced);
+    pramselBox->setHidden(!priced || !tradeModuleOn("PramselModul"));
     const bool publisher = kind != 1 && kind != 8;
     quandeltBox->setHidden(!publisher);
     VGWortTxt->setHidden(!publisher);

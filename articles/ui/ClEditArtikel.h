@@ -201,6 +201,7 @@ protected:
 
 private:
     void buildWindow();
+    void fillTypePopup(qint64 current);
     QWidget *buildMainPage();
     QWidget *buildPricePage();
     QWidget *buildMorePage();

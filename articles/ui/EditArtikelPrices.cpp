@@ -24,6 +24,7 @@
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/MoneyFields.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/EditorFields.h"
@@ -267,6 +268,7 @@ void ClEditArtikel::redrawLiefPopup()
     // never shows another supplier than the one stored.
     for (const SupplierChoice &choice : supplierChoices(current, filter))
         lieferant1Popup->addItem(choice.title, choice.link);
+    sortChoices(lieferant1Popup, current != 0 ? 2 : 1);
     selectByData(lieferant1Popup, current);
 }
 

@@ -16,9 +16,11 @@
 #include "core/record/RecordKeys.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
+#include "core/text/GermanOrder.h"
 #include "core/time/DateText.h"
 #include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/ColorConvert.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ui/ClTableView.h"
@@ -165,6 +167,7 @@ void ClBuchungList::setKontoFilterItems()
                 filterPopup->setItemData(filterPopup->count() - 1, c, Qt::ForegroundRole);
         }
     }
+    sortChoices(filterPopup, int(kBuchFilterFirstKonto));
     const int at = filterPopup->findData(aktFilter);
     if (at >= 0)
         filterPopup->setCurrentIndex(at);
@@ -293,7 +296,7 @@ QList<ColumnDef> ClBuchungList::tableColumns() const
 {
     if (isRules())
         return {
-            {QStringLiteral("Datum"), QStringLiteral("Schlußbuchung"), true, 80},
+            {QStringLiteral("Datum"), QStringLiteral("Schlussbuchung"), true, 80},
             {QStringLiteral("Name"), QStringLiteral("Buchungstext"), true, 220},
             {QStringLiteral("Wert"), QStringLiteral("Wert"), true, 90},
             {QStringLiteral("Haushalt"), QStringLiteral("H"), false, 30},
@@ -648,10 +651,15 @@ void ClBuchungList::setKontenMenu(QMenu *menu, bool geld)
     menu->clear();
     ClKonto &k = konten();
     const auto addKonten = [&](bool money) {
+        QList<qint64> shown;
         for (qint64 i = 0, n = k.count(); i < n; ++i) {
             const KontoStruct &konto = k.konto(i);
-            if (konto.deleted() || konto.geldkto() != money || !k.isKontoVisible(konto, false))
-                continue;
+            if (!konto.deleted() && konto.geldkto() == money && k.isKontoVisible(konto, false))
+                shown << i;
+        }
+        sortByGermanTitle(shown, [&k](qint64 i) { return dicString(k.kontoDic(i), QStringLiteral("Name")); });
+        for (const qint64 i : shown) {
+            const KontoStruct &konto = k.konto(i);
             const Dict d = k.kontoDic(i);
             const QString name = dicString(d, QStringLiteral("Name"));
             // Grey for an inactive account, else in the account's colour.

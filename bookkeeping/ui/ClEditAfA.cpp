@@ -10,6 +10,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/MoneyFields.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
@@ -124,6 +125,7 @@ bool ClEditAfA::prepare(qint64 index, qint64 dispPos, bool isNew)
         if (konto.ktoLink() == last.vongeldkontoLink())
             geldkontoPopup->setCurrentIndex(geldkontoPopup->count() - 1);
     }
+    sortChoices(geldkontoPopup);
     nameGeldkontoField->setText(dicString(d, QStringLiteral("GeldName")));
     nameGegenkontoField->setText(dicString(d, QStringLiteral("GegenName")));
     afaGeldkontoPopup->setCurrentIndex(kontoGroupPopup(afaGeldkontoPopup, true, last.geldgruppeLink()));

@@ -235,7 +235,7 @@ bool ClEditBuchung::prepare(BuchTable t, qint64 index, qint64 dispPos, bool isNe
     setWindowTitle(!title.isEmpty() ? title
                    : isAutom       ? QStringLiteral("Regelmäßige Buchung editieren")
                                    : QStringLiteral("Buchung editieren"));
-    buchDateTxt->setText(isAutom ? QStringLiteral("Schlußbuchung:") : QStringLiteral("Buchungsdatum:"));
+    buchDateTxt->setText(isAutom ? QStringLiteral("Schlussbuchung:") : QStringLiteral("Buchungsdatum:"));
     const Dict d = aktDic;
     bezeichnungField->setText(dicString(d, QStringLiteral("Name")));
     fillCurrencyPopup(currencyPopup, last.euro());

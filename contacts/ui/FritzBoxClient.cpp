@@ -121,7 +121,7 @@ QString FritzBoxClient::dial(const QString &password, const QString &number, qin
         const Reply second = get(QStringLiteral("/login_sid.lua"));
         page = second.answered ? second.body : QString();
         if (!page.contains(challengeTag))
-            return QStringLiteral("FRITZ!Box Error: No <Challenge>");
+            return QStringLiteral("Die FRITZ!Box hat keine Anmeldeaufgabe (Challenge) geschickt.");
     }
     const QString challenge = routerValueAfter(page, challengeTag, 8);
     const QString response = routerLoginResponse(challenge, password);
@@ -134,7 +134,7 @@ QString FritzBoxClient::dial(const QString &password, const QString &number, qin
     forgetSecret(response);
     const QString sidTag = QStringLiteral("<SID>");
     if (!loginReply.contains(sidTag))
-        return QStringLiteral("FRITZ!Box Error: No <SID>");
+        return QStringLiteral("Die FRITZ!Box hat keine Sitzungskennung (SID) geschickt.");
     const QString sid = routerValueAfter(loginReply, sidTag, 16);
     if (sid == QLatin1String("0000000000000000"))
         return QStringLiteral("Es konnte keine sichere Verbindung zur FRITZ!Box aufgebaut werden.\n"

@@ -19,6 +19,7 @@
 #include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/OpenWebsite.h"
 #include "core/time/DateText.h"
@@ -351,7 +352,10 @@ void PersonActions::serienbrief()
         errorBox(QStringLiteral("|Bitte erst ein Formular (Entwurf) öffnen!"));
         return;
     }
-    if (askBox(fmt("||%ld Serienbriefe/-rechnungen erstellen?", qint64(persons.size())), QStringLiteral("Abbrechen"),
+    if (askBox(QStringLiteral("||%1 erstellen?")
+                   .arg(countText(persons.size(), QStringLiteral("Serienbrief/-rechnung"),
+                                  QStringLiteral("Serienbriefe/-rechnungen"))),
+               QStringLiteral("Abbrechen"),
                QString(), QStringLiteral("Erstellen")) != 2)
         return;
     ClPerson *store = ClPerson::adr4c();

@@ -6,6 +6,8 @@
 #include "contacts/SmallListValues.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/GermanOrder.h"
+#include "core/ui/ChoiceOrder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +29,9 @@ int fillMitarbeiterMenu(QMenu *menu, qint64 selectedLink, const std::function<vo
         if (selectedLink == 0)
             checked = 0;
     }
-    for (const Dict &p : staffMembers()) {
+    QList<Dict> staff = staffMembers();
+    sortByGermanTitle(staff, [](const Dict &p) { return getPersName1(p, 0); });
+    for (const Dict &p : staff) {
         const qint64 link = dicLong(p, reckey::kLink);
         QAction *item = menu->addAction(getPersName1(p, 0));
         item->setData(link);
@@ -57,7 +61,8 @@ int fillZahlartMenu(QComboBox *popup, qint64 selectedLink)
         ++pos;
     }
     popup->setCurrentIndex(selected);
-    return selected;
+    sortChoices(popup, 0, pos);
+    return popup->currentIndex();
 }
 
 } // namespace orv

@@ -99,7 +99,8 @@ qsizetype CbcDecipher::plainLength(const char *end, qsizetype n) const
             length = n - pad;
     }
     if (length < 0)
-        errorBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
+        errorBox(QStringLiteral("Die Daten konnten nicht entschlüsselt werden (falsches Passwort oder beschädigte "
+                                 "Daten)."));
     if (g.debug)
         protocolLog("%@: %ld %lld ms", "Decyrpt", qint64(n), qint64(msTimer() - started_));
     return length;

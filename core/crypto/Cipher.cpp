@@ -153,7 +153,9 @@ std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const Q
         errorBox(QStringLiteral("Wrong crypt_type"));
     const std::optional<QByteArray> out = cipherQuietly(data, encrypt, key, iv, cryptType);
     if (!out)
-        errorBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
+        errorBox(encrypt ? QStringLiteral("Die Daten konnten nicht verschlüsselt werden.")
+                         : QStringLiteral("Die Daten konnten nicht entschlüsselt werden (falsches Passwort oder "
+                                          "beschädigte Daten)."));
     if (g.debug)
         protocolLog("%@: %ld %lld ms", encrypt ? "Encrypt" : "Decyrpt", qint64(data.size()), qint64(msTimer() - start));
     return out;

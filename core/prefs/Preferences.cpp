@@ -166,7 +166,7 @@ int loadPreferences()
     protocolLog("Preferences geladen: %@", g.prefsPath);
     const qint64 stored = prefLong(QStringLiteral("ProgVersion"), 0);
     if (stored > g.dataVersion) {
-        errorBox(fmt("Preferences was created with a newer program version (%@)", versionString(stored, false)));
+        errorBox(fmt("Die Einstellungen stammen von einer neueren Programmversion (%@).|Diese Version kann sie nicht lesen.", versionString(stored, false)));
         quitWithoutSaving();
         return -1;
     }

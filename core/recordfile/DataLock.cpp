@@ -30,7 +30,7 @@ int lockDataFolder(const QString &folder)
     const QByteArray native = QFile::encodeName(lockPath);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        errorBox(QStringLiteral("Datei File in use konnte nicht erstellt werden"));
+        errorBox(QStringLiteral("Die Sperrdatei „File in use“ konnte nicht erstellt werden."));
         return kLockNotCreated;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

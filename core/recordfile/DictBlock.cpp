@@ -63,7 +63,7 @@ StoreDesc *archiveDictBlock(const Dict &root)
             setDicLong(root, QStringLiteral("FileId"), qint64(quint32(msTimer())));
         std::optional<QByteArray> bytes = archive(Value(root), g.keyedArchiver, archiveRoomFor(root));
         if (!bytes || bytes->size() > kMaxArchive) {
-            errorBox(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"));
+            errorBox(QStringLiteral("Die Daten konnten nicht verpackt werden (vermutlich ist die Grenze von 4 GB überschritten)."));
             dictDesc.broken = true;
         } else {
             dictBytes = *bytes;

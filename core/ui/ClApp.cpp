@@ -495,7 +495,7 @@ bool ClApp::applicationShouldTerminate()
     if (closeAllOwnWindows())
         return false;
     if (saveClientSettings() != 0)
-        errorBox(QStringLiteral("savePlist Error"));
+        errorBox(QStringLiteral("Die Einstellungen konnten nicht gesichert werden."));
     return true;
 }
 

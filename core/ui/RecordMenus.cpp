@@ -2,6 +2,8 @@
 
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/GermanOrder.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/ColorConvert.h"
 
 #include <QAction>
@@ -32,6 +34,17 @@ QIcon swatch(const QColor &color)
     return QIcon(pm);
 }
 
+// The positions of the records not flagged "Deleted", in German order of their titles.
+QList<qsizetype> inGermanOrder(const Array &records, const QString &titleKey)
+{
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < records.count(); ++i)
+        if (!dicBool(records.at(i).toDict(), kDeleted))
+            order << i;
+    sortByGermanTitle(order, [&](qsizetype i) { return titleOf(records.at(i).toDict(), titleKey); });
+    return order;
+}
+
 } // namespace
 
 qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const Array &records,
@@ -42,10 +55,8 @@ qsizetype fillRecordMenu(QMenu *menu, qsizetype first, qsizetype trailing, const
         menu->removeAction(menu->actions().at(first));
     qsizetype result = 0;
     qsizetype inserted = 0;
-    for (qsizetype i = 0; i < records.count(); ++i) {
+    for (const qsizetype i : inGermanOrder(records, titleKey)) {
         const Dict record = records.at(i).toDict();
-        if (dicBool(record, kDeleted))
-            continue;
         const qsizetype pos = first + inserted;
         auto *item = new QAction(titleOf(record, titleKey), menu);
         // A coloured record shows its colour; a menu item's title cannot
@@ -79,6 +90,7 @@ qsizetype fillRecordCombo(QComboBox *popup, qsizetype first, qsizetype trailing,
         popup->removeItem(int(first));
     qsizetype result = 0;
     qsizetype inserted = 0;
+    QVariant selectedTag;
     for (qsizetype i = 0; i < records.count(); ++i) {
         const Dict record = records.at(i).toDict();
         if (dicBool(record, kDeleted))
@@ -91,9 +103,12 @@ qsizetype fillRecordCombo(QComboBox *popup, qsizetype first, qsizetype trailing,
         if (dicHas(record, kColor))
             popup->setItemData(pos, toQColor(dicColor(record, kColor)), Qt::ForegroundRole);
         if (selectedLink != 0 && dicLong(record, kLink) == selectedLink)
-            result = pos;
+            selectedTag = popup->itemData(pos);
         ++inserted;
     }
+    sortChoices(popup, int(first), int(first + inserted));
+    if (selectedTag.isValid())
+        result = popup->findData(selectedTag);
     return result;
 }
 

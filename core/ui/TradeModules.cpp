@@ -17,6 +17,7 @@ const QList<TradeModule> &tradeModules()
         {"RadhandelModul", "Fahrradhandel (Pexo-Buchungen, 80003-Import, DTAUS, BAG-Abrechnung, Aufnäher)"},
         {"MischungenModul", "Mischungen (Bundles aus Komponenten, Übersicht für Brenkow)"},
         {"VerlagModul", "Verlag und Buchhandlung (Inventur-Listen)"},
+        {"PramselModul", "Druckerei (Druckauftrags-Kalkulation der Druckpositionen, Druckartikel)"},
     };
     return modules;
 }

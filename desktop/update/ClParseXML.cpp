@@ -44,8 +44,8 @@ bool ClParseXML::parseXML(const QByteArray &data)
     if (!xml.hasError())
         return true;
     protocolError("News: %@", xml.errorString());
-    actions_.showNews(fmt("Error %ld, Description: %@, Line: %ld, Column: %ld", qint64(xml.error()), xml.errorString(),
-                          qint64(xml.lineNumber()), qint64(xml.columnNumber())));
+    actions_.showNews(fmt("Fehler %ld in Zeile %ld, Spalte %ld: %@", qint64(xml.error()), qint64(xml.lineNumber()),
+                          qint64(xml.columnNumber()), xml.errorString()));
     return false;
 }
 

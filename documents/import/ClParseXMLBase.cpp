@@ -81,8 +81,8 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
         return true;
     lastError_ = xml.errorString();
     protocolError("Order-XML: %@", lastError_);
-    errorBox(fmt("Error %ld, Description: %@, Line: %ld, Column: %ld", qint64(xml.error()), lastError_,
-                 qint64(xml.lineNumber()), qint64(xml.columnNumber())));
+    errorBox(fmt("Fehler %ld in Zeile %ld, Spalte %ld: %@", qint64(xml.error()), qint64(xml.lineNumber()),
+                 qint64(xml.columnNumber()), lastError_));
     return false;
 }
 

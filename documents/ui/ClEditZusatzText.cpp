@@ -6,6 +6,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/text/DarkModeText.h"
 #include "core/text/Format.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
@@ -108,6 +109,7 @@ void ClEditZusatzText::fillPopup()
         if (!dicBool(entry, reckey::kDeleted))
             zusatztextPopup->addItem(dicString(entry, QStringLiteral("Name")), dicLong(entry, reckey::kLink));
     }
+    sortChoices(zusatztextPopup, 1);
 }
 
 void ClEditZusatzText::markChanged() { store_->markFakturChanged(faktDic_); }

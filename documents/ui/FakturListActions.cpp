@@ -480,7 +480,9 @@ int FakturListActions::stapelausgabe(FormOutputMode mode)
     if (bar)
         bar->hideTimebar(QStringLiteral("Stapelausgabe"));
     list_->calcDisp(0);
-    lastSummary = fmt("Stapelausgabe: %ld von %ld Formularen ausgegeben.", done, qint64(marked.size()));
+    lastSummary = QStringLiteral("Stapelausgabe: %1 von %2 ausgegeben.")
+                      .arg(done)
+                      .arg(countText(marked.size(), QStringLiteral("Formular"), QStringLiteral("Formularen")));
     if (!skipped.isEmpty())
         lastSummary += QStringLiteral("||Nicht ausgegeben:|") + skipped.join(QLatin1Char('|'));
     for (const QString &line : std::as_const(skipped))

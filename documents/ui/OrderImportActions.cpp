@@ -56,7 +56,7 @@ void importAuftrag()
     }
     default: break;
     }
-    errorBox(QStringLiteral("|Fragen Sie nach einer Anpassung||für ihr individuelles Import-Format"));
+    errorBox(QStringLiteral("|Fragen Sie nach einer Anpassung||für Ihr eigenes Import-Format"));
 }
 
 void importStrato()

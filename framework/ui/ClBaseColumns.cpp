@@ -14,6 +14,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -25,9 +27,13 @@ void ClBase::applyColumns()
 {
     const QList<ColumnDef> columns = tableColumns();
     model_->setColumns(columns);
+    // A column opens at least as wide as its header's title, so no title
+    // shows cut before the user narrows it.
+    QHeaderView *header = listHeader();
     for (int i = 0; i < columns.size(); ++i) {
-        listHeader()->resizeSection(i, columns.at(i).width);
-        listHeader()->setSectionHidden(i, !columns.at(i).visible);
+        header->setSectionHidden(i, false);
+        header->resizeSection(i, std::max(columns.at(i).width, header->sectionSizeHint(i)));
+        header->setSectionHidden(i, !columns.at(i).visible);
     }
     // Column settings; "Link" and "Debug" show only with the Debug switch.
     const Array settings = fillColumnArray();

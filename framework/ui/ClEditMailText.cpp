@@ -7,6 +7,7 @@
 #include "core/record/Utilities.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/Panels.h"
 #include "framework/RecordStore.h"
 #include "output/rtf/Rtf.h"
@@ -139,6 +140,7 @@ void ClEditMailText::fillPopup()
         if (t && !dicBool(t, reckey::kDeleted))
             textPopup->addItem(dicString(t, kName), dicLong(t, reckey::kLink));
     }
+    sortChoices(textPopup);
     textPopup->setCurrentIndex(-1);
 }
 

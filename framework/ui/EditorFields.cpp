@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/text/DecimalText.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/ClApp.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "platform/Modifiers.h"
@@ -60,6 +61,7 @@ void fillNameCombo(QComboBox *combo, const Array &entries)
     for (const Value &v : entries.items())
         if (const QString name = dicString(v.toDict(), QStringLiteral("Name")); !name.isEmpty())
             combo->insertItem(at++, name);
+    sortChoices(combo, 0, at);
     combo->setMaxVisibleItems(at + 2);
     combo->setEditText(text);
 }

@@ -6,9 +6,11 @@
 #include "core/ui/ClApp.h"
 #include "output/engine/OutputState.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
@@ -16,6 +18,8 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
+#include <algorithm>
 #include <optional>
 
 namespace orv {
@@ -75,6 +79,11 @@ PrintSettings settingsOf(const QPrinter &printer)
 // A letterhead on screen and paper is rendered at this resolution at most.
 constexpr double kPrintLetterheadDpi = 300.0;
 
+// The preview's zoom: one step of Strg++ or Strg+-, and its bounds.
+constexpr double kZoomStep = 1.25;
+constexpr double kLeastZoom = 0.25;
+constexpr double kMostZoom = 4.0;
+
 } // namespace
 
 // ---------------------------------------------------------------- ClGraphic
@@ -89,7 +98,60 @@ ClGraphic::ClGraphic(QWidget *parent) : ClMyWindow(parent)
     view_->setObjectName(QStringLiteral("graphicView"));
     scroll_->setWidget(view_);
     setCentralWidget(scroll_);
+    buildToolbar();
     resize(640, 680);
+}
+
+void ClGraphic::buildToolbar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Ansicht"));
+    bar->setObjectName(QStringLiteral("zoomToolbar"));
+    bar->setMovable(false);
+    const auto item = [this, bar](const QString &title, const char *name, const QKeySequence &keys,
+                                  void (ClGraphic::*slot)()) {
+        QAction *a = bar->addAction(title);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(title, keys.toString(QKeySequence::NativeText)));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(QStringLiteral("Verkleinern"), "zoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus), &ClGraphic::zoomOut);
+    item(QStringLiteral("Vergrößern"), "zoomIn", QKeySequence(Qt::CTRL | Qt::Key_Plus), &ClGraphic::zoomIn);
+    item(QStringLiteral("Seitenbreite"), "zoomToWidth", QKeySequence(Qt::CTRL | Qt::Key_0), &ClGraphic::zoomToWidth);
+    zoomLabel_ = new QLabel(bar);
+    zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
+    zoomLabel_->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(zoomLabel_);
+    showZoom();
+}
+
+void ClGraphic::showZoom() { zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(viewZoom_ * 100))); }
+
+void ClGraphic::setViewZoom(double zoom)
+{
+    zoom = std::clamp(zoom, kLeastZoom, kMostZoom);
+    if (qFuzzyCompare(zoom, viewZoom_))
+        return;
+    // The point in the middle of the window stays in the middle.
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    const double middle = (bar->value() + scroll_->viewport()->height() / 2.0) / viewZoom_;
+    viewZoom_ = zoom;
+    view_->refresh();
+    bar->setValue(int(middle * zoom - scroll_->viewport()->height() / 2.0));
+    showZoom();
+}
+
+void ClGraphic::zoomIn() { setViewZoom(viewZoom_ * kZoomStep); }
+void ClGraphic::zoomOut() { setViewZoom(viewZoom_ / kZoomStep); }
+
+void ClGraphic::zoomToWidth()
+{
+    const double formZoom = geometry_.formZoom > 0 ? geometry_.formZoom : 1.0;
+    const double pageWidth = geometry_.paperWidth * formZoom;
+    const int room = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width();
+    if (pageWidth > 0 && room > 0)
+        setViewZoom(room / pageWidth);
 }
 
 ClGraphic::~ClGraphic() = default;
@@ -200,7 +262,7 @@ ClGraphicView::ClGraphicView(ClGraphic *owner) : QWidget(owner), owner_(owner)
 void ClGraphicView::refresh()
 {
     const DrawGeometry &geo = owner_->geometry();
-    const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const double zoom = (geo.formZoom > 0 ? geo.formZoom : 1.0) * owner_->viewZoom();
     const qint64 pages = std::max<qint64>(1, owner_->pageCount());
     resize(int(geo.paperWidth * zoom + 0.5), int(geo.paperHeight * zoom * double(pages) + 0.5));
     update();
@@ -209,7 +271,7 @@ void ClGraphicView::refresh()
 QRectF ClGraphicView::rectForPage(qint64 page) const
 {
     const DrawGeometry &geo = owner_->geometry();
-    const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const double zoom = (geo.formZoom > 0 ? geo.formZoom : 1.0) * owner_->viewZoom();
     const double h = geo.paperHeight * zoom;
     return QRectF(0, h * double(page - 1), geo.paperWidth * zoom, h);
 }
@@ -253,6 +315,7 @@ void ClGraphicView::paintEvent(QPaintEvent *event)
     DrawGeometry geo = owner_->geometry();
     geo.darkMode = g.darkMode;
     const double zoom = geo.formZoom > 0 ? geo.formZoom : 1.0;
+    const double viewZoom = owner_->viewZoom();
     const qint64 pages = std::max<qint64>(1, owner_->pageCount());
     for (qint64 n = 1; n <= pages; ++n) {
         const QRectF rect = rectForPage(n);
@@ -261,11 +324,12 @@ void ClGraphicView::paintEvent(QPaintEvent *event)
         painter.fillRect(rect, geo.darkMode ? palette().color(QPalette::Base) : QColor(Qt::white));
         painter.save();
         painter.translate(rect.topLeft());
-        // The rows are placed at the zoom already; the letterhead is scaled to it.
+        painter.scale(viewZoom, viewZoom);
+        // The rows are placed at the format's zoom already; the letterhead is scaled to it.
         const QImage letterhead =
-            letterheadImage(n - 1, std::min(kPrintLetterheadDpi, 72.0 * zoom * devicePixelRatioF()));
+            letterheadImage(n - 1, std::min(kPrintLetterheadDpi, 72.0 * zoom * viewZoom * devicePixelRatioF()));
         if (!letterhead.isNull())
-            painter.drawImage(rect.translated(-rect.topLeft()), letterhead);
+            painter.drawImage(QRectF(0, 0, geo.paperWidth * zoom, geo.paperHeight * zoom), letterhead);
         drawPage(painter, owner_->rows(), n - 1, geo);
         painter.restore();
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPrinter;
 class QScrollArea;
 
@@ -45,6 +46,14 @@ public:
     ClGraphicView *graphicView() const { return view_; }
     QScrollArea *scrollView() const { return scroll_; }
 
+    // The zoom of the preview (1 shows the pages at the format's own zoom),
+    // from its toolbar or Strg++, Strg+- and Strg+0 (page width).
+    double viewZoom() const { return viewZoom_; }
+    void setViewZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void zoomToWidth();
+
     // The print panel: shows the printer's settings and returns false when
     // cancelled. Tests replace it; the default is Qt's print dialog.
     using PrintPanel = std::function<bool(QPrinter &printer)>;
@@ -58,11 +67,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildToolbar();
+    void showZoom();
+
     PrintData rows_;
     DrawGeometry geometry_;
     Letterheads letterheads_;
     ClGraphicView *view_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QLabel *zoomLabel_ = nullptr;
+    double viewZoom_ = 1.0;
 };
 
 // The page view: every page on white paper, the letterhead image beneath

@@ -2,8 +2,11 @@
 // page of "Funktionen → Einstellungen …" on the demo firm, refused there
 // with the module's own message when the module could not use it, and then
 // used by the module from its menu: the payment code of an invoice and the
-// clearing file of the marked invoices.
+// clearing file of the marked invoices. A module's fields show only while
+// it is switched on.
 
+#include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClEditArtikel.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
@@ -207,4 +210,43 @@ TEST_F(TradeModuleSettingsTest, TheClearingFileTakesTheSenderTypedOnItsPage)
     EXPECT_EQ(header.mid(74, 15), QByteArray("0421 987650    "));
     EXPECT_EQ(header.mid(89), QByteArray(" 12345"));
     EXPECT_TRUE(docs.fakt(invoice).flag(kBagBezahlt));
+}
+
+// The print shop's article kinds and print properties are off in a new
+// firm; switched on, the article editor offers them.
+TEST_F(TradeModuleSettingsTest, ThePrintShopSwitchShowsItsArticleKindsAndFields)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    const auto openEditor = [list] {
+        clickToolbar(list, QStringLiteral("New"));
+        return visibleWindow<ClEditArtikel>();
+    };
+    ClEditArtikel *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->typePopup->findText(QStringLiteral("Inkjet Kalk")), -1) << "a new firm offers print-job kinds";
+    EXPECT_NE(editor->typePopup->findText(QStringLiteral("Dienstleistung")), -1);
+    EXPECT_TRUE(editor->pramselBox->isHidden());
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    settle();
+
+    ClOrViPrefs *window = openPage(QStringLiteral("Module"));
+    ASSERT_NE(window, nullptr);
+    auto *module = window->findChild<QCheckBox *>(QStringLiteral("pramselModulCheck"));
+    ASSERT_NE(module, nullptr);
+    QTest::mouseClick(module, Qt::LeftButton, {}, QPoint(4, module->height() / 2));
+    ASSERT_TRUE(module->isChecked());
+    clickOk(window);
+    settle();
+
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->typePopup->findText(QStringLiteral("Inkjet Kalk")), -1);
+    EXPECT_FALSE(editor->pramselBox->isHidden());
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    settle();
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
 }

@@ -11,9 +11,13 @@
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClBase.h"
 #include "tests/app/AppFixture.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
@@ -140,4 +144,39 @@ TEST_F(WindowSizesTest, AListKeepsItsFrameForTheFirm)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
     settle();
     EXPECT_EQ(articles->size(), QSize(700, 420));
+}
+
+// Every list opens with each column as wide as its header's title: the
+// closing bookings' "Schlussbuchung" and the bicycle trade's columns too.
+TEST_F(WindowSizesTest, EveryListShowsItsColumnTitlesWhole)
+{
+    setPrefBool(QStringLiteral("RadhandelModul"), true);
+    for (const char *item : {"openPersonen", "openArtikel", "openFakturierung", "openBuchungen", "openRegel",
+                             "openKonten", "openProfit", "openAfa", "openPexo"}) {
+        chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(item));
+        settle();
+        ClBase *list = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<ClBase *>(w); l && l->isVisible() && QApplication::activeWindow() == w)
+                list = l;
+        if (!list)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *l = qobject_cast<ClBase *>(w); l && l->isVisible())
+                    list = l;
+        ASSERT_NE(list, nullptr) << item;
+        QHeaderView *header = list->listHeader();
+        const QFontMetrics metrics(header->font());
+        int shown = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            ++shown;
+            const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GT(header->sectionSize(i), metrics.horizontalAdvance(title))
+                << item << ": the title \"" << title.toStdString() << "\" shows cut";
+        }
+        EXPECT_GT(shown, 2) << item;
+        list->close();
+        settle();
+    }
 }

@@ -155,7 +155,7 @@ TEST_F(RegelBookingTest, StoppedRunsNeverBookADueDateTwice)
 TEST_F(RegelBookingTest, AHugeRunAsksFirst)
 {
     addRegel(day(2030, 1, 31), 0, 0, "Miete");
-    prompter.expect(QStringLiteral("Buchungen von 1 Regeln"), QStringLiteral("Abbrechen"));
+    prompter.expect(QStringLiteral("Buchungen von 1 Regel."), QStringLiteral("Abbrechen"));
     EXPECT_EQ(runRegeln(day(1904, 1, 1), DayNumber(kOpenEndDay)), -1);
     EXPECT_TRUE(bookedDays().isEmpty());
     EXPECT_EQ(prompter.pendingSteps(), 0);

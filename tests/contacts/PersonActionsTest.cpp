@@ -371,7 +371,7 @@ TEST_F(PersonActionsTest, SerialLettersFillTheDraftAndItsCopies)
 
     mark({meier});
     docs.raiseView(&front);
-    prompter.expect(QStringLiteral("1 Serienbriefe/-rechnungen erstellen?"), QStringLiteral("Erstellen"));
+    prompter.expect(QStringLiteral("1 Serienbrief/-rechnung erstellen?"), QStringLiteral("Erstellen"));
     actions->serienbrief();
     EXPECT_EQ(docs.count(), 2);
 

@@ -133,7 +133,7 @@ TEST_F(LineStockTest, StockQuestionsByKind)
         TestPrompter boxes;
         if (c.kind != kAngebot)
             boxes.expect(c.kind == kRechnung || c.kind == kLieferschein ? QStringLiteral("vom Lagerbestand abziehen")
-                                                                        : QStringLiteral("zum Lagerbestand addieren"),
+                                                                        : QStringLiteral("zum Lagerbestand hinzufügen"),
                          QStringLiteral("Ja"));
         store().askSubtractStock(i, linesOf(i));
         store().askAddStock(i, linesOf(i));

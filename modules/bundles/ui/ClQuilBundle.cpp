@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/Fields.h"
 #include "core/ui/MoneyFields.h"
 
@@ -134,6 +135,7 @@ void ClQuilBundle::prepare(const QList<Dict> &components)
         for (const Value &v : ClArtikel::adr4c()->groupArray().items())
             if (!dicBool(v.toDict(), artkey::kDeleted))
                 groupPopup->addItem(dicString(v.toDict(), QStringLiteral("Name")), dicLong(v.toDict(), artkey::kLink));
+        sortChoices(groupPopup, 1);
     }
     nameField->setText(m_.name);
     filling_ = false;

@@ -243,7 +243,9 @@ QList<ColumnDef> ClPexoList::tableColumns() const
     const auto col = [](const char *ident, int width, bool shown = true) {
         return ColumnDef{QString::fromUtf8(ident), QString::fromUtf8(ident), shown, width};
     };
-    return {col("Kd-Nr", 60),         col("Change", 20),
+    // The changed mark's column keeps its ident for the stored column settings.
+    const ColumnDef changed{QStringLiteral("Change"), QStringLiteral("Geändert"), true, 20};
+    return {col("Kd-Nr", 60),         changed,
             col("Kunde gezahlt", 30), col("Lieferant bezahlt", 70),
             col("Kunde", 180),        col("Ort", 120),
             col("ZELM", 60, false),   col("Skontobetrag", 90),

@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
+#include "core/ui/ChoiceOrder.h"
 #include "modules/printjob/PrintJobArticles.h"
 #include "modules/printjob/PrintJobKeys.h"
 #include "framework/ui/TypedNumberField.h"
@@ -94,6 +95,7 @@ void ClPramselTintenBox::setMenu()
         if (dicBool(a, pj::kTinten) && articleShown(a))
             addTintePopup->addItem(fmt("%@ %@", dicString(a, artkey::kNr), dicString(a, artkey::kBezeich)), qint64(i));
     }
+    sortChoices(addTintePopup, 1);
 }
 
 void ClPramselTintenBox::addTinte(qint64 articleIndex)

@@ -90,6 +90,7 @@ struct EditArtikel : ::testing::Test {
 
 TEST_F(EditArtikel, BoxesFollowTheKind)
 {
+    setPrefBool(QStringLiteral("PramselModul"), true); // the print-job kinds and fields are the print shop's
     ClEditArtikel *e = open(schraube);
     ASSERT_TRUE(e);
     const struct {
@@ -110,6 +111,7 @@ TEST_F(EditArtikel, BoxesFollowTheKind)
         EXPECT_EQ(e->lagerBox->isHidden(), !c.stock) << c.kind;
     }
     e->cancel();
+    setPrefBool(QStringLiteral("PramselModul"), false);
 }
 
 TEST_F(EditArtikel, OkSavesAndMarksChangedCancelRestoresExactly)

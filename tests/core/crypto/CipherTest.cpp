@@ -98,7 +98,7 @@ TEST_F(Cipher, WrongKeyOrDamagedInputIsRefused)
     otherKey[0] = char(otherKey[0] ^ 0x55);
     test::TestPrompter p;
     for (int i = 0; i < 3; ++i)
-        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("Die Daten konnten nicht entschlüsselt werden"), QStringLiteral("OK"));
     // With this key the padding check fails; any other wrong key may also
     // give wrong bytes, which the callers' MD5 or archive check refuses.
     EXPECT_FALSE(cryptAll(*cipher, false, otherKey, dataFileIv(), CRYPT_DES));
@@ -174,9 +174,9 @@ TEST_F(Cipher, DecipheringInPiecesRefusesWhatCryptAllRefuses)
     };
     for (const Case &c : cases) {
         test::TestPrompter p;
-        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("Die Daten konnten nicht entschlüsselt werden"), QStringLiteral("OK"));
         EXPECT_FALSE(cryptAll(cipher->left(c.length), false, c.key, dataFileIv(), CRYPT_DES)) << c.name;
-        p.expect(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("Die Daten konnten nicht entschlüsselt werden"), QStringLiteral("OK"));
         QByteArray buffer = cipher->left(c.length);
         CbcDecipher decipher(c.key, dataFileIv(), CRYPT_DES);
         if (c.length % 8 == 0)

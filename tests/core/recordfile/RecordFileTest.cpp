@@ -544,7 +544,7 @@ TEST_F(RecordFile, FailingArchiveFailsTheSaveAndKeepsTheFile)
     }
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("verschachtelt"), QStringLiteral("OK"));
-    prompter.expect(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Die Daten konnten nicht verpackt werden"), QStringLiteral("OK"));
     EXPECT_EQ(saveBuchungen(p, b, root, true), -1);
     EXPECT_EQ(readAll(p), before);
     EXPECT_FALSE(QFile::exists(p + QStringLiteral(".old")));

@@ -145,8 +145,8 @@ TEST(UpdateCheck, BrokenNewsAndDocumentsWithADtdAreRefused)
     EXPECT_FALSE(news.parseXML("<Messages>" + message("0", "FFFFFFFF", "", "Vorher") + "<Message><Text>"));
     ASSERT_EQ(actions.shown.size(), 2);
     EXPECT_EQ(actions.shown.at(0), QStringLiteral("Vorher"));
-    EXPECT_TRUE(actions.shown.at(1).startsWith(QStringLiteral("Error "))) << qPrintable(actions.shown.at(1));
-    EXPECT_TRUE(actions.shown.at(1).contains(QStringLiteral("Line: 1, Column:")));
+    EXPECT_TRUE(actions.shown.at(1).startsWith(QStringLiteral("Fehler "))) << qPrintable(actions.shown.at(1));
+    EXPECT_TRUE(actions.shown.at(1).contains(QStringLiteral("in Zeile 1, Spalte")));
 
     // No entity of the server is expanded: a DTD stops the parse before any message.
     RecordingActions guarded;
@@ -155,7 +155,7 @@ TEST(UpdateCheck, BrokenNewsAndDocumentsWithADtdAreRefused)
                                  "<Messages><Message><FirstVersion>0</FirstVersion><LastVersion>FFFFFFFF"
                                  "</LastVersion><Text>&x;</Text></Message></Messages>"));
     ASSERT_EQ(guarded.shown.size(), 1);
-    EXPECT_TRUE(guarded.shown.at(0).startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(guarded.shown.at(0).startsWith(QStringLiteral("Fehler ")));
     EXPECT_FALSE(guarded.shown.at(0).contains(QStringLiteral("root:")));
 }
 

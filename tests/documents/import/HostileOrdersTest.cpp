@@ -85,13 +85,13 @@ TEST_F(HostileOrders, XmlThatDeclaresOrUsesEntitiesIsRefusedUnread)
             SCOPED_TRACE(c.what);
             ProtocolCapture log;
             TestPrompter boxes;
-            boxes.expect(QStringLiteral("Error "), QStringLiteral("OK"));
+            boxes.expect(QStringLiteral("Fehler "), QStringLiteral("OK"));
             int orders = 0;
             const std::unique_ptr<ClParseXMLBase> parser = make();
             EXPECT_FALSE(parser->parseXML(c.document(secretFile), [&orders](const Dict &) { ++orders; }));
             EXPECT_EQ(orders, 0);
             ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_TRUE(boxes.shown().at(0).rawText.startsWith(QStringLiteral("Error ")));
+            EXPECT_TRUE(boxes.shown().at(0).rawText.startsWith(QStringLiteral("Fehler ")));
             for (const BoxRequest &box : boxes.shown())
                 EXPECT_FALSE(box.rawText.contains(QString::fromLatin1(kSecret)));
             EXPECT_FALSE(log.contains(QString::fromLatin1(kSecret)));
@@ -105,7 +105,7 @@ TEST_F(HostileOrders, OrdersCompletedBeforeABreakRemain)
 {
     addArticle(QStringLiteral("BT-100"), 1480);
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Error "), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("Fehler "), QStringLiteral("OK"));
     const QByteArray xml = "<orders><order><id>9001</id><billTo><lastname>Kern</lastname><email>k@example.org</email>"
                            "</billTo><items><item><artNum>BT-100</artNum><quantity>1</quantity></item></items>"
                            "</order><order><id>9002</id><billTo><lastname>Zweit";

@@ -137,7 +137,7 @@ TEST_F(ShopOrderFetch, TheLastOrderNumberAdvancesOnlyAfterASuccessfulImport)
     setPrefObject(QStringLiteral("ShopXmlServiceUrl"),
                   Value(QStringLiteral("https://127.0.0.1:%1/shop").arg(broken.serverPort())));
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Error "), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("Fehler "), QStringLiteral("OK"));
     EXPECT_EQ(fetchShopOrders(state, 10000), -1);
     EXPECT_TRUE(broken.request.contains("order_id=1043 "));
     EXPECT_GE(documentWithOrder(QStringLiteral("1044")), 0); // complete before the break

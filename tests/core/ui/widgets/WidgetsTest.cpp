@@ -2,6 +2,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/AskDelete.h"
+#include "core/ui/ChoiceOrder.h"
 #include "core/ui/Fields.h"
 #include "core/ui/Panels.h"
 #include "core/ui/RecordMenus.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 using namespace orv;
 
@@ -87,17 +91,18 @@ TEST(RecordMenus, FillsBetweenFixedItemsAndTicksTheSelected)
     QStringList titles;
     for (QAction *a : menu.actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("fix0"), QStringLiteral("R0"), QStringLiteral("R2"),
-                                   QStringLiteral("R3"), QStringLiteral("Kein Name"), QStringLiteral("fix6"),
+    // The records in German order between the fixed items.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("fix0"), QStringLiteral("Kein Name"), QStringLiteral("R0"),
+                                   QStringLiteral("R2"), QStringLiteral("R3"), QStringLiteral("fix6"),
                                    QStringLiteral("fix7"), QStringLiteral("fix8"), QStringLiteral("fix9")}));
-    EXPECT_EQ(index, 3);                                     // first + 2: the third visible record
-    EXPECT_EQ(menu.actions().at(2)->data().toLongLong(), 3); // tags count the deleted record
+    EXPECT_EQ(index, 4);                                     // R3 (Link 103)
+    EXPECT_EQ(menu.actions().at(3)->data().toLongLong(), 3); // tags count the deleted record
     int ticked = 0;
     for (QAction *a : menu.actions())
         ticked += a->isChecked() ? 1 : 0;
     EXPECT_EQ(ticked, 1);
-    EXPECT_TRUE(menu.actions().at(3)->isChecked());
-    menu.actions().at(1)->trigger();
+    EXPECT_TRUE(menu.actions().at(4)->isChecked());
+    menu.actions().at(2)->trigger();
     EXPECT_EQ(chosen, 1);
 
     // Filling again replaces the records, tags by Link now.
@@ -105,6 +110,33 @@ TEST(RecordMenus, FillsBetweenFixedItemsAndTicksTheSelected)
     EXPECT_EQ(menu.actions().size(), 7);
     EXPECT_EQ(menu.actions().at(2)->data().toLongLong(), 101);
     EXPECT_FALSE(menu.actions().at(2)->isCheckable());
+}
+
+// Names in a pop-up stand in German order, each with its data and colour;
+// separators part the runs and the current item stays current.
+TEST(ChoiceOrder, PopupItemsInGermanOrderKeepTheirData)
+{
+    QComboBox popup;
+    popup.addItem(QStringLiteral("Alle"), -1);
+    const char *const names[] = {"Stahlhandel", "Özdemir", "Becker", "Bäckerei", "Regal 10", "Regal 9"};
+    for (qint64 i = 0; i < qint64(std::size(names)); ++i)
+        popup.addItem(QString::fromUtf8(names[i]), i);
+    popup.setItemData(2, QColor(Qt::red), Qt::ForegroundRole);
+    popup.insertSeparator(popup.count());
+    popup.addItem(QStringLiteral("Zebra"), 10);
+    popup.addItem(QStringLiteral("Adler"), 11);
+    popup.setCurrentIndex(3); // Becker
+    sortChoices(&popup, 1);
+    QStringList titles;
+    for (int i = 0; i < popup.count(); ++i)
+        titles << popup.itemText(i);
+    EXPECT_EQ(titles.join(u'|'), QStringLiteral("Alle|Bäckerei|Becker|Özdemir|Regal 9|Regal 10|Stahlhandel||Adler|Zebra"));
+    EXPECT_EQ(popup.currentText(), QStringLiteral("Becker"));
+    EXPECT_EQ(popup.itemData(popup.findText(QStringLiteral("Özdemir"))).toLongLong(), 1);
+    EXPECT_EQ(popup.itemData(popup.findText(QStringLiteral("Özdemir")), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_FALSE(popup.itemData(popup.findText(QStringLiteral("Becker")), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(popup.itemData(popup.findText(QStringLiteral("Adler"))).toLongLong(), 11);
 }
 
 TEST(AskDelete, AsksUnlessSwitchedOff)

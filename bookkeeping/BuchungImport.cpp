@@ -8,10 +8,13 @@
 #include "core/money/Currency.h"
 #include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 
+#include <QHash>
 #include <QSet>
+#include <limits>
 
 namespace orv {
 
@@ -48,6 +51,70 @@ auto readNoted(const QString &text, TextRange &range, const QString &what, Impor
         out->unreadable << fmt("Zeile %ld: %@ „%@“", out->line, what, fieldText(text, before));
     return value;
 }
+
+// The booking numbers in use, read once at the start of an import and kept
+// up to date with what it books: the same answers as searchBuchNr and
+// nextFreeBuchNr of the store, without a pass over every booking per line.
+class BookingNumbers {
+public:
+    explicit BookingNumbers(const ClBuchung &s)
+        : next_(prefLong(QStringLiteral("NextBuchNr"), 0)), perYear_(prefBool(QStringLiteral("BuchNr1NewYear"), true))
+    {
+        for (qint64 i = 0, n = s.count(); i < n; ++i) {
+            const BuchStruct &b = s.buch(i);
+            if (!b.deleted())
+                take(yearOfDayNumber(b.date()), b.buch_nr());
+        }
+    }
+    // Whether a live booking of the year has the number.
+    bool taken(int year, qint32 number) const { return taken_.contains({year, number}); }
+    void take(int year, qint32 number)
+    {
+        taken_.insert({year, number});
+        Counter &c = counters_[perYear_ ? year : 0];
+        c.highest = qMax(c.highest, number);
+        if (next_ != 0)
+            c.used.insert(number);
+    }
+    // The next free number of the year, as the store gives it.
+    qint32 nextFree(int year)
+    {
+        constexpr qint32 kLast = std::numeric_limits<qint32>::max();
+        Counter &c = counters_[perYear_ ? year : 0];
+        if (next_ == 0)
+            return c.highest < kLast ? c.highest + 1 : kLast;
+        // Numbers only ever become used, so the search goes on where it
+        // ended last time.
+        qint32 number = qMax(c.cursor, qint32(qBound(qint64(1), next_, qint64(kLast))));
+        while (c.used.contains(number) && number < kLast)
+            ++number;
+        c.cursor = number;
+        return number;
+    }
+
+private:
+    struct Counter {
+        qint32 highest = 0;
+        qint32 cursor = 0;
+        QSet<qint32> used;
+    };
+    const qint64 next_;
+    const bool perYear_;
+    QSet<QPair<int, qint32>> taken_;
+    QHash<int, Counter> counters_;
+};
+
+// Keeps the store's highest Link for the bookings an import makes.
+class LinkBatch {
+public:
+    explicit LinkBatch(ClBuchung &s) : s_(s) { s_.beginLinkBatch(); }
+    ~LinkBatch() { s_.endLinkBatch(); }
+    LinkBatch(const LinkBatch &) = delete;
+    LinkBatch &operator=(const LinkBatch &) = delete;
+
+private:
+    ClBuchung &s_;
+};
 
 } // namespace
 
@@ -127,16 +194,19 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     ClBuchung &s = *ClBuchung::adr4c();
     progress.started(QStringLiteral("Importiere Buchungen"));
     // First every line is read and checked, so that what cannot be read is
-    // known before anything is booked.
+    // known before anything is booked; the progress counts the reading as
+    // the first half, the booking as the second.
+    const qint64 whole = 2 * qint64(text.size());
     QList<ImportedBuchung> lines;
     QStringList unreadable;
     QStringList refused;
+    BookingNumbers numbers(s);
     QSet<QPair<int, qint32>> numbersInFile;
     ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     bool cancelled = false;
     for (qint64 read = 0;; ++read) {
-        if (!progress.advance(range.location, text.size())) {
+        if (!progress.advance(range.location, whole)) {
             cancelled = true;
             break;
         }
@@ -146,13 +216,14 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         ImportedBuchung b;
         if (importBuchungLine(text, range, lineNumbers.at(line.location), &b) != 0)
             break;
+        b.offset = line.location;
         if (!b.refused.isEmpty()) {
             refused += b.refused;
             continue;
         }
         if (!newNumbers && b.number != 0) {
             const int year = yearOfDayNumber(b.date);
-            if (s.searchBuchNr(b.number, false, -1, year) >= 0 || numbersInFile.contains({year, b.number})) {
+            if (numbers.taken(year, b.number) || numbersInFile.contains({year, b.number})) {
                 errorBox(fmt("|Buchungsnummer %ld im Jahr %ld||in Zeile %ld existiert schon", qint64(b.number),
                              qint64(year), b.line));
                 break;
@@ -179,23 +250,39 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     }
     qsizetype imported = 0;
     const bool euro = firmIsEuro();
-    for (const ImportedBuchung &line : std::as_const(lines)) {
-        if (!line.unreadable.isEmpty() && !bookUnreadable)
-            continue;
-        const qint64 i = s.newBuchung();
-        if (i < 0)
-            break;
-        BuchStruct &b = s.buch(i);
-        b.setDate(line.date);
-        b.setWert_brutto(line.gross);
-        b.setUmst(line.rate);
-        b.setGegenLinkNew(line.gegenLink);
-        b.setGeldLinkNew(line.geldLink);
-        b.setEuro(euro);
-        // A line without a number gets the next free one, as with "Neue".
-        b.setBuch_nr(newNumbers || line.number == 0 ? s.nextFreeBuchNr(yearOfDayNumber(line.date)) : line.number);
-        setDicStr(s.buchDic(i), QStringLiteral("Name"), line.name);
-        ++imported;
+    {
+        const LinkBatch batch(s);
+        // A line's own number is taken before any is given out, so that a
+        // line without one never gets a number a later line keeps.
+        if (!newNumbers)
+            for (const ImportedBuchung &line : std::as_const(lines))
+                if (line.number != 0)
+                    numbers.take(yearOfDayNumber(line.date), line.number);
+        for (const ImportedBuchung &line : std::as_const(lines)) {
+            if (cancelled || !progress.advance(text.size() + line.offset, whole)) {
+                cancelled = true;
+                break;
+            }
+            if (!line.unreadable.isEmpty() && !bookUnreadable)
+                continue;
+            const qint64 i = s.newBuchung();
+            if (i < 0)
+                break;
+            BuchStruct &b = s.buch(i);
+            const int year = yearOfDayNumber(line.date);
+            b.setDate(line.date);
+            b.setWert_brutto(line.gross);
+            b.setUmst(line.rate);
+            b.setGegenLinkNew(line.gegenLink);
+            b.setGeldLinkNew(line.geldLink);
+            b.setEuro(euro);
+            // A line without a number gets the next free one, as with "Neue".
+            const qint32 number = newNumbers || line.number == 0 ? numbers.nextFree(year) : line.number;
+            numbers.take(year, number);
+            b.setBuch_nr(number);
+            setDicStr(s.buchDic(i), QStringLiteral("Name"), line.name);
+            ++imported;
+        }
     }
     progress.finished(QStringLiteral("Buchungen sind importiert"));
     if (cancelled)

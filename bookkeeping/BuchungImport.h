@@ -27,6 +27,7 @@ struct ImportedBuchung {
     qint32 geldLink = 0;
     qint32 number = 0;
     qint64 line = 0;
+    qint64 offset = 0; // where the line begins in the text
     // The values of the line that could not be read (each "Zeile n: ...").
     QStringList unreadable;
     // The values beyond the limits a booking can hold: the line is never

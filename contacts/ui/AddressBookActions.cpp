@@ -152,6 +152,9 @@ void AddressBookActions::importAdressbook(bool ask)
     const qint64 present = exchange().importAll();
     list_->calcDisp(0);
     reportWriteErrors();
+    if (exchange().cancelled)
+        errList(QStringLiteral("Import aus dem Adressbuch abgebrochen; die Personen bis dahin sind importiert."),
+                MessageColor::Red);
     if (present != 0)
         errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
                               : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
@@ -161,15 +164,15 @@ void AddressBookActions::importChosen(const QStringList &paths)
 {
     if (!folder_)
         return;
-    qint64 present = 0;
     QStringList gone;
+    QList<AddressBookCard *> cards;
     for (const QString &path : paths) {
-        AddressBookCard *card = folder_->findByPath(path);
-        if (!card)
+        if (AddressBookCard *card = folder_->findByPath(path))
+            cards << card;
+        else
             gone << QFileInfo(path).fileName();
-        else if (!exchange().importABPerson(card))
-            ++present;
     }
+    const qint64 present = exchange().importCards(cards);
     list_->calcDisp(0);
     reportWriteErrors();
     if (!gone.isEmpty())

@@ -22,26 +22,61 @@ bool findsByOrderNumber(OrderSource source)
     return source == OrderSource::Strato || source == OrderSource::Marketplace || source == OrderSource::SalesReport;
 }
 
-// The first active article whose order number at its first supplier is the
-// item's number (also with every "-" taken out) or its EAN.
-Dict articleByOrderNumber(const QString &number, const QString &ean)
-{
-    const QString plain = QString(number).remove(u'-');
-    const Array all = ClFaktur::adr4c()->articles.allArticles ? ClFaktur::adr4c()->articles.allArticles() : Array();
-    for (const Value &v : all.items()) {
-        const Dict a = v.toDict();
-        if (dicBool(a, artkey::kDeleted) || dicBool(a, artkey::kInaktiv))
-            continue;
-        const QString orderNr = getLiefString(a, 0, artkey::kBestellNr);
-        if (orderNr.isEmpty())
-            continue;
-        if (orderNr.compare(number, Qt::CaseInsensitive) == 0 ||
-            QString(orderNr).remove(u'-').compare(plain, Qt::CaseInsensitive) == 0 ||
-            (!ean.isEmpty() && orderNr == ean))
-            return a;
+} // namespace
+
+// The active articles by the order number at their first supplier, read
+// once a run: as it stands (case folded), without its "-" (case folded),
+// and exactly (an EAN); each key names the first article that has it.
+class OrderArticleIndex {
+public:
+    explicit OrderArticleIndex(const Array &all)
+    {
+        for (const Value &v : all.items()) {
+            const Dict a = v.toDict();
+            if (dicBool(a, artkey::kDeleted) || dicBool(a, artkey::kInaktiv))
+                continue;
+            const QString orderNr = getLiefString(a, 0, artkey::kBestellNr);
+            if (orderNr.isEmpty())
+                continue;
+            const qsizetype i = articles_.size();
+            articles_ << a;
+            byFolded_.insert(orderNr.toCaseFolded(), i); // keeps the first
+            byPlain_.insert(QString(orderNr).remove(u'-').toCaseFolded(), i);
+            byExact_.insert(orderNr, i);
+        }
     }
-    return {};
-}
+    // The first article (in store order) that any of the three finds.
+    Dict find(const QString &number, const QString &ean) const
+    {
+        qsizetype first = -1;
+        const auto consider = [&first](const Index &index, const QString &key) {
+            const qsizetype i = index.value(key, -1);
+            if (i >= 0 && (first < 0 || i < first))
+                first = i;
+        };
+        consider(byFolded_, number.toCaseFolded());
+        consider(byPlain_, QString(number).remove(u'-').toCaseFolded());
+        if (!ean.isEmpty())
+            consider(byExact_, ean);
+        return first < 0 ? Dict() : articles_.at(first);
+    }
+
+private:
+    // The first position under each key.
+    struct Index {
+        QHash<QString, qsizetype> positions;
+        void insert(const QString &key, qsizetype i)
+        {
+            if (!positions.contains(key))
+                positions.insert(key, i);
+        }
+        qsizetype value(const QString &key, qsizetype none) const { return positions.value(key, none); }
+    };
+    QList<Dict> articles_; // the articles with an order number, in store order
+    Index byFolded_, byPlain_, byExact_;
+};
+
+namespace {
 
 // A print-shop base article replaced by the article of the item's colour.
 QString colourArticleNumber(const QString &number, const Dict &item)
@@ -60,9 +95,10 @@ QString itemLabel(const Dict &item)
 
 } // namespace
 
-void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order)
+void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
+    const qint64 documentNr = store.fakt(fPos).fFakt_nr();
     // A net price is raised to gross unless the order goes without VAT:
     // then the net price is the line's price.
     const bool netPrices = !state.orderVatFree && (!dicString(order, QStringLiteral("UmstId")).isEmpty() ||
@@ -75,16 +111,20 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
         const std::optional<Quantity> readQuantity = importHundredths(quantityText, ImportRounding::HalfAway);
         const bool noQuantity = quantityText.trimmed().isEmpty();
         if (!noQuantity && readQuantity.value_or(0) == 0) {
-            errorBox(fmt("Artikel %@ '%@' in Faktur %ld hat Menge 0\n", number,
-                         dicString(item, QStringLiteral("ArtklBezeich")), qint64(store.fakt(fPos).fFakt_nr())));
+            state.problems << fmt("Faktur %ld: Artikel %@ „%@“ hat Menge 0 und wurde nicht übernommen", documentNr,
+                                  number, dicString(item, QStringLiteral("ArtklBezeich")));
             continue;
         }
         Dict article;
         if (findsByOrderNumber(state.source)) {
             const QString ean = dicString(item, QStringLiteral("ArtklEAN"));
-            article = articleByOrderNumber(number, ean);
+            if (!state.articleIndex)
+                state.articleIndex = std::make_shared<OrderArticleIndex>(
+                    store.articles.allArticles ? store.articles.allArticles() : Array());
+            article = state.articleIndex->find(number, ean);
             if (!article)
-                errorBox(fmt("Artikel mit Bestellnummer\n%@ / %@\nist nicht vorhanden", number, ean));
+                state.problems << fmt("Faktur %ld: Artikel mit Bestellnummer %@ / %@ ist nicht vorhanden", documentNr,
+                                      number, ean);
         } else {
             if (state.source == OrderSource::PrintShop)
                 number = colourArticleNumber(number, item);
@@ -115,9 +155,10 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
                 }
             }
         } else {
-            const QString missing = fmt("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n", number, itemLabel(item));
+            const QString missing =
+                fmt("Faktur %ld: Artikel-Nr. „%@“ (%@) ist nicht vorhanden", documentNr, number, itemLabel(item));
             if (state.source == OrderSource::PrintShop || state.source == OrderSource::ShopService)
-                errorBox(missing);
+                state.problems << missing;
             else
                 protocolError("%@", missing);
             if (state.source == OrderSource::PrintShop)

@@ -90,11 +90,12 @@ qint64 importAmountOrZero(const Dict &order, const QString &key)
 }
 
 // Inserts one line of the article with that number (quantity 1).
-void addArticleLine(const OrderImportState &state, qint64 fPos, const QString &number, Amount price)
+void addArticleLine(OrderImportState &state, qint64 fPos, const QString &number, Amount price)
 {
     const Dict article = findArtklByNr(number, false);
     if (!article) {
-        errorBox(fmt("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n", number, QStringLiteral("Keine Bezeichnung")));
+        state.problems << fmt("Faktur %ld: Artikel-Nr. „%@“ (Versand) ist nicht vorhanden",
+                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), number);
         return;
     }
     ClFaktur::LineRequest request;
@@ -107,7 +108,7 @@ void addArticleLine(const OrderImportState &state, qint64 fPos, const QString &n
 // The parcels of a print-shop order: the weight split by the rows of its
 // shipping description in "ImportVersandTable" ({"Name", "Gewicht" in kg,
 // "ArtklNr"}, in ascending weight).
-void addParcelLines(const OrderImportState &state, qint64 fPos, const Dict &order)
+void addParcelLines(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     const QString description = dicString(order, QStringLiteral("VersandBez"));
     if (description == QLatin1String("Fabrikabholung")) {
@@ -241,7 +242,7 @@ void applyVat(const OrderImportState &state, qint64 fPos, const Dict &order, con
         noteVatId(state, fPos, order, contact);
 }
 
-void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
+void addShipping(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     if (state.source == OrderSource::PrintShop) {
         applyPrintShopDiscount(fPos, order);
@@ -271,7 +272,7 @@ void printShopRemark(qint64 fPos, const Dict &order, DayNumber day)
 }
 
 // Compares the document's gross total with the shop's (cut to hundredths).
-void checkShopSum(qint64 fPos, const Dict &order)
+void checkShopSum(qint64 fPos, const Dict &order, QStringList &problems)
 {
     const QString text = dicString(order, QStringLiteral("ImportGesammtsumme"));
     if (text.trimmed().isEmpty())
@@ -281,8 +282,8 @@ void checkShopSum(qint64 fPos, const Dict &order)
     const qint64 own = store.fakt(fPos).fSum_brutto();
     if (shop == own)
         return;
-    errorBox(fmt("Achtung!\n\n%@\n\nOrVi-Summe: € %.2f\nShop-Summe: € %.2f",
-                 fakturTitle(store, fPos, store.fakt(fPos).fStatus()), double(own) / 100.0, double(shop) / 100.0));
+    problems << fmt("%@: Summe € %.2f, im Shop € %.2f", fakturTitle(store, fPos, store.fakt(fPos).fStatus()),
+                    double(own) / 100.0, double(shop) / 100.0);
     const Dict d = store.faktDic(fPos);
     setDicStr(d, QStringLiteral("Remark"),
               fmt("OrVi: € %.2f Shop: € %.2f / %@", double(own) / 100.0, double(shop) / 100.0,
@@ -333,8 +334,8 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
         const qint64 existing = documentWithOrderId(orderId);
         if (existing >= 0) {
             state.highestOrderId = qMax(state.highestOrderId, textIntegerValue(orderId));
-            errorBox(
-                fmt("Shop-ID %@ ist in Faktur %ld schon vorhanden", orderId, qint64(store.fakt(existing).fFakt_nr())));
+            state.problems << fmt("Shop-ID %@ ist in Faktur %ld schon vorhanden", orderId,
+                                  qint64(store.fakt(existing).fFakt_nr()));
             return std::nullopt;
         }
     }
@@ -376,7 +377,7 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
         hooks.calcTotals(fPos);
     if (state.source != OrderSource::ShopService && hooks.openDocument)
         hooks.openDocument(fPos);
-    checkShopSum(fPos, order);
+    checkShopSum(fPos, order, state.problems);
     setDicLong(d, QStringLiteral("DataSize"), archivedLength(Value(d)));
     store.markFakturChanged(d);
     return fPos;

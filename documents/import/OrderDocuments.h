@@ -45,6 +45,6 @@ void updateImportedField(const Dict &entry, const QString &key, const QString &v
 Dict contactGroupNamed(const QString &name);
 
 // The document's lines for the order's items.
-void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order);
+void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order);
 
 } // namespace orv

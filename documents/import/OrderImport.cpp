@@ -6,6 +6,8 @@
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
+#include "core/text/ImportFields.h"
+#include "core/log/MessageList.h"
 #include "documents/import/ClImportBrackmorrantXML.h"
 #include "documents/import/ClImportPramselXML.h"
 #include "documents/import/ClImportStratoXML.h"
@@ -63,8 +65,16 @@ bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
     return ClImportBrackmorrantXML().parseXML(data, documentSink(state));
 }
 
-void finishOrderImport()
+void finishOrderImport(OrderImportState &state)
 {
+    for (const QString &p : std::as_const(state.problems))
+        protocolError("%@", p);
+    reportList(QStringLiteral("Beim Import der Aufträge ist aufgefallen:"), state.problems);
+    state.problems.clear();
+    if (state.cancelled)
+        errList(fmt("Import abgebrochen: %ld Aufträge wurden übernommen, der Auftrag in Arbeit nicht.",
+                    state.documentsMade),
+                MessageColor::Red);
     protocolRollover();
     // The new documents take their place in the order at the next timer
     // step, before the lists show them.

@@ -12,6 +12,7 @@
 #include "tests/contacts/PersonFixture.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -365,4 +366,36 @@ TEST_F(AddressBookTest, LinksAndHugeFilesAreSkippedAndNeverWrittenThrough)
     // Nor is anything written outside the folder.
     card->path = outside;
     EXPECT_FALSE(folder->write(card, &error).isValid());
+}
+
+// The import of the whole folder shows its progress and stops at a cancel
+// (the button, or a stop by the system): the contacts made so far stay,
+// each card once, and the groups wait for a complete import.
+TEST_F(AddressBookTest, ImportOfTheFolderCanBeCancelled)
+{
+    for (int i = 0; i < 40; ++i)
+        writeFile(dir.filePath(QStringLiteral("p%1.vcf").arg(i)),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nN:P%1;;;;\r\nEND:VCARD\r\n")
+                      .arg(i));
+    writeFile(dir.filePath(QStringLiteral("g.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:g\r\nKIND:group\r\nFN:Alle\r\n"
+                             "MEMBER:urn:uuid:p0\r\nEND:VCARD\r\n"));
+    reload();
+    ImportProgress &progress = ClPerson::adr4c()->hooks.importProgress;
+    const ImportProgress saved = progress;
+    progress.step = [](qint64 done, qint64) { return done < 10; };
+    EXPECT_EQ(exchange->importAll(), 0);
+    EXPECT_TRUE(exchange->cancelled);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 10);
+    EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 0);
+    // Again without a cancel: the rest, the ten are present already.
+    progress = saved;
+    EXPECT_EQ(exchange->importAll(), 10);
+    EXPECT_FALSE(exchange->cancelled);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 40);
+    QSet<QString> numbers;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        numbers.insert(dicString(v.toDict(), QStringLiteral("Nr")));
+    EXPECT_EQ(numbers.size(), 40) << "each contact its own number";
+    EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 1);
 }

@@ -214,9 +214,10 @@ TEST_F(OrderRules, TheShopTotalIsComparedInWholeHundredths)
     o = order(QStringLiteral("9001"));
     setDicStr(o, QStringLiteral("ImportGesammtsumme"), QStringLiteral("12.90"));
     setDicStr(o, QStringLiteral("Remark"), QStringLiteral("Geschenk"));
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("OrVi-Summe: € 11.90\nShop-Summe: € 12.90"), QStringLiteral("OK"));
     d = make(o);
+    ASSERT_EQ(state.problems.size(), 1);
+    EXPECT_TRUE(state.problems.first().endsWith(QStringLiteral(": Summe € 11.90, im Shop € 12.90")))
+        << qPrintable(state.problems.first());
     EXPECT_EQ(dicString(store().faktDic(d), QStringLiteral("Remark")),
               QStringLiteral("OrVi: € 11.90 Shop: € 12.90 / Geschenk"));
 }

@@ -9,12 +9,14 @@
 #include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/recordfile/StoreDesc.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 
 #include <QHash>
 #include <QSet>
 #include <limits>
+#include <vector>
 
 namespace orv {
 
@@ -57,13 +59,22 @@ auto readNoted(const QString &text, TextRange &range, const QString &what, Impor
 // nextFreeBuchNr of the store, without a pass over every booking per line.
 class BookingNumbers {
 public:
+    // The year of a day, worked out once per day: the calendar's own
+    // answer goes through the time zone each time.
+    int yearOf(DayNumber day)
+    {
+        qint16 &year = years_[day];
+        if (year == 0)
+            year = qint16(yearOfDayNumber(day));
+        return year;
+    }
     explicit BookingNumbers(const ClBuchung &s)
         : next_(prefLong(QStringLiteral("NextBuchNr"), 0)), perYear_(prefBool(QStringLiteral("BuchNr1NewYear"), true))
     {
         for (qint64 i = 0, n = s.count(); i < n; ++i) {
             const BuchStruct &b = s.buch(i);
             if (!b.deleted())
-                take(yearOfDayNumber(b.date()), b.buch_nr());
+                take(yearOf(b.date()), b.buch_nr());
         }
     }
     // Whether a live booking of the year has the number.
@@ -102,6 +113,7 @@ private:
     const bool perYear_;
     QSet<QPair<int, qint32>> taken_;
     QHash<int, Counter> counters_;
+    std::vector<qint16> years_ = std::vector<qint16>(65536, 0);
 };
 
 // Keeps the store's highest Link for the bookings an import makes.
@@ -118,7 +130,8 @@ private:
 
 } // namespace
 
-int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out)
+int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out,
+                      ImportDayCache *days)
 {
     TextRange line;
     if (!nextImportLine(text, range, &line))
@@ -127,12 +140,26 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     out->line = lineNo;
     const Dict none;
     const TextRange dayField = line;
-    out->date = readNoted(text, line, QStringLiteral("Datum"), out,
-                          [&](bool *ok) { return nextFieldDay(text, line, none, QString(), QString(), ok); });
+    out->date = readNoted(text, line, QStringLiteral("Datum"), out, [&](bool *ok) {
+        if (!days)
+            return nextFieldDay(text, line, none, QString(), QString(), ok);
+        // A file has few different days: each is read once.
+        const TextRange start = line;
+        const QString key = fieldText(text, start);
+        if (const auto found = days->constFind(key); found != days->cend()) {
+            nextField(text, line, Dict::make(), QStringLiteral("F"));
+            *ok = found->second;
+            return found->first;
+        }
+        const DayNumber day = nextFieldDay(text, line, none, QString(), QString(), ok);
+        days->insert(key, {day, *ok});
+        return day;
+    });
     if (out->date == 0 && out->unreadable.isEmpty())
         out->unreadable << fmt("Zeile %ld: Datum „%@“", lineNo, fieldText(text, dayField));
-    // A day the bookings cannot hold would be stored as another one.
-    if (dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
+    // A day the bookings cannot hold would be stored as another one (it
+    // reads as no day, so only a line without one is looked at again).
+    if (out->date == 0 && dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
         out->unreadable.removeIf([](const QString &u) { return u.contains(QStringLiteral(": Datum „")); });
         out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 5.6.2083", lineNo,
                             fieldText(text, dayField).trimmed());
@@ -203,6 +230,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     BookingNumbers numbers(s);
     QSet<QPair<int, qint32>> numbersInFile;
     ImportLineNumbers lineNumbers(text);
+    ImportDayCache days;
     TextRange range{0, text.size()};
     bool cancelled = false;
     for (qint64 read = 0;; ++read) {
@@ -214,7 +242,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         if (!nextImportLine(text, probe, &line))
             break;
         ImportedBuchung b;
-        if (importBuchungLine(text, range, lineNumbers.at(line.location), &b) != 0)
+        if (importBuchungLine(text, range, lineNumbers.at(line.location), &b, &days) != 0)
             break;
         b.offset = line.location;
         if (!b.refused.isEmpty()) {
@@ -222,7 +250,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
             continue;
         }
         if (!newNumbers && b.number != 0) {
-            const int year = yearOfDayNumber(b.date);
+            const int year = numbers.yearOf(b.date);
             if (numbers.taken(year, b.number) || numbersInFile.contains({year, b.number})) {
                 errorBox(fmt("|Buchungsnummer %ld im Jahr %ld||in Zeile %ld existiert schon", qint64(b.number),
                              qint64(year), b.line));
@@ -252,12 +280,14 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     const bool euro = firmIsEuro();
     {
         const LinkBatch batch(s);
+        // Room for every line at once: no copy of the whole table per few lines.
+        growStore(&s.slotDesc(kBookingsSlot), lines.size());
         // A line's own number is taken before any is given out, so that a
         // line without one never gets a number a later line keeps.
         if (!newNumbers)
             for (const ImportedBuchung &line : std::as_const(lines))
                 if (line.number != 0)
-                    numbers.take(yearOfDayNumber(line.date), line.number);
+                    numbers.take(numbers.yearOf(line.date), line.number);
         for (const ImportedBuchung &line : std::as_const(lines)) {
             if (cancelled || !progress.advance(text.size() + line.offset, whole)) {
                 cancelled = true;
@@ -269,7 +299,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
             if (i < 0)
                 break;
             BuchStruct &b = s.buch(i);
-            const int year = yearOfDayNumber(line.date);
+            const int year = numbers.yearOf(line.date);
             b.setDate(line.date);
             b.setWert_brutto(line.gross);
             b.setUmst(line.rate);

@@ -114,7 +114,11 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     put(QStringLiteral("Titel"), n.at(3));
     const bool named = !first.isEmpty() || !last.isEmpty();
     const QString personName = first.isEmpty() ? last : fmt("%@<%@", last, first);
-    if (company) {
+    // A card with its formatted name only (no N, no ORG) names the contact by it.
+    const QString formatted = card.firstText(QStringLiteral("FN")).trimmed();
+    if (!named && organisation.isEmpty() && !formatted.isEmpty()) {
+        put(kAbName1, formatted);
+    } else if (company) {
         put(kAbName1, organisation);
         if (named)
             put(kAbName2, personName);

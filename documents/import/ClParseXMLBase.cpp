@@ -5,7 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/TextHelpers.h"
-#include "documents/import/OrderDocuments.h"
+#include "documents/import/OrderDic.h"
 
 #include <QXmlStreamReader>
 #include <optional>

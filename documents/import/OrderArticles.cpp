@@ -5,6 +5,7 @@
 #include "articles/PriceLookup.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/InputLimits.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -130,14 +131,39 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
                 number = colourArticleNumber(number, item);
             article = number.isEmpty() ? Dict() : findArtklByNr(number, false);
         }
-        Amount price = parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));
+        const QString priceText = dicString(item, QStringLiteral("ArtklPreis"));
+        Amount price = parseImportAmount(priceText);
+        const QString label = fmt("Faktur %ld: Artikel %@ „%@“", documentNr, number, itemLabel(item));
+        // A value beyond what a line holds would overflow the document's
+        // sums: such an item is left out and listed.
+        if (!noQuantity && !quantityFits(*readQuantity)) {
+            state.problems << fmt("%@: Menge „%@“ liegt über 9.999.999,99 – nicht übernommen", label, quantityText);
+            continue;
+        }
+        if (!amountFits(price)) {
+            state.problems << fmt("%@: Preis „%@“ liegt über 999.999.999,99 – nicht übernommen", label, priceText);
+            continue;
+        }
+        // Negative values are taken, but said.
+        if (!noQuantity && *readQuantity < 0)
+            state.problems << fmt("%@: negative Menge „%@“", label, quantityText);
+        if (price < -1)
+            state.problems << fmt("%@: negativer Preis „%@“", label, priceText);
         ClFaktur::LineRequest request;
         request.quantity = noQuantity ? ClFaktur::kDefaultQuantity : *readQuantity;
+        const auto lineFits = [&](Amount linePrice) {
+            if (linePrice < 0 || lineAmountFits(request.quantity, linePrice))
+                return true;
+            state.problems << fmt("%@: Menge × Preis liegt über 999.999.999,99 – nicht übernommen", label);
+            return false;
+        };
         request.noVat = state.orderVatFree;
         qint64 lineIndex = -1;
         if (article) {
             if (netPrices && price >= 0)
                 price = grossFromNet(price, articleVatRate(article));
+            if (!lineFits(price >= 0 ? price : getVkPreis(article, 0)))
+                continue;
             request.price = price;
             lineIndex = store.insertArticle(fPos, article, request);
             if (lineIndex >= 0 && state.source == OrderSource::PrintShop) {
@@ -169,6 +195,8 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
             const VatRate rate = state.source == OrderSource::SalesReport ? articleVatRate(dummy) : vatRateOfSlot(0);
             if (netPrices && price >= 0)
                 price = grossFromNet(price, rate);
+            if (!lineFits(price >= 0 ? price : getVkPreis(dummy, 0)))
+                continue;
             request.price = price;
             request.rate = rate;
             const QString name = dicString(item, QStringLiteral("ArtklBezeich"));
@@ -178,7 +206,12 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
         const QString discount = dicString(item, QStringLiteral("FormArtklRabatt"));
         if (lineIndex >= 0 && !discount.isEmpty()) {
             const Dict lineDic = dicArray(store.faktDic(fPos), line::kLines).at(lineIndex).toDict();
-            setDicLong(lineDic, line::kRabatt, importHundredths(discount, ImportRounding::Cut).value_or(0));
+            const qint64 percent = importHundredths(discount, ImportRounding::Cut).value_or(0);
+            if (percent < 0 || percent > kMaxInputPercent)
+                state.problems << fmt("%@: Rabatt „%@“ liegt nicht zwischen 0 und 100 %% – ohne Rabatt übernommen",
+                                      label, discount);
+            else
+                setDicLong(lineDic, line::kRabatt, percent);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -147,12 +148,22 @@ void addParcelLines(OrderImportState &state, qint64 fPos, const Dict &order)
     }
 }
 
-void applyPrintShopDiscount(qint64 fPos, const Dict &order)
+void applyPrintShopDiscount(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
     const Dict d = store.faktDic(fPos);
-    const qint64 discount = importAmountOrZero(order, QStringLiteral("ImportRabattBetrag"));
-    const qint64 base = importAmountOrZero(order, QStringLiteral("ImportBrutto")) + discount;
+    qint64 discount = importAmountOrZero(order, QStringLiteral("ImportRabattBetrag"));
+    qint64 gross = importAmountOrZero(order, QStringLiteral("ImportBrutto"));
+    // Beyond an amount's limit the percentage below would overflow.
+    if (!amountFits(discount) || !amountFits(gross)) {
+        state.problems << fmt("Faktur %ld: Rabatt „%@“ oder Brutto „%@“ liegt über 999.999.999,99 – ohne Rabatt "
+                              "übernommen",
+                              qint64(store.fakt(fPos).fFakt_nr()),
+                              dicString(order, QStringLiteral("ImportRabattBetrag")),
+                              dicString(order, QStringLiteral("ImportBrutto")));
+        discount = gross = 0;
+    }
+    const qint64 base = gross + discount;
     if (discount > 0 && base > 0) {
         // Whole percent, half up.
         setDicDouble(d, QStringLiteral("RabProz"), double((discount * 200 + base) / (2 * base)));
@@ -245,7 +256,7 @@ void applyVat(const OrderImportState &state, qint64 fPos, const Dict &order, con
 void addShipping(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     if (state.source == OrderSource::PrintShop) {
-        applyPrintShopDiscount(fPos, order);
+        applyPrintShopDiscount(state, fPos, order);
         addParcelLines(state, fPos, order);
         return;
     }
@@ -316,15 +327,6 @@ Dict customerOfOrder(OrderImportState &state, const Dict &order, bool *stop)
 }
 
 } // namespace
-
-Dict newOrderDic()
-{
-    const Dict order = Dict::make();
-    order.insert(QStringLiteral("AdrDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("LieferDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("ArtikelArray"), Value(Array::make()));
-    return order;
-}
 
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order)
 {

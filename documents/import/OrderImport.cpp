@@ -44,10 +44,12 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
     } else if (mode == kImportOrderFile && format == 2) {
         state.mode = kImportSalesReport;
         state.source = OrderSource::SalesReport;
-        importSalesReport(state, text);
+        if (const std::optional<Dict> order = readSalesReport(state, text))
+            createDocumentFromOrder(state, *order);
     } else if (mode == kImportMarketplace) {
         state.source = OrderSource::Marketplace;
-        importShopCsv(state, text);
+        if (const std::optional<Dict> order = readShopCsv(state, text))
+            createDocumentFromOrder(state, *order);
     } else if (mode == kImportStrato) {
         state.source = OrderSource::Strato;
         QFile file(path);

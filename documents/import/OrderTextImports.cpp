@@ -6,7 +6,7 @@
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 #include "documents/import/ImportAmount.h"
-#include "documents/import/OrderDocuments.h"
+#include "documents/import/OrderDic.h"
 
 #include <QHash>
 #include <utility>
@@ -54,7 +54,7 @@ QString salesReportId(const QString &sales)
 
 } // namespace
 
-void importShopCsv(OrderImportState &state, const QString &text)
+std::optional<Dict> readShopCsv(OrderImportState &state, const QString &text)
 {
     const SeparatorScope comma(QStringLiteral(","));
     const QString all = text + u'\n';
@@ -69,16 +69,16 @@ void importShopCsv(OrderImportState &state, const QString &text)
     };
     while (nextImportLine(all, rest, &line)) {
         if (!state.advance(rest.location, all.size()))
-            return;
+            return std::nullopt;
         const Dict item = Dict::make();
         readColumns(all, line, columns, order, item, 3);
         if (dicString(item, QStringLiteral("ArtklNr")) != QLatin1String("Externe ID"))
             items.append(Value(item));
     }
-    createDocumentFromOrder(state, order);
+    return order;
 }
 
-void importSalesReport(OrderImportState &state, const QString &text)
+std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text)
 {
     const SeparatorScope tab(QStringLiteral("\t"));
     const QString all = text + u'\n';
@@ -95,7 +95,7 @@ void importSalesReport(OrderImportState &state, const QString &text)
     };
     while (nextImportLine(all, rest, &line)) {
         if (!state.advance(rest.location, all.size()))
-            return;
+            return std::nullopt;
         TextRange first = line;
         const Dict head = Dict::make();
         nextField(all, first, head, QStringLiteral("First"));
@@ -127,7 +127,7 @@ void importSalesReport(OrderImportState &state, const QString &text)
     }
     if (!sales.isEmpty())
         setDicStr(order, QStringLiteral("OrderId"), salesReportId(sales));
-    createDocumentFromOrder(state, order);
+    return order;
 }
 
 } // namespace orv

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -398,4 +399,39 @@ TEST_F(AddressBookTest, ImportOfTheFolderCanBeCancelled)
         numbers.insert(dicString(v.toDict(), QStringLiteral("Nr")));
     EXPECT_EQ(numbers.size(), 40) << "each contact its own number";
     EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 1);
+}
+
+// Cards as other programs write them: control characters in a name, an
+// escaped quote inside a quoted parameter, a card with its formatted name
+// only. Each becomes a contact with a clean name and its own e-mail.
+TEST_F(AddressBookTest, ControlCharactersQuotedParametersAndCardsWithOnlyFn)
+{
+    writeFile(dir.filePath(QStringLiteral("steuer.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:s\r\nFN:Max Mu%2ster\r\n"
+                             "N:Mu%1ster%2;Max;;;\r\nEND:VCARD\r\n")
+                  .arg(QChar(0), QChar(7)));
+    writeFile(dir.filePath(QStringLiteral("quote.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:q\r\nFN:Quote\r\nN:Quote;Quentin;;;\r\n"
+                             "EMAIL;X-LABEL=\"Büro \\\"Nord: Halle 2\";TYPE=work:q@example.de\r\nEND:VCARD\r\n"));
+    writeFile(dir.filePath(QStringLiteral("fn.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:f\r\nFN:Nur Formatiert\r\nEND:VCARD\r\n"));
+    reload();
+    EXPECT_TRUE(skipped.isEmpty()) << qPrintable(skipped.join(u'\n'));
+    ASSERT_EQ(exchange->importAll(), 0);
+    QMap<QString, Dict> byUid;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        byUid.insert(getPersABID(v.toDict(), 0), v.toDict());
+    EXPECT_EQ(getPersName1Raw(byUid.value(QStringLiteral("urn:uuid:s")), 0), QStringLiteral("Muster<Max"));
+    EXPECT_EQ(dicString(persAdrEntry(byUid.value(QStringLiteral("urn:uuid:q")), 0), QStringLiteral("E-Mail")),
+              QStringLiteral("q@example.de"));
+    EXPECT_EQ(getPersName1Raw(byUid.value(QStringLiteral("urn:uuid:f")), 0), QStringLiteral("Nur Formatiert"));
+    // The parameter with its quote is written back so that it reads the same.
+    AddressBookCard *card = folder->findByUid(QStringLiteral("urn:uuid:q"));
+    ASSERT_NE(card, nullptr);
+    const auto again = VCard::parseAll(card->card.serialize(), nullptr);
+    ASSERT_TRUE(again.has_value());
+    const VCardProperty *mail = again->first().first(QStringLiteral("EMAIL"));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->param(QStringLiteral("X-LABEL")), QStringLiteral("Büro \"Nord: Halle 2"));
+    EXPECT_EQ(mail->value, QStringLiteral("q@example.de"));
 }

@@ -15,6 +15,7 @@
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/ListLink.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturArticleStore.h"
@@ -165,6 +166,7 @@ void ImportSalesReport(benchmark::State &state)
         setPrefObject(QStringLiteral("SalesReportKdNr"), Value(QStringLiteral("70001")));
         const Dict distributor = newPersDic(Dict());
         setDicStr(distributor, QStringLiteral("Nr"), QStringLiteral("70001"));
+        const ListLinkBatch links; // the articles' Links without a pass per article
         for (qint64 a = 0; a < n; ++a) { // as many articles as lines, 1,000 of them sold
             const Dict article = newArtikelDic(Dict(), true, true);
             setDicStr(article, artkey::kNr, QStringLiteral("A-%1").arg(a));

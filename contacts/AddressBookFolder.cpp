@@ -214,9 +214,45 @@ QString AddressBookFolder::revText(const QDateTime &utc)
     return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
+namespace {
+
+// The common forms "20260316T101500Z" and "2026-03-16T10:15:00Z" (also
+// without the "Z") read digit by digit: the general reader goes through the
+// local time zone, which costs a file lookup per card.
+QDateTime plainRev(const QString &text)
+{
+    const QStringView t = text.endsWith(u'Z') ? QStringView(text).chopped(1) : QStringView(text);
+    QString digits;
+    if (t.size() == 15 && t.at(8) == u'T') { // basic
+        digits = t.left(8).toString() + t.mid(9).toString();
+    } else if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u'T' && t.at(13) == u':' &&
+               t.at(16) == u':') { // extended
+        for (const QChar c : t)
+            if (c.isDigit())
+                digits += c;
+    }
+    if (digits.size() != 14)
+        return {};
+    for (const QChar c : std::as_const(digits))
+        if (c < u'0' || c > u'9')
+            return {};
+    const auto part = [&digits](int from, int n) { return QStringView(digits).mid(from, n).toInt(); };
+    const QDate date(part(0, 4), part(4, 2), part(6, 2));
+    const QTime time(part(8, 2), part(10, 2), part(12, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+} // namespace
+
 QDateTime AddressBookFolder::parseRev(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (const QDateTime plain = plainRev(t); plain.isValid())
+        return plain;
     for (const char *format :
          {"yyyyMMdd'T'HHmmss'Z'", "yyyy-MM-dd'T'HH:mm:ss'Z'", "yyyyMMdd'T'HHmmss", "yyyy-MM-dd'T'HH:mm:ss"}) {
         QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));

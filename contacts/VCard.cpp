@@ -65,6 +65,17 @@ QString vcardParamText(const QString &value)
     return out;
 }
 
+// A group, property or parameter name: letters, digits and "-" only (what
+// else a writer put there would change how the line reads back).
+QString vcardName(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-')
+            out += c;
+    return out;
+}
+
 // Folds a content line at 75 octets without cutting a UTF-8 sequence.
 QString vcardFoldLine(const QString &line)
 {
@@ -107,15 +118,16 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
         p.group = name.left(dot);
         name = name.mid(dot + 1);
     }
-    p.name = name.trimmed().toUpper();
+    p.group = vcardName(p.group);
+    p.name = vcardName(name).toUpper();
     if (p.name.isEmpty())
         return std::nullopt;
     for (qsizetype i = 1; i < head.size(); ++i) {
         const qsizetype eq = head.at(i).indexOf(u'=');
         if (eq < 0) // vCard 3.0 shorthand: "TEL;WORK:" is TYPE=WORK
-            p.params.append({QStringLiteral("TYPE"), head.at(i)});
-        else
-            p.params.append({head.at(i).left(eq).trimmed().toUpper(), vcardUnquoted(head.at(i).mid(eq + 1))});
+            p.params.append({QStringLiteral("TYPE"), vcardUnquoted(head.at(i))});
+        else if (const QString key = vcardName(head.at(i).left(eq)).toUpper(); !key.isEmpty())
+            p.params.append({key, vcardUnquoted(head.at(i).mid(eq + 1))});
     }
     return p;
 }

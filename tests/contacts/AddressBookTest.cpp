@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace orv;
 using namespace orv::test;
@@ -434,4 +435,15 @@ TEST_F(AddressBookTest, ControlCharactersQuotedParametersAndCardsWithOnlyFn)
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->param(QStringLiteral("X-LABEL")), QStringLiteral("Büro \"Nord: Halle 2"));
     EXPECT_EQ(mail->value, QStringLiteral("q@example.de"));
+}
+
+// The REV forms read as the same moment in UTC, however they are written.
+TEST(AddressBookRev, FormsOfTheRevisionTime)
+{
+    const QDateTime expected(QDate(2026, 3, 16), QTime(10, 15, 0), QTimeZone::utc());
+    for (const char *text : {"20260316T101500Z", "2026-03-16T10:15:00Z", "20260316T101500", "2026-03-16T10:15:00",
+                             " 20260316T101500Z ", "2026-03-16T11:15:00+01:00", "2026-03-16T10:15:00.000Z"})
+        EXPECT_EQ(AddressBookFolder::parseRev(QString::fromLatin1(text)), expected) << text;
+    for (const char *text : {"", "20261316T101500Z", "kein Datum", "2026031xT101500Z"})
+        EXPECT_FALSE(AddressBookFolder::parseRev(QString::fromLatin1(text)).isValid()) << text;
 }

@@ -7,27 +7,25 @@ namespace {
 // Splits at the separator outside backslash escapes and double quotes.
 QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
 {
+    // Every character but a splitting separator stays, so each part is a
+    // piece of the text.
     QStringList parts;
-    QString current;
     bool quoted = false;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         // Outside quotes a backslash escapes the next character; inside a
         // quoted parameter only a quote (some writers put \" there).
         if (c == u'\\' && i + 1 < text.size() && (!quoted || text.at(i + 1) == u'"')) {
-            current += c;
-            current += text.at(++i);
+            ++i;
         } else if (quotes && c == u'"') {
             quoted = !quoted;
-            current += c;
         } else if (c == separator && !quoted) {
-            parts << current;
-            current.clear();
-        } else {
-            current += c;
+            parts << text.mid(start, i - start);
+            start = i + 1;
         }
     }
-    parts << current;
+    parts << text.mid(start);
     return parts;
 }
 
@@ -307,7 +305,10 @@ QString VCard::escapeText(const QString &text)
 
 QString VCard::unescapeText(const QString &text)
 {
+    if (!text.contains(u'\\'))
+        return text;
     QString out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\\' && i + 1 < text.size()) {

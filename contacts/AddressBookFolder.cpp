@@ -64,7 +64,7 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why)
 
 } // namespace
 
-void AddressBookFolder::load(QStringList *skipped)
+bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progress)
 {
     // What was read before and is unchanged on disk (same size and time)
     // is kept; only new and changed files are read again.
@@ -77,8 +77,19 @@ void AddressBookFolder::load(QStringList *skipped)
     const QDir dir(path_);
     // Only regular files of the folder itself: a link (to a device, to a
     // file elsewhere) is neither read nor later written through.
-    for (const QFileInfo &info :
-         dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name)) {
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!progress.advance(i, files.size())) {
+            // Cancelled: what was read before stays as it was.
+            for (auto &[path, card] : known)
+                if (card)
+                    cards_.push_back(std::move(card));
+            skippedBefore.merge(skipped_);
+            skipped_.swap(skippedBefore);
+            return false;
+        }
+        const QFileInfo &info = files.at(i);
         const QDateTime time = info.lastModified();
         const qint64 size = info.size();
         if (auto it = known.find(info.filePath());
@@ -91,6 +102,7 @@ void AddressBookFolder::load(QStringList *skipped)
             it != skippedBefore.end() && it->second.time == time && it->second.size == size) {
             why = it->second.reason;
         } else if (std::optional<VCard> card = readCardFile(info, &why)) {
+            known.erase(info.filePath()); // the card as it was read before
             auto entry = std::make_unique<AddressBookCard>();
             entry->path = info.filePath();
             entry->card = std::move(*card);
@@ -103,6 +115,7 @@ void AddressBookFolder::load(QStringList *skipped)
         if (skipped)
             *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
     }
+    return true;
 }
 
 QList<AddressBookCard *> AddressBookFolder::people()

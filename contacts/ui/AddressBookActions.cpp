@@ -66,7 +66,7 @@ QString AddressBookActions::folderPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
 }
 
-bool AddressBookActions::openAddressBook(const QString &reason)
+bool AddressBookActions::openAddressBook(const QString &reason, const ImportProgress &progress)
 {
     const QString path = folderPath();
     // The default folder is made at its first use; a chosen one must be there.
@@ -83,10 +83,12 @@ bool AddressBookActions::openAddressBook(const QString &reason)
         return false;
     }
     QStringList skipped;
-    folder_->load(&skipped);
+    progress.started(QStringLiteral("Lese das Adressbuch"));
+    const bool read = folder_->load(&skipped, progress);
+    progress.finished(QStringLiteral("Adressbuch gelesen"));
     for (const QString &file : skipped)
         errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
-    return true;
+    return read;
 }
 
 bool AddressBookActions::hasPeople()
@@ -135,7 +137,10 @@ void AddressBookActions::reportWriteErrors()
 
 void AddressBookActions::importAdressbook(bool ask)
 {
-    if (!ClPerson::adr4c() || !openAddressBook(kReasonImport))
+    if (!ClPerson::adr4c())
+        return;
+    // Reading a large folder takes a while: with the progress and its cancel.
+    if (!openAddressBook(kReasonImport, ClPerson::adr4c()->hooks.importProgress))
         return;
     if (ask) {
         const int answer = askBox(QStringLiteral("||Nur ausgewählte Datensätze importieren?"),

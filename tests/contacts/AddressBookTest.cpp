@@ -447,3 +447,22 @@ TEST(AddressBookRev, FormsOfTheRevisionTime)
     for (const char *text : {"", "20261316T101500Z", "kein Datum", "2026031xT101500Z"})
         EXPECT_FALSE(AddressBookFolder::parseRev(QString::fromLatin1(text)).isValid()) << text;
 }
+
+// Reading a large folder can be cancelled too: the cards read before stay
+// as they were, and the next load reads the rest.
+TEST_F(AddressBookTest, ReadingTheFolderCanBeCancelled)
+{
+    for (int i = 0; i < 20; ++i)
+        writeFile(dir.filePath(QStringLiteral("p%1.vcf").arg(i, 2, 10, QChar(u'0'))),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nEND:VCARD\r\n").arg(i));
+    reload();
+    ASSERT_EQ(folder->people().size(), 20);
+    writeFile(dir.filePath(QStringLiteral("q.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:q\r\nFN:Q\r\nEND:VCARD\r\n"));
+    ImportProgress cancelAt5;
+    cancelAt5.step = [](qint64 done, qint64) { return done < 5; };
+    EXPECT_FALSE(folder->load(nullptr, cancelAt5));
+    EXPECT_EQ(folder->people().size(), 20);
+    EXPECT_TRUE(folder->load(nullptr));
+    EXPECT_EQ(folder->people().size(), 21);
+}

@@ -166,7 +166,7 @@ void ImportSalesReport(benchmark::State &state)
         setPrefObject(QStringLiteral("SalesReportKdNr"), Value(QStringLiteral("70001")));
         const Dict distributor = newPersDic(Dict());
         setDicStr(distributor, QStringLiteral("Nr"), QStringLiteral("70001"));
-        const ListLinkBatch links; // the articles' Links without a pass per article
+        const ListLinkBatch links;       // the articles' Links without a pass per article
         for (qint64 a = 0; a < n; ++a) { // as many articles as lines, 1,000 of them sold
             const Dict article = newArtikelDic(Dict(), true, true);
             setDicStr(article, artkey::kNr, QStringLiteral("A-%1").arg(a));

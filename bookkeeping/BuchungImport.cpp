@@ -130,8 +130,7 @@ private:
 
 } // namespace
 
-int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out,
-                      ImportDayCache *days)
+int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out, ImportDayCache *days)
 {
     TextRange line;
     if (!nextImportLine(text, range, &line))

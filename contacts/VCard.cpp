@@ -177,9 +177,8 @@ std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
     QString unfolded = text;
     // Control characters have no place in a card (a NUL or BEL would end
     // up in a name); line ends and tabs stay.
-    unfolded.removeIf([](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7F;
-    });
+    unfolded.removeIf(
+        [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7F; });
     unfolded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     unfolded.replace(QStringLiteral("\n "), QString());
     unfolded.replace(QStringLiteral("\n\t"), QString());

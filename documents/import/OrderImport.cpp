@@ -3,11 +3,11 @@
 #include "documents/ClFaktur.h"
 
 #include "core/files/TextFile.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
-#include "core/log/MessageList.h"
 #include "documents/import/ClImportBrackmorrantXML.h"
 #include "documents/import/ClImportPramselXML.h"
 #include "documents/import/ClImportStratoXML.h"

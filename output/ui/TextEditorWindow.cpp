@@ -314,8 +314,8 @@ void TextEditorWindow::saveAsItStands()
     // A text without a place of its own (a new one, or one whose file
     // cannot be written) is kept as a recovery copy in the data folder.
     if (const std::optional<QString> copy = writeRecoveryCopy()) {
-        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" ist als \"%@\" aufbewahrt",
-                      windowTitle(), *copy);
+        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" ist als \"%@\" aufbewahrt", windowTitle(),
+                      *copy);
         return;
     }
     protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" konnte nicht ohne Rückfrage gesichert "

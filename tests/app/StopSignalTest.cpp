@@ -102,7 +102,8 @@ TEST_F(AppTest, SecondStopEndsTheProgramAndKeepsTheChangedContact)
     editor->firmenname->setFocus();
     QTest::keyClicks(editor->firmenname, QStringLiteral("Abendrot Signaltechnik"));
 
-    ASSERT_TRUE(stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
+    ASSERT_TRUE(
+        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
 
     resetBoxDismissal();
     startAgain();
@@ -132,7 +133,8 @@ TEST_F(AppTest, SecondStopKeepsANewTextAsARecoveryCopy)
     editor->textView->setFocus();
     QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
     const QString folder = dataFolder() + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
-    ASSERT_TRUE(stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
+    ASSERT_TRUE(
+        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
     const QStringList copies = QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files);
     ASSERT_EQ(copies.size(), 1) << qPrintable(folder);
     QFile copy(folder + u'/' + copies.first());

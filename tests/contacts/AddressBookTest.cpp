@@ -12,12 +12,12 @@
 #include "tests/contacts/PersonFixture.h"
 
 #include <QBuffer>
-#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -376,9 +376,10 @@ TEST_F(AddressBookTest, LinksAndHugeFilesAreSkippedAndNeverWrittenThrough)
 TEST_F(AddressBookTest, ImportOfTheFolderCanBeCancelled)
 {
     for (int i = 0; i < 40; ++i)
-        writeFile(dir.filePath(QStringLiteral("p%1.vcf").arg(i)),
-                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nN:P%1;;;;\r\nEND:VCARD\r\n")
-                      .arg(i));
+        writeFile(
+            dir.filePath(QStringLiteral("p%1.vcf").arg(i)),
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nN:P%1;;;;\r\nEND:VCARD\r\n")
+                .arg(i));
     writeFile(dir.filePath(QStringLiteral("g.vcf")),
               QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:g\r\nKIND:group\r\nFN:Alle\r\n"
                              "MEMBER:urn:uuid:p0\r\nEND:VCARD\r\n"));

@@ -230,7 +230,8 @@ TEST(UpdateCheck, ManyNewsMessagesShowInOneBox)
     showNewsMessages(actions.shown);
     ASSERT_EQ(boxes.shown().size(), 1);
     const QString text = boxes.shown().first().text;
-    EXPECT_TRUE(text.contains(QStringLiteral("Nachricht 5")) && !text.contains(QStringLiteral("Nachricht 6"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Nachricht 5")) && !text.contains(QStringLiteral("Nachricht 6")))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("195 weitere"))) << qPrintable(text);
     boxes.expect(QStringLiteral("Nur eine"), QStringLiteral("OK"));
     showNewsMessages({QStringLiteral("Nur eine")});

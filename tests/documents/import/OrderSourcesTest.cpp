@@ -38,7 +38,8 @@ protected:
         // One box names every order present already.
         ASSERT_EQ(boxes.shown().size(), 1);
         for (const QString &id : orderIds)
-            EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("Shop-ID ") + id + QStringLiteral(" ist in Faktur")))
+            EXPECT_TRUE(
+                boxes.shown().first().text.contains(QStringLiteral("Shop-ID ") + id + QStringLiteral(" ist in Faktur")))
                 << qPrintable(boxes.shown().first().text);
     }
     Dict line(qint64 fPos, qsizetype n) { return linesOf(fPos).at(n).toDict(); }
@@ -265,7 +266,8 @@ TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
     ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
     finishOrderImport(state);
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("und 285 weitere"))) << qPrintable(boxes.shown().first().text);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("und 285 weitere")))
+        << qPrintable(boxes.shown().first().text);
     ASSERT_EQ(liveDocuments(), 1);
     EXPECT_EQ(lineSummary(0), QStringList{QStringLiteral("BT-100×800")});
 }

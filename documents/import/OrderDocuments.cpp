@@ -266,6 +266,11 @@ void addShipping(OrderImportState &state, qint64 fPos, const Dict &order)
     const qint64 price = qMax<qint64>(0, parseImportAmount(text));
     if (price == 0 && state.source != OrderSource::ShopService)
         return;
+    if (!amountFits(price)) {
+        state.problems << fmt("Faktur %ld: Versand „%@“ liegt über 999.999.999,99 – nicht übernommen",
+                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), text);
+        return;
+    }
     addArticleLine(state, fPos, QStringLiteral("Versand"), price);
 }
 

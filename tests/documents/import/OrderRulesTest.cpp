@@ -249,6 +249,16 @@ TEST_F(OrderRules, ValuesBeyondTheLimitsAreLeftOutAndNegativeOnesListed)
         items.append(Value(item));
     }
     setDicStr(o, QStringLiteral("ImportRabattBetrag"), QStringLiteral("999999999999999"));
+    // The shipping of a shop-service order beyond the limit is left out too.
+    const Dict shipped = order(QStringLiteral("9101"));
+    setDicStr(shipped, QStringLiteral("ImportVersand"), QStringLiteral("999999999999999"));
+    const qint64 s = make(shipped);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(linesOf(s).count(), 1);
+    ASSERT_EQ(state.problems.size(), 1);
+    EXPECT_TRUE(state.problems.first().contains(QStringLiteral("Versand „999999999999999“ liegt über")))
+        << qPrintable(state.problems.first());
+    state.problems.clear();
     setDicStr(o, QStringLiteral("ImportBrutto"), QStringLiteral("10,00"));
     const qint64 d = make(o, OrderSource::PrintShop);
     ASSERT_GE(d, 0);

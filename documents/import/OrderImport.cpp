@@ -27,6 +27,14 @@ ClParseXMLBase::OrderSink documentSink(OrderImportState &state)
     return [&state](const Dict &order) { createDocumentFromOrder(state, order); };
 }
 
+// Reads the document with the parser, order by order, as long as the run
+// is not cancelled.
+bool parseOrders(ClParseXMLBase &&parser, OrderImportState &state, const QByteArray &data)
+{
+    parser.progress = [&state](qint64 done, qint64 whole) { return state.advance(done, whole); };
+    return parser.parseXML(data, documentSink(state));
+}
+
 } // namespace
 
 int importOrderFile(OrderImportState &state, const QString &path, int mode)
@@ -40,7 +48,7 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
     const qint64 format = prefLong(QStringLiteral("OrderImportFormat"), 0);
     if (mode == kImportOrderFile && format == 1) {
         state.source = OrderSource::PrintShop;
-        ClImportPramselXML().parseXML(text.toUtf8(), documentSink(state));
+        parseOrders(ClImportPramselXML(), state, text.toUtf8());
     } else if (mode == kImportOrderFile && format == 2) {
         state.mode = kImportSalesReport;
         state.source = OrderSource::SalesReport;
@@ -55,7 +63,7 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return -1;
-        ClImportStratoXML().parseXML(file.readAll(), documentSink(state));
+        parseOrders(ClImportStratoXML(), state, file.readAll());
     }
     return 0;
 }
@@ -64,7 +72,7 @@ bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
 {
     state.mode = kImportOrderFile;
     state.source = OrderSource::ShopService;
-    return ClImportBrackmorrantXML().parseXML(data, documentSink(state));
+    return parseOrders(ClImportBrackmorrantXML(), state, data);
 }
 
 void finishOrderImport(OrderImportState &state)

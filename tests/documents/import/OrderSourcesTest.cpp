@@ -271,3 +271,16 @@ TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
     ASSERT_EQ(liveDocuments(), 1);
     EXPECT_EQ(lineSummary(0), QStringList{QStringLiteral("BT-100×800")});
 }
+
+// A cancel (the button, or a stop by the system) between two orders of an
+// XML file keeps the order made before and reads no further.
+TEST_F(OrderSources, ACancelBetweenTwoOrdersKeepsTheFirst)
+{
+    setPrefLong(QStringLiteral("OrderImportFormat"), 1);
+    state.progress = [](qint64, qint64) { return false; };
+    TestPrompter boxes;
+    ASSERT_EQ(importOrderFile(state, fixture(QStringLiteral("druckerei-bestellungen.xml")), kImportOrderFile), 0);
+    EXPECT_TRUE(state.cancelled);
+    EXPECT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(state.documentsMade, 1);
+}

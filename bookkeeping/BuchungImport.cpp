@@ -8,11 +8,16 @@
 #include "core/money/Currency.h"
 #include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/recordfile/StoreDesc.h"
 #include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 
+#include <QHash>
 #include <QSet>
+#include <limits>
+#include <vector>
 
 namespace orv {
 
@@ -50,9 +55,83 @@ auto readNoted(const QString &text, TextRange &range, const QString &what, Impor
     return value;
 }
 
+// The booking numbers in use, read once at the start of an import and kept
+// up to date with what it books: the same answers as searchBuchNr and
+// nextFreeBuchNr of the store, without a pass over every booking per line.
+class BookingNumbers {
+public:
+    // The year of a day, worked out once per day: the calendar's own
+    // answer goes through the time zone each time.
+    int yearOf(DayNumber day)
+    {
+        qint16 &year = years_[day];
+        if (year == 0)
+            year = qint16(yearOfDayNumber(day));
+        return year;
+    }
+    explicit BookingNumbers(const ClBuchung &s)
+        : next_(prefLong(QStringLiteral("NextBuchNr"), 0)), perYear_(prefBool(QStringLiteral("BuchNr1NewYear"), true))
+    {
+        for (qint64 i = 0, n = s.count(); i < n; ++i) {
+            const BuchStruct &b = s.buch(i);
+            if (!b.deleted())
+                take(yearOf(b.date()), b.buch_nr());
+        }
+    }
+    // Whether a live booking of the year has the number.
+    bool taken(int year, qint32 number) const { return taken_.contains({year, number}); }
+    void take(int year, qint32 number)
+    {
+        taken_.insert({year, number});
+        Counter &c = counters_[perYear_ ? year : 0];
+        c.highest = qMax(c.highest, number);
+        if (next_ != 0)
+            c.used.insert(number);
+    }
+    // The next free number of the year, as the store gives it.
+    qint32 nextFree(int year)
+    {
+        constexpr qint32 kLast = std::numeric_limits<qint32>::max();
+        Counter &c = counters_[perYear_ ? year : 0];
+        if (next_ == 0)
+            return c.highest < kLast ? c.highest + 1 : kLast;
+        // Numbers only ever become used, so the search goes on where it
+        // ended last time.
+        qint32 number = qMax(c.cursor, qint32(qBound(qint64(1), next_, qint64(kLast))));
+        while (c.used.contains(number) && number < kLast)
+            ++number;
+        c.cursor = number;
+        return number;
+    }
+
+private:
+    struct Counter {
+        qint32 highest = 0;
+        qint32 cursor = 0;
+        QSet<qint32> used;
+    };
+    const qint64 next_;
+    const bool perYear_;
+    QSet<QPair<int, qint32>> taken_;
+    QHash<int, Counter> counters_;
+    std::vector<qint16> years_ = std::vector<qint16>(65536, 0);
+};
+
+// Keeps the store's highest Link for the bookings an import makes.
+class LinkBatch {
+public:
+    explicit LinkBatch(ClBuchung &s) : s_(s) { s_.beginLinkBatch(); }
+    ~LinkBatch() { s_.endLinkBatch(); }
+    LinkBatch(const LinkBatch &) = delete;
+    LinkBatch &operator=(const LinkBatch &) = delete;
+
+private:
+    ClBuchung &s_;
+};
+
 } // namespace
 
-int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out)
+int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out, ImportDayCache *days)
 {
     TextRange line;
     if (!nextImportLine(text, range, &line))
@@ -61,12 +140,26 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     out->line = lineNo;
     const Dict none;
     const TextRange dayField = line;
-    out->date = readNoted(text, line, QStringLiteral("Datum"), out,
-                          [&](bool *ok) { return nextFieldDay(text, line, none, QString(), QString(), ok); });
+    out->date = readNoted(text, line, QStringLiteral("Datum"), out, [&](bool *ok) {
+        if (!days)
+            return nextFieldDay(text, line, none, QString(), QString(), ok);
+        // A file has few different days: each is read once.
+        const TextRange start = line;
+        const QString key = fieldText(text, start);
+        if (const auto found = days->constFind(key); found != days->cend()) {
+            nextField(text, line, Dict::make(), QStringLiteral("F"));
+            *ok = found->second;
+            return found->first;
+        }
+        const DayNumber day = nextFieldDay(text, line, none, QString(), QString(), ok);
+        days->insert(key, {day, *ok});
+        return day;
+    });
     if (out->date == 0 && out->unreadable.isEmpty())
         out->unreadable << fmt("Zeile %ld: Datum „%@“", lineNo, fieldText(text, dayField));
-    // A day the bookings cannot hold would be stored as another one.
-    if (dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
+    // A day the bookings cannot hold would be stored as another one (it
+    // reads as no day, so only a line without one is looked at again).
+    if (out->date == 0 && dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
         out->unreadable.removeIf([](const QString &u) { return u.contains(QStringLiteral(": Datum „")); });
         out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 5.6.2083", lineNo,
                             fieldText(text, dayField).trimmed());
@@ -128,16 +221,20 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     ClBuchung &s = *ClBuchung::adr4c();
     progress.started(QStringLiteral("Importiere Buchungen"));
     // First every line is read and checked, so that what cannot be read is
-    // known before anything is booked.
+    // known before anything is booked; the progress counts the reading as
+    // the first half, the booking as the second.
+    const qint64 whole = 2 * qint64(text.size());
     QList<ImportedBuchung> lines;
     QStringList unreadable;
     QStringList refused;
+    BookingNumbers numbers(s);
     QSet<QPair<int, qint32>> numbersInFile;
     ImportLineNumbers lineNumbers(text);
+    ImportDayCache days;
     TextRange range{0, text.size()};
     bool cancelled = false;
     for (qint64 read = 0;; ++read) {
-        if (!progress.advance(range.location, text.size())) {
+        if (!progress.advance(range.location, whole)) {
             cancelled = true;
             break;
         }
@@ -145,15 +242,16 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         if (!nextImportLine(text, probe, &line))
             break;
         ImportedBuchung b;
-        if (importBuchungLine(text, range, lineNumbers.at(line.location), &b) != 0)
+        if (importBuchungLine(text, range, lineNumbers.at(line.location), &b, &days) != 0)
             break;
+        b.offset = line.location;
         if (!b.refused.isEmpty()) {
             refused += b.refused;
             continue;
         }
         if (!newNumbers && b.number != 0) {
-            const int year = yearOfDayNumber(b.date);
-            if (s.searchBuchNr(b.number, false, -1, year) >= 0 || numbersInFile.contains({year, b.number})) {
+            const int year = numbers.yearOf(b.date);
+            if (numbers.taken(year, b.number) || numbersInFile.contains({year, b.number})) {
                 errorBox(fmt("|Buchungsnummer %ld im Jahr %ld||in Zeile %ld existiert schon", qint64(b.number),
                              qint64(year), b.line));
                 break;
@@ -180,23 +278,41 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     }
     qsizetype imported = 0;
     const bool euro = firmIsEuro();
-    for (const ImportedBuchung &line : std::as_const(lines)) {
-        if (!line.unreadable.isEmpty() && !bookUnreadable)
-            continue;
-        const qint64 i = s.newBuchung();
-        if (i < 0)
-            break;
-        BuchStruct &b = s.buch(i);
-        b.setDate(line.date);
-        b.setWert_brutto(line.gross);
-        b.setUmst(line.rate);
-        b.setGegenLinkNew(line.gegenLink);
-        b.setGeldLinkNew(line.geldLink);
-        b.setEuro(euro);
-        // A line without a number gets the next free one, as with "Neue".
-        b.setBuch_nr(newNumbers || line.number == 0 ? s.nextFreeBuchNr(yearOfDayNumber(line.date)) : line.number);
-        setDicStr(s.buchDic(i), QStringLiteral("Name"), line.name);
-        ++imported;
+    {
+        const LinkBatch batch(s);
+        // Room for every line at once: no copy of the whole table per few lines.
+        growStore(&s.slotDesc(kBookingsSlot), lines.size());
+        // A line's own number is taken before any is given out, so that a
+        // line without one never gets a number a later line keeps.
+        if (!newNumbers)
+            for (const ImportedBuchung &line : std::as_const(lines))
+                if (line.number != 0)
+                    numbers.take(numbers.yearOf(line.date), line.number);
+        for (const ImportedBuchung &line : std::as_const(lines)) {
+            if (cancelled || !progress.advance(text.size() + line.offset, whole)) {
+                cancelled = true;
+                break;
+            }
+            if (!line.unreadable.isEmpty() && !bookUnreadable)
+                continue;
+            const qint64 i = s.newBuchung();
+            if (i < 0)
+                break;
+            BuchStruct &b = s.buch(i);
+            const int year = numbers.yearOf(line.date);
+            b.setDate(line.date);
+            b.setWert_brutto(line.gross);
+            b.setUmst(line.rate);
+            b.setGegenLinkNew(line.gegenLink);
+            b.setGeldLinkNew(line.geldLink);
+            b.setEuro(euro);
+            // A line without a number gets the next free one, as with "Neue".
+            const qint32 number = newNumbers || line.number == 0 ? numbers.nextFree(year) : line.number;
+            numbers.take(year, number);
+            b.setBuch_nr(number);
+            setDicStr(s.buchDic(i), QStringLiteral("Name"), line.name);
+            ++imported;
+        }
     }
     progress.finished(QStringLiteral("Buchungen sind importiert"));
     if (cancelled)

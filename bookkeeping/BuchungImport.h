@@ -12,8 +12,10 @@
 #include "core/system/ImportProgress.h"
 #include "core/text/TextHelpers.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace orv {
 
@@ -27,6 +29,7 @@ struct ImportedBuchung {
     qint32 geldLink = 0;
     qint32 number = 0;
     qint64 line = 0;
+    qint64 offset = 0; // where the line begins in the text
     // The values of the line that could not be read (each "Zeile n: ...").
     QStringList unreadable;
     // The values beyond the limits a booking can hold: the line is never
@@ -38,7 +41,10 @@ struct ImportedBuchung {
 // are skipped) at the range, which moves past it. 0 when read; 1 when no
 // line is left; -1 when the line names an account no account has (after
 // the box "Gegenkonto|<nr>|in Zeile <n> nicht vorhanden" or "Geldkonto|...").
-int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out);
+// days: the day fields read so far (text → day and whether it was readable).
+using ImportDayCache = QHash<QString, std::pair<DayNumber, bool>>;
+int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, ImportedBuchung *out,
+                      ImportDayCache *days = nullptr);
 
 // Imports the lines as new bookings in the main currency. newNumbers: each
 // gets the next free number of its year; else the file's number stays (a

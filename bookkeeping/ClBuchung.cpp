@@ -107,6 +107,8 @@ qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bo
     const qint64 link = makeNew ? newBuchungLink(t) : 0;
     if (link < 0)
         return -1;
+    if (makeNew && t == BuchTable::Buchungen && batchHighestLink_ >= 0)
+        batchHighestLink_ = link & 0xFFFFFF;
     const qint64 index = table(t).append();
     ++layoutVersion;
     if (index < 0) {
@@ -171,12 +173,16 @@ qint64 ClBuchung::newBuchung(const BuchStruct *source, const Dict &sourceDic, bo
 
 qint64 ClBuchung::newBuchungLink(BuchTable t) const
 {
-    const qint64 highest = const_cast<ClBuchung *>(this)->table(t).highestLinkCount();
+    const qint64 highest = t == BuchTable::Buchungen && batchHighestLink_ >= 0
+                               ? batchHighestLink_
+                               : const_cast<ClBuchung *>(this)->table(t).highestLinkCount();
     return nextTableLink(highest, t == BuchTable::Regeln
                                       ? QStringLiteral("Regelmäßige Buchungen-Zähler am Anschlag. Bitte Kelvardt "
                                                        "Software anrufen")
                                       : QStringLiteral("Buchungs-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
 }
+
+void ClBuchung::beginLinkBatch() { batchHighestLink_ = table(BuchTable::Buchungen).highestLinkCount(); }
 
 qint32 ClBuchung::nextFreeBuchNr(int year) const
 {

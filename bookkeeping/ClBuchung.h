@@ -89,6 +89,12 @@ public:
                       BuchTable t = BuchTable::Buchungen);
     // The next Link of the table; -1 when the 24-bit count is used up.
     qint64 newBuchungLink(BuchTable t = BuchTable::Buchungen) const;
+    // Many new bookings in a row (an import): between begin and end the
+    // highest Link of the bookings is read once and then kept, so that a new
+    // booking costs no pass over all of them. Nothing but newBuchung may add
+    // bookings meanwhile.
+    void beginLinkBatch();
+    void endLinkBatch() { batchHighestLink_ = -1; }
     // The number for a new booking of the year (preferences "NextBuchNr",
     // "BuchNr1NewYear"); deleted bookings never block a number.
     qint32 nextFreeBuchNr(int year) const;
@@ -156,6 +162,7 @@ private:
     void purgeDeleted();
     BuchTable sortTable_ = BuchTable::Buchungen;
     int calcDispCount_ = 0;
+    qint64 batchHighestLink_ = -1; // the kept highest Link count of a batch, or -1
 };
 
 // The number of recurring bookings due in the month (1 to 12) of the year

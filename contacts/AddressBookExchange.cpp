@@ -3,6 +3,7 @@
 #include "contacts/AddressBookFields.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
 #include "contacts/PersonView.h"
 #include "core/Globals.h"
@@ -16,6 +17,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "framework/RecordNumberIndex.h"
 #include "platform/ImageScaling.h"
 
 #include <QHash>
@@ -113,7 +115,11 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     put(adrkey::kTitel, n.at(3));
     const bool named = !first.isEmpty() || !last.isEmpty();
     const QString personName = first.isEmpty() ? last : fmt("%@<%@", last, first);
-    if (company) {
+    // A card with its formatted name only (no N, no ORG) names the contact by it.
+    const QString formatted = card.firstText(QStringLiteral("FN")).trimmed();
+    if (!named && organisation.isEmpty() && !formatted.isEmpty()) {
+        put(kAbName1, formatted);
+    } else if (company) {
         put(kAbName1, organisation);
         if (named)
             put(kAbName2, personName);
@@ -190,21 +196,30 @@ int AddressBookExchange::importPersRest(const AddressBookCard *ab, const Dict &p
     return changes;
 }
 
-Dict AddressBookExchange::importABPerson(AddressBookCard *ab)
+QSet<QString> AddressBookExchange::linkedIds() const
 {
     // Every address entry of a contact has its own card (second addresses,
     // contact persons): a card linked to any of them is present already.
+    QSet<QString> ids;
+    for (const Value &v : store_.data().items()) {
+        const Dict p = v.toDict();
+        if (dicBool(p, reckey::kDeleted))
+            continue;
+        const qsizetype entries = dicObject(p, kAbEntries).toArray().count();
+        for (qsizetype i = 0; i < qMax<qsizetype>(entries, 1); ++i)
+            if (const QString id = getPersABID(p, i); !id.isEmpty())
+                ids.insert(id);
+    }
+    return ids;
+}
+
+Dict AddressBookExchange::importABPerson(AddressBookCard *ab) { return importABPerson(ab, linkedIds()); }
+
+Dict AddressBookExchange::importABPerson(AddressBookCard *ab, const QSet<QString> &linked)
+{
     const QString uid = ab->uid().trimmed();
-    if (!uid.isEmpty())
-        for (const Value &v : store_.data().items()) {
-            const Dict p = v.toDict();
-            if (dicBool(p, reckey::kDeleted))
-                continue;
-            const qsizetype entries = dicObject(p, kAbEntries).toArray().count();
-            for (qsizetype i = 0; i < qMax<qsizetype>(entries, 1); ++i)
-                if (getPersABID(p, i) == uid)
-                    return {};
-        }
+    if (!uid.isEmpty() && linked.contains(uid))
+        return {};
     // A card without UID gets one, or the new contact could never be
     // linked to it and every import would make it again.
     if (uid.isEmpty()) {
@@ -228,14 +243,42 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab)
     return person;
 }
 
+qint64 AddressBookExchange::importCards(const QList<AddressBookCard *> &cards)
+{
+    cancelled = false;
+    const ImportProgress &progress = store_.hooks.importProgress;
+    progress.started(QStringLiteral("Importiere Personen aus dem Adressbuch"));
+    qint64 present = 0;
+    {
+        // Links, numbers and the linked cards are kept while importing: no
+        // pass over all contacts per card.
+        const ListLinkBatch links;
+        RecordNumberIndex numbers(store_.data(), QStringLiteral("Nr"), &leadingInteger, Qt::CaseInsensitive);
+        const PersonNumberIndexScope scope(&numbers);
+        QSet<QString> linked = linkedIds();
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            if (!progress.advance(i, cards.size())) {
+                cancelled = true;
+                break;
+            }
+            const Dict person = importABPerson(cards.at(i), linked);
+            if (!person) {
+                ++present;
+                continue;
+            }
+            numbers.add(person);
+            linked.insert(getPersABID(person, 0));
+        }
+    }
+    progress.finished(QStringLiteral("Personen aus dem Adressbuch importiert"));
+    return present;
+}
+
 qint64 AddressBookExchange::importAll()
 {
-    const ListLinkBatch batch;
-    qint64 present = 0;
-    for (AddressBookCard *card : folder_.people())
-        if (!importABPerson(card))
-            ++present;
-    importAABPersGroups();
+    const qint64 present = importCards(folder_.people());
+    if (!cancelled)
+        importAABPersGroups();
     return present;
 }
 
@@ -243,6 +286,14 @@ void AddressBookExchange::importAABPersGroups()
 {
     const Array groups = store_.groupArray();
     bool added = false;
+    // The contacts by the card their first entry is linked to, found once.
+    QMultiHash<QString, Dict> byId;
+    if (!folder_.groups().isEmpty())
+        for (const Value &v : store_.data().items()) {
+            const Dict person = v.toDict();
+            if (!dicBool(person, reckey::kDeleted))
+                byId.insert(getPersABID(person, 0), person);
+        }
     for (AddressBookCard *abGroup : folder_.groups()) {
         const QString name = abGroup->card.firstText(QStringLiteral("FN")).trimmed();
         if (name.isEmpty())
@@ -268,11 +319,7 @@ void AddressBookExchange::importAABPersGroups()
         for (const VCardProperty &p : abGroup->card.props) {
             if (p.name != QLatin1String("MEMBER"))
                 continue;
-            const QString member = p.value.trimmed();
-            for (const Value &v : store_.data().items()) {
-                const Dict person = v.toDict();
-                if (dicBool(person, reckey::kDeleted) || getPersABID(person, 0) != member)
-                    continue;
+            for (const Dict &person : byId.values(p.value.trimmed())) {
                 const IndexSet set = dicIndexSet(person, perskey::kGroupIdxSet);
                 if (!set.contains(link)) {
                     set.add(link);

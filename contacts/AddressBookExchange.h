@@ -13,6 +13,7 @@
 #include "core/record/Value.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 
 namespace orv {
@@ -26,14 +27,22 @@ public:
     // ---- import ----
     // A new contact from the card; null when a contact is linked to it already.
     Dict importABPerson(AddressBookCard *card);
+    // The same, with the UIDs of the cards contacts are linked to (linkedIds).
+    Dict importABPerson(AddressBookCard *card, const QSet<QString> &linked);
+    QSet<QString> linkedIds() const;
     // The card's values into the entry; the number of values that changed.
     int importABFields(const AddressBookCard *card, const Dict &person, qsizetype entryIdx);
     // The website and the note (without its marker line) into the contact.
     int importPersRest(const AddressBookCard *card, const Dict &person);
     // Contact groups for the folder's groups (made when missing), and their members.
     void importAABPersGroups();
-    // Imports every person; the number of those already present.
+    // Imports the cards, with the store's import progress; the number of
+    // those already present. A cancel keeps the contacts made so far and
+    // sets `cancelled`.
+    qint64 importCards(const QList<AddressBookCard *> &cards);
+    // Imports every person, then the groups (not after a cancel).
     qint64 importAll();
+    bool cancelled = false;
 
     // ---- export ----
     // Writes the entries (all, or those that follow the address book) of

@@ -64,7 +64,7 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why)
 
 } // namespace
 
-void AddressBookFolder::load(QStringList *skipped)
+bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progress)
 {
     // What was read before and is unchanged on disk (same size and time)
     // is kept; only new and changed files are read again.
@@ -77,8 +77,19 @@ void AddressBookFolder::load(QStringList *skipped)
     const QDir dir(path_);
     // Only regular files of the folder itself: a link (to a device, to a
     // file elsewhere) is neither read nor later written through.
-    for (const QFileInfo &info :
-         dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name)) {
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!progress.advance(i, files.size())) {
+            // Cancelled: what was read before stays as it was.
+            for (auto &[path, card] : known)
+                if (card)
+                    cards_.push_back(std::move(card));
+            skippedBefore.merge(skipped_);
+            skipped_.swap(skippedBefore);
+            return false;
+        }
+        const QFileInfo &info = files.at(i);
         const QDateTime time = info.lastModified();
         const qint64 size = info.size();
         if (auto it = known.find(info.filePath());
@@ -91,6 +102,7 @@ void AddressBookFolder::load(QStringList *skipped)
             it != skippedBefore.end() && it->second.time == time && it->second.size == size) {
             why = it->second.reason;
         } else if (std::optional<VCard> card = readCardFile(info, &why)) {
+            known.erase(info.filePath()); // the card as it was read before
             auto entry = std::make_unique<AddressBookCard>();
             entry->path = info.filePath();
             entry->card = std::move(*card);
@@ -103,6 +115,7 @@ void AddressBookFolder::load(QStringList *skipped)
         if (skipped)
             *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
     }
+    return true;
 }
 
 QList<AddressBookCard *> AddressBookFolder::people()
@@ -214,9 +227,45 @@ QString AddressBookFolder::revText(const QDateTime &utc)
     return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
+namespace {
+
+// The common forms "20260316T101500Z" and "2026-03-16T10:15:00Z" (also
+// without the "Z") read digit by digit: the general reader goes through the
+// local time zone, which costs a file lookup per card.
+QDateTime plainRev(const QString &text)
+{
+    const QStringView t = text.endsWith(u'Z') ? QStringView(text).chopped(1) : QStringView(text);
+    QString digits;
+    if (t.size() == 15 && t.at(8) == u'T') { // basic
+        digits = t.left(8).toString() + t.mid(9).toString();
+    } else if (t.size() == 19 && t.at(4) == u'-' && t.at(7) == u'-' && t.at(10) == u'T' && t.at(13) == u':' &&
+               t.at(16) == u':') { // extended
+        for (const QChar c : t)
+            if (c.isDigit())
+                digits += c;
+    }
+    if (digits.size() != 14)
+        return {};
+    for (const QChar c : std::as_const(digits))
+        if (c < u'0' || c > u'9')
+            return {};
+    const auto part = [&digits](int from, int n) { return QStringView(digits).mid(from, n).toInt(); };
+    const QDate date(part(0, 4), part(4, 2), part(6, 2));
+    const QTime time(part(8, 2), part(10, 2), part(12, 2));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+} // namespace
+
 QDateTime AddressBookFolder::parseRev(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (const QDateTime plain = plainRev(t); plain.isValid())
+        return plain;
     for (const char *format :
          {"yyyyMMdd'T'HHmmss'Z'", "yyyy-MM-dd'T'HH:mm:ss'Z'", "yyyyMMdd'T'HHmmss", "yyyy-MM-dd'T'HH:mm:ss"}) {
         QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));

@@ -8,6 +8,7 @@
 // does not write stays as it was.
 
 #include "contacts/VCard.h"
+#include "core/system/ImportProgress.h"
 
 #include <QDateTime>
 #include <QList>
@@ -46,7 +47,8 @@ public:
     // regular files of the folder itself are read (no link, no device), each
     // up to kMaxCardBytes, UTF-8 or else Latin 1. A file that holds no vCard
     // is left out; its name and the reason go into *skipped, at every load.
-    void load(QStringList *skipped);
+    // False when the progress was cancelled: the cards read before stay.
+    bool load(QStringList *skipped, const ImportProgress &progress = {});
 
     QList<AddressBookCard *> people();
     QList<AddressBookCard *> groups();

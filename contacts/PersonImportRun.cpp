@@ -19,15 +19,6 @@ namespace {
 
 constexpr qsizetype kFields = 23;
 
-// The numbers of the contacts, read once for the whole import.
-class NumberIndexScope {
-public:
-    explicit NumberIndexScope(RecordNumberIndex *index) { setPersonNumberIndex(index); }
-    ~NumberIndexScope() { setPersonNumberIndex(nullptr); }
-    NumberIndexScope(const NumberIndexScope &) = delete;
-    NumberIndexScope &operator=(const NumberIndexScope &) = delete;
-};
-
 // Why a line can't be a contact, or nothing when it can.
 QString refusal(const QString &text, TextRange line)
 {
@@ -57,7 +48,7 @@ qsizetype importPersons(const QString &text, bool newNumbers)
     // contacts per line.
     const ListLinkBatch links;
     RecordNumberIndex numbers(store.data(), QStringLiteral("Nr"), &leadingInteger, Qt::CaseInsensitive);
-    const NumberIndexScope scope(&numbers);
+    const PersonNumberIndexScope scope(&numbers);
     ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     QStringList problems, refused;

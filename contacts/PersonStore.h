@@ -45,6 +45,15 @@ QList<Dict> staffMembers();
 // the import keeps the index up to date. nullptr ends that.
 void setPersonNumberIndex(RecordNumberIndex *index);
 
+// Sets the index while it lives.
+class PersonNumberIndexScope {
+public:
+    explicit PersonNumberIndexScope(RecordNumberIndex *index) { setPersonNumberIndex(index); }
+    ~PersonNumberIndexScope() { setPersonNumberIndex(nullptr); }
+    PersonNumberIndexScope(const PersonNumberIndexScope &) = delete;
+    PersonNumberIndexScope &operator=(const PersonNumberIndexScope &) = delete;
+};
+
 // Soft: flags the contact deleted (it is sent and purged later). Otherwise
 // removes it for good with its attachment and picture files.
 void removePerson(const Dict &person, bool soft);

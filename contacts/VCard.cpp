@@ -7,31 +7,71 @@ namespace {
 // Splits at the separator outside backslash escapes and double quotes.
 QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
 {
+    // Every character but a splitting separator stays, so each part is a
+    // piece of the text.
     QStringList parts;
-    QString current;
     bool quoted = false;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'\\' && i + 1 < text.size() && !quoted) {
-            current += c;
-            current += text.at(++i);
+        // Outside quotes a backslash escapes the next character; inside a
+        // quoted parameter only a quote (some writers put \" there).
+        if (c == u'\\' && i + 1 < text.size() && (!quoted || text.at(i + 1) == u'"')) {
+            ++i;
         } else if (quotes && c == u'"') {
             quoted = !quoted;
-            current += c;
         } else if (c == separator && !quoted) {
-            parts << current;
-            current.clear();
-        } else {
-            current += c;
+            parts << text.mid(start, i - start);
+            start = i + 1;
         }
     }
-    parts << current;
+    parts << text.mid(start);
     return parts;
 }
 
+// A parameter value without its quotes, with a quote written \" or ^'
+// (RFC 6868, also ^n for a line break and ^^ for ^) as itself.
 QString vcardUnquoted(const QString &value)
 {
-    return value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') ? value.mid(1, value.size() - 2) : value;
+    const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') &&
+                        !(value.size() >= 3 && value.at(value.size() - 2) == u'\\');
+    const QString inner = quoted ? value.mid(1, value.size() - 2) : value;
+    QString out;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner.at(i);
+        const QChar next = i + 1 < inner.size() ? inner.at(i + 1) : QChar();
+        if (c == u'\\' && next == u'"') {
+            out += next;
+            ++i;
+        } else if (c == u'^' && (next == u'\'' || next == u'n' || next == u'^')) {
+            out += next == u'\'' ? QChar(u'"') : next == u'n' ? QChar(u'\n') : QChar(u'^');
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A parameter value as written: ^, " and line breaks as RFC 6868 says.
+QString vcardParamText(const QString &value)
+{
+    QString out = value;
+    out.replace(u'^', QStringLiteral("^^"));
+    out.replace(u'"', QStringLiteral("^'"));
+    out.replace(u'\n', QStringLiteral("^n"));
+    return out;
+}
+
+// A group, property or parameter name: letters, digits and "-" only (what
+// else a writer put there would change how the line reads back).
+QString vcardName(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-')
+            out += c;
+    return out;
 }
 
 // Folds a content line at 75 octets without cutting a UTF-8 sequence.
@@ -57,7 +97,9 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
     qsizetype colon = -1;
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == u'"')
+        if (quoted && line.at(i) == u'\\' && i + 1 < line.size() && line.at(i + 1) == u'"')
+            ++i; // an escaped quote inside quotes
+        else if (line.at(i) == u'"')
             quoted = !quoted;
         else if (line.at(i) == u':' && !quoted) {
             colon = i;
@@ -74,15 +116,16 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
         p.group = name.left(dot);
         name = name.mid(dot + 1);
     }
-    p.name = name.trimmed().toUpper();
+    p.group = vcardName(p.group);
+    p.name = vcardName(name).toUpper();
     if (p.name.isEmpty())
         return std::nullopt;
     for (qsizetype i = 1; i < head.size(); ++i) {
         const qsizetype eq = head.at(i).indexOf(u'=');
         if (eq < 0) // vCard 3.0 shorthand: "TEL;WORK:" is TYPE=WORK
-            p.params.append({QStringLiteral("TYPE"), head.at(i)});
-        else
-            p.params.append({head.at(i).left(eq).trimmed().toUpper(), vcardUnquoted(head.at(i).mid(eq + 1))});
+            p.params.append({QStringLiteral("TYPE"), vcardUnquoted(head.at(i))});
+        else if (const QString key = vcardName(head.at(i).left(eq)).toUpper(); !key.isEmpty())
+            p.params.append({key, vcardUnquoted(head.at(i).mid(eq + 1))});
     }
     return p;
 }
@@ -132,6 +175,10 @@ std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
 {
     // Unfold: a line break followed by a blank or a tab continues the line.
     QString unfolded = text;
+    // Control characters have no place in a card (a NUL or BEL would end
+    // up in a name); line ends and tabs stay.
+    unfolded.removeIf(
+        [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7F; });
     unfolded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     unfolded.replace(QStringLiteral("\n "), QString());
     unfolded.replace(QStringLiteral("\n\t"), QString());
@@ -186,7 +233,7 @@ QString VCard::serialize() const
         QString line = p.group.isEmpty() ? p.name : p.group + u'.' + p.name;
         for (const auto &[n, v] : p.params) {
             const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
-            line += u';' + n + u'=' + (quote ? u'"' + v + u'"' : v);
+            line += u';' + n + u'=' + (quote ? u'"' + vcardParamText(v) + u'"' : vcardParamText(v));
         }
         line += u':' + p.value;
         out += vcardFoldLine(line) + QStringLiteral("\r\n");
@@ -257,7 +304,10 @@ QString VCard::escapeText(const QString &text)
 
 QString VCard::unescapeText(const QString &text)
 {
+    if (!text.contains(u'\\'))
+        return text;
     QString out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == u'\\' && i + 1 < text.size()) {

@@ -67,7 +67,7 @@ QString AddressBookActions::folderPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
 }
 
-bool AddressBookActions::openAddressBook(const QString &reason)
+bool AddressBookActions::openAddressBook(const QString &reason, const ImportProgress &progress)
 {
     const QString path = folderPath();
     // The default folder is made at its first use; a chosen one must be there.
@@ -84,10 +84,12 @@ bool AddressBookActions::openAddressBook(const QString &reason)
         return false;
     }
     QStringList skipped;
-    folder_->load(&skipped);
+    progress.started(QStringLiteral("Lese das Adressbuch"));
+    const bool read = folder_->load(&skipped, progress);
+    progress.finished(QStringLiteral("Adressbuch gelesen"));
     for (const QString &file : skipped)
         errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
-    return true;
+    return read;
 }
 
 bool AddressBookActions::hasPeople()
@@ -136,7 +138,10 @@ void AddressBookActions::reportWriteErrors()
 
 void AddressBookActions::importAdressbook(bool ask)
 {
-    if (!ClPerson::adr4c() || !openAddressBook(kReasonImport))
+    if (!ClPerson::adr4c())
+        return;
+    // Reading a large folder takes a while: with the progress and its cancel.
+    if (!openAddressBook(kReasonImport, ClPerson::adr4c()->hooks.importProgress))
         return;
     if (ask) {
         const int answer = askBox(QStringLiteral("||Nur ausgewählte Datensätze importieren?"),
@@ -153,6 +158,9 @@ void AddressBookActions::importAdressbook(bool ask)
     const qint64 present = exchange().importAll();
     list_->calcDisp(0);
     reportWriteErrors();
+    if (exchange().cancelled)
+        errList(QStringLiteral("Import aus dem Adressbuch abgebrochen; die Personen bis dahin sind importiert."),
+                MessageColor::Red);
     if (present != 0)
         errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
                               : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
@@ -162,15 +170,15 @@ void AddressBookActions::importChosen(const QStringList &paths)
 {
     if (!folder_)
         return;
-    qint64 present = 0;
     QStringList gone;
+    QList<AddressBookCard *> cards;
     for (const QString &path : paths) {
-        AddressBookCard *card = folder_->findByPath(path);
-        if (!card)
+        if (AddressBookCard *card = folder_->findByPath(path))
+            cards << card;
+        else
             gone << QFileInfo(path).fileName();
-        else if (!exchange().importABPerson(card))
-            ++present;
     }
+    const qint64 present = exchange().importCards(cards);
     list_->calcDisp(0);
     reportWriteErrors();
     if (!gone.isEmpty())

@@ -7,6 +7,7 @@
 // entry to a chosen person). Made by the start-up beside the contact list.
 
 #include "core/record/Value.h"
+#include "core/system/ImportProgress.h"
 
 #include <QObject>
 #include <functional>
@@ -27,8 +28,9 @@ public:
 
     // The folder of the preference, or the default one under the user's data folder.
     static QString folderPath();
-    // Reads the folder; false after the message when it is missing or not writable.
-    bool openAddressBook(const QString &reason);
+    // Reads the folder; false after the message when it is missing or not
+    // writable, and when the progress was cancelled.
+    bool openAddressBook(const QString &reason, const ImportProgress &progress = {});
     // Whether the folder holds a person (the firm start's import offer).
     bool hasPeople();
 

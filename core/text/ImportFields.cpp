@@ -330,8 +330,6 @@ DayNumber nextFieldDay(const QString &text, TextRange &range, const Dict &dic, c
     return dayNumberOfDate(*date);
 }
 
-namespace {
-
 void reportList(const QString &heading, const QStringList &items)
 {
     if (items.isEmpty())
@@ -344,8 +342,6 @@ void reportList(const QString &heading, const QStringList &items)
         text += fmt("|… und %ld weitere (siehe Meldungsfenster)", items.size() - kShown);
     errorBox(text);
 }
-
-} // namespace
 
 void reportImportProblems(const QStringList &problems)
 {

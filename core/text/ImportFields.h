@@ -79,6 +79,9 @@ void reportRefusedLines(const QStringList &refused);
 // The same for lines refused because a value lies beyond what the program
 // can hold (docs/file-formats.md, "Limits of imported values").
 void reportLinesBeyondLimits(const QStringList &refused);
+// Each item into the message window and one box with the heading and the
+// first 15 of them, and how many more there are.
+void reportList(const QString &heading, const QStringList &items);
 
 // True when the field is a date (as nextFieldDay reads it) that lies
 // outside the days a day number holds (1.1.1904 to 5.6.2083); such a date

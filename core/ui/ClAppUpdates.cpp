@@ -13,6 +13,7 @@
 #include "core/ui/ClDownload.h"
 #include "core/ui/ClUpdateWindow.h"
 #include "desktop/update/ClParseXML.h"
+#include "desktop/update/NewsMessages.h"
 #include "desktop/update/VersionText.h"
 
 namespace orv {
@@ -24,7 +25,7 @@ namespace {
 class AppNewsActions final : public NewsActions {
 public:
     explicit AppNewsActions(ClApp &app) : app_(app) {}
-    void showNews(const QString &text) override { errorBox(text); }
+    void showNews(const QString &text) override { messages << text; }
     void switchToReadOnly() override
     {
         protocolInfo("Nur-Lesen-Modus durch eine Nachricht des Herstellers");
@@ -33,6 +34,7 @@ public:
     }
     void quitForNews() override { quit = true; }
     bool quit = false;
+    QStringList messages;
 
 private:
     ClApp &app_;
@@ -78,6 +80,7 @@ void ClApp::updateCheckPass()
         AppNewsActions actions(*this);
         ClParseXML news(g.progVersion, actions);
         news.parseXML(text.mid(kNewsStart).toUtf8());
+        showNewsMessages(actions.messages);
         if (actions.quit)
             requestQuit();
     }

@@ -5,7 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/TextHelpers.h"
-#include "documents/import/OrderDocuments.h"
+#include "documents/import/OrderDic.h"
 
 #include <QXmlStreamReader>
 #include <optional>
@@ -67,6 +67,10 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
                     item_ = Dict();
                     if (sink)
                         sink(complete);
+                    // Between two orders the run may be cancelled: the
+                    // orders before stay, the rest is not read.
+                    if (progress && !progress(qMin(xml.characterOffset(), qint64(data.size())), data.size()))
+                        return true;
                 } else {
                     endElement(path, current.value_or(QString()));
                 }

@@ -31,6 +31,10 @@ public:
     // The description of the last error (empty after a clean run).
     const QString &lastError() const { return lastError_; }
 
+    // Asked after each order with the share of the document read; false
+    // ends the reading there (the orders before were handed on).
+    std::function<bool(qint64 done, qint64 whole)> progress;
+
 protected:
     virtual bool isOrderElement(const QString &path) const = 0;
     virtual bool isItemElement(const QString &path) const = 0;

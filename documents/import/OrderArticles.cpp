@@ -5,6 +5,7 @@
 #include "articles/PriceLookup.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/InputLimits.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -22,26 +23,61 @@ bool findsByOrderNumber(OrderSource source)
     return source == OrderSource::Strato || source == OrderSource::Marketplace || source == OrderSource::SalesReport;
 }
 
-// The first active article whose order number at its first supplier is the
-// item's number (also with every "-" taken out) or its EAN.
-Dict articleByOrderNumber(const QString &number, const QString &ean)
-{
-    const QString plain = QString(number).remove(u'-');
-    const Array all = ClFaktur::adr4c()->articles.allArticles ? ClFaktur::adr4c()->articles.allArticles() : Array();
-    for (const Value &v : all.items()) {
-        const Dict a = v.toDict();
-        if (dicBool(a, artkey::kDeleted) || dicBool(a, artkey::kInaktiv))
-            continue;
-        const QString orderNr = getLiefString(a, 0, artkey::kBestellNr);
-        if (orderNr.isEmpty())
-            continue;
-        if (orderNr.compare(number, Qt::CaseInsensitive) == 0 ||
-            QString(orderNr).remove(u'-').compare(plain, Qt::CaseInsensitive) == 0 ||
-            (!ean.isEmpty() && orderNr == ean))
-            return a;
+} // namespace
+
+// The active articles by the order number at their first supplier, read
+// once a run: as it stands (case folded), without its "-" (case folded),
+// and exactly (an EAN); each key names the first article that has it.
+class OrderArticleIndex {
+public:
+    explicit OrderArticleIndex(const Array &all)
+    {
+        for (const Value &v : all.items()) {
+            const Dict a = v.toDict();
+            if (dicBool(a, artkey::kDeleted) || dicBool(a, artkey::kInaktiv))
+                continue;
+            const QString orderNr = getLiefString(a, 0, artkey::kBestellNr);
+            if (orderNr.isEmpty())
+                continue;
+            const qsizetype i = articles_.size();
+            articles_ << a;
+            byFolded_.insert(orderNr.toCaseFolded(), i); // keeps the first
+            byPlain_.insert(QString(orderNr).remove(u'-').toCaseFolded(), i);
+            byExact_.insert(orderNr, i);
+        }
     }
-    return {};
-}
+    // The first article (in store order) that any of the three finds.
+    Dict find(const QString &number, const QString &ean) const
+    {
+        qsizetype first = -1;
+        const auto consider = [&first](const Index &index, const QString &key) {
+            const qsizetype i = index.value(key, -1);
+            if (i >= 0 && (first < 0 || i < first))
+                first = i;
+        };
+        consider(byFolded_, number.toCaseFolded());
+        consider(byPlain_, QString(number).remove(u'-').toCaseFolded());
+        if (!ean.isEmpty())
+            consider(byExact_, ean);
+        return first < 0 ? Dict() : articles_.at(first);
+    }
+
+private:
+    // The first position under each key.
+    struct Index {
+        QHash<QString, qsizetype> positions;
+        void insert(const QString &key, qsizetype i)
+        {
+            if (!positions.contains(key))
+                positions.insert(key, i);
+        }
+        qsizetype value(const QString &key, qsizetype none) const { return positions.value(key, none); }
+    };
+    QList<Dict> articles_; // the articles with an order number, in store order
+    Index byFolded_, byPlain_, byExact_;
+};
+
+namespace {
 
 // A print-shop base article replaced by the article of the item's colour.
 QString colourArticleNumber(const QString &number, const Dict &item)
@@ -60,9 +96,10 @@ QString itemLabel(const Dict &item)
 
 } // namespace
 
-void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order)
+void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
+    const qint64 documentNr = store.fakt(fPos).fFakt_nr();
     // A net price is raised to gross unless the order goes without VAT:
     // then the net price is the line's price.
     const bool netPrices = !state.orderVatFree && (!dicString(order, QStringLiteral("UmstId")).isEmpty() ||
@@ -75,29 +112,58 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
         const std::optional<Quantity> readQuantity = importHundredths(quantityText, ImportRounding::HalfAway);
         const bool noQuantity = quantityText.trimmed().isEmpty();
         if (!noQuantity && readQuantity.value_or(0) == 0) {
-            errorBox(fmt("Artikel %@ '%@' in Faktur %ld hat Menge 0\n", number,
-                         dicString(item, QStringLiteral("ArtklBezeich")), qint64(store.fakt(fPos).fFakt_nr())));
+            state.problems << fmt("Faktur %ld: Artikel %@ „%@“ hat Menge 0 und wurde nicht übernommen", documentNr,
+                                  number, dicString(item, QStringLiteral("ArtklBezeich")));
             continue;
         }
         Dict article;
         if (findsByOrderNumber(state.source)) {
             const QString ean = dicString(item, QStringLiteral("ArtklEAN"));
-            article = articleByOrderNumber(number, ean);
+            if (!state.articleIndex)
+                state.articleIndex = std::make_shared<OrderArticleIndex>(
+                    store.articles.allArticles ? store.articles.allArticles() : Array());
+            article = state.articleIndex->find(number, ean);
             if (!article)
-                errorBox(fmt("Artikel mit Bestellnummer\n%@ / %@\nist nicht vorhanden", number, ean));
+                state.problems << fmt("Faktur %ld: Artikel mit Bestellnummer %@ / %@ ist nicht vorhanden", documentNr,
+                                      number, ean);
         } else {
             if (state.source == OrderSource::PrintShop)
                 number = colourArticleNumber(number, item);
             article = number.isEmpty() ? Dict() : findArtklByNr(number, false);
         }
-        Amount price = parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));
+        const QString priceText = dicString(item, QStringLiteral("ArtklPreis"));
+        Amount price = parseImportAmount(priceText);
+        const QString label = fmt("Faktur %ld: Artikel %@ „%@“", documentNr, number, itemLabel(item));
+        // A value beyond what a line holds would overflow the document's
+        // sums: such an item is left out and listed.
+        if (!noQuantity && !quantityFits(*readQuantity)) {
+            state.problems << fmt("%@: Menge „%@“ liegt über 9.999.999,99 – nicht übernommen", label, quantityText);
+            continue;
+        }
+        if (!amountFits(price)) {
+            state.problems << fmt("%@: Preis „%@“ liegt über 999.999.999,99 – nicht übernommen", label, priceText);
+            continue;
+        }
+        // Negative values are taken, but said.
+        if (!noQuantity && *readQuantity < 0)
+            state.problems << fmt("%@: negative Menge „%@“", label, quantityText);
+        if (price < -1)
+            state.problems << fmt("%@: negativer Preis „%@“", label, priceText);
         ClFaktur::LineRequest request;
         request.quantity = noQuantity ? ClFaktur::kDefaultQuantity : *readQuantity;
+        const auto lineFits = [&](Amount linePrice) {
+            if (linePrice < 0 || lineAmountFits(request.quantity, linePrice))
+                return true;
+            state.problems << fmt("%@: Menge × Preis liegt über 999.999.999,99 – nicht übernommen", label);
+            return false;
+        };
         request.noVat = state.orderVatFree;
         qint64 lineIndex = -1;
         if (article) {
             if (netPrices && price >= 0)
                 price = grossFromNet(price, articleVatRate(article));
+            if (!lineFits(price >= 0 ? price : getVkPreis(article, 0)))
+                continue;
             request.price = price;
             lineIndex = store.insertArticle(fPos, article, request);
             if (lineIndex >= 0 && state.source == OrderSource::PrintShop) {
@@ -115,9 +181,10 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
                 }
             }
         } else {
-            const QString missing = fmt("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n", number, itemLabel(item));
+            const QString missing =
+                fmt("Faktur %ld: Artikel-Nr. „%@“ (%@) ist nicht vorhanden", documentNr, number, itemLabel(item));
             if (state.source == OrderSource::PrintShop || state.source == OrderSource::ShopService)
-                errorBox(missing);
+                state.problems << missing;
             else
                 protocolError("%@", missing);
             if (state.source == OrderSource::PrintShop)
@@ -128,6 +195,8 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
             const VatRate rate = state.source == OrderSource::SalesReport ? articleVatRate(dummy) : vatRateOfSlot(0);
             if (netPrices && price >= 0)
                 price = grossFromNet(price, rate);
+            if (!lineFits(price >= 0 ? price : getVkPreis(dummy, 0)))
+                continue;
             request.price = price;
             request.rate = rate;
             const QString name = dicString(item, QStringLiteral("ArtklBezeich"));
@@ -137,7 +206,12 @@ void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &or
         const QString discount = dicString(item, line::kRabatt);
         if (lineIndex >= 0 && !discount.isEmpty()) {
             const Dict lineDic = dicArray(store.faktDic(fPos), line::kLines).at(lineIndex).toDict();
-            setDicLong(lineDic, line::kRabatt, importHundredths(discount, ImportRounding::Cut).value_or(0));
+            const qint64 percent = importHundredths(discount, ImportRounding::Cut).value_or(0);
+            if (percent < 0 || percent > kMaxInputPercent)
+                state.problems << fmt("%@: Rabatt „%@“ liegt nicht zwischen 0 und 100 %% – ohne Rabatt übernommen",
+                                      label, discount);
+            else
+                setDicLong(lineDic, line::kRabatt, percent);
         }
     }
 }

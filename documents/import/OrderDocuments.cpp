@@ -9,6 +9,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -92,11 +93,12 @@ qint64 importAmountOrZero(const Dict &order, const QString &key)
 }
 
 // Inserts one line of the article with that number (quantity 1).
-void addArticleLine(const OrderImportState &state, qint64 fPos, const QString &number, Amount price)
+void addArticleLine(OrderImportState &state, qint64 fPos, const QString &number, Amount price)
 {
     const Dict article = findArtklByNr(number, false);
     if (!article) {
-        errorBox(fmt("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n", number, QStringLiteral("Keine Bezeichnung")));
+        state.problems << fmt("Faktur %ld: Artikel-Nr. „%@“ (Versand) ist nicht vorhanden",
+                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), number);
         return;
     }
     ClFaktur::LineRequest request;
@@ -109,7 +111,7 @@ void addArticleLine(const OrderImportState &state, qint64 fPos, const QString &n
 // The parcels of a print-shop order: the weight split by the rows of its
 // shipping description in "ImportVersandTable" ({"Name", "Gewicht" in kg,
 // "ArtklNr"}, in ascending weight).
-void addParcelLines(const OrderImportState &state, qint64 fPos, const Dict &order)
+void addParcelLines(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     const QString description = dicString(order, QStringLiteral("VersandBez"));
     if (description == QLatin1String("Fabrikabholung")) {
@@ -148,12 +150,22 @@ void addParcelLines(const OrderImportState &state, qint64 fPos, const Dict &orde
     }
 }
 
-void applyPrintShopDiscount(qint64 fPos, const Dict &order)
+void applyPrintShopDiscount(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
     const Dict d = store.faktDic(fPos);
-    const qint64 discount = importAmountOrZero(order, QStringLiteral("ImportRabattBetrag"));
-    const qint64 base = importAmountOrZero(order, QStringLiteral("ImportBrutto")) + discount;
+    qint64 discount = importAmountOrZero(order, QStringLiteral("ImportRabattBetrag"));
+    qint64 gross = importAmountOrZero(order, QStringLiteral("ImportBrutto"));
+    // Beyond an amount's limit the percentage below would overflow.
+    if (!amountFits(discount) || !amountFits(gross)) {
+        state.problems << fmt("Faktur %ld: Rabatt „%@“ oder Brutto „%@“ liegt über 999.999.999,99 – ohne Rabatt "
+                              "übernommen",
+                              qint64(store.fakt(fPos).fFakt_nr()),
+                              dicString(order, QStringLiteral("ImportRabattBetrag")),
+                              dicString(order, QStringLiteral("ImportBrutto")));
+        discount = gross = 0;
+    }
+    const qint64 base = gross + discount;
     if (discount > 0 && base > 0) {
         // Whole percent, half up.
         FakturDicView(d).setRabProz(double((discount * 200 + base) / (2 * base)));
@@ -242,10 +254,10 @@ void applyVat(const OrderImportState &state, qint64 fPos, const Dict &order, con
         noteVatId(state, fPos, order, contact);
 }
 
-void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
+void addShipping(OrderImportState &state, qint64 fPos, const Dict &order)
 {
     if (state.source == OrderSource::PrintShop) {
-        applyPrintShopDiscount(fPos, order);
+        applyPrintShopDiscount(state, fPos, order);
         addParcelLines(state, fPos, order);
         return;
     }
@@ -255,6 +267,11 @@ void addShipping(const OrderImportState &state, qint64 fPos, const Dict &order)
     const qint64 price = qMax<qint64>(0, parseImportAmount(text));
     if (price == 0 && state.source != OrderSource::ShopService)
         return;
+    if (!amountFits(price)) {
+        state.problems << fmt("Faktur %ld: Versand „%@“ liegt über 999.999.999,99 – nicht übernommen",
+                              qint64(ClFaktur::adr4c()->fakt(fPos).fFakt_nr()), text);
+        return;
+    }
     addArticleLine(state, fPos, QStringLiteral("Versand"), price);
 }
 
@@ -271,7 +288,7 @@ void printShopRemark(qint64 fPos, const Dict &order, DayNumber day)
 }
 
 // Compares the document's gross total with the shop's (cut to hundredths).
-void checkShopSum(qint64 fPos, const Dict &order)
+void checkShopSum(qint64 fPos, const Dict &order, QStringList &problems)
 {
     const QString text = dicString(order, QStringLiteral("ImportGesammtsumme"));
     if (text.trimmed().isEmpty())
@@ -281,8 +298,8 @@ void checkShopSum(qint64 fPos, const Dict &order)
     const qint64 own = store.fakt(fPos).fSum_brutto();
     if (shop == own)
         return;
-    errorBox(fmt("Achtung!\n\n%@\n\nOrVi-Summe: € %.2f\nShop-Summe: € %.2f",
-                 fakturTitle(store, fPos, store.fakt(fPos).fStatus()), double(own) / 100.0, double(shop) / 100.0));
+    problems << fmt("%@: Summe € %.2f, im Shop € %.2f", fakturTitle(store, fPos, store.fakt(fPos).fStatus()),
+                    double(own) / 100.0, double(shop) / 100.0);
     const Dict d = store.faktDic(fPos);
     setDicStr(d, faktkey::kRemark,
               fmt("OrVi: € %.2f Shop: € %.2f / %@", double(own) / 100.0, double(shop) / 100.0,
@@ -316,15 +333,6 @@ Dict customerOfOrder(OrderImportState &state, const Dict &order, bool *stop)
 
 } // namespace
 
-Dict newOrderDic()
-{
-    const Dict order = Dict::make();
-    order.insert(QStringLiteral("AdrDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("LieferDic"), Value(Dict::make()));
-    order.insert(QStringLiteral("ArtikelArray"), Value(Array::make()));
-    return order;
-}
-
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order)
 {
     ClFaktur &store = *ClFaktur::adr4c();
@@ -333,8 +341,8 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
         const qint64 existing = documentWithOrderId(orderId);
         if (existing >= 0) {
             state.highestOrderId = qMax(state.highestOrderId, textIntegerValue(orderId));
-            errorBox(
-                fmt("Shop-ID %@ ist in Faktur %ld schon vorhanden", orderId, qint64(store.fakt(existing).fFakt_nr())));
+            state.problems << fmt("Shop-ID %@ ist in Faktur %ld schon vorhanden", orderId,
+                                  qint64(store.fakt(existing).fFakt_nr()));
             return std::nullopt;
         }
     }
@@ -375,7 +383,7 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
         hooks.calcTotals(fPos);
     if (state.source != OrderSource::ShopService && hooks.openDocument)
         hooks.openDocument(fPos);
-    checkShopSum(fPos, order);
+    checkShopSum(fPos, order, state.problems);
     setDicLong(d, faktkey::kDataSize, archivedLength(Value(d)));
     store.markFakturChanged(d);
     return fPos;

@@ -13,15 +13,13 @@
 // the documents makes no second document.
 
 #include "core/record/Value.h"
+#include "documents/import/OrderDic.h"
 #include "documents/import/OrderImportState.h"
 
 #include <QString>
 #include <optional>
 
 namespace orv {
-
-// A new order with empty "AdrDic", "LieferDic" and "ArtikelArray".
-Dict newOrderDic();
 
 // The new document's record index, or none when the order made none.
 std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dict &order);
@@ -45,6 +43,6 @@ void updateImportedField(const Dict &entry, const QString &key, const QString &v
 Dict contactGroupNamed(const QString &name);
 
 // The document's lines for the order's items.
-void mapOrderArticles(const OrderImportState &state, qint64 fPos, const Dict &order);
+void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order);
 
 } // namespace orv

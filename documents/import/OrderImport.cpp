@@ -3,9 +3,11 @@
 #include "documents/ClFaktur.h"
 
 #include "core/files/TextFile.h"
+#include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
+#include "core/text/ImportFields.h"
 #include "documents/import/ClImportBrackmorrantXML.h"
 #include "documents/import/ClImportPramselXML.h"
 #include "documents/import/ClImportStratoXML.h"
@@ -25,6 +27,14 @@ ClParseXMLBase::OrderSink documentSink(OrderImportState &state)
     return [&state](const Dict &order) { createDocumentFromOrder(state, order); };
 }
 
+// Reads the document with the parser, order by order, as long as the run
+// is not cancelled.
+bool parseOrders(ClParseXMLBase &&parser, OrderImportState &state, const QByteArray &data)
+{
+    parser.progress = [&state](qint64 done, qint64 whole) { return state.advance(done, whole); };
+    return parser.parseXML(data, documentSink(state));
+}
+
 } // namespace
 
 int importOrderFile(OrderImportState &state, const QString &path, int mode)
@@ -38,20 +48,22 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
     const qint64 format = prefLong(QStringLiteral("OrderImportFormat"), 0);
     if (mode == kImportOrderFile && format == 1) {
         state.source = OrderSource::PrintShop;
-        ClImportPramselXML().parseXML(text.toUtf8(), documentSink(state));
+        parseOrders(ClImportPramselXML(), state, text.toUtf8());
     } else if (mode == kImportOrderFile && format == 2) {
         state.mode = kImportSalesReport;
         state.source = OrderSource::SalesReport;
-        importSalesReport(state, text);
+        if (const std::optional<Dict> order = readSalesReport(state, text))
+            createDocumentFromOrder(state, *order);
     } else if (mode == kImportMarketplace) {
         state.source = OrderSource::Marketplace;
-        importShopCsv(state, text);
+        if (const std::optional<Dict> order = readShopCsv(state, text))
+            createDocumentFromOrder(state, *order);
     } else if (mode == kImportStrato) {
         state.source = OrderSource::Strato;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return -1;
-        ClImportStratoXML().parseXML(file.readAll(), documentSink(state));
+        parseOrders(ClImportStratoXML(), state, file.readAll());
     }
     return 0;
 }
@@ -60,11 +72,19 @@ bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
 {
     state.mode = kImportOrderFile;
     state.source = OrderSource::ShopService;
-    return ClImportBrackmorrantXML().parseXML(data, documentSink(state));
+    return parseOrders(ClImportBrackmorrantXML(), state, data);
 }
 
-void finishOrderImport()
+void finishOrderImport(OrderImportState &state)
 {
+    for (const QString &p : std::as_const(state.problems))
+        protocolError("%@", p);
+    reportList(QStringLiteral("Beim Import der Aufträge ist aufgefallen:"), state.problems);
+    state.problems.clear();
+    if (state.cancelled)
+        errList(fmt("Import abgebrochen: %ld Aufträge wurden übernommen, der Auftrag in Arbeit nicht.",
+                    state.documentsMade),
+                MessageColor::Red);
     protocolRollover();
     // The new documents take their place in the order at the next timer
     // step, before the lists show them.

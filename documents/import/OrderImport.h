@@ -18,7 +18,8 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode);
 // parser; true when it was read without an error.
 bool importShopServiceXml(OrderImportState &state, const QByteArray &data);
 
-// After a run: the protocol closed and trimmed, the lists recomputed.
-void finishOrderImport();
+// After a run: what it could not take as it stood in one box (and the
+// protocol), the protocol closed and trimmed, the lists recomputed.
+void finishOrderImport(OrderImportState &state);
 
 } // namespace orv

@@ -5,9 +5,14 @@
 // and the order's own keys) to createDocumentFromOrder with this state.
 
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 namespace orv {
+
+class OrderArticleIndex;
 
 // The import mode of a run: an order file (print-shop XML or a sales
 // report, as the setting "OrderImportFormat" says), a sales report, a
@@ -31,6 +36,23 @@ struct OrderImportState {
     // The order being made into a document goes without VAT (a VAT id of
     // another EU state): its lines carry none and its prices stay net.
     bool orderVatFree = false;
+    // The progress within the file being read (a share of its length);
+    // false once the user cancelled or the program is being stopped: the
+    // order being read is then left out and the run ends.
+    std::function<bool(qint64 done, qint64 whole)> progress;
+    bool cancelled = false;
+    bool advance(qint64 done, qint64 whole)
+    {
+        if (!cancelled && progress && !progress(done, whole))
+            cancelled = true;
+        return !cancelled;
+    }
+    // What the run could not take as it stood, one line each ("Artikel …
+    // ist nicht vorhanden"): shown in one box at the end of the run.
+    QStringList problems;
+    // The articles by their order numbers, made at the first item of the
+    // run that is looked up so.
+    std::shared_ptr<OrderArticleIndex> articleIndex;
 };
 
 } // namespace orv

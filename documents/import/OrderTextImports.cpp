@@ -7,7 +7,10 @@
 #include "core/text/ImportFields.h"
 #include "documents/FakturDicView.h"
 #include "documents/import/ImportAmount.h"
-#include "documents/import/OrderDocuments.h"
+#include "documents/import/OrderDic.h"
+
+#include <QHash>
+#include <utility>
 
 namespace orv {
 
@@ -52,7 +55,7 @@ QString salesReportId(const QString &sales)
 
 } // namespace
 
-void importShopCsv(OrderImportState &state, const QString &text)
+std::optional<Dict> readShopCsv(OrderImportState &state, const QString &text)
 {
     const SeparatorScope comma(QStringLiteral(","));
     const QString all = text + u'\n';
@@ -70,15 +73,17 @@ void importShopCsv(OrderImportState &state, const QString &text)
         {15, QStringLiteral("ArtklPreis")},
     };
     while (nextImportLine(all, rest, &line)) {
+        if (!state.advance(rest.location, all.size()))
+            return std::nullopt;
         const Dict item = Dict::make();
         readColumns(all, line, columns, order, item, 3);
         if (dicString(item, QStringLiteral("ArtklNr")) != QLatin1String("Externe ID"))
             items.append(Value(item));
     }
-    createDocumentFromOrder(state, order);
+    return order;
 }
 
-void importSalesReport(OrderImportState &state, const QString &text)
+std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text)
 {
     const SeparatorScope tab(QStringLiteral("\t"));
     const QString all = text + u'\n';
@@ -88,11 +93,14 @@ void importSalesReport(OrderImportState &state, const QString &text)
     TextRange line;
     bool inSales = false;
     QString sales;
+    QHash<std::pair<QString, QString>, Dict> byEanAndPrice;
     const QList<std::pair<int, QString>> columns{
         {2, QStringLiteral("ArtklEAN")},   {3, QStringLiteral("ArtklNr")},     {4, QStringLiteral("ArtklBezeich")},
         {5, QStringLiteral("ArtklPreis")}, {7, QStringLiteral("ArtklAnzahl")},
     };
     while (nextImportLine(all, rest, &line)) {
+        if (!state.advance(rest.location, all.size()))
+            return std::nullopt;
         TextRange first = line;
         const Dict head = Dict::make();
         nextField(all, first, head, QStringLiteral("First"));
@@ -108,15 +116,12 @@ void importSalesReport(OrderImportState &state, const QString &text)
         sales += all.mid(line.location, line.length) + u'\n';
         const Dict item = Dict::make();
         readColumns(all, line, columns, Dict(), item, 0);
-        const QString ean = dicString(item, QStringLiteral("ArtklEAN"));
-        const QString price = dicString(item, QStringLiteral("ArtklPreis"));
-        Dict same;
-        for (const Value &v : items.items())
-            if (dicString(v.toDict(), QStringLiteral("ArtklEAN")) == ean &&
-                dicString(v.toDict(), QStringLiteral("ArtklPreis")) == price)
-                same = v.toDict();
+        const std::pair<QString, QString> key{dicString(item, QStringLiteral("ArtklEAN")),
+                                              dicString(item, QStringLiteral("ArtklPreis"))};
+        const Dict same = byEanAndPrice.value(key);
         if (!same) {
             items.append(Value(item));
+            byEanAndPrice.insert(key, item);
             continue;
         }
         // Whole pieces, read as decimals so that "3,0" and "4" make 7.
@@ -127,7 +132,7 @@ void importSalesReport(OrderImportState &state, const QString &text)
     }
     if (!sales.isEmpty())
         setDicStr(order, faktkey::kOrderId, salesReportId(sales));
-    createDocumentFromOrder(state, order);
+    return order;
 }
 
 } // namespace orv

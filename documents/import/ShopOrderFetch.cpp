@@ -167,7 +167,7 @@ int fetchShopOrders(OrderImportState &state, int timeoutMs)
     const bool ok = importShopServiceXml(state, withoutDeclarationBeforeMark(*body));
     if (ok)
         setPrefLongLong(kLastOrderKey, qMax(last, state.highestOrderId));
-    finishOrderImport();
+    finishOrderImport(state);
     return ok ? 0 : -1;
 }
 

@@ -30,11 +30,17 @@ void importChosenFiles(const QString &title, const QStringList &types, int mode)
     OrderImportState state;
     const ImportProgress progress = theApp ? importTimebar(*theApp) : ImportProgress{};
     progress.started(title);
-    for (qsizetype i = 0; i < files->size(); ++i)
-        if (!progress.advance(i, files->size()) || importOrderFile(state, files->at(i), mode) < 0)
+    const qint64 count = files->size();
+    qint64 file = 0;
+    // The bar covers the files, each by the share of it read.
+    state.progress = [&progress, &file, count](qint64 done, qint64 whole) {
+        return progress.advance(file * whole + done, count * qMax<qint64>(whole, 1));
+    };
+    for (; file < count; ++file)
+        if (!state.advance(file, count) || importOrderFile(state, files->at(file), mode) < 0 || state.cancelled)
             break;
     progress.finished(title);
-    finishOrderImport();
+    finishOrderImport(state);
 }
 
 } // namespace

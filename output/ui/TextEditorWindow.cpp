@@ -21,6 +21,8 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -307,10 +309,39 @@ void TextEditorWindow::saveAsItStands()
         saved = storeFormatText();
     else if (!path.isEmpty())
         saved = saveFile(false);
-    if (!saved)
-        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" konnte nicht ohne Rückfrage gesichert "
-                      "werden",
-                      windowTitle());
+    if (saved)
+        return;
+    // A text without a place of its own (a new one, or one whose file
+    // cannot be written) is kept as a recovery copy in the data folder.
+    if (const std::optional<QString> copy = writeRecoveryCopy()) {
+        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" ist als \"%@\" aufbewahrt", windowTitle(),
+                      *copy);
+        return;
+    }
+    protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" konnte nicht ohne Rückfrage gesichert "
+                  "werden",
+                  windowTitle());
+}
+
+std::optional<QString> TextEditorWindow::writeRecoveryCopy()
+{
+    if (g.dataFolder.isEmpty())
+        return std::nullopt;
+    const QString folder = g.dataFolder + QString::fromLatin1(kRecoveryFolder);
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    QString title = windowTitle();
+    title.replace(u'/', u'-');
+    title.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    if (title.startsWith(u'.'))
+        title.prepend(u'_');
+    if (title.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
+        title.chop(4);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString target = fmt("%@/%@ %@.rtf", folder, title.left(80), stamp);
+    if (writeTextFile(target, text(), enciphered ? password_ : std::nullopt))
+        return std::nullopt;
+    return target;
 }
 
 bool TextEditorWindow::saveTextAs()

@@ -28,6 +28,9 @@ public:
     explicit TextEditorWindow(QWidget *parent = nullptr);
     ~TextEditorWindow() override;
 
+    // The data folder's subfolder of texts kept at a stop by the system.
+    static constexpr const char *kRecoveryFolder = "Wiederherstellung";
+
     // ---- outlets ----
     QTextEdit *textView = nullptr;
     QToolBar *toolbar = nullptr;
@@ -82,8 +85,12 @@ private:
     // password first, unless the caller just asked for one.
     bool saveFile(bool mayChangePassword);
     // At a stop by the system: a format text goes back into its format, a
-    // text with a file into the file; no dialog is shown.
+    // text with a file into the file, any other (a new text) into a
+    // recovery copy; no dialog is shown.
     void saveAsItStands();
+    // The text as "<title> <time>.rtf" in the data folder's kRecoveryFolder;
+    // its path, or nothing when it could not be written.
+    std::optional<QString> writeRecoveryCopy();
     bool hasTarget() const;
     // A new password, typed twice alike; nothing when cancelled or refused.
     std::optional<QString> askNewPassword();

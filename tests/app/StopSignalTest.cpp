@@ -11,14 +11,19 @@
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/ui/QtPrompter.h"
+#include "output/rtf/Rtf.h"
+#include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -31,6 +36,50 @@ bool hasContactNamed(const QString &name)
         if (getPersName1(v.toDict(), 0).contains(name))
             return true;
     return false;
+}
+
+// Two stops by the system, the second once the first stop's question waits
+// on the screen (nobody answers it); true when the program ended with no
+// box left up.
+::testing::AssertionResult stopTwiceWhileABoxWaits(const std::function<void()> &stop, const std::function<int()> &ended)
+{
+    struct PrompterEnd {
+        ~PrompterEnd()
+        {
+            setPrompter(nullptr);
+            resetBoxDismissal(); // the next test shows its boxes again
+        }
+    } prompterEnd;
+    QtPrompter screen;
+    setPrompter(&screen);
+    int ticks = 0;
+    int stops = 1;
+    bool leftUp = false;
+    QTimer watch; // the second stop once a box waits; a box left up is closed
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (boxesShown() == 0)
+            return;
+        if (++ticks == 2) {
+            ++stops;
+            stop();
+        } else if (ticks > 40) {
+            leftUp = true;
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        }
+    });
+    watch.start(50);
+    stop();
+    for (int i = 0; i < 100 && ended() == 0; ++i)
+        QTest::qWait(50);
+    watch.stop();
+    if (leftUp)
+        return ::testing::AssertionFailure() << "a box stayed up after the second stop";
+    if (stops != 2)
+        return ::testing::AssertionFailure() << "the first stop asked nothing";
+    if (ended() != 1)
+        return ::testing::AssertionFailure() << "the second stop did not end the program";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -53,40 +102,8 @@ TEST_F(AppTest, SecondStopEndsTheProgramAndKeepsTheChangedContact)
     editor->firmenname->setFocus();
     QTest::keyClicks(editor->firmenname, QStringLiteral("Abendrot Signaltechnik"));
 
-    struct PrompterEnd {
-        ~PrompterEnd()
-        {
-            setPrompter(nullptr);
-            resetBoxDismissal(); // the next test shows its boxes again
-        }
-    } prompterEnd;
-    QtPrompter screen;
-    setPrompter(&screen);
-    int ticks = 0;
-    int stops = 1;
-    bool leftUp = false;
-    QTimer watch; // the second stop once a box waits; a box left up is closed
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (boxesShown() == 0)
-            return;
-        if (++ticks == 2) {
-            ++stops;
-            controller()->requestTermination();
-        } else if (ticks > 40) {
-            leftUp = true;
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        }
-    });
-    watch.start(50);
-    controller()->requestTermination();
-    for (int i = 0; i < 100 && terminations() == 0; ++i)
-        QTest::qWait(50);
-    watch.stop();
-    setPrompter(nullptr);
-    EXPECT_FALSE(leftUp) << "a box stayed up after the second stop";
-    EXPECT_EQ(stops, 2) << "the first stop asked nothing";
-    ASSERT_EQ(terminations(), 1) << "the second stop did not end the program";
+    ASSERT_TRUE(
+        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
 
     resetBoxDismissal();
     startAgain();
@@ -103,4 +120,24 @@ TEST_F(AppTest, ClosingTheMainWindowQuits)
     mainWindow()->close();
     settle();
     EXPECT_EQ(terminations(), 1) << "the menus went with the window and nothing quit";
+}
+
+// A new text was never saved and has no file: the second stop keeps it as
+// a recovery copy in the data folder rather than losing it.
+TEST_F(AppTest, SecondStopKeepsANewTextAsARecoveryCopy)
+{
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Neuer Text"));
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->textView->setFocus();
+    QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
+    const QString folder = dataFolder() + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
+    ASSERT_TRUE(
+        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
+    const QStringList copies = QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << qPrintable(folder);
+    QFile copy(folder + u'/' + copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readRtf(copy.readAll()).text.trimmed(), QStringLiteral("Rueckruf bei Frau Hoffmann"));
 }

@@ -8,6 +8,7 @@
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QSet>
 #include <limits>
 
 using namespace orv;
@@ -149,4 +150,38 @@ TEST_F(BuchungImportTest, ValuesBeyondTheLimitsRefuseTheirLine)
     // The next number after the highest one a booking holds does not wrap.
     addBuchung(day(2026, 3, 1), 100, kBank, kBuero, 0, std::numeric_limits<qint32>::max());
     EXPECT_GT(journal().nextFreeBuchNr(2026), 0);
+}
+
+// A line without a number is given one only after the lines that keep
+// theirs are counted: it never takes a number a later line keeps.
+TEST_F(BuchungImportTest, ALineWithoutNumberNeverTakesOneALaterLineKeeps)
+{
+    addBuchung(day(2026, 1, 5), 100, kBank, kBuero, 0, 1);
+    EXPECT_EQ(importBuchungen(QStringLiteral("1.3.2026;Ohne;1;0;11;1;\n1.3.2026;Zwei;1;0;11;1;2\n"), false), 2);
+    EXPECT_EQ(withText(QStringLiteral("Zwei"))->buch_nr(), 2);
+    EXPECT_EQ(withText(QStringLiteral("Ohne"))->buch_nr(), 3);
+}
+
+// Cancelling (the button, or a stop by the system) while the lines are
+// booked keeps the bookings made so far, with their balances, and books
+// no more; cancelling while the file is read books nothing.
+TEST_F(BuchungImportTest, CancelKeepsTheBookingsMadeSoFar)
+{
+    QString text;
+    for (int i = 1; i <= 200; ++i)
+        text += QStringLiteral("2.3.2026;Zeile %1;1,00;0;11;1;\n").arg(i);
+    for (const auto &[share, booked] : {std::pair{0.25, 0}, std::pair{0.75, 100}}) {
+        ImportProgress progress;
+        progress.step = [share = share](qint64 done, qint64 whole) { return done < qint64(double(whole) * share); };
+        const qsizetype before = journal().count();
+        const qsizetype imported = importBuchungen(text, true, progress);
+        EXPECT_NEAR(double(imported), booked, 2.0) << share;
+        EXPECT_EQ(journal().count() - before, imported);
+    }
+    // The bookings kept have their numbers in a row and count in the balance.
+    QSet<qint32> numbers;
+    for (qint64 i = 0; i < journal().count(); ++i)
+        numbers.insert(journal().buch(i).buch_nr());
+    EXPECT_EQ(numbers.size(), journal().count());
+    EXPECT_EQ(numbers.contains(1) && numbers.contains(qint32(journal().count())), true);
 }

@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace orv;
 using namespace orv::test;
@@ -365,4 +368,102 @@ TEST_F(AddressBookTest, LinksAndHugeFilesAreSkippedAndNeverWrittenThrough)
     // Nor is anything written outside the folder.
     card->path = outside;
     EXPECT_FALSE(folder->write(card, &error).isValid());
+}
+
+// The import of the whole folder shows its progress and stops at a cancel
+// (the button, or a stop by the system): the contacts made so far stay,
+// each card once, and the groups wait for a complete import.
+TEST_F(AddressBookTest, ImportOfTheFolderCanBeCancelled)
+{
+    for (int i = 0; i < 40; ++i)
+        writeFile(
+            dir.filePath(QStringLiteral("p%1.vcf").arg(i)),
+            QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nN:P%1;;;;\r\nEND:VCARD\r\n")
+                .arg(i));
+    writeFile(dir.filePath(QStringLiteral("g.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:g\r\nKIND:group\r\nFN:Alle\r\n"
+                             "MEMBER:urn:uuid:p0\r\nEND:VCARD\r\n"));
+    reload();
+    ImportProgress &progress = ClPerson::adr4c()->hooks.importProgress;
+    const ImportProgress saved = progress;
+    progress.step = [](qint64 done, qint64) { return done < 10; };
+    EXPECT_EQ(exchange->importAll(), 0);
+    EXPECT_TRUE(exchange->cancelled);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 10);
+    EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 0);
+    // Again without a cancel: the rest, the ten are present already.
+    progress = saved;
+    EXPECT_EQ(exchange->importAll(), 10);
+    EXPECT_FALSE(exchange->cancelled);
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), 40);
+    QSet<QString> numbers;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        numbers.insert(dicString(v.toDict(), QStringLiteral("Nr")));
+    EXPECT_EQ(numbers.size(), 40) << "each contact its own number";
+    EXPECT_EQ(ClPerson::adr4c()->groupArray().count(), 1);
+}
+
+// Cards as other programs write them: control characters in a name, an
+// escaped quote inside a quoted parameter, a card with its formatted name
+// only. Each becomes a contact with a clean name and its own e-mail.
+TEST_F(AddressBookTest, ControlCharactersQuotedParametersAndCardsWithOnlyFn)
+{
+    writeFile(dir.filePath(QStringLiteral("steuer.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:s\r\nFN:Max Mu%2ster\r\n"
+                             "N:Mu%1ster%2;Max;;;\r\nEND:VCARD\r\n")
+                  .arg(QChar(0), QChar(7)));
+    writeFile(dir.filePath(QStringLiteral("quote.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:q\r\nFN:Quote\r\nN:Quote;Quentin;;;\r\n"
+                             "EMAIL;X-LABEL=\"Büro \\\"Nord: Halle 2\";TYPE=work:q@example.de\r\nEND:VCARD\r\n"));
+    writeFile(dir.filePath(QStringLiteral("fn.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:f\r\nFN:Nur Formatiert\r\nEND:VCARD\r\n"));
+    reload();
+    EXPECT_TRUE(skipped.isEmpty()) << qPrintable(skipped.join(u'\n'));
+    ASSERT_EQ(exchange->importAll(), 0);
+    QMap<QString, Dict> byUid;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        byUid.insert(getPersABID(v.toDict(), 0), v.toDict());
+    EXPECT_EQ(getPersName1Raw(byUid.value(QStringLiteral("urn:uuid:s")), 0), QStringLiteral("Muster<Max"));
+    EXPECT_EQ(dicString(persAdrEntry(byUid.value(QStringLiteral("urn:uuid:q")), 0), QStringLiteral("E-Mail")),
+              QStringLiteral("q@example.de"));
+    EXPECT_EQ(getPersName1Raw(byUid.value(QStringLiteral("urn:uuid:f")), 0), QStringLiteral("Nur Formatiert"));
+    // The parameter with its quote is written back so that it reads the same.
+    AddressBookCard *card = folder->findByUid(QStringLiteral("urn:uuid:q"));
+    ASSERT_NE(card, nullptr);
+    const auto again = VCard::parseAll(card->card.serialize(), nullptr);
+    ASSERT_TRUE(again.has_value());
+    const VCardProperty *mail = again->first().first(QStringLiteral("EMAIL"));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->param(QStringLiteral("X-LABEL")), QStringLiteral("Büro \"Nord: Halle 2"));
+    EXPECT_EQ(mail->value, QStringLiteral("q@example.de"));
+}
+
+// The REV forms read as the same moment in UTC, however they are written.
+TEST(AddressBookRev, FormsOfTheRevisionTime)
+{
+    const QDateTime expected(QDate(2026, 3, 16), QTime(10, 15, 0), QTimeZone::utc());
+    for (const char *text : {"20260316T101500Z", "2026-03-16T10:15:00Z", "20260316T101500", "2026-03-16T10:15:00",
+                             " 20260316T101500Z ", "2026-03-16T11:15:00+01:00", "2026-03-16T10:15:00.000Z"})
+        EXPECT_EQ(AddressBookFolder::parseRev(QString::fromLatin1(text)), expected) << text;
+    for (const char *text : {"", "20261316T101500Z", "kein Datum", "2026031xT101500Z"})
+        EXPECT_FALSE(AddressBookFolder::parseRev(QString::fromLatin1(text)).isValid()) << text;
+}
+
+// Reading a large folder can be cancelled too: the cards read before stay
+// as they were, and the next load reads the rest.
+TEST_F(AddressBookTest, ReadingTheFolderCanBeCancelled)
+{
+    for (int i = 0; i < 20; ++i)
+        writeFile(dir.filePath(QStringLiteral("p%1.vcf").arg(i, 2, 10, QChar(u'0'))),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p%1\r\nFN:P %1\r\nEND:VCARD\r\n").arg(i));
+    reload();
+    ASSERT_EQ(folder->people().size(), 20);
+    writeFile(dir.filePath(QStringLiteral("q.vcf")),
+              QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:q\r\nFN:Q\r\nEND:VCARD\r\n"));
+    ImportProgress cancelAt5;
+    cancelAt5.step = [](qint64 done, qint64) { return done < 5; };
+    EXPECT_FALSE(folder->load(nullptr, cancelAt5));
+    EXPECT_EQ(folder->people().size(), 20);
+    EXPECT_TRUE(folder->load(nullptr));
+    EXPECT_EQ(folder->people().size(), 21);
 }

@@ -2,12 +2,15 @@
 // of what is announced, the news messages and the address of the version
 // file.
 #include "desktop/update/ClParseXML.h"
+#include "desktop/update/NewsMessages.h"
 #include "desktop/update/UpdateAddress.h"
 #include "desktop/update/UpdateAnnouncement.h"
 #include "desktop/update/VersionText.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include "tests/support/TestPrompter.h"
 
 using namespace orv;
 
@@ -210,4 +213,27 @@ TEST(UpdateCheck, RedirectsThatDowngradeAreRefused)
                  {"file:///etc/passwd", false}};
     for (const auto &c : cases)
         EXPECT_EQ(redirectAllowed(QUrl(QString::fromLatin1(c.target))), c.allowed) << c.target;
+}
+
+// A news file of 200 messages gives one box with the first of them, not 200.
+TEST(UpdateCheck, ManyNewsMessagesShowInOneBox)
+{
+    RecordingActions actions;
+    ClParseXML news(kProg, actions);
+    QByteArray doc = "<Messages>";
+    for (int i = 1; i <= 200; ++i)
+        doc += message("0F050000", "0F05FFFF", "0", QByteArray("Nachricht " + QByteArray::number(i)).constData());
+    EXPECT_TRUE(news.parseXML(doc + "</Messages>"));
+    ASSERT_EQ(actions.shown.size(), 200);
+    orv::test::TestPrompter boxes;
+    boxes.expect(QStringLiteral("200 Nachrichten des Herstellers"), QStringLiteral("OK"));
+    showNewsMessages(actions.shown);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString text = boxes.shown().first().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Nachricht 5")) && !text.contains(QStringLiteral("Nachricht 6")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("195 weitere"))) << qPrintable(text);
+    boxes.expect(QStringLiteral("Nur eine"), QStringLiteral("OK"));
+    showNewsMessages({QStringLiteral("Nur eine")});
+    EXPECT_EQ(boxes.shown().size(), 2);
 }

@@ -77,7 +77,7 @@ int OrderImportTest::importFile(const QString &name, int mode, qint64 format)
 {
     setPrefLong(QStringLiteral("OrderImportFormat"), format);
     const int result = importOrderFile(state, fixture(name), mode);
-    finishOrderImport();
+    finishOrderImport(state);
     return result;
 }
 

@@ -214,9 +214,60 @@ TEST_F(OrderRules, TheShopTotalIsComparedInWholeHundredths)
     o = order(QStringLiteral("9001"));
     setDicStr(o, QStringLiteral("ImportGesammtsumme"), QStringLiteral("12.90"));
     setDicStr(o, QStringLiteral("Remark"), QStringLiteral("Geschenk"));
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("OrVi-Summe: € 11.90\nShop-Summe: € 12.90"), QStringLiteral("OK"));
     d = make(o);
+    ASSERT_EQ(state.problems.size(), 1);
+    EXPECT_TRUE(state.problems.first().endsWith(QStringLiteral(": Summe € 11.90, im Shop € 12.90")))
+        << qPrintable(state.problems.first());
     EXPECT_EQ(dicString(store().faktDic(d), QStringLiteral("Remark")),
               QStringLiteral("OrVi: € 11.90 Shop: € 12.90 / Geschenk"));
+}
+
+// Quantities, prices and discounts beyond what a line holds would overflow
+// the document's sums: such items are left out and listed; negative ones
+// are taken and listed; the document's totals are the kept lines' sums.
+TEST_F(OrderRules, ValuesBeyondTheLimitsAreLeftOutAndNegativeOnesListed)
+{
+    const Dict o = order(QStringLiteral("9100"));
+    const Array items = dicArray(o, QStringLiteral("ArtikelArray"));
+    const struct {
+        const char *quantity, *price, *discount;
+    } rows[] = {
+        {"999999999999999", "999999999999999,99", ""}, // quantity beyond
+        {"9999999", "9999999999,99", ""},              // price beyond
+        {"9999999", "99999,99", ""},                   // the product beyond
+        {"-2", "10,00", ""},                           // negative quantity: taken
+        {"1", "-5,00", ""},                            // negative price: taken
+        {"1", "10,00", "5000000"},                     // discount beyond: taken without
+    };
+    items.clear();
+    for (const auto &r : rows) {
+        const Dict item = Dict::make();
+        setDicStr(item, QStringLiteral("ArtklNr"), QStringLiteral("BT-100"));
+        setDicStr(item, QStringLiteral("ArtklAnzahl"), QString::fromLatin1(r.quantity));
+        setDicStr(item, QStringLiteral("ArtklPreis"), QString::fromLatin1(r.price));
+        setDicStr(item, QStringLiteral("FormArtklRabatt"), QString::fromLatin1(r.discount));
+        items.append(Value(item));
+    }
+    setDicStr(o, QStringLiteral("ImportRabattBetrag"), QStringLiteral("999999999999999"));
+    // The shipping of a shop-service order beyond the limit is left out too.
+    const Dict shipped = order(QStringLiteral("9101"));
+    setDicStr(shipped, QStringLiteral("ImportVersand"), QStringLiteral("999999999999999"));
+    const qint64 s = make(shipped);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(linesOf(s).count(), 1);
+    ASSERT_EQ(state.problems.size(), 1);
+    EXPECT_TRUE(state.problems.first().contains(QStringLiteral("Versand „999999999999999“ liegt über")))
+        << qPrintable(state.problems.first());
+    state.problems.clear();
+    setDicStr(o, QStringLiteral("ImportBrutto"), QStringLiteral("10,00"));
+    const qint64 d = make(o, OrderSource::PrintShop);
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(linesOf(d).count(), 3);
+    EXPECT_EQ(store().fakt(d).fSum_brutto(), -2000 - 500 + 1000);
+    const QString problems = state.problems.join(u'\n');
+    for (const char *said : {"Menge „999999999999999“ liegt über", "Preis „9999999999,99“ liegt über",
+                             "Menge × Preis liegt über", "negative Menge „-2“", "negativer Preis „-5,00“",
+                             "Rabatt „5000000“ liegt nicht zwischen 0 und 100", "Rabatt „999999999999999“"})
+        EXPECT_TRUE(problems.contains(QString::fromUtf8(said))) << said << "\n" << qPrintable(problems);
+    EXPECT_FALSE(store().fakt(d).flag(kRabatt));
 }

@@ -15,6 +15,9 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -28,11 +31,16 @@ protected:
         const qint64 documents = liveDocuments();
         const qsizetype contacts = contactCount();
         TestPrompter boxes;
-        for (const QString &id : orderIds)
-            boxes.expect(QStringLiteral("Shop-ID ") + id + QStringLiteral(" ist in Faktur"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
         EXPECT_EQ(importFile(file, mode, format), 0);
         EXPECT_EQ(liveDocuments(), documents);
         EXPECT_EQ(contactCount(), contacts);
+        // One box names every order present already.
+        ASSERT_EQ(boxes.shown().size(), 1);
+        for (const QString &id : orderIds)
+            EXPECT_TRUE(
+                boxes.shown().first().text.contains(QStringLiteral("Shop-ID ") + id + QStringLiteral(" ist in Faktur")))
+                << qPrintable(boxes.shown().first().text);
     }
     Dict line(qint64 fPos, qsizetype n) { return linesOf(fPos).at(n).toDict(); }
 };
@@ -64,7 +72,7 @@ TEST_F(OrderSources, PrintShopExport)
     setPrefObject(QStringLiteral("ImportVersandTable"), Value(parcels));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Artikel 4713 '' in Faktur 0 hat Menge 0"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Faktur 0: Artikel 4713 „“ hat Menge 0"), QStringLiteral("OK"));
         ASSERT_EQ(importFile(QStringLiteral("druckerei-bestellungen.xml"), kImportOrderFile, 1), 0);
     }
     ASSERT_EQ(liveDocuments(), 2);
@@ -138,10 +146,9 @@ TEST_F(OrderSources, ShopServiceOrders)
     EXPECT_EQ(store().fakt(d).fZahlartLink(), 3);
     EXPECT_NE(dicLong(c, QStringLiteral("ZahlartLink")), 3); // the shop's choice stays with the order
 
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("Shop-ID 1042 ist in Faktur"), QStringLiteral("OK"));
     EXPECT_TRUE(importShopServiceXml(state, contents(fixture(QStringLiteral("shopdienst-bestellungen.xml")))));
     EXPECT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(state.problems, QStringList{QStringLiteral("Shop-ID 1042 ist in Faktur 0 schon vorhanden")});
 }
 
 TEST_F(OrderSources, StratoExport)
@@ -231,4 +238,49 @@ TEST_F(OrderSources, SalesReport)
 
     expectSecondImportMakesNothing(QStringLiteral("verkaufsbericht.txt"), kImportOrderFile, 2,
                                    {dicString(store().faktDic(d), QStringLiteral("OrderId"))});
+}
+
+// A report of 300 articles nobody has: one box lists them (the first 15,
+// the rest in the message window), not 300 boxes; the sales of one EAN at
+// one price still add up with an index instead of a search per line.
+TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
+{
+    const Dict distributor = addPerson(41, QStringLiteral("Verlag Nord"));
+    setDicStr(distributor, QStringLiteral("Nr"), QStringLiteral("70001"));
+    setPrefObject(QStringLiteral("SalesReportKdNr"), Value(QStringLiteral("70001")));
+    addArticle(QStringLiteral("BT-100"), 1480, QStringLiteral("4006381333931"));
+    QString report = QStringLiteral("Datum der Transaktion\tEAN\tArtikelnummer\tTitel\tPreis\tWaehrung\tMenge\n");
+    for (int i = 0; i < 300; ++i)
+        report += QStringLiteral("02.03.2026\t9%1\tX-%1\tTitel %1\t1,00\tEUR\t1\n").arg(i, 6, 10, QChar(u'0'));
+    for (int i = 0; i < 4; ++i)
+        report += QStringLiteral("03.03.2026\t4006381333931\tBT-100\tBleistift\t10,00\tEUR\t2\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bericht.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(report.toUtf8());
+    f.close();
+    setPrefLong(QStringLiteral("OrderImportFormat"), 2);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
+    ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
+    finishOrderImport(state);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("und 285 weitere")))
+        << qPrintable(boxes.shown().first().text);
+    ASSERT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(lineSummary(0), QStringList{QStringLiteral("BT-100×800")});
+}
+
+// A cancel (the button, or a stop by the system) between two orders of an
+// XML file keeps the order made before and reads no further.
+TEST_F(OrderSources, ACancelBetweenTwoOrdersKeepsTheFirst)
+{
+    setPrefLong(QStringLiteral("OrderImportFormat"), 1);
+    state.progress = [](qint64, qint64) { return false; };
+    TestPrompter boxes;
+    ASSERT_EQ(importOrderFile(state, fixture(QStringLiteral("druckerei-bestellungen.xml")), kImportOrderFile), 0);
+    EXPECT_TRUE(state.cancelled);
+    EXPECT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(state.documentsMade, 1);
 }

@@ -1,0 +1,44 @@
+// Feeds arbitrary text to the marketplace report (CSV) and sales report
+// (TSV) readers, the first byte picking one: the order read holds only
+// item dictionaries, and the sales of one EAN at one price are one item.
+#include "core/record/Accessors.h"
+#include "documents/import/ImportAmount.h"
+#include "documents/import/OrderTextImports.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <QSet>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+using namespace orv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::setUpOnce();
+    if (size < 1)
+        return 0;
+    const bool sales = data[0] % 2 == 0;
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    OrderImportState state;
+    const std::optional<Dict> order = sales ? readSalesReport(state, text) : readShopCsv(state, text);
+    if (!order)
+        abort(); // nothing cancels here
+    QSet<std::pair<QString, QString>> seen;
+    for (const Value &v : dicArray(*order, QStringLiteral("ArtikelArray")).items()) {
+        const Dict item = v.toDict();
+        if (!item)
+            abort();
+        // The amounts are read as the import reads them.
+        importHundredths(dicString(item, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway);
+        parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));
+        if (!sales)
+            continue;
+        const std::pair<QString, QString> key{dicString(item, QStringLiteral("ArtklEAN")),
+                                              dicString(item, QStringLiteral("ArtklPreis"))};
+        if (seen.contains(key))
+            abort();
+        seen.insert(key);
+    }
+    return 0;
+}

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>

@@ -24,6 +24,7 @@
 #include "framework/RecordNumberIndex.h"
 #include "framework/StoreEdits.h"
 #include "sync/BookkeepingSync.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/FakturSync.h"
 #include "sync/SyncConnection.h"
@@ -145,6 +146,17 @@ KeptNumbers &artikelNumbers()
     return kept;
 }
 
+// The changed records of a store whose records are its list's entries.
+ChangedRecords &changedListRecords(quint32 bef, RecordStore &store)
+{
+    ChangedRecords::Access access;
+    access.store = &store;
+    access.array = [&store] { return store.data(); };
+    access.count = [&store] { return qint64(store.data().count()); };
+    access.dic = [&store](qint64 i) { return store.data().at(i).toDict(); };
+    return ChangedRecords::of(bef, access);
+}
+
 // A record as a message names it: "Nr. 4711 Meier", or the name alone.
 QString numberAndName(const QString &number, const QString &name)
 {
@@ -165,6 +177,7 @@ std::vector<SyncList> sharedLists()
     SyncList persons = list(
         0x30200, "Personen", [](bool) { return ClPerson::adr4c()->data(); }, personRoot, personStore);
     persons.recordStore = true;
+    persons.changed = []() -> ChangedRecords & { return changedListRecords(0x30200, *ClPerson::adr4c()); };
     persons.openInEditor = {};
     persons.preTrans = [](const Dict &d) { ClPerson::adr4c()->preTrans(d); };
     persons.numbers = [] { return personNumbers().forStore(*ClPerson::adr4c()); };
@@ -190,6 +203,7 @@ std::vector<SyncList> sharedLists()
     SyncList articles = list(
         0x30300, "Artikel", [](bool) { return ClArtikel::adr4c()->data(); }, artikelRoot, artikelStore);
     articles.recordStore = true;
+    articles.changed = []() -> ChangedRecords & { return changedListRecords(0x30300, *ClArtikel::adr4c()); };
     articles.openInEditor = {};
     articles.preTrans = [](const Dict &d) { ClArtikel::adr4c()->preTrans(d); };
     articles.numbers = [] { return artikelNumbers().forStore(*ClArtikel::adr4c()); };
@@ -250,6 +264,8 @@ qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
 
 } // namespace
 
+const SyncList *syncListForBef(quint32 bef) { return listFor(bef); }
+
 int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data)
 {
     return replayRecord(connection.station(), connection.clientNo(), header, data);
@@ -292,9 +308,12 @@ RecordDispatcher &recordDispatcher()
 qint64 sendAllStores(ClSyncServer &station)
 {
     const quint64 t0 = msTimer();
+    // The records marked since the last pass join the lists of their stores.
+    ChangedRecords::beginPass();
+    sortMarkedIntoLists({&changedBookingRecords(false), &changedBookingRecords(true), &listFor(0x30200)->changed(),
+                         &listFor(0x30300)->changed(), &changedFakturRecords()});
     qint64 buch = sendSyncKontengruppen(station) + sendSyncKonten(station);
-    buch += sendSyncBuchungen(station, true) + sendSyncBuchungen(station, false);
-    buch += sendSyncRegeln(station, true) + sendSyncRegeln(station, false);
+    buch += sendSyncBuchungen(station) + sendSyncRegeln(station);
     buch += sendSyncAfa(station) + sendLists(station, {0x30140});
     if (buch)
         ClBuchung::adr4c()->setListChanged(true);
@@ -304,7 +323,7 @@ qint64 sendAllStores(ClSyncServer &station)
     const qint64 artkl = sendLists(station, {0x30320, 0x30300, 0x30310});
     const quint64 t3 = msTimer();
     qint64 fakt = sendLists(station, {0x30410, 0x30430, 0x30440, 0x30420});
-    fakt += sendChangedFaktur(station, true) + sendChangedFaktur(station, false);
+    fakt += sendChangedFaktur(station);
     fakt += sendLists(station, {0x30450});
     const quint64 t4 = msTimer();
     if (g.debug)

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace orv {
 
@@ -52,10 +53,34 @@ void markChanged(const Dict &record, qint64 leaveOutStation)
     for (const quint64 no : prefIndexSet(QStringLiteral("ActiveClientsSet")).indexes())
         if (leaveOutStation < 1 || no != quint64(leaveOutStation))
             set.add(no);
-    if (set.count() == 0)
+    if (set.count() == 0) {
         record.remove(kChangeSet);
-    else
+    } else {
         record.insert(kChangeSet, Value(set));
+        notePendingSync(record);
+    }
+}
+
+PendingSyncRecords &pendingSyncRecords()
+{
+    static PendingSyncRecords pending;
+    return pending;
+}
+
+void notePendingSync(const Dict &record)
+{
+    PendingSyncRecords &p = pendingSyncRecords();
+    if (record && !p.known.contains(record.identity())) {
+        p.known.insert(record.identity());
+        p.records.append(record);
+    }
+}
+
+QList<Dict> takePendingSync()
+{
+    PendingSyncRecords &p = pendingSyncRecords();
+    p.known.clear();
+    return std::exchange(p.records, {});
 }
 
 void clearChanged(const Dict &record)

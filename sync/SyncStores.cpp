@@ -31,6 +31,7 @@
 #include "sync/SyncSend.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -99,7 +100,8 @@ RecordStore *fakturStore() { return ClFaktur::adr4c(); }
 
 // The numbers of a store's records, kept from one received record to the
 // next; built anew when the store's records changed otherwise (an edit, a
-// new or removed record, another firm or record array).
+// new or removed record, another record array). One index per store: the
+// record tests run several firms' stores side by side.
 class KeptNumbers {
 public:
     KeptNumbers(QString key, qint64 (*numberOf)(const QString &), Qt::CaseSensitivity sensitivity)
@@ -107,31 +109,34 @@ public:
     {}
     RecordNumberIndex *forStore(RecordStore &store)
     {
+        Kept &k = kept_[&store];
         const Array records = store.data();
-        if (!index_ || store_ != &store || !records_.same(records) || edits_ != storeEditCount(&store)) {
-            index_ = std::make_unique<RecordNumberIndex>(records, key_, numberOf_, sensitivity_);
-            store_ = &store;
-            records_ = records;
-            edits_ = storeEditCount(&store);
+        if (!k.index || !k.records.same(records) || k.edits != storeEditCount(&store)) {
+            k.index = std::make_unique<RecordNumberIndex>(records, key_, numberOf_, sensitivity_);
+            k.records = records;
+            k.edits = storeEditCount(&store);
         }
-        return index_.get();
+        return k.index.get();
     }
     // The postTrans hook may mark the record changed itself (a calendar
     // event); the index knows that change already.
     void keep(RecordStore &store)
     {
-        if (store_ == &store)
-            edits_ = storeEditCount(&store);
+        const auto it = kept_.find(&store);
+        if (it != kept_.end())
+            it->second.edits = storeEditCount(&store);
     }
 
 private:
+    struct Kept {
+        std::unique_ptr<RecordNumberIndex> index;
+        Array records;
+        quint64 edits = 0;
+    };
     QString key_;
     qint64 (*numberOf_)(const QString &);
     Qt::CaseSensitivity sensitivity_;
-    std::unique_ptr<RecordNumberIndex> index_;
-    RecordStore *store_ = nullptr;
-    Array records_;
-    quint64 edits_ = 0;
+    std::map<const RecordStore *, Kept> kept_;
 };
 
 KeptNumbers &personNumbers()

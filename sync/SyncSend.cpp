@@ -16,6 +16,7 @@ namespace orv {
 namespace {
 const QString kChangeSet = QStringLiteral("ChangeSet");
 const QString kSyncArray = QStringLiteral("SyncArray");
+const QString kSyncFrom = QStringLiteral("SyncFrom");
 const QString kClientNo = QStringLiteral("ClientNo");
 const QString kSyncClientId = QStringLiteral("SyncClientID");
 const QString kSyncTime = QStringLiteral("SyncTime");
@@ -136,8 +137,10 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
     const auto makePayload = [&] {
         const Value changeSet = record.value(kChangeSet);
         const Value syncArray = record.value(kSyncArray);
+        const Value from = record.value(kSyncFrom);
         record.remove(kChangeSet);
         record.remove(kSyncArray);
+        record.remove(kSyncFrom);
         if (!structData.isEmpty())
             record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
         payload = encodeArchive(Value(record));
@@ -146,6 +149,8 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
             record.insert(kChangeSet, changeSet);
         if (!syncArray.isNull())
             record.insert(kSyncArray, syncArray);
+        if (!from.isNull())
+            record.insert(kSyncFrom, from);
     };
     const quint32 changetime = toHeaderTime(changeSeconds(record));
 
@@ -238,6 +243,9 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
     sends.removeAt(at);
     if (sends.count() == 0)
         record.remove(kSyncArray);
+    // The client whose version gave way has now heard of it.
+    if (dicHas(record, QStringLiteral("SyncOverwrote")) && dicLong(record, QStringLiteral("SyncOverwrote")) == clientNo)
+        record.remove(QStringLiteral("SyncOverwrote"));
     decrementNotBelowZero(partner, kUnsyncTO);
     syncCountsChanged = true;
 }

@@ -27,8 +27,11 @@ Array clients() { return prefArray(QStringLiteral("ClientsArray")); }
 
 void markChanged(const Dict &record, qint64 leaveOutStation)
 {
-    if (leaveOutStation == 0)
+    if (leaveOutStation == 0) {
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
+        // The version is this station's now, no longer the client's it came from.
+        record.remove(QStringLiteral("SyncFrom"));
+    }
     if (role() == 0 || !record)
         return;
     const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();

@@ -193,8 +193,11 @@ void BM_ChangedRecordsReachTheClients(benchmark::State &state)
         {
             const test::WorldScope in(server->world);
             const ListLinkBatch batch;
-            for (int i = 0; i < existing; ++i)
-                links.push_back(dicLong(mixedRecord(i), QStringLiteral("Link")));
+            for (int i = 0; i < existing; ++i) {
+                const Dict d = mixedRecord(i);
+                clearSyncData(d); // in step: nothing left to send
+                links.push_back(dicLong(d, QStringLiteral("Link")));
+            }
         }
         for (auto &client : stations) {
             const test::WorldScope in(client->world);

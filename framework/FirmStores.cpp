@@ -1,5 +1,7 @@
 #include "framework/FirmStores.h"
 
+#include "core/record/SyncMarks.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +45,7 @@ void firmstores::adopt(std::type_index type, std::unique_ptr<RecordStore> store)
 struct FirmStoreSet::Content {
     Owner owner;
     std::array<StoreDesc, kStoreSlots> table{};
+    PendingSyncRecords pending; // the records marked changed in this set's stores
 };
 
 FirmStoreSet::FirmStoreSet() : content_(std::make_unique<Content>())
@@ -59,6 +62,7 @@ void swapFirmStores(FirmStoreSet &set)
     std::swap(owner().byType, set.content_->owner.byType);
     std::swap(owner().stores, set.content_->owner.stores);
     std::swap(storeTable(), set.content_->table);
+    std::swap(pendingSyncRecords(), set.content_->pending);
 }
 
 void replaceFirmStores()
@@ -69,6 +73,7 @@ void replaceFirmStores()
     while (!o.stores.empty())
         o.stores.pop_back();
     resetStoreTable();
+    pendingSyncRecords() = {};
     ++storesGeneration; // nor one a destructor made meanwhile
 }
 

@@ -13,6 +13,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
 
@@ -77,6 +78,32 @@ qint64 sendTable(ClSyncServer &station, const Table<R> &t, std::optional<bool> d
             t.list->setListChanged(true);
         }
     }
+    return sent;
+}
+
+// The same over the table's list of changed records: the deleted ones
+// first, then the others, each in the table's order.
+template <class R> qint64 sendListed(ClSyncServer &station, const Table<R> &t, ChangedRecords &changed)
+{
+    const quint32 fileId = bookingsFileId();
+    const auto due = [&station](const Dict &d) {
+        return !dicHas(d, QStringLiteral("OpenDialog")) && sendDue(station, d);
+    };
+    const std::vector<ChangedRecords::Listed> records = changed.take(due);
+    qint64 sent = 0;
+    for (const bool deleted : {true, false})
+        for (const ChangedRecords::Listed &l : records) {
+            if (station.passFull())
+                return sent;
+            if (t.deleted(l.index) != deleted)
+                continue;
+            const R &r = t.at(l.index);
+            if (sendRecord(station, QByteArrayView(r.bytes(), R::kSize), l.record, t.bef, quint32(t.link(r)), fileId,
+                           t.describe(l.index))) {
+                ++sent;
+                t.list->setListChanged(true);
+            }
+        }
     return sent;
 }
 
@@ -284,17 +311,29 @@ void reorderKonten(const Array &order)
 
 } // namespace
 
-qint64 sendSyncBuchungen(ClSyncServer &station, bool deleted)
+ChangedRecords &changedBookingRecords(bool rules)
 {
-    const qint64 sent = sendTable(station, buchTable(BuchTable::Buchungen), deleted, true);
+    const Table<BuchStruct> t = buchTable(rules ? BuchTable::Regeln : BuchTable::Buchungen);
+    RecordStore *store = t.list;
+    ChangedRecords::Access access;
+    access.store = store;
+    access.array = [store] { return store->data(); };
+    access.count = t.count;
+    access.dic = t.dic;
+    return ChangedRecords::of(t.bef, access);
+}
+
+qint64 sendSyncBuchungen(ClSyncServer &station)
+{
+    const qint64 sent = sendListed(station, buchTable(BuchTable::Buchungen), changedBookingRecords(false));
     if (sent)
         ClBuchung::adr4c()->calcDisp(1);
     return sent;
 }
 
-qint64 sendSyncRegeln(ClSyncServer &station, bool deleted)
+qint64 sendSyncRegeln(ClSyncServer &station)
 {
-    const qint64 sent = sendTable(station, buchTable(BuchTable::Regeln), deleted, true);
+    const qint64 sent = sendListed(station, buchTable(BuchTable::Regeln), changedBookingRecords(true));
     if (sent)
         ClRegel::adr4c()->calcDisp(1);
     return sent;

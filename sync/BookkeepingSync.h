@@ -8,10 +8,14 @@
 
 namespace orv {
 
+class ChangedRecords;
 class ClSyncServer;
 
-qint64 sendSyncBuchungen(ClSyncServer &station, bool deleted);
-qint64 sendSyncRegeln(ClSyncServer &station, bool deleted);
+// The lists of changed bookings (rules: recurring bookings).
+ChangedRecords &changedBookingRecords(bool rules);
+// Send the changed bookings and recurring bookings, the deleted ones first.
+qint64 sendSyncBuchungen(ClSyncServer &station);
+qint64 sendSyncRegeln(ClSyncServer &station);
 qint64 sendSyncAfa(ClSyncServer &station);
 qint64 sendSyncKonten(ClSyncServer &station);
 qint64 sendSyncKontengruppen(ClSyncServer &station);

@@ -10,6 +10,7 @@
 #include "documents/FakturDicView.h"
 #include "documents/FakturHeader.h"
 #include "documents/FakturKinds.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncSend.h"
 
@@ -101,27 +102,42 @@ void reportDoubleNumbers(ClFaktur &f, qint64 index)
 }
 } // namespace
 
-qint64 sendChangedFaktur(ClSyncServer &station, bool deleted)
+ChangedRecords &changedFakturRecords()
+{
+    ClFaktur *f = ClFaktur::adr4c();
+    ChangedRecords::Access access;
+    access.store = f;
+    access.array = [f] { return f->data(); };
+    access.count = [f] { return f->count(); };
+    access.dic = [f](qint64 i) { return f->faktDic(i); };
+    return ChangedRecords::of(0x30400, access);
+}
+
+qint64 sendChangedFaktur(ClSyncServer &station)
 {
     ClFaktur &f = *ClFaktur::adr4c();
     const quint32 fileId = quint32(dicLong(f.baseDic(), QStringLiteral("FileId")));
+    const auto due = [&station](const Dict &d) {
+        return (!dicHas(d, QStringLiteral("OpenDialog")) || dicBool(d, faktkey::kSyncAlways)) &&
+               sendDue(station, d);
+    };
+    const std::vector<ChangedRecords::Listed> changed = changedFakturRecords().take(due);
     qint64 sent = 0;
-    for (qint64 i = 0; i < f.count(); ++i) {
-        if (station.passFull())
-            break;
-        if (f.isDeleted(i) != deleted)
-            continue;
-        const Dict d = f.faktDic(i);
-        if (!d || (dicHas(d, QStringLiteral("OpenDialog")) && !dicBool(d, faktkey::kSyncAlways)) || !hasSyncData(d))
-            continue;
-        const FaktStruct &r = f.fakt(i);
-        const int year = yearOf(ClFaktur::earliestFormArtDate(r));
-        if (sendRecord(station, QByteArrayView(r.bytes(), faktfield::kSize), d, 0x30400, quint32(r.f_link()), fileId,
-                       fmt("F%ld/%ld", qint64(r.fFakt_nr()), qint64(year % 100)))) {
-            ++sent;
-            f.setListChanged(true);
+    // The deleted documents first.
+    for (const bool deleted : {true, false})
+        for (const ChangedRecords::Listed &l : changed) {
+            if (station.passFull())
+                return sent;
+            if (f.isDeleted(l.index) != deleted)
+                continue;
+            const FaktStruct &r = f.fakt(l.index);
+            const int year = yearOf(ClFaktur::earliestFormArtDate(r));
+            if (sendRecord(station, QByteArrayView(r.bytes(), faktfield::kSize), l.record, 0x30400,
+                           quint32(r.f_link()), fileId, fmt("F%ld/%ld", qint64(r.fFakt_nr()), qint64(year % 100)))) {
+                ++sent;
+                f.setListChanged(true);
+            }
         }
-    }
     return sent;
 }
 

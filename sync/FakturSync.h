@@ -7,10 +7,13 @@
 
 namespace orv {
 
+class ChangedRecords;
 class ClSyncServer;
 
-// Sends the changed documents whose deleted state is `deleted`; the number sent.
-qint64 sendChangedFaktur(ClSyncServer &station, bool deleted);
+// The documents' list of changed records.
+ChangedRecords &changedFakturRecords();
+// Sends the changed documents, the deleted ones first; the number sent.
+qint64 sendChangedFaktur(ClSyncServer &station);
 // Takes a document block or an answer to one.
 int receiveFaktur(const SyncReceipt &r);
 

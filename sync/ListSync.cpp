@@ -8,6 +8,7 @@
 #include "framework/RecordNumberIndex.h"
 #include "framework/RecordStore.h"
 #include "framework/StoreEdits.h"
+#include "sync/ChangedRecords.h"
 
 #include <QHash>
 #include <QSet>
@@ -182,8 +183,19 @@ qint64 sendSyncList(ClSyncServer &station, const SyncList &list)
 {
     if (list.openInEditor && list.openInEditor())
         return 0;
+    if (station.passFull())
+        return 0;
+    if (list.changed) {
+        QList<Dict> deleted, others;
+        const auto due = [&station](const Dict &e) {
+            return !dicHas(e, QStringLiteral("OpenDialog")) && sendDue(station, e);
+        };
+        for (const ChangedRecords::Listed &l : list.changed().take(due))
+            (dicBool(l.record, QStringLiteral("Deleted")) ? deleted : others).append(l.record);
+        return sendEntries(station, list, deleted) + sendEntries(station, list, others);
+    }
     const Array entries = list.entries(false);
-    if (entries.count() == 0 || station.passFull())
+    if (entries.count() == 0)
         return 0;
     // One walk finds the changed entries, deleted ones first (a hook may
     // touch the list while they are sent).

@@ -13,6 +13,7 @@
 
 namespace orv {
 
+class ChangedRecords;
 class ClSyncServer;
 class RecordNumberIndex;
 class RecordStore;
@@ -37,6 +38,9 @@ struct SyncList {
     // a received record's number up there instead of passing over every
     // record. Null for lists without numbers.
     std::function<RecordNumberIndex *()> numbers;
+    // A big list's changed records (sync/ChangedRecords.h): the sender looks
+    // at those instead of walking every entry. Unset for the small lists.
+    std::function<ChangedRecords &()> changed;
 };
 
 // Receives one block for the list: the receiver contract of every store.

@@ -18,6 +18,8 @@ namespace orv {
 namespace {
 const QString kChangeSet = QStringLiteral("ChangeSet");
 const QString kSyncArray = QStringLiteral("SyncArray");
+const QString kSyncFrom = QStringLiteral("SyncFrom");
+const QString kSyncOverwrote = QStringLiteral("SyncOverwrote");
 
 QString dateText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(QStringLiteral("dd.MM.yy")); }
 QString timeText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(QStringLiteral("HH:mm:ss")); }
@@ -101,34 +103,51 @@ bool linkMatchesBlock(const SyncReceipt &r, qint64 link, const QString &store)
 int yieldLocalCopy(const SyncReceipt &r, const Dict &local, const QString &dialogLog,
                    const std::function<QString()> &overwritten)
 {
+    // A relay that replaced this station's change on the server says so.
+    const qint64 overwrote = r.data.contains(kSyncOverwrote) ? dicLong(r.data, kSyncOverwrote) : -1;
+    r.data.remove(kSyncOverwrote);
     if (!local)
         return 0;
     if (dicHas(local, QStringLiteral("OpenDialog"))) {
         protocolLog("%@", dialogLog);
         return SyncDialogOpen;
     }
-    if (!hasSyncData(local))
+    const auto report = [&] {
+        // The received change wins, the local one is kept in the protocol
+        // so that nothing is lost without a trace.
+        errList(overwritten(), MessageColor::Red);
+        protocolInfo("Überschriebene Fassung von %07lX:\n%@", qint64(r.header.recId),
+                     recordDumpText(Value(local), QStringLiteral("Datensatz")).text);
+    };
+    const qint64 own = r.station.role();
+    if (!hasSyncData(local)) {
+        if (own >= 2 && overwrote == own)
+            report();
         return 0;
+    }
     const Seconds1904 received = fromHeaderTime(r.header.changetime, r.station.now());
-    const Seconds1904 own = secondsOfDate(dicDate(local, QStringLiteral("ChangeTime")));
+    const Seconds1904 ownTime = secondsOfDate(dicDate(local, QStringLiteral("ChangeTime")));
     // Two changes that crossed on the wire (each station sent its own
     // before it heard of the other's) must end alike on both stations, also
     // within the second of tolerance: both apply the same rule, the later
     // change wins and of two in the same second the lower station's.
     const bool crossed = sentTo(local, r.sender);
-    const bool ownWins = crossed ? own > received || (own == received && r.station.role() < r.sender)
-                                 : own > received + 1;
+    const bool ownWins = crossed ? ownTime > received || (ownTime == received && own < r.sender)
+                                 : ownTime > received + 1;
     if (ownWins) {
-        protocolLog("Lokaler Datensatz(%@ %@/%@) ist neuer als empfangener Datensatz(%@ %@)", dateText(own),
-                    timeText(own), syncInfoText(local), dateText(received), timeText(received));
+        protocolLog("Lokaler Datensatz(%@ %@/%@) ist neuer als empfangener Datensatz(%@ %@)", dateText(ownTime),
+                    timeText(ownTime), syncInfoText(local), dateText(received), timeText(received));
         return SyncTargetNewer;
     }
     if (pendingFor(local, r.sender)) {
-        // Two changes crossed: the received one wins, the local one is
-        // kept in the protocol so that nothing is lost without a trace.
-        errList(overwritten(), MessageColor::Red);
-        protocolInfo("Überschriebene Fassung von %07lX:\n%@", qint64(r.header.recId),
-                     recordDumpText(Value(local), QStringLiteral("Datensatz")).text);
+        // Two changes crossed. On the server the losing version may be a
+        // client's: that client hears of it with the relay.
+        report();
+        const qint64 from = dicLong(local, kSyncFrom);
+        if (own == 1 && from >= 2 && from != r.sender)
+            setDicLong(r.data, kSyncOverwrote, from);
+    } else if (own >= 2 && overwrote == own) {
+        report();
     }
     withdrawLocal(r, local);
     return 0;
@@ -140,8 +159,10 @@ void finishReceived(const SyncReceipt &r, const Dict &stored)
     stored.remove(QStringLiteral("OpenDialog"));
     g.syncedSinceSave = true;
     setLastSyncTime(r.sender);
-    if (r.station.role() == 1)
+    if (r.station.role() == 1) {
         markChanged(stored, r.sender);
+        setDicLong(stored, kSyncFrom, r.sender);
+    }
 }
 
 } // namespace orv

@@ -17,6 +17,7 @@ namespace orv {
 namespace {
 const QString kChangeSet = QStringLiteral("ChangeSet");
 const QString kSyncArray = QStringLiteral("SyncArray");
+const QString kSyncFrom = QStringLiteral("SyncFrom");
 const QString kClientNo = QStringLiteral("ClientNo");
 const QString kSyncClientId = QStringLiteral("SyncClientID");
 const QString kSyncTime = QStringLiteral("SyncTime");
@@ -48,6 +49,83 @@ Dict syncPartner(const Dict &stationPrefs, qint64 clientNo)
     return Dict();
 }
 
+namespace {
+qint64 secNextSync(const ClSyncServer &station)
+{
+    const Dict &p = station.preferences();
+    return dicHas(p, QStringLiteral("SecNextSync")) ? dicLong(p, QStringLiteral("SecNextSync")) : 15;
+}
+
+// A connection a block can go on now.
+bool usable(const SyncConnection &c)
+{
+    if (!c.hasSpaceAvailable() && msTimer() - quint64(c.noSpaceMsec()) < kNoSpacePauseMs)
+        return false;
+    return c.isOpen() && c.statusOk();
+}
+
+// When sends to this connection's station count as unanswered.
+struct ResendClock {
+    Seconds1904 now = 0;
+    Seconds1904 last = 0; // the last traffic with the partner before the pass
+    qint64 acceptedAt = 0;
+    qint64 secNextSync = 15;
+};
+
+ResendClock resendClock(ClSyncServer &station, const SyncConnection &c, qint64 secNext)
+{
+    const Dict partner = station.passPartner(c.clientNo());
+    ResendClock clock;
+    clock.now = station.now();
+    clock.last = station.lastSyncAtPassStart(
+        c.clientNo(), dicHas(partner, QStringLiteral("LastSyncTime"))
+                          ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
+                          : 0);
+    clock.acceptedAt = c.acceptedAt();
+    clock.secNextSync = secNext;
+    return clock;
+}
+
+// A send still unanswered goes again once the partner had time to answer:
+// after its own send and, before the first retry, after the last traffic
+// with the partner. A send made on an earlier connection goes again at
+// once: its answer is lost.
+bool resendDue(const Dict &send, const ResendClock &clock)
+{
+    if (dicLongLong(send, kSyncTime) < clock.acceptedAt)
+        return true;
+    Seconds1904 reference = dicLongLong(send, kSyncTime);
+    if (clock.last > reference && dicLong(send, kSyncTry) == 0)
+        reference = clock.last;
+    return clock.now > reference + clock.secNextSync;
+}
+
+bool dueOn(const Dict &record, qint64 no, const ResendClock &clock)
+{
+    if (no >= 0 && dicObject(record, kChangeSet).toIndexSet().contains(quint64(no)))
+        return true;
+    for (const Value &v : dicObject(record, kSyncArray).toArray().items())
+        if (dicLong(v.toDict(), kSyncClientId) == no && resendDue(v.toDict(), clock))
+            return true;
+    return false;
+}
+} // namespace
+
+bool sendDue(ClSyncServer &station, const Dict &record)
+{
+    const bool hasChangeSet = dicHas(record, kChangeSet);
+    if ((!hasChangeSet && !dicHas(record, kSyncArray)) || station.role() == 0)
+        return false;
+    // An emptied change set is cleared by sendRecord.
+    if (hasChangeSet && dicObject(record, kChangeSet).toIndexSet().count() == 0)
+        return true;
+    const qint64 secNext = secNextSync(station);
+    for (const SyncConnection *c : station.connections())
+        if (usable(*c) && dueOn(record, c->clientNo(), resendClock(station, *c, secNext)))
+            return true;
+    return false;
+}
+
 bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
                 quint32 fileId, const QString &description)
 {
@@ -60,8 +138,10 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
     const auto makePayload = [&] {
         const Value changeSet = record.value(kChangeSet);
         const Value syncArray = record.value(kSyncArray);
+        const Value from = record.value(kSyncFrom);
         record.remove(kChangeSet);
         record.remove(kSyncArray);
+        record.remove(kSyncFrom);
         if (!structData.isEmpty())
             record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
         payload = encodeArchive(Value(record));
@@ -70,51 +150,30 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
             record.insert(kChangeSet, changeSet);
         if (!syncArray.isNull())
             record.insert(kSyncArray, syncArray);
+        if (!from.isNull())
+            record.insert(kSyncFrom, from);
     };
     const quint32 changetime = toHeaderTime(changeSeconds(record));
 
-    const Dict &p = station.preferences();
-    const qint64 secNextSync =
-        dicHas(p, QStringLiteral("SecNextSync")) ? dicLong(p, QStringLiteral("SecNextSync")) : 15;
+    const qint64 secNext = secNextSync(station);
     bool sent = false;
     for (SyncConnection *c : std::vector<SyncConnection *>(station.connections())) {
-        if (!c->hasSpaceAvailable() && msTimer() - quint64(c->noSpaceMsec()) < kNoSpacePauseMs)
-            continue;
-        if (!c->isOpen() || !c->statusOk())
+        if (!usable(*c))
             continue;
         const qint64 no = c->clientNo();
         const Dict partner = station.passPartner(no);
-        const Seconds1904 now = station.now();
-        const Seconds1904 last = station.lastSyncAtPassStart(
-            no, dicHas(partner, QStringLiteral("LastSyncTime"))
-                    ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
-                    : 0);
+        const ResendClock clock = resendClock(station, *c, secNext);
         bool due = false;
-        const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
         const Array sends = dicObject(record, kSyncArray).toArray();
-        if (no >= 0 && pending.contains(quint64(no))) {
+        if (no >= 0 && dicObject(record, kChangeSet).toIndexSet().contains(quint64(no))) {
             for (const Value &v : sends.items())
                 if (dicLong(v.toDict(), kSyncClientId) == no)
                     v.toDict().remove(kSyncTry);
             due = true;
         } else {
-            // A send still unanswered goes again once the partner had time
-            // to answer: after its own send and, before the first retry,
-            // after the last traffic with the partner. A send made on an
-            // earlier connection goes again at once: its answer is lost.
             for (const Value &v : sends.items()) {
                 const Dict s = v.toDict();
-                if (dicLong(s, kSyncClientId) != no)
-                    continue;
-                if (dicLongLong(s, kSyncTime) < c->acceptedAt()) {
-                    addDicLong(s, kSyncTry, 1);
-                    due = true;
-                    continue;
-                }
-                Seconds1904 reference = dicLongLong(s, kSyncTime);
-                if (last > reference && dicLong(s, kSyncTry) == 0)
-                    reference = last;
-                if (now > reference + secNextSync) {
+                if (dicLong(s, kSyncClientId) == no && resendDue(s, clock)) {
                     addDicLong(s, kSyncTry, 1);
                     due = true;
                 }
@@ -122,7 +181,7 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         }
         if (!due)
             continue;
-        const Seconds1904 sendtime = now;
+        const Seconds1904 sendtime = clock.now;
         if (payload.isNull())
             makePayload();
         if (c->sendBlock(bef, link, changetime, toHeaderTime(sendtime), fileId, payload, description) < 0)
@@ -131,7 +190,7 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         g.syncedSinceSave = true;
         decrementNotBelowZero(partner, kUnsync);
         if (partner)
-            setDicDate(partner, QStringLiteral("LastSyncTime"), dateOfSeconds(now));
+            setDicDate(partner, QStringLiteral("LastSyncTime"), dateOfSeconds(clock.now));
         syncCountsChanged = true;
         sent = true;
     }
@@ -185,6 +244,9 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
     sends.removeAt(at);
     if (sends.count() == 0)
         record.remove(kSyncArray);
+    // The client whose version gave way has now heard of it.
+    if (dicHas(record, QStringLiteral("SyncOverwrote")) && dicLong(record, QStringLiteral("SyncOverwrote")) == clientNo)
+        record.remove(QStringLiteral("SyncOverwrote"));
     decrementNotBelowZero(partner, kUnsyncTO);
     syncCountsChanged = true;
 }

@@ -26,6 +26,10 @@ Dict syncPartner(const Dict &stationPrefs, qint64 clientNo);
 bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
                 quint32 fileId, const QString &description);
 
+// True when sendRecord would send the record on a connection now (or has
+// a sync mark of it to clear); changes nothing.
+bool sendDue(ClSyncServer &station, const Dict &record);
+
 // Notes a send (sent) or an acknowledgement of the send at `sendtime`.
 void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent);
 

@@ -25,12 +25,14 @@
 #include "framework/RecordNumberIndex.h"
 #include "framework/StoreEdits.h"
 #include "sync/BookkeepingSync.h"
+#include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
 #include "sync/FakturSync.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncSend.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -99,7 +101,8 @@ RecordStore *fakturStore() { return ClFaktur::adr4c(); }
 
 // The numbers of a store's records, kept from one received record to the
 // next; built anew when the store's records changed otherwise (an edit, a
-// new or removed record, another firm or record array).
+// new or removed record, another record array). One index per store: the
+// record tests run several firms' stores side by side.
 class KeptNumbers {
 public:
     KeptNumbers(QString key, qint64 (*numberOf)(const QString &), Qt::CaseSensitivity sensitivity)
@@ -107,31 +110,34 @@ public:
     {}
     RecordNumberIndex *forStore(RecordStore &store)
     {
+        Kept &k = kept_[&store];
         const Array records = store.data();
-        if (!index_ || store_ != &store || !records_.same(records) || edits_ != storeEditCount(&store)) {
-            index_ = std::make_unique<RecordNumberIndex>(records, key_, numberOf_, sensitivity_);
-            store_ = &store;
-            records_ = records;
-            edits_ = storeEditCount(&store);
+        if (!k.index || !k.records.same(records) || k.edits != storeEditCount(&store)) {
+            k.index = std::make_unique<RecordNumberIndex>(records, key_, numberOf_, sensitivity_);
+            k.records = records;
+            k.edits = storeEditCount(&store);
         }
-        return index_.get();
+        return k.index.get();
     }
     // The postTrans hook may mark the record changed itself (a calendar
     // event); the index knows that change already.
     void keep(RecordStore &store)
     {
-        if (store_ == &store)
-            edits_ = storeEditCount(&store);
+        const auto it = kept_.find(&store);
+        if (it != kept_.end())
+            it->second.edits = storeEditCount(&store);
     }
 
 private:
+    struct Kept {
+        std::unique_ptr<RecordNumberIndex> index;
+        Array records;
+        quint64 edits = 0;
+    };
     QString key_;
     qint64 (*numberOf_)(const QString &);
     Qt::CaseSensitivity sensitivity_;
-    std::unique_ptr<RecordNumberIndex> index_;
-    RecordStore *store_ = nullptr;
-    Array records_;
-    quint64 edits_ = 0;
+    std::map<const RecordStore *, Kept> kept_;
 };
 
 KeptNumbers &personNumbers()
@@ -144,6 +150,17 @@ KeptNumbers &artikelNumbers()
 {
     static KeptNumbers kept(artkey::kNr, &artklNumberValue, Qt::CaseSensitive);
     return kept;
+}
+
+// The changed records of a store whose records are its list's entries.
+ChangedRecords &changedListRecords(quint32 bef, RecordStore &store)
+{
+    ChangedRecords::Access access;
+    access.store = &store;
+    access.array = [&store] { return store.data(); };
+    access.count = [&store] { return qint64(store.data().count()); };
+    access.dic = [&store](qint64 i) { return store.data().at(i).toDict(); };
+    return ChangedRecords::of(bef, access);
 }
 
 // A record as a message names it: "Nr. 4711 Meier", or the name alone.
@@ -165,6 +182,7 @@ std::vector<SyncList> sharedLists()
     SyncList persons = list(
         0x30200, "Personen", [](bool) { return ClPerson::adr4c()->data(); }, personRoot, personStore);
     persons.recordStore = true;
+    persons.changed = []() -> ChangedRecords & { return changedListRecords(0x30200, *ClPerson::adr4c()); };
     persons.openInEditor = {};
     persons.preTrans = [](const Dict &d) { ClPerson::adr4c()->preTrans(d); };
     persons.numbers = [] { return personNumbers().forStore(*ClPerson::adr4c()); };
@@ -190,6 +208,7 @@ std::vector<SyncList> sharedLists()
     SyncList articles = list(
         0x30300, "Artikel", [](bool) { return ClArtikel::adr4c()->data(); }, artikelRoot, artikelStore);
     articles.recordStore = true;
+    articles.changed = []() -> ChangedRecords & { return changedListRecords(0x30300, *ClArtikel::adr4c()); };
     articles.openInEditor = {};
     articles.preTrans = [](const Dict &d) { ClArtikel::adr4c()->preTrans(d); };
     articles.numbers = [] { return artikelNumbers().forStore(*ClArtikel::adr4c()); };
@@ -250,6 +269,8 @@ qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
 
 } // namespace
 
+const SyncList *syncListForBef(quint32 bef) { return listFor(bef); }
+
 int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data)
 {
     return replayRecord(connection.station(), connection.clientNo(), header, data);
@@ -292,9 +313,12 @@ RecordDispatcher &recordDispatcher()
 qint64 sendAllStores(ClSyncServer &station)
 {
     const quint64 t0 = msTimer();
+    // The records marked since the last pass join the lists of their stores.
+    ChangedRecords::beginPass();
+    sortMarkedIntoLists({&changedBookingRecords(false), &changedBookingRecords(true), &listFor(0x30200)->changed(),
+                         &listFor(0x30300)->changed(), &changedFakturRecords()});
     qint64 buch = sendSyncKontengruppen(station) + sendSyncKonten(station);
-    buch += sendSyncBuchungen(station, true) + sendSyncBuchungen(station, false);
-    buch += sendSyncRegeln(station, true) + sendSyncRegeln(station, false);
+    buch += sendSyncBuchungen(station) + sendSyncRegeln(station);
     buch += sendSyncAfa(station) + sendLists(station, {0x30140});
     if (buch)
         ClBuchung::adr4c()->setListChanged(true);
@@ -304,7 +328,7 @@ qint64 sendAllStores(ClSyncServer &station)
     const qint64 artkl = sendLists(station, {0x30320, 0x30300, 0x30310});
     const quint64 t3 = msTimer();
     qint64 fakt = sendLists(station, {0x30410, 0x30430, 0x30440, 0x30420});
-    fakt += sendChangedFaktur(station, true) + sendChangedFaktur(station, false);
+    fakt += sendChangedFaktur(station);
     fakt += sendLists(station, {0x30450});
     const quint64 t4 = msTimer();
     if (g.debug)

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace orv {
 
@@ -26,8 +27,11 @@ Array clients() { return prefArray(QStringLiteral("ClientsArray")); }
 
 void markChanged(const Dict &record, qint64 leaveOutStation)
 {
-    if (leaveOutStation == 0)
+    if (leaveOutStation == 0) {
         setDicDate(record, QStringLiteral("ChangeTime"), nowDate());
+        // The version is this station's now, no longer the client's it came from.
+        record.remove(QStringLiteral("SyncFrom"));
+    }
     if (role() == 0 || !record)
         return;
     const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
@@ -52,10 +56,34 @@ void markChanged(const Dict &record, qint64 leaveOutStation)
     for (const quint64 no : prefIndexSet(QStringLiteral("ActiveClientsSet")).indexes())
         if (leaveOutStation < 1 || no != quint64(leaveOutStation))
             set.add(no);
-    if (set.count() == 0)
+    if (set.count() == 0) {
         record.remove(kChangeSet);
-    else
+    } else {
         record.insert(kChangeSet, Value(set));
+        notePendingSync(record);
+    }
+}
+
+PendingSyncRecords &pendingSyncRecords()
+{
+    static PendingSyncRecords pending;
+    return pending;
+}
+
+void notePendingSync(const Dict &record)
+{
+    PendingSyncRecords &p = pendingSyncRecords();
+    if (record && !p.known.contains(record.identity())) {
+        p.known.insert(record.identity());
+        p.records.append(record);
+    }
+}
+
+QList<Dict> takePendingSync()
+{
+    PendingSyncRecords &p = pendingSyncRecords();
+    p.known.clear();
+    return std::exchange(p.records, {});
 }
 
 void clearChanged(const Dict &record)

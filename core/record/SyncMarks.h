@@ -6,6 +6,8 @@
 
 #include "core/record/Value.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
 namespace orv {
@@ -19,6 +21,20 @@ extern bool syncCountsChanged;
 void markChanged(const Dict &record, qint64 leaveOutStation);
 // Withdraws a pending change; the partners' "Unsync" never drop below 0.
 void clearChanged(const Dict &record);
+// The records that got a change to send since the sender last took them,
+// in that order: the sender keeps them in its stores' lists of changed
+// records, so that a pass looks at those alone instead of at every record.
+// One per open firm: it goes with the firm's stores.
+struct PendingSyncRecords {
+    QList<Dict> records;
+    QSet<const void *> known;
+};
+PendingSyncRecords &pendingSyncRecords();
+// Notes a record that has sync work (markChanged does it; so does whatever
+// puts sync marks back into a record, such as a cancelled edit).
+void notePendingSync(const Dict &record);
+// The records noted since the last call.
+QList<Dict> takePendingSync();
 // Removes the sync keys (on copies and new records).
 void clearSyncData(const Dict &record);
 // True while the record has a change to send or a send not yet answered.

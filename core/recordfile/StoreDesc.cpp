@@ -47,7 +47,10 @@ int growStore(StoreDesc *w, qint64 n)
     const qint64 size = w->struct_size;
     bool grown = false;
     if (w->count + n + 1 >= w->capacity) {
-        const qint64 newCap = w->count + qMax<qint64>(n, 0) + w->growth;
+        // A quarter of what is there at least: records that come one at a
+        // time (a sync pass, an import) copy the array a few times, not
+        // once per `growth` records.
+        const qint64 newCap = w->count + qMax<qint64>(n, 0) + qMax<qint64>(w->growth, w->count / 4);
         if (size < 0 || newCap < 0 || (size > 0 && newCap > kMaxStoreBytes / size))
             return -2;
         try {

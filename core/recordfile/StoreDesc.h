@@ -52,7 +52,8 @@ std::array<StoreDesc, kStoreSlots> &storeTable();
 void resetStoreTable();
 
 // Makes room for n more records after `count` and zero-fills them; the
-// array grows by n + growth records when count + n + 1 reaches capacity.
+// array grows by n + growth records (or n + a quarter of count, when that
+// is more) when count + n + 1 reaches capacity.
 // `count` is not changed. 0, or -2 when the memory cannot be had.
 int growStore(StoreDesc *w, qint64 n);
 

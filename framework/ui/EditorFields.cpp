@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/ClApp.h"
@@ -113,6 +114,9 @@ void restoreInPlace(const Dict &live, const Dict &copy)
         live.remove(key);
     for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
         live.insert(it.key(), it.value());
+    // The record's sync marks came back with it: the sender has to see them.
+    if (hasSyncData(live))
+        notePendingSync(live);
 }
 
 namespace {

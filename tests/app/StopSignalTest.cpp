@@ -8,6 +8,7 @@
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
+#include "core/record/ListLink.h"
 #include "core/boxes/Boxes.h"
 #include "core/boxes/Prompter.h"
 #include "core/ui/QtPrompter.h"
@@ -140,4 +141,28 @@ TEST_F(AppTest, SecondStopKeepsANewTextAsARecoveryCopy)
     QFile copy(folder + u'/' + copies.first());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(readRtf(copy.readAll()).text.trimmed(), QStringLiteral("Rueckruf bei Frau Hoffmann"));
+}
+
+// A stop of a firm with many contacts ends the program with its save, and
+// the contacts are all there at the next start.
+TEST_F(AppTest, AStopWithThirtyThousandContactsEndsTheProgramWithItsSave)
+{
+    TestPrompter boxes;
+    ClPerson &store = *ClPerson::adr4c();
+    const qint64 before = store.data().count();
+    {
+        const ListLinkBatch batch; // new Links without a pass over all records each
+        for (int i = 0; i < 30000; ++i) {
+            const Dict p = store.addListEntry(Dict(), true);
+            setDicStr(p, QStringLiteral("Name"), QStringLiteral("Kunde %1").arg(i));
+            setDicStr(p, QStringLiteral("Nr"), QString::number(200000 + i));
+        }
+    }
+    store.setListChanged(true);
+    controller()->requestTermination();
+    for (int i = 0; i < 600 && terminations() == 0; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(terminations(), 1);
+    startAgain();
+    EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 30000);
 }

@@ -8,6 +8,8 @@
 #include "core/log/MessageList.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
+#include "framework/ui/EditorFields.h"
+#include "sync/ChangedRecords.h"
 #include "sync/SyncSend.h"
 #include "tests/support/FakeClock.h"
 
@@ -431,4 +433,147 @@ TEST_F(RecordSyncTest, ChangesThatCrossOnTheWireEndAlikeAndTheLoserIsToldWhichRe
         client.station.stopConnection();
         ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }));
     }
+}
+
+// Client 2's change reached the server, then client 3's change of the same
+// record, made before it heard of client 2's, replaces it there: client 2
+// is told with the relay, by number and name, and keeps its version in the
+// protocol. Every station ends with client 3's version.
+TEST_F(RecordSyncTest, AClientWhoseChangeTheServerReplacedWithAnothersIsToldWhichRecord)
+{
+    WorldStation c{2, QStringLiteral("anna@kasse"), 0x202};
+    WorldStation d{3, QStringLiteral("bert@lager"), 0x303};
+    join(c);
+    join(d);
+    const qint64 link = 0x1000200;
+    shareContact({&server, &c, &d}, link, QStringLiteral("Meier"));
+    const auto change = [&](WorldStation &s, const QString &text) {
+        const WorldScope in(s.world);
+        const Dict p = ClPerson::adr4c()->dic4sortLink(link);
+        setDicStr(p, QStringLiteral("Nr"), QStringLiteral("4711"));
+        setDicStr(p, QStringLiteral("Bemerk1"), text);
+        ClPerson::adr4c()->setChanged(p);
+    };
+    const auto remark = [&](WorldStation &s) { return dicString(contact(s, link), QStringLiteral("Bemerk1")); };
+    change(c, QStringLiteral("von Anna"));
+    EXPECT_EQ(c.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return remark(server) == QStringLiteral("von Anna") && !hasSyncData(contact(c, link)); }));
+    clock.advanceSeconds(2);
+    change(d, QStringLiteral("von Bert"));
+    EXPECT_EQ(d.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return remark(server) == QStringLiteral("von Bert"); }));
+    EXPECT_TRUE(said(QStringLiteral("Geänderter Personen-Datensatz \"Nr. 4711"))); // on the server
+
+    messages.clear();
+    ASSERT_TRUE(settle({&server, &c, &d}, [&] {
+        return remark(c) == QStringLiteral("von Bert") && !hasSyncData(contact(server, link));
+    }));
+    EXPECT_TRUE(said(QStringLiteral("Geänderter Personen-Datensatz \"Nr. 4711 Meier\""))); // on client 2
+    for (WorldStation *s : {&server, &c, &d}) {
+        EXPECT_EQ(remark(*s), QStringLiteral("von Bert"));
+        EXPECT_FALSE(dicHas(contact(*s, link), QStringLiteral("SyncOverwrote")));
+    }
+    EXPECT_FALSE(dicHas(contact(c, link), QStringLiteral("SyncFrom")));
+
+    // A later relay of a change nobody crossed tells nobody.
+    messages.clear();
+    clock.advanceSeconds(2);
+    change(d, QStringLiteral("wieder Bert"));
+    ASSERT_TRUE(settle({&server, &c, &d}, [&] { return remark(c) == QStringLiteral("wieder Bert"); }));
+    EXPECT_FALSE(said(QStringLiteral("überschrieben")));
+}
+
+// A pass looks at the changed records alone, and every way a record gets
+// its sync marks puts it before the sender: an edit, marks that came with
+// the store's records (a load), marks a cancelled edit put back, the
+// server's relay of a received record. A record replaced by a received one
+// leaves the list unsent.
+TEST_F(RecordSyncTest, TheSenderFollowsEveryWayARecordIsMarkedAndLooksAtNothingElse)
+{
+    WorldStation c{2, QStringLiteral("anna@kasse"), 0x202};
+    WorldStation d{3, QStringLiteral("bert@lager"), 0x303};
+    join(c);
+    join(d);
+    for (int i = 0; i < 400; ++i)
+        shareContact({&server, &c, &d}, 0x01000100 + i, QStringLiteral("Kunde %1").arg(i));
+    const auto listed = [](WorldStation &s) {
+        const WorldScope in(s.world);
+        return syncListForBef(0x30200)->changed().size();
+    };
+    const auto nameOn = [](WorldStation &s, qint64 link) { return dicString(contact(s, link), kName); };
+    const auto settled = [&] {
+        return settle({&server, &c, &d}, [&] {
+            for (WorldStation *s : {&server, &c, &d}) {
+                const WorldScope in(s->world);
+                for (const Value &v : ClPerson::adr4c()->data().items())
+                    if (hasSyncData(v.toDict()))
+                        return false;
+            }
+            return true;
+        });
+    };
+    EXPECT_EQ(server.pass(), 0);
+    EXPECT_EQ(listed(server), 0);
+
+    // An edit on the server.
+    {
+        const WorldScope in(server.world);
+        const Dict p = ClPerson::adr4c()->dic4sortLink(0x01000105);
+        setDicStr(p, kName, QStringLiteral("Bearbeitet"));
+        ClPerson::adr4c()->setChanged(p);
+    }
+    EXPECT_EQ(server.pass(), 1);
+    EXPECT_EQ(listed(server), 1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listed(server), 0);
+    EXPECT_EQ(nameOn(d, 0x01000105), QStringLiteral("Bearbeitet"));
+
+    // Records that bring their marks along in a new record array, as from the data file.
+    {
+        const WorldScope in(server.world);
+        ClPerson &store = *ClPerson::adr4c();
+        const Array loaded = deepCopyArray(store.data());
+        const Dict p = loaded.at(7).toDict();
+        setDicStr(p, kName, QStringLiteral("Geladen"));
+        markChanged(p, 0);
+        takePendingSync(); // only the array knows it now
+        store.setData(loaded);
+    }
+    // Marks a cancelled edit puts back.
+    {
+        const WorldScope in(server.world);
+        const Dict p = ClPerson::adr4c()->dic4sortLink(0x01000120);
+        const Dict before = deepCopyDictionary(p);
+        setDicStr(before, kName, QStringLiteral("Zurück"));
+        markChanged(before, 0);
+        takePendingSync();
+        editorfields::restoreInPlace(p, before);
+    }
+    EXPECT_EQ(server.pass(), 2);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(nameOn(c, 0x01000107), QStringLiteral("Geladen"));
+    EXPECT_EQ(nameOn(d, 0x01000120), QStringLiteral("Zurück"));
+
+    // A client's change relayed by the server; the server's own pending
+    // change of that record gives way to the newer one and is not sent.
+    {
+        const WorldScope in(server.world);
+        const Dict p = ClPerson::adr4c()->dic4sortLink(0x01000130);
+        setDicStr(p, kName, QStringLiteral("Älter"));
+        markChanged(p, 0);
+    }
+    clock.advanceSeconds(5);
+    {
+        const WorldScope in(c.world);
+        const Dict p = ClPerson::adr4c()->dic4sortLink(0x01000130);
+        setDicStr(p, kName, QStringLiteral("Neuer"));
+        ClPerson::adr4c()->setChanged(p);
+    }
+    EXPECT_EQ(c.pass(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return nameOn(server, 0x01000130) == QStringLiteral("Neuer"); }));
+    ASSERT_TRUE(settled()); // the relay to station 3 goes, the replaced record does not
+    EXPECT_EQ(listed(server), 0);
+    for (WorldStation *s : {&server, &c, &d})
+        EXPECT_EQ(nameOn(*s, 0x01000130), QStringLiteral("Neuer"));
+    EXPECT_EQ(contactCount(d), 400);
 }

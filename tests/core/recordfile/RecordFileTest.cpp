@@ -601,6 +601,13 @@ TEST_F(RecordFile, GrowStoreKeepsRecordsAndZeroFills)
     EXPECT_EQ(s.bytes.left(16), QByteArray(16, '\x7F'));
     s.d.growth = qint64(1) << 62;
     EXPECT_EQ(growStore(&s.d, 100), -2);
+    // A big array grows by a quarter of its records at least.
+    s.d.growth = 4;
+    s.d.count = 4000;
+    s.d.capacity = 4001;
+    s.bytes.resize(4001 * 8);
+    ASSERT_EQ(growStore(&s.d, 1), 0);
+    EXPECT_EQ(s.d.capacity, 4000 + 1 + 1000);
     StoreDesc none;
     EXPECT_EQ(growStore(&none, 5), 0);
 }

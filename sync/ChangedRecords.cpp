@@ -1,0 +1,123 @@
+#include "sync/ChangedRecords.h"
+
+#include "core/record/SyncMarks.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace orv {
+
+namespace {
+quint64 changedRecordsPass = 1;
+} // namespace
+
+ChangedRecords &ChangedRecords::of(quint32 bef, const Access &access)
+{
+    static std::map<std::pair<const RecordStore *, quint32>, std::unique_ptr<ChangedRecords>> lists;
+    std::unique_ptr<ChangedRecords> &list = lists[{access.store, bef}];
+    if (!list)
+        list = std::make_unique<ChangedRecords>();
+    list->access_ = access;
+    if (!list->walked_.same(access.array()))
+        list->refill();
+    return *list;
+}
+
+void ChangedRecords::beginPass() { ++changedRecordsPass; }
+
+void ChangedRecords::refill()
+{
+    walked_ = access_.array();
+    listed_.clear();
+    known_.clear();
+    positions_.clear();
+    const qint64 n = access_.count();
+    positions_.reserve(n);
+    for (qint64 i = 0; i < n; ++i) {
+        const Dict d = access_.dic(i);
+        if (!d)
+            continue;
+        positions_.insert(d.identity(), i);
+        if (hasSyncData(d))
+            add(d);
+    }
+    positionsPass_ = changedRecordsPass;
+}
+
+void ChangedRecords::add(const Dict &record)
+{
+    known_.insert(record.identity());
+    listed_.append(record);
+}
+
+qint64 ChangedRecords::indexOf(const Dict &record)
+{
+    const auto at = [&]() -> qint64 {
+        const auto it = positions_.constFind(record.identity());
+        if (it == positions_.constEnd() || *it >= access_.count() || !access_.dic(*it).same(record))
+            return -1;
+        return *it;
+    };
+    const qint64 found = at();
+    if (found >= 0 || positionsPass_ == changedRecordsPass)
+        return found;
+    // Records moved (a sort, a removal) or came in: the positions anew,
+    // once per pass at most.
+    positions_.clear();
+    const qint64 n = access_.count();
+    positions_.reserve(n);
+    for (qint64 i = 0; i < n; ++i)
+        if (const Dict d = access_.dic(i))
+            positions_.insert(d.identity(), i);
+    positionsPass_ = changedRecordsPass;
+    return at();
+}
+
+bool ChangedRecords::claim(const Dict &record)
+{
+    if (known_.contains(record.identity()))
+        return true;
+    if (indexOf(record) < 0)
+        return false;
+    add(record);
+    return true;
+}
+
+std::vector<ChangedRecords::Listed> ChangedRecords::take(const std::function<bool(const Dict &)> &wanted)
+{
+    std::vector<Listed> out;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < listed_.size(); ++i) {
+        const Dict d = listed_.at(i);
+        bool stays = hasSyncData(d);
+        if (stays && wanted(d)) {
+            const qint64 index = indexOf(d);
+            if (index >= 0)
+                out.push_back({index, d});
+            else
+                stays = false; // replaced by a received record, or removed
+        }
+        if (stays)
+            listed_[kept++] = d;
+        else
+            known_.remove(d.identity());
+    }
+    listed_.resize(kept);
+    std::sort(out.begin(), out.end(), [](const Listed &a, const Listed &b) { return a.index < b.index; });
+    return out;
+}
+
+void sortMarkedIntoLists(const std::vector<ChangedRecords *> &lists)
+{
+    for (const Dict &d : takePendingSync()) {
+        if (!hasSyncData(d))
+            continue;
+        for (ChangedRecords *l : lists)
+            if (l->claim(d))
+                break;
+    }
+}
+
+} // namespace orv

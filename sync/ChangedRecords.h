@@ -1,0 +1,71 @@
+#pragma once
+// The big stores' lists of changed records: the records with sync work (a
+// change still to send, a send that waits for its answer), so that a send
+// pass looks at those alone and not at every record of every store. A list
+// is filled by one walk over its store when it is first used and whenever
+// the store holds another record array (a load, another firm); after that
+// it follows the marks (`notePendingSync`: edits, deletions, imports, the
+// server's relay of a received record), which every pass sorts into the
+// lists of their stores. A record leaves its list once it has no sync work
+// left or is no longer in its store.
+
+#include "core/record/Value.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <functional>
+#include <vector>
+
+namespace orv {
+
+class RecordStore;
+
+class ChangedRecords {
+public:
+    // How the list reaches its store's records: by their index.
+    struct Access {
+        const RecordStore *store = nullptr;  // its record array names what was walked
+        std::function<Array()> array;        // that array
+        std::function<qint64()> count;
+        std::function<Dict(qint64)> dic;
+    };
+    struct Listed {
+        qint64 index;
+        Dict record;
+    };
+
+    // The store's list (one per store and data code), filled anew when the
+    // store holds another record array.
+    static ChangedRecords &of(quint32 bef, const Access &access);
+
+    // Takes the record into the list when it is one of the store's.
+    bool claim(const Dict &record);
+    // The listed records that `wanted` picks, in the store's order, each with
+    // its index; records without sync work or outside the store leave the list.
+    std::vector<Listed> take(const std::function<bool(const Dict &)> &wanted);
+
+    qsizetype size() const { return listed_.size(); }
+
+    // A new pass: a record not where the positions say lets them be built
+    // anew once per pass.
+    static void beginPass();
+
+private:
+    void refill();
+    qint64 indexOf(const Dict &record);
+    void add(const Dict &record);
+
+    Access access_;
+    Array walked_; // the record array the list was filled from
+    QList<Dict> listed_;
+    QSet<const void *> known_;
+    QHash<const void *, qint64> positions_;
+    quint64 positionsPass_ = 0;
+};
+
+// Sorts the records marked since the last pass into the lists; records of
+// no list (entries of the small lists, which are walked whole) are let go.
+void sortMarkedIntoLists(const std::vector<ChangedRecords *> &lists);
+
+} // namespace orv

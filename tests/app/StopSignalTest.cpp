@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 

@@ -6,6 +6,7 @@
 #include "core/mail/MailAddresses.h"
 #include "core/mail/MailAttachments.h"
 #include "core/mail/ThunderbirdCompose.h"
+#include "core/prefs/FirmOwner.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -41,7 +42,10 @@ bool collectAddresses(const EmailRequest &r, bool copyRules, Addresses *out)
         if (withCopy)
             out->bcc = {copy};
     }
-    const QString sender = dicString(prefs, QStringLiteral("SenderEmailAddress"));
+    // Without an address of its own the mail goes out from the firm's.
+    QString sender = dicString(prefs, QStringLiteral("SenderEmailAddress"));
+    if (sender.trimmed().isEmpty())
+        sender = firmSetting("OwnerEmail");
     out->from = sender.trimmed().isEmpty() ? QString() : plainMailAddress(sender);
     if (!sender.trimmed().isEmpty() && out->from.isNull())
         rejected << sender;

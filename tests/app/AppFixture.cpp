@@ -8,6 +8,8 @@
 #include "core/record/Accessors.h"
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -244,6 +246,19 @@ void AppTest::settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+void AppTest::invoiceOnly(QWidget *formular, bool asksStock)
+{
+    TestPrompter boxes;
+    if (asksStock)
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+    ModalDriver booking([](QWidget *modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    chooseWindowMenu(formular, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+    settle();
 }
 
 QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }

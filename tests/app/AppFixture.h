@@ -62,6 +62,10 @@ protected:
     static QAction *findItem(QMenu *menu, const QString &item);
     // Lets queued events run (posted calls, deferred deletes).
     static void settle();
+    // "Nur fakturieren" of a document window as a user issues it: the stock
+    // question (when the document asks it) is answered with Escape and the
+    // booking editor the issue opens is confirmed with OK.
+    static void invoiceOnly(QWidget *formular, bool asksStock = true);
 
     // The front-most visible window of that class, or null.
     template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }

@@ -8,6 +8,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -22,6 +23,7 @@
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
+#include "tests/app/SettingsPages.h"
 #include "tests/output/draw/PdfProbe.h"
 #include "tests/support/EInvoiceValidator.h"
 #include "tests/support/ModalDriver.h"
@@ -88,29 +90,17 @@ QString fileText(const QString &path)
 // The customer reads one invoice number: the PDF prints the number the
 // e-invoice carries. A credit note made from the invoice gets a number of
 // its own from the same sequence and names the invoice it credits.
-// Off for now: under a heavy load the credit note's output sometimes
-// writes no XML (about one run in five); passes alone and in whole runs.
 TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
 {
     // "Nur fakturieren" of the window's document; the XML file it wrote.
-    const auto invoiceOnly = [](QWidget *window, const QStringList &before) {
-        TestPrompter boxes;
-        // Only the invoice asks about the stock.
-        if (before.isEmpty())
-            boxes.expect(QStringLiteral("Lagerbestand"), QStringLiteral("Escape"));
-        // Issued, the document is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
+    const auto invoiceOnlyXml = [](QWidget *window, bool asksStock) {
         // A file of an earlier output may carry the same name: what this
         // output wrote is a file that is new or whose content changed.
         const QDir folder(firmState.pdfFolder);
         QMap<QString, QByteArray> was;
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             was.insert(name, fileText(folder.filePath(name)).toUtf8());
-        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
-        settle();
+        invoiceOnly(window, asksStock);
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             if (!was.contains(name) || was.value(name) != fileText(folder.filePath(name)).toUtf8())
                 return folder.filePath(name);
@@ -126,7 +116,8 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     ClFormular *window = controller()->getFormularWindow(invoice);
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
-    const QString invoiceXml = invoiceOnly(window, {});
+    // Only the invoice asks about the stock.
+    const QString invoiceXml = invoiceOnlyXml(window, true);
     ASSERT_FALSE(invoiceXml.isEmpty()) << "no e-invoice written";
     const FaktStruct &numbered = docs.fakt(invoice);
     ASSERT_NE(numbered.fRech_nr(), 0);
@@ -137,7 +128,6 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     EXPECT_EQ(captured(pdf, QStringLiteral("Rechnungsnummer:\\s*(\\d+)")), number) << qPrintable(pdf);
 
     // The credit note: a copy of the invoice turned into one.
-    const QStringList before = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.xml")}, QDir::Files);
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
     ClFormular *copy = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -151,7 +141,7 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     kinds->setCurrentIndex(item);
     Q_EMIT kinds->activated(item);
     settle();
-    const QString creditXml = invoiceOnly(copy, before);
+    const QString creditXml = invoiceOnlyXml(copy, false);
     ASSERT_FALSE(creditXml.isEmpty()) << "no e-invoice of the credit note";
     const QString credit = fileText(creditXml);
     EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
@@ -164,6 +154,67 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     const QString creditPdf = pdfLayoutText(creditXml.chopped(4) + QStringLiteral(".pdf"));
     EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*(\\d+)")), own) << qPrintable(creditPdf);
     copy->close();
+    window->close();
+}
+
+// The firm's own data, typed into the settings page "Firma", are what the
+// customer reads: the PDF's sender, footer and greeting, and the
+// e-invoice's seller with its VAT id, tax number and bank account. The
+// e-invoice page itself is left empty.
+TEST_F(AppTest, TheFirmDataTypedInTheSettingsReachThePdfAndTheEInvoice)
+{
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("Firma")));
+    const std::pair<const char *, const char *> typed[] = {
+        {"ownerFirmaField", "Müller & Söhne Werkzeuge GmbH"},
+        {"ownerStreetField", "Hafenstraße 12"},
+        {"ownerOrtField", "20457 Hamburg"},
+        {"ownerTelField", "040 123456"},
+        {"ownerEmailField", "buero@mueller-werkzeuge.example"},
+        {"ownerSteuerField", "22/815/00123"},
+        {"xrechUmstIDField", "DE987654321"},
+        {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
+    };
+    for (const auto &[field, text] : typed)
+        typeIntoPrefField(settings, field, QString::fromUtf8(text));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerOrt"), Value()).toString(), QStringLiteral("20457 Hamburg"));
+
+    const qint64 invoice = demoEInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
+    setDicLong(customer, QStringLiteral("XRechnung"), 2);
+    ClFormular *window = controller()->getFormularWindow(invoice);
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    invoiceOnly(window);
+    const QDir folder(firmState.pdfFolder);
+    const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF";
+    const QString path = folder.filePath(xml.first());
+    QString report;
+    EXPECT_TRUE(validateEInvoice(path, &report)) << report.toStdString();
+    const QString seller = captured(fileText(path), QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
+    for (const char *part :
+         {"<cbc:RegistrationName>Müller &amp; Söhne Werkzeuge GmbH</cbc:RegistrationName>",
+          "<cbc:StreetName>Hafenstraße 12</cbc:StreetName>", "<cbc:CityName>Hamburg</cbc:CityName>",
+          "<cbc:PostalZone>20457</cbc:PostalZone>", "<cbc:IdentificationCode>DE</cbc:IdentificationCode>",
+          "<cbc:CompanyID>DE987654321</cbc:CompanyID>", "<cbc:CompanyID>22/815/00123</cbc:CompanyID>",
+          "<cbc:Telephone>040 123456</cbc:Telephone>"})
+        EXPECT_TRUE(seller.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(seller);
+    EXPECT_TRUE(fileText(path).contains(QStringLiteral("<cbc:ID>DE89370400440532013000</cbc:ID>")));
+
+    const QString pdf = pdfLayoutText(path.chopped(4) + QStringLiteral(".pdf"));
+    for (const char *part : {"Müller & Söhne Werkzeuge GmbH · Hafenstraße 12 · 20457 Hamburg", "Lieferdatum:",
+                             "Steuernummer 22/815/00123 · USt-IdNr. DE987654321 · IBAN DE89 3704 0044 0532 0130 00"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(pdf);
+    EXPECT_FALSE(pdf.contains(QStringLiteral("Schreiber GmbH"))) << "the demo sender is gone";
     window->close();
 }
 
@@ -181,17 +232,7 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
-        // Issued, the invoice is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
-        settle();
-    }
+    invoiceOnly(window);
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());
@@ -255,13 +296,15 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     ASSERT_GE(row, 0);
     clickRow(list->listView(), row);
 
+    setPrefValue(QStringLiteral("XRechKtoIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
     QTemporaryDir out;
     std::unique_ptr<ModalDriver> panel;
     ModalDriver dialog([&](QWidget *modal) {
         auto *bank = qobject_cast<ClBankX *>(modal);
         ASSERT_NE(bank, nullptr) << "the hand-over opened no dialog";
         EXPECT_TRUE(bank->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschriften und 0 Überweisungen")));
-        bank->kontoField->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        EXPECT_EQ(bank->kontoField->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"))
+            << "the firm's account from its settings";
         bank->glaeubigerField->setText(QStringLiteral("DE98ZZZ09999999999"));
         panel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, out.path()); });
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
@@ -278,6 +321,7 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     EXPECT_TRUE(xml.contains(QStringLiteral("pain.008.001.08")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>DE02120300000000202051</IBAN>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Schreiber GmbH</Nm>"))) << "the firm by its own name";
     EXPECT_TRUE(docs.fakt(invoice).flag(kBankx)) << "the invoice is marked handed over";
 }
 

@@ -38,6 +38,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 
@@ -90,7 +91,7 @@ QString fileText(const QString &path)
 // The customer reads one invoice number: the PDF prints the number the
 // e-invoice carries. A credit note made from the invoice gets a number of
 // its own from the same sequence and names the invoice it credits.
-TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
+TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
 {
     // "Nur fakturieren" of the window's document; the XML file it wrote.
     const auto invoiceOnlyXml = [](QWidget *window, bool asksStock) {
@@ -153,6 +154,50 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     EXPECT_TRUE(validateEInvoice(creditXml, &report)) << report.toStdString();
     const QString creditPdf = pdfLayoutText(creditXml.chopped(4) + QStringLiteral(".pdf"));
     EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*(\\d+)")), own) << qPrintable(creditPdf);
+    copy->close();
+    window->close();
+}
+
+// A copy is re-sorted into the list at a later timer pass. When that pass
+// comes while the booking editor of the copy's output is open, the output
+// still finishes the copy: its PDF, not one of the document that moved
+// into the copy's place.
+TEST_F(AppTest, AnOutputFinishesItsDocumentWhileTheListIsResorted)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    ClFormular *window = controller()->getFormularWindow(demoEInvoice());
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ClFormular *copy = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<ClFormular *>(w); f && f != window && f->isVisible())
+            copy = f;
+    ASSERT_NE(copy, nullptr);
+    const Dict copied = copy->faktDic();
+    // The copy's re-sort has not come yet, as on a loaded machine.
+    docs.sortDelay = 1;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        ModalDriver booking([](QWidget *modal) {
+            // The user takes a while: the main timer's passes come meanwhile.
+            QTest::qWait(800);
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
+        chooseWindowMenu(copy, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+    }
+    const QStringList pdfs = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << qPrintable(pdfs.join(u','));
+    qint64 index = -1;
+    for (qint64 i = 0; i < docs.count(); ++i)
+        if (docs.faktDic(i).same(copied))
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_NE(docs.fakt(index).fRech_nr(), 0);
+    EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("Rechnung Nr.%1 ").arg(docs.fakt(index).fRech_nr())))
+        << qPrintable(pdfs.first());
+    EXPECT_TRUE(pdfs.first().contains(QStringLiteral("Bäckerei Krüger"))) << qPrintable(pdfs.first());
     copy->close();
     window->close();
 }

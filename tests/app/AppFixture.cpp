@@ -248,7 +248,7 @@ void AppTest::settle()
     }
 }
 
-void AppTest::invoiceOnly(QWidget *formular, bool asksStock)
+void AppTest::issueDocument(QWidget *formular, const QString &item, bool asksStock)
 {
     TestPrompter boxes;
     if (asksStock)
@@ -257,7 +257,7 @@ void AppTest::invoiceOnly(QWidget *formular, bool asksStock)
         EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
-    chooseWindowMenu(formular, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+    chooseWindowMenu(formular, QStringLiteral("ActionMenu"), item);
     settle();
 }
 

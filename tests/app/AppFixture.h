@@ -62,10 +62,12 @@ protected:
     static QAction *findItem(QMenu *menu, const QString &item);
     // Lets queued events run (posted calls, deferred deletes).
     static void settle();
-    // "Nur fakturieren" of a document window as a user issues it: the stock
+    // A document issued from its window's action menu ("Nur fakturieren",
+    // or another item that issues it first) as a user does: the stock
     // question (when the document asks it) is answered with Escape and the
     // booking editor the issue opens is confirmed with OK.
-    static void invoiceOnly(QWidget *formular, bool asksStock = true);
+    static void issueDocument(QWidget *formular, const QString &item = QStringLiteral("nurFaktur"),
+                              bool asksStock = true);
 
     // The front-most visible window of that class, or null.
     template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }

@@ -87,17 +87,8 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     ClFormular *window = controller()->getFormularWindow(invoice);
     ASSERT_NE(window, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
-        // Issued, the invoice is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
-        settle();
-    }
+    // Issued first, the invoice is booked: its booking is shown and kept.
+    issueDocument(window, QStringLiteral("sepaQRCodeMenuItem"));
     const FaktStruct &f = docs.fakt(invoice);
     ASSERT_NE(f.fRech_nr(), 0) << "the invoice is issued first";
     const Dict customer = faktcontacts::persDicForLink(f.fPersLink());

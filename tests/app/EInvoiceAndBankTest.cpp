@@ -74,6 +74,19 @@ void setFirmEInvoiceData()
         setPrefValue(QString::fromLatin1(entry[0]), Value(QString::fromUtf8(entry[1])));
 }
 
+// The demo invoice's window, its customer wanting e-invoices with a
+// Leitweg-ID (the document still to be shown net, as XRechnung needs it).
+ClFormular *demoEInvoiceWindow(ClOrVi *controller)
+{
+    const qint64 invoice = demoEInvoice();
+    if (invoice < 0)
+        return nullptr;
+    const Dict customer = faktcontacts::persDicForLink(controller->Faktur->fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
+    setDicLong(customer, QStringLiteral("XRechnung"), 2);
+    return controller->getFormularWindow(invoice);
+}
+
 // The first capture of the pattern in the text; empty when none.
 QString captured(const QString &text, const QString &pattern)
 {
@@ -101,7 +114,7 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
         QMap<QString, QByteArray> was;
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             was.insert(name, fileText(folder.filePath(name)).toUtf8());
-        invoiceOnly(window, asksStock);
+        issueDocument(window, QStringLiteral("nurFaktur"), asksStock);
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             if (!was.contains(name) || was.value(name) != fileText(folder.filePath(name)).toUtf8())
                 return folder.filePath(name);
@@ -109,12 +122,8 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     };
     setFirmEInvoiceData();
     const qint64 invoice = demoEInvoice();
-    ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
-    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
-    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
-    setDicLong(customer, QStringLiteral("XRechnung"), 2);
-    ClFormular *window = controller()->getFormularWindow(invoice);
+    ClFormular *window = demoEInvoiceWindow(controller());
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     // Only the invoice asks about the stock.
@@ -229,16 +238,10 @@ TEST_F(AppTest, TheFirmDataTypedInTheSettingsReachThePdfAndTheEInvoice)
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(prefObject(QStringLiteral("OwnerOrt"), Value()).toString(), QStringLiteral("20457 Hamburg"));
 
-    const qint64 invoice = demoEInvoice();
-    ASSERT_GE(invoice, 0);
-    ClFaktur &docs = *controller()->Faktur;
-    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
-    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
-    setDicLong(customer, QStringLiteral("XRechnung"), 2);
-    ClFormular *window = controller()->getFormularWindow(invoice);
+    ClFormular *window = demoEInvoiceWindow(controller());
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
-    invoiceOnly(window);
+    issueDocument(window);
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF";
@@ -277,7 +280,7 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
-    invoiceOnly(window);
+    issueDocument(window);
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());

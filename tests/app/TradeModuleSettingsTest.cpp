@@ -100,17 +100,8 @@ TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
     ClFormular *document = controller()->getFormularWindow(invoice);
     ASSERT_NE(document, nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
-    {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
-        // Issued, the invoice is booked: its booking is shown and kept.
-        ModalDriver booking([](QWidget *modal) {
-            EXPECT_EQ(modal->objectName(), QStringLiteral("EditBuchung"));
-            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
-        });
-        chooseWindowMenu(document, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
-        settle();
-    }
+    // Issued first, the invoice is booked: its booking is shown and kept.
+    issueDocument(document, QStringLiteral("sepaQRCodeMenuItem"));
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(lines.mid(4, 3), (QStringList{QStringLiteral("COBADEFFXXX"), QStringLiteral("Bürobedarf Schreiber GmbH"),

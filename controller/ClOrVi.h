@@ -223,7 +223,8 @@ public:
 
     // ---- Saving
     SaveOutcome saveAllFiles(bool quit);
-    void saveAll() { saveAllFiles(false); }
+    // "Sichern": saves and says so in the main window's status line.
+    void saveAll();
     void saveAllAs();
     // Writes every file into the folder (no chooser); 0 or -1.
     int saveAllFilesInto(const QString &folder);

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -165,6 +166,14 @@ TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Nicht sichern"));
     EXPECT_TRUE(quitFromMenu());
+}
+
+// "Sichern" says in the main window's status line that it saved.
+TEST_F(AppTest, SavingSaysSo)
+{
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
+    EXPECT_TRUE(mainWindow()->statusBar()->currentMessage().startsWith(QStringLiteral("Gesichert um ")))
+        << qPrintable(mainWindow()->statusBar()->currentMessage());
 }
 
 TEST_F(AppTest, TheDemoFirmHasAnOwner)

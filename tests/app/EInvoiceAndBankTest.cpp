@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -281,6 +282,10 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
     issueDocument(window);
+    // Nothing is printed: the window's status line says what was done.
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Rechnung Nr.")) &&
+                window->statusBar()->currentMessage().endsWith(QStringLiteral(" fakturiert")))
+        << qPrintable(window->statusBar()->currentMessage());
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());

@@ -31,6 +31,10 @@ class QWidget;
 
 namespace orv {
 
+// Whether the current firm is the first of the firm list (the one the
+// program made at its first start with the demo data).
+bool isFirstFirm();
+
 class AddressBookActions;
 class ArtikelActions;
 class ClAfa;
@@ -226,7 +230,8 @@ public:
 
     // ---- Saving
     SaveOutcome saveAllFiles(bool quit);
-    void saveAll() { saveAllFiles(false); }
+    // "Sichern": saves and says so in the main window's status line.
+    void saveAll();
     void saveAllAs();
     // Writes every file into the folder (no chooser); 0 or -1.
     int saveAllFilesInto(const QString &folder);
@@ -319,6 +324,8 @@ private:
     // Owner names of the firm that was current when a firm was added.
     QString ownerFirma_, ownerVorname_, ownerNachname_;
     void applyOwnerNames();
+    // Whether the captured names are those of the demo firm's owner.
+    bool ownerNamesAreDemo() const;
     bool mainFrameRestored_ = false;
     void windowMissing(const QString &title);
     // The newest document window, whose frame "Fensterpositionen merken" keeps.

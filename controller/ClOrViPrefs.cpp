@@ -79,6 +79,19 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
 {
     using K = PrefKind;
     static const QList<PrefControl> table = {
+        // the firm's own data: sender, footer, e-invoice seller, bank files, mails
+        {"ownerFirmaField", "OwnerFirma", K::Text, 0, PrefStore::NoStore},
+        {"ownerVornameField", "OwnerVorname", K::Text, 0, PrefStore::NoStore},
+        {"ownerNachnameField", "OwnerNachname", K::Text, 0, PrefStore::NoStore},
+        {"ownerZusatzField", "OwnerZusatz", K::Text, 0, PrefStore::NoStore},
+        {"ownerStreetField", "OwnerStreet", K::Text, 0, PrefStore::NoStore},
+        {"ownerOrtField", "OwnerOrt", K::Text, 0, PrefStore::NoStore},
+        {"ownerCountryField", "OwnerCountry", K::Text, 0, PrefStore::NoStore},
+        {"ownerTelField", "OwnerTel", K::Text, 0, PrefStore::NoStore},
+        {"ownerFaxField", "OwnerFax", K::Text, 0, PrefStore::NoStore},
+        {"ownerMobilField", "OwnerMobil", K::Text, 0, PrefStore::NoStore},
+        {"ownerEmailField", "OwnerEmail", K::Text, 0, PrefStore::NoStore},
+        {"ownerSteuerField", "OwnerSteuer", K::Text, 0, PrefStore::NoStore},
         // VAT, currencies, interest
         {"EuroFaktorField", "EuroFaktor", K::Decimal, 0},
         {"symEuroField", "SymbolEuro", K::Text, 0, PrefStore::NoStore},
@@ -192,6 +205,7 @@ ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(pare
 {
     modulName = QStringLiteral("Preferences");
     setWindowTitle(fmt("%@ / Einstellungen", g.displayName));
+    buildFirmPage();
     buildMoneyPage();
     buildGeneralPages();
     buildDocumentPages();
@@ -199,6 +213,30 @@ ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(pare
     buildModulePage();
     // Room for the longest page's labels and fields on a 1366×768 screen.
     resize(880, 600);
+}
+
+void ClOrViPrefs::buildFirmPage()
+{
+    QFormLayout *form = addPage(QStringLiteral("Firma"));
+    auto *note = new QLabel(QStringLiteral("Absender, Fußzeile und Unterschrift der Formulare, die E-Rechnung, "
+                                           "die SEPA-Dateien und die E-Mails nehmen diese Angaben."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    for (const auto &[name, label] :
+         {std::pair{"ownerFirmaField", "Firma:"}, std::pair{"ownerVornameField", "Vorname des Inhabers:"},
+          std::pair{"ownerNachnameField", "Nachname des Inhabers:"}, std::pair{"ownerZusatzField", "Zusatz:"},
+          std::pair{"ownerStreetField", "Straße und Hausnummer:"}, std::pair{"ownerOrtField", "PLZ und Ort:"},
+          std::pair{"ownerCountryField", "Land:"}, std::pair{"ownerTelField", "Telefon:"},
+          std::pair{"ownerFaxField", "Fax:"}, std::pair{"ownerMobilField", "Mobil:"},
+          std::pair{"ownerEmailField", "E-Mail:"}, std::pair{"ownerSteuerField", "Steuernummer:"},
+          std::pair{"xrechUmstIDField", "USt-IdNr.:"}, std::pair{"xrechKtoIBANField", "IBAN:"},
+          std::pair{"xrechKtoInhaberField", "Kontoinhaber (leer: die Firma):"}})
+        addControl(form, QString::fromUtf8(label), controlNamed(name));
+    // The letterhead (logo) belongs to the print formats.
+    auto *letterhead = new QPushButton(QStringLiteral("Briefbogen und Formate …"));
+    letterhead->setObjectName(QStringLiteral("firmFormats"));
+    form->addRow(letterhead);
+    connect(letterhead, &QPushButton::clicked, this, [this] { formatAnpassen(); });
 }
 
 void ClOrViPrefs::buildMoneyPage()
@@ -332,12 +370,15 @@ void ClOrViPrefs::buildDocumentPages()
 
     form = addPage(QStringLiteral("E-Rechnung"));
     addControl(form, QStringLiteral("Formulare auch als E-Rechnung schreiben"), controlNamed("xrechUseCheck"));
+    auto *sellerNote = new QLabel(QStringLiteral("Nur wo die E-Rechnung andere Angaben braucht als die Seite "
+                                                 "„Firma“; leere Felder nimmt sie von dort."));
+    sellerNote->setWordWrap(true);
+    form->addRow(sellerNote);
     for (const auto &[name, label] :
          {std::pair{"xrechNameField", "Name des Verkäufers:"}, std::pair{"xrechStreetField", "Straße:"},
           std::pair{"xrechPLZField", "PLZ:"}, std::pair{"xrechOrtField", "Ort:"},
-          std::pair{"xrechLandField", "Land (Code):"}, std::pair{"xrechKtoInhaberField", "Kontoinhaber:"},
-          std::pair{"xrechKtoIBANField", "IBAN:"}, std::pair{"xrechMailField", "E-Mail:"},
-          std::pair{"xrechTelField", "Telefon:"}, std::pair{"xrechUmstIDField", "USt-IdNr.:"}})
+          std::pair{"xrechLandField", "Land:"}, std::pair{"xrechMailField", "E-Mail:"},
+          std::pair{"xrechTelField", "Telefon:"}})
         addControl(form, QString::fromUtf8(label), controlNamed(name));
 
     form = addPage(QStringLiteral("Aufträge"));
@@ -393,7 +434,8 @@ void ClOrViPrefs::buildDocumentPages()
     emailClientPopup = static_cast<QComboBox *>(
         addControl(form, QStringLiteral("E-Mail-Programm:"), controlNamed("emailClientPopup"),
                    Items{{QStringLiteral("E-Mail-Programm des Systems"), 0}, {QStringLiteral("Thunderbird"), 1}}));
-    addControl(form, QStringLiteral("Absender-Adresse:"), controlNamed("senderEmailAddressField"));
+    addControl(form, QStringLiteral("Absender-Adresse (leer: E-Mail der Firma):"),
+               controlNamed("senderEmailAddressField"));
 }
 
 void ClOrViPrefs::buildModulePage()

@@ -1,5 +1,6 @@
 #pragma once
-// The program's settings window: the firm's own settings (VAT table,
+// The program's settings window: the firm's own settings (its name,
+// address, tax numbers and bank, VAT table,
 // currencies, general, pictures, bookkeeping, contacts, articles,
 // documents, print layout, e-invoice seller, numbering, e-mail, the data
 // password with the staff member behind its unlock, and three folders)
@@ -75,6 +76,7 @@ public:
     void enablePasswortBox();
 
 private:
+    void buildFirmPage();
     void buildMoneyPage();
     void buildGeneralPages();
     void buildDocumentPages();

@@ -63,11 +63,6 @@ QLineEdit *numberField(const QString &name)
 
 QString withoutVolumes(const QString &path) { return displayPath(path); }
 
-bool isFirstFirm()
-{
-    return g.mandantList.count() == 0 || dicLong(g.mandantList.at(0).toDict(), QStringLiteral("Link")) == g.mandantLink;
-}
-
 } // namespace
 
 const QList<PrefControl> &ClPrefPanel::generalControls()

@@ -123,14 +123,19 @@ bool anyReminding(const Array &records, bool fromLast)
     return false;
 }
 
+QJsonObject demoOwner()
+{
+    QFile file(QDir(ClOrVi::demoFolder()).filePath(QStringLiteral("Inhaber.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 // The owner entries of the demo firm ("OwnerFirma", "OwnerStreet" ...);
 // an entry the firm has already stays.
-void takeDemoOwner(const QString &path)
+void takeDemoOwner()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject owner = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject owner = demoOwner();
     for (auto it = owner.begin(); it != owner.end(); ++it)
         if (prefObject(it.key(), Value()).toString().isEmpty())
             setPrefValue(it.key(), Value(it.value().toString()));
@@ -570,9 +575,23 @@ void ClOrVi::copy_default_files()
             replaceFileAtomically(target, in.readAll());
     }
     // The demo firm's owner, so that its documents print a sender, a footer
-    // and a signature. A firm added from another takes that one's names.
-    if (takeData && ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty())
-        takeDemoOwner(QDir(source).filePath(QStringLiteral("Inhaber.json")));
+    // and a signature. Any later firm starts without them: its own data
+    // go into the settings (a firm added from another takes that one's names).
+    if (takeData && isFirstFirm() && ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty())
+        takeDemoOwner();
+}
+
+bool ClOrVi::ownerNamesAreDemo() const
+{
+    const QJsonObject owner = demoOwner();
+    return ownerFirma_ == owner.value(QStringLiteral("OwnerFirma")).toString() &&
+           ownerVorname_ == owner.value(QStringLiteral("OwnerVorname")).toString() &&
+           ownerNachname_ == owner.value(QStringLiteral("OwnerNachname")).toString();
+}
+
+bool isFirstFirm()
+{
+    return g.mandantList.count() == 0 || dicLong(g.mandantList.at(0).toDict(), QStringLiteral("Link")) == g.mandantLink;
 }
 
 bool ClOrVi::checkPassword(bool force)

@@ -81,7 +81,9 @@ void ClOrVi::captureOwnerNames()
 
 void ClOrVi::applyOwnerNames()
 {
-    if (g.master || (ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty()))
+    // The demo firm's names are no owner's: a firm added from it starts empty.
+    if (g.master || (ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty()) ||
+        ownerNamesAreDemo())
         return;
     // Only a firm without owner names of its own takes them: a firm that
     // has its names keeps them.

@@ -8,7 +8,10 @@
 #include "contacts/PersonView.h"
 #include "controller/ClOrVi.h"
 #include "controller/PictureReencode.h"
+#include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
+#include "core/text/CountText.h"
+#include "core/text/Format.h"
 #include "framework/ui/ClBase.h"
 
 namespace orv {
@@ -30,21 +33,24 @@ bool reencodeIn(const Dict &record)
 
 void ClOrVi::optimizePics()
 {
-    bool changed = false;
+    qint64 done = 0;
     for (const Value &p : Person->data().items())
         for (const Value &e : dicArray(p.toDict(), perskey::kAdrArray).items())
-            changed = reencodeIn(e.toDict()) || changed;
-    if (changed)
+            done += reencodeIn(e.toDict()) ? 1 : 0;
+    if (done > 0)
         Person->setListChanged(true);
     if (auto *list = qobject_cast<ClBase *>(window(QStringLiteral("Personen"))))
         list->calcDisp(0);
-    changed = false;
+    qint64 articles = 0;
     for (const Value &a : Artikel->data().items())
-        changed = reencodeIn(a.toDict()) || changed;
-    if (changed)
+        articles += reencodeIn(a.toDict()) ? 1 : 0;
+    if (articles > 0)
         Artikel->setListChanged(true);
     if (auto *list = qobject_cast<ClBase *>(window(QStringLiteral("Artikel"))))
         list->calcDisp(0);
+    done += articles;
+    errorBox(done == 0 ? QStringLiteral("|Es gibt keine Bilder, die optimiert werden könnten.")
+                       : fmt("|%@ optimiert.", countText(done, QStringLiteral("Bild"), QStringLiteral("Bilder"))));
 }
 
 } // namespace orv

@@ -31,6 +31,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 
@@ -313,6 +316,15 @@ void ClOrVi::updatePrefsForSave()
 }
 
 void ClOrVi::saveAllAs() { saveAllFilesDest(); }
+
+void ClOrVi::saveAll()
+{
+    if (saveAllFiles(false) != SaveOutcome::Saved)
+        return;
+    if (auto *main = qobject_cast<QMainWindow *>(mainWindow))
+        main->statusBar()->showMessage(
+            QStringLiteral("Gesichert um %1 Uhr").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))), 10000);
+}
 
 int ClOrVi::saveAllFilesDest()
 {

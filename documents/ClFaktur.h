@@ -299,4 +299,19 @@ private:
 // through the table of data files.
 void iniFakturStore();
 
+// While an action that holds record indexes runs, the deferred re-sort
+// waits: the boxes and editors it opens run the main timer, and a re-sort
+// would move another document under the index the action goes on with.
+class FakturSortHold {
+public:
+    explicit FakturSortHold(ClFaktur &store) : store_(store), was_(store.dialogIsOpen) { store.dialogIsOpen = true; }
+    ~FakturSortHold() { store_.dialogIsOpen = was_; }
+    FakturSortHold(const FakturSortHold &) = delete;
+    FakturSortHold &operator=(const FakturSortHold &) = delete;
+
+private:
+    ClFaktur &store_;
+    bool was_;
+};
+
 } // namespace orv

@@ -64,15 +64,22 @@ bool lineCarriesAmount(const Dict &line)
     return kind != line::kTextRow && kind != line::kSubTotal;
 }
 
-Amount lineDiscountAndCommission(const Dict &line, Amount amount)
+double lineCommissionPercent(const Dict &line)
 {
-    Amount a = amountTimesQuantity(amount, 10000 - dicLong(line, line::kRabatt));
     const qint64 kind = dicLong(line, line::kType);
     const bool printJob = kind >= line::kPrintJob && kind <= line::kPrintJobOther;
-    const double commission = dicDouble(line, line::kProvProz);
-    if (!printJob && commission != 0.0)
-        a = amountPlusPercentCut(a, commission);
-    return a;
+    return printJob ? 0.0 : dicDouble(line, line::kProvProz);
+}
+
+Amount lineCommission(const Dict &line, Amount amount)
+{
+    const double commission = lineCommissionPercent(line);
+    return commission != 0.0 ? amountPlusPercentCut(amount, commission) : amount;
+}
+
+Amount lineDiscountAndCommission(const Dict &line, Amount amount)
+{
+    return lineCommission(line, amountTimesQuantity(amount, 10000 - dicLong(line, line::kRabatt)));
 }
 
 Amount lineRowTotal(const Dict &line, bool purchase, bool euro, bool net, Quantity quantity, double *unit)

@@ -24,6 +24,11 @@ Amount lineEkBrutto(const Dict &line, bool wantEuro, Quantity quantity, double *
 // Whether the line's kind carries an amount (text rows and sub-totals do not).
 bool lineCarriesAmount(const Dict &line);
 
+// The line's commission percent ("FormArtklProvProz"; none on print-job
+// lines), and an amount of the line with it added (truncated to the cent).
+double lineCommissionPercent(const Dict &line);
+Amount lineCommission(const Dict &line, Amount amount);
+
 // The line discount ("FormArtklRabatt") and the commission (not on
 // print-job lines) applied to an amount of the line: the step the line
 // amount and the printed line totals share.

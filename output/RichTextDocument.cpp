@@ -62,10 +62,22 @@ QTextBlockFormat blockFormat(const Dict &a)
     return f;
 }
 
-Dict attributesOf(const QTextCharFormat &f, const QTextBlockFormat &b)
+// The font a run is written with: the name it was read with, else the
+// family chosen in the editor, else the document's own; so that no run
+// goes out without a font.
+QString fontNameOf(const QTextCharFormat &f, const QString &documentFamily)
+{
+    if (const QString name = f.property(FontName).toString(); !name.isEmpty())
+        return name;
+    if (const QStringList families = f.fontFamilies().toStringList(); !families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return documentFamily;
+}
+
+Dict attributesOf(const QTextCharFormat &f, const QTextBlockFormat &b, const QString &documentFamily)
 {
     Dict a = Dict::make();
-    const QString name = f.property(FontName).toString();
+    const QString name = fontNameOf(f, documentFamily);
     if (!name.isEmpty())
         a.insert(attrkey::font, Value(name));
     if (f.hasProperty(QTextFormat::FontPointSize))
@@ -161,12 +173,13 @@ void fillTextDocument(QTextDocument &document, const AttrString &text)
 AttrString attrStringOfDocument(const QTextDocument &document)
 {
     AttrString out;
+    const QString family = document.defaultFont().family();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        Dict last = attributesOf(block.charFormat(), block.blockFormat());
+        Dict last = attributesOf(block.charFormat(), block.blockFormat(), family);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
-            Dict a = attributesOf(f, block.blockFormat());
+            Dict a = attributesOf(f, block.blockFormat(), family);
             if (f.isImageFormat() && f.hasProperty(ImageBytes)) {
                 const QTextImageFormat image = f.toImageFormat();
                 a.insert(attrkey::attachment, Value(image.property(ImageBytes).toByteArray()));

@@ -14,6 +14,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/CountText.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/text/GermanOrder.h"
@@ -358,8 +359,10 @@ QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
         return symbol.isEmpty() ? text : fmt("%@ %@", symbol, text);
     };
     const auto day = [](DayNumber n) { return n <= 1 ? QString() : dayNumberText(n, 1); };
+    // A rule's final day lies decades ahead: its year in full, or 2080
+    // would read as 1980.
     if (ident == QLatin1String("Datum"))
-        return day(b.date());
+        return isRules() && b.date() > 1 ? dayNumberText(b.date(), 2) : day(b.date());
     if (ident == QLatin1String("Brutto") || ident == QLatin1String("Wert"))
         return money(b.wert_brutto());
     if (ident == QLatin1String("Netto"))
@@ -697,6 +700,11 @@ void ClBuchungList::copy2Regel()
     if (marked.isEmpty())
         return;
     copyBuchungenToRegeln(marked);
+    const QString made = countText(marked.size(), QStringLiteral("regelmäßige Buchung"),
+                                   QStringLiteral("regelmäßige Buchungen"));
+    errorBox(fmt("|%@ angelegt.||Sie buchen jedes Intervall bis zum Jahr 2080, solange sie nicht gelöscht "
+                 "werden, und stehen im Fenster „Automatische Buchungen“.",
+                 made));
 }
 
 void ClBuchungList::setZeitraum()

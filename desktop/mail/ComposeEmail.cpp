@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
+#include "core/prefs/FirmOwner.h"
 #include "desktop/mail/MailAddresses.h"
 #include "desktop/mail/MailAttachments.h"
 #include "desktop/mail/ThunderbirdCompose.h"
@@ -41,7 +42,10 @@ bool collectAddresses(const EmailRequest &r, bool copyRules, Addresses *out)
         if (withCopy)
             out->bcc = {copy};
     }
-    const QString sender = dicString(prefs, QStringLiteral("SenderEmailAddress"));
+    // Without an address of its own the mail goes out from the firm's.
+    QString sender = dicString(prefs, QStringLiteral("SenderEmailAddress"));
+    if (sender.trimmed().isEmpty())
+        sender = firmSetting("OwnerEmail");
     out->from = sender.trimmed().isEmpty() ? QString() : plainMailAddress(sender);
     if (!sender.trimmed().isEmpty() && out->from.isNull())
         rejected << sender;

@@ -3,6 +3,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/money/AmountText.h"
+#include "core/prefs/FirmOwner.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Panels.h"
@@ -21,16 +22,8 @@ namespace orv {
 
 namespace {
 
-QString bankFirmName()
-{
-    for (const char *key : {"OwnerFirma", "XRechKtoInhaber", "XRechName"}) {
-        const QString name = prefObject(QString::fromLatin1(key), Value()).toString().trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
-    return QStringLiteral("%1 %2").arg(prefObject(QStringLiteral("OwnerVorname"), Value()).toString(),
-                                       prefObject(QStringLiteral("OwnerNachname"), Value()).toString());
-}
+// The name the bank knows the firm's account by.
+QString bankFirmName() { return sellerSetting("XRechKtoInhaber"); }
 
 // A name in the folder that no earlier run took.
 QString bankFreshFilePath(const QString &folder, const QString &base)

@@ -95,7 +95,9 @@ int ClBankX::edit(qint64 lastAnz, qint64 gutAnz)
     prepareDateAndDiscount();
     const qint64 subType = prefLong(QStringLiteral("BankXSubTyp"), 38);
     subTypePopup->setCurrentIndex(qMax(0, subTypePopup->findData(int(subType))));
-    kontoField->setText(bankxPrefText("BankXKonto"));
+    // The firm's account from its settings until another one was used here.
+    const QString konto = bankxPrefText("BankXKonto").trimmed();
+    kontoField->setText(konto.isEmpty() ? bankxPrefText("XRechKtoIBAN") : konto);
     glaeubigerField->setText(bankxPrefText("GlaeubigerId"));
     zweckField->setText(bankxPrefText("BankXZweck"));
     zweckGutField->setText(bankxPrefText("BankXZweckGut"));

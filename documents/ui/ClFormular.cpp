@@ -791,7 +791,16 @@ void ClFormular::editRow(int row, double clickX)
     calcDisp();
 }
 
-int ClFormular::output(FormOutputMode mode) { return outputFaktur(*store_, f_pos_, mode, BatchPosition::Single, this); }
+int ClFormular::output(FormOutputMode mode)
+{
+    bool delivered = false;
+    const int result = outputFaktur(*store_, f_pos_, mode, BatchPosition::Single, this, {}, &delivered);
+    // "Nur fakturieren" prints nothing: the status line says what it did.
+    if (result == 0 && delivered && mode == FormOutputMode::InvoiceOnly)
+        statusBar()->showMessage(QStringLiteral("%1 fakturiert").arg(fakturTitle(*store_, f_pos_, fakt().fStatus())),
+                                 10000);
+    return result;
+}
 
 void ClFormular::grafikVorschau()
 {

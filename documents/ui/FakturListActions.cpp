@@ -59,20 +59,6 @@ ClFormular *windowOf(ClFaktur &store, qint64 fPos)
     return qobject_cast<ClFormular *>(dicObject(store.faktDic(fPos), kOpenDialog).toObject());
 }
 
-// While an action asks the user, the deferred re-sort waits: it would move
-// the records under the indexes the action holds.
-class SortHold {
-public:
-    explicit SortHold(ClFaktur &store) : store_(store), was_(store.dialogIsOpen) { store.dialogIsOpen = true; }
-    ~SortHold() { store_.dialogIsOpen = was_; }
-    SortHold(const SortHold &) = delete;
-    SortHold &operator=(const SortHold &) = delete;
-
-private:
-    ClFaktur &store_;
-    bool was_;
-};
-
 bool isMailMode(FormOutputMode mode) { return mode == FormOutputMode::MailPdf || mode == FormOutputMode::MailText; }
 
 // The address a batch mail of the document goes to: the billing entry's
@@ -236,7 +222,7 @@ void FakturListActions::editEntry(bool option)
 
 void FakturListActions::deleteEntry()
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty() || !askDelete(marked.size()))
         return;
@@ -261,7 +247,7 @@ void FakturListActions::takeEntry()
 
 void FakturListActions::duplizieren()
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
@@ -279,7 +265,7 @@ void FakturListActions::duplizieren()
 
 void FakturListActions::erledigen()
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
@@ -348,7 +334,7 @@ void FakturListActions::showForderungen()
 
 void FakturListActions::zusammenfassen()
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     const QList<qint64> marked = markedIndexes();
     ClZusammenfassen options(list_);
     if (options.openZusammenfassen() != ClDialog::ExitOk)
@@ -369,7 +355,7 @@ void FakturListActions::zusammenfassen()
 
 void FakturListActions::sendBankX()
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     ClFaktur &s = store();
     QList<qint64> handedOver;
     for (const qint64 i : markedIndexes()) {
@@ -403,7 +389,7 @@ void FakturListActions::sendBankX()
 
 int FakturListActions::stapelausgabe(FormOutputMode mode)
 {
-    const SortHold hold(store());
+    const FakturSortHold hold(store());
     ClFaktur &s = store();
     lastSummary.clear();
     if (list_->numberOfRows() == 0) {

@@ -318,6 +318,9 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
         *delivered = false;
     if (fPos < 0 || fPos >= store.count())
         return -1;
+    // The stock question and the booking editor run the main timer: the
+    // documents stay where they are until this one is out.
+    const FakturSortHold hold(store);
     if (!fakturOutputHooks().buildRows) {
         errorBox(QStringLiteral("|Die Druckformate der Formulare sind nicht geladen. Das Formular kann nicht "
                                 "ausgegeben werden."));

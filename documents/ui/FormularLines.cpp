@@ -11,6 +11,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
 #include "documents/FakturContacts.h"
@@ -191,9 +192,13 @@ void ClFormular::deleteEntry()
 
 void ClFormular::lieferbarkeit()
 {
-    store_->updateLinesStock(f_pos_, dicArray(faktDic_, line::kLines), 100, kStockDeliverability, 0);
+    const qint64 missing =
+        store_->updateLinesStock(f_pos_, dicArray(faktDic_, line::kLines), 100, kStockDeliverability, 0);
     markChanged();
     redraw();
+    errorBox(missing == 0 ? QStringLiteral("|Alle Artikel sind lieferbar.")
+                          : fmt("|%@ nicht lieferbar; das Formular führt sie als „entfällt“.",
+                                countText(missing, QStringLiteral("Position ist"), QStringLiteral("Positionen sind"))));
 }
 
 void ClFormular::recalcPrice()
@@ -250,6 +255,7 @@ void ClFormular::addLager()
     markChanged();
     store_->recalcOrderedQuantities(true);
     redraw();
+    errorBox(QStringLiteral("|Die Mengen des Formulars sind zum Lagerbestand hinzugefügt."));
 }
 
 void ClFormular::erzeugeBestellungen()

@@ -5,6 +5,7 @@
 #include "contacts/ZahlartView.h"
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
+#include "core/prefs/FirmOwner.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/XmlText.h"
@@ -205,14 +206,14 @@ void ClXRechnung::writeSeller(QString &text)
 {
     bracketOpen(text, QStringLiteral("AccountingSupplierParty"));
     bracketOpen(text, QStringLiteral("Party"));
-    lineAttri(text, QStringLiteral("EndpointID"), xrechPref("XRechEmail"), QStringLiteral("schemeID=\"EM\""),
+    lineAttri(text, QStringLiteral("EndpointID"), sellerSetting("XRechEmail"), QStringLiteral("schemeID=\"EM\""),
               QStringLiteral("E-Mail des Verkäufers (BT-34)"));
     bracketOpen(text, QStringLiteral("PostalAddress"));
-    line(text, QStringLiteral("StreetName"), xrechPref("XRechStreet"));
-    line(text, QStringLiteral("CityName"), xrechPref("XRechOrt"), QStringLiteral("Ort (BT-37)"));
-    line(text, QStringLiteral("PostalZone"), xrechPref("XRechPLZ"), QStringLiteral("PLZ (BT-38)"));
+    line(text, QStringLiteral("StreetName"), sellerSetting("XRechStreet"));
+    line(text, QStringLiteral("CityName"), sellerSetting("XRechOrt"), QStringLiteral("Ort (BT-37)"));
+    line(text, QStringLiteral("PostalZone"), sellerSetting("XRechPLZ"), QStringLiteral("PLZ (BT-38)"));
     bracketOpen(text, QStringLiteral("Country"));
-    const QString land = xrechPref("XRechLand");
+    const QString land = sellerSetting("XRechLand");
     const QString code = isoCountryCode(land);
     if (!land.isEmpty() && code.isEmpty())
         invalid(QStringLiteral("Land (BT-40)"), land);
@@ -235,13 +236,13 @@ void ClXRechnung::writeSeller(QString &text)
         bracketClose(text, QStringLiteral("PartyTaxScheme"));
     }
     bracketOpen(text, QStringLiteral("PartyLegalEntity"));
-    line(text, QStringLiteral("RegistrationName"), xrechPref("XRechName"),
+    line(text, QStringLiteral("RegistrationName"), sellerSetting("XRechName"),
          QStringLiteral("Name des Verkäufers (BT-27)"));
     bracketClose(text, QStringLiteral("PartyLegalEntity"));
     bracketOpen(text, QStringLiteral("Contact"));
-    line(text, QStringLiteral("Name"), xrechPref("XRechName"), QStringLiteral("Name des Verkäufers (BT-41)"));
-    line(text, QStringLiteral("Telephone"), xrechPref("XRechTel"), QStringLiteral("Telefon des Verkäufers (BT-42)"));
-    line(text, QStringLiteral("ElectronicMail"), xrechPref("XRechEmail"),
+    line(text, QStringLiteral("Name"), sellerSetting("XRechName"), QStringLiteral("Name des Verkäufers (BT-41)"));
+    line(text, QStringLiteral("Telephone"), sellerSetting("XRechTel"), QStringLiteral("Telefon des Verkäufers (BT-42)"));
+    line(text, QStringLiteral("ElectronicMail"), sellerSetting("XRechEmail"),
          QStringLiteral("E-Mail des Verkäufers (BT-43)"));
     bracketClose(text, QStringLiteral("Contact"));
     bracketClose(text, QStringLiteral("Party"));
@@ -304,7 +305,7 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
         invalid(QStringLiteral("IBAN des Verkäufers (BT-84)"), iban);
     else
         line(text, QStringLiteral("ID"), iban, QStringLiteral("IBAN des Verkäufers (BT-84)"));
-    line(text, QStringLiteral("Name"), xrechPref("XRechKtoInhaber"));
+    line(text, QStringLiteral("Name"), sellerSetting("XRechKtoInhaber"));
     bracketClose(text, QStringLiteral("PayeeFinancialAccount"));
     bracketClose(text, QStringLiteral("PaymentMeans"));
     text += u'\n';

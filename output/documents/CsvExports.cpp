@@ -1,5 +1,6 @@
 #include "output/documents/CsvExports.h"
 
+#include "core/prefs/FirmOwner.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
@@ -118,15 +119,7 @@ const QList<Column> &columnsOf(CsvExportKind kind)
 }
 
 // The firm's postcode and town, from its one town line ("28195 Bremen").
-QString ownerTownPart(bool postcode)
-{
-    const QString town = prefObject(QStringLiteral("OwnerOrt"), Value()).toString().trimmed();
-    static const QRegularExpression split(QStringLiteral("^(\\d{4,5})\\s+(.*)$"));
-    const QRegularExpressionMatch m = split.match(town);
-    if (!m.hasMatch())
-        return postcode ? QString() : town;
-    return m.captured(postcode ? 1 : 2);
-}
+QString ownerTownPart(bool postcode) { return postcode ? firmPostcode() : firmTown(); }
 
 QString dhlSettingText(const char *setting)
 {

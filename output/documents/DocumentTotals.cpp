@@ -181,15 +181,19 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     const bool net = r.flag(kNetto);
     double unit = 0.0;
     v.lineTotal = lineRowTotal(l, kind == kBestellung, euro, net, q, &unit);
-    v.unitPriceUndiscountedExact = unit;
-    v.unitPriceUndiscounted = qint64(unit * 100.0 + (unit < 0 ? -0.99 : 0.99));
+    // The printed unit price carries the commission the line total carries,
+    // so that quantity times unit price gives the total.
+    const double commission = 1.0 + lineCommissionPercent(l) / 100.0;
+    const Amount unitCents = qint64(unit * 100.0 + (unit < 0 ? -0.99 : 0.99));
+    v.unitPriceUndiscountedExact = unit * commission;
+    v.unitPriceUndiscounted = lineCommission(l, unitCents);
     v.pricePerUnit = kind == kBestellung
                          ? (net ? lineEkNetto(l, euro, line::kWholeUnit) : lineEkBrutto(l, euro, line::kWholeUnit))
                          : (net ? lineVkNetto(l, euro, line::kWholeUnit) : lineVkBrutto(l, euro, line::kWholeUnit));
 
     const qint64 discount = dicLong(l, line::kRabatt);
-    v.unitPrice = lineDiscountAndCommission(l, v.unitPriceUndiscounted);
-    v.unitPriceExact = (1.0 - double(discount) / 10000.0) * unit;
+    v.unitPrice = lineDiscountAndCommission(l, unitCents);
+    v.unitPriceExact = (1.0 - double(discount) / 10000.0) * unit * commission;
     if (printJob)
         v.unitPrice = auflage != 0 ? v.unitPrice / auflage : 0;
 

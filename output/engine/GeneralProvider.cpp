@@ -1,6 +1,7 @@
 // The general provider: values that need no record.
 #include "core/Globals.h"
 #include "core/money/Currency.h"
+#include "core/prefs/FirmOwner.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/Period.h"
 #include "output/engine/Providers.h"
@@ -16,11 +17,7 @@ qint64 prefNumber(const char *key) { return prefObject(QString::fromLatin1(key),
 
 QString ownerName() { return prefText("OwnerVorname") + QLatin1Char(' ') + prefText("OwnerNachname"); }
 
-QString ownerName1()
-{
-    const QString firm = prefText("OwnerFirma");
-    return firm.isEmpty() ? ownerName() : firm;
-}
+QString ownerName1() { return firmOwnerName(); }
 
 // The owner's parts joined by " · ", each with its label, an empty part
 // left out with its label and its separator.
@@ -104,6 +101,8 @@ const QList<ProviderName> &generalNames()
              putStringVar(o, ph, end, ownerLine({{"", ownerName1()}, {"", prefText(kLStrasse)}, {"", prefText(kLOrt)}}));
              return true;
          }},
+        // The footer: the address with phone and mail; below it the tax
+        // numbers and the bank account an invoice must name.
         {QStringLiteral("<LFUSSZEILE"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
              putStringVar(o, ph, end,
@@ -111,8 +110,15 @@ const QList<ProviderName> &generalNames()
                                      {"", prefText(kLStrasse)},
                                      {"", prefText(kLOrt)},
                                      {"Tel. ", prefText(kLTel)},
-                                     {"", prefText(kLEmail)},
-                                     {"Steuernummer ", prefText(kLSteuer)}}));
+                                     {"", prefText(kLEmail)}}));
+             return true;
+         }},
+        {QStringLiteral("<LSTEUERZEILE"),
+         [](OutputState &o, Placeholder &ph, qsizetype end) {
+             putStringVar(o, ph, end,
+                          ownerLine({{"Steuernummer ", prefText(kLSteuer)},
+                                     {"USt-IdNr. ", prefText("XRechUmstID")},
+                                     {"IBAN ", prefText("XRechKtoIBAN")}}));
              return true;
          }},
         {QStringLiteral("<LSTRASSE"), &prefString<kLStrasse>},

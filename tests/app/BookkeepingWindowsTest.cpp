@@ -8,6 +8,7 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "core/record/Accessors.h"
+#include "framework/ui/ListTableModel.h"
 #include "output/ui/ClAusgabe.h"
 #include "output/lists/ListOutput.h"
 #include "tests/app/AppFixture.h"
@@ -49,6 +50,7 @@ TEST_F(AppTest, JournalNewBookingRuleAndOutput)
     EXPECT_GE(store.buch(journal->recordIndexOfRow(row)).buch_nr(), 1);
 
     // Into the rules, and booked now from the rules list.
+    boxes.expect(QStringLiteral("1 regelmäßige Buchung angelegt"), QStringLiteral("OK"));
     chooseContextMenu(journal->listView(), int(row), QStringLiteral("copy2Regel"));
     ASSERT_EQ(store.count(BuchTable::Regeln), 1);
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openRegel"));
@@ -59,6 +61,10 @@ TEST_F(AppTest, JournalNewBookingRuleAndOutput)
             rules = list;
     ASSERT_NE(rules, nullptr) << "the window menu opened no rules list";
     ASSERT_EQ(rules->numberOfRows(), 1);
+    // Its final day with the full year: "…2080", not "…80".
+    const int last = rules->model()->columnOf(QStringLiteral("Datum"));
+    ASSERT_GE(last, 0);
+    EXPECT_TRUE(rules->model()->index(0, last).data().toString().endsWith(QStringLiteral(".2080")));
     chooseContextMenu(rules->listView(), 0, QStringLiteral("jetztBuchen"));
     EXPECT_EQ(store.count(), before + 2);
     EXPECT_EQ(dicString(store.buchDic(store.count() - 1), QStringLiteral("Name")), QStringLiteral("Porto März"));

@@ -8,6 +8,7 @@
 
 #include "contacts/PersonAccessors.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -22,6 +23,7 @@
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
+#include "tests/app/SettingsPages.h"
 #include "tests/output/draw/PdfProbe.h"
 #include "tests/support/EInvoiceValidator.h"
 #include "tests/support/ModalDriver.h"
@@ -35,7 +37,9 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 
 using namespace orv;
@@ -70,6 +74,19 @@ void setFirmEInvoiceData()
         setPrefValue(QString::fromLatin1(entry[0]), Value(QString::fromUtf8(entry[1])));
 }
 
+// The demo invoice's window, its customer wanting e-invoices with a
+// Leitweg-ID (the document still to be shown net, as XRechnung needs it).
+ClFormular *demoEInvoiceWindow(ClOrVi *controller)
+{
+    const qint64 invoice = demoEInvoice();
+    if (invoice < 0)
+        return nullptr;
+    const Dict customer = faktcontacts::persDicForLink(controller->Faktur->fakt(invoice).fPersLink());
+    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
+    setDicLong(customer, QStringLiteral("XRechnung"), 2);
+    return controller->getFormularWindow(invoice);
+}
+
 // The first capture of the pattern in the text; empty when none.
 QString captured(const QString &text, const QString &pattern)
 {
@@ -87,20 +104,17 @@ QString fileText(const QString &path)
 // The customer reads one invoice number: the PDF prints the number the
 // e-invoice carries. A credit note made from the invoice gets a number of
 // its own from the same sequence and names the invoice it credits.
-// Off for now: under a heavy load the credit note's output sometimes
-// writes no XML (about one run in five); passes alone and in whole runs.
-TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
+TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
 {
     // "Nur fakturieren" of the window's document; the XML file it wrote.
-    const auto invoiceOnly = [](QWidget *window, const QStringList &before) {
+    const auto invoiceOnlyXml = [](QWidget *window, bool asksStock) {
         // A file of an earlier output may carry the same name: what this
         // output wrote is a file that is new or whose content changed.
         const QDir folder(firmState.pdfFolder);
         QMap<QString, QByteArray> was;
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             was.insert(name, fileText(folder.filePath(name)).toUtf8());
-        // Issued, the document is booked; only the invoice asks about the stock.
-        issueFromActionMenu(window, QStringLiteral("nurFaktur"), before.isEmpty());
+        issueFromActionMenu(window, QStringLiteral("nurFaktur"), asksStock);
         for (const QString &name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files))
             if (!was.contains(name) || was.value(name) != fileText(folder.filePath(name)).toUtf8())
                 return folder.filePath(name);
@@ -108,15 +122,12 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     };
     setFirmEInvoiceData();
     const qint64 invoice = demoEInvoice();
-    ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
-    const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
-    setDicStr(customer, QStringLiteral("LeitwegID"), QStringLiteral("04011000-12345-03"));
-    setDicLong(customer, QStringLiteral("XRechnung"), 2);
-    ClFormular *window = controller()->getFormularWindow(invoice);
+    ClFormular *window = demoEInvoiceWindow(controller());
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
-    const QString invoiceXml = invoiceOnly(window, {});
+    // Only the invoice asks about the stock.
+    const QString invoiceXml = invoiceOnlyXml(window, true);
     ASSERT_FALSE(invoiceXml.isEmpty()) << "no e-invoice written";
     const FaktStruct &numbered = docs.fakt(invoice);
     ASSERT_NE(numbered.fRech_nr(), 0);
@@ -127,7 +138,6 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     EXPECT_EQ(captured(pdf, QStringLiteral("Rechnungsnummer:\\s*(\\d+)")), number) << qPrintable(pdf);
 
     // The credit note: a copy of the invoice turned into one.
-    const QStringList before = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.xml")}, QDir::Files);
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
     ClFormular *copy = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -141,7 +151,7 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     kinds->setCurrentIndex(item);
     Q_EMIT kinds->activated(item);
     settle();
-    const QString creditXml = invoiceOnly(copy, before);
+    const QString creditXml = invoiceOnlyXml(copy, false);
     ASSERT_FALSE(creditXml.isEmpty()) << "no e-invoice of the credit note";
     const QString credit = fileText(creditXml);
     EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
@@ -154,6 +164,105 @@ TEST_F(AppTest, DISABLED_InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     const QString creditPdf = pdfLayoutText(creditXml.chopped(4) + QStringLiteral(".pdf"));
     EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*(\\d+)")), own) << qPrintable(creditPdf);
     copy->close();
+    window->close();
+}
+
+// A copy is re-sorted into the list at a later timer pass. When that pass
+// comes while the booking editor of the copy's output is open, the output
+// still finishes the copy: its PDF, not one of the document that moved
+// into the copy's place.
+TEST_F(AppTest, AnOutputFinishesItsDocumentWhileTheListIsResorted)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    ClFormular *window = controller()->getFormularWindow(demoEInvoice());
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ClFormular *copy = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<ClFormular *>(w); f && f != window && f->isVisible())
+            copy = f;
+    ASSERT_NE(copy, nullptr);
+    const Dict copied = copy->faktDic();
+    // The copy's re-sort has not come yet, as on a loaded machine.
+    docs.sortDelay = 1;
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
+        ModalDriver booking([](QWidget *modal) {
+            // The user takes a while: the main timer's passes come meanwhile.
+            QTest::qWait(800);
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
+        chooseWindowMenu(copy, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+    }
+    const QStringList pdfs = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << qPrintable(pdfs.join(u','));
+    qint64 index = -1;
+    for (qint64 i = 0; i < docs.count(); ++i)
+        if (docs.faktDic(i).same(copied))
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_NE(docs.fakt(index).fRech_nr(), 0);
+    EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("Rechnung Nr.%1 ").arg(docs.fakt(index).fRech_nr())))
+        << qPrintable(pdfs.first());
+    EXPECT_TRUE(pdfs.first().contains(QStringLiteral("Bäckerei Krüger"))) << qPrintable(pdfs.first());
+    copy->close();
+    window->close();
+}
+
+// The firm's own data, typed into the settings page "Firma", are what the
+// customer reads: the PDF's sender, footer and greeting, and the
+// e-invoice's seller with its VAT id, tax number and bank account. The
+// e-invoice page itself is left empty.
+TEST_F(AppTest, TheFirmDataTypedInTheSettingsReachThePdfAndTheEInvoice)
+{
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("Firma")));
+    const std::pair<const char *, const char *> typed[] = {
+        {"ownerFirmaField", "Müller & Söhne Werkzeuge GmbH"},
+        {"ownerStreetField", "Hafenstraße 12"},
+        {"ownerOrtField", "20457 Hamburg"},
+        {"ownerTelField", "040 123456"},
+        {"ownerEmailField", "buero@mueller-werkzeuge.example"},
+        {"ownerSteuerField", "22/815/00123"},
+        {"xrechUmstIDField", "DE987654321"},
+        {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
+    };
+    for (const auto &[field, text] : typed)
+        typeIntoPrefField(settings, field, QString::fromUtf8(text));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(prefObject(QStringLiteral("OwnerOrt"), Value()).toString(), QStringLiteral("20457 Hamburg"));
+
+    ClFormular *window = demoEInvoiceWindow(controller());
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    issueFromActionMenu(window, QStringLiteral("nurFaktur"));
+    const QDir folder(firmState.pdfFolder);
+    const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF";
+    const QString path = folder.filePath(xml.first());
+    QString report;
+    EXPECT_TRUE(validateEInvoice(path, &report)) << report.toStdString();
+    const QString seller = captured(fileText(path), QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
+    for (const char *part :
+         {"<cbc:RegistrationName>Müller &amp; Söhne Werkzeuge GmbH</cbc:RegistrationName>",
+          "<cbc:StreetName>Hafenstraße 12</cbc:StreetName>", "<cbc:CityName>Hamburg</cbc:CityName>",
+          "<cbc:PostalZone>20457</cbc:PostalZone>", "<cbc:IdentificationCode>DE</cbc:IdentificationCode>",
+          "<cbc:CompanyID>DE987654321</cbc:CompanyID>", "<cbc:CompanyID>22/815/00123</cbc:CompanyID>",
+          "<cbc:Telephone>040 123456</cbc:Telephone>"})
+        EXPECT_TRUE(seller.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(seller);
+    EXPECT_TRUE(fileText(path).contains(QStringLiteral("<cbc:ID>DE89370400440532013000</cbc:ID>")));
+
+    const QString pdf = pdfLayoutText(path.chopped(4) + QStringLiteral(".pdf"));
+    for (const char *part : {"Müller & Söhne Werkzeuge GmbH · Hafenstraße 12 · 20457 Hamburg", "Lieferdatum:",
+                             "Steuernummer 22/815/00123 · USt-IdNr. DE987654321 · IBAN DE89 3704 0044 0532 0130 00"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(pdf);
+    EXPECT_FALSE(pdf.contains(QStringLiteral("Schreiber GmbH"))) << "the demo sender is gone";
     window->close();
 }
 
@@ -173,6 +282,10 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     ASSERT_TRUE(docs.fakt(invoice).flag(kNetto));
     // Issued, the invoice is booked: its booking is shown and kept.
     issueFromActionMenu(window, QStringLiteral("nurFaktur"));
+    // Nothing is printed: the window's status line says what was done.
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Rechnung Nr.")) &&
+                window->statusBar()->currentMessage().endsWith(QStringLiteral(" fakturiert")))
+        << qPrintable(window->statusBar()->currentMessage());
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
     ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF in " << qPrintable(folder.path());
@@ -236,13 +349,15 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     ASSERT_GE(row, 0);
     clickRow(list->listView(), row);
 
+    setPrefValue(QStringLiteral("XRechKtoIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
     QTemporaryDir out;
     std::unique_ptr<ModalDriver> panel;
     ModalDriver dialog([&](QWidget *modal) {
         auto *bank = qobject_cast<ClBankX *>(modal);
         ASSERT_NE(bank, nullptr) << "the hand-over opened no dialog";
         EXPECT_TRUE(bank->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschriften und 0 Überweisungen")));
-        bank->kontoField->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        EXPECT_EQ(bank->kontoField->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"))
+            << "the firm's account from its settings";
         bank->glaeubigerField->setText(QStringLiteral("DE98ZZZ09999999999"));
         panel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, out.path()); });
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
@@ -259,6 +374,7 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     EXPECT_TRUE(xml.contains(QStringLiteral("pain.008.001.08")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>DE02120300000000202051</IBAN>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Schreiber GmbH</Nm>"))) << "the firm by its own name";
     EXPECT_TRUE(docs.fakt(invoice).flag(kBankx)) << "the invoice is marked handed over";
 }
 

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -166,6 +167,14 @@ TEST_F(AppTest, AQuitAsksBeforeAChangedNewTextGoes)
     TestPrompter boxes;
     boxes.expect(QStringLiteral("Änderungen im Text"), QStringLiteral("Nicht sichern"));
     EXPECT_TRUE(quitFromMenu());
+}
+
+// "Sichern" says in the main window's status line that it saved.
+TEST_F(AppTest, SavingSaysSo)
+{
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
+    EXPECT_TRUE(mainWindow()->statusBar()->currentMessage().startsWith(QStringLiteral("Gesichert um ")))
+        << qPrintable(mainWindow()->statusBar()->currentMessage());
 }
 
 TEST_F(AppTest, TheDemoFirmHasAnOwner)

@@ -69,10 +69,7 @@ protected:
 
 } // namespace
 
-// Off for now: under a heavy load, the cell editor that Tab opens is
-// sometimes closed again before the next key, about one run in fifteen.
-// The behaviour works by hand; the test waits for that to be understood.
-TEST_F(SmallListCellsTest, DISABLED_PaymentMethodTermsAreTypedIntoTheirCells)
+TEST_F(SmallListCellsTest, PaymentMethodTermsAreTypedIntoTheirCells)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -113,8 +110,7 @@ TEST_F(SmallListCellsTest, DISABLED_PaymentMethodTermsAreTypedIntoTheirCells)
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }
 
-// Off for now like the one above: the same editor closing under load.
-TEST_F(SmallListCellsTest, DISABLED_ADownPaymentGetsItsAmount)
+TEST_F(SmallListCellsTest, ADownPaymentGetsItsAmount)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));

@@ -19,6 +19,7 @@
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsPages.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -49,38 +50,10 @@ protected:
         EXPECT_NE(window, nullptr) << "the settings window did not open";
         return window && choosePage(window, title) ? window : nullptr;
     }
-    // Clicks the page of that title in the window's page list.
-    static bool choosePage(ClOrViPrefs *window, const QString &title)
-    {
-        auto *pages = window->findChild<QListWidget *>(QStringLiteral("prefPages"));
-        EXPECT_NE(pages, nullptr);
-        for (int i = 0; pages && i < pages->count(); ++i) {
-            if (pages->item(i)->text() != title)
-                continue;
-            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(i)).center());
-            EXPECT_EQ(pages->currentRow(), i);
-            return pages->currentRow() == i;
-        }
-        ADD_FAILURE() << "no page " << title.toStdString();
-        return false;
-    }
-    // Clicks into the field, replaces what it holds by typing, leaves it with Tab.
+    static bool choosePage(ClOrViPrefs *window, const QString &title) { return choosePrefPage(window, title); }
     static void typeInto(QWidget *window, const char *field, const QString &text)
     {
-        auto *edit = window->findChild<QLineEdit *>(QString::fromLatin1(field));
-        ASSERT_NE(edit, nullptr) << field;
-        ASSERT_TRUE(edit->isVisible()) << field;
-        QTest::mouseClick(edit, Qt::LeftButton);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        // Umlauts come as the keyboard sends them: a key event with its text.
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(edit, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        QTest::keyClick(edit, Qt::Key_Tab);
+        typeIntoPrefField(window, field, text);
     }
     static void clickOk(ClOrViPrefs *window) { QTest::mouseClick(window->okButton, Qt::LeftButton); }
     static QString pref(const char *key) { return prefObject(QString::fromLatin1(key), Value()).toString(); }

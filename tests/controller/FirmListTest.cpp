@@ -120,6 +120,9 @@ TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
     controller->mandantMenu->actions().at(1)->trigger();
     ASSERT_EQ(g.dataFolder, added);
     EXPECT_EQ(prefObject(QStringLiteral("OwnerFirma"), Value()).toString(), QStringLiteral("Muster GmbH"));
+    // The demo owner's address and tax number stay with the first firm.
+    for (const char *key : {"OwnerStreet", "OwnerOrt", "OwnerSteuer", "OwnerTel"})
+        EXPECT_TRUE(prefObject(QString::fromLatin1(key), Value()).toString().isEmpty()) << key;
     EXPECT_TRUE(contactWithNr(QStringLiteral("1001")).isNull());
     addContact(QStringLiteral("2002"), QStringLiteral("Kunde der Filiale"));
     EXPECT_EQ(controller->mandantMenu->title(), QStringLiteral("<Filiale>"));
@@ -150,6 +153,24 @@ TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
     ASSERT_EQ(g.mandantList.count(), 1);
     EXPECT_EQ(firmItems(), QStringList{QStringLiteral("*Firma 1")});
     EXPECT_TRUE(QFileInfo(added + QStringLiteral("Personen")).isFile());
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+    quit();
+}
+
+// The demo firm's owner is nobody's: a firm added from the demo firm as it
+// came starts without an owner, for the firm to enter its own data.
+TEST_F(FirmListTest, AFirmAddedFromTheDemoFirmHasNoOwnerData)
+{
+    const QString first = firmFolder(QStringLiteral("Demo"));
+    setFirms({first}, 0);
+    TestPrompter boxes;
+    startWithWindow();
+    ASSERT_EQ(prefObject(QStringLiteral("OwnerStreet"), Value()).toString(), QStringLiteral("Am Markt 5"));
+    addFirmNamed(QStringLiteral("Eigene"));
+    controller->mandantMenu->actions().at(1)->trigger();
+    ASSERT_EQ(g.dataFolder, first + QStringLiteral("Eigene/"));
+    for (const char *key : {"OwnerFirma", "OwnerVorname", "OwnerNachname", "OwnerStreet", "OwnerSteuer"})
+        EXPECT_TRUE(prefObject(QString::fromLatin1(key), Value()).toString().isEmpty()) << key;
     EXPECT_EQ(boxes.pendingSteps(), 0);
     quit();
 }

@@ -229,7 +229,8 @@ QByteArray pngOf(const QImage &image)
     return bytes;
 }
 
-// Pictures of contacts and articles are made anew; what is no picture stays.
+// Pictures of contacts and articles are made anew; what is no picture
+// stays; the user is told how many were made anew.
 TEST_F(MainWindowTest, OptimizePicsReencodesStoredPictures)
 {
     QImage image(8, 6, QImage::Format_RGB32);
@@ -245,7 +246,12 @@ TEST_F(MainWindowTest, OptimizePicsReencodesStoredPictures)
     controller->Person->setListChanged(false);
     controller->Artikel->setListChanged(false);
 
-    controller->optimizePics();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("1 Bild optimiert."), QStringLiteral("OK"));
+        controller->optimizePics();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
     const QImage again = QImage::fromData(dicObject(entry, QStringLiteral("Image")).toData());
     EXPECT_EQ(again.size(), QSize(8, 6));
     EXPECT_EQ(again.pixelColor(3, 3), QColor(200, 30, 30));

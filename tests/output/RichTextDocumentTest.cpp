@@ -4,6 +4,7 @@
 #include "core/record/AttrText.h"
 #include "output/rtf/Rtf.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,24 @@ TEST(RichTextDocument, EditorRoundTripKeepsTheText)
         const Value a(attributesAt(original, i)), b(attributesAt(back, i));
         EXPECT_TRUE(a.deepEquals(b)) << "character " << i << " '" << QString(original.text.at(i)).toStdString() << "'";
     }
+}
+
+// Typed text goes out in the document's font, a chosen font under its
+// name: the written font table is never empty.
+TEST(RichTextDocument, TypedTextKeepsItsFont)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans")));
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Angebot "));
+    QTextCharFormat chosen;
+    chosen.setFontFamilies({QStringLiteral("Times")});
+    cursor.insertText(QStringLiteral("fett"), chosen);
+    const QByteArray rtf = writeRtf(attrStringOfDocument(document));
+    EXPECT_TRUE(rtf.contains("\\f0\\fnil\\fcharset0 DejaVu Sans;\\f1\\fnil\\fcharset0 Times;")) << rtf.constData();
+    const AttrString back = readRtf(rtf);
+    EXPECT_EQ(dicString(attributesAt(back, 0), attrkey::font), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(dicString(attributesAt(back, 9), attrkey::font), QStringLiteral("Times"));
 }
 
 TEST(RichTextDocument, ImagesKeepTheirBytes)

@@ -27,31 +27,47 @@ ModalDriver::~ModalDriver() { EXPECT_TRUE(acted_) << "no modal window came up"; 
 void ModalDriver::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal)
+    if (!modal || acted_)
         return;
     poll_.stop();
     acted_ = true;
+    actedOn_ = modal;
+    inAction_ = true;
     action_(modal);
+    inAction_ = false;
+    // The limit for the window the action left open starts now.
+    if (actedOn_ && actedOn_->isVisible())
+        watchdog_.start();
+    else
+        watchdog_.stop();
 }
 
 void ModalDriver::watchdog()
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!acted_ && !modal) {
+    if (!acted_) {
         // Not up yet: on a loaded machine a quit and a new start can take
         // longer than the limit. Giving up here would leave the window,
-        // once it comes, open with nobody to answer it.
+        // once it comes, open with nobody to answer it; a window that has
+        // just come up is acted on.
+        if (QApplication::activeModalWidget())
+            poll();
+        else
+            watchdog_.start();
+        return;
+    }
+    if (inAction_) {
+        // The action is still typing into its window.
         watchdog_.start();
         return;
     }
-    poll_.stop();
-    if (modal) {
-        ADD_FAILURE() << "modal window " << qPrintable(modal->objectName()) << " still open: closed by the watchdog";
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
+    QWidget *modal = actedOn_.data();
+    if (!modal || !modal->isVisible())
+        return;
+    ADD_FAILURE() << "modal window " << qPrintable(modal->objectName()) << " still open: closed by the watchdog";
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
 }
 
 void ModalDriver::pressKey(QWidget *w, int key)

@@ -2,11 +2,16 @@
 // Acts on the next modal window of a window test: once a modal window is
 // up (a dialog's exec(), a message box), the action runs on it inside the
 // modal loop, so it can fill fields found by objectName and press a
-// button. A watchdog closes a modal window still open after the time limit
-// and fails the test, so a test can never hang; a driver whose window
-// never came fails the test too (it waits for it as long as it lives).
+// button. When the action has ended and left its window open, a watchdog
+// closes that window after the time limit and fails the test, so a test
+// can never hang on it; a driver whose window never came fails the test
+// too (it waits for it as long as it lives). The limit counts from the
+// action's end: however long a loaded machine takes to bring the window
+// up or to type into it, neither that window nor a later one of another
+// step is closed under the action.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -36,7 +41,9 @@ private:
     Action action_;
     QTimer poll_;
     QTimer watchdog_;
+    QPointer<QWidget> actedOn_;
     bool acted_ = false;
+    bool inAction_ = false;
 };
 
 } // namespace orv::test

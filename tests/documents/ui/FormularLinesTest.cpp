@@ -245,6 +245,27 @@ TEST_F(FormularLinesTest, ReplacingWithoutAMarkedArticleSaysSoForEachLine)
     EXPECT_EQ(dicLong(lines().at(2).toDict(), line::kArtklLink), 0); // only the first line
 }
 
+// The deliverability check says what it found, and adding to the stock
+// says that it was done.
+TEST_F(FormularLinesTest, TheDeliverabilityCheckSaysWhatItFound)
+{
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Alle Artikel sind lieferbar."), QStringLiteral("OK"));
+    window->lieferbarkeit();
+    const Dict scarce = article(QStringLiteral("Knapp"), 700);
+    setDicLong(scarce, artkey::kSollMan, 500);
+    setDicLong(scarce, artkey::kBestand, 50);
+    setDicLong(lines().at(3).toDict(), line::kArtklLink, dicLong(scarce, artkey::kLink));
+    boxes.expect(QStringLiteral("1 Position ist nicht lieferbar"), QStringLiteral("OK"));
+    window->lieferbarkeit();
+    EXPECT_TRUE(dicBool(lines().at(3).toDict(), line::kNichtDa));
+
+    // Adding the quantities to the stock says so too.
+    boxes.expect(QStringLiteral("zum Lagerbestand hinzugefügt"), QStringLiteral("OK"));
+    window->addLager();
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
 TEST_F(FormularLinesTest, TheLineMenuFollowsTheSelectionAndKind)
 {
     auto enabled = [&](const QString &name) {

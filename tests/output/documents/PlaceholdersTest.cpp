@@ -173,6 +173,21 @@ TEST_F(DocumentOutputTest, LineValuesInTheirRows)
                                        "22,50", "", "", "3,59"}));
 }
 
+// A line with commission prints the unit price its total is made of.
+TEST_F(DocumentOutputTest, UnitPriceCarriesTheCommission)
+{
+    addFormat(1, QStringLiteral("#A1<AANZAHL> <AEINZELOHNE> <ARABATT> <AEINZEL> <AGESAMT>\n#B1 \n#B2 \n#B3 \n#B4 "));
+    const qint64 doc = addDoc(kRechnung);
+    setDicDouble(addLine(doc, 20924, 100, 1900), line::kProvProz, 15.0);
+    const Dict discounted = addLine(doc, 1000, 300, 1900);
+    setDicDouble(discounted, line::kProvProz, 15.0);
+    setDicLong(discounted, line::kRabatt, 1000);
+    const QStringList rows = build(doc);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows.at(0), QStringLiteral("1 240,62 0 240,62 240,62"));
+    EXPECT_EQ(rows.at(1), QStringLiteral("3 11,50 10 10,35 31,05"));
+}
+
 // The voucher names the groups of the article's current supplier, each cut
 // to its share of 40 characters.
 TEST_F(DocumentOutputTest, SupplierGroupsOfTheArticle)

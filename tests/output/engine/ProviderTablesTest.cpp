@@ -16,7 +16,8 @@ TEST(ProviderTables, NoNameIsHiddenByAnEarlierPrefix)
 }
 
 // The sender line and the footer join the owner's parts that are there:
-// no separator or label is left of an empty part.
+// no separator or label is left of an empty part; the footer's tax
+// numbers and bank have a line of their own.
 TEST_F(EngineTest, SenderAndFooterLinesLeaveOutEmptyParts)
 {
     const auto owner = [](const char *firm, const char *street, const char *tel, const char *steuer) {
@@ -30,11 +31,15 @@ TEST_F(EngineTest, SenderAndFooterLinesLeaveOutEmptyParts)
     owner("Muster GmbH", "Am Markt 5", "0421 1", "60/1");
     EXPECT_EQ(expand(QStringLiteral("<LABSENDER>")), QStringLiteral("Muster GmbH · Am Markt 5 · 28195 Bremen"));
     EXPECT_EQ(expand(QStringLiteral("<LFUSSZEILE>")),
-              QStringLiteral("Muster GmbH · Am Markt 5 · 28195 Bremen · Tel. 0421 1 · info@muster.example · "
-                             "Steuernummer 60/1"));
+              QStringLiteral("Muster GmbH · Am Markt 5 · 28195 Bremen · Tel. 0421 1 · info@muster.example"));
+    EXPECT_EQ(expand(QStringLiteral("<LSTEUERZEILE>")), QStringLiteral("Steuernummer 60/1"));
+    setPrefValue(QStringLiteral("XRechUmstID"), Value(QStringLiteral("DE123456789")));
+    EXPECT_EQ(expand(QStringLiteral("<LSTEUERZEILE>")), QStringLiteral("Steuernummer 60/1 · USt-IdNr. DE123456789"));
+    setPrefValue(QStringLiteral("XRechUmstID"), Value(QString()));
     owner("", "", "", "");
     EXPECT_EQ(expand(QStringLiteral("<LABSENDER>")), QStringLiteral("28195 Bremen"));
     EXPECT_EQ(expand(QStringLiteral("<LFUSSZEILE>")), QStringLiteral("28195 Bremen · info@muster.example"));
+    EXPECT_EQ(expand(QStringLiteral("<LSTEUERZEILE>")), QString());
     setPrefValue(QStringLiteral("OwnerNachname"), Value(QStringLiteral("Muster")));
     EXPECT_EQ(expand(QStringLiteral("<LABSENDER,,10>")), QStringLiteral("Muster · 2")) << "a length limit applies";
 }

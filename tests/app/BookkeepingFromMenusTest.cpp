@@ -134,7 +134,7 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     ASSERT_NE(order, nullptr);
     takeArticle(QStringLiteral("1000"));
     // The purchase price 2,80 net x 1,19 = 3,332 -> 3,33.
-    EXPECT_EQ(joined(markDone(order, {{"Skonto", "Nein"}, {"Lagerbestand addieren", "Escape"}}, 1)),
+    EXPECT_EQ(joined(markDone(order, {{"Skonto", "Nein"}, {"Lagerbestand hinzufügen", "Escape"}}, 1)),
               "1000 Kasse -> Wareneingang 19 % Vorsteuer 3,33");
 
     // The invoice paid less 2 % cash discount: 30,26 x 0,98 = 29,6548 ->

@@ -13,6 +13,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
+#include "core/text/ConsistencyText.h"
 #include "core/text/Format.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListEntries.h"
@@ -203,8 +204,10 @@ void ClArtikel::checkConsistency()
     progress(*this, QStringLiteral("Artikel-Daten Konsistenz-Check"), true);
     const Array articles = data();
     const qint64 count = qMin(storeTable()[kSlotArtikel].count, qint64(slotRecords(0).size() / legacyartikel::kSize));
+    const QString area = QStringLiteral("Artikeldaten");
     if (count != articles.count())
-        errList(fmt("w->size = %ld [artklArray count] = %ld", count, articles.count()));
+        errList(consistencyCountText(area, count, QStringLiteral("Artikel"), QStringLiteral("Artikel"),
+                                     articles.count()));
     for (qint64 i = 1; i <= count; ++i) {
         const qint32 idx = qint32(le::u32(legacyartikel::record(slotRecords(0), i - 1) + legacyartikel::kDicIdx));
         if (idx < 0 || idx >= articles.count()) {
@@ -215,10 +218,10 @@ void ClArtikel::checkConsistency()
         }
         const Dict article = articles.at(idx).toDict();
         if (article.contains(kTest)) {
-            const Dict first = articles.at(dicLong(article, kTest) - 1).toDict();
-            errList(fmt("artklArray[%ld] schon belegt a_pos1 = %ld a_link1 = %lX a_pos2 = %ld a_link2 = %lX",
-                        qint64(idx), dicLong(first, QStringLiteral("Pos")), dicLongLong(first, artkey::kLink),
-                        dicLong(article, QStringLiteral("Pos")), dicLongLong(article, artkey::kLink)),
+            // Both entries name the one data record, so its description is theirs.
+            errList(consistencySharedText(area, fmt("Artikel %ld („%@“)", i, dicString(article, artkey::kBezeich)),
+                                          idx + 1,
+                                          fmt("Artikel %ld", dicLong(article, kTest))),
                     MessageColor::Red);
         } else {
             setDicLong(article, kTest, i);
@@ -227,7 +230,7 @@ void ClArtikel::checkConsistency()
     for (qsizetype i = 0; i < articles.count(); ++i) {
         const Dict article = articles.at(i).toDict();
         if (!article.contains(kTest))
-            errList(fmt("artklArray[%ld] ist überflüssig", qint64(i)));
+            errList(consistencyUnusedText(area, i + 1, QStringLiteral("keinem Artikel")));
         article.remove(kTest);
     }
     progress(*this, QStringLiteral("End Artikel-Daten Konsistenz-Check"), false);

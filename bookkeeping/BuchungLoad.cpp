@@ -16,6 +16,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
+#include "core/text/ConsistencyText.h"
 #include "core/text/Format.h"
 #include "framework/ListEntries.h"
 
@@ -216,8 +217,11 @@ void ClBuchung::consistencyCheck()
     protocolInfo("Buchungs-Daten Konsistenz-Check");
     const Array dics = data();
     const QString test = QStringLiteral("Test");
+    const QString area = QStringLiteral("Buchungsdaten");
+    auto named = [this](qint64 k) { return fmt("Buchung %ld (Nr. %ld)", k + 1, qint64(buch(k).buch_nr())); };
     if (count() != dics.count())
-        errList(fmt("w->size = %ld [buchArray count] = %ld", count(), qint64(dics.count())));
+        errList(consistencyCountText(area, count(), QStringLiteral("Buchung"), QStringLiteral("Buchungen"),
+                                     dics.count()));
     for (qint64 i = 0, n = count(); i < n; ++i) {
         const BuchStruct &b = buch(i);
         const qint64 idx = b.dicIdx();
@@ -230,9 +234,7 @@ void ClBuchung::consistencyCheck()
         const Dict d = dics.at(idx).toDict();
         if (dicHas(d, test)) {
             const qint64 first = dicLong(d, test) - 1;
-            errList(fmt("buchArray[%ld] schon belegt b_pos1 = %ld b_nr1 = %ld b_pos2 = %ld b_nr2 = %ld", idx, first,
-                        qint64(buch(first).buch_nr()), i, qint64(b.buch_nr())),
-                    MessageColor::Red);
+            errList(consistencySharedText(area, named(i), idx + 1, named(first)), MessageColor::Red);
             continue;
         }
         setDicLong(d, test, i + 1);
@@ -240,7 +242,7 @@ void ClBuchung::consistencyCheck()
     for (qsizetype j = 0; j < dics.count(); ++j) {
         const Dict d = dics.at(j).toDict();
         if (!dicHas(d, test))
-            errList(fmt("buchArray[%ld] ist überflüssig", qint64(j)));
+            errList(consistencyUnusedText(area, j + 1, QStringLiteral("keiner Buchung")));
         d.remove(test);
     }
     protocolInfo("End Buchungs-Daten Konsistenz-Check");

@@ -18,6 +18,7 @@
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/recordfile/StoreFile.h"
+#include "core/text/ConsistencyText.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "framework/FirmStores.h"
@@ -248,9 +249,11 @@ void ClPerson::checkConsistency()
     progress(*this, QStringLiteral("Personen-Daten Konsistenz-Check"), true);
     const Array persons = data();
     const qint64 count = storeTable()[kSlotPersonen].count;
-    const QString test = QStringLiteral("Test"), link = reckey::kLink;
+    const QString test = QStringLiteral("Test");
+    const QString area = QStringLiteral("Personendaten");
     if (count != persons.count())
-        errList(fmt("w->size = %ld [persArray count] = %ld", count, persons.count()));
+        errList(consistencyCountText(area, count, QStringLiteral("Person"), QStringLiteral("Personen"),
+                                     persons.count()));
     auto dicIdx = [this](qint64 k) {
         return qint64(qint32(le::u32(slotRecords(0).constData() + k * kunde::kSize + kunde::kDicIdx)));
     };
@@ -268,15 +271,15 @@ void ClPerson::checkConsistency()
             setDicLong(p, test, k);
             continue;
         }
-        const Dict first = legacyPerson(slotRecords(0), earlier - 1, persons);
-        errList(fmt("persArray[%ld] schon belegt k_pos1 = %ld k_link1 = %lX k_pos2 = %ld k_link2 = %lX", idx,
-                    earlier - 1, dicLong(first, link), k - 1, dicLong(p, link)),
+        // Both entries name the one data record, so its name is theirs.
+        errList(consistencySharedText(area, fmt("Person %ld („%@“)", k, getPersName1Raw(p, 0)), idx + 1,
+                                      fmt("Person %ld", earlier)),
                 MessageColor::Red);
     }
     for (qsizetype i = 0; i < persons.count(); ++i) {
         const Dict p = persons.at(i).toDict();
         if (dicLong(p, test) == 0)
-            errList(fmt("persArray[%ld] ist überflüssig", i));
+            errList(consistencyUnusedText(area, i + 1, QStringLiteral("keiner Person")));
         else
             p.remove(test);
     }

@@ -10,7 +10,9 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
+#include "core/text/ConsistencyText.h"
 #include "core/text/Format.h"
+#include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
@@ -196,8 +198,15 @@ void ClFaktur::consistencyCheck()
     protocolInfo("Faktur-Daten Konsistenz-Check");
     const Array docs = data();
     const QString test = QStringLiteral("Test");
+    const QString area = QStringLiteral("Formulardaten");
+    auto named = [this](qint64 k) {
+        const FaktStruct &r = fakt(k);
+        return fmt("Formular %ld (Nr. %ld, Jahr %ld)", k + 1, qint64(r.fFakt_nr()),
+                   qint64(yearOfDay(earliestFormArtDate(r))));
+    };
     if (count() != docs.count())
-        errList(fmt("w->size = %ld [faktArray count] = %ld", count(), qint64(docs.count())));
+        errList(consistencyCountText(area, count(), QStringLiteral("Formular"), QStringLiteral("Formulare"),
+                                     docs.count()));
     // The mark is this check's own: one the file brought along is no record's.
     for (const Value &v : docs.items())
         v.toDict().remove(test);
@@ -215,26 +224,25 @@ void ClFaktur::consistencyCheck()
             const qint64 first = dicLong(d, test) - 1;
             if (first < 0 || first >= i)
                 continue; // set by this pass only, so never here
-            const FaktStruct &o = fakt(first);
-            errList(fmt("faktArray[%ld] schon belegt f_pos1 = %ld f_Nr1 = %ld Jahr = %ld f_pos2 = %ld f_Nr2 = %ld "
-                        "Jahr = %ld",
-                        idx, first, qint64(o.fFakt_nr()), qint64(yearOfDay(earliestFormArtDate(o))), i,
-                        qint64(r.fFakt_nr()), qint64(yearOfDay(earliestFormArtDate(r)))),
-                    MessageColor::Red);
+            errList(consistencySharedText(area, named(i), idx + 1, named(first)), MessageColor::Red);
             continue;
         }
         setDicLong(d, test, i + 1);
         if (r.f_link() != 0 && dicLong(d, reckey::kLink) != r.f_link())
-            errList(fmt("fakt[%ld].f_link = %lX, faktArray[%ld].Link = %lX", i, qint64(r.f_link()), idx,
-                        dicLong(d, reckey::kLink)),
+            errList(fmt("Formulardaten: Formular %ld trägt die Kennung %lX, sein Datensatz %ld die Kennung %lX. "
+                        "Es wird nichts geändert.",
+                        i + 1, qint64(r.f_link()), idx + 1, dicLong(d, reckey::kLink)),
                     MessageColor::Red);
         if (r.dateOld(kFormArt14) != 0)
-            errList(fmt("fakt[%ld].dateOld[13] = %ld", i, qint64(r.dateOld(kFormArt14))), MessageColor::Red);
+            errList(fmt("Formulardaten: Formular %ld trägt ein Datum bei der unbenutzten Formularart 14 (%@). "
+                        "Es wird beim Laden entfernt.",
+                        i + 1, dayNumberText(r.dateOld(kFormArt14), 2)),
+                    MessageColor::Red);
     }
     for (qsizetype j = 0; j < docs.count(); ++j) {
         const Dict d = docs.at(j).toDict();
         if (!dicHas(d, test))
-            errList(fmt("faktArray[%ld] ist überflüssig", qint64(j)));
+            errList(consistencyUnusedText(area, j + 1, QStringLiteral("keinem Formular")));
         d.remove(test);
     }
     protocolInfo("Faktur-Daten Konsistenz-Check End");

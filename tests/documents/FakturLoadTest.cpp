@@ -253,14 +253,23 @@ TEST_F(LoadTest, ConsistencyCheckReports)
     setDicLong(store().data().at(0).toDict(), QStringLiteral("Test"), 1000000);
     setDicLong(store().data().at(2).toDict(), QStringLiteral("Test"), 2);
     store().fakt(1).setFDicIdx(0);
+    setDicLong(store().data().at(0).toDict(), QStringLiteral("Link"), 0x10);
+    store().fakt(0).setF_link(0x2A);
+    store().fakt(0).setDateOld(kFormArt14, day(2026, 1, 9));
     store().consistencyCheck();
     setMessageSink(nullptr);
-    EXPECT_TRUE(lines.filter(QStringLiteral("w->size = 2 [faktArray count] = 3")).size() == 1)
-        << lines.join(u'\n').toStdString();
-    EXPECT_EQ(
-        lines.filter(QStringLiteral("faktArray[0] schon belegt f_pos1 = 0 f_Nr1 = 1 Jahr = 2026 f_pos2 = 1")).size(),
-        1);
-    EXPECT_EQ(lines.filter(QStringLiteral("ist überflüssig")).size(), 2);
+    const QStringList expected = {
+        QStringLiteral("Formulardaten: 2 Formulare in der Liste, aber 3 Datensätze. Es wird nichts geändert."),
+        QStringLiteral("Formulardaten: Formular 1 trägt die Kennung 2A, sein Datensatz 1 die Kennung 10. "
+                       "Es wird nichts geändert."),
+        QStringLiteral("Formulardaten: Formular 1 trägt ein Datum bei der unbenutzten Formularart 14 (09.01.2026). "
+                       "Es wird beim Laden entfernt."),
+        QStringLiteral("Formulardaten: Formular 2 (Nr. 2, Jahr 2026) verwendet denselben Datensatz 1 wie Formular 1 "
+                       "(Nr. 1, Jahr 2026). Beide zeigen dieselben Daten; es wird nichts geändert."),
+        QStringLiteral("Formulardaten: Datensatz 2 gehört zu keinem Formular. Er bleibt unverändert in der Datei."),
+        QStringLiteral("Formulardaten: Datensatz 3 gehört zu keinem Formular. Er bleibt unverändert in der Datei."),
+    };
+    EXPECT_EQ(lines, expected) << lines.join(u'\n').toStdString();
     for (qsizetype j = 0; j < store().data().count(); ++j)
         EXPECT_FALSE(dicHas(store().data().at(j).toDict(), QStringLiteral("Test"))) << j;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/crypto/Cipher.h"
 #include "core/crypto/CryptType.h"
 #include "core/crypto/DesBlocks.h"
 #include "core/log/Protocol.h"
@@ -53,10 +54,7 @@ struct CbcDecipher::State {
 CbcDecipher::CbcDecipher(const QByteArray &key, const QByteArray &iv, int cryptType) : state_(new State)
 {
     started_ = msTimer();
-    if (cryptType == CRYPT_NO)
-        errorBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
-    else if (cryptType != CRYPT_DES && cryptType != CRYPT_BLOWFISH && cryptType != CRYPT_AES128)
-        errorBox(QStringLiteral("Wrong crypt_type"));
+    reportInvalidCryptType(cryptType);
     State &s = *state_;
     if (cryptType == CRYPT_DES) {
         s.des.emplace(paddedTo<8>(key).data()); // weak keys are used as they are

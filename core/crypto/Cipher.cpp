@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/text/Format.h"
 #include "core/crypto/Md5Steps.h"
 #include "core/log/Protocol.h"
 #include "core/time/TimeBase.h"
@@ -143,14 +144,19 @@ std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, co
     return runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt, AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
 }
 
+void reportInvalidCryptType(int cryptType)
+{
+    if (cryptType == CRYPT_NO)
+        errorBox(QStringLiteral("Es ist kein Verschlüsselungsverfahren angegeben. Es wird AES-128 verwendet."));
+    else if (cryptType != CRYPT_DES && cryptType != CRYPT_BLOWFISH && cryptType != CRYPT_AES128)
+        errorBox(fmt("Unbekanntes Verschlüsselungsverfahren %ld. Es wird AES-128 verwendet.", qint64(cryptType)));
+}
+
 std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
                                    int cryptType)
 {
     const quint64 start = msTimer();
-    if (cryptType == CRYPT_NO)
-        errorBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
-    else if (cryptType != CRYPT_DES && cryptType != CRYPT_BLOWFISH && cryptType != CRYPT_AES128)
-        errorBox(QStringLiteral("Wrong crypt_type"));
+    reportInvalidCryptType(cryptType);
     const std::optional<QByteArray> out = cipherQuietly(data, encrypt, key, iv, cryptType);
     if (!out)
         errorBox(encrypt ? QStringLiteral("Die Daten konnten nicht verschlüsselt werden.")

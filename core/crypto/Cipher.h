@@ -24,6 +24,9 @@ namespace orv {
 std::optional<QByteArray> cryptAll(const QByteArray &data, bool encrypt, const QByteArray &key, const QByteArray &iv,
                                    int cryptType);
 
+// Reports type 1 and unknown types in the error box; both run as AES-128.
+void reportInvalidCryptType(int cryptType);
+
 // The same pass without any box: nothing on damaged input or a wrong key.
 // For callers that tell the user themselves (a wrong password).
 std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, const QByteArray &key,

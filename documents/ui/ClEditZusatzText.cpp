@@ -89,7 +89,7 @@ bool ClEditZusatzText::openZusatztext(qint64 fPos, bool above, const OutputState
     if (text.text.isEmpty()) {
         const std::optional<AttrString> fallback = format ? defaultAdditionalText(*format, above) : std::nullopt;
         if (!fallback) {
-            errorBox(QStringLiteral("place_row: orvi.attriLayout == 0"));
+            errorBox(QStringLiteral("Der Zusatztext kann nicht bearbeitet werden, weil kein Druckformat geladen ist."));
             return false; // nothing was edited: the caller redraws nothing
 
         }

@@ -1,6 +1,7 @@
 // Placing rows: finding them in the format, the page break with its footer
 // and header rows, and the continuation lines of multi-line values.
 #include "core/boxes/Boxes.h"
+#include "core/text/Format.h"
 #include "output/engine/LayoutFormat.h"
 #include "output/engine/OutputEngine.h"
 
@@ -96,7 +97,7 @@ int place_row(OutputState &o, const QString &code, RowMode mode, char16_t kind, 
     if (o.placeRowOff)
         return 0;
     if (!o.formatLoaded) {
-        errorBox(QStringLiteral("place_row: orvi.attriLayout == 0"));
+        errorBox(fmt("Die Zeile „%@“ kann nicht ausgegeben werden, weil kein Druckformat geladen ist.", code));
         return -1;
     }
     const QString &format = o.attriLayout.text;

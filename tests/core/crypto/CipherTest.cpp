@@ -80,8 +80,9 @@ TEST_F(Cipher, KnownAnswerOfAes128Cbc)
 TEST_F(Cipher, WrongTypesAreReportedAndRunAsAes)
 {
     test::TestPrompter p;
-    p.expect(QStringLiteral("cryptAll: type == CRYPT_NO"), QStringLiteral("OK"));
-    p.expect(QStringLiteral("Wrong crypt_type"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("Es ist kein Verschlüsselungsverfahren angegeben. Es wird AES-128 verwendet."),
+             QStringLiteral("OK"));
+    p.expect(QStringLiteral("Unbekanntes Verschlüsselungsverfahren 9. Es wird AES-128 verwendet."), QStringLiteral("OK"));
     const auto a = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), CRYPT_NO);
     const auto b = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), 9);
     const auto aes = cryptAll(QByteArray("x"), true, dataFileKey(), dataFileIv(), CRYPT_AES128);

@@ -137,7 +137,8 @@ TEST_F(AdditionalTextsTest, CancelAfterAReusableTextKeepsTheText)
 TEST_F(AdditionalTextsTest, NoFormatForTheDefaultShowsTheBox)
 {
     TestPrompter prompter;
-    prompter.expect(QStringLiteral("place_row: orvi.attriLayout == 0"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Der Zusatztext kann nicht bearbeitet werden, weil kein Druckformat geladen ist."),
+                    QStringLiteral("OK"));
     ClEditZusatzText editor(&store());
     EXPECT_FALSE(editor.openZusatztext(invoice, false, nullptr));
     EXPECT_FALSE(doc().contains(QStringLiteral("FaktZusatzText")));

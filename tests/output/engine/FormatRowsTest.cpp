@@ -138,7 +138,8 @@ TEST_F(EngineTest, MissingRowsAndMissingFormat)
 
     OutputState fresh;
     test::TestPrompter p;
-    p.expect(QStringLiteral("place_row: orvi.attriLayout == 0"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("Die Zeile „#K“ kann nicht ausgegeben werden, weil kein Druckformat geladen ist."),
+             QStringLiteral("OK"));
     EXPECT_EQ(place_row(fresh, QStringLiteral("#K"), RowMode::Required, u'=', -1), -1);
 }
 

@@ -246,7 +246,7 @@ void ClArtikel::finishRecords()
         clearChangeOpen(article);
         if (g.master && !article.contains(artkey::kLiefArray) &&
             dicString(article, QStringLiteral("Name")) != QLatin1String("---- Order Tab ----"))
-            errList(fmt("LiefArray für %@ fehlt", dicString(article, artkey::kBezeich)));
+            errList(fmt("Beim Artikel „%@“ fehlt die Liste der Lieferanten.", dicString(article, artkey::kBezeich)));
         if (picsOnDisk && article.contains(artkey::kImage) && !dicBool(article, artkey::kPicOnDisk)) {
             savePicture(article, QImage::fromData(dicObject(article, artkey::kImage).toData()), 0,
                         dicLong(article, artkey::kLink), 0);

@@ -122,8 +122,7 @@ void ClArtikel::postTrans(const Dict &article)
                         dicLongLong(other, artkey::kLink) >> 24),
                     MessageColor::Red);
             if (g.master)
-                errList(fmt("transDic=%lX artklDic=%lX (%lX&%lX) --> Bitte korrigieren",
-                            quint64(quintptr(&article.entries())), quint64(quintptr(&other.entries())),
+                errList(fmt("Die beiden Artikel mit der Nr. %@ haben die Kennungen %lX und %lX.", number,
                             dicLongLong(article, artkey::kLink), dicLongLong(other, artkey::kLink)),
                         MessageColor::Red);
         }

@@ -488,7 +488,9 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
         return true;
     }
     if (unk_size % 4 != 0 && g.master)
-        errorBox(fmt("Expand: Nicht Mod 4|unk_size = %ld", unk_size));
+        errorBox(fmt("Ungewöhnlicher Datenblock|Ein gepackter Datenblock ist %ld Bytes lang, kein Vielfaches von 4. "
+                     "Er wird trotzdem gelesen.",
+                     unk_size));
     const qint64 L = h.streamLength;
     const bool withSum = h.withSum;
     const qint64 sumBytes = withSum ? 4 : 0;

@@ -16,6 +16,7 @@
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 
 #include <QFile>
@@ -122,7 +123,9 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
     if (w->broken)
         return BlockResult::Refused;
     if (w->struct_size % 4 != 0 && !w->ciphered)
-        errorBox(QStringLiteral("save_block: w->struct_size&3 != 0"));
+        errorBox(fmt("Ungewöhnlicher Datenblock|Die Sätze eines Datenblocks sind %ld Bytes lang, kein Vielfaches "
+                     "von 4. Er wird trotzdem gespeichert.",
+                     qint64(w->struct_size)));
     const qint64 bytes = count * w->struct_size;
     if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL ||
         (count > 0 && (!w->records || bytes > w->records->size()))) {

@@ -1,5 +1,6 @@
 #include "articles/ArtikelLegacyRecord.h"
 #include "articles/ArtikelStore.h"
+#include "core/Globals.h"
 #include "core/log/MessageList.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
@@ -254,6 +255,14 @@ TEST_F(ArtikelFileTest, ReceivedArticlesAreCheckedAndResortedOnce)
     ASSERT_EQ(redLines.size(), 1);
     EXPECT_EQ(redLines.at(0),
               QStringLiteral("Artikel \"Hammer\" (Nr. 7) ist doppelt vergeben. (0&2) --> Bitte korrigieren"));
+    // Under Master the line after it names both articles' keys.
+    const bool master = g.master;
+    g.master = true;
+    redLines.clear();
+    store.postTrans(a);
+    g.master = master;
+    ASSERT_EQ(redLines.size(), 2);
+    EXPECT_EQ(redLines.at(1), QStringLiteral("Die beiden Artikel mit der Nr. 7 haben die Kennungen 1 und 2000002."));
 
     // Five within one second: one re-sort, 1000 ms after the last.
     for (int i = 0; i < 5; ++i) {

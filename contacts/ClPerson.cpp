@@ -262,7 +262,7 @@ void ClPerson::checkConsistency()
         if (idx < 0 || idx >= persons.count()) {
             errorBox(fmt("Die Personendatei ist beschädigt: Person %ld verweist auf den fehlenden Datensatz %ld. "
                          "Sie wird übergangen.",
-                         k, idx));
+                         k, idx + 1));
             continue;
         }
         const Dict p = persons.at(idx).toDict();

@@ -216,7 +216,7 @@ void ClFaktur::consistencyCheck()
         if (idx < 0 || idx >= docs.count()) {
             errorBox(fmt("Die Formulardatei ist beschädigt: Formular %ld verweist auf den fehlenden Datensatz %ld "
                          "(%ld vorhanden). Es wird übergangen.",
-                         i + 1, idx, qint64(docs.count())));
+                         i + 1, idx + 1, qint64(docs.count())));
             continue;
         }
         const Dict d = docs.at(idx).toDict();

@@ -274,6 +274,26 @@ TEST_F(LoadTest, ConsistencyCheckReports)
         EXPECT_FALSE(dicHas(store().data().at(j).toDict(), QStringLiteral("Test"))) << j;
 }
 
+// A record pointing past the data records: the box, and the rest is checked.
+TEST_F(LoadTest, ConsistencyCheckSkipsARecordWithoutData)
+{
+    QStringList lines;
+    setMessageSink([&](const QString &text, MessageColor) { lines.append(text); });
+    addDoc(kAngebot, day(2026, 1, 1), 1);
+    addDoc(kAngebot, day(2026, 1, 1), 2);
+    store().fakt(1).setFDicIdx(7);
+    {
+        TestPrompter p;
+        p.expect(QStringLiteral("Die Formulardatei ist beschädigt: Formular 2 verweist auf den fehlenden Datensatz 8 "
+                                "(2 vorhanden). Es wird übergangen."),
+                 QStringLiteral("OK"));
+        store().consistencyCheck();
+    }
+    setMessageSink(nullptr);
+    EXPECT_EQ(lines, QStringList{QStringLiteral(
+                         "Formulardaten: Datensatz 2 gehört zu keinem Formular. Er bleibt unverändert in der Datei.")});
+}
+
 // A new firm starts with a quote, an invoice, a credit note, an open order
 // and a purchase order.
 TEST_F(LoadTest, DemoDocuments)

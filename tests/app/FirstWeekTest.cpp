@@ -50,9 +50,13 @@ namespace {
 void typeIn(QLineEdit *field, const QString &text)
 {
     ASSERT_NE(field, nullptr);
-    // Keys go to the active window, as on a desktop.
-    QApplication::setActiveWindow(field->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    // Keys go to the active window, as on a desktop; a window opened just
+    // before may still take the activation back on a loaded machine.
+    QWidget *window = field->window();
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        QApplication::setActiveWindow(window);
+        return window->isActiveWindow();
+    }));
     QTest::mouseClick(field, Qt::LeftButton);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -188,7 +192,7 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     // A new article keeps no stock: nothing to ask about it.
     const QStringList shown = issueFromActionMenu(window, QStringLiteral("nurFaktur"), false);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" 1469,13"))) << qPrintable(shown.first());
+    EXPECT_EQ(shown.first(), QStringLiteral("1000 Kasse -> Erlöse 19 % USt 1469,13"));
 
     // What was stored: the totals, the booking, the e-invoice.
     const FaktStruct &invoice = docs.fakt(doc);
@@ -198,6 +202,8 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     ASSERT_EQ(journal.count(), bookingsBefore + 1);
     const auto &booking = journal.buch(journal.count() - 1);
     EXPECT_EQ(amountText(booking.wert_brutto()).toStdString(), "1469,13");
+    EXPECT_EQ(booking.umst(), 1900) << "19 %";
+    EXPECT_EQ(booking.b_faktLink(), invoice.f_link()) << "the booking names its invoice";
 
     const QDir folder(firmState.pdfFolder);
     const QStringList xml = folder.entryList({QStringLiteral("*.xml")}, QDir::Files);

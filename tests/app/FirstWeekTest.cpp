@@ -163,24 +163,31 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     }
     ASSERT_EQ(articles.data().count(), articlesBefore + 1) << "the new article was not kept";
 
-    // Thursday: the quote, accepted as an order, delivered and invoiced.
+    // Thursday: the quote, accepted as an order, then invoiced.
     ClFormular *window = newDocument(QStringLiteral("newFaktur0"), QStringLiteral("Jacobsen"));
     ASSERT_NE(window, nullptr);
     ClFaktur &docs = *controller()->Faktur;
-    const qint64 doc = docs.count() - 1;
-    ASSERT_EQ(docs.fakt(doc).fStatus(), kAngebot);
-    EXPECT_EQ(getPersName1(faktcontacts::persDicForLink(docs.fakt(doc).fPersLink()), 0),
+    // The window's document wherever the store has sorted it by now.
+    const auto document = [&docs, record = window->faktDic()]() -> const FaktStruct & {
+        for (qint64 i = 0; i < docs.count(); ++i)
+            if (docs.faktDic(i).same(record))
+                return docs.fakt(i);
+        ADD_FAILURE() << "the document left the store";
+        return docs.fakt(0);
+    };
+    ASSERT_EQ(document().fStatus(), kAngebot);
+    EXPECT_EQ(getPersName1(faktcontacts::persDicForLink(document().fPersLink()), 0),
               QStringLiteral("Jacobsen Innenausbau KG"));
     takeArticle(QStringLiteral("7700"));
-    ASSERT_EQ(amountText(docs.fakt(doc).fSum_netto()).toStdString(), "1234,56") << "the article is not in the quote";
+    ASSERT_EQ(amountText(document().fSum_netto()).toStdString(), "1234,56") << "the article is not in the quote";
     {
         TestPrompter boxes;
         chooseKind(window, Qt::Key_Down);
         settle();
-        EXPECT_EQ(docs.fakt(doc).fStatus(), kAuftrag);
+        EXPECT_EQ(document().fStatus(), kAuftrag);
         chooseKind(window, Qt::Key_R);
         settle();
-        EXPECT_EQ(docs.fakt(doc).fStatus(), kRechnung);
+        EXPECT_EQ(document().fStatus(), kRechnung);
         chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
@@ -195,7 +202,7 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     EXPECT_EQ(shown.first(), QStringLiteral("1000 Kasse -> Erlöse 19 % USt 1469,13"));
 
     // What was stored: the totals, the booking, the e-invoice.
-    const FaktStruct &invoice = docs.fakt(doc);
+    const FaktStruct &invoice = document();
     EXPECT_EQ(amountText(invoice.fSum_netto()).toStdString(), "1234,56");
     EXPECT_EQ(amountText(invoice.fSum_brutto()).toStdString(), "1469,13");
     ASSERT_NE(invoice.fRech_nr(), 0);

@@ -28,6 +28,7 @@
 #include "documents/ui/ClFormular.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SettingsPages.h"
+#include "tests/output/draw/PdfProbe.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
@@ -229,5 +230,12 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     EXPECT_EQ(captured(QStringLiteral("<cbc:PayableAmount currencyID=\"EUR\">([^<]*)<")), QStringLiteral("1469.13"));
     EXPECT_EQ(captured(QStringLiteral("<cbc:TaxExclusiveAmount currencyID=\"EUR\">([^<]*)<")),
               QStringLiteral("1234.56"));
+
+    // The PDF beside it carries the same number and the firm as sender.
+    const QString pdf = pdfLayoutText(folder.filePath(xml.first()).chopped(4) + QStringLiteral(".pdf"));
+    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*(\\d+)")).match(pdf).captured(1),
+              QString::number(invoice.fRech_nr()))
+        << qPrintable(pdf);
+    EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel"))) << qPrintable(pdf);
     window->close();
 }

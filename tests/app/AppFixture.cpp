@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClEditBuchung.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -9,12 +11,15 @@
 #include "core/record/Accessors.h"
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
+#include "documents/ClFaktur.h"
+#include "documents/ui/ClFormular.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -280,6 +285,43 @@ QStringList AppTest::issueFromActionMenu(QWidget *window, const QString &item, b
     settle();
     EXPECT_EQ(bookings.shown.size(), editors) << "booking editors for " << qPrintable(item);
     return bookings.shown;
+}
+
+ClFormular *AppTest::newDocument(const QString &item, const QString &contact)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    const qint64 before = docs.count();
+    ModalDriver chooser([contact](QWidget *w) {
+        auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
+        ASSERT_NE(popup, nullptr) << "no contact chooser";
+        QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(popup->lineEdit(), contact);
+        QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
+        if (w->isVisible())
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    chooseMenu(QStringLiteral("Formular"), item);
+    settle();
+    if (docs.count() != before + 1) {
+        ADD_FAILURE() << "no new document from " << qPrintable(item);
+        return nullptr;
+    }
+    return controller()->getFormularWindow(before);
+}
+
+void AppTest::takeArticle(const QString &nr)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *articles = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(articles, nullptr);
+    int row = -1;
+    for (int r = 0; r < int(articles->numberOfRows()); ++r)
+        if (dicString(articles->rowRecord(r), artkey::kNr) == nr)
+            row = r;
+    ASSERT_GE(row, 0) << "no article " << qPrintable(nr) << " in the list";
+    clickRow(articles->listView(), row, 1);
+    clickToolbar(articles, QStringLiteral("Take"));
+    settle();
 }
 
 QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }

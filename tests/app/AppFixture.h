@@ -21,6 +21,7 @@ class QMenu;
 class QWidget;
 
 namespace orv {
+class ClFormular;
 class ClOrVi;
 }
 
@@ -88,6 +89,13 @@ protected:
     // fails the test. What the editors showed (BookingEditorsKept).
     static QStringList issueFromActionMenu(QWidget *window, const QString &item, bool stockQuestion = true,
                                            int editors = 1);
+    // "Formular" → the kind's item (e.g. "newFaktur4"); the contact's name
+    // typed into the chooser and Return. The new document's window, or
+    // null (the test failed) when no document came.
+    ClFormular *newDocument(const QString &item, const QString &contact);
+    // The article with the number, marked in the article list and taken
+    // into the document in front with "Übernehmen".
+    void takeArticle(const QString &nr);
 
     // The front-most visible window of that class, or null.
     template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }

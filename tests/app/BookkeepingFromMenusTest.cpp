@@ -36,47 +36,6 @@ namespace {
 
 class BookkeepingFromMenusTest : public AppTest {
 protected:
-    // "Formular" → the kind's item; the contact's name typed into the
-    // chooser. The new document's window.
-    ClFormular *newDocument(const QString &item, const QString &contact)
-    {
-        ClFaktur &docs = *controller()->Faktur;
-        const qint64 before = docs.count();
-        ModalDriver chooser([contact](QWidget *w) {
-            auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
-            ASSERT_NE(popup, nullptr) << "no contact chooser";
-            QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(popup->lineEdit(), contact);
-            QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
-            if (w->isVisible())
-                ModalDriver::clickButton(w, QStringLiteral("okButton"));
-        });
-        chooseMenu(QStringLiteral("Formular"), item);
-        settle();
-        if (docs.count() != before + 1) {
-            ADD_FAILURE() << "no new document from " << qPrintable(item);
-            return nullptr;
-        }
-        return controller()->getFormularWindow(before);
-    }
-
-    // The article with the number, marked in the article list and taken
-    // into the document in front with "Übernehmen".
-    void takeArticle(const QString &nr)
-    {
-        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
-        auto *articles = visibleWindow<ClArtikelWindow>();
-        ASSERT_NE(articles, nullptr);
-        int row = -1;
-        for (int r = 0; r < int(articles->numberOfRows()); ++r)
-            if (dicString(articles->rowRecord(r), artkey::kNr) == nr)
-                row = r;
-        ASSERT_GE(row, 0) << "no article " << qPrintable(nr) << " in the list";
-        clickRow(articles->listView(), row, 1);
-        clickToolbar(articles, QStringLiteral("Take"));
-        settle();
-    }
-
     // "Erledigen" of the document's window, confirmed; the boxes that
     // follow answered in turn (fragment, answer), each booking editor
     // kept. What the editors showed.

@@ -8,8 +8,8 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
-#include "core/record/PrefAccessors.h"
 #include "core/record/ListLink.h"
+#include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
 #include "controller/NetworkLists.h"
 #include "controller/NetworkMenu.h"
@@ -30,9 +30,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
-#include <QSet>
 
 namespace orv::test {
 

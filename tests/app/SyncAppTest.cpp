@@ -8,6 +8,7 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/prefs/Preferences.h"
 #include "core/record/Accessors.h"
+#include "core/record/ListLink.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
 #include "controller/NetworkLists.h"
@@ -29,7 +30,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QTcpServer>
+#include <QTest>
 
 namespace orv::test {
 
@@ -284,6 +287,66 @@ TEST_F(SyncAppTest, TheResetOfAllSyncFlagsAsksAndIsOnlyOfferedToTheMaster)
     }
     EXPECT_FALSE(hasSyncData(contact));
     switches.remove();
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+// A stop by the system of a server whose firm holds 30,000 changed
+// contacts, while a connected client is taking them and another client is
+// offline: the program ends with its save, and at the next start every
+// contact is there once and still owes its sync to the clients.
+TEST_F(SyncAppTest, AStopOfAServerWithThirtyThousandChangedContactsEndsWithItsSave)
+{
+    auto *server = dynamic_cast<ClSyncServer *>(syncServer);
+    ASSERT_NE(server, nullptr);
+    ClPerson &persons = *ClPerson::adr4c();
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202, dicLong(persons.baseDic(), QStringLiteral("FileId"))};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return server->connectedCount() == 1; }, 15000));
+    prefArray(QStringLiteral("ClientsArray")).append(Value(partnerEntry(3, QStringLiteral("bernd@lager"))));
+    updateActiveClients();
+
+    TestPrompter boxes;
+    const qint64 before = persons.data().count();
+    {
+        const ListLinkBatch batch;
+        for (int i = 0; i < 30000; ++i) {
+            const Dict p = persons.addListEntry(Dict(), true);
+            setDicStr(p, QStringLiteral("Name"), QStringLiteral("Kunde %1").arg(i));
+            setDicStr(p, QStringLiteral("Nr"), QString::number(200000 + i));
+            persons.setChanged(p);
+        }
+    }
+    const auto clientHolds = [&] {
+        const WorldScope in(client.world);
+        return ClPerson::adr4c()->data().count();
+    };
+    // The main timer's passes run until the client has taken some.
+    ASSERT_TRUE(pumpUntil([&] { return clientHolds() > 0; }, 60000));
+
+    controller()->requestTermination();
+    for (int i = 0; i < 1200 && terminations() == 0; ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(terminations(), 1);
+    client.station.stopConnection();
+    startAgain();
+
+    ClPerson &again = *ClPerson::adr4c();
+    EXPECT_EQ(again.data().count(), before + 30000);
+    QSet<QString> numbers;
+    qint64 owing = 0;
+    for (const Value &v : again.data().items()) {
+        const Dict d = v.toDict();
+        if (dicString(d, QStringLiteral("Nr")).toLongLong() < 200000)
+            continue;
+        numbers.insert(dicString(d, QStringLiteral("Nr")));
+        owing += hasSyncData(d) ? 1 : 0;
+    }
+    EXPECT_EQ(numbers.size(), 30000);
+    EXPECT_EQ(owing, 30000) << "the offline client would never get them";
 }
 
 } // namespace orv::test

@@ -69,10 +69,11 @@ protected:
 
 } // namespace
 
-// Off for now: in about one run in three, even on a quiet machine, Tab out
-// of a cell of the payment-method box opens no editor on the next cell, so
-// the following terms are typed into nothing. The watchdog fix that cured
-// the down-payment test did not cure this one; the cause is still open.
+// Off for now: in about one run in three, even on a quiet machine, the box
+// stops being the active window in the middle of the typing (no window is
+// active at all then), so the open cell editor loses its focus and closes
+// and the following terms are typed into nothing. What takes the
+// activation away is still to be found.
 TEST_F(SmallListCellsTest, DISABLED_PaymentMethodTermsAreTypedIntoTheirCells)
 {
     TestPrompter boxes;

@@ -17,8 +17,6 @@ qint64 prefNumber(const char *key) { return prefObject(QString::fromLatin1(key),
 
 QString ownerName() { return prefText("OwnerVorname") + QLatin1Char(' ') + prefText("OwnerNachname"); }
 
-QString ownerName1() { return firmOwnerName(); }
-
 // The owner's parts joined by " · ", each with its label, an empty part
 // left out with its label and its separator.
 QString ownerLine(const QList<std::pair<const char *, QString>> &parts)
@@ -87,7 +85,7 @@ const QList<ProviderName> &generalNames()
     static const QList<ProviderName> names{
         {QStringLiteral("<LNAME1"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
-             putStringVar(o, ph, end, ownerName1());
+             putStringVar(o, ph, end, firmOwnerName());
              return true;
          }},
         {QStringLiteral("<LNAME2"),
@@ -98,7 +96,8 @@ const QList<ProviderName> &generalNames()
         // The sender line above the address and the footer line.
         {QStringLiteral("<LABSENDER"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
-             putStringVar(o, ph, end, ownerLine({{"", ownerName1()}, {"", prefText(kLStrasse)}, {"", prefText(kLOrt)}}));
+             putStringVar(o, ph, end,
+                          ownerLine({{"", firmOwnerName()}, {"", prefText(kLStrasse)}, {"", prefText(kLOrt)}}));
              return true;
          }},
         // The footer: the address with phone and mail; below it the tax
@@ -106,7 +105,7 @@ const QList<ProviderName> &generalNames()
         {QStringLiteral("<LFUSSZEILE"),
          [](OutputState &o, Placeholder &ph, qsizetype end) {
              putStringVar(o, ph, end,
-                          ownerLine({{"", ownerName1()},
+                          ownerLine({{"", firmOwnerName()},
                                      {"", prefText(kLStrasse)},
                                      {"", prefText(kLOrt)},
                                      {"Tel. ", prefText(kLTel)},

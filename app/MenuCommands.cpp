@@ -30,7 +30,10 @@ QWidget *mainWindowOfBar() { return menuBar_ ? menuBar_->window() : nullptr; }
 
 bool isWorkWindow(const QWidget *w)
 {
+    // A window shown without taking the keys (a progress bar) is no place
+    // for a command, even where the platform activated it.
     return w && w->isWindow() && w != mainWindowOfBar() && !(w->windowType() == Qt::Popup) &&
+           !w->testAttribute(Qt::WA_ShowWithoutActivating) &&
            !(w->windowType() == Qt::ToolTip) && !qobject_cast<const QMenu *>(w);
 }
 

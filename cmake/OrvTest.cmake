@@ -27,9 +27,14 @@ function(orv_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 120
-      ENVIRONMENT "${environment}")
+    PROPERTIES TIMEOUT 120)
+  # The environment goes on the discovered tests after the discovery: passed
+  # through its PROPERTIES, the list was cut at its first semicolon and the
+  # tests ran without the time zone, sanitizer options and leak suppressions.
+  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${environment_file}"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   # The whole binary once more in one process, in a shuffled order: a test
   # that leaves something behind for the ones after it (a callback into its
   # own frame, a changed global) fails here, where the runs of one test per

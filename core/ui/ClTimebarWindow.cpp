@@ -49,6 +49,9 @@ ClTimebarWindow::ClTimebarWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
     connect(cancelButton, &QPushButton::clicked, this, &ClTimebarWindow::cancel);
     layout->addWidget(cancelButton, 0, Qt::AlignRight);
     setFixedWidth(420);
+    // A bar takes no keys from the field the user is typing in; only a bar
+    // with "Abbrechen" asks for them (Escape).
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 namespace {
@@ -119,6 +122,7 @@ void ClTimebarWindow::showCancellable(const QString &text)
     showTimebar(text, 0);
     cancelButton->setVisible(true);
     adjustSize();
+    activateWindow();
 }
 
 void ClTimebarWindow::spin()
@@ -157,9 +161,10 @@ void ClTimebarWindow::showTimebar(const QString &text, int timebarType)
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    if (!isVisible() && QApplication::activeWindow() != this)
+        windowBefore_ = QApplication::activeWindow();
     show();
     raise();
-    activateWindow();
     spin();
 }
 
@@ -188,7 +193,12 @@ void ClTimebarWindow::hideTimebar(const QString &text)
         barWave->setRange(0, 1);
     protocolLog("hideTB: %@ %lld ms", text, qint64(msTimer()) - t_start);
     cancelButton->setVisible(false);
+    // Where the platform made the bar active all the same, the window the
+    // user worked in gets the keys back, not whichever the system picks.
+    const bool wasActive = isActiveWindow();
     close();
+    if (wasActive && windowBefore_ && windowBefore_->isVisible())
+        windowBefore_->activateWindow();
 }
 
 } // namespace orv

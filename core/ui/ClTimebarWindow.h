@@ -5,6 +5,7 @@
 // that pass `busy` of `g` is set (the main timer then does nothing) and
 // user input waits until the work is done.
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -61,6 +62,7 @@ private:
     void pass();
 
     bool cancelled_ = false;
+    QPointer<QWidget> windowBefore_; // active when the bar came up
 };
 
 } // namespace orv

@@ -128,6 +128,11 @@ void AppTest::SetUp()
     ASSERT_EQ(g.dataFolder, folder_);
     // A quit ends the test's program, not the test binary's event loop.
     controller()->setTerminateAction([this] { ++terminations_; });
+    // The first tick of the program's timer flashes the welcome bar, which
+    // the platform may make the active window for a moment: it runs now,
+    // before the test types, not in the middle of its typing.
+    theApp->timer();
+    settle();
 }
 
 void AppTest::TearDown()
@@ -333,6 +338,11 @@ void AppTest::startAgain()
     ASSERT_NE(controller(), nullptr);
     ASSERT_TRUE(g.running) << "the demo firm did not start again";
     controller()->setTerminateAction([this] { ++terminations_; });
+    // The first tick of the program's timer flashes the welcome bar, which
+    // the platform may make the active window for a moment: it runs now,
+    // before the test types, not in the middle of its typing.
+    theApp->timer();
+    settle();
 }
 
 bool AppTest::quitFromMenu()

@@ -69,12 +69,7 @@ protected:
 
 } // namespace
 
-// Off for now: in about one run in three, even on a quiet machine, the box
-// stops being the active window in the middle of the typing (no window is
-// active at all then), so the open cell editor loses its focus and closes
-// and the following terms are typed into nothing. What takes the
-// activation away is still to be found.
-TEST_F(SmallListCellsTest, DISABLED_PaymentMethodTermsAreTypedIntoTheirCells)
+TEST_F(SmallListCellsTest, PaymentMethodTermsAreTypedIntoTheirCells)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -115,9 +110,7 @@ TEST_F(SmallListCellsTest, DISABLED_PaymentMethodTermsAreTypedIntoTheirCells)
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }
 
-// Off for the same open cause as the payment-method test above (about one
-// run in eight here): the cell editor is sometimes gone before the keys.
-TEST_F(SmallListCellsTest, DISABLED_ADownPaymentGetsItsAmount)
+TEST_F(SmallListCellsTest, ADownPaymentGetsItsAmount)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));

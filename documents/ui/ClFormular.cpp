@@ -842,6 +842,8 @@ void ClFormular::copy()
     calcDisp();
     o_.textBuffer = nullptr;
     QApplication::clipboard()->setText(text);
+    // Nothing else shows that the copy was made.
+    statusBar()->showMessage(QStringLiteral("Text des Formulars in die Zwischenablage kopiert"), 10000);
 }
 
 void ClFormular::erledigen()

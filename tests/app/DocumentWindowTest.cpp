@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -220,6 +221,17 @@ TEST_F(DocumentWindowTest, TheCopyOpensInItsOwnWindow)
     const FaktStruct &r = controller()->Faktur->fakt(copy->f_pos());
     EXPECT_EQ(r.fRech_nr(), 0);
     EXPECT_EQ(r.fPersLink(), 2);
+}
+
+// "Kopieren" puts the document's text on the clipboard and says so.
+TEST_F(DocumentWindowTest, CopyPutsTheTextOnTheClipboardAndSaysSo)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    QApplication::clipboard()->clear();
+    chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("copy"));
+    EXPECT_FALSE(QApplication::clipboard()->text().trimmed().isEmpty());
+    EXPECT_EQ(w->statusBar()->currentMessage(), QStringLiteral("Text des Formulars in die Zwischenablage kopiert"));
 }
 
 // "Neues Angebot, Rechnung, ..." takes the contact marked in the contact

@@ -169,7 +169,7 @@ void ClAfaList::tableViewSortDescriptorsDidChange(const QString &key, bool ascen
 {
     sortByColumn(afaSortDic(), key, ascending, afaSortKeyOf(key), [](int sortKey, bool descending) {
         afaStore().setSortDescending(descending);
-        afaStore().sortAfa(sortKey);
+        afaStore().sortRecords(sortKey);
     });
 }
 
@@ -189,12 +189,12 @@ void ClAfaList::newEntry(QObject *)
 void ClAfaList::setRecordsChanged(const QList<qint64> &indexes)
 {
     for (const qint64 i : indexes)
-        afaStore().setAfaChanged(i);
+        afaStore().setRecordChanged(i);
 }
 
 void ClAfaList::deleteEntry(QObject *)
 {
-    if (deleteMarked([](qint64 index) { afaStore().deleteAfa(index, true); }))
+    if (deleteMarked([](qint64 index) { afaStore().deleteRecord(index, true); }))
         calcDisp(0);
 }
 

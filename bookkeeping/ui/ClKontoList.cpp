@@ -423,7 +423,7 @@ void ClKontoList::tableViewSortDescriptorsDidChange(const QString &key, bool asc
 {
     sortByColumn(kontoListRoot(), key, ascending, kontoSortKeyOf(key), [](int sortKey, bool descending) {
         kontoStore().setSortDescending(descending);
-        kontoStore().sortKonten(sortKey);
+        kontoStore().sortRecords(sortKey);
     });
 }
 
@@ -481,12 +481,12 @@ void ClKontoList::duplizieren(QObject *)
 void ClKontoList::setRecordsChanged(const QList<qint64> &indexes)
 {
     for (const qint64 i : indexes)
-        kontoStore().setKontoChanged(i);
+        kontoStore().setRecordChanged(i);
 }
 
 void ClKontoList::deleteEntry(QObject *)
 {
-    if (!deleteMarked([](qint64 index) { kontoStore().deleteKonto(index, true); }, kontoDeleteRefusal))
+    if (!deleteMarked([](qint64 index) { kontoStore().deleteRecord(index, true); }, kontoDeleteRefusal))
         return;
     recalcKonten(false);
     afterChange();
@@ -622,7 +622,7 @@ int ClKontoList::printBuchungen() { return printListe(geldTab() ? kListeBuchunge
 int ClKontoList::printTagesjournal()
 {
     const ClKonto &k = kontoStore();
-    const qint64 konto = k.count() > 0 ? k.kontoIdxForNumber(1000, true, -1) : -1;
+    const qint64 konto = k.count() > 0 ? k.indexOfNumber(1000, true, -1) : -1;
     qint64 start = g.date, end = g.date, kind = kPeriodDefined, year = yearOfDayNumber(g.date);
     if (!choosePeriod(&start, &end, &kind, &year, false, false))
         return 0;

@@ -359,7 +359,7 @@ void ClProfitList::tableViewSortDescriptorsDidChange(const QString &key, bool as
 {
     sortByColumn(profitListRoot(), key, ascending, gruppeSortKeyOf(key), [](int sortKey, bool descending) {
         gruppeStore().setSortDescending(descending);
-        gruppeStore().sortKontengruppen(sortKey);
+        gruppeStore().sortRecords(sortKey);
     });
 }
 
@@ -394,12 +394,12 @@ void ClProfitList::newEntry(QObject *)
 void ClProfitList::setRecordsChanged(const QList<qint64> &indexes)
 {
     for (const qint64 i : indexes)
-        gruppeStore().setKontengruppeChanged(i);
+        gruppeStore().setRecordChanged(i);
 }
 
 void ClProfitList::deleteEntry(QObject *)
 {
-    if (deleteMarked([](qint64 index) { gruppeStore().deleteKontengruppe(index, true); }, gruppeDeleteRefusal))
+    if (deleteMarked([](qint64 index) { gruppeStore().deleteRecord(index, true); }, gruppeDeleteRefusal))
         afterChange();
 }
 

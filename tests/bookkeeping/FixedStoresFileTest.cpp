@@ -59,15 +59,15 @@ protected:
         }
         const KontengruppeStruct groupCopy = p.gruppe(1);
         p.newKontengruppe(&groupCopy, p.gruppeDic(1), true);
-        p.moveKontengruppe(4, 0);
-        p.sortKontengruppen(kGruppeSortName);
+        p.moveRecord(4, 0);
+        p.sortRecords(kGruppeSortName);
         p.setSortDescending(true);
-        p.sortKontengruppen(kGruppeSortNr);
-        p.sortKontengruppen(kGruppeSortPos);
+        p.sortRecords(kGruppeSortNr);
+        p.sortRecords(kGruppeSortPos);
         moveGruppenBefore({p.gruppe(3).p_link()}, 1);
-        p.deleteKontengruppe(2, true);
-        p.deleteKontengruppe(1, false);
-        p.setKontengruppeChanged(0);
+        p.deleteRecord(2, true);
+        p.deleteRecord(1, false);
+        p.setRecordChanged(0);
 
         for (const char *name : {"Girokonto", "Kasse", "Büromiete", "Umsatz 19 %", "Porto"}) {
             const qint64 i = k.newKonto();
@@ -78,15 +78,15 @@ protected:
         }
         const KontoStruct kontoCopy = k.konto(2);
         k.newKonto(&kontoCopy, k.kontoDic(2), true);
-        k.moveKonto(5, 1);
-        k.sortKonten(kKontoSortName);
+        k.moveRecord(5, 1);
+        k.sortRecords(kKontoSortName);
         k.setSortDescending(true);
-        k.sortKonten(kKontoSortNr);
-        k.sortKonten(kKontoSortPos);
+        k.sortRecords(kKontoSortNr);
+        k.sortRecords(kKontoSortPos);
         moveKontenBefore({k.konto(4).ktoLink(), k.konto(0).ktoLink()}, 2);
-        k.deleteKonto(3, true);
-        k.deleteKonto(2, false);
-        k.setKontoChanged(1);
+        k.deleteRecord(3, true);
+        k.deleteRecord(2, false);
+        k.setRecordChanged(1);
 
         for (const char *name : {"Laptop", "Drucker", "Regal"}) {
             const qint64 i = a.newAfa(nullptr, Dict(), true);
@@ -97,12 +97,12 @@ protected:
         const AfaStruct assetCopy = a.afa(0);
         a.newAfa(assetCopy, a.afaDic(0));
         a.newAfa(&assetCopy, a.afaDic(0), true);
-        a.sortAfa(kAfaSortName);
+        a.sortRecords(kAfaSortName);
         a.setSortDescending(true);
-        a.sortAfa(kAfaSortNettopreis);
-        a.deleteAfa(1, true);
-        a.deleteAfa(2, false);
-        a.setAfaChanged(0);
+        a.sortRecords(kAfaSortNettopreis);
+        a.deleteRecord(1, true);
+        a.deleteRecord(2, false);
+        a.setRecordChanged(0);
     }
 
     QTemporaryDir dir;

@@ -7,8 +7,6 @@
 
 namespace orv::fixedstore {
 
-RecordStore &bookFile() { return *ClBuchung::adr4c(); }
-
 bool purgeable(const Dict &d)
 {
     if (!dicBool(d, reckey::kDeleted))
@@ -43,17 +41,12 @@ void logChanged(const char *format, qint64 link)
         protocolLog(format, link);
 }
 
-quint64 sortStarted() { return msTimer(); }
-
 void logSorted(const char *format, qint64 count, int key, quint64 started)
 {
     if (prefBool(QStringLiteral("Protocol"), false))
         protocolLog(format, count, qint64(key), qint64(msTimer() - started));
 }
 
-void tellMissingNumber(const char *format, qint32 number)
-{
-    errorBox(fmt(format, qint64(number)));
-}
+void tellMissingNumber(const char *format, qint32 number) { errorBox(fmt(format, qint64(number))); }
 
 } // namespace orv::fixedstore

@@ -9,7 +9,7 @@
 // key and the purge of deleted records at loading.
 //
 // A kind is a struct that names its record type, its slot, its record's
-// dictionary-index and Link fields and the texts of its messages
+// dictionary-index, Link and number fields and the texts of its messages
 // (FixedKindDefaults gives the rest); its store derives from
 // FixedTableStore<Kind> and adds only what is its own. Qt Core only.
 
@@ -20,6 +20,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
+#include "core/time/TimeBase.h"
 #include "framework/RecordStore.h"
 
 #include <QList>
@@ -40,8 +41,6 @@ struct FixedKindDefaults {
 
 // Kept apart from the template so that it has one copy.
 namespace fixedstore {
-// The file whose slots hold the records.
-RecordStore &bookFile();
 // Whether a deleted record may go at loading: always outside a network,
 // else once no station has to learn of it any more.
 bool purgeable(const Dict &d);
@@ -54,12 +53,10 @@ QString linksUsedUpText(const char *counterName);
 QString noMemoryText(const char *newName);
 void logChanged(const char *format, qint64 link);
 void logSorted(const char *format, qint64 count, int key, quint64 started);
-quint64 sortStarted();
 void tellMissingNumber(const char *format, qint32 number);
 } // namespace fixedstore
 
-template <class K>
-class FixedTableStore : public RecordStore {
+template <class K> class FixedTableStore : public RecordStore {
 public:
     using Kind = K;
     using Record = typename Kind::Record;
@@ -67,13 +64,12 @@ public:
 
     using RecordStore::RecordStore;
 
-    Records table() const { return Records(fixedstore::bookFile(), Kind::kSlot, data()); }
+    Records table() const { return Records(*ClBuchung::adr4c(), Kind::kSlot, data()); }
     qint64 count() const { return table().count(); }
     Record &rec(qint64 index)
     {
         Q_ASSERT(index >= 0 && index < count());
-        return *reinterpret_cast<Record *>(ClBuchung::adr4c()->slotRecords(Kind::kSlot).data() +
-                                           index * Record::kSize);
+        return *reinterpret_cast<Record *>(ClBuchung::adr4c()->slotRecords(Kind::kSlot).data() + index * Record::kSize);
     }
     const Record &rec(qint64 index) const
     {
@@ -226,16 +222,16 @@ public:
     }
 
     // ---- sorting: the key and direction live in the slot's descriptor ----
-    int sortKey() const { return fixedstore::bookFile().slotDesc(Kind::kSlot).sortKey; }
-    bool sortDescending() const { return fixedstore::bookFile().slotDesc(Kind::kSlot).sortDescending; }
-    void setSortDescending(bool descending) { fixedstore::bookFile().slotDesc(Kind::kSlot).sortDescending = descending; }
+    int sortKey() const { return ClBuchung::adr4c()->slotDesc(Kind::kSlot).sortKey; }
+    bool sortDescending() const { return ClBuchung::adr4c()->slotDesc(Kind::kSlot).sortDescending; }
+    void setSortDescending(bool descending) { ClBuchung::adr4c()->slotDesc(Kind::kSlot).sortDescending = descending; }
     // Below 0 when a sorts before b by the present key and direction.
     virtual int compareRecords(const Record &a, const Record &b) const = 0;
     // Sorts the table stably by the key (the user's order always ascending).
     void sortRecords(int key)
     {
-        const quint64 started = fixedstore::sortStarted();
-        StoreDesc &w = fixedstore::bookFile().slotDesc(Kind::kSlot);
+        const quint64 started = msTimer();
+        StoreDesc &w = ClBuchung::adr4c()->slotDesc(Kind::kSlot);
         w.sortKey = qint16(key);
         if (key == Kind::kPositionSortKey)
             w.sortDescending = false;

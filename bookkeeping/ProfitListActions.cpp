@@ -78,9 +78,6 @@ qint64 markKontenOfGruppe(qint64 index)
     return marked;
 }
 
-void moveGruppenBefore(const QList<qint32> &links, qint64 target)
-{
-    ClProfit::adr4c()->moveLinksBefore(links, target);
-}
+void moveGruppenBefore(const QList<qint32> &links, qint64 target) { ClProfit::adr4c()->moveLinksBefore(links, target); }
 
 } // namespace orv

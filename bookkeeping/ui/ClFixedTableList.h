@@ -19,8 +19,7 @@
 
 namespace orv {
 
-template <class Store>
-class ClFixedTableList : public ClBookkeepingList {
+template <class Store> class ClFixedTableList : public ClBookkeepingList {
 public:
     using Record = typename Store::Record;
     using Kind = typename Store::Kind;

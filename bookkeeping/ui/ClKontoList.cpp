@@ -44,13 +44,13 @@
 namespace orv {
 
 ClKontoList::ClKontoList(QWidget *parent)
-    : ClFixedTableList(parent, {.title = QStringLiteral("Konten"),
-                                // The tabs are the first two.
-                                .filters = {QStringLiteral("Geldkonten"), QStringLiteral("Gegenkonten"),
-                                            QStringLiteral("Geändert"), QStringLiteral("Nicht abgeglichen"),
-                                            QStringLiteral("Gelöscht")},
-                                .dragType = QStringLiteral("application/x-orvidan-Konto"),
-                                .moveBefore = moveKontenBefore})
+    : ClFixedTableList(
+          parent, {.title = QStringLiteral("Konten"),
+                   // The tabs are the first two.
+                   .filters = {QStringLiteral("Geldkonten"), QStringLiteral("Gegenkonten"), QStringLiteral("Geändert"),
+                               QStringLiteral("Nicht abgeglichen"), QStringLiteral("Gelöscht")},
+                   .dragType = QStringLiteral("application/x-orvidan-Konto"),
+                   .moveBefore = moveKontenBefore})
 {
     static_assert(kKontoFilterDeleted == 4, "the filter popup lists the five filters in order");
     addMenuItems();

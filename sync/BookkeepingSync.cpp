@@ -270,8 +270,8 @@ Table<KontengruppeStruct> gruppeTable()
     ClProfit &p = *ClProfit::adr4c();
     Table<KontengruppeStruct> t = storeTable(p, QStringLiteral("profit"), 0x30120);
     t.describe = [&p](qint64 i) { return fmt("Prf%ld", qint64(p.gruppe(i).nr())); };
-    keepUserOrder<ClProfit>(t, p,
-                            [&p](const KontengruppeStruct &r, const Dict &d) { return p.newKontengruppe(&r, d, false); });
+    keepUserOrder<ClProfit>(
+        t, p, [&p](const KontengruppeStruct &r, const Dict &d) { return p.newKontengruppe(&r, d, false); });
     return t;
 }
 

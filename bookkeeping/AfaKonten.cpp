@@ -119,7 +119,7 @@ qint64 newAfaKonto(bool geld, const QString &name, qint32 number, qint32 groupLi
     const Dict d = k.kontoDic(index);
     setDicStr(d, QStringLiteral("Name"), name);
     setDicStr(d, QStringLiteral("Abk"), name);
-    k.setKontoChanged(index);
+    k.setRecordChanged(index);
     return index;
 }
 
@@ -171,7 +171,7 @@ int createAfaKonten(qint64 index)
     ClRegel::adr4c()->calcDisp(1);
     s.calcDisp(1);
     assets.afa(index).setAngelegt(1);
-    assets.setAfaChanged(index);
+    assets.setRecordChanged(index);
     recalcKonten(false);
     return 0;
 }

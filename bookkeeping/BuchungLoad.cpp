@@ -35,15 +35,6 @@ const char *const kConversions[] = {"Conv11_1_5_2", "Conv11_5", "Conv11_7_6_7"};
 bool marked(const Dict &root, const char *marker) { return dicBool(root, QString::fromLatin1(marker)); }
 void setMarker(const Dict &root, const char *marker) { setDicBool(root, QString::fromLatin1(marker), true); }
 
-// A record deleted before stays only while other stations still have to
-// learn of it.
-bool purgeable(const Dict &d)
-{
-    if (!dicBool(d, reckey::kDeleted))
-        return false;
-    return prefLong(QStringLiteral("ClientServer"), 0) == 0 || !hasSyncData(d);
-}
-
 // An old record's colour (three 16-bit components) becomes "Color".
 template <class R> void convertOldColor(R &r, const Dict &d)
 {
@@ -107,33 +98,18 @@ void ClBuchung::purgeDeleted()
             if (i + kPurgeAhead < n)
                 records.dicRef(i + kPurgeAhead).prefetch();
             records.at(i).setMark(false);
-            return purgeable(records.dicRef(i));
+            return fixedstore::purgeable(records.dicRef(i));
         });
     }
-    ClKonto &konten = *ClKonto::adr4c();
-    KontoRecords accounts = konten.table();
-    for (qint64 i = 0, n = accounts.count(); i < n; ++i) {
-        accounts.at(i).setMark(false);
-        RecordStore::clearChangeOpen(accounts.dic(i));
-    }
-    accounts.removeWhere([&accounts](qint64 i) { return purgeable(accounts.dic(i)); });
+    ClKonto::adr4c()->purgeDeleted();
     ClProfit &gruppen = *ClProfit::adr4c();
+    gruppen.purgeDeleted();
     GruppeRecords groups = gruppen.table();
-    for (qint64 i = 0, n = groups.count(); i < n; ++i) {
-        groups.at(i).setMark(false);
-        RecordStore::clearChangeOpen(groups.dic(i));
-    }
-    groups.removeWhere([&groups](qint64 i) { return purgeable(groups.dic(i)); });
     for (qint64 i = 0, n = groups.count(); i < n; ++i)
         if (!dicHas(groups.dic(i), QStringLiteral("Pos")))
             setDicLong(groups.dic(i), QStringLiteral("Pos"), i + 1);
     // A deleted asset must not come back with the next start.
-    AfaRecords assets = ClAfa::adr4c()->table();
-    for (qint64 i = 0, n = assets.count(); i < n; ++i) {
-        assets.at(i).setMark(false);
-        RecordStore::clearChangeOpen(assets.dic(i));
-    }
-    assets.removeWhere([&assets](qint64 i) { return purgeable(assets.dic(i)); });
+    ClAfa::adr4c()->purgeDeleted();
 }
 
 void ClBuchung::markConverted()

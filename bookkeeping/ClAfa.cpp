@@ -21,53 +21,18 @@
 
 namespace orv {
 
-ClAfa::ClAfa() : RecordStore(QStringLiteral("AfA")) {}
+ClAfa::ClAfa() : FixedTableStore(QStringLiteral("AfA")) {}
 
 ClAfa *ClAfa::adr4c() { return firmStore<ClAfa>(); }
 
-AfaRecords ClAfa::table() const { return AfaRecords(*ClBuchung::adr4c(), kAssetsSlot, data()); }
-
-qint64 ClAfa::count() const { return table().count(); }
-
-const AfaStruct &ClAfa::afa(qint64 index) const
-{
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<const AfaStruct *>(ClBuchung::adr4c()->slotRecords(kAssetsSlot).constData() +
-                                                index * afafield::kSize);
-}
-
-AfaStruct &ClAfa::afa(qint64 index)
-{
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<AfaStruct *>(ClBuchung::adr4c()->slotRecords(kAssetsSlot).data() +
-                                          index * afafield::kSize);
-}
-
-Dict ClAfa::afaDic(qint64 index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    return table().dic(index);
-}
-
 qint64 ClAfa::newAfa(const AfaStruct &source, const Dict &sourceDic)
 {
-    const AfaStruct model = source; // the source may lie in the very bytes that grow
-    const qint64 index = table().append();
-    if (index < 0) {
-        errorBox(QStringLiteral("Für eine neue Anlage ist nicht genug Speicher frei."));
+    const qint64 index = appendRecord(&source, sourceDic);
+    if (index < 0)
         return -1;
-    }
-    AfaStruct &a = afa(index);
-    const qint32 dicIdx = a.aDicIdx();
-    const qint32 disp = a.disp();
-    a = model;
-    a.setADicIdx(dicIdx);
-    a.setDisp(disp);
-    a.setMark(false);
-    const Dict d = deepCopyDictionary(sourceDic);
-    clearSyncData(d);
-    data().replace(dicIdx, Value(d));
+    // A fresh record shows no row and carries no mark.
+    afa(index).setDisp(0);
+    afa(index).setMark(false);
     setListChanged(true);
     return index;
 }
@@ -90,25 +55,14 @@ int afaSign(qint64 d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
 
 qint64 ClAfa::newAfa(const AfaStruct *source, const Dict &sourceDic, bool makeNew)
 {
-    const qint64 link = makeNew ? newAfaLink() : 0;
+    const qint64 link = makeNew ? newLink() : 0;
     if (link < 0)
         return -1;
-    const AfaStruct model = source ? *source : AfaStruct{};
-    const qint64 index = table().append();
-    if (index < 0) {
-        errorBox(QStringLiteral("Für eine neue Anlage ist nicht genug Speicher frei."));
+    const qint64 index = appendRecord(source, sourceDic);
+    if (index < 0)
         return -1;
-    }
     AfaStruct &a = afa(index);
-    const qint32 dicIdx = a.aDicIdx();
-    a = model;
-    a.setADicIdx(dicIdx);
-    Dict d = afaDic(index);
-    if (sourceDic) {
-        d = deepCopyDictionary(sourceDic);
-        clearSyncData(d);
-        data().replace(dicIdx, Value(d));
-    }
+    const Dict d = afaDic(index);
     d.remove(QStringLiteral("OpenDialog"));
     setListChanged(true);
     if (!makeNew)
@@ -122,49 +76,11 @@ qint64 ClAfa::newAfa(const AfaStruct *source, const Dict &sourceDic, bool makeNe
     a.setAngelegt(0);
     a.setDeleted(false);
     a.setMark(false);
-    a.setAfaLink(qint32(link));
-    setDicLong(d, reckey::kLink, link);
+    setRecordLink(index, link);
     d.remove(reckey::kDeleted);
     setDicDate(d, QStringLiteral("CreateTime"), nowDate());
-    setAfaChanged(index);
+    setRecordChanged(index);
     return index;
-}
-
-qint64 ClAfa::newAfaLink() const
-{
-    return nextTableLink(table().highestLinkCount(),
-                         QStringLiteral("AfA-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
-}
-
-void ClAfa::setAfaChanged(qint64 index)
-{
-    const Dict d = afaDic(index);
-    setListChanged(true);
-    setDicBool(d, QStringLiteral("Changed"), true);
-    setDicDate(d, QStringLiteral("ChangeTime"), nowDate());
-    if (prefBool(QStringLiteral("Protocol"), false))
-        protocolLog("AfA %lX geändert", dicLong(d, reckey::kLink));
-    markChanged(d, 0);
-}
-
-void ClAfa::deleteAfa(qint64 index, bool soft)
-{
-    if (index < 0 || index >= count())
-        return;
-    AfaStruct &a = afa(index);
-    a.setMark(false);
-    const Dict d = afaDic(index);
-    if (soft && !a.deleted()) {
-        a.setDeleted(true);
-        setDicBool(d, reckey::kDeleted, true);
-        setAfaChanged(index);
-        return;
-    }
-    if (d)
-        clearChanged(d);
-    table().removeWhere([index](qint64 i) { return i == index; });
-    clearLinkIndex();
-    setListChanged(true);
 }
 
 qint64 ClAfa::calcAfaRows(qint64 tag, const QString &search)
@@ -203,14 +119,7 @@ int afaSortKeyOf(const QString &ident)
     return -1;
 }
 
-int ClAfa::sortKey() const { return ClBuchung::adr4c()->slotDesc(kAssetsSlot).sortKey; }
-
-void ClAfa::setSortDescending(bool descending)
-{
-    ClBuchung::adr4c()->slotDesc(kAssetsSlot).sortDescending = descending;
-}
-
-int ClAfa::cmpAfa(const AfaStruct &a, const AfaStruct &b) const
+int ClAfa::compareRecords(const AfaStruct &a, const AfaStruct &b) const
 {
     const Dict da = data().at(a.aDicIdx()).toDict();
     const Dict db = data().at(b.aDicIdx()).toDict();
@@ -221,14 +130,7 @@ int ClAfa::cmpAfa(const AfaStruct &a, const AfaStruct &b) const
     qint64 d = 0;
     switch (sortKey()) {
     case kAfaSortDatum: d = qint64(a.kaufdatum()) - b.kaufdatum(); break;
-    case kAfaSortChangeTime:
-        d = secondsOfDate(dicDate(da, QStringLiteral("ChangeTime"))) -
-            secondsOfDate(dicDate(db, QStringLiteral("ChangeTime")));
-        if (d == 0)
-            d = int(dicHas(da, QStringLiteral("ChangeSet"))) - int(dicHas(db, QStringLiteral("ChangeSet")));
-        if (d == 0)
-            d = int(dicHas(da, QStringLiteral("SyncArray"))) - int(dicHas(db, QStringLiteral("SyncArray")));
-        break;
+    case kAfaSortChangeTime: d = fixedstore::compareChangeMarks(da, db); break;
     case kAfaSortName: d = text("Name"); break;
     case kAfaSortNettopreis: d = a.nettopreis() - b.nettopreis(); break;
     case kAfaSortMwstbetrag: d = vatOfGross(a.nettopreis(), a.mwst()) - vatOfGross(b.nettopreis(), b.mwst()); break;
@@ -236,26 +138,7 @@ int ClAfa::cmpAfa(const AfaStruct &a, const AfaStruct &b) const
     case kAfaSortRemark: d = text("Remark"); break;
     default: break;
     }
-    return ClBuchung::adr4c()->slotDesc(kAssetsSlot).sortDescending ? -afaSign(d) : afaSign(d);
-}
-
-void ClAfa::sortAfa(int key)
-{
-    const quint64 started = msTimer();
-    ClBuchung::adr4c()->slotDesc(kAssetsSlot).sortKey = qint16(key);
-    const qint64 n = count();
-    std::vector<AfaStruct> records;
-    records.reserve(size_t(n));
-    for (qint64 i = 0; i < n; ++i)
-        records.push_back(afa(i));
-    std::stable_sort(records.begin(), records.end(),
-                     [this](const AfaStruct &a, const AfaStruct &b) { return cmpAfa(a, b) < 0; });
-    for (qint64 i = 0; i < n; ++i)
-        afa(i) = records[size_t(i)];
-    clearLinkIndex();
-    setListChanged(true);
-    if (prefBool(QStringLiteral("Protocol"), false))
-        protocolLog("Sort %ld AfA %ld = %lld ms", n, qint64(key), qint64(msTimer() - started));
+    return sortDescending() ? -afaSign(d) : afaSign(d);
 }
 
 } // namespace orv

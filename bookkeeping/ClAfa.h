@@ -7,9 +7,8 @@
 // asset list views it.
 
 #include "bookkeeping/AfaStruct.h"
-#include "bookkeeping/FixedTable.h"
+#include "bookkeeping/FixedTableStore.h"
 #include "core/money/Money.h"
-#include "framework/RecordStore.h"
 
 namespace orv {
 
@@ -26,19 +25,32 @@ enum AfaSortKey : int {
 // The key of a column identifier of the asset list; -1 for none.
 int afaSortKeyOf(const QString &ident);
 
-using AfaRecords = FixedTable<AfaStruct, &AfaStruct::aDicIdx, &AfaStruct::setADicIdx, &AfaStruct::afaLink>;
+// The fixed assets as a fixed table. An asset counts as deleted before by
+// its record's bit.
+struct AfaTableKind : FixedKindDefaults {
+    using Record = AfaStruct;
+    static constexpr int kSlot = kAssetsSlot;
+    static constexpr auto kGetDic = &AfaStruct::aDicIdx;
+    static constexpr auto kSetDic = &AfaStruct::setADicIdx;
+    static constexpr auto kGetLink = &AfaStruct::afaLink;
+    static constexpr auto kSetLink = &AfaStruct::setAfaLink;
+    static constexpr const char *kCounterName = "AfA";
+    static constexpr const char *kNewName = "eine neue Anlage";
+    static constexpr const char *kChangedLog = "AfA %lX geändert";
+    static constexpr const char *kSortLog = "Sort %ld AfA %ld = %lld ms";
+    static bool wasDeleted(const AfaStruct &a, const Dict &) { return a.deleted(); }
+};
+using AfaRecords = FixedTableStore<AfaTableKind>::Records;
 
-class ClAfa : public RecordStore {
+class ClAfa final : public FixedTableStore<AfaTableKind> {
 public:
     ClAfa();
     static ClAfa *adr4c();
 
-    AfaRecords table() const;
-    qint64 count() const;
-    const AfaStruct &afa(qint64 index) const;
-    AfaStruct &afa(qint64 index);
+    const AfaStruct &afa(qint64 index) const { return rec(index); }
+    AfaStruct &afa(qint64 index) { return rec(index); }
     // The asset's dictionary; null outside the table.
-    Dict afaDic(qint64 index) const;
+    Dict afaDic(qint64 index) const { return recDic(index); }
     // Appends a copy of the record and of its dictionary (without sync
     // data), keeping its Link; its index, or -1 without memory.
     qint64 newAfa(const AfaStruct &source, const Dict &sourceDic);
@@ -48,22 +60,14 @@ public:
     // first visible money account, VAT slot 2, the first money and counter
     // groups), a Link, marked changed. Its index, or -1.
     qint64 newAfa(const AfaStruct *source, const Dict &sourceDic, bool makeNew);
-    qint64 newAfaLink() const;
-    void setAfaChanged(qint64 index);
-    // Soft: marks the asset deleted. Hard, or one already deleted: removes
-    // it and its dictionary for good.
-    void deleteAfa(qint64 index, bool soft);
 
     // Below 0 when a sorts before b by the table's key and direction; 0
     // for equal keys (a stable sort keeps their order).
-    int cmpAfa(const AfaStruct &a, const AfaStruct &b) const;
+    int compareRecords(const AfaStruct &a, const AfaStruct &b) const override;
     // Writes the rows of the asset list's filter (0 all live, 1 changed,
     // 2 not yet synchronised, 3 deleted) and search (in "Name", "GeldName"
     // or "GegenName", case-insensitive) into the display slots; their number.
     qint64 calcAfaRows(qint64 tag, const QString &search);
-    void sortAfa(int key);
-    void setSortDescending(bool descending);
-    int sortKey() const;
 };
 
 // The asset's two accounts, its depreciation rule and the purchase and VAT

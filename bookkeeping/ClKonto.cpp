@@ -16,7 +16,7 @@
 
 namespace orv {
 
-ClKonto::ClKonto() : RecordStore(QStringLiteral("Konten")) {}
+ClKonto::ClKonto() : FixedTableStore(QStringLiteral("Konten")) {}
 
 ClKonto *ClKonto::adr4c() { return firmStore<ClKonto>(); }
 
@@ -28,122 +28,27 @@ void ClKonto::afterSetUp()
     saldoKontoLink = 0;
 }
 
-KontoRecords ClKonto::table() const { return KontoRecords(*ClBuchung::adr4c(), kAccountsSlot, data()); }
-
-qint64 ClKonto::count() const { return table().count(); }
-
-KontoStruct &ClKonto::konto(qint64 index)
-{
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<KontoStruct *>(ClBuchung::adr4c()->slotRecords(kAccountsSlot).data() +
-                                            index * kontofield::kSize);
-}
-
-const KontoStruct &ClKonto::konto(qint64 index) const
-{
-    Q_ASSERT(index >= 0 && index < count());
-    return *reinterpret_cast<const KontoStruct *>(ClBuchung::adr4c()->slotRecords(kAccountsSlot).constData() +
-                                                  index * kontofield::kSize);
-}
-
-Dict ClKonto::kontoDic(qint64 index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    return table().dic(index);
-}
-
-qint64 ClKonto::newKontoLink() const
-{
-    return nextTableLink(table().highestLinkCount(),
-                         QStringLiteral("Konto-Zähler am Anschlag. Bitte Kelvardt Software anrufen"));
-}
-
 qint64 ClKonto::newKonto(const KontoStruct *source, const Dict &sourceDic, bool assignLink)
 {
     if (assignLink)
         warnBookkeepingNumbers(QStringLiteral("Kontonummern"));
-    const qint64 link = assignLink ? newKontoLink() : 0;
+    const qint64 link = assignLink ? newLink() : 0;
     if (link < 0)
         return -1;
-    const qint64 index = table().append();
-    if (index < 0) {
-        errorBox(QStringLiteral("Für ein neues Konto ist nicht genug Speicher frei."));
+    const qint64 index = appendRecord(source, source ? sourceDic : Dict());
+    if (index < 0)
         return -1;
+    if (!source) {
+        konto(index).setListPosition(qint16(count()));
+        konto(index).setFlag(kKontoAnfEuro, firmIsEuro());
     }
-    KontoStruct &k = konto(index);
-    const qint32 dicIdx = k.kDicIdx();
-    Dict d = kontoDic(index);
-    if (source) {
-        k = *source;
-        k.setKDicIdx(dicIdx);
-        if (sourceDic) {
-            d = deepCopyDictionary(sourceDic);
-            clearSyncData(d);
-            data().replace(dicIdx, Value(d));
-        }
-    } else {
-        k.setListPosition(qint16(count()));
-        k.setFlag(kKontoAnfEuro, firmIsEuro());
-    }
-    d.remove(QStringLiteral("OpenDialog"));
+    kontoDic(index).remove(QStringLiteral("OpenDialog"));
     if (assignLink) {
-        k.setKtoLink(qint32(link));
-        setDicLong(d, reckey::kLink, link);
-        setDicDate(d, QStringLiteral("CreateTime"), nowDate());
-        setKontoChanged(index);
+        setRecordLink(index, link);
+        setDicDate(kontoDic(index), QStringLiteral("CreateTime"), nowDate());
+        setRecordChanged(index);
     }
     return index;
-}
-
-void ClKonto::setKontoChanged(qint64 index)
-{
-    const Dict d = kontoDic(index);
-    setDicBool(d, QStringLiteral("Changed"), true);
-    setListChanged(true);
-    if (prefBool(QStringLiteral("Protocol"), false))
-        protocolLog("Konto %lX geändert", dicLong(d, reckey::kLink));
-    markChanged(d, 0);
-}
-
-void ClKonto::deleteKonto(qint64 index, bool soft)
-{
-    if (index < 0 || index >= count())
-        return;
-    KontoStruct &k = konto(index);
-    k.setMark(false);
-    const Dict d = kontoDic(index);
-    if (soft && !dicBool(d, reckey::kDeleted)) {
-        k.setDeleted(true);
-        setDicBool(d, reckey::kDeleted, true);
-        setKontoChanged(index);
-        return;
-    }
-    if (d)
-        clearChanged(d);
-    table().removeWhere([index](qint64 i) { return i == index; });
-    clearLinkIndex();
-    setListChanged(true);
-}
-
-void ClKonto::moveKonto(qint64 from, qint64 to)
-{
-    const qint64 n = count();
-    if (from < 0 || from >= n || to < 0 || to >= n)
-        return;
-    table().move(from, to);
-    for (qint64 i = 0; i < n; ++i)
-        konto(i).setListPosition(qint16(i + 1));
-    clearLinkIndex();
-    setListChanged(true);
-}
-
-qint64 ClKonto::findKontoIdx(qint64 link) const
-{
-    for (qint64 i = 0, n = count(); i < n; ++i)
-        if (konto(i).ktoLink() == link)
-            return i;
-    return -1;
 }
 
 qint64 ClKonto::kontoIdxForLink(qint64 link, bool silent) const
@@ -154,16 +59,6 @@ qint64 ClKonto::kontoIdxForLink(qint64 link, bool silent) const
     if (!silent && (g.master || g.debug))
         errorBox(QStringLiteral("Das verknüpfte Konto wurde nicht gefunden."));
     return 0;
-}
-
-qint64 ClKonto::kontoIdxForNumber(qint32 number, bool tell, qint64 excludeIndex) const
-{
-    for (qint64 i = count() - 1; i >= 0; --i)
-        if (i != excludeIndex && !konto(i).deleted() && konto(i).datev_nr() == number)
-            return i;
-    if (tell)
-        errorBox(fmt("Konto Nr. %ld|ist nicht in der Liste", qint64(number)));
-    return -1;
 }
 
 bool ClKonto::isKontoVisible(const KontoStruct &k, bool testInaktiv) const

@@ -7,18 +7,15 @@
 // the lookups every bookkeeping part uses and runs the balance run
 // `calcKontoSalden`. Qt Core only; the account list views it.
 
-#include "bookkeeping/FixedTable.h"
+#include "bookkeeping/FixedTableStore.h"
 #include "bookkeeping/KontoStruct.h"
 #include "core/money/Money.h"
 #include "core/time/TimeBase.h"
-#include "framework/RecordStore.h"
 
 #include <QHash>
 #include <vector>
 
 namespace orv {
-
-using KontoRecords = FixedTable<KontoStruct, &KontoStruct::kDicIdx, &KontoStruct::setKDicIdx, &KontoStruct::ktoLink>;
 
 // The sort keys of the account table (the account list's columns).
 enum KontoSortKey : int {
@@ -50,20 +47,36 @@ enum KontoSortKey : int {
 // The key of a column identifier of the account list; -1 for none.
 int kontoSortKeyOf(const QString &ident);
 
+// The accounts as a fixed table.
+struct KontoTableKind : FixedKindDefaults {
+    using Record = KontoStruct;
+    static constexpr int kSlot = kAccountsSlot;
+    static constexpr auto kGetDic = &KontoStruct::kDicIdx;
+    static constexpr auto kSetDic = &KontoStruct::setKDicIdx;
+    static constexpr auto kGetLink = &KontoStruct::ktoLink;
+    static constexpr auto kSetLink = &KontoStruct::setKtoLink;
+    static constexpr auto kGetNumber = &KontoStruct::datev_nr;
+    static constexpr int kPositionSortKey = kKontoSortPos;
+    static constexpr const char *kCounterName = "Konto";
+    static constexpr const char *kNewName = "ein neues Konto";
+    static constexpr const char *kChangedLog = "Konto %lX geändert";
+    static constexpr const char *kSortLog = "Sort %ld Konten %ld = %lld ms";
+    static constexpr const char *kMissingNumber = "Konto Nr. %ld|ist nicht in der Liste";
+};
+using KontoRecords = FixedTableStore<KontoTableKind>::Records;
+
 // What firstKontoOfKind looks for.
 enum KontoKind : int { kKontoKindGeld = 0, kKontoKindGegen = 1, kKontoKindEinnahme = 2 };
 
-class ClKonto : public RecordStore {
+class ClKonto final : public FixedTableStore<KontoTableKind> {
 public:
     ClKonto();
     static ClKonto *adr4c();
 
-    KontoRecords table() const;
-    qint64 count() const;
-    KontoStruct &konto(qint64 index);
-    const KontoStruct &konto(qint64 index) const;
+    KontoStruct &konto(qint64 index) { return rec(index); }
+    const KontoStruct &konto(qint64 index) const { return rec(index); }
     // The account's dictionary; null outside the table.
-    Dict kontoDic(qint64 index) const;
+    Dict kontoDic(qint64 index) const { return recDic(index); }
 
     // A new account: a copy of the record (and the dictionary, without
     // sync data) when given, else a zero counter account at the end of the
@@ -71,20 +84,12 @@ public:
     // assignLink it gets a Link and is marked changed. Its index, or -1
     // when there was no memory or no Link.
     qint64 newKonto(const KontoStruct *source = nullptr, const Dict &sourceDic = Dict(), bool assignLink = true);
-    qint64 newKontoLink() const;
-    void setKontoChanged(qint64 index);
-    void deleteKonto(qint64 index, bool soft);
-    // Moves the record to the index and renumbers the user's order.
-    void moveKonto(qint64 from, qint64 to);
 
     // The first account with the Link (deleted ones too); -1 when none.
-    qint64 findKontoIdx(qint64 link) const;
+    qint64 findKontoIdx(qint64 link) const { return indexOfLink(link, false); }
     // The same, but 0 (the first account) when none has it, with the box
     // under Master or Debug unless silent.
     qint64 kontoIdxForLink(qint64 link, bool silent) const;
-    // The last live account with the number (not excludeIndex); -1 when
-    // none, after the box when tell is set.
-    qint64 kontoIdxForNumber(qint32 number, bool tell, qint64 excludeIndex) const;
     // The Link of the first live, visible account of the kind; else the
     // first account's Link; 0 without accounts.
     qint64 firstKontoOfKind(int kind) const;
@@ -101,11 +106,7 @@ public:
     // position always ascending), then by the display slot; 0 only for the
     // same record. Key 12 compares the private-money flag while the list
     // shows money accounts (sortGeldTab), else the private share.
-    int cmpKonto(const KontoStruct &a, const KontoStruct &b) const;
-    // Sorts the table by the key; the direction is the table's own.
-    void sortKonten(int key);
-    void setSortDescending(bool descending);
-    int sortKey() const;
+    int compareRecords(const KontoStruct &a, const KontoStruct &b) const override;
     bool sortGeldTab = true;
 
     // Balances (`stand`) and period sums (`summe`) of the money accounts up

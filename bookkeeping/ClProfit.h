@@ -8,10 +8,9 @@
 // and VAT figures (`calcGewinnMwst`) that the statements and the total
 // placeholders read. Qt Core only; the group window views it.
 
-#include "bookkeeping/FixedTable.h"
+#include "bookkeeping/FixedTableStore.h"
 #include "bookkeeping/KontengruppeStruct.h"
 #include "core/money/Money.h"
-#include "framework/RecordStore.h"
 
 #include <array>
 #include <functional>
@@ -37,9 +36,23 @@ enum GruppeSortKey : int {
 // The key of a column identifier of the group window; -1 for none.
 int gruppeSortKeyOf(const QString &ident);
 
-using GruppeRecords =
-    FixedTable<KontengruppeStruct, &KontengruppeStruct::pDicIdx, &KontengruppeStruct::setPDicIdx,
-               &KontengruppeStruct::p_link>;
+// The account groups as a fixed table.
+struct GruppeTableKind : FixedKindDefaults {
+    using Record = KontengruppeStruct;
+    static constexpr int kSlot = kGroupsSlot;
+    static constexpr auto kGetDic = &KontengruppeStruct::pDicIdx;
+    static constexpr auto kSetDic = &KontengruppeStruct::setPDicIdx;
+    static constexpr auto kGetLink = &KontengruppeStruct::p_link;
+    static constexpr auto kSetLink = &KontengruppeStruct::setP_link;
+    static constexpr auto kGetNumber = &KontengruppeStruct::nr;
+    static constexpr int kPositionSortKey = kGruppeSortPos;
+    static constexpr const char *kCounterName = "Kontengruppen";
+    static constexpr const char *kNewName = "eine neue Kontengruppe";
+    static constexpr const char *kChangedLog = "Profit %lX geändert";
+    static constexpr const char *kSortLog = "Sort %ld Kontengruppen %ld = %lld ms";
+    static constexpr const char *kMissingNumber = "Kontogruppen Nr. %ld|ist nicht in der Liste";
+};
+using GruppeRecords = FixedTableStore<GruppeTableKind>::Records;
 
 // The period figures of the firm, "TimeStart" to "TimeEnd" (Amounts in the
 // display currency; slots 0-17 count the business share of each booking).
@@ -80,41 +93,27 @@ struct ProfitResults {
     Amount zahllast() const;
 };
 
-class ClProfit : public RecordStore {
+class ClProfit final : public FixedTableStore<GruppeTableKind> {
 public:
     ClProfit();
     static ClProfit *adr4c();
 
-    GruppeRecords table() const;
-    qint64 count() const;
-    KontengruppeStruct &gruppe(qint64 index);
-    const KontengruppeStruct &gruppe(qint64 index) const;
-    Dict gruppeDic(qint64 index) const;
+    KontengruppeStruct &gruppe(qint64 index) { return rec(index); }
+    const KontengruppeStruct &gruppe(qint64 index) const { return rec(index); }
+    Dict gruppeDic(qint64 index) const { return recDic(index); }
 
     // A new group: a copy of the record (and dictionary, without sync
     // data) when given, else a zero counter group. With assignLink it gets
     // a Link and is marked changed. Its index, or -1.
     qint64 newKontengruppe(const KontengruppeStruct *source = nullptr, const Dict &sourceDic = Dict(),
                            bool assignLink = true);
-    qint64 newKontengruppeLink() const;
-    void setKontengruppeChanged(qint64 index);
-    void deleteKontengruppe(qint64 index, bool soft);
-    void moveKontengruppe(qint64 from, qint64 to);
     // Link 0 gives 0; else the first live group with the Link, or notFound
     // (with the box under Master or Debug).
     qint64 kontengruppeIdxForLink(qint64 link, qint64 notFound) const;
-    // The last live group with the number (not excludeIndex); -1 when
-    // none, after the box when tell is set.
-    qint64 kontengruppeIdxForNr(qint32 number, bool tell, qint64 excludeIndex) const;
 
-    // ---- sorting (GruppeSort.cpp) ----
     // Below 0 when a sorts before b by the table's key and direction (the
-    // position always ascending), then by the display slot.
-    int cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStruct &b) const;
-    // Sorts the table by the key; the direction is the table's own.
-    void sortKontengruppen(int key);
-    void setSortDescending(bool descending);
-    int sortKey() const;
+    // position always ascending), then by the display slot (GruppeSort.cpp).
+    int compareRecords(const KontengruppeStruct &a, const KontengruppeStruct &b) const override;
 
     // The profit and VAT figures of the period, the counter accounts'
     // period sums and VAT, the counter groups' shares (ProfitFigures.cpp).

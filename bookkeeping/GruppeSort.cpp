@@ -40,14 +40,7 @@ int gruppeSortKeyOf(const QString &ident)
     return -1;
 }
 
-int ClProfit::sortKey() const { return ClBuchung::adr4c()->slotDesc(kGroupsSlot).sortKey; }
-
-void ClProfit::setSortDescending(bool descending)
-{
-    ClBuchung::adr4c()->slotDesc(kGroupsSlot).sortDescending = descending;
-}
-
-int ClProfit::cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStruct &b) const
+int ClProfit::compareRecords(const KontengruppeStruct &a, const KontengruppeStruct &b) const
 {
     if (&a == &b)
         return 0;
@@ -61,14 +54,7 @@ int ClProfit::cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStr
     double d = 0;
     switch (key) {
     case kGruppeSortTyp: d = double(b.geld()) - a.geld(); break;
-    case kGruppeSortChangeTime:
-        d = double(secondsOfDate(dicDate(db, QStringLiteral("ChangeTime")))) -
-            double(secondsOfDate(dicDate(da, QStringLiteral("ChangeTime"))));
-        if (d == 0)
-            d = int(dicHas(db, QStringLiteral("ChangeSet"))) - int(dicHas(da, QStringLiteral("ChangeSet")));
-        if (d == 0)
-            d = int(dicHas(db, QStringLiteral("SyncArray"))) - int(dicHas(da, QStringLiteral("SyncArray")));
-        break;
+    case kGruppeSortChangeTime: d = double(fixedstore::compareChangeMarks(db, da)); break;
     case kGruppeSortNr: d = double(b.nr()) - a.nr(); break;
     case kGruppeSortSumme: d = double(b.summe() - a.summe()); break;
     case kGruppeSortName: d = text("Name"); break;
@@ -82,34 +68,11 @@ int ClProfit::cmpKontengruppe(const KontengruppeStruct &a, const KontengruppeStr
     case kGruppeSortPos: d = double(b.listPosition()) - a.listPosition(); break;
     default: break;
     }
-    const bool descending = key != kGruppeSortPos && ClBuchung::adr4c()->slotDesc(kGroupsSlot).sortDescending;
+    const bool descending = key != kGruppeSortPos && sortDescending();
     const int result = descending ? gruppeSortSign(d) : -gruppeSortSign(d);
     if (result != 0)
         return result;
     return a.disp() < b.disp() ? -1 : a.disp() > b.disp() ? 1 : 0;
-}
-
-void ClProfit::sortKontengruppen(int key)
-{
-    const quint64 started = msTimer();
-    StoreDesc &w = ClBuchung::adr4c()->slotDesc(kGroupsSlot);
-    w.sortKey = qint16(key);
-    if (key == kGruppeSortPos)
-        w.sortDescending = false;
-    const qint64 n = count();
-    std::vector<KontengruppeStruct> records;
-    records.reserve(size_t(n));
-    for (qint64 i = 0; i < n; ++i)
-        records.push_back(gruppe(i));
-    std::stable_sort(records.begin(), records.end(), [this](const KontengruppeStruct &a, const KontengruppeStruct &b) {
-        return cmpKontengruppe(a, b) < 0;
-    });
-    for (qint64 i = 0; i < n; ++i)
-        gruppe(i) = records[size_t(i)];
-    clearLinkIndex();
-    setListChanged(true);
-    if (prefBool(QStringLiteral("Protocol"), false))
-        protocolLog("Sort %ld Kontengruppen %ld = %lld ms", n, qint64(key), qint64(msTimer() - started));
 }
 
 } // namespace orv

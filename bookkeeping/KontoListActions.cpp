@@ -96,36 +96,9 @@ QString kontoDeleteRefusal(qint64 index)
 void moveKontenBefore(const QList<qint32> &links, qint64 target)
 {
     ClKonto &k = *ClKonto::adr4c();
-    const qint64 n = k.count();
-    if (n == 0 || links.isEmpty())
+    if (k.count() == 0 || links.isEmpty())
         return;
-    std::vector<char> moving(size_t(n), 0);
-    QList<qint64> dragged;
-    for (const qint32 link : links)
-        if (const qint64 i = k.findKontoIdx(link); i >= 0 && !moving[size_t(i)]) {
-            moving[size_t(i)] = 1;
-            dragged << i;
-        }
-    // The new order: the others as they stand, the dragged ones in front
-    // of the target (which may itself be dragged: then in front of the next
-    // account that stays).
-    while (target < n && target >= 0 && moving[size_t(target)])
-        ++target;
-    std::vector<KontoStruct> order;
-    order.reserve(size_t(n));
-    for (qint64 i = 0; i <= n; ++i) {
-        if (i == target || (i == n && (target < 0 || target >= n)))
-            for (const qint64 d : dragged)
-                order.push_back(k.konto(d));
-        if (i < n && !moving[size_t(i)])
-            order.push_back(k.konto(i));
-    }
-    for (qint64 i = 0; i < n; ++i) {
-        k.konto(i) = order[size_t(i)];
-        k.konto(i).setListPosition(qint16(i + 1));
-    }
-    k.clearLinkIndex();
-    k.setListChanged(true);
+    k.moveLinksBefore(links, target);
     if (prefLong(QStringLiteral("ClientServer"), 0) >= 1)
         writeKontoOrderRecord();
 }
@@ -149,7 +122,7 @@ void writeKontoOrderRecord()
     for (qint64 i = 0, n = k.count(); i < n; ++i)
         links.append(Value(qint64(k.konto(i).ktoLink())));
     setDicObject(d, QStringLiteral("Order"), Value(links));
-    k.setKontoChanged(at);
+    k.setRecordChanged(at);
 }
 
 bool setKontengruppeOfKonten(const QList<qint64> &indexes, qint32 groupLink)
@@ -162,7 +135,7 @@ bool setKontengruppeOfKonten(const QList<qint64> &indexes, qint32 groupLink)
             continue;
         }
         k.konto(i).setGruppeLink(groupLink);
-        k.setKontoChanged(i);
+        k.setRecordChanged(i);
     }
     return all;
 }

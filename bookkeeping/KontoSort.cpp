@@ -64,14 +64,7 @@ int kontoSortKeyOf(const QString &ident)
     return -1;
 }
 
-int ClKonto::sortKey() const { return ClBuchung::adr4c()->slotDesc(kAccountsSlot).sortKey; }
-
-void ClKonto::setSortDescending(bool descending)
-{
-    ClBuchung::adr4c()->slotDesc(kAccountsSlot).sortDescending = descending;
-}
-
-int ClKonto::cmpKonto(const KontoStruct &a, const KontoStruct &b) const
+int ClKonto::compareRecords(const KontoStruct &a, const KontoStruct &b) const
 {
     if (&a == &b)
         return 0;
@@ -91,13 +84,7 @@ int ClKonto::cmpKonto(const KontoStruct &a, const KontoStruct &b) const
     double d = 0;
     switch (key) {
     case kKontoSortPos: d = b.listPosition() - a.listPosition(); break;
-    case kKontoSortChangeTime:
-        d = seconds(db, "ChangeTime") - seconds(da, "ChangeTime");
-        if (d == 0)
-            d = int(dicHas(db, QStringLiteral("ChangeSet"))) - int(dicHas(da, QStringLiteral("ChangeSet")));
-        if (d == 0)
-            d = int(dicHas(db, QStringLiteral("SyncArray"))) - int(dicHas(da, QStringLiteral("SyncArray")));
-        break;
+    case kKontoSortChangeTime: d = double(fixedstore::compareChangeMarks(db, da)); break;
     case kKontoSortNr: d = double(b.datev_nr()) - a.datev_nr(); break;
     case kKontoSortName: d = text("Name"); break;
     case kKontoSortAbk: d = text("Abk"); break;
@@ -130,33 +117,11 @@ int ClKonto::cmpKonto(const KontoStruct &a, const KontoStruct &b) const
     case kKontoSortPerformance15: d = real("Performance15"); break;
     default: break;
     }
-    const bool descending = key != kKontoSortPos && ClBuchung::adr4c()->slotDesc(kAccountsSlot).sortDescending;
+    const bool descending = key != kKontoSortPos && sortDescending();
     const int result = descending ? kontoSortSign(d) : -kontoSortSign(d);
     if (result != 0)
         return result;
     return a.disp() < b.disp() ? -1 : a.disp() > b.disp() ? 1 : 0;
-}
-
-void ClKonto::sortKonten(int key)
-{
-    const quint64 started = msTimer();
-    StoreDesc &w = ClBuchung::adr4c()->slotDesc(kAccountsSlot);
-    w.sortKey = qint16(key);
-    if (key == kKontoSortPos)
-        w.sortDescending = false;
-    const qint64 n = count();
-    std::vector<KontoStruct> records;
-    records.reserve(size_t(n));
-    for (qint64 i = 0; i < n; ++i)
-        records.push_back(konto(i));
-    std::stable_sort(records.begin(), records.end(),
-                     [this](const KontoStruct &a, const KontoStruct &b) { return cmpKonto(a, b) < 0; });
-    for (qint64 i = 0; i < n; ++i)
-        konto(i) = records[size_t(i)];
-    clearLinkIndex();
-    setListChanged(true);
-    if (prefBool(QStringLiteral("Protocol"), false))
-        protocolLog("Sort %ld Konten %ld = %lld ms", n, qint64(key), qint64(msTimer() - started));
 }
 
 } // namespace orv

@@ -78,38 +78,6 @@ qint64 markKontenOfGruppe(qint64 index)
     return marked;
 }
 
-void moveGruppenBefore(const QList<qint32> &links, qint64 target)
-{
-    ClProfit &p = *ClProfit::adr4c();
-    const qint64 n = p.count();
-    if (n == 0 || links.isEmpty())
-        return;
-    std::vector<char> moving(size_t(n), 0);
-    QList<qint64> dragged;
-    for (const qint32 link : links)
-        for (qint64 i = 0; i < n; ++i)
-            if (p.gruppe(i).p_link() == link && !moving[size_t(i)]) {
-                moving[size_t(i)] = 1;
-                dragged << i;
-                break;
-            }
-    while (target < n && target >= 0 && moving[size_t(target)])
-        ++target;
-    std::vector<KontengruppeStruct> order;
-    order.reserve(size_t(n));
-    for (qint64 i = 0; i <= n; ++i) {
-        if (i == target || (i == n && (target < 0 || target >= n)))
-            for (const qint64 d : dragged)
-                order.push_back(p.gruppe(d));
-        if (i < n && !moving[size_t(i)])
-            order.push_back(p.gruppe(i));
-    }
-    for (qint64 i = 0; i < n; ++i) {
-        p.gruppe(i) = order[size_t(i)];
-        p.gruppe(i).setListPosition(qint16(i + 1));
-    }
-    p.clearLinkIndex();
-    p.setListChanged(true);
-}
+void moveGruppenBefore(const QList<qint32> &links, qint64 target) { ClProfit::adr4c()->moveLinksBefore(links, target); }
 
 } // namespace orv

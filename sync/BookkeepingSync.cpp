@@ -196,95 +196,82 @@ Table<BuchStruct> buchTable(BuchTable which)
     return t;
 }
 
-Table<AfaStruct> afaTable()
+// The part every table of a fixed-table store shares: its records and
+// dictionaries through the store, a received record keeping this
+// station's row and mark.
+template <class Store> Table<typename Store::Record> storeTable(Store &s, const QString &name, quint32 bef)
 {
-    ClAfa &a = *ClAfa::adr4c();
-    Table<AfaStruct> t;
-    t.store = QStringLiteral("afa");
-    t.bef = 0x30130;
-    t.list = &a;
-    t.count = [&a] { return a.count(); };
-    t.at = [&a](qint64 i) -> AfaStruct & { return a.afa(i); };
-    t.dic = [&a](qint64 i) { return a.afaDic(i); };
-    t.link = [](const AfaStruct &r) { return r.afaLink(); };
-    t.dicIdx = [](const AfaStruct &r) { return r.aDicIdx(); };
-    t.setDicIdx = [](AfaStruct &r, qint32 v) { r.setADicIdx(v); };
-    t.deleted = [&a](qint64 i) { return a.afa(i).deleted(); };
-    t.describe = [&a](qint64 i) { return fmt("AfA%@", dicString(a.afaDic(i), QStringLiteral("Name"))); };
-    t.append = [&a](const AfaStruct &r, const Dict &d) { return a.newAfa(r, d); };
-    t.keepLocal = [](AfaStruct &own, const AfaStruct &local) {
+    using R = typename Store::Record;
+    using Kind = typename Store::Kind;
+    Table<R> t;
+    t.store = name;
+    t.bef = bef;
+    t.list = &s;
+    t.count = [&s] { return s.count(); };
+    t.at = [&s](qint64 i) -> R & { return s.rec(i); };
+    t.dic = [&s](qint64 i) { return s.recDic(i); };
+    t.link = [](const R &r) { return (r.*Kind::kGetLink)(); };
+    t.dicIdx = [](const R &r) { return (r.*Kind::kGetDic)(); };
+    t.setDicIdx = [](R &r, qint32 v) { (r.*Kind::kSetDic)(v); };
+    t.deleted = [&s](qint64 i) { return s.rec(i).deleted(); };
+    t.keepLocal = [](R &own, const R &local) {
         own.setDisp(local.disp());
         own.setMark(local.mark());
     };
+    return t;
+}
+
+// A kind kept in the user's order: a record new here takes the peer's
+// place when it lies in the table, else the end; one known here keeps its
+// own place.
+template <class Store>
+void keepUserOrder(Table<typename Store::Record> &t, Store &s,
+                   std::function<qint64(const typename Store::Record &, const Dict &)> add)
+{
+    using R = typename Store::Record;
+    t.append = [&s, add = std::move(add)](const R &r, const Dict &d) {
+        const qint64 i = add(r, d);
+        if (i >= 0) {
+            R &own = s.rec(i);
+            own.setDisp(0);
+            own.setMark(false);
+            if (own.listPosition() < 1 || own.listPosition() > s.count())
+                own.setListPosition(qint16(s.count()));
+        }
+        return i;
+    };
+    t.keepLocal = [](R &own, const R &local) {
+        own.setDisp(local.disp());
+        own.setMark(local.mark());
+        own.setListPosition(local.listPosition());
+    };
+}
+
+Table<AfaStruct> afaTable()
+{
+    ClAfa &a = *ClAfa::adr4c();
+    Table<AfaStruct> t = storeTable(a, QStringLiteral("afa"), 0x30130);
+    t.describe = [&a](qint64 i) { return fmt("AfA%@", dicString(a.afaDic(i), QStringLiteral("Name"))); };
+    t.append = [&a](const AfaStruct &r, const Dict &d) { return a.newAfa(r, d); };
     return t;
 }
 
 Table<KontoStruct> kontoTable()
 {
     ClKonto &k = *ClKonto::adr4c();
-    Table<KontoStruct> t;
-    t.store = QStringLiteral("konto");
-    t.bef = 0x30110;
-    t.list = &k;
-    t.count = [&k] { return k.count(); };
-    t.at = [&k](qint64 i) -> KontoStruct & { return k.konto(i); };
-    t.dic = [&k](qint64 i) { return k.kontoDic(i); };
-    t.link = [](const KontoStruct &r) { return r.ktoLink(); };
-    t.dicIdx = [](const KontoStruct &r) { return r.kDicIdx(); };
-    t.setDicIdx = [](KontoStruct &r, qint32 v) { r.setKDicIdx(v); };
-    t.deleted = [&k](qint64 i) { return k.konto(i).deleted(); };
+    Table<KontoStruct> t = storeTable(k, QStringLiteral("konto"), 0x30110);
     t.describe = [&k](qint64 i) { return fmt("Kto%ld", qint64(k.konto(i).datev_nr())); };
-    t.append = [&k](const KontoStruct &r, const Dict &d) {
-        const qint64 i = k.newKonto(&r, d, false);
-        if (i >= 0) {
-            // The peer's place in the order when it lies in this table, else the end.
-            KontoStruct &own = k.konto(i);
-            own.setDisp(0);
-            own.setMark(false);
-            if (own.listPosition() < 1 || own.listPosition() > k.count())
-                own.setListPosition(qint16(k.count()));
-        }
-        return i;
-    };
-    t.keepLocal = [](KontoStruct &own, const KontoStruct &local) {
-        own.setDisp(local.disp());
-        own.setMark(local.mark());
-        own.setListPosition(local.listPosition());
-    };
+    keepUserOrder<ClKonto>(t, k, [&k](const KontoStruct &r, const Dict &d) { return k.newKonto(&r, d, false); });
     return t;
 }
 
 Table<KontengruppeStruct> gruppeTable()
 {
     ClProfit &p = *ClProfit::adr4c();
-    Table<KontengruppeStruct> t;
-    t.store = QStringLiteral("profit");
-    t.bef = 0x30120;
-    t.list = &p;
-    t.count = [&p] { return p.count(); };
-    t.at = [&p](qint64 i) -> KontengruppeStruct & { return p.gruppe(i); };
-    t.dic = [&p](qint64 i) { return p.gruppeDic(i); };
-    t.link = [](const KontengruppeStruct &r) { return r.p_link(); };
-    t.dicIdx = [](const KontengruppeStruct &r) { return r.pDicIdx(); };
-    t.setDicIdx = [](KontengruppeStruct &r, qint32 v) { r.setPDicIdx(v); };
-    t.deleted = [&p](qint64 i) { return p.gruppe(i).deleted(); };
+    Table<KontengruppeStruct> t = storeTable(p, QStringLiteral("profit"), 0x30120);
     t.describe = [&p](qint64 i) { return fmt("Prf%ld", qint64(p.gruppe(i).nr())); };
-    t.append = [&p](const KontengruppeStruct &r, const Dict &d) {
-        const qint64 i = p.newKontengruppe(&r, d, false);
-        if (i >= 0) {
-            KontengruppeStruct &own = p.gruppe(i);
-            own.setDisp(0);
-            own.setMark(false);
-            if (own.listPosition() < 1 || own.listPosition() > p.count())
-                own.setListPosition(qint16(p.count()));
-        }
-        return i;
-    };
-    t.keepLocal = [](KontengruppeStruct &own, const KontengruppeStruct &local) {
-        own.setDisp(local.disp());
-        own.setMark(local.mark());
-        own.setListPosition(local.listPosition());
-    };
+    keepUserOrder<ClProfit>(
+        t, p, [&p](const KontengruppeStruct &r, const Dict &d) { return p.newKontengruppe(&r, d, false); });
     return t;
 }
 
@@ -409,7 +396,7 @@ int receiveKonto(const SyncReceipt &r)
         return int(-index);
     const KontoStruct &own = k.konto(index);
     if (!own.deleted()) {
-        const qint64 other = k.kontoIdxForNumber(own.datev_nr(), false, index);
+        const qint64 other = k.indexOfNumber(own.datev_nr(), false, index);
         if (other >= 0)
             errList(fmt("Konto-Nr. %d \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
                         qint64(own.datev_nr()), dicString(k.kontoDic(index), QStringLiteral("Name")),
@@ -432,7 +419,7 @@ int receiveKontengruppe(const SyncReceipt &r)
     if (index < 0)
         return int(-index);
     const KontengruppeStruct &own = p.gruppe(index);
-    if (!own.deleted() && p.kontengruppeIdxForNr(own.nr(), false, index) >= 0)
+    if (!own.deleted() && p.indexOfNumber(own.nr(), false, index) >= 0)
         errList(fmt("Kontengruppen-Nr. %d \"%@\" ist doppelt vergeben. --> Bitte korrigieren", qint64(own.nr()),
                     dicString(p.gruppeDic(index), QStringLiteral("Name"))),
                 MessageColor::Red);

@@ -28,8 +28,6 @@ namespace orv {
 
 namespace {
 
-ClAfa &afaStore() { return *ClAfa::adr4c(); }
-
 Dict afaSortDic()
 {
     const Dict root = ClBuchung::adr4c()->baseDic();
@@ -40,17 +38,11 @@ Dict afaSortDic()
 
 } // namespace
 
-ClAfaList::ClAfaList(QWidget *parent) : ClBookkeepingList(parent)
+ClAfaList::ClAfaList(QWidget *parent)
+    : ClFixedTableList(parent, {.title = QStringLiteral("Abschreibung für Abnutzung (AfA)"),
+                                .filters = {QStringLiteral("Alle"), QStringLiteral("Geändert"),
+                                            QStringLiteral("Nicht abgeglichen"), QStringLiteral("Gelöscht")}})
 {
-    modulName = QStringLiteral("AfA");
-    showNameKey = QStringLiteral("Name");
-    setWindowTitle(QStringLiteral("Abschreibung für Abnutzung (AfA)"));
-    static const char *const titles[] = {"Alle", "Geändert", "Nicht abgeglichen", "Gelöscht"};
-    for (qint64 tag = 0; tag < 4; ++tag)
-        filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
-    groupMenuPos = 1000;
-    setStore(ClAfa::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAssetsSlot));
     addMenuItems();
     awakeFromNib();
 }
@@ -59,8 +51,7 @@ ClAfaList::~ClAfaList() { delete preview_; }
 
 void ClAfaList::reload()
 {
-    setStore(ClAfa::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAssetsSlot));
+    attachStore();
     QList<qint64> hidden;
     if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
         hidden << 2;
@@ -95,16 +86,9 @@ QStringList ClAfaList::toolbarDefaultItemIdentifiers() const
 
 void ClAfaList::fillDisp()
 {
-    displayedCount = afaStore().calcAfaRows(aktFilter, searchstring);
-    qint64 live = 0;
-    for (qint64 i = 0, n = afaStore().count(); i < n; ++i)
-        live += afaStore().afa(i).deleted() ? 0 : 1;
-    allCount_ = live;
+    displayedCount = store().calcAfaRows(aktFilter, searchstring);
+    countLiveRecords();
 }
-
-Dict ClAfaList::rowRecord(qsizetype row) const { return afaStore().afaDic(recordIndexOfRow(row)); }
-
-qint64 ClAfaList::recordCount() const { return afaStore().count(); }
 
 QList<ColumnDef> ClAfaList::tableColumns() const
 {
@@ -126,9 +110,9 @@ QList<ColumnDef> ClAfaList::tableColumns() const
 QVariant ClAfaList::objectValue(const QString &ident, qsizetype row) const
 {
     const qint64 index = recordIndexOfRow(row);
-    if (index < 0 || index >= afaStore().count())
+    if (index < 0 || index >= store().count())
         return QStringLiteral("***");
-    const AfaStruct &a = afaStore().afa(index);
+    const AfaStruct &a = store().afa(index);
     const auto money = [&a](Amount v) {
         const QString text = amountText(v, QString(), true);
         return a.euro() == firmIsEuro() ? text : fmt("%@ %@", currencySymbol(a.euro()), text);
@@ -147,30 +131,26 @@ QVariant ClAfaList::objectValue(const QString &ident, qsizetype row) const
 QString ClAfaList::infoLine() const
 {
     Amount sum = 0;
-    for (qint64 i = 0, n = afaStore().count(); i < n; ++i)
-        if (const AfaStruct &a = afaStore().afa(i); a.mark())
+    for (qint64 i = 0, n = store().count(); i < n; ++i)
+        if (const AfaStruct &a = store().afa(i); a.mark())
             sum += convertCurrency(a.nettopreis(), a.euro(), firmIsEuro());
     const qint64 all = allCount_ < 0 ? 0 : allCount_;
     return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", currencySymbol(firmIsEuro()),
                amountText(sum, QString(), true), qint64(selectedRows().size()), qint64(numberOfRows()), all,
-               g.debug ? fmt(" %ld %ld", afaStore().count(), qint64(afaStore().data().count())) : QString());
+               debugCounts());
 }
 
 void ClAfaList::showInfoline()
 {
     ClBase::showInfoline();
     markInfo->setText(infoLine());
-    setWindowTitle(fmt("%@%@ %@/ Abschreibung für Abnutzung (AfA)",
-                       ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString(), g.displayName,
+    setWindowTitle(fmt("%@%@ %@/ Abschreibung für Abnutzung (AfA)", unsavedMark(), g.displayName,
                        versionString(g.progVersion, g.betaBuild)));
 }
 
 void ClAfaList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    sortByColumn(afaSortDic(), key, ascending, afaSortKeyOf(key), [](int sortKey, bool descending) {
-        afaStore().setSortDescending(descending);
-        afaStore().sortAfa(sortKey);
-    });
+    sortStoreByColumn(afaSortDic(), key, ascending, afaSortKeyOf(key));
 }
 
 void ClAfaList::openEditor(qint64 index, qint64 dispPos, bool isNew)
@@ -181,20 +161,14 @@ void ClAfaList::openEditor(qint64 index, qint64 dispPos, bool isNew)
 
 void ClAfaList::newEntry(QObject *)
 {
-    const qint64 index = afaStore().newAfa(nullptr, Dict(), true);
+    const qint64 index = store().newAfa(nullptr, Dict(), true);
     if (index >= 0)
         openEditor(index, -1, true);
 }
 
-void ClAfaList::setRecordsChanged(const QList<qint64> &indexes)
-{
-    for (const qint64 i : indexes)
-        afaStore().setAfaChanged(i);
-}
-
 void ClAfaList::deleteEntry(QObject *)
 {
-    if (deleteMarked([](qint64 index) { afaStore().deleteAfa(index, true); }))
+    if (deleteMarkedRecords())
         calcDisp(0);
 }
 

@@ -6,13 +6,14 @@
 // made); delete is soft; print places the marked assets into the asset
 // table format and prints it from its preview.
 
-#include "bookkeeping/ui/ClBookkeepingList.h"
+#include "bookkeeping/ClAfa.h"
+#include "bookkeeping/ui/ClFixedTableList.h"
 
 namespace orv {
 
 class ClGraphic;
 
-class ClAfaList : public ClBookkeepingList {
+class ClAfaList : public ClFixedTableList<ClAfa> {
     Q_OBJECT
 public:
     explicit ClAfaList(QWidget *parent = nullptr);
@@ -27,7 +28,6 @@ public:
     ClGraphic *preview() const { return preview_; }
 
     QList<ColumnDef> tableColumns() const override;
-    Dict rowRecord(qsizetype row) const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;
     void showInfoline() override;
     QString infoLine() const;
@@ -40,9 +40,7 @@ protected:
 
 private:
     void addMenuItems();
-    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
-    void setRecordsChanged(const QList<qint64> &indexes) override;
 
     ClGraphic *preview_ = nullptr;
 };

@@ -8,11 +8,13 @@
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
 #include "core/ui/ColorConvert.h"
+#include "core/ui/ToolbarItems.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
 
 #include <QAbstractItemView>
+#include <QIcon>
 #include <QMimeData>
 
 namespace orv {
@@ -44,6 +46,13 @@ void ClBookkeepingList::doubleClick(QObject *)
     const int row = listView()->currentIndex().row();
     if (const qint64 index = recordIndexOfRow(row); index >= 0)
         openEditor(index, row, false);
+}
+
+void ClBookkeepingList::addPeriodToolbarItem(const std::function<void()> &choosePeriod)
+{
+    toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
+                QStringLiteral("Zeitraum für sichtbare Buchungen"),
+                QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, choosePeriod);
 }
 
 void ClBookkeepingList::markChanged()

@@ -67,6 +67,9 @@ protected:
     // marked as changed. False when nothing was marked or the user declined.
     bool setMarkedInaktiv(const QString &question, const std::function<Dict(qint64 index)> &dicOf);
 
+    // The toolbar item "Zeitraum": the period of the bookings shown.
+    void addPeriodToolbarItem(const std::function<void()> &choosePeriod);
+
     void showEvent(QShowEvent *event) override;
     // The number of records in the list's store.
     virtual qint64 recordCount() const = 0;

@@ -240,9 +240,7 @@ void ClBuchungList::iniToolbar()
 {
     ClBase::iniToolbar();
     if (!isRules())
-        toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
-                    QStringLiteral("Zeitraum für sichtbare Buchungen"),
-                    QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { setZeitraum(); });
+        addPeriodToolbarItem([this] { setZeitraum(); });
 }
 
 QStringList ClBuchungList::toolbarDefaultItemIdentifiers() const

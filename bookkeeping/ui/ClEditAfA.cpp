@@ -213,7 +213,7 @@ int ClEditAfA::collectData()
     stored.setADicIdx(dicIdx);
     stored.setDisp(disp);
     stored.setMark(mark);
-    s.setAfaChanged(edit_pos);
+    s.setRecordChanged(edit_pos);
     crc = afaDigest(stored);
     return 0;
 }
@@ -245,7 +245,7 @@ int openAfaEditor(qint64 index, qint64 dispPos, bool isNew, QWidget *parent)
     ClEditAfA editor(parent);
     const int exit = editor.openAfA(index, dispPos, isNew);
     if (exit == ClDialog::ExitCancel && isNew)
-        ClAfa::adr4c()->deleteAfa(editor.editPos(), false);
+        ClAfa::adr4c()->deleteRecord(editor.editPos(), false);
     return exit;
 }
 

@@ -90,7 +90,7 @@ bool ClEditKontengruppe::collectData()
         errorBox(QStringLiteral("||Kontengruppennummer fehlt"));
         return true;
     }
-    if (s.kontengruppeIdxForNr(qint32(number), false, edit_pos) >= 0) {
+    if (s.indexOfNumber(qint32(number), false, edit_pos) >= 0) {
         errorBox(QStringLiteral("||Kontengruppennummer existiert schon"));
         return true;
     }
@@ -112,13 +112,13 @@ bool ClEditKontengruppe::collectData()
     stored.setPDicIdx(dicIdx);
     stored.setDisp(disp);
     stored.setMark(mark);
-    s.setKontengruppeChanged(edit_pos);
+    s.setRecordChanged(edit_pos);
     crc = gruppeDigest(stored);
     // A new number or name takes the group to its place in the table the
     // user sorted; a table never sorted keeps the user's order.
     if (dicHas(profitListRoot(), QStringLiteral("SortKey"))) {
         const qint32 link = stored.p_link();
-        s.sortKontengruppen(s.sortKey());
+        s.sortRecords(s.sortKey());
         for (qint64 i = 0, n = s.count(); i < n; ++i)
             if (s.gruppe(i).p_link() == link)
                 edit_pos = i;
@@ -144,7 +144,7 @@ int openKontengruppeEditor(qint64 index, qint64 dispPos, bool isNew, QWidget *pa
     ClEditKontengruppe editor(parent);
     const int exit = editor.openKontengruppe(index, dispPos, isNew);
     if (exit == ClDialog::ExitCancel && isNew)
-        ClProfit::adr4c()->deleteKontengruppe(editor.editPos(), false);
+        ClProfit::adr4c()->deleteRecord(editor.editPos(), false);
     return exit;
 }
 

@@ -215,7 +215,7 @@ bool ClEditKonto::collectData()
         errorBox(QStringLiteral("||Kontonummer fehlt"));
         return true;
     }
-    if (s.kontoIdxForNumber(qint32(number), false, edit_pos) >= 0) {
+    if (s.indexOfNumber(qint32(number), false, edit_pos) >= 0) {
         errorBox(QStringLiteral("||Kontonummer existiert schon"));
         return true;
     }
@@ -263,7 +263,7 @@ bool ClEditKonto::collectData()
     stored.setKDicIdx(dicIdx);
     stored.setDisp(disp);
     stored.setMark(mark);
-    s.setKontoChanged(edit_pos);
+    s.setRecordChanged(edit_pos);
     crc = kontoDigest(stored);
     recalcKonten(true);
     return false;
@@ -287,7 +287,7 @@ int openKontoEditor(qint64 index, qint64 dispPos, bool isNew, bool geldKind, QWi
     ClEditKonto editor(parent);
     const int exit = editor.openKonto(index, dispPos, isNew, geldKind);
     if (exit == ClDialog::ExitCancel && isNew)
-        ClKonto::adr4c()->deleteKonto(editor.editPos(), false);
+        ClKonto::adr4c()->deleteRecord(editor.editPos(), false);
     return exit;
 }
 

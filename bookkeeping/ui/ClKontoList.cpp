@@ -43,27 +43,16 @@
 
 namespace orv {
 
-namespace {
-
-ClKonto &kontoStore() { return *ClKonto::adr4c(); }
-
-} // namespace
-
-ClKontoList::ClKontoList(QWidget *parent) : ClBookkeepingList(parent)
+ClKontoList::ClKontoList(QWidget *parent)
+    : ClFixedTableList(
+          parent, {.title = QStringLiteral("Konten"),
+                   // The tabs are the first two.
+                   .filters = {QStringLiteral("Geldkonten"), QStringLiteral("Gegenkonten"), QStringLiteral("Geändert"),
+                               QStringLiteral("Nicht abgeglichen"), QStringLiteral("Gelöscht")},
+                   .dragType = QStringLiteral("application/x-orvidan-Konto"),
+                   .moveBefore = moveKontenBefore})
 {
-    modulName = QStringLiteral("Konten");
-    showNameKey = QStringLiteral("Name");
-    setWindowTitle(QStringLiteral("Konten"));
-    static const char *const titles[] = {"Geldkonten", "Gegenkonten", "Geändert", "Nicht abgeglichen", "Gelöscht"};
-    for (qint64 tag = 0; tag <= kKontoFilterDeleted; ++tag)
-        filterPopup->addItem(QString::fromUtf8(titles[tag]), tag);
-    groupMenuPos = 1000; // no group filter: the tabs are the list's own
-    setStore(ClKonto::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
-    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Konto"),
-                   .link = [](qint64 index) { return kontoStore().konto(index).ktoLink(); },
-                   .sortedByPosition = [] { return kontoStore().sortKey() == kKontoSortPos; },
-                   .moveBefore = moveKontenBefore});
+    static_assert(kKontoFilterDeleted == 4, "the filter popup lists the five filters in order");
     addMenuItems();
     awakeFromNib();
 }
@@ -76,8 +65,7 @@ bool ClKontoList::geldTab() const { return prefBool(QStringLiteral("ShowGeldkont
 
 void ClKontoList::reload()
 {
-    setStore(ClKonto::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kAccountsSlot));
+    attachStore();
     QList<qint64> hidden;
     if (prefLong(QStringLiteral("ClientServer"), 0) == 0)
         hidden << qint64(kKontoFilterNotSynced);
@@ -87,7 +75,7 @@ void ClKontoList::reload()
         setAktFilter(geldTab() ? kKontoFilterGeld : kKontoFilterGegen);
     if (const int at = filterPopup->findData(aktFilter); at >= 0)
         filterPopup->setCurrentIndex(at);
-    kontoStore().sortGeldTab = geldTab();
+    store().sortGeldTab = geldTab();
     showBruttoBut->setChecked(prefBool(QStringLiteral("ShowKontoBrutto"), false));
     showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowKontoInaktive"), false));
     setColumnSort(kontoListRoot());
@@ -195,9 +183,7 @@ void ClKontoList::fillGroupMenu(QMenu *menu)
 void ClKontoList::iniToolbar()
 {
     ClBase::iniToolbar();
-    toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
-                QStringLiteral("Zeitraum für sichtbare Buchungen"),
-                QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { zeitraum(); });
+    addPeriodToolbarItem([this] { zeitraum(); });
     if (!checkBoxes_) {
         checkBoxes_ = new QWidget(this);
         auto *row = new QHBoxLayout(checkBoxes_);
@@ -221,26 +207,14 @@ QStringList ClKontoList::toolbarDefaultItemIdentifiers() const
             QStringLiteral("Font"),        QStringLiteral("Color")};
 }
 
-QStringList ClKontoList::toolbarAllowedItemIdentifiers() const
-{
-    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
-}
-
 // ---------------------------------------------------------------- rows
 
 void ClKontoList::fillDisp()
 {
-    kontoStore().sortGeldTab = geldTab();
+    store().sortGeldTab = geldTab();
     displayedCount = calcKontoRows(aktFilter, searchstring);
-    qint64 live = 0;
-    for (qint64 i = 0, n = kontoStore().count(); i < n; ++i)
-        live += kontoStore().konto(i).deleted() ? 0 : 1;
-    allCount_ = live;
+    countLiveRecords();
 }
-
-Dict ClKontoList::rowRecord(qsizetype row) const { return kontoStore().kontoDic(recordIndexOfRow(row)); }
-
-qint64 ClKontoList::recordCount() const { return kontoStore().count(); }
 
 // ---------------------------------------------------------------- cells
 
@@ -273,13 +247,13 @@ QList<ColumnDef> ClKontoList::tableColumns() const
 
 Amount ClKontoList::rowAmount(qint64 index) const
 {
-    const KontoStruct &k = kontoStore().konto(index);
+    const KontoStruct &k = store().konto(index);
     return k.geldkto() ? k.stand() : k.summe();
 }
 
 QVariant ClKontoList::objectValue(const QString &ident, qsizetype row) const
 {
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     const qint64 index = recordIndexOfRow(row);
     if (index < 0 || index >= s.count())
         return QStringLiteral("***");
@@ -288,9 +262,7 @@ QVariant ClKontoList::objectValue(const QString &ident, qsizetype row) const
     const auto money = [](Amount a) { return amountText(a, QString(), true); };
     const bool geld = k.geldkto();
     if (ident == QLatin1String("Pos"))
-        return g.debug ? fmt("%ld:%lX:%ld", qint64(k.listPosition()), qint64(dicHas(d, QStringLiteral("OpenDialog"))),
-                             qint64(k.kDicIdx()))
-                       : QString::number(k.listPosition());
+        return positionText(k, d);
     if (ident == QLatin1String("Nr"))
         return QString::number(k.datev_nr());
     if (ident == QLatin1String("Einnahmetyp"))
@@ -335,7 +307,7 @@ QVariant ClKontoList::objectValue(const QString &ident, qsizetype row) const
 
 QVariant ClKontoList::cellTextColor(const QString &ident, qsizetype row) const
 {
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     const qint64 index = recordIndexOfRow(row);
     if (index < 0 || index >= s.count())
         return {};
@@ -359,7 +331,7 @@ QVariant ClKontoList::cellTextColor(const QString &ident, qsizetype row) const
 
 QString ClKontoList::infoLine() const
 {
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     const bool geld = geldTab();
     Amount sum = 0, business = 0, privat = 0;
     qint64 marked = 0;
@@ -376,7 +348,7 @@ QString ClKontoList::infoLine() const
     const QString symbol = currencySymbol(firmIsEuro());
     const auto text = [](Amount a) { return amountText(a, QString(), true); };
     const qint64 all = allCount_ < 0 ? 0 : allCount_;
-    const QString debug = g.debug ? fmt(" %ld %ld", s.count(), qint64(s.data().count())) : QString();
+    const QString debug = debugCounts();
     if (geld)
         return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", symbol, text(sum), marked,
                    qint64(numberOfRows()), all, debug);
@@ -386,14 +358,13 @@ QString ClKontoList::infoLine() const
 
 QString ClKontoList::titleText() const
 {
-    const QString changed = ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString();
-    return fmt("%@%@ %@ / Konten (%@)", changed, g.displayName, versionString(g.progVersion, g.betaBuild),
+    return fmt("%@%@ %@ / Konten (%@)", unsavedMark(), g.displayName, versionString(g.progVersion, g.betaBuild),
                periodText(0, 0, 0, 0));
 }
 
 void ClKontoList::showInfoline()
 {
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     const bool geld = geldTab();
     dispSum_ = 0;
     for (qint64 i = 0, n = s.count(); i < n; ++i) {
@@ -414,17 +385,14 @@ void ClKontoList::changeFilter(qint64 tag)
 {
     if (tag == kKontoFilterGeld || tag == kKontoFilterGegen) {
         setPrefBool(QStringLiteral("ShowGeldkonten"), tag == kKontoFilterGeld);
-        kontoStore().sortGeldTab = tag == kKontoFilterGeld;
+        store().sortGeldTab = tag == kKontoFilterGeld;
     }
     ClBase::changeFilter(tag);
 }
 
 void ClKontoList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    sortByColumn(kontoListRoot(), key, ascending, kontoSortKeyOf(key), [](int sortKey, bool descending) {
-        kontoStore().setSortDescending(descending);
-        kontoStore().sortKonten(sortKey);
-    });
+    sortStoreByColumn(kontoListRoot(), key, ascending, kontoSortKeyOf(key));
 }
 
 // ---------------------------------------------------------------- drag and drop
@@ -459,10 +427,10 @@ void ClKontoList::newEntry(QObject *)
         toggleHiddenKonten();
         return;
     }
-    const qint64 index = kontoStore().newKonto();
+    const qint64 index = store().newKonto();
     if (index < 0)
         return;
-    kontoStore().konto(index).setFlag(kKontoGeld, geldTab());
+    store().konto(index).setFlag(kKontoGeld, geldTab());
     openEditor(index, -1, true);
 }
 
@@ -471,22 +439,16 @@ void ClKontoList::duplizieren(QObject *)
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     const KontoStruct source = s.konto(marked.first());
     const qint64 copy = s.newKonto(&source, s.kontoDic(marked.first()), true);
     if (copy >= 0)
         openEditor(copy, -1, true);
 }
 
-void ClKontoList::setRecordsChanged(const QList<qint64> &indexes)
-{
-    for (const qint64 i : indexes)
-        kontoStore().setKontoChanged(i);
-}
-
 void ClKontoList::deleteEntry(QObject *)
 {
-    if (!deleteMarked([](qint64 index) { kontoStore().deleteKonto(index, true); }, kontoDeleteRefusal))
+    if (!deleteMarkedRecords(kontoDeleteRefusal))
         return;
     recalcKonten(false);
     afterChange();
@@ -494,14 +456,13 @@ void ClKontoList::deleteEntry(QObject *)
 
 void ClKontoList::changeColor(const std::optional<QColor> &color)
 {
-    colorMarked(color, [](qint64 index) { return kontoStore().kontoDic(index); });
+    colorMarkedRecords(color);
     afterChange();
 }
 
 void ClKontoList::setInaktiv()
 {
-    if (!setMarkedInaktiv(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?"),
-                          [](qint64 index) { return kontoStore().kontoDic(index); }))
+    if (!setMarkedRecordsInaktiv(QStringLiteral("Alle markierten Konten auf Inaktiv setzen?")))
         return;
     calcDisp(1);
     if (kontenChanged)
@@ -511,7 +472,7 @@ void ClKontoList::setInaktiv()
 void ClKontoList::showBrutto()
 {
     if (prefBool(QStringLiteral("HaushaltBuchungen"), false) && editorfields::optionKeyDown()) {
-        ClKonto &s = kontoStore();
+        ClKonto &s = store();
         s.bruttoHaushalt = !s.bruttoHaushalt;
         showBruttoBut->setText(s.bruttoHaushalt ? QStringLiteral("Brutto Haushalt")
                                                 : QStringLiteral("Brutto anzeigen"));
@@ -542,7 +503,7 @@ void ClKontoList::zeitraum()
 
 void ClKontoList::toggleHiddenKonten()
 {
-    ClKonto &s = kontoStore();
+    ClKonto &s = store();
     s.showHiddenKonten = !s.showHiddenKonten;
     recalcKonten(false);
     calcDisp(0);
@@ -567,7 +528,7 @@ void ClKontoList::editKontengruppe()
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
-    const qint32 link = kontoStore().konto(marked.first()).gruppeLink();
+    const qint32 link = store().konto(marked.first()).gruppeLink();
     const ClProfit &gruppen = *ClProfit::adr4c();
     qint64 group = -1;
     for (qint64 i = 0, n = gruppen.count(); i < n && link != 0; ++i)
@@ -596,10 +557,7 @@ void ClKontoList::newKontengruppe()
 
 void ClKontoList::singleClick(QMouseEvent *event)
 {
-    const Qt::KeyboardModifiers m = event->modifiers();
-    // Window managers often take Alt-click: Ctrl+Shift-click does the same.
-    const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
-    if (gesture && listView()->indexAt(event->position().toPoint()).row() >= 0 && showBuchungenOfMarked)
+    if (isAltClick(event) && listView()->indexAt(event->position().toPoint()).row() >= 0 && showBuchungenOfMarked)
         showBuchungenOfMarked();
 }
 
@@ -621,8 +579,8 @@ int ClKontoList::printBuchungen() { return printListe(geldTab() ? kListeBuchunge
 
 int ClKontoList::printTagesjournal()
 {
-    const ClKonto &k = kontoStore();
-    const qint64 konto = k.count() > 0 ? k.kontoIdxForNumber(1000, true, -1) : -1;
+    const ClKonto &k = store();
+    const qint64 konto = k.count() > 0 ? k.indexOfNumber(1000, true, -1) : -1;
     qint64 start = g.date, end = g.date, kind = kPeriodDefined, year = yearOfDayNumber(g.date);
     if (!choosePeriod(&start, &end, &kind, &year, false, false))
         return 0;

@@ -10,7 +10,8 @@
 // journal and the output comes through the hooks below, set at start-up.
 
 #include "bookkeeping/ui/BookkeepingOutput.h"
-#include "bookkeeping/ui/ClBookkeepingList.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ui/ClFixedTableList.h"
 #include "core/money/Money.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ namespace orv {
 
 class ClPerformance;
 
-class ClKontoList : public ClBookkeepingList {
+class ClKontoList : public ClFixedTableList<ClKonto> {
     Q_OBJECT
 public:
     explicit ClKontoList(QWidget *parent = nullptr);
@@ -78,7 +79,6 @@ public:
     void newKontengruppe();
 
     QList<ColumnDef> tableColumns() const override;
-    Dict rowRecord(qsizetype row) const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;
     QVariant cellTextColor(const QString &ident, qsizetype row) const override;
     void showInfoline() override;
@@ -97,13 +97,10 @@ protected:
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
-    QStringList toolbarAllowedItemIdentifiers() const override;
 
 private:
     void addMenuItems();
-    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
-    void setRecordsChanged(const QList<qint64> &indexes) override;
     void afterChange();
     Amount rowAmount(qint64 index) const;
 

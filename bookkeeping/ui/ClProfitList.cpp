@@ -34,8 +34,6 @@ namespace orv {
 
 namespace {
 
-ClProfit &gruppeStore() { return *ClProfit::adr4c(); }
-
 QString groupMoney(Amount a) { return amountText(a, QString(), true); }
 
 void showAmount(QLabel *label, Amount value, bool red)
@@ -46,18 +44,11 @@ void showAmount(QLabel *label, Amount value, bool red)
 
 } // namespace
 
-ClProfitList::ClProfitList(QWidget *parent) : ClBookkeepingList(parent)
+ClProfitList::ClProfitList(QWidget *parent)
+    : ClFixedTableList(parent, {.title = QStringLiteral("Kontengruppen"),
+                                .dragType = QStringLiteral("application/x-orvidan-Profit"),
+                                .moveBefore = moveGruppenBefore})
 {
-    modulName = QStringLiteral("Profit");
-    showNameKey = QStringLiteral("Name");
-    setWindowTitle(QStringLiteral("Kontengruppen"));
-    groupMenuPos = 1000; // no group filter
-    setStore(ClProfit::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
-    setRowReorder({.mimeType = QStringLiteral("application/x-orvidan-Profit"),
-                   .link = [](qint64 index) { return gruppeStore().gruppe(index).p_link(); },
-                   .sortedByPosition = [] { return gruppeStore().sortKey() == kGruppeSortPos; },
-                   .moveBefore = moveGruppenBefore});
     addMenuItems();
     awakeFromNib();
     buildPanel();
@@ -67,8 +58,7 @@ ClProfitList::~ClProfitList() = default;
 
 void ClProfitList::reload()
 {
-    setStore(ClProfit::adr4c());
-    setFixedRecords(&ClBuchung::adr4c()->slotDesc(kGroupsSlot));
+    attachStore();
     showInaktiveBut->setChecked(prefBool(QStringLiteral("ShowInaktiveProfit"), false));
     setColumnSort(profitListRoot());
     recalcKonten(true);
@@ -130,7 +120,7 @@ void ClProfitList::buildPanel()
 
 void ClProfitList::drawValues()
 {
-    const ProfitResults &r = gruppeStore().results;
+    const ProfitResults &r = store().results;
     using R = ProfitResults;
     showAmount(aktiva, r.slot[R::kAktiva], false);
     showAmount(passiva, r.slot[R::kPassiva], false);
@@ -205,9 +195,7 @@ bool ClProfitList::validateMenuItem(const QAction *item) const
 void ClProfitList::iniToolbar()
 {
     ClBase::iniToolbar();
-    toolbarItem(toolbarItems, QStringLiteral("Zeitraum"), QStringLiteral("Zeitraum"),
-                QStringLiteral("Zeitraum für sichtbare Buchungen"),
-                QIcon::fromTheme(QStringLiteral("x-office-calendar")), nullptr, [this] { zeitraum(); });
+    addPeriodToolbarItem([this] { zeitraum(); });
     if (!inaktiveBox_) {
         inaktiveBox_ = new QWidget(this);
         auto *row = new QHBoxLayout(inaktiveBox_);
@@ -228,11 +216,6 @@ QStringList ClProfitList::toolbarDefaultItemIdentifiers() const
             QStringLiteral("Print"),      QStringLiteral("Font"),     QStringLiteral("Color")};
 }
 
-QStringList ClProfitList::toolbarAllowedItemIdentifiers() const
-{
-    return toolbarDefaultItemIdentifiers() + QStringList{QStringLiteral("Space"), QStringLiteral("FlexibleSpace")};
-}
-
 // ---------------------------------------------------------------- rows and cells
 
 void ClProfitList::fillDisp()
@@ -240,15 +223,8 @@ void ClProfitList::fillDisp()
     // Shift in Master mode: the groups not yet in step with the other stations.
     const bool unsynced = g.master && (QApplication::keyboardModifiers() & Qt::ShiftModifier);
     displayedCount = calcGruppeRows(prefBool(QStringLiteral("ShowInaktiveProfit"), false), unsynced);
-    qint64 live = 0;
-    for (qint64 i = 0, n = gruppeStore().count(); i < n; ++i)
-        live += gruppeStore().gruppe(i).deleted() ? 0 : 1;
-    allCount_ = live;
+    countLiveRecords();
 }
-
-Dict ClProfitList::rowRecord(qsizetype row) const { return gruppeStore().gruppeDic(recordIndexOfRow(row)); }
-
-qint64 ClProfitList::recordCount() const { return gruppeStore().count(); }
 
 QList<ColumnDef> ClProfitList::tableColumns() const
 {
@@ -271,16 +247,14 @@ QList<ColumnDef> ClProfitList::tableColumns() const
 
 QVariant ClProfitList::objectValue(const QString &ident, qsizetype row) const
 {
-    ClProfit &s = gruppeStore();
+    ClProfit &s = store();
     const qint64 index = recordIndexOfRow(row);
     if (index < 0 || index >= s.count())
         return QStringLiteral("***");
     const KontengruppeStruct &grp = s.gruppe(index);
     const Dict d = s.gruppeDic(index);
     if (ident == QLatin1String("Pos"))
-        return g.debug ? fmt("%ld:%lX:%ld", qint64(grp.listPosition()), qint64(dicHas(d, QStringLiteral("OpenDialog"))),
-                             qint64(grp.pDicIdx()))
-                       : QString::number(grp.listPosition());
+        return positionText(grp, d);
     if (ident == QLatin1String("Typ"))
         return grp.geld() != 0 ? QStringLiteral("G") : QStringLiteral(" ");
     if (ident == QLatin1String("Gruppe"))
@@ -306,7 +280,7 @@ QVariant ClProfitList::objectValue(const QString &ident, qsizetype row) const
 
 QVariant ClProfitList::cellTextColor(const QString &ident, qsizetype row) const
 {
-    ClProfit &s = gruppeStore();
+    ClProfit &s = store();
     const qint64 index = recordIndexOfRow(row);
     if (index < 0 || index >= s.count())
         return {};
@@ -321,7 +295,7 @@ QVariant ClProfitList::cellTextColor(const QString &ident, qsizetype row) const
 
 QString ClProfitList::infoLine() const
 {
-    ClProfit &s = gruppeStore();
+    ClProfit &s = store();
     Amount sum = 0;
     qint64 marked = 0;
     for (qsizetype row = 0; row < numberOfRows(); ++row) {
@@ -334,15 +308,13 @@ QString ClProfitList::infoLine() const
             sum += grp.summe() + grp.soll_sum() + grp.soll_sum_privat() - grp.haben_sum() - grp.haben_sum_privat();
     }
     const qint64 all = allCount_ < 0 ? 0 : allCount_;
-    const QString debug = g.debug ? fmt(" %ld %ld", s.count(), qint64(s.data().count())) : QString();
     return fmt("Summe: %@ %@   Markiert: %ld    Angezeigt: %ld    Alle: %ld%@", currencySymbol(firmIsEuro()),
-               groupMoney(sum), marked, qint64(numberOfRows()), all, debug);
+               groupMoney(sum), marked, qint64(numberOfRows()), all, debugCounts());
 }
 
 QString ClProfitList::titleText() const
 {
-    const QString changed = ClBuchung::adr4c()->fileChanged() ? QStringLiteral("* ") : QString();
-    return fmt("%@%@ %@ / Kontengruppen / Steuer- & Gewinnberechnung (%@)", changed, g.displayName,
+    return fmt("%@%@ %@ / Kontengruppen / Steuer- & Gewinnberechnung (%@)", unsavedMark(), g.displayName,
                versionString(g.progVersion, g.betaBuild), periodText(0, 0, 0, 0));
 }
 
@@ -357,10 +329,7 @@ void ClProfitList::showInfoline()
 
 void ClProfitList::tableViewSortDescriptorsDidChange(const QString &key, bool ascending)
 {
-    sortByColumn(profitListRoot(), key, ascending, gruppeSortKeyOf(key), [](int sortKey, bool descending) {
-        gruppeStore().setSortDescending(descending);
-        gruppeStore().sortKontengruppen(sortKey);
-    });
+    sortStoreByColumn(profitListRoot(), key, ascending, gruppeSortKeyOf(key));
 }
 
 // ---------------------------------------------------------------- record actions
@@ -386,33 +355,26 @@ void ClProfitList::newEntry(QObject *)
         afterChange();
         return;
     }
-    const qint64 index = gruppeStore().newKontengruppe();
+    const qint64 index = store().newKontengruppe();
     if (index >= 0)
         openEditor(index, -1, true);
 }
 
-void ClProfitList::setRecordsChanged(const QList<qint64> &indexes)
-{
-    for (const qint64 i : indexes)
-        gruppeStore().setKontengruppeChanged(i);
-}
-
 void ClProfitList::deleteEntry(QObject *)
 {
-    if (deleteMarked([](qint64 index) { gruppeStore().deleteKontengruppe(index, true); }, gruppeDeleteRefusal))
+    if (deleteMarkedRecords(gruppeDeleteRefusal))
         afterChange();
 }
 
 void ClProfitList::changeColor(const std::optional<QColor> &color)
 {
-    colorMarked(color, [](qint64 index) { return gruppeStore().gruppeDic(index); });
+    colorMarkedRecords(color);
     calcDisp(0);
 }
 
 void ClProfitList::setInaktiv()
 {
-    if (setMarkedInaktiv(QStringLiteral("Alle markierten Kontengruppen auf Inaktiv setzen?"),
-                         [](qint64 index) { return gruppeStore().gruppeDic(index); }))
+    if (setMarkedRecordsInaktiv(QStringLiteral("Alle markierten Kontengruppen auf Inaktiv setzen?")))
         calcDisp(1);
 }
 
@@ -430,10 +392,7 @@ void ClProfitList::zeitraum()
 
 void ClProfitList::singleClick(QMouseEvent *event)
 {
-    const Qt::KeyboardModifiers m = event->modifiers();
-    // Window managers often take Alt-click: Ctrl+Shift-click does the same.
-    const bool gesture = (m & Qt::AltModifier) || ((m & Qt::ControlModifier) && (m & Qt::ShiftModifier));
-    if (!gesture || !kontenMarked || !kontenListsShown || !kontenListsShown())
+    if (!isAltClick(event) || !kontenMarked || !kontenListsShown || !kontenListsShown())
         return;
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())

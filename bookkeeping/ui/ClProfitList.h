@@ -11,7 +11,8 @@
 
 #include "bookkeeping/output/ProfitStatements.h"
 #include "bookkeeping/ui/BookkeepingOutput.h"
-#include "bookkeeping/ui/ClBookkeepingList.h"
+#include "bookkeeping/ClProfit.h"
+#include "bookkeeping/ui/ClFixedTableList.h"
 
 #include <functional>
 
@@ -21,7 +22,7 @@ class QTableWidget;
 
 namespace orv {
 
-class ClProfitList : public ClBookkeepingList {
+class ClProfitList : public ClFixedTableList<ClProfit> {
     Q_OBJECT
 public:
     explicit ClProfitList(QWidget *parent = nullptr);
@@ -52,7 +53,6 @@ public:
     void print(QObject *sender) override;
 
     QList<ColumnDef> tableColumns() const override;
-    Dict rowRecord(qsizetype row) const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;
     QVariant cellTextColor(const QString &ident, qsizetype row) const override;
     void showInfoline() override;
@@ -75,14 +75,11 @@ protected:
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
-    QStringList toolbarAllowedItemIdentifiers() const override;
 
 private:
     void addMenuItems();
     void buildPanel();
-    qint64 recordCount() const override;
     void openEditor(qint64 index, qint64 dispPos, bool isNew) override;
-    void setRecordsChanged(const QList<qint64> &indexes) override;
     void afterChange();
 
     QWidget *inaktiveBox_ = nullptr;

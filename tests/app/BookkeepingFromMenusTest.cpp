@@ -109,7 +109,7 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
             rows << amountText(journal.buch(i).wert_brutto());
     EXPECT_EQ(joined(rows), "24,40 | 5,25 | 5,36 | 3,33");
     const ClKonto &konten = *ClKonto::adr4c();
-    const qint64 kasse = konten.kontoIdxForNumber(1000, false, -1);
+    const qint64 kasse = konten.indexOfNumber(1000, false, -1);
     ASSERT_GE(kasse, 0);
     // 24,40 + 5,25 - 5,36 - 3,33
     EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "20,96");

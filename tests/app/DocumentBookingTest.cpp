@@ -36,7 +36,7 @@ TEST_F(AppTest, MarkingTheDemoInvoiceDoneBooksItThroughTheEditor)
     ClBuchung &journal = *ClBuchung::adr4c();
     const ClKonto &konten = *ClKonto::adr4c();
     const qint64 before = journal.count();
-    const qint64 kasse = konten.kontoIdxForNumber(1000, false, -1);
+    const qint64 kasse = konten.indexOfNumber(1000, false, -1);
     ASSERT_GE(kasse, 0);
     const Amount cashBefore = konten.konto(kasse).stand();
     const Amount vatBefore = ClProfit::adr4c()->results.zahllast();

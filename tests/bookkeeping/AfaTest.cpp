@@ -180,11 +180,11 @@ TEST_F(AfaTest, NewAssetTakesTheDefaultsAndDeletesSoftly)
     EXPECT_EQ(dicLong(assets().afaDic(i), QStringLiteral("Link")), a.afaLink());
     EXPECT_TRUE(dicBool(assets().afaDic(i), QStringLiteral("Changed")));
 
-    assets().deleteAfa(i, true);
+    assets().deleteRecord(i, true);
     EXPECT_TRUE(assets().afa(i).deleted());
     EXPECT_EQ(assets().calcAfaRows(0, QString()), 0);
     EXPECT_EQ(assets().calcAfaRows(3, QString()), 1);
-    assets().deleteAfa(i, false);
+    assets().deleteRecord(i, false);
     EXPECT_EQ(assets().count(), 0);
     EXPECT_EQ(assets().data().count(), 0);
 }
@@ -201,13 +201,13 @@ TEST_F(AfaTest, SortsByTheChosenColumn)
         return n;
     };
     assets().setSortDescending(false);
-    assets().sortAfa(kAfaSortName);
+    assets().sortRecords(kAfaSortName);
     EXPECT_EQ(names(), (QStringList{"A Auto", "b Regal", "c Stuhl"}));
-    assets().sortAfa(kAfaSortJahre);
+    assets().sortRecords(kAfaSortJahre);
     EXPECT_EQ(names(), (QStringList{"c Stuhl", "A Auto", "b Regal"}));
     assets().setSortDescending(true);
-    assets().sortAfa(kAfaSortNettopreis);
+    assets().sortRecords(kAfaSortNettopreis);
     EXPECT_EQ(names(), (QStringList{"A Auto", "b Regal", "c Stuhl"}));
-    assets().sortAfa(kAfaSortDatum);
+    assets().sortRecords(kAfaSortDatum);
     EXPECT_EQ(names(), (QStringList{"c Stuhl", "b Regal", "A Auto"}));
 }

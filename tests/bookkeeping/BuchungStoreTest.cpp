@@ -299,7 +299,7 @@ TEST_F(BuchungStoreTest, LoadPurgesDeletedRecordsAndConvertsOldOnes)
     gruppen().gruppeDic(g).remove(QStringLiteral("Link"));
     // Assets: one deleted in the list, one of old data with the bit only.
     ClAfa &anlagen = *ClAfa::adr4c();
-    anlagen.deleteAfa(anlagen.newAfa(nullptr, Dict(), true), true);
+    anlagen.deleteRecord(anlagen.newAfa(nullptr, Dict(), true), true);
     const qint64 oldAsset = anlagen.newAfa(nullptr, Dict(), true);
     anlagen.afa(oldAsset).setDeleted(true);
     anlagen.afaDic(oldAsset).remove(QStringLiteral("Deleted"));
@@ -354,7 +354,7 @@ TEST_F(BookkeepingTest, ANewFirmStartsWithTheChartOfAccounts)
     EXPECT_NE(gruppen().kontengruppeIdxForLink(erloese.gruppeLink(), -1), -1);
     EXPECT_FALSE(journal().fileChanged());
     // A new account continues behind the fixed Links.
-    EXPECT_EQ(konten().newKontoLink(), kMwstSoloLink + 1);
+    EXPECT_EQ(konten().newLink(), kMwstSoloLink + 1);
 }
 
 // A network client without server connection is warned before a booking,

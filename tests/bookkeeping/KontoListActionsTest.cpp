@@ -51,7 +51,7 @@ protected:
 
 TEST_F(KontoListActionsTest, FiltersChooseTheirAccounts)
 {
-    konten().deleteKonto(konten().findKontoIdx(kListPorto), true);
+    konten().deleteRecord(konten().findKontoIdx(kListPorto), true);
     setDicBool(konten().kontoDic(konten().findKontoIdx(kListBank)), QStringLiteral("Inaktiv"), true);
     setDicStr(konten().kontoDic(konten().findKontoIdx(kListMiete)), QStringLiteral("Abk"), QStringLiteral("RAUM"));
     EXPECT_EQ(rows(kKontoFilterGeld), QList<qint32>{kListKasse}); // the inactive bank is hidden
@@ -167,14 +167,14 @@ TEST_F(KontoListActionsTest, SortByColumnAndPositionAlwaysAscending)
         return n;
     };
     konten().setSortDescending(false);
-    konten().sortKonten(kKontoSortName);
+    konten().sortRecords(kKontoSortName);
     EXPECT_EQ(names(), (QStringList{"Bank", "Erlöse", "Kasse", "Mehrwertsteuer Solo", "Miete", "Porto"}));
     konten().setSortDescending(true);
-    konten().sortKonten(kKontoSortNr);
+    konten().sortRecords(kKontoSortNr);
     EXPECT_EQ(names().first(), QStringLiteral("Mehrwertsteuer Solo")); // number 31
     // The position ignores the direction the user chose.
     konten().setSortDescending(true);
-    konten().sortKonten(kKontoSortPos);
+    konten().sortRecords(kKontoSortPos);
     EXPECT_EQ(names(), (QStringList{"Kasse", "Bank", "Miete", "Porto", "Erlöse", "Mehrwertsteuer Solo"}));
     EXPECT_EQ(kontoSortKeyOf(QStringLiteral("Abkuerzung")), kKontoSortAbk);
     EXPECT_EQ(kontoSortKeyOf(QStringLiteral("Unbekannt")), -1);

@@ -118,7 +118,7 @@ TEST_F(BookkeepingEditorsTest, KindOfTheTabAndTheVatAccount)
 
 TEST_F(BookkeepingEditorsTest, DeletedAccountComesBackNewOneCancelledIsGone)
 {
-    konten().deleteKonto(idx(kEdKasse), true);
+    konten().deleteRecord(idx(kEdKasse), true);
     {
         ClEditKonto editor;
         ASSERT_TRUE(editor.prepare(idx(kEdKasse), -1, false, true));
@@ -155,7 +155,7 @@ TEST_F(BookkeepingEditorsTest, GroupEditorChecksNumberAndKeepsDeletedUnlessChang
     EXPECT_EQ(gruppen().gruppe(1).nr(), 7);
     EXPECT_EQ(gruppen().gruppe(1).geld(), 1);
 
-    gruppen().deleteKontengruppe(0, true);
+    gruppen().deleteRecord(0, true);
     {
         ClEditKontengruppe editor;
         ASSERT_TRUE(editor.prepare(0, -1, false));

@@ -109,8 +109,10 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
         abFirmaAlways() ||
         card.firstText(QStringLiteral("KIND")).trimmed().compare(QLatin1String("org"), Qt::CaseInsensitive) == 0;
     int changes = 0;
+    // The entry once, not per field: a card has a dozen of them.
+    const Dict target = persAdrEntry(person, idx);
     const auto put = [&](const QString &key, const QString &value) {
-        changes += setPersAdrValue(person, idx, key, value) ? 1 : 0;
+        changes += setAdrEntryValue(target, key, value) ? 1 : 0;
     };
     put(adrkey::kTitel, n.at(3));
     const bool named = !first.isEmpty() || !last.isEmpty();

@@ -13,13 +13,11 @@ const QString kAbOwnEmailParam = QStringLiteral("X-ORVIDAN");
 
 bool abPhoneHasLabel(const VCardProperty &p, PhoneLabel label)
 {
-    const QStringList t = p.types();
-    const bool fax = t.contains(QLatin1String("fax")), cell = t.contains(QLatin1String("cell"));
+    const bool fax = p.hasType(u"fax"), cell = p.hasType(u"cell");
     switch (label) {
-    case PhoneLabel::Work:
-        return t.contains(QLatin1String("work")) && !fax && !cell && !t.contains(QLatin1String("pager"));
-    case PhoneLabel::Fax: return fax && !t.contains(QLatin1String("home"));
-    case PhoneLabel::Home: return t.contains(QLatin1String("home")) && !fax && !cell;
+    case PhoneLabel::Work: return p.hasType(u"work") && !fax && !cell && !p.hasType(u"pager");
+    case PhoneLabel::Fax: return fax && !p.hasType(u"home");
+    case PhoneLabel::Home: return p.hasType(u"home") && !fax && !cell;
     case PhoneLabel::Mobile: return cell;
     }
     return false;
@@ -118,7 +116,7 @@ const VCardProperty *abPrimaryAddress(const VCard &card)
     for (const VCardProperty &p : card.props) {
         if (p.name != QLatin1String("ADR"))
             continue;
-        if (p.param(QStringLiteral("PREF")) == QLatin1String("1") || p.hasType(QStringLiteral("pref")))
+        if (p.param(QStringLiteral("PREF")) == QLatin1String("1") || p.hasType(u"pref"))
             return &p;
         if (!first)
             first = &p;
@@ -131,6 +129,7 @@ QStringList abComponents(const VCard &card, const QString &name, qsizetype n)
 {
     const VCardProperty *p = card.first(name);
     QStringList c = p ? p->components() : QStringList();
+    c.reserve(n);
     while (c.size() < n)
         c << QString();
     return c;
@@ -157,6 +156,8 @@ QByteArray abPhotoData(const VCard &card)
 std::optional<Date> abParseBday(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty()) // most cards have none: spare the date reader
+        return std::nullopt;
     for (const char *format : {"yyyyMMdd", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(t.left(format[4] == '-' ? 10 : 8), QString::fromLatin1(format));
         if (d.isValid())
@@ -168,7 +169,7 @@ std::optional<Date> abParseBday(const QString &text)
 void setABWorkAddress(VCard &card, const QStringList &components)
 {
     for (VCardProperty &p : card.props)
-        if (p.name == QLatin1String("ADR") && p.hasType(QStringLiteral("work"))) {
+        if (p.name == QLatin1String("ADR") && p.hasType(u"work")) {
             p.value = VCard::joinComponents(components);
             return;
         }
@@ -182,7 +183,7 @@ void setABWorkAddress(VCard &card, const QStringList &components)
 void setABHomePage(VCard &card, const QString &url)
 {
     for (qsizetype i = 0; i < card.props.size(); ++i)
-        if (card.props[i].name == QLatin1String("URL") && card.props[i].hasType(QStringLiteral("home"))) {
+        if (card.props[i].name == QLatin1String("URL") && card.props[i].hasType(u"home")) {
             if (url.isEmpty())
                 card.props.removeAt(i);
             else

@@ -22,7 +22,11 @@ bool AddressBookCard::isGroup() const
 QDateTime AddressBookCard::modified() const
 {
     const QDateTime rev = AddressBookFolder::parseRev(card.firstText(QStringLiteral("REV")));
-    return rev.isValid() ? rev : fileTime.toUTC();
+    if (rev.isValid())
+        return rev;
+    // Kept in UTC when read: a conversion of local time per card would
+    // look up the time zone each time.
+    return fileTimeUtc;
 }
 
 AddressBookFolder::AddressBookFolder(const QString &path) : path_(path) {}
@@ -36,13 +40,13 @@ bool AddressBookFolder::usable() const
 namespace {
 
 // The one card of a file, or none with the reason.
-std::optional<VCard> readCardFile(const QFileInfo &info, QString *why)
+std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime *modifiedUtc)
 {
     constexpr qint64 limit = AddressBookFolder::kMaxCardBytes;
     const QString tooLarge = QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024));
     QFile file(info.filePath());
     std::optional<QList<VCard>> cards;
-    if (fileKindAt(info.filePath()) != FileKind::Regular)
+    if (fileKindAt(info.filePath(), modifiedUtc) != FileKind::Regular)
         *why = QStringLiteral("keine normale Datei");
     else if (info.size() > limit)
         *why = tooLarge;
@@ -101,12 +105,13 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
         if (auto it = skippedBefore.find(info.filePath());
             it != skippedBefore.end() && it->second.time == time && it->second.size == size) {
             why = it->second.reason;
-        } else if (std::optional<VCard> card = readCardFile(info, &why)) {
+        } else if (QDateTime utc; std::optional<VCard> card = readCardFile(info, &why, &utc)) {
             known.erase(info.filePath()); // the card as it was read before
             auto entry = std::make_unique<AddressBookCard>();
             entry->path = info.filePath();
             entry->card = std::move(*card);
             entry->fileTime = time;
+            entry->fileTimeUtc = utc;
             entry->fileSize = size;
             cards_.push_back(std::move(entry));
             continue;
@@ -211,6 +216,7 @@ QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
     // The file as written is what the next load finds unchanged.
     const QFileInfo info(card->path);
     card->fileTime = info.lastModified();
+    card->fileTimeUtc = card->fileTime.toUTC();
     card->fileSize = info.size();
     return now;
 }

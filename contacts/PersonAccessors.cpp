@@ -91,7 +91,11 @@ void setPersABID(const Dict &person, qsizetype index, const QString &id)
 
 bool setPersAdrValue(const Dict &person, qsizetype index, const QString &key, const QString &text)
 {
-    const Dict entry = persAdrEntry(person, index);
+    return setAdrEntryValue(persAdrEntry(person, index), key, text);
+}
+
+bool setAdrEntryValue(const Dict &entry, const QString &key, const QString &text)
+{
     if (!entry)
         return false;
     const QString old = dicString(entry, key);

@@ -56,6 +56,8 @@ void setPersABID(const Dict &person, qsizetype index, const QString &id);
 // the one-line form, an empty text removing the key; true when it changed
 // (an absent value counts as empty).
 bool setPersAdrValue(const Dict &person, qsizetype index, const QString &key, const QString &text);
+// The same into an entry already at hand (false for a null entry).
+bool setAdrEntryValue(const Dict &entry, const QString &key, const QString &text);
 
 // The index of the first entry with that entry Link, else the default.
 qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx);

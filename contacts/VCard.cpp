@@ -10,6 +10,7 @@ QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
     // Every character but a splitting separator stays, so each part is a
     // piece of the text.
     QStringList parts;
+    parts.reserve(text.count(separator) + 1);
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -132,14 +133,15 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
 
 } // namespace
 
-QStringList VCardProperty::types() const
+bool VCardProperty::hasType(QStringView type) const
 {
-    QStringList out;
+    // Asked several times per property while importing: read in place.
     for (const auto &[n, v] : params)
         if (n == QLatin1String("TYPE"))
-            for (const QString &t : v.split(u',', Qt::SkipEmptyParts))
-                out << t.trimmed().toLower();
-    return out;
+            for (const QStringView t : QStringView(v).tokenize(u',', Qt::SkipEmptyParts))
+                if (t.trimmed().compare(type, Qt::CaseInsensitive) == 0)
+                    return true;
+    return false;
 }
 
 QString VCardProperty::param(const QString &n) const
@@ -165,9 +167,9 @@ QString VCardProperty::text() const { return VCard::unescapeText(value); }
 
 QStringList VCardProperty::components() const
 {
-    QStringList out;
-    for (const QString &part : vcardSplit(value, u';', false))
-        out << VCard::unescapeText(part);
+    QStringList out = vcardSplit(value, u';', false);
+    for (QString &part : out)
+        part = VCard::unescapeText(part);
     return out;
 }
 

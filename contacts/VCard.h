@@ -18,9 +18,9 @@ struct VCardProperty {
     QList<std::pair<QString, QString>> params; // name in upper case, value unquoted
     QString value;                             // as in the file (escaped)
 
-    // The TYPE values in lower case, from every TYPE parameter (comma lists split).
-    QStringList types() const;
-    bool hasType(const QString &type) const { return types().contains(type); }
+    // Whether a TYPE value (of any TYPE parameter, comma lists split) is
+    // the given lower-case type, in any case.
+    bool hasType(QStringView type) const;
     QString param(const QString &name) const;
     void setParam(const QString &name, const QString &value);
     void removeParam(const QString &name);

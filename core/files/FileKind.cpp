@@ -4,6 +4,7 @@
 #include "core/text/Format.h"
 
 #include <QFile>
+#include <QTimeZone>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -33,7 +34,7 @@ QString kindName(const QString &path)
 
 } // namespace
 
-FileKind fileKindAt(const QString &path)
+FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -41,7 +42,12 @@ FileKind fileKindAt(const QString &path)
         return errno == ENOENT ? FileKind::Missing : FileKind::Other;
     if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
         return FileKind::Other; // dangling or looping: writing would create a file elsewhere
-    return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
+    if (!S_ISREG(st.st_mode))
+        return FileKind::Other;
+    if (modifiedUtc) // to the millisecond, as the file information gives it
+        *modifiedUtc = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                                      QTimeZone::utc());
+    return FileKind::Regular;
 }
 
 QString notRegularFileText(const QString &path)

@@ -6,6 +6,7 @@
 // pipe or a socket is refused, so that a save never replaces a device node
 // or writes through a link into some other place.
 
+#include <QDateTime>
 #include <QString>
 
 namespace orv {
@@ -16,7 +17,9 @@ enum class FileKind {
     Other,   // anything else; never read as data and never written
 };
 
-FileKind fileKindAt(const QString &path);
+// With modifiedUtc, a regular file's modification time (UTC, from the same
+// look, so that a reader needs no second one nor a time-zone conversion).
+FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc = nullptr);
 
 // The German box text for a path of kind Other: which file, what it is
 // instead, and that nothing is written there.

@@ -134,6 +134,9 @@ bool setDicString(const Dict &dic, const QString &key, const QString &text)
 
 QString oneLineText(const QString &text)
 {
+    // Most texts are one line already: no copy, no three passes.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text.endsWith(u'|') ? text.chopped(1) : text;
     QString s = text;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
     s.replace(u'\n', u'|');

@@ -106,6 +106,8 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
                                                    state.source == OrderSource::Marketplace ||
                                                    state.source == OrderSource::SalesReport);
     for (const Value &v : dicArray(order, QStringLiteral("ArtikelArray")).items()) {
+        if (!state.stillGoing())
+            return;
         const Dict item = v.toDict();
         QString number = dicString(item, QStringLiteral("ArtklNr"));
         const QString quantityText = dicString(item, QStringLiteral("ArtklAnzahl"));

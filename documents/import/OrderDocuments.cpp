@@ -373,6 +373,15 @@ std::optional<qint64> createDocumentFromOrder(OrderImportState &state, const Dic
     // Decided before the lines: a freed order's lines carry no VAT.
     state.orderVatFree = orderFreedByVatId(state, order);
     mapOrderArticles(state, fPos, order);
+    if (!state.stillGoing()) {
+        // Cancelled or stopped while the lines were made: a part of the
+        // order would be billed as the whole, so the order in work is not
+        // taken (and a later run can take it whole).
+        store.deleteFaktur(fPos, false);
+        --state.documentsMade;
+        state.madeIndexes.removeLast();
+        return std::nullopt;
+    }
     addShipping(state, fPos, order);
     applyPayment(state, fPos, order, contact);
     if (state.source == OrderSource::PrintShop)

@@ -43,16 +43,25 @@ struct OrderImportState {
     bool cancelled = false;
     bool advance(qint64 done, qint64 whole)
     {
+        lastDone_ = done;
+        lastWhole_ = whole;
         if (!cancelled && progress && !progress(done, whole))
             cancelled = true;
         return !cancelled;
     }
+    // The same between the steps of making an order's document, the bar
+    // left where the reading put it: a large order (thousands of lines)
+    // notices a cancel or a stop while its lines are made.
+    bool stillGoing() { return advance(lastDone_, lastWhole_); }
     // What the run could not take as it stood, one line each ("Artikel …
     // ist nicht vorhanden"): shown in one box at the end of the run.
     QStringList problems;
     // The articles by their order numbers, made at the first item of the
     // run that is looked up so.
     std::shared_ptr<OrderArticleIndex> articleIndex;
+
+private:
+    qint64 lastDone_ = 0, lastWhole_ = 0;
 };
 
 } // namespace orv

@@ -147,6 +147,10 @@ TEST(Accessors, OneLineText)
         {QStringLiteral("ab\n\n"), QStringLiteral("ab|")},
         {QStringLiteral("\n"), QString()},
         {QStringLiteral("\r\n"), QString()},
+        // One line already: kept, but a final separator goes as after a break.
+        {QStringLiteral("Müller"), QStringLiteral("Müller")},
+        {QStringLiteral("a|b|"), QStringLiteral("a|b")},
+        {QStringLiteral("|"), QString()},
     };
     for (const auto &[in, out] : cases) {
         Dict d = Dict::make();

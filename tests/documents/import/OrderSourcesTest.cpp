@@ -11,6 +11,7 @@
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/import/OrderImport.h"
+#include "documents/import/OrderImportHooks.h"
 #include "tests/documents/import/OrderImportFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
@@ -277,10 +278,43 @@ TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
 TEST_F(OrderSources, ACancelBetweenTwoOrdersKeepsTheFirst)
 {
     setPrefLong(QStringLiteral("OrderImportFormat"), 1);
-    state.progress = [](qint64, qint64) { return false; };
+    bool firstMade = false; // the stop comes once the first document is complete
+    OrderImportHooks &hooks = orderImportHooks();
+    hooks.calcTotals = [calc = hooks.calcTotals, &firstMade](qint64 fPos) {
+        calc(fPos);
+        firstMade = true;
+    };
+    state.progress = [&firstMade](qint64, qint64) { return !firstMade; };
     TestPrompter boxes;
     ASSERT_EQ(importOrderFile(state, fixture(QStringLiteral("druckerei-bestellungen.xml")), kImportOrderFile), 0);
     EXPECT_TRUE(state.cancelled);
     EXPECT_EQ(liveDocuments(), 1);
     EXPECT_EQ(state.documentsMade, 1);
+}
+
+// A cancel or a stop while an order's lines are made (a report of thousands
+// of sales is one order) ends the run there: the order in work leaves no
+// document, neither a part of it nor the whole.
+TEST_F(OrderSources, ACancelWhileTheDocumentIsMadeLeavesNoPartOfIt)
+{
+    addArticle(QStringLiteral("BT-100"), 1480, QStringLiteral("BT-100"));
+    addArticle(QStringLiteral("BT-200"), 3000, QStringLiteral("BT-200"));
+    const Dict distributor = addPerson(41, QStringLiteral("Verlag Nord"));
+    setDicStr(distributor, QStringLiteral("Nr"), QStringLiteral("70001"));
+    setPrefObject(QStringLiteral("SalesReportKdNr"), Value(QStringLiteral("70001")));
+    setPrefLong(QStringLiteral("OrderImportFormat"), 2);
+    state.progress = [this](qint64, qint64) { return liveDocuments() == 0; };
+    TestPrompter boxes;
+    ASSERT_EQ(importOrderFile(state, fixture(QStringLiteral("verkaufsbericht.txt")), kImportOrderFile), 0);
+    EXPECT_TRUE(state.cancelled);
+    EXPECT_EQ(liveDocuments(), 0);
+    EXPECT_EQ(store().count(), 0);
+    EXPECT_EQ(state.documentsMade, 0);
+    EXPECT_TRUE(state.madeIndexes.isEmpty());
+
+    // The next run takes the report whole.
+    state = OrderImportState();
+    ASSERT_EQ(importOrderFile(state, fixture(QStringLiteral("verkaufsbericht.txt")), kImportOrderFile), 0);
+    ASSERT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(lineSummary(0), (QStringList{QStringLiteral("BT-100×700"), QStringLiteral("BT-200×200")}));
 }

@@ -17,23 +17,28 @@
 #include <QCollator>
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orv {
 
 using reckey::kLink;
 
 namespace {
+quint64 lastLinkGeneration = 0;
 const QString kOrgDataIdx = QStringLiteral("OrgDataIdx");
 const QString kSortKey = QStringLiteral("SortKey");
 const QString kSortReverse = QStringLiteral("SortReverse");
 } // namespace
 
 RecordStore::RecordStore(QString modulName)
-    : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
+    : modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make()),
+      linkGeneration_(++lastLinkGeneration)
 {}
 
 RecordStore::RecordStore(QString modulName, DataFileLayout file)
-    : file_(std::move(file)), modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make())
+    : file_(std::move(file)), modulName_(std::move(modulName)), baseDic_(Dict::make()), data_(Array::make()),
+      linkGeneration_(++lastLinkGeneration)
 {
     Q_ASSERT(file_->slots.size() <= qsizetype(records_.size()));
 }
@@ -43,8 +48,15 @@ RecordStore::~RecordStore() = default;
 void RecordStore::setData(const Array &data)
 {
     data_ = data;
-    sortLinkArray_.clear();
+    clearLinkIndex();
     noteStoreEdit(this);
+}
+
+void RecordStore::clearLinkIndex()
+{
+    sortLinkArray_.clear();
+    sortLinks_.clear();
+    linkGeneration_ = ++lastLinkGeneration;
 }
 
 int RecordStore::cmpLinks(const Dict &a, const Dict &b) { return dicLong(a, kLink) > dicLong(b, kLink) ? 1 : -1; }
@@ -60,18 +72,26 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
         usedIndex = true;
         if (sortLinkArray_.isEmpty() && !items.isEmpty()) {
             const quint64 t0 = msTimer();
-            sortLinkArray_.reserve(items.size());
+            // Each record's Link read once: the sort compares numbers.
+            std::vector<std::pair<qint64, qsizetype>> order;
+            order.reserve(size_t(items.size()));
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const Dict d = items.at(i).toDict();
                 setDicLong(d, kOrgDataIdx, i); // index 0 is stored as absent and reads 0
-                sortLinkArray_.append(d);
+                order.emplace_back(dicLong(d, kLink), i);
             }
-            std::stable_sort(sortLinkArray_.begin(), sortLinkArray_.end(),
-                             [](const Dict &a, const Dict &b) { return dicLong(a, kLink) < dicLong(b, kLink); });
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            sortLinkArray_.reserve(items.size());
+            sortLinks_.reserve(items.size());
+            for (const auto &[l, i] : order) {
+                sortLinkArray_.append(items.at(i).toDict());
+                sortLinks_.append(l);
+            }
             qint64 doubles = 0, lastDouble = 0;
             for (qsizetype i = 1; i < sortLinkArray_.size(); ++i) {
-                const qint64 l = dicLong(sortLinkArray_.at(i), kLink);
-                if (l != dicLong(sortLinkArray_.at(i - 1), kLink))
+                const qint64 l = sortLinks_.at(i);
+                if (l != sortLinks_.at(i - 1))
                     continue;
                 ++doubles;
                 lastDouble = l;
@@ -87,11 +107,10 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
                 protocolLog(texts::kSortingLog, items.size(), modulName_, qint64(msTimer() - t0));
         }
         // Bisection over the index.
-        const auto it = std::lower_bound(sortLinkArray_.cbegin(), sortLinkArray_.cend(), link,
-                                         [](const Dict &d, qint64 l) { return dicLong(d, kLink) < l; });
-        if (it != sortLinkArray_.cend() && dicLong(*it, kLink) == link) {
-            const qsizetype p = it - sortLinkArray_.cbegin();
-            const qint64 org = dicLong(*it, kOrgDataIdx);
+        const auto it = std::lower_bound(sortLinks_.cbegin(), sortLinks_.cend(), link);
+        if (it != sortLinks_.cend() && *it == link) {
+            const qsizetype p = it - sortLinks_.cbegin();
+            const qint64 org = dicLong(sortLinkArray_.at(p), kOrgDataIdx);
             if (org >= items.size())
                 return {};
             if (dicLong(items.at(org).toDict(), kLink) == link) {
@@ -119,6 +138,7 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
         if (g.protocol)
             protocolLog(texts::kTailSearch, items.size(), start + 1000);
         sortLinkArray_.clear();
+        sortLinks_.clear();
     }
     for (qsizetype i = start; i < items.size(); ++i) {
         const Dict d = items.at(i).toDict();
@@ -178,7 +198,7 @@ bool RecordStore::removeRecord(const Dict &record)
     if (!data_.removeIdentical(Value(record)))
         return false;
     noteStoreEdit(this);
-    sortLinkArray_.clear();
+    clearLinkIndex();
     setListChanged(true);
     return true;
 }
@@ -281,6 +301,7 @@ void RecordStore::sortData(const QString &key, bool ascending)
     for (const Entry &e : entries)
         data_.append(e.record);
     sortLinkArray_.clear();
+    sortLinks_.clear();
     if (g.protocol)
         protocolLog(texts::kSortLog, data_.count(), modulName_, key, qint64(msTimer() - t0));
 }

@@ -87,8 +87,12 @@ public:
     Dict dic4sortLink(qint64 link, qsizetype *dataIdx = nullptr, qsizetype *sortIdx = nullptr);
     static int cmpLinks(const Dict &a, const Dict &b);
     // Every change of order, every added or removed record calls this.
-    void clearLinkIndex() { sortLinkArray_.clear(); }
+    void clearLinkIndex();
     qsizetype linkIndexCount() const { return sortLinkArray_.size(); }
+    // Changes with every clearLinkIndex, and no two stores share a value:
+    // an index of Links kept beside the store (the sync receivers') holds
+    // the same records while it stands.
+    quint64 linkGeneration() const { return linkGeneration_; }
 
     // A copy of the template (or an empty record) appended to `data`; with
     // reset it gets a new Link and its creation time. Nothing (and no
@@ -186,7 +190,9 @@ private:
     Dict linkRoot_;
     Dict sortRoot_;
     Array data_;
-    QList<Dict> sortLinkArray_;
+    QList<Dict> sortLinkArray_; // the records in the order of their Links
+    QList<qint64> sortLinks_;   // their Links, for the bisection
+    quint64 linkGeneration_ = 0;
     bool listChanged_ = false;
     quint64 changeSerial_ = 0;
 };

@@ -64,7 +64,7 @@ qint64 sendTable(ClSyncServer &station, const Table<R> &t, std::optional<bool> d
     const quint32 fileId = bookingsFileId();
     qint64 sent = 0;
     for (qint64 i = 0; i < t.count(); ++i) {
-        if (stopAtChunk && station.passFull())
+        if (stopAtChunk && passOver(station))
             break;
         if (deletedPass && t.deleted(i) != *deletedPass)
             continue;
@@ -89,13 +89,15 @@ template <class R> qint64 sendListed(ClSyncServer &station, const Table<R> &t, C
     const auto due = [&station](const Dict &d) {
         return !dicHas(d, QStringLiteral("OpenDialog")) && sendDue(station, d);
     };
-    const std::vector<ChangedRecords::Listed> records = changed.take(due);
+    if (passOver(station))
+        return 0;
+    const std::vector<ChangedRecords::Listed> records = changed.take();
     qint64 sent = 0;
     for (const bool deleted : {true, false})
         for (const ChangedRecords::Listed &l : records) {
-            if (station.passFull())
+            if (passOver(station))
                 return sent;
-            if (t.deleted(l.index) != deleted)
+            if (t.deleted(l.index) != deleted || !due(l.record))
                 continue;
             const R &r = t.at(l.index);
             if (sendRecord(station, QByteArrayView(r.bytes(), R::kSize), l.record, t.bef, quint32(t.link(r)), fileId,

@@ -85,24 +85,21 @@ bool ChangedRecords::claim(const Dict &record)
     return true;
 }
 
-std::vector<ChangedRecords::Listed> ChangedRecords::take(const std::function<bool(const Dict &)> &wanted)
+std::vector<ChangedRecords::Listed> ChangedRecords::take()
 {
     std::vector<Listed> out;
+    out.reserve(size_t(listed_.size()));
     qsizetype kept = 0;
     for (qsizetype i = 0; i < listed_.size(); ++i) {
         const Dict d = listed_.at(i);
-        bool stays = hasSyncData(d);
-        if (stays && wanted(d)) {
-            const qint64 index = indexOf(d);
-            if (index >= 0)
-                out.push_back({index, d});
-            else
-                stays = false; // replaced by a received record, or removed
-        }
-        if (stays)
+        // Replaced by a received record, or removed: it leaves the list.
+        const qint64 index = hasSyncData(d) ? indexOf(d) : -1;
+        if (index >= 0) {
+            out.push_back({index, d});
             listed_[kept++] = d;
-        else
+        } else {
             known_.remove(d.identity());
+        }
     }
     listed_.resize(kept);
     std::sort(out.begin(), out.end(), [](const Listed &a, const Listed &b) { return a.index < b.index; });

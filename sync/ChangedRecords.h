@@ -41,9 +41,10 @@ public:
 
     // Takes the record into the list when it is one of the store's.
     bool claim(const Dict &record);
-    // The listed records that `wanted` picks, in the store's order, each with
-    // its index; records without sync work or outside the store leave the list.
-    std::vector<Listed> take(const std::function<bool(const Dict &)> &wanted);
+    // The listed records in the store's order, each with its index; records
+    // without sync work or outside the store leave the list. Whether one is
+    // due is the sender's question, asked only as far as its pass reaches.
+    std::vector<Listed> take();
 
     qsizetype size() const { return listed_.size(); }
 

@@ -184,7 +184,6 @@ qint64 ClSyncServer::replayReceiveJournal()
         return 0;
     }
     qint64 applied = 0;
-    nextReceiveRound();
     for (const ReceiveJournal::Entry &e : entries) {
         const std::optional<Value> record = decodeArchive(e.archive);
         if (!record || record->toDict().isNull() || !dispatcher_)
@@ -411,6 +410,7 @@ qint64 ClSyncServer::sendSyncAll()
 {
     syncPassBlocks = 0;
     syncPassBytes = 0;
+    syncPassAsked = 0;
     const qint64 connected = role() == 0 ? 0 : connectedCount();
     if (connected == 0)
         return 0;
@@ -440,13 +440,14 @@ qint64 ClSyncServer::sendSyncAll()
     return sent;
 }
 
-Seconds1904 ClSyncServer::lastSyncAtPassStart(qint64 clientNo, Seconds1904 current)
+Seconds1904 ClSyncServer::lastSyncAtPassStart(qint64 clientNo, const std::function<Seconds1904()> &current)
 {
     const auto it = passLastSync_.constFind(clientNo);
     if (it != passLastSync_.constEnd())
         return *it;
-    passLastSync_.insert(clientNo, current);
-    return current;
+    const Seconds1904 last = current();
+    passLastSync_.insert(clientNo, last);
+    return last;
 }
 
 Dict ClSyncServer::passPartner(qint64 clientNo)

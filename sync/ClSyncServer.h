@@ -132,6 +132,8 @@ public:
     // Blocks and payload bytes sent in the current sync pass.
     qint64 syncPassBlocks = 0;
     qint64 syncPassBytes = 0;
+    // Listed records the current pass asked whether they are due (sendDue).
+    qint64 syncPassAsked = 0;
     // The pass has sent its share: `g.syncChunk` blocks for every accepted
     // connection, so that each partner gets as much as a single one would.
     bool passFull() const { return syncPassBlocks >= passChunk_; }
@@ -142,7 +144,8 @@ public:
     std::function<void()> runPass;
     // The partner's "LastSyncTime" as the current pass found it: the sends
     // of a pass do not put off the repeats of the same pass.
-    Seconds1904 lastSyncAtPassStart(qint64 clientNo, Seconds1904 current);
+    // current is asked only at the pass's first look.
+    Seconds1904 lastSyncAtPassStart(qint64 clientNo, const std::function<Seconds1904()> &current);
     // The partner's entry of "ClientsArray", looked up once per pass.
     Dict passPartner(qint64 clientNo);
 

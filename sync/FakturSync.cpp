@@ -22,37 +22,51 @@ namespace orv {
 namespace {
 const QString kStore = QStringLiteral("Faktur");
 
-// The documents' indexes by Link, built once per receive round (a pass
-// over every document for each received one would make a big pass slow).
+// The documents' positions by Link, kept beside each store while it holds
+// the same documents (its Link generation and count stand): a received
+// document or answer costs no pass over all documents. The receiver's own
+// changes (a document replaced in place or appended) keep it; a position
+// that no longer holds its Link (a sort) is found the long way once and
+// the index is built anew at the next look-up.
 struct FakturLinks {
     QHash<quint32, qint64> at;
-    const ClFaktur *store = nullptr;
-    quint64 round = ~quint64(0);
+    quint64 generation = 0;
     qint64 count = -1;
+
+    bool current(const ClFaktur &f) const { return generation == f.linkGeneration() && count == f.count(); }
 };
 
-FakturLinks &fakturLinks()
+// One index per store: tests run several firms' stores side by side. An
+// address used again by a new store brings a new Link generation.
+FakturLinks &keptFakturLinks(const ClFaktur &f)
 {
-    static FakturLinks links;
-    return links;
+    static QHash<const ClFaktur *, FakturLinks> kept;
+    if (!kept.contains(&f) && kept.size() >= 8)
+        kept.clear();
+    return kept[&f];
 }
 
-qint64 findFaktur(const ClFaktur &f, quint32 link)
+FakturLinks &fakturLinks(const ClFaktur &f)
 {
-    FakturLinks &k = fakturLinks();
-    if (k.store != &f || k.round != receiveRound() || k.count != f.count()) {
+    FakturLinks &k = keptFakturLinks(f);
+    if (!k.current(f)) {
         k.at.clear();
         k.at.reserve(f.count());
         for (qint64 i = 0, n = f.count(); i < n; ++i)
             k.at.insert(quint32(f.fakt(i).f_link()), i);
-        k.store = &f;
-        k.round = receiveRound();
+        k.generation = f.linkGeneration();
         k.count = f.count();
     }
+    return k;
+}
+
+qint64 findFaktur(const ClFaktur &f, quint32 link)
+{
+    FakturLinks &k = fakturLinks(f);
     const auto it = k.at.constFind(link);
     if (it == k.at.constEnd())
         return -1;
-    if (quint32(f.fakt(*it).f_link()) == link)
+    if (*it < f.count() && quint32(f.fakt(*it).f_link()) == link)
         return *it;
     k.count = -1; // moved under the index: look again the long way
     for (qint64 i = 0, n = f.count(); i < n; ++i)
@@ -61,14 +75,16 @@ qint64 findFaktur(const ClFaktur &f, quint32 link)
     return -1;
 }
 
-// A document appended by the receiver joins the round's index.
-void keepFakturLink(const ClFaktur &f, quint32 link, qint64 index)
+// The receiver's own change of the store (a document replaced in place or
+// appended at index): an index that was current before it stays current.
+void keepFakturLink(const ClFaktur &f, bool wasCurrent, quint32 link, qint64 index)
 {
-    FakturLinks &k = fakturLinks();
-    if (k.store == &f && k.round == receiveRound() && k.count == f.count() - 1) {
-        k.at.insert(link, index);
-        k.count = f.count();
-    }
+    FakturLinks &k = keptFakturLinks(f);
+    if (!wasCurrent)
+        return;
+    k.at.insert(link, index);
+    k.generation = f.linkGeneration();
+    k.count = f.count();
 }
 
 int yearOf(DayNumber day) { return day == 0 || day == 65535 ? 0 : ClFaktur::yearOfDay(day); }
@@ -121,14 +137,16 @@ qint64 sendChangedFaktur(ClSyncServer &station)
         return (!dicHas(d, QStringLiteral("OpenDialog")) || dicBool(d, faktkey::kSyncAlways)) &&
                sendDue(station, d);
     };
-    const std::vector<ChangedRecords::Listed> changed = changedFakturRecords().take(due);
+    if (passOver(station))
+        return 0;
+    const std::vector<ChangedRecords::Listed> changed = changedFakturRecords().take();
     qint64 sent = 0;
     // The deleted documents first.
     for (const bool deleted : {true, false})
         for (const ChangedRecords::Listed &l : changed) {
-            if (station.passFull())
+            if (passOver(station))
                 return sent;
-            if (f.isDeleted(l.index) != deleted)
+            if (f.isDeleted(l.index) != deleted || !due(l.record))
                 continue;
             const FaktStruct &r = f.fakt(l.index);
             const int year = yearOf(ClFaktur::earliestFormArtDate(r));
@@ -187,6 +205,7 @@ int receiveFaktur(const SyncReceipt &r)
         return refused;
 
     const Dict d = r.data;
+    const bool linksCurrent = keptFakturLinks(f).current(f);
     if (index >= 0) {
         // The peer's bytes, but this station's list slot, dictionary index and mark.
         FaktStruct &own = f.fakt(index);
@@ -203,13 +222,13 @@ int receiveFaktur(const SyncReceipt &r)
         index = f.newFaktur(&received, d, false);
         if (index < 0)
             return SyncNoAnswer;
-        keepFakturLink(f, r.header.recId, index);
     }
     const Dict stored = f.faktDic(index);
     finishReceived(r, stored);
     setDicBool(stored, QStringLiteral("Changed"), true);
     f.setListChanged(true);
     f.clearLinkIndex();
+    keepFakturLink(f, linksCurrent, r.header.recId, index);
     // The reminder follows the received "RemindTime"; a new event marks the
     // document changed again, so its "IcalId" reaches the other stations.
     updateFakturReminder(f, stored, index);

@@ -74,13 +74,18 @@ Dict findEntry(const SyncList &list, const Array &entries, qint64 link, qsizetyp
 
 QString nameKey(const SyncList &list) { return list.nameKey.isEmpty() ? QStringLiteral("Name") : list.nameKey; }
 
-qint64 sendEntries(ClSyncServer &station, const SyncList &list, const QList<Dict> &changed)
+// Sends the entries in their order up to the end of the pass; with due,
+// only those it picks, asked as far as the pass reaches.
+qint64 sendEntries(ClSyncServer &station, const SyncList &list, const QList<Dict> &changed,
+                   const std::function<bool(const Dict &)> &due = {})
 {
     qint64 sent = 0;
     const quint32 fileId = quint32(dicLong(list.root(), QStringLiteral("FileId")));
     for (const Dict &e : changed) {
-        if (station.passFull())
+        if (passOver(station))
             break;
+        if (due && !due(e))
+            continue;
         if (list.preTrans)
             list.preTrans(e);
         if (sendRecord(station, {}, e, list.bef, quint32(dicLong(e, kLink)), fileId,
@@ -183,16 +188,17 @@ qint64 sendSyncList(ClSyncServer &station, const SyncList &list)
 {
     if (list.openInEditor && list.openInEditor())
         return 0;
-    if (station.passFull())
+    if (passOver(station))
         return 0;
     if (list.changed) {
         QList<Dict> deleted, others;
         const auto due = [&station](const Dict &e) {
             return !dicHas(e, QStringLiteral("OpenDialog")) && sendDue(station, e);
         };
-        for (const ChangedRecords::Listed &l : list.changed().take(due))
+        for (const ChangedRecords::Listed &l : list.changed().take())
             (dicBool(l.record, QStringLiteral("Deleted")) ? deleted : others).append(l.record);
-        return sendEntries(station, list, deleted) + sendEntries(station, list, others);
+        const qint64 sent = sendEntries(station, list, deleted, due);
+        return sent + sendEntries(station, list, others, due);
     }
     const Array entries = list.entries(false);
     if (entries.count() == 0)
@@ -206,7 +212,8 @@ qint64 sendSyncList(ClSyncServer &station, const SyncList &list)
             continue;
         (dicBool(e, QStringLiteral("Deleted")) ? deleted : others).append(e);
     }
-    return sendEntries(station, list, deleted) + sendEntries(station, list, others);
+    const qint64 sent = sendEntries(station, list, deleted);
+    return sent + sendEntries(station, list, others);
 }
 
 } // namespace orv

@@ -189,7 +189,6 @@ void SyncConnection::socketGone(const QString &why)
 void SyncConnection::parseCommandsInBuffer()
 {
     parsing_ = true;
-    nextReceiveRound();
     qsizetype consumed = 0;
     while (isOpen_ && consumed < input_.size()) {
         const CutBlock cut = cutBlock(QByteArrayView(input_).sliced(consumed));

@@ -54,13 +54,6 @@ void withdrawLocal(const SyncReceipt &r, const Dict &local)
 }
 } // namespace
 
-namespace {
-quint64 round = 0;
-} // namespace
-
-quint64 receiveRound() { return round; }
-void nextReceiveRound() { ++round; }
-
 int settleAnswer(const SyncReceipt &r, const Dict &local)
 {
     if ((r.header.bef & 0xF) == BJ_AKN && local)

@@ -26,12 +26,6 @@ struct SyncReceipt {
     Dict data; // the received record; null for an answer
 };
 
-// One read of blocks (or one replay of the journal) is a round: nothing but
-// the receivers changes a store until the event loop runs again, so an index
-// a receiver builds is good for the rest of the round.
-quint64 receiveRound();
-void nextReceiveRound();
-
 // An answer to one of this station's sends: an acknowledgement settles the
 // send of the local record (null: nothing here). Always SyncNoAnswer.
 int settleAnswer(const SyncReceipt &r, const Dict &local);

@@ -11,6 +11,8 @@
 #include "sync/SyncConnection.h"
 
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace orv {
 
@@ -74,13 +76,14 @@ struct ResendClock {
 
 ResendClock resendClock(ClSyncServer &station, const SyncConnection &c, qint64 secNext)
 {
-    const Dict partner = station.passPartner(c.clientNo());
     ResendClock clock;
     clock.now = station.now();
-    clock.last = station.lastSyncAtPassStart(
-        c.clientNo(), dicHas(partner, QStringLiteral("LastSyncTime"))
-                          ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
-                          : 0);
+    clock.last = station.lastSyncAtPassStart(c.clientNo(), [&] {
+        const Dict partner = station.passPartner(c.clientNo());
+        return dicHas(partner, QStringLiteral("LastSyncTime"))
+                   ? secondsOfDate(dicDate(partner, QStringLiteral("LastSyncTime")))
+                   : Seconds1904(0);
+    });
     clock.acceptedAt = c.acceptedAt();
     clock.secNextSync = secNext;
     return clock;
@@ -100,29 +103,46 @@ bool resendDue(const Dict &send, const ResendClock &clock)
     return clock.now > reference + clock.secNextSync;
 }
 
-bool dueOn(const Dict &record, qint64 no, const ResendClock &clock)
-{
-    if (no >= 0 && dicObject(record, kChangeSet).toIndexSet().contains(quint64(no)))
-        return true;
-    for (const Value &v : dicObject(record, kSyncArray).toArray().items())
-        if (dicLong(v.toDict(), kSyncClientId) == no && resendDue(v.toDict(), clock))
-            return true;
-    return false;
-}
 } // namespace
+
+bool passOver(ClSyncServer &station)
+{
+    if (station.passFull())
+        return true;
+    return std::none_of(station.connections().begin(), station.connections().end(),
+                        [](const SyncConnection *c) { return usable(*c); });
+}
 
 bool sendDue(ClSyncServer &station, const Dict &record)
 {
+    ++station.syncPassAsked;
     const bool hasChangeSet = dicHas(record, kChangeSet);
     if ((!hasChangeSet && !dicHas(record, kSyncArray)) || station.role() == 0)
         return false;
+    const IndexSet changeSet = dicObject(record, kChangeSet).toIndexSet();
     // An emptied change set is cleared by sendRecord.
-    if (hasChangeSet && dicObject(record, kChangeSet).toIndexSet().count() == 0)
+    if (hasChangeSet && changeSet.count() == 0)
         return true;
+    const Array sends = dicObject(record, kSyncArray).toArray();
     const qint64 secNext = secNextSync(station);
-    for (const SyncConnection *c : station.connections())
-        if (usable(*c) && dueOn(record, c->clientNo(), resendClock(station, *c, secNext)))
+    for (const SyncConnection *c : station.connections()) {
+        if (!usable(*c))
+            continue;
+        const qint64 no = c->clientNo();
+        if (no >= 0 && changeSet.contains(quint64(no)))
             return true;
+        // The clock only for a station with a send waiting (most records ask none).
+        std::optional<ResendClock> clock;
+        for (const Value &v : sends.items()) {
+            const Dict send = v.toDict();
+            if (dicLong(send, kSyncClientId) != no)
+                continue;
+            if (!clock)
+                clock = resendClock(station, *c, secNext);
+            if (resendDue(send, *clock))
+                return true;
+        }
+    }
     return false;
 }
 

@@ -26,8 +26,14 @@ Dict syncPartner(const Dict &stationPrefs, qint64 clientNo);
 bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
                 quint32 fileId, const QString &description);
 
+// The pass can send nothing more: it has sent its share, or no connection
+// takes a block now (their output is full). The senders stop there and ask
+// no further record.
+bool passOver(ClSyncServer &station);
+
 // True when sendRecord would send the record on a connection now (or has
-// a sync mark of it to clear); changes nothing.
+// a sync mark of it to clear); changes nothing but the pass's count of
+// records asked.
 bool sendDue(ClSyncServer &station, const Dict &record);
 
 // Notes a send (sent) or an acknowledgement of the send at `sendtime`.

@@ -332,8 +332,8 @@ qint64 sendAllStores(ClSyncServer &station)
     fakt += sendLists(station, {0x30450});
     const quint64 t4 = msTimer();
     if (g.debug)
-        protocolLog("SyncAll:%lld Buch:%lld Pers:%lld Artkl:%lld Fakt:%lld ms", qint64(t4 - t0), qint64(t1 - t0),
-                    qint64(t2 - t1), qint64(t3 - t2), qint64(t4 - t3));
+        protocolLog("SyncAll:%lld Buch:%lld Pers:%lld Artkl:%lld Fakt:%lld ms, %lld geprüft", qint64(t4 - t0),
+                    qint64(t1 - t0), qint64(t2 - t1), qint64(t3 - t2), qint64(t4 - t3), station.syncPassAsked);
     return buch + pers + artkl + fakt;
 }
 

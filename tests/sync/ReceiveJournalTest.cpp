@@ -1,12 +1,15 @@
 // The receive journal: a record this station answered survives a stop
 // before the next save. The journal file itself (torn end, another
-// secret), and a receiver in a process of its own that is killed
-// (SIGKILL) again and again in the middle of a pass of contacts.
+// secret), and a receiver in a process of its own that is stopped again and
+// again in the middle of a pass of contacts: killed (SIGKILL), or asked to
+// end (SIGTERM), when it quits as the program does, with its save.
 #include "tests/sync/SyncWorld.h"
 
 #include "core/archive/Archive.h"
 #include "core/record/ListLink.h"
 #include "core/record/SyncMarks.h"
+#include "core/recordfile/StoreFile.h"
+#include "platform/TerminationSignal.h"
 #include "sync/ReceiveJournal.h"
 
 #include <QCoreApplication>
@@ -141,9 +144,12 @@ void report(const char *what, qint64 n, qint64 distinct)
     std::fflush(stdout);
 }
 
-// The receiving station in a process of its own: it takes in what a
-// journal left, reports, connects and reports its contacts every 20 ms
-// until it is killed.
+// How the receiver is stopped.
+enum class Stop { Kill, Term };
+
+// The receiving station in a process of its own: it loads its contacts'
+// data file, takes in what a journal left, reports, connects and reports
+// its contacts every 100 ms until it is killed or asked to end.
 struct Receiver {
     explicit Receiver(const QString &dir, quint16 port)
     {
@@ -155,13 +161,23 @@ struct Receiver {
         process.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--gtest_filter=ReceiveJournalKill.Receiver")});
     }
-    ~Receiver() { kill(); }
-    void kill()
+    ~Receiver() { stop(Stop::Kill); }
+    // True when the receiver ended as asked: at once on SIGKILL (no save,
+    // no clean-up), by itself and without a fault on SIGTERM.
+    bool stop(Stop how)
     {
         if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill(); // SIGKILL: no save, no clean-up
+            return false;
+        if (how == Stop::Kill) {
+            process.kill();
+            return process.waitForFinished(10000);
+        }
+        process.terminate();
+        if (process.waitForFinished(30000))
+            return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        process.kill();
         process.waitForFinished(10000);
+        return false;
     }
     // Reads what the receiver reported; false when it is gone.
     bool poll()
@@ -173,9 +189,10 @@ struct Receiver {
             buffer.remove(0, nl + 1);
             if (parts.size() != 3)
                 continue;
-            if (parts[0] == "R")
+            if (parts[0] == "R") {
                 replayed = parts[1].toLongLong();
-            else if (parts[0] == "N") {
+                replayedDistinct = parts[2].toLongLong();
+            } else if (parts[0] == "N") {
                 held = parts[1].toLongLong();
                 distinct = parts[2].toLongLong();
             }
@@ -185,7 +202,7 @@ struct Receiver {
 
     QProcess process;
     QByteArray buffer;
-    qint64 replayed = -1, held = -1, distinct = -1;
+    qint64 replayed = -1, replayedDistinct = -1, held = -1, distinct = -1;
 };
 
 // A pass at most every 100 ms, as the main timer would start them (a pass
@@ -214,7 +231,26 @@ TEST(ReceiveJournalKill, Receiver)
     const QString dir = qEnvironmentVariable(kChildDir);
     if (dir.isEmpty())
         GTEST_SKIP() << "the receiver of the kill test, started by it";
+    // SIGTERM ends the run as it ends the program's: through the event loop.
+    platform::TerminationSignal termination;
+    bool asked = false;
+    QObject::connect(&termination, &platform::TerminationSignal::requested, [&](int) { asked = true; });
+    ASSERT_TRUE(termination.installed());
+    // The data file as the program writes and reads it.
+    g.keyedArchiver = true;
+    g.progVersion = kProgVersion;
+    g.dataVersion = kDataVersion;
     WorldStation client{2, QStringLiteral("anna@kasse"), 0x2000 + QCoreApplication::applicationPid()};
+    const QString dataFile = dir + QStringLiteral("/Personen");
+    {
+        const WorldScope in(client.world);
+        ClPerson &persons = *ClPerson::adr4c();
+        persons.setFilepath(dataFile);
+        if (QFile::exists(dataFile))
+            ASSERT_EQ(persons.load(), 0);
+        else
+            persons.markNew();
+    }
     client.station.setReceiveJournalPath(dir + u'/' + ReceiveJournal::fileName());
     const auto counts = [&](const char *what) {
         const WorldScope in(client.world);
@@ -231,20 +267,39 @@ TEST(ReceiveJournalKill, Receiver)
     QElapsedTimer t, reported;
     t.start();
     reported.start();
-    while (t.elapsed() < 110000) {
+    while (!asked && t.elapsed() < 110000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (reported.elapsed() >= 100) {
             counts("N");
             reported.restart();
         }
     }
+    if (!asked)
+        return;
+    // The program's quit: a last pass, every data file written, then the
+    // journal the save took in removed, the connection closed.
+    client.pass();
+    const qint64 received = client.station.receivedSinceSave();
+    {
+        const WorldScope in(client.world);
+        ClPerson &persons = *ClPerson::adr4c();
+        const std::optional<QList<StoreBlock>> blocks = persons.saveBlocks(false);
+        ASSERT_TRUE(blocks.has_value());
+        persons.clean(true);
+        ASSERT_EQ(saveStoreFile(dataFile, *blocks, persons.baseDic(), false), 0);
+    }
+    if (received > 0)
+        client.station.receivedSaved(received);
+    client.station.stopConnection();
 }
 
-TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
+// Killed and asked to end in turn: after a SIGTERM the receiver starts
+// from its saved file, after a SIGKILL from the file and the journal.
+TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesAReceiverKilledOrEnded)
 {
     QTemporaryDir dir;
     WorldStation server{1, QStringLiteral("chef@server"), 0x101};
-    // Sends the killed receiver never answered go again after 5 s.
+    // Sends the stopped receiver never answered go again after 5 s.
     setDicLong(server.world.prefs, QStringLiteral("SecNextSync"), 5);
     g.syncChunk = 1000;
     server.station.startConnection();
@@ -264,8 +319,16 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
             markChanged(p, 0);
         }
     }
-    for (const qint64 point : {kKillRecords / 20, kKillRecords / 4, kKillRecords / 2, kKillRecords * 3 / 4,
-                               kKillRecords * 19 / 20}) {
+    const struct {
+        qint64 point;
+        Stop how;
+    } stops[] = {
+        {kKillRecords / 20, Stop::Term},    {kKillRecords / 4, Stop::Kill},
+        {kKillRecords / 2, Stop::Term},     {kKillRecords * 3 / 4, Stop::Kill},
+        {kKillRecords * 19 / 20, Stop::Term},
+    };
+    for (const auto &[point, how] : stops) {
+        const char *stopped = how == Stop::Kill ? "killed" : "ended";
         ASSERT_TRUE(pumpUntil(
             [&] {
                 pacedPass(server, since);
@@ -274,13 +337,14 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
             60000))
             << "at " << point << ": the receiver holds " << receiver->held << ", " << answered(server)
             << " answered, connections " << server.station.connectedCount();
-        receiver->kill();
+        EXPECT_TRUE(receiver->stop(how)) << stopped << " at " << point;
         ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }, 10000));
         const qint64 told = answered(server);
         receiver = std::make_unique<Receiver>(dir.path(), port);
         ASSERT_TRUE(pumpUntil([&] { return !receiver->poll() || receiver->replayed >= 0; }, 30000));
         // Everything the server heard was received is there again after the restart.
-        EXPECT_GE(receiver->replayed, told) << "killed at " << point;
+        EXPECT_GE(receiver->replayed, told) << stopped << " at " << point;
+        EXPECT_EQ(receiver->replayedDistinct, receiver->replayed) << stopped << " at " << point; // none twice
         ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 1; }, 30000));
     }
     ASSERT_TRUE(pumpUntil(
@@ -290,7 +354,7 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesTheKilledReceiver)
             return answered(server) == kKillRecords && receiver->held == kKillRecords;
         },
         60000));
-    receiver->kill();
+    receiver->stop(Stop::Kill);
     EXPECT_EQ(receiver->distinct, kKillRecords); // every record exactly once
     const WorldScope in(server.world);
     EXPECT_EQ(ClPerson::adr4c()->data().count(), kKillRecords);

@@ -577,3 +577,109 @@ TEST_F(RecordSyncTest, TheSenderFollowsEveryWayARecordIsMarkedAndLooksAtNothingE
         EXPECT_EQ(nameOn(*s, 0x01000130), QStringLiteral("Neuer"));
     EXPECT_EQ(contactCount(d), 400);
 }
+
+// A pass asks the listed records whether they are due only until it has
+// sent its share: deleted ones first, then the others in the store's order,
+// the later stores not at all; the rest wait for the next pass.
+TEST_F(RecordSyncTest, APassAsksTheListedRecordsOnlyAsFarAsItsShareReaches)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    std::vector<Dict> contacts;
+    for (int i = 0; i < 30; ++i)
+        contacts.push_back(newContact(server, QStringLiteral("Kunde %1").arg(i)));
+    {
+        const WorldScope in(server.world);
+        setDicBool(contacts[20], QStringLiteral("Deleted"), true);
+        ClFaktur &f = *ClFaktur::adr4c();
+        for (int i = 0; i < 10; ++i)
+            markChanged(f.faktDic(f.newFaktur(nullptr, Dict(), true)), 0);
+    }
+    const auto sentOnes = [&] {
+        std::vector<int> sent;
+        for (size_t i = 0; i < contacts.size(); ++i)
+            if (hasSyncData(contacts[i]) && !dicHas(contacts[i], QStringLiteral("ChangeSet")))
+                sent.push_back(int(i));
+        return sent;
+    };
+    g.syncChunk = 5;
+    EXPECT_EQ(server.pass(), 5);
+    EXPECT_EQ(server.station.syncPassAsked, 5);
+    EXPECT_EQ(sentOnes(), (std::vector<int>{0, 1, 2, 3, 20}));
+    // The five sent ones wait for their answers (asked, not due), five more go.
+    EXPECT_EQ(server.pass(), 5);
+    EXPECT_EQ(server.station.syncPassAsked, 10);
+    EXPECT_EQ(sentOnes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 20}));
+    g.syncChunk = 1000;
+    ASSERT_TRUE(settle({&server, &client}, [&] {
+        const WorldScope in(client.world);
+        return ClPerson::adr4c()->data().count() == 30 && ClFaktur::adr4c()->count() == 10;
+    }));
+}
+
+// The receiver keeps its index of the documents' Links from one read to the
+// next: a document received after the client sorted its documents, added
+// and removed its own, replaces its copy there and is never added twice.
+TEST_F(RecordSyncTest, AReceivedDocumentFindsItsCopyAfterTheClientsOwnChangesOfItsDocuments)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    std::vector<qint32> links;
+    {
+        const WorldScope in(server.world);
+        ClFaktur &f = *ClFaktur::adr4c();
+        for (int i = 0; i < 6; ++i) {
+            const qint64 at = f.newFaktur(nullptr, Dict(), true);
+            setDicStr(f.faktDic(at), kName, QStringLiteral("Beleg %1").arg(i));
+            links.push_back(f.fakt(at).f_link());
+        }
+    }
+    const auto clientDocs = [&] {
+        const WorldScope in(client.world);
+        return ClFaktur::adr4c()->count();
+    };
+    ASSERT_TRUE(settle({&server, &client}, [&] { return clientDocs() == 6; }));
+    const auto changeOnServer = [&](qint32 link, const QString &name) {
+        const WorldScope in(server.world);
+        ClFaktur &f = *ClFaktur::adr4c();
+        for (qint64 i = 0; i < f.count(); ++i)
+            if (f.fakt(i).f_link() == link) {
+                setDicStr(f.faktDic(i), kName, name);
+                f.markFakturChanged(f.faktDic(i));
+            }
+    };
+    const auto nameOnClient = [&](qint32 link) {
+        const WorldScope in(client.world);
+        const ClFaktur &f = *ClFaktur::adr4c();
+        QStringList names;
+        for (qint64 i = 0; i < f.count(); ++i)
+            if (f.fakt(i).f_link() == link)
+                names << dicString(f.faktDic(i), kName);
+        return names.join(u'|');
+    };
+    struct Step {
+        const char *what;
+        std::function<void(ClFaktur &)> onClient;
+    } steps[] = {
+        {"sorted backwards", [](ClFaktur &f) { f.sortByColumn(kLink, false); }},
+        {"an own document added", [](ClFaktur &f) { f.newFaktur(nullptr, Dict(), true); }},
+        {"its first document removed", [](ClFaktur &f) { ASSERT_TRUE(f.deleteFaktur(0, false)); }},
+    };
+    int n = 0;
+    for (const Step &s : steps) {
+        {
+            const WorldScope in(client.world);
+            s.onClient(*ClFaktur::adr4c());
+        }
+        const qint64 before = clientDocs();
+        for (const qint32 link : links) {
+            if (nameOnClient(link).isEmpty())
+                continue; // the one the client removed
+            const QString name = QStringLiteral("Geändert %1").arg(++n);
+            changeOnServer(link, name);
+            ASSERT_TRUE(settle({&server, &client}, [&] { return nameOnClient(link) == name; }))
+                << s.what << ": " << nameOnClient(link).toStdString();
+        }
+        EXPECT_EQ(clientDocs(), before) << s.what;
+    }
+}

@@ -310,11 +310,17 @@ qint64 BuchungListFilter::calcDisp()
             const BuchStruct &b = records[i];
             if (recheck && !passes(b, i, dic(b), true))
                 continue;
-            if (!searched(b.dicIdx(), i))
+            // The dictionary places of the records stand in layout_ while
+            // they stay (one line of each record less to read).
+            if (!searched(layout_[size_t(i)], i))
                 continue;
             if (b.mark())
                 markedRows_ << rows;
-            records[rows++].setDisp(i);
+            // Written only where the row shows another record: a row that
+            // stays is not dirtied.
+            if (records[rows].disp() != i)
+                records[rows].setDisp(i);
+            ++rows;
             if (found)
                 found->push_back(i);
         }

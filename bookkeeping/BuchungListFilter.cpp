@@ -138,18 +138,43 @@ bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool 
     }
 }
 
-void BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool holdsKept)
+namespace {
+
+// Flags found for recent words are kept up to this many words: a word
+// typed again (back and on, or beside another) is not looked for again.
+constexpr size_t kKeptWords = 8;
+
+// The kept flags of `words`, moved to the back (the most recent); null
+// when not kept.
+template <class Kept, class Words>
+const char *takeKept(std::vector<Kept> *kept, const Words &words)
+{
+    const auto at = std::find_if(kept->begin(), kept->end(), [&](const Kept &k) { return k.words == words; });
+    if (at == kept->end())
+        return nullptr;
+    std::rotate(at, at + 1, kept->end());
+    return kept->back().bits.data();
+}
+
+// Drops the oldest kept flags beyond kKeptWords, never those of this pass
+// (the last `used`).
+template <class Kept>
+void dropOldest(std::vector<Kept> *kept, size_t used)
+{
+    const size_t keep = std::max(kKeptWords, used);
+    if (kept->size() > keep)
+        kept->erase(kept->begin(), kept->end() - qsizetype(keep));
+}
+
+} // namespace
+
+std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool holdsKept)
 {
     const size_t dicCount = size_t(data.count());
-    std::vector<char> heldBefore = std::move(holds_);
-    const std::vector<QStringList> wordsBefore = std::exchange(holdsWords_, {});
-    holds_.assign(groupCount * dicCount, 0);
-    holdsDicCount_ = dicCount;
+    if (!holdsKept || heldDicCount_ != dicCount)
+        heldTexts_.clear();
+    heldDicCount_ = dicCount;
     const bool byWord = !numberWords_.isEmpty();
-    for (size_t k = 0; k < groupCount; ++k)
-        holdsWords_.push_back(byWord ? QStringList{words_.at(qsizetype(k))} : words_);
-    if (words_.isEmpty())
-        return;
     SearchTexts texts;
     texts.kind = 0x42554348; // the booking texts
     texts.folding = TextFolding::PerUnit;
@@ -157,52 +182,56 @@ void BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool h
         if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
             sink.add(v.toString());
     };
+    std::vector<QStringList> groups;
     for (size_t k = 0; k < groupCount; ++k) {
-        char *bits = holds_.data() + k * dicCount;
-        const auto before = std::find(wordsBefore.cbegin(), wordsBefore.cend(), holdsWords_[k]);
-        if (holdsKept && before != wordsBefore.cend()) {
-            const size_t from = size_t(before - wordsBefore.cbegin()) * dicCount;
-            std::copy_n(heldBefore.cbegin() + qsizetype(from), dicCount, bits);
+        // An empty word (of a blank typed) is in every text: left out, so
+        // that "buchung " takes the flags of "buchung".
+        QStringList words = byWord ? QStringList{words_.at(qsizetype(k))} : words_;
+        words.removeAll(QString());
+        groups.push_back(words);
+        if (words.isEmpty() || takeKept(&heldTexts_, words))
             continue;
-        }
-        cache_.begin(data, texts, holdsWords_[k]);
+        HeldText held{groups.back(), std::vector<char>(dicCount, 0)};
+        cache_.begin(data, texts, held.words);
         for (const qsizetype at : cache_.matchingPositions())
-            bits[size_t(at)] = 1;
+            held.bits[size_t(at)] = 1;
         cache_.end();
+        heldTexts_.push_back(std::move(held));
     }
+    // Taken again in the order of the groups, now that none moves.
+    std::vector<const char *> bits;
+    for (const QStringList &words : groups)
+        bits.push_back(words.isEmpty() ? nullptr : takeKept(&heldTexts_, words)); // null: every text
+    dropOldest(&heldTexts_, groups.size());
+    return bits;
 }
 
 std::vector<const char *> BuchungListFilter::findInNumbers(const std::vector<std::string> &numberWords,
                                                            const BuchStruct *records, qint64 n, bool unchanged)
 {
     const ClBuchung &s = *ClBuchung::adr4c();
-    std::vector<std::pair<std::string, std::vector<char>>> before = std::exchange(numberHolds_, {});
     if (!unchanged)
-        before.clear();
-    std::vector<const char *> bits(numberWords.size(), nullptr);
-    for (size_t k = 0; k < numberWords.size(); ++k) {
-        if (numberWords[k].empty())
+        heldNumbers_.clear();
+    std::vector<std::string> used;
+    for (const std::string &word : numberWords) {
+        if (word.empty() || takeKept(&heldNumbers_, word))
             continue;
         if (numbers_.rows() != size_t(n)) {
             numbers_.clear();
+            // Most texts are a number of up to six digits and an amount of
+            // up to eight characters.
+            numbers_.reserve(size_t(n), size_t(n) * 16);
             for (qint64 i = 0; i < n; ++i)
                 numbers_.append(NumberText(s, records[i]).text());
         }
-        const auto known = [&](const auto &held) { return held.first == numberWords[k]; };
-        auto at = std::find_if(numberHolds_.begin(), numberHolds_.end(), known);
-        if (at == numberHolds_.end()) {
-            const auto kept = std::find_if(before.begin(), before.end(), known);
-            if (kept != before.end()) {
-                numberHolds_.push_back(std::move(*kept));
-                before.erase(kept);
-            } else {
-                numberHolds_.emplace_back(numberWords[k], std::vector<char>());
-                numbers_.markRowsHolding(numberWords[k], &numberHolds_.back().second);
-            }
-            at = numberHolds_.end() - 1;
-        }
-        bits[k] = at->second.data();
+        HeldNumber held{word, {}};
+        numbers_.markRowsHolding(word, &held.bits);
+        heldNumbers_.push_back(std::move(held));
     }
+    std::vector<const char *> bits;
+    for (const std::string &word : numberWords)
+        bits.push_back(word.empty() ? nullptr : takeKept(&heldNumbers_, word));
+    dropOldest(&heldNumbers_, numberWords.size());
     return bits;
 }
 
@@ -271,11 +300,11 @@ qint64 BuchungListFilter::calcDisp()
     const bool exact = narrowFrom && steps_.back().search == search_;
     if (!unchanged)
         numbers_.clear();
-    std::vector<const char *> numberBits(groupCount, nullptr);
+    std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
     if (!exact) {
-        // What the last pass found is still true while no record changed.
-        findInTexts(data, groupCount, lastRows_ >= 0 && lastMutations_ == recordMutationCount() &&
-                                          layoutData_.same(data) && holdsDicCount_ == dicCount);
+        // What earlier passes found is still true while no record changed.
+        textBits = findInTexts(data, groupCount,
+                               lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
         numberBits = findInNumbers(numberWords, records, n, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
@@ -284,7 +313,7 @@ qint64 BuchungListFilter::calcDisp()
         if (exact)
             return true;
         for (size_t k = 0; k < groupCount; ++k) {
-            const bool inText = at >= 0 && size_t(at) < dicCount && holds_[k * dicCount + size_t(at)];
+            const bool inText = !textBits[k] || (at >= 0 && size_t(at) < dicCount && textBits[k][at]);
             if (!inText && (!numberBits[k] || !numberBits[k][i]))
                 return false;
         }

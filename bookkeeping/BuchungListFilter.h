@@ -70,9 +70,10 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
-    // The flags of holds_ for this pass's words, taken from the last pass
-    // where `holdsKept` and the words are the same.
-    void findInTexts(const Array &data, size_t groupCount, bool holdsKept);
+    // Per group of words, the flags of its dictionaries holding them: kept
+    // ones where `holdsKept`, else found (null for a group of empty words,
+    // which every text holds).
+    std::vector<const char *> findInTexts(const Array &data, size_t groupCount, bool holdsKept);
     // Per word, the flags by record of its number text holding it (null
     // for a word that could not stand in a number).
     std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, const BuchStruct *records,
@@ -89,21 +90,27 @@ private:
     SearchTextCache cache_;
     std::vector<qint32> layout_;
     // Per search word (or for all words at once), a flag per dictionary
-    // place: its text holds the word(s).
-    std::vector<char> holds_;
-    // The words of each group of holds_, and the dictionary count they were
-    // found over: a word the next pass searches again over the same
-    // unchanged records takes its flags from here instead of another scan of
-    // a million texts (a word typed on beside a kept one, such as a number).
-    std::vector<QStringList> holdsWords_;
-    size_t holdsDicCount_ = 0;
+    // place: its text holds the word(s). Kept for the last few words while
+    // no record changes, so that a word searched again (a word typed on
+    // beside a kept one, such as a number, or one typed back) takes its
+    // flags from here instead of another scan of a million texts.
+    struct HeldText {
+        QStringList words;
+        std::vector<char> bits;
+    };
+    std::vector<HeldText> heldTexts_; // the most recent last
+    size_t heldDicCount_ = 0;
     // The number texts of all records of the table, by record index, made
     // when a number is first searched and kept while no record changed or
     // moved: a number word is then found in one run over them.
     RowNumberTexts numbers_;
-    // Per number word of the last pass, a flag per record: its number text
-    // holds the word.
-    std::vector<std::pair<std::string, std::vector<char>>> numberHolds_;
+    // Per recent number word, a flag per record: its number text holds the
+    // word.
+    struct HeldNumber {
+        std::string words;
+        std::vector<char> bits;
+    };
+    std::vector<HeldNumber> heldNumbers_; // the most recent last
     // The rows of earlier searches, each search extending the one before
     // (the last one's are the rows shown): a search typed on, or typed
     // back to a shorter one, tests only the rows of the longest of them it

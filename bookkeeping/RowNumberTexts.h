@@ -15,6 +15,8 @@ namespace orv {
 class RowNumberTexts {
 public:
     void clear();
+    // Room for `rows` texts of `bytes` in all, made at once.
+    void reserve(size_t rows, size_t bytes);
     void append(std::string_view text);
     size_t rows() const { return ends_.size(); }
     std::string_view text(size_t row) const;

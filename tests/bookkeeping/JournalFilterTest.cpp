@@ -142,7 +142,8 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
         return shown(f, kBuchFilterPeriod, search);
     };
     const QStringList keys{QStringLiteral("5"),    QStringLiteral("59"),      QStringLiteral("59,"),
-                           QStringLiteral("59,5"), QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
+                           QStringLiteral("59,5"), QStringLiteral("59,50"),   QStringLiteral("59,50 "),
+                           QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
     for (const QString &search : keys) {
         const QList<int> rows = shown(typed, kBuchFilterPeriod, search);
         EXPECT_EQ(rows, fresh(search)) << qPrintable(search);

@@ -146,8 +146,7 @@ constexpr size_t kKeptWords = 8;
 
 // The kept flags of `words`, moved to the back (the most recent); null
 // when not kept.
-template <class Kept, class Words>
-const char *takeKept(std::vector<Kept> *kept, const Words &words)
+template <class Kept, class Words> const char *takeKept(std::vector<Kept> *kept, const Words &words)
 {
     const auto at = std::find_if(kept->begin(), kept->end(), [&](const Kept &k) { return k.words == words; });
     if (at == kept->end())
@@ -158,8 +157,7 @@ const char *takeKept(std::vector<Kept> *kept, const Words &words)
 
 // Drops the oldest kept flags beyond kKeptWords, never those of this pass
 // (the last `used`).
-template <class Kept>
-void dropOldest(std::vector<Kept> *kept, size_t used)
+template <class Kept> void dropOldest(std::vector<Kept> *kept, size_t used)
 {
     const size_t keep = std::max(kKeptWords, used);
     if (kept->size() > keep)

@@ -141,8 +141,8 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
         BuchungListFilter f(BuchTable::Buchungen);
         return shown(f, kBuchFilterPeriod, search);
     };
-    const QStringList keys{QStringLiteral("5"),    QStringLiteral("59"),      QStringLiteral("59,"),
-                           QStringLiteral("59,5"), QStringLiteral("59,50"),   QStringLiteral("59,50 "),
+    const QStringList keys{QStringLiteral("5"),       QStringLiteral("59"),      QStringLiteral("59,"),
+                           QStringLiteral("59,5"),    QStringLiteral("59,50"),   QStringLiteral("59,50 "),
                            QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
     for (const QString &search : keys) {
         const QList<int> rows = shown(typed, kBuchFilterPeriod, search);

@@ -59,8 +59,7 @@ TEST(RecordPass, VisitsTheRecordsAtTheGivenPlaces)
 {
     const Array a = records(100);
     for (const std::vector<qsizetype> &places :
-         {std::vector<qsizetype>{}, std::vector<qsizetype>{0}, std::vector<qsizetype>{2, 5, 99},
-          [] {
+         {std::vector<qsizetype>{}, std::vector<qsizetype>{0}, std::vector<qsizetype>{2, 5, 99}, [] {
               std::vector<qsizetype> every3;
               for (qsizetype i = 1; i < 100; i += 3)
                   every3.push_back(i);

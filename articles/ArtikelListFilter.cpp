@@ -64,7 +64,7 @@ bool MarkedSuppliers::supplies(const ClArtikel &store, qint64 personLink)
 qint64 fillArtikelList(ListFilterPass &pass, const ArtikelListSettings &settings)
 {
     ClArtikel *store = settings.store;
-    const Array articles = pass.searchedRecords();
+    const RecordSelection articles = pass.searchedRecords();
     const Dict base = pass.base();
     ArticleDocuments *documents = articleDocuments();
     const qint64 filter = pass.filter();
@@ -91,8 +91,7 @@ qint64 fillArtikelList(ListFilterPass &pass, const ArtikelListSettings &settings
 
     qint64 all = 0;
     if (filter == Tag::BundlesOfMarked) {
-        for (const Value &v : articles.items()) {
-            const Dict a = v.toDict();
+        for (const Dict &a : RecordPass(articles)) {
             a.remove(kInUse);
             if (dicBool(a, artkey::kDeleted))
                 continue;

@@ -11,7 +11,7 @@
 #include "framework/ListSearch.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -138,6 +138,101 @@ bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool 
     }
 }
 
+namespace {
+
+// Flags found for recent words are kept up to this many words: a word
+// typed again (back and on, or beside another) is not looked for again.
+constexpr size_t kKeptWords = 8;
+
+// The kept flags of `words`, moved to the back (the most recent); null
+// when not kept.
+template <class Kept, class Words> const char *takeKept(std::vector<Kept> *kept, const Words &words)
+{
+    const auto at = std::find_if(kept->begin(), kept->end(), [&](const Kept &k) { return k.words == words; });
+    if (at == kept->end())
+        return nullptr;
+    std::rotate(at, at + 1, kept->end());
+    return kept->back().bits.data();
+}
+
+// Drops the oldest kept flags beyond kKeptWords, never those of this pass
+// (the last `used`).
+template <class Kept> void dropOldest(std::vector<Kept> *kept, size_t used)
+{
+    const size_t keep = std::max(kKeptWords, used);
+    if (kept->size() > keep)
+        kept->erase(kept->begin(), kept->end() - qsizetype(keep));
+}
+
+} // namespace
+
+std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool holdsKept)
+{
+    const size_t dicCount = size_t(data.count());
+    if (!holdsKept || heldDicCount_ != dicCount)
+        heldTexts_.clear();
+    heldDicCount_ = dicCount;
+    const bool byWord = !numberWords_.isEmpty();
+    SearchTexts texts;
+    texts.kind = 0x42554348; // the booking texts
+    texts.folding = TextFolding::PerUnit;
+    texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
+        if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
+            sink.add(v.toString());
+    };
+    std::vector<QStringList> groups;
+    for (size_t k = 0; k < groupCount; ++k) {
+        // An empty word (of a blank typed) is in every text: left out, so
+        // that "buchung " takes the flags of "buchung".
+        QStringList words = byWord ? QStringList{words_.at(qsizetype(k))} : words_;
+        words.removeAll(QString());
+        groups.push_back(words);
+        if (words.isEmpty() || takeKept(&heldTexts_, words))
+            continue;
+        HeldText held{groups.back(), std::vector<char>(dicCount, 0)};
+        cache_.begin(data, texts, held.words);
+        for (const qsizetype at : cache_.matchingPositions())
+            held.bits[size_t(at)] = 1;
+        cache_.end();
+        heldTexts_.push_back(std::move(held));
+    }
+    // Taken again in the order of the groups, now that none moves.
+    std::vector<const char *> bits;
+    for (const QStringList &words : groups)
+        bits.push_back(words.isEmpty() ? nullptr : takeKept(&heldTexts_, words)); // null: every text
+    dropOldest(&heldTexts_, groups.size());
+    return bits;
+}
+
+std::vector<const char *> BuchungListFilter::findInNumbers(const std::vector<std::string> &numberWords,
+                                                           const BuchStruct *records, qint64 n, bool unchanged)
+{
+    const ClBuchung &s = *ClBuchung::adr4c();
+    if (!unchanged)
+        heldNumbers_.clear();
+    std::vector<std::string> used;
+    for (const std::string &word : numberWords) {
+        if (word.empty() || takeKept(&heldNumbers_, word))
+            continue;
+        if (numbers_.rows() != size_t(n)) {
+            numbers_.clear();
+            // Most texts are a number of up to six digits and an amount of
+            // up to eight characters.
+            numbers_.reserve(size_t(n), size_t(n) * 16);
+            for (qint64 i = 0; i < n; ++i)
+                numbers_.append(NumberText(s, records[i]).text());
+        }
+        HeldNumber held{word, {}};
+        numbers_.markRowsHolding(word, &held.bits);
+        heldNumbers_.push_back(std::move(held));
+    }
+    std::vector<const char *> bits;
+    for (const std::string &word : numberWords)
+        bits.push_back(word.empty() ? nullptr : takeKept(&heldNumbers_, word));
+    dropOldest(&heldNumbers_, numberWords.size());
+    return bits;
+}
+
 qint64 BuchungListFilter::calcDisp()
 {
     ClBuchung &s = *ClBuchung::adr4c();
@@ -160,8 +255,9 @@ qint64 BuchungListFilter::calcDisp()
 
     const BuchTable t = table_;
     // The records walked as plain memory: a million of them per pass.
-    BuchRecords records = s.table(t);
+    BuchRecords table = s.table(t);
     const qint64 n = s.count(t);
+    BuchStruct *const records = n > 0 ? table.first() : nullptr;
     const Array data = t == BuchTable::Regeln ? ClRegel::adr4c()->data() : s.data();
     const QList<Value> &dicts = data.items();
     static const Dict none;
@@ -172,13 +268,22 @@ qint64 BuchungListFilter::calcDisp()
     // How amounts are shown (and so searched): the main currency and the
     // halved household bookings, both switched without a record changing.
     const int amounts = (firmIsEuro() ? 1 : 0) | (konten.bruttoHaushalt ? 2 : 0);
-    // A search typed on over the same records and filter: only the rows of
-    // the shorter search can pass.
-    const bool narrow = lastRows_ >= 0 && !lastSearch_.isEmpty() && search_.startsWith(lastSearch_) &&
-                        lastTag_ == tag && lastMutations_ == recordMutationCount() && lastStart_ == s.periodStart &&
-                        lastEnd_ == s.periodEnd && layoutData_.same(data) && qint64(layout_.size()) == n &&
-                        lastStamp_ == s.layoutVersion && lastHidden_ == hidden_ && lastMarked_ == marked_ &&
-                        lastAmounts_ == amounts && qint64(rowRecords_.size()) == lastRows_;
+    // The same records in the same places as after the last pass: what it
+    // found over them is still true.
+    const bool unchanged = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
+                           qint64(layout_.size()) == n && lastStamp_ == s.layoutVersion && lastAmounts_ == amounts;
+    // The rows of an earlier search over the same filter, which the new
+    // one extends: only they can pass.
+    if (!unchanged || lastTag_ != tag || lastStart_ != s.periodStart || lastEnd_ != s.periodEnd ||
+        lastHidden_ != hidden_ || lastMarked_ != marked_)
+        steps_.clear();
+    // Reminders fall due as time goes on: a search typed back looks at
+    // every booking again, only one typed on narrows the last rows.
+    if (t == BuchTable::Buchungen && tag == kBuchFilterReminders && steps_.size() > 1)
+        steps_.erase(steps_.begin(), steps_.end() - 1);
+    while (!steps_.empty() && !search_.startsWith(steps_.back().search))
+        steps_.pop_back();
+    const std::shared_ptr<const std::vector<qint32>> narrowFrom = steps_.empty() ? nullptr : steps_.back().rows;
     // Per search word, the dictionaries whose text holds it, by place: one
     // scan of the cached texts (all words at once when none could stand in
     // a number or an amount, which are then tested record by record).
@@ -189,112 +294,63 @@ qint64 BuchungListFilter::calcDisp()
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
     const size_t groupCount = words_.isEmpty() ? 0 : byWord ? size_t(words_.size()) : 1;
     const size_t dicCount = size_t(dicts.size());
-    // What the last pass found is still true while no record changed.
-    const bool holdsKept = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
-                           holdsDicCount_ == dicCount;
-    std::vector<char> heldBefore = std::move(holds_);
-    const std::vector<QStringList> wordsBefore = std::exchange(holdsWords_, {});
-    holds_.assign(groupCount * dicCount, 0);
-    holdsDicCount_ = dicCount;
-    for (size_t k = 0; k < groupCount; ++k)
-        holdsWords_.push_back(byWord ? QStringList{words_.at(qsizetype(k))} : words_);
-    if (!words_.isEmpty()) {
-        SearchTexts texts;
-        texts.kind = 0x42554348; // the booking texts
-        texts.folding = TextFolding::PerUnit;
-        texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
-            if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
-                sink.add(v.toString());
-        };
-        for (size_t k = 0; k < groupCount; ++k) {
-            char *bits = holds_.data() + k * dicCount;
-            const auto before = std::find(wordsBefore.cbegin(), wordsBefore.cend(), holdsWords_[k]);
-            if (holdsKept && before != wordsBefore.cend()) {
-                const size_t from = size_t(before - wordsBefore.cbegin()) * dicCount;
-                std::copy_n(heldBefore.cbegin() + qsizetype(from), dicCount, bits);
-                continue;
-            }
-            cache_.begin(data, texts, holdsWords_[k]);
-            for (const qsizetype at : cache_.matchingPositions())
-                bits[size_t(at)] = 1;
-            cache_.end();
-        }
+    // Typed back to a search whose rows are kept: they are its rows.
+    const bool exact = narrowFrom && steps_.back().search == search_;
+    if (!unchanged)
+        numbers_.clear();
+    std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
+    if (!exact) {
+        // What earlier passes found is still true while no record changed.
+        textBits = findInTexts(data, groupCount,
+                               lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
+        numberBits = findInNumbers(numberWords, records, n, unchanged);
     }
-    const auto inText = [&](qint32 at, size_t k) {
-        return at >= 0 && size_t(at) < dicCount && holds_[k * dicCount + size_t(at)];
-    };
     // Every word in the record's text, or, where it could stand in a
-    // number or an amount, in its number text (`inNumbers(k)`).
-    const auto searchedBy = [&](qint32 at, const auto &inNumbers) {
-        for (size_t k = 0; k < groupCount; ++k)
-            if (!inText(at, k) && (!byWord || numberWords[k].empty() || !inNumbers(k)))
+    // number or an amount, in its number text.
+    const auto searched = [&](qint32 at, qint32 i) {
+        if (exact)
+            return true;
+        for (size_t k = 0; k < groupCount; ++k) {
+            const bool inText = !textBits[k] || (at >= 0 && size_t(at) < dicCount && textBits[k][at]);
+            if (!inText && (!numberBits[k] || !numberBits[k][i]))
                 return false;
+        }
         return true;
-    };
-    const auto searched = [&](qint32 at, std::string_view numbers) {
-        return searchedBy(at, [&](size_t k) { return numbers.find(numberWords[k]) != std::string_view::npos; });
     };
     // Only these filters read the dictionaries (the search reads the cached
     // texts by the records' dictionary places): the others never touch the
     // million dictionaries scattered over the heap.
     const bool needsDic = t == BuchTable::Buchungen ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
                                                     : tag >= kRegelFilterChanged;
-    // The number texts of the rows, kept beside them while a number is
-    // searched, so that a number typed on is tested without a record.
-    RowNumberTexts rowNumbers;
-    const auto keepNumbers = [&](std::string_view text) { rowNumbers.append(text); };
+    // The rows found (none made for rows restored as they were kept).
+    const auto found = exact ? nullptr : std::make_shared<std::vector<qint32>>();
+    markedRows_.clear();
     qint64 rows = 0;
-    if (narrow) {
-        // The rows of the last pass, kept beside the records: with the
-        // records, the filter and the period unchanged each of them passes
-        // the filter again (due reminders stay due), so only the search is
-        // asked, and the records are touched only where a row moves up.
+    if (narrowFrom) {
+        // With the records, the filter and the period unchanged each row of
+        // the earlier search passes the filter again (due reminders stay
+        // due), so only the search is asked.
         const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
-        // The number words are looked for in one run over the rows' number
-        // texts each, not row by row.
-        const bool pooled = byWord && numbers_.rows() == rowRecords_.size();
-        // The marks of the rows are those of the last pass unless a flag was
-        // written since: then they are read from the records that stay.
-        const bool marksKept = lastFlagWrites_ == fixedFlagWrites();
-        const QList<qsizetype> lastMarked = std::exchange(markedRows_, {});
-        qsizetype nextMarked = 0;
-        rowsHolding_.resize(groupCount);
-        if (pooled)
-            for (size_t k = 0; k < groupCount; ++k)
-                if (!numberWords[k].empty())
-                    numbers_.markRowsHolding(numberWords[k], &rowsHolding_[k]);
-        for (qint64 r = 0; r < lastRows_; ++r) {
-            const qint32 i = rowRecords_[size_t(r)];
-            const qint32 at = rowDics_[size_t(r)];
-            if (recheck && !passes(records.at(i), i, dic(records.at(i)), true))
+        if (found)
+            found->reserve(narrowFrom->size());
+        for (const qint32 i : *narrowFrom) {
+            const BuchStruct &b = records[i];
+            if (recheck && !passes(b, i, dic(b), true))
                 continue;
-            std::optional<NumberText> formatted;
-            std::string_view numbers;
-            if (pooled) {
-                if (!searchedBy(at, [&](size_t k) { return rowsHolding_[k][size_t(r)] != 0; }))
-                    continue;
-                numbers = numbers_.text(size_t(r));
-            } else {
-                if (byWord)
-                    numbers = formatted.emplace(s, records.at(i)).text();
-                if (!searched(at, numbers))
-                    continue;
-            }
-            if (byWord)
-                keepNumbers(numbers);
-            while (nextMarked < lastMarked.size() && lastMarked.at(nextMarked) < r)
-                ++nextMarked;
-            if (marksKept ? nextMarked < lastMarked.size() && lastMarked.at(nextMarked) == r : records.at(i).mark())
+            // The dictionary places of the records stand in layout_ while
+            // they stay (one line of each record less to read).
+            if (!searched(layout_[size_t(i)], i))
+                continue;
+            if (b.mark())
                 markedRows_ << rows;
-            if (rows != r) {
-                records.at(rows).setDisp(i);
-                rowRecords_[size_t(rows)] = i;
-                rowDics_[size_t(rows)] = at;
-            }
+            // Written only where the row shows another record: a row that
+            // stays is not dirtied.
+            if (records[rows].disp() != i)
+                records[rows].setDisp(i);
             ++rows;
+            if (found)
+                found->push_back(i);
         }
-        rowRecords_.resize(size_t(rows));
-        rowDics_.resize(size_t(rows));
     } else {
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
@@ -302,12 +358,9 @@ qint64 BuchungListFilter::calcDisp()
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
-        rowRecords_.clear();
-        rowDics_.clear();
-        markedRows_.clear();
         qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
-            const BuchStruct &b = records.at(i);
+            const BuchStruct &b = records[i];
             live += b.deleted() ? 0 : 1;
             const qint32 at = b.dicIdx();
             if (!sameData || layout_[size_t(i)] != at) {
@@ -316,25 +369,31 @@ qint64 BuchungListFilter::calcDisp()
                     d.insert(kStructIdx, Value(i));
             }
             const Dict &d = needsDic ? dic(b) : none;
-            if (!passes(b, i, d, true))
+            if (!passes(b, i, d, true) || !searched(at, qint32(i)))
                 continue;
-            std::optional<NumberText> formatted;
-            const std::string_view numbers = byWord ? formatted.emplace(s, b).text() : std::string_view();
-            if (!searched(at, numbers))
-                continue;
-            if (byWord)
-                keepNumbers(numbers);
             if (b.mark())
                 markedRows_ << rows;
-            records.at(rows++).setDisp(qint32(i));
-            rowRecords_.push_back(qint32(i));
-            rowDics_.push_back(at);
+            records[rows++].setDisp(qint32(i));
+            found->push_back(qint32(i));
         }
         layoutData_ = data;
         live_ = live;
     }
-    numbers_ = std::move(rowNumbers);
-    lastSearch_ = search_;
+    // The rows are kept as this search's step; rows the same as the step
+    // they came from are that step's (the due reminders' rows may be
+    // fewer: they are tested again anyway).
+    std::shared_ptr<const std::vector<qint32>> kept = found;
+    if (!found || (narrowFrom && found->size() == narrowFrom->size()))
+        kept = narrowFrom;
+    else
+        found->shrink_to_fit();
+    if (!steps_.empty() && steps_.back().search == search_)
+        steps_.pop_back();
+    constexpr size_t kMaxSteps = 32; // a longer chain would only cost memory
+    if (steps_.size() >= kMaxSteps)
+        steps_.erase(steps_.begin());
+    steps_.push_back({search_, kept});
+    dropStepsBeyondRoom(size_t(n));
     lastTag_ = tag;
     lastRows_ = rows;
     lastMutations_ = recordMutationCount();
@@ -346,8 +405,26 @@ qint64 BuchungListFilter::calcDisp()
     lastHidden_ = hidden_;
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
-    lastFlagWrites_ = fixedFlagWrites();
     return rows;
+}
+
+void BuchungListFilter::dropStepsBeyondRoom(size_t records)
+{
+    // The rows of a whole chain: at most those of a few whole tables (the
+    // oldest, shortest searches go first; the rows shown always stay).
+    const size_t room = 4 * std::max<size_t>(records, 1024);
+    for (;;) {
+        size_t held = 0;
+        const std::vector<qint32> *last = nullptr;
+        for (const Step &step : steps_)
+            if (step.rows.get() != last) {
+                held += step.rows->size();
+                last = step.rows.get();
+            }
+        if (held <= room || steps_.size() <= 1)
+            return;
+        steps_.erase(steps_.begin());
+    }
 }
 
 } // namespace orv

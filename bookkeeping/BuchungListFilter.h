@@ -10,8 +10,9 @@
 //
 // A journal of a million bookings is walked as plain records: the account
 // test looks only at the few hidden accounts, the search reads the cached
-// texts, and while the user types on a search the rows of the shorter one
-// are the only ones tested again.
+// texts, the number and amount by flags found once per word over the
+// number texts of all bookings, and while the user types on a search (or
+// back) the rows of the shorter one are the only ones tested again.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/RowNumberTexts.h"
@@ -19,6 +20,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -66,6 +70,17 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
+    // Per group of words, the flags of its dictionaries holding them: kept
+    // ones where `holdsKept`, else found (null for a group of empty words,
+    // which every text holds).
+    std::vector<const char *> findInTexts(const Array &data, size_t groupCount, bool holdsKept);
+    // Per word, the flags by record of its number text holding it (null
+    // for a word that could not stand in a number).
+    std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, const BuchStruct *records,
+                                            qint64 n, bool unchanged);
+    // Drops the oldest steps while the chain holds more rows than a few
+    // tables of `records`.
+    void dropStepsBeyondRoom(size_t records);
 
     BuchTable table_;
     QString search_;
@@ -74,25 +89,39 @@ private:
     QStringList numberWords_;
     SearchTextCache cache_;
     std::vector<qint32> layout_;
-    // The rows of the last pass: record and dictionary place of each.
-    std::vector<qint32> rowRecords_, rowDics_;
     // Per search word (or for all words at once), a flag per dictionary
-    // place: its text holds the word(s).
-    std::vector<char> holds_;
-    // The words of each group of holds_, and the dictionary count they were
-    // found over: a word the next pass searches again over the same
-    // unchanged records takes its flags from here instead of another scan of
-    // a million texts (a word typed on beside a kept one, such as a number).
-    std::vector<QStringList> holdsWords_;
-    size_t holdsDicCount_ = 0;
-    // While a number is searched, the number texts of the rows; empty otherwise.
+    // place: its text holds the word(s). Kept for the last few words while
+    // no record changes, so that a word searched again (a word typed on
+    // beside a kept one, such as a number, or one typed back) takes its
+    // flags from here instead of another scan of a million texts.
+    struct HeldText {
+        QStringList words;
+        std::vector<char> bits;
+    };
+    std::vector<HeldText> heldTexts_; // the most recent last
+    size_t heldDicCount_ = 0;
+    // The number texts of all records of the table, by record index, made
+    // when a number is first searched and kept while no record changed or
+    // moved: a number word is then found in one run over them.
     RowNumberTexts numbers_;
-    // Per number word, a flag per row of the last pass: its number text
-    // holds the word.
-    std::vector<std::vector<char>> rowsHolding_;
+    // Per recent number word, a flag per record: its number text holds the
+    // word.
+    struct HeldNumber {
+        std::string words;
+        std::vector<char> bits;
+    };
+    std::vector<HeldNumber> heldNumbers_; // the most recent last
+    // The rows of earlier searches, each search extending the one before
+    // (the last one's are the rows shown): a search typed on, or typed
+    // back to a shorter one, tests only the rows of the longest of them it
+    // extends. Steps with the same rows share them.
+    struct Step {
+        QString search;
+        std::shared_ptr<const std::vector<qint32>> rows; // record indexes
+    };
+    std::vector<Step> steps_;
     Array layoutData_;
     // What the last pass saw, to narrow a search typed on.
-    QString lastSearch_;
     qint64 lastTag_ = -1;
     qint64 lastRows_ = -1;
     quint64 lastMutations_ = 0;
@@ -102,8 +131,6 @@ private:
     int lastAmounts_ = -1;
     qint64 live_ = 0;
     QList<qsizetype> markedRows_;
-    // The flag writes counted when the marks of the rows were last read.
-    quint64 lastFlagWrites_ = 0;
     DayNumber periodStart_ = 0, periodEnd_ = 0; // of the pass running
     // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
     std::vector<qint32> hidden_;

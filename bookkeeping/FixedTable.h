@@ -41,6 +41,13 @@ public:
     {
         return *reinterpret_cast<const R *>(file_.slotRecords(slot_).constData() + i * R::kSize);
     }
+    // The records in place, for a pass over many of them (one lookup of the
+    // bytes instead of one per record); valid until the table changes size.
+    R *first()
+    {
+        static_assert(sizeof(R) == R::kSize, "records lie one after the other");
+        return reinterpret_cast<R *>(file_.slotRecords(slot_).data());
+    }
     // The record's dictionary; null when its index lies outside the array.
     Dict dic(qint64 i) const { return dics_.at((at(i).*GetDic)()).toDict(); }
     // The same without a handle copied, for passes over all records.

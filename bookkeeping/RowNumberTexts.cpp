@@ -15,6 +15,12 @@ void RowNumberTexts::clear()
     ends_.clear();
 }
 
+void RowNumberTexts::reserve(size_t rows, size_t bytes)
+{
+    ends_.reserve(rows);
+    texts_.reserve(bytes);
+}
+
 void RowNumberTexts::append(std::string_view text)
 {
     texts_.append(text);

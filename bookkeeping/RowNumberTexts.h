@@ -1,8 +1,8 @@
 #pragma once
-// The number texts of a journal's rows ("4711 -1234,50": booking number and
-// gross amount) in one block, kept while a number is searched: when the
-// user types on, the longer number is looked for in one run over the block
-// instead of row by row. BuchungListFilter keeps one.
+// The number texts of a journal's bookings ("4711 -1234,50": booking number
+// and gross amount) in one block, kept while the bookings stay as they are:
+// a number searched is looked for in one run over the block instead of
+// booking by booking. BuchungListFilter keeps one.
 
 #include <QtGlobal>
 
@@ -15,6 +15,8 @@ namespace orv {
 class RowNumberTexts {
 public:
     void clear();
+    // Room for `rows` texts of `bytes` in all, made at once.
+    void reserve(size_t rows, size_t bytes);
     void append(std::string_view text);
     size_t rows() const { return ends_.size(); }
     std::string_view text(size_t row) const;

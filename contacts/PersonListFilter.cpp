@@ -30,7 +30,7 @@ bool inGroup(const Dict &person, qint64 groupLink)
 
 // The memory is asked only for what a filter reads of each contact: the
 // flags alone, or the values with the group sets for a group filter.
-RecordPass passOver(const Array &persons, bool flagsOnly, bool groupSets)
+RecordPass passOver(const RecordSelection &persons, bool flagsOnly, bool groupSets)
 {
     if (flagsOnly)
         return RecordPass(persons, RecordPass::Reads::Flags);
@@ -73,10 +73,11 @@ qint64 fillPersonList(ListFilterPass &pass, GroupMembers &members, const PersonL
     const std::function<bool(const Dict &)> inCondition = groupCondition ? persConditionTest(group) : nullptr;
     const qint64 groupLink = dicLong(group, kLink);
     // One group's members, unless the search already chose the contacts to look at.
-    const bool byMembers = group && !byConditions && !groupCondition && pass.searchedRecords().same(data);
+    const bool byMembers = group && !byConditions && !groupCondition && pass.searchedRecords().isAllOf(data);
     if (!byMembers)
         members.forgetOther(data);
-    const Array persons = byMembers ? members.members(data, quint64(groupLink)) : pass.searchedRecords();
+    const RecordSelection persons =
+        byMembers ? RecordSelection(members.members(data, quint64(groupLink))) : pass.searchedRecords();
     const qint64 filtStat = byConditions ? prefLong(QStringLiteral("PersGroupFiltStat"), 0) : 0;
     const qint64 filtFirma = byConditions ? prefLong(QStringLiteral("PersGroupFiltFirma"), 0) : 0;
     const QString remindTime = QStringLiteral("RemindTime");

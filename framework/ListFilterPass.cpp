@@ -31,8 +31,8 @@ void ListFilterPass::begin(Setup setup)
         textCache_.begin(setup_.data, *setup_.texts, words_);
     else
         textCache_.clear();
-    if (searchedOnly_)
-        candidates_ = textCache_.matchingRecords();
+    // Visited by their places: no list of handles of them is made.
+    positions_ = searchedOnly_ ? &textCache_.matchingPositions() : nullptr;
     groupFilter_ = std::make_unique<GroupFilter>(setup_.base, setup_.groups, setup_.conditionFor);
     markedRows_.clear();
     passedCount_ = 0;
@@ -46,6 +46,7 @@ qint64 ListFilterPass::end(qint64 counted)
         all = textCache_.liveCount(); // the pass saw the records found only
     else if (candidates_)
         all = narrowing_.allCount(); // the pass saw the candidates only
+    positions_ = nullptr;
     textCache_.end();
     cachedSearch_ = false;
     candidates_ = Array();

@@ -13,6 +13,7 @@
 // texts of the records (SearchTextCache).
 
 #include "core/record/Containers.h"
+#include "core/record/RecordPass.h"
 #include "framework/ListSearch.h"
 #include "framework/SearchNarrowing.h"
 #include "framework/SearchTextCache.h"
@@ -76,7 +77,12 @@ public:
     // The records to look at: the whole store, only those holding the
     // search words when the cache found them, or the rows of the shorter
     // search while the user types on.
-    Array searchedRecords() const { return candidates_ ? candidates_ : setup_.data; }
+    RecordSelection searchedRecords() const
+    {
+        if (positions_)
+            return {setup_.data, positions_};
+        return candidates_ ? candidates_ : setup_.data;
+    }
     // Whether the search test reads the records' values (the cache knows a
     // record by its place alone).
     bool searchReadsEntries() const { return !setup_.search.isEmpty() && !cachedSearch_; }
@@ -112,6 +118,9 @@ private:
     bool searchedOnly_ = false; // the pass sees only the records the cache found
     bool active_ = false;
     Array candidates_;
+    // The places in the store of the records the cache found, while a pass
+    // looks at them only (the cache's own list, valid during the pass).
+    const std::vector<qsizetype> *positions_ = nullptr;
 };
 
 } // namespace orv

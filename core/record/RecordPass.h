@@ -1,5 +1,6 @@
 #pragma once
-// The records of a long list, visited in order by a pass that reads every
+// The records of a long list (or those of it a search found), visited in
+// order by a pass that reads every
 // one of them (a list window's recalculation). Each record is asked of the
 // memory some places ahead, so that the wait for one overlaps with the work
 // on those before it instead of adding up record by record. A pass asks
@@ -12,8 +13,22 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace orv {
+
+// The records a pass visits: all of an array, or those at the given
+// places of it, ascending (a search cache's finds), without a handle of
+// each copied into a list of its own.
+struct RecordSelection {
+    Array records;
+    const std::vector<qsizetype> *positions = nullptr; // null: every record, else valid during the pass
+
+    RecordSelection(const Array &all = Array()) : records(all) {} // NOLINT: an array is every record of it
+    RecordSelection(const Array &of, const std::vector<qsizetype> *at) : records(of), positions(at) {}
+    // Every record of `data` and nothing else.
+    bool isAllOf(const Array &data) const { return !positions && records.same(data); }
+};
 
 class RecordPass {
 public:
@@ -22,22 +37,25 @@ public:
         Entries, // and its entries
     };
 
-    explicit RecordPass(const Array &records, Reads reads = Reads::Entries) : records_(records), reads_(reads) {}
+    explicit RecordPass(const RecordSelection &records, Reads reads = Reads::Entries)
+        : records_(records.records), positions_(records.positions), reads_(reads)
+    {}
     // The record, its entries and the index set held under setKey.
-    RecordPass(const Array &records, const QString &setKey) : records_(records), reads_(Reads::Entries), setKey_(setKey)
+    RecordPass(const RecordSelection &records, const QString &setKey)
+        : records_(records.records), positions_(records.positions), reads_(Reads::Entries), setKey_(setKey)
     {}
 
     class iterator {
     public:
-        iterator(const RecordPass *pass, const Value *at, const Value *end) : pass_(pass), at_(at), end_(end)
+        iterator(const RecordPass *pass, qsizetype at, qsizetype end) : pass_(pass), at_(at), end_(end)
         {
-            for (qsizetype i = 0; i < std::min(kRecord, qsizetype(end - at)); ++i)
-                at[i].prefetch();
+            for (qsizetype i = 0; i < std::min(kRecord, end - at); ++i)
+                value(at + i).prefetch();
             if (!pass_->setKey_.isEmpty())
-                for (qsizetype i = 0; i < std::min(kSet + 1, qsizetype(end - at)); ++i)
-                    held_[size_t(i)] = findSet(at[i].dictRef());
+                for (qsizetype i = 0; i < std::min(kSet + 1, end - at); ++i)
+                    held_[size_t(i)] = findSet(value(at + i).dictRef());
         }
-        const Dict &operator*() const { return at_->dictRef(); }
+        const Dict &operator*() const { return value(at_).dictRef(); }
         // The index set the record holds under the pass's set key (an
         // empty one when it holds none), looked up once, ahead; for a pass
         // with a set key only.
@@ -50,17 +68,17 @@ public:
             // entries, the index set, the set's ranges.
             const qsizetype left = end_ - at_;
             if (left > kRecord)
-                at_[kRecord].prefetch();
+                value(at_ + kRecord).prefetch();
             if (pass_->reads_ == Reads::Flags)
                 return *this;
             if (left > kEntries)
-                at_[kEntries].dictRef().prefetchEntries();
+                value(at_ + kEntries).dictRef().prefetchEntries();
             if (pass_->setKey_.isEmpty())
                 return *this;
             // The address of the ranges is that of the set's block: taking
             // it reads nothing of the block; reading their data does.
             if (left > kSet) {
-                const IndexSet *set = findSet(at_[kSet].dictRef());
+                const IndexSet *set = findSet(value(at_ + kSet).dictRef());
                 held_[size_t((pos_ + kSet) % kHeld)] = set;
                 __builtin_prefetch(&set->ranges());
             }
@@ -77,6 +95,7 @@ public:
         static constexpr qsizetype kRanges = 8;
         static constexpr qsizetype kHeld = 32; // more than kSet
 
+        const Value &value(qsizetype k) const { return pass_->value(k); }
         const IndexSet *findSet(const Dict &record) const
         {
             static const IndexSet none;
@@ -85,20 +104,25 @@ public:
         }
 
         const RecordPass *pass_;
-        const Value *at_;
-        const Value *end_;
+        qsizetype at_;
+        qsizetype end_;
         qsizetype pos_ = 0;
         std::array<const IndexSet *, kHeld> held_{};
     };
 
-    iterator begin() const { return {this, first(), last()}; }
-    iterator end() const { return {this, last(), last()}; }
+    iterator begin() const { return {this, 0, count()}; }
+    iterator end() const { return {this, count(), count()}; }
 
 private:
-    const Value *first() const { return records_.items().constData(); }
-    const Value *last() const { return first() + records_.items().size(); }
+    qsizetype count() const { return positions_ ? qsizetype(positions_->size()) : records_.items().size(); }
+    const Value &value(qsizetype k) const
+    {
+        const Value *all = records_.items().constData();
+        return positions_ ? all[(*positions_)[size_t(k)]] : all[k];
+    }
 
     Array records_; // keeps the list alive while the pass runs
+    const std::vector<qsizetype> *positions_;
     Reads reads_;
     QString setKey_;
 };

@@ -305,7 +305,7 @@ protected:
     // hold the search words when the list knows its searched texts and the
     // filter looks at content alone, or while the user types on a search,
     // the rows shown for the shorter search.
-    Array searchedRecords() const { return pass_.searchedRecords(); }
+    RecordSelection searchedRecords() const { return pass_.searchedRecords(); }
     // Whether the search test of a pass reads the records' values (the
     // cache of search texts knows a record by its place alone).
     bool searchReadsEntries() const { return pass_.searchReadsEntries(); }

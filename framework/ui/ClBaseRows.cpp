@@ -83,7 +83,7 @@ void ClBase::calcDisp(int mode)
 void ClBase::fillDisp()
 {
     const Dict base = baseDic();
-    const Array records = searchedRecords();
+    const RecordSelection records = searchedRecords();
     qint64 all = 0;
     for (const Dict &record : RecordPass(records)) {
         if (record.entries().flag(DictEntries::DeletedFlag)) {

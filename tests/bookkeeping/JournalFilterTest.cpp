@@ -141,8 +141,9 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
         BuchungListFilter f(BuchTable::Buchungen);
         return shown(f, kBuchFilterPeriod, search);
     };
-    const QStringList keys{QStringLiteral("5"),    QStringLiteral("59"),      QStringLiteral("59,"),
-                           QStringLiteral("59,5"), QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
+    const QStringList keys{QStringLiteral("5"),       QStringLiteral("59"),      QStringLiteral("59,"),
+                           QStringLiteral("59,5"),    QStringLiteral("59,50"),   QStringLiteral("59,50 "),
+                           QStringLiteral("59,50 b"), QStringLiteral("59,50 bü")};
     for (const QString &search : keys) {
         const QList<int> rows = shown(typed, kBuchFilterPeriod, search);
         EXPECT_EQ(rows, fresh(search)) << qPrintable(search);
@@ -152,6 +153,11 @@ TEST_F(JournalFilterTest, TypingOnShowsWhatAFreshSearchShows)
     for (const QString &search : {QStringLiteral("5"), QStringLiteral("50"), QStringLiteral("506")})
         EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << qPrintable(search);
     EXPECT_EQ(fresh(QStringLiteral("506")), QList<int>{});
+    // Typed back key by key to nothing, each shorter search from the rows
+    // kept for it.
+    for (const QString &search : {QStringLiteral("50"), QStringLiteral("5"), QString()})
+        EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << qPrintable(search);
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QString()), (QList<int>{0, 2, 5}));
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("1")), (QList<int>{0}));
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("11")), (QList<int>{0}));
     // Another list's rows written into the same records in between.
@@ -186,6 +192,13 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 50")), fresh(QStringLiteral("bü 50")));
     name(2, "Papier");
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("bü 5")), (QList<int>{5}));
+    // Typed back after a changed amount: the rows kept for the shorter
+    // search are of the records as they were.
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{2, 5}));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("50")), (QList<int>{2, 5}));
+    journal().buch(b[0]).setWert_brutto(50000);
+    setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("500,00"));
+    EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
 }
 
 TEST_F(JournalFilterTest, RulesListFilters)

@@ -1,6 +1,7 @@
 #include "core/record/RecordPass.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace orv;
 
@@ -50,4 +51,31 @@ TEST(RecordPass, VisitsEveryRecordWithItsOwnSet)
         }
         EXPECT_EQ(next, n);
     }
+}
+
+// A pass over the places a search found visits those records only, in
+// the order of the places, with the sets they hold.
+TEST(RecordPass, VisitsTheRecordsAtTheGivenPlaces)
+{
+    const Array a = records(100);
+    for (const std::vector<qsizetype> &places :
+         {std::vector<qsizetype>{}, std::vector<qsizetype>{0}, std::vector<qsizetype>{2, 5, 99}, [] {
+              std::vector<qsizetype> every3;
+              for (qsizetype i = 1; i < 100; i += 3)
+                  every3.push_back(i);
+              return every3;
+          }()}) {
+        const RecordSelection selection(a, &places);
+        EXPECT_FALSE(selection.isAllOf(a));
+        std::vector<qsizetype> seen;
+        for (const Dict &d : RecordPass(selection, RecordPass::Reads::Flags))
+            seen.push_back(qsizetype(d.value(QStringLiteral("Nr")).toLongLong()));
+        EXPECT_EQ(seen, places);
+        const RecordPass pass(selection, kSets);
+        size_t k = 0;
+        for (auto it = pass.begin(), end = pass.end(); it != end; ++it, ++k)
+            EXPECT_EQ(it.heldSet().contains(quint64(places[k])), places[k] % 3 != 2) << places[k];
+        EXPECT_EQ(k, places.size());
+    }
+    EXPECT_TRUE(RecordSelection(a).isAllOf(a));
 }

@@ -212,11 +212,12 @@ QObjectList buildMain(ClApp &app)
     window->setWindowTitle(g.displayName);
     if (app.menuBar)
         addSavingItems(app.menuBar, controller);
-    const InstalledContacts contacts = installContacts(app, *controller, controller->Person, contactServices(controller));
+    const InstalledContacts contacts =
+        installContacts(app, *controller, controller->Person, contactServices(controller));
     controller->personActions = contacts.actions;
     controller->addressBookActions = contacts.addressBook;
-    const InstalledArticles articles =
-        installArticles(app, *controller, controller->Artikel, controller->Faktur, contacts, articleServices(controller));
+    const InstalledArticles articles = installArticles(app, *controller, controller->Artikel, controller->Faktur,
+                                                       contacts, articleServices(controller));
     controller->artikelActions = articles.actions;
     const InstalledDocuments documents = installDocuments(*controller, controller, app.menuBar, controller->Faktur,
                                                           contacts.list, articles.list, documentOpeners(controller));

@@ -33,8 +33,7 @@ AddressBookActions *installAddressBook(ClPerson *store, ClPersonList *list)
 
 } // namespace
 
-InstalledContacts installContacts(ClApp &app, WindowRegistry &windows, ClPerson *store,
-                                  const ContactServices &services)
+InstalledContacts installContacts(ClApp &app, WindowRegistry &windows, ClPerson *store, const ContactServices &services)
 {
     // Reminders become events of the calendar chosen in the preferences.
     store->hooks.saveCalendarEvent = saveReminderEvent;

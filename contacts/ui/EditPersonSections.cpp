@@ -43,8 +43,7 @@ std::vector<std::unique_ptr<EditPersonSection>> makeEditPersonSections(QWidget *
 
 EditPersonSection::EditPersonSection(QWidget *page, const QString &title, const char *module)
     : box_(new QGroupBox(title, page)), form_(new QFormLayout(box_)), module_(module)
-{
-}
+{}
 
 bool EditPersonSection::shownFor(const Dict &person) const
 {

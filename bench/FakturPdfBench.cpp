@@ -10,6 +10,7 @@
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/DemoFirm.h"
+#include "bookkeeping/FakturBooking.h"
 #include "core/archive/Archive.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
@@ -65,6 +66,10 @@ void OutputInvoicePdf(benchmark::State &state)
         return;
     }
     firm->boxes.texts.clear();
+    // An issued invoice shows its booking in the booking editor, whose
+    // modal loop would wait for a user: the bench takes the proposed
+    // booking as the editor's OK does.
+    fakturBookingHooks().editBooking = [](qint64, bool, const QString &) { return true; };
     for (auto _ : state)
         if (outputFaktur(store, fPos, FormOutputMode::InvoiceOnly, BatchPosition::Single, nullptr) != 0)
             state.SkipWithError("output refused");

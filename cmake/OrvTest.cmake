@@ -1,19 +1,29 @@
 include(GoogleTest)
 
-# orv_add_test(name [GUI] SOURCES ... LINKS ...): one test binary linking only
-# the libraries under test plus the small support library (clock, prompter,
-# protocol capture, private home). GUI tests run with the program's
-# application object, offscreen; the others with a plain QCoreApplication.
+# orv_add_test(name [GUI] [NO_LEAK_CHECK] [SHARED file ...] LINKS ...): the
+# test binary of one folder, built, as a library is, from every .cpp file of
+# the folder that declares it; SHARED names the fixtures and probes of other
+# test folders it uses. A folder holds one test binary: a second binary
+# takes a folder of its own below. The binary links only the libraries
+# under test plus the small support library (clock, prompter, protocol
+# capture, private home). GUI tests run with the program's application
+# object, offscreen; the others with a plain QCoreApplication.
 # NO_LEAK_CHECK: for a binary whose TLS exchanges leave OpenSSL state in Qt's
 # network thread at process end, which the leak check would report as ours.
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "GUI;NO_LEAK_CHECK" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;NO_LEAK_CHECK" "" "SHARED;LINKS" ${ARGN})
+  get_directory_property(declared ORV_TEST_BINARY)
+  if(declared)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} already builds ${declared}: give ${name} a folder of its own")
+  endif()
+  set_directory_properties(PROPERTIES ORV_TEST_BINARY ${name})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_NO_LEAK_CHECK)
     set(leaks 0)
   else()
     set(leaks 1)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${sources} ${ARG_SHARED})
   if(ARG_GUI)
     set(main orv_test_main_gui)
   else()

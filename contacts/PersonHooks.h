@@ -45,9 +45,6 @@ struct PersonHooks {
     // the contacts take over what was changed there.
     std::function<void(const Dict &person)> exportToAddressBook;
     std::function<void()> syncAddressBook;
-    // A saved contact whose association number or payment status changed:
-    // the module that keeps bookings per association member follows it.
-    std::function<void(const QString &kundNr, const QString &verbandNr, qint64 rechStatus)> memberChanged;
 };
 
 } // namespace orv

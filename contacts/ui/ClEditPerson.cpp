@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,24 +295,9 @@ QWidget *ClEditPerson::buildTermsPage()
     form->addRow(QStringLiteral("Bemerkung 1:"), bemerk1);
     bemerk2 = lineField(page, "bemerk2");
     form->addRow(QStringLiteral("Bemerkung 2:"), bemerk2);
-    zurvBAGNr = numberField(page, "zurvBAGNr");
-    form->addRow(QStringLiteral("BAG-Nr.:"), zurvBAGNr);
-    pexoLiefKdNr1 = numberField(page, "pexoLiefKdNr1");
-    form->addRow(QStringLiteral("Kunden-Nr. Lieferant 1:"), pexoLiefKdNr1);
-    pexoLiefKdNr2 = numberField(page, "pexoLiefKdNr2");
-    form->addRow(QStringLiteral("Kunden-Nr. Lieferant 2:"), pexoLiefKdNr2);
-    pexoLiefKdNr3 = lineField(page, "pexoLiefKdNr3");
-    pexoLiefKdNr4 = lineField(page, "pexoLiefKdNr4");
-    pexoLiefKdNr5 = lineField(page, "pexoLiefKdNr5");
-    auto *third = new QWidget(page);
-    auto *thirdLayout = new QHBoxLayout(third);
-    thirdLayout->setContentsMargins(0, 0, 0, 0);
-    thirdLayout->addWidget(pexoLiefKdNr3);
-    thirdLayout->addWidget(pexoLiefKdNr4);
-    thirdLayout->addWidget(pexoLiefKdNr5);
-    form->addRow(QStringLiteral("Nummern Lieferant 3:"), third);
-    pexoVerbandNr = lineField(page, "pexoVerbandNr");
-    form->addRow(QStringLiteral("Verbands-Mitgliedsnr.:"), pexoVerbandNr);
+    sections_ = makeEditPersonSections(page);
+    for (const auto &section : sections_)
+        form->addRow(section->box());
 
     connect(zahlartPopup, &QComboBox::activated, this, [this] {
         if (zahlartPopup->currentData().toLongLong() == kEntryListItem)
@@ -451,15 +437,10 @@ void ClEditPerson::fillRecordFields()
     weekdayTxt->setText(remind ? ClDate(dicDate(p, QStringLiteral("RemindTime"))).weekdayShort() : QString());
     remindDate->setVisible(remind);
     weekdayTxt->setVisible(remind);
-    showNumber(zurvBAGNr, dicLong(p, QStringLiteral("ZurvBAGNr")));
-    showNumber(pexoLiefKdNr1, dicLong(p, QStringLiteral("PexoLiefKdNr1")));
-    showNumber(pexoLiefKdNr2, dicLong(p, QStringLiteral("PexoLiefKdNr2")));
-    pexoVerbandNr->setText(dicString(p, QStringLiteral("PexoVerbandNr")));
-    pexoLiefKdNr3->setText(dicString(p, QStringLiteral("PexoLiefKdNr3")));
-    pexoLiefKdNr4->setText(dicString(p, QStringLiteral("PexoLiefKdNr4")));
-    pexoLiefKdNr5->setText(dicString(p, QStringLiteral("PexoLiefKdNr5")));
-    orgVerbandNr = dicString(p, QStringLiteral("PexoVerbandNr"));
-    orgRechStatus = dicLong(p, QStringLiteral("RechStatus"));
+    for (const auto &section : sections_) {
+        section->show(p);
+        section->box()->setHidden(!section->shownFor(p));
+    }
     showGroupTitle();
     showAnhangTitle();
     showSecretTextTitle();

@@ -8,13 +8,18 @@
 // Previous walk the contact list's displayed order. Opened through
 // openNewEditPerson (EditPersonOpen.h) by the contact list, its reminders
 // and the document windows. Every field's objectName is its outlet name.
+// The program's optional parts add boxes of their own fields to the page
+// "Konditionen" (EditPersonSections.h).
 
 #include "contacts/ui/ClPersonList.h"
+#include "contacts/ui/EditPersonSections.h"
 #include "framework/ui/ClRecordEditor.h"
 
 #include <QImage>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -87,13 +92,6 @@ public:
     QCheckBox *remindCheck = nullptr;
     ClMyDatePicker *remindDate = nullptr;
     QLabel *weekdayTxt = nullptr;
-    QLineEdit *zurvBAGNr = nullptr;
-    QLineEdit *pexoLiefKdNr1 = nullptr;
-    QLineEdit *pexoLiefKdNr2 = nullptr;
-    QLineEdit *pexoVerbandNr = nullptr;
-    QLineEdit *pexoLiefKdNr3 = nullptr;
-    QLineEdit *pexoLiefKdNr4 = nullptr;
-    QLineEdit *pexoLiefKdNr5 = nullptr;
     QPushButton *gruppeButton = nullptr;
     QPushButton *secretTextButton = nullptr;
 
@@ -138,8 +136,6 @@ public:
     bool isVorNachname2 = false;
     bool hasDragDropImage = false; // the placeholder is shown: the entry has no picture
     QImage orgImage;
-    QString orgVerbandNr;
-    qint64 orgRechStatus = -2;
 
     // Opens the editor on the record; false when it ended with OK or runs
     // without a loop of its own, true when it ended otherwise or was refused.
@@ -219,6 +215,8 @@ private:
     Dict shownEntry() const;
 
     QTabWidget *tabs_ = nullptr;
+    // What the program's optional parts registered (EditPersonSections.h).
+    std::vector<std::unique_ptr<EditPersonSection>> sections_;
 };
 
 } // namespace orv

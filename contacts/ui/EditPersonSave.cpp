@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 
 namespace orv {
@@ -46,16 +47,6 @@ const FieldKey<ClEditPerson, QLineEdit> kRecordTexts[] = {
     {"LeitwegID", &ClEditPerson::leitwegIdField},
     {"UmstId", &ClEditPerson::umstId},
     {"EigKdNr", &ClEditPerson::eigeneKdNr},
-    {"PexoVerbandNr", &ClEditPerson::pexoVerbandNr},
-    {"PexoLiefKdNr3", &ClEditPerson::pexoLiefKdNr3},
-    {"PexoLiefKdNr4", &ClEditPerson::pexoLiefKdNr4},
-    {"PexoLiefKdNr5", &ClEditPerson::pexoLiefKdNr5},
-};
-
-const FieldKey<ClEditPerson, QLineEdit> kRecordNumbers[] = {
-    {"ZurvBAGNr", &ClEditPerson::zurvBAGNr},
-    {"PexoLiefKdNr1", &ClEditPerson::pexoLiefKdNr1},
-    {"PexoLiefKdNr2", &ClEditPerson::pexoLiefKdNr2},
 };
 
 const FieldKey<ClEditPerson, QCheckBox> kRecordChecks[] = {
@@ -72,11 +63,13 @@ void ClEditPerson::readFields()
     const Dict p = aktDic;
     for (const auto &t : kRecordTexts)
         setDicText(p, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
-    for (const auto &n : kRecordNumbers)
-        setDicLong(p, QString::fromUtf8(n.key), (this->*n.field)->text().toLongLong());
     for (const auto &c : kRecordChecks)
         setDicBool(p, QString::fromUtf8(c.key), (this->*c.field)->isChecked());
     setDicStr(p, QStringLiteral("ShopKdNr"), shopKdNr->text());
+    // A hidden box leaves the contact's keys of its part as they are.
+    for (const auto &section : sections_)
+        if (!section->box()->isHidden())
+            section->take(p);
     // Only a text the user changed is taken back: the round trip through the
     // editor could otherwise reshape the stored runs without any edit.
     if (textView->document()->isModified()) {
@@ -137,11 +130,9 @@ int ClEditPerson::collectData(bool ask)
     if (!size)
         return -1;
     aktDic.remove(reckey::kDeleted);
-    const QString verband = dicString(aktDic, QStringLiteral("PexoVerbandNr"));
-    const qint64 status = dicLong(aktDic, QStringLiteral("RechStatus"));
+    for (const auto &section : sections_)
+        section->saved(aktDic);
     ClPerson &store = *ClPerson::adr4c();
-    if ((verband != orgVerbandNr || status != orgRechStatus) && store.hooks.memberChanged)
-        store.hooks.memberChanged(nr, verband, status);
     if (store.hooks.saveCalendarEvent) {
         std::optional<Date> start;
         if (dicHas(aktDic, QStringLiteral("RemindTime")))

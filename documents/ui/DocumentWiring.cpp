@@ -110,9 +110,10 @@ void openFormatList(int kind, DocumentWindows *documents)
 }
 
 InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QMenuBar *bar, ClFaktur *store,
-                                    ClPersonList *personen, const DocumentOpeners &open)
+                                    ClPersonList *personen, ClBase *articleList, const DocumentOpeners &open)
 {
     auto *documents = new DocumentWindows(store, owner);
+    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
     // The document print formats, from the window menu and a document's format menu.
     if (bar) {
         for (QAction *a : bar->actions())
@@ -131,6 +132,10 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
     // A document's rows and page graphics come from its print format; its
     // booking at output goes into the firm's journal.
     installFakturOutput();
+    fakturOutputHooks().mayGiveNumbers = open.mayGiveNumbers;
+    // The line editor of the document windows (double click on a line's
+    // row, the line menu, articles inserted with the editor).
+    installLineEditor(store, articleList);
     // New documents of every kind from the menu "Formular".
     if (bar) {
         QMenu *formMenu = new QMenu(QStringLiteral("Formular"), bar);
@@ -149,6 +154,10 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
     }
     // The document list, opened from the window menu, the main toolbar and at the firm start.
     ClFakturList *fakturList = makeFakturList(registry, store, personen, open);
+    fakturList->printAction = [&registry, fakturList, store] {
+        registry.openListOutput(fakturList->fixedRecords(), fakturList, QStringLiteral("Faktur drucken/exportieren"),
+                                store->baseDic());
+    };
     // The document list's actions: a new document takes the contact
     // marked in the contact list and opens the article list beside it.
     FakturListActions *fakturActions = installFakturListActions(fakturList);

@@ -159,7 +159,7 @@ private:
     {
         const Dict d = store_.pexoDic(i);
         if (member) {
-            setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, QStringLiteral("PexoVerbandNr")));
+            setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, pexokey::kVerbandNr));
             setDicLong(d, QStringLiteral("PexoZahlStatus"), PersonView(member).rechStatus());
             return;
         }

@@ -9,6 +9,18 @@
 
 namespace orv {
 
+// What the module keeps on a contact: the member number at the dealers'
+// association (plain text, copied to the member's bookings) and the
+// dealer's numbers at its suppliers (1 and 2 whole numbers, 3 to 5 texts).
+namespace pexokey {
+inline const QString kVerbandNr = QStringLiteral("PexoVerbandNr");
+inline const QString kLiefKdNr1 = QStringLiteral("PexoLiefKdNr1");
+inline const QString kLiefKdNr2 = QStringLiteral("PexoLiefKdNr2");
+inline const QString kLiefKdNr3 = QStringLiteral("PexoLiefKdNr3");
+inline const QString kLiefKdNr4 = QStringLiteral("PexoLiefKdNr4");
+inline const QString kLiefKdNr5 = QStringLiteral("PexoLiefKdNr5");
+} // namespace pexokey
+
 inline constexpr const char *kPexoGroupSeparat = "Separater Einzug";
 inline constexpr const char *kPexoGroupEinzel = "Einzelabrechnung/Lieferant";
 

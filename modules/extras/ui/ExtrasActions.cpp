@@ -1,10 +1,12 @@
 #include "modules/extras/ui/ExtrasActions.h"
 #include "core/ui/TradeModules.h"
 
+#include "contacts/ui/EditPersonSections.h"
 #include "documents/ClFaktur.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
+#include "modules/extras/ui/BagContactSection.h"
 #include "modules/extras/ui/ClEditVostek.h"
 #include "modules/extras/ui/ClWetlinEmailBox.h"
 
@@ -46,6 +48,7 @@ void installExtras(ClFaktur *store, ClFakturList *list)
     };
 
     editFakturHooks().wetlinEmail = [store](ClEditFaktur &editor, int tag) { wetlinEmail(*store, editor, tag); };
+    addEditPersonSection(QStringLiteral("BAG"), makeBagContactSection);
 
     QPointer<ClFakturList> guarded(list);
     list->contextMenu->addSeparator();

@@ -1,7 +1,8 @@
 #pragma once
 // The trade extras' commands where the user finds them: the payment code,
 // the vouchers and the travel fields in the document window and its line
-// editor, the status e-mails in the header editor, the clearing file, the
+// editor, the status e-mails in the header editor, the clearing's member
+// number in the contact editor, the clearing file, the
 // motor-spirit list, the patch import and the e-mail templates in the
 // document list's action menu. Each command is also callable on its own
 // for the program's wiring and tests.

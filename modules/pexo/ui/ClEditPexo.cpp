@@ -118,7 +118,7 @@ bool ClEditPexo::prepare(qint64 index, qint64 dispPos, bool isNew)
     // The member's association number and status as the contact has them now.
     const Dict member = pexoContact(dicString(d, QStringLiteral("PexoKundNr")));
     if (member)
-        setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, QStringLiteral("PexoVerbandNr")));
+        setDicStr(d, QStringLiteral("PexoZelm"), dicString(member, pexokey::kVerbandNr));
     setDicLong(d, QStringLiteral("PexoZahlStatus"), member ? PersonView(member).rechStatus() : -2);
     const Dict copy = deepCopyDictionary(d);
     bindRecord(d, dispPos, isNew, false);

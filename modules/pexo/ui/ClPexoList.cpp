@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <memory>
 
 namespace orv {
@@ -128,9 +129,11 @@ void ClPexoList::reload()
     ClPexo &s = pexoStore();
     setStore(&s);
     setFixedRecords(&s.desc());
-    s.redrawList = [this] {
-        if (isVisible())
-            calcDisp(0);
+    // The store outlives a list window that goes before it (a program
+    // taken apart and started again in one process).
+    s.redrawList = [list = QPointer<ClPexoList>(this)] {
+        if (list && list->isVisible())
+            list->calcDisp(0);
     };
     showErledigteBut->setChecked(s.showErledigte);
     setColumnSort(s.baseDic());

@@ -1,9 +1,10 @@
 #include "modules/pexo/ui/PexoWiring.h"
 
-#include "contacts/ClPerson.h"
+#include "contacts/ui/EditPersonSections.h"
 #include "framework/ui/WindowRegistry.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/ui/ClPexoList.h"
+#include "modules/pexo/ui/PexoContactSection.h"
 
 namespace orv {
 
@@ -15,7 +16,7 @@ void installPexo(WindowRegistry &windows)
         windows.openListOutput(list->fixedRecords(), list, QStringLiteral("Pexo Buchungen drucken/exportieren"),
                                ClPexo::adr4c()->baseDic());
     };
-    ClPerson::adr4c()->hooks.memberChanged = updatePexoMember;
+    addEditPersonSection(QStringLiteral("Pexo"), makePexoContactSection);
 }
 
 } // namespace orv

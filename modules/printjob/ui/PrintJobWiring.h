@@ -1,13 +1,17 @@
 #pragma once
 // The print-job calculation as the document window and the line editor
 // reach it: their hook `openKalkulation` (documents/ui/ClFormular.h) runs
-// this, set by the program's start-up.
+// it once the program's start-up installed the module.
 
 #include <QtGlobal>
 
 namespace orv {
 
 class ClFaktur;
+
+// Print-job lines of the documents open the calculation instead of the
+// line editor.
+void installPrintJob(ClFaktur *documents);
 
 // Runs the calculation dialog on the document's line and redraws the
 // document; true when it was confirmed.

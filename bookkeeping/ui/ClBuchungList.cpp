@@ -23,7 +23,6 @@
 #include "core/ui/AskDelete.h"
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/ColorConvert.h"
-#include "framework/FrameworkTexts.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
@@ -348,9 +347,9 @@ QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
         return QStringLiteral("***");
     const Dict d = s.buchDic(index, table_);
     if (!d)
-        return QString::fromUtf8(texts::kRowOutOfRangeCell);
+        return QString(); // a row no longer shown
     if (konten().count() == 0)
-        return QStringLiteral("[kontoArray count] == 0");
+        return QStringLiteral("Keine Konten angelegt");
     const BuchStruct &b = s.buch(index, table_);
     const bool main = b.euro() == firmIsEuro();
     const QString symbol = main ? QString() : currencySymbol(b.euro());

@@ -179,7 +179,7 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     }
     EXPECT_EQ(shown->data(shown->index(0, shown->columnOf(QStringLiteral("IPv4"))), Qt::DisplayRole).toString(),
               QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QStringLiteral("row >= [disp count]"));
+    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QString()); // no such row
     // A station going away leaves the open list.
     syncG().bonjourPeers.removeAt(0);
     redrawBonjourListbox();

@@ -26,6 +26,8 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/CountText.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
@@ -238,8 +240,9 @@ void ArtikelActions::deleteEntry()
     for (const Value &v : list_->disp().items()) {
         const Dict a = v.toDict();
         if (const qint64 bundles = dicLong(a, inUse); bundles > 0) {
-            errorBox(fmt("Artikel\n\"%@\"\nkann nicht gelöscht werden, weil er noch in %ld Bundles enthalten ist.",
-                         dicString(a, artkey::kBezeich), bundles));
+            errorBox(fmt("Artikel\n\"%@\"\nkann nicht gelöscht werden, weil er noch in %@ enthalten ist.",
+                         dicString(a, artkey::kBezeich),
+                         countText(bundles, QStringLiteral("Bundle"), QStringLiteral("Bundles"))));
             return;
         }
     }
@@ -326,9 +329,9 @@ void ArtikelActions::convToEuro()
                      factor));
         return;
     }
-    if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+    if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%@)?|Das ist nicht automatisch "
                    "rückgängig zu machen!",
-                   factor),
+                   decimalText(factor)),
                QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
         return;
     QList<Dict> changed;

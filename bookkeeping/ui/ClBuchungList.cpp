@@ -735,9 +735,9 @@ void ClBuchungList::convEuro()
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
-    if (askBox(fmt("|Wirklich alle markierten Buchungen|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+    if (askBox(fmt("|Wirklich alle markierten Buchungen|in Euro umrechnen (Preis/%@)?|Das ist nicht automatisch "
                    "rückgängig zu machen!",
-                   prefDouble(QStringLiteral("EuroFaktor"), 0.0)),
+                   decimalText(prefDouble(QStringLiteral("EuroFaktor"), 0.0))),
                QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
         return;
     convertRegelnToEuro(marked);

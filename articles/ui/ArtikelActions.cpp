@@ -324,9 +324,9 @@ void ArtikelActions::convToEuro()
     const double factor = prefDouble(QStringLiteral("EuroFaktor"), 0.0);
     // Dividing by no factor (or a negative one) would ruin every price.
     if (!(factor > 0.0)) {
-        errorBox(fmt("|Der Euro-Faktor (%g) ist ungültig.|Bitte in den Einstellungen einen Faktor größer als 0 "
+        errorBox(fmt("|Der Euro-Faktor (%@) ist ungültig.|Bitte in den Einstellungen einen Faktor größer als 0 "
                      "eintragen.",
-                     factor));
+                     decimalText(factor)));
         return;
     }
     if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%@)?|Das ist nicht automatisch "

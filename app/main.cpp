@@ -50,7 +50,9 @@ int main(int argc, char **argv)
 
         QString detail;
         if (!app.registerForPower(&detail)) {
-            protocolError("IORegisterForSystemPower failed");
+            protocolError("Die Anmeldung für die Energie-Meldungen des Systems ist fehlgeschlagen (%@); das Programm "
+                          "wird beendet.",
+                          detail);
             return 1;
         }
         program.openCommandLineFiles(app.arguments().mid(1));

@@ -15,6 +15,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 #include "framework/RecordNumberIndex.h"
@@ -208,7 +209,8 @@ ArtikelImportCount importArtikelText(const QString &text, bool newNumbers)
         // becomes an article.
         const ArticleTextLine l = readArticleTextLine(text, line);
         if (vatSlotOfRate(l.vatRate) < 0) {
-            errorBox(fmt("||Mwstsatz %g%% in Zeile %ld ist nicht eingestellt", double(l.vatRate) / 100.0, lineNo));
+            errorBox(fmt("||Mwstsatz %@%% in Zeile %ld ist nicht eingestellt", decimalText(double(l.vatRate) / 100.0),
+                         lineNo));
             stopped = true;
             break;
         }

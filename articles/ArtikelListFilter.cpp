@@ -35,7 +35,8 @@ std::function<bool(const Dict &)> artikelConditionTest(const Dict &group)
         if (!artikelConditionValue(article, field, &value)) {
             // Reported once for the whole pass, not once for every article.
             if (!reported)
-                errorBox(QStringLiteral("checkCondition: No keyConditionField"));
+                errorBox(QStringLiteral("Die Bedingung der Gruppe fragt nach einem Feld, das Artikel nicht haben: "
+                                        "kein Artikel erfüllt sie."));
             reported = true;
             return false;
         }

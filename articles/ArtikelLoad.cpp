@@ -14,6 +14,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/ConsistencyText.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListEntries.h"
@@ -211,9 +212,9 @@ void ClArtikel::checkConsistency()
     for (qint64 i = 1; i <= count; ++i) {
         const qint32 idx = qint32(le::u32(legacyartikel::record(slotRecords(0), i - 1) + legacyartikel::kDicIdx));
         if (idx < 0 || idx >= articles.count()) {
-            errorBox(fmt("Die Artikeldatei ist beschädigt: Artikel %ld hat keine Daten (%ld Datensätze vorhanden). "
+            errorBox(fmt("Die Artikeldatei ist beschädigt: Artikel %ld hat keine Daten (%@ vorhanden). "
                          "Er wird übergangen.",
-                         i, articles.count()));
+                         i, countText(articles.count(), QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))));
             continue;
         }
         const Dict article = articles.at(idx).toDict();

@@ -268,9 +268,10 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
         for (const QString &u : std::as_const(unreadable))
             errList(u, MessageColor::Red);
         const int answer = askBox(
-            fmt("|%ld Werte konnten nicht gelesen werden (siehe Meldungsfenster), zuerst: %@||Sollen die Zeilen mit "
+            fmt("|%@ nicht gelesen werden (siehe Meldungsfenster), zuerst: %@||Sollen die Zeilen mit "
                 "diesen Werten trotzdem gebucht werden? Die Werte werden dann 0.",
-                qint64(unreadable.size()), unreadable.first()),
+                unreadable.size() == 1 ? QStringLiteral("1 Wert konnte") : fmt("%ld Werte konnten", unreadable.size()),
+                unreadable.first()),
             QStringLiteral("Import abbrechen"), QStringLiteral("Trotzdem buchen"), QStringLiteral("Zeilen auslassen"));
         if (answer == 1)
             lines.clear();

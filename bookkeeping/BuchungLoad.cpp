@@ -17,6 +17,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/ConsistencyText.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "framework/ListEntries.h"
 
@@ -202,9 +203,9 @@ void ClBuchung::consistencyCheck()
         const BuchStruct &b = buch(i);
         const qint64 idx = b.dicIdx();
         if (idx < 0 || idx >= dics.count()) {
-            errorBox(fmt("Die Buchungsdatei ist beschädigt: Buchung %ld hat keine Daten (%ld Datensätze vorhanden). "
+            errorBox(fmt("Die Buchungsdatei ist beschädigt: Buchung %ld hat keine Daten (%@ vorhanden). "
                          "Sie wird übergangen.",
-                         i + 1, qint64(dics.count())));
+                         i + 1, countText(dics.count(), QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))));
             continue;
         }
         const Dict d = dics.at(idx).toDict();

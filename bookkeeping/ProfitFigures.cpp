@@ -10,6 +10,8 @@
 #include "core/log/MessageList.h"
 #include "core/money/VatTable.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/CountText.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 
 #include <QHash>
@@ -77,9 +79,10 @@ QString ProfitResults::vatWarning() const
 {
     if (vatComplete())
         return QString();
-    return fmt("Achtung: %ld Einnahmebuchungen mit unbekanntem Mwst-Satz (zuerst #%ld mit %g%%): Umsatzsteuer und "
+    return fmt("Achtung: %@ mit unbekanntem Mwst-Satz (zuerst #%ld mit %@ %%): Umsatzsteuer und "
                "Zahllast sind unvollständig. Bitte tragen Sie den Mwst-Satz in den Einstellungen ein.",
-               unknownRateCount, qint64(unknownRateFirstNr), unknownRate / 100.0);
+               countText(unknownRateCount, QStringLiteral("Einnahmebuchung"), QStringLiteral("Einnahmebuchungen")),
+               qint64(unknownRateFirstNr), decimalText(unknownRate / 100.0));
 }
 
 QString ProfitResults::vatIncompleteMark() const

@@ -100,9 +100,10 @@ qsizetype importPersons(const QString &text, bool newNumbers)
     } else if (imported == 0 && !stopped) {
         errorBox(refused.isEmpty()
                      ? QStringLiteral("|Die Datei enthält keine Personen/Firmen, die importiert werden können.")
-                     : fmt("|Die Datei enthält keine Personen/Firmen, die importiert werden können (%ld Zeilen "
-                           "passen nicht zum Format, siehe Meldungsfenster).",
-                           qint64(refused.size())));
+                     : fmt("|Die Datei enthält keine Personen/Firmen, die importiert werden können (%@ "
+                           "nicht zum Format, siehe Meldungsfenster).",
+                           refused.size() == 1 ? QStringLiteral("1 Zeile passt")
+                                               : fmt("%ld Zeilen passen", qint64(refused.size()))));
         for (const QString &r : std::as_const(refused))
             errList(r, MessageColor::Red);
         return 0;

@@ -142,7 +142,8 @@ std::function<bool(const Dict &person)> persConditionTest(const Dict &group)
         // Reported once for the whole pass, not once for every contact.
         return [reported = false](const Dict &) mutable {
             if (!reported)
-                errorBox(QStringLiteral("checkCondition: No keyConditionField"));
+                errorBox(QStringLiteral("Die Bedingung der Gruppe fragt nach einem Feld, das Personen nicht haben: "
+                                        "keine Person erfüllt sie."));
             reported = true;
             return false;
         };

@@ -696,7 +696,8 @@ void ClOrVi::openWindows()
     const QDate today = dateOfDayNumber(g.date).toDateTime().date();
     const qint64 due = dueRegelCount(today.month(), today.year());
     if (due > 0)
-        errList(fmt("%ld regelmäßige Buchungen sind fällig", due));
+        errList(due == 1 ? QStringLiteral("1 regelmäßige Buchung ist fällig")
+                         : fmt("%ld regelmäßige Buchungen sind fällig", due));
 
     if (theApp && g.progVersion > dicLong(g.userDefDic, QStringLiteral("LastProgVersion")))
         theApp->readMe(false);

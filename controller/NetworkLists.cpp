@@ -58,7 +58,7 @@ QList<ColumnDef> ClConnectionListbox::tableColumns() const
     return {{kClientName, QStringLiteral("Station"), true, 200},
             {kClientNo, QStringLiteral("Nr."), true, 50},
             {QStringLiteral("Address"), QStringLiteral("Adresse"), true, 130},
-            {QStringLiteral("Id"), QStringLiteral("Id"), true, 90},
+            {QStringLiteral("Id"), QStringLiteral("Kennung"), true, 90},
             {QStringLiteral("Connection"), QStringLiteral("Verbindung"), true, 120}};
 }
 
@@ -84,7 +84,7 @@ Array ClConnectionListbox::rows() const
 ClBonjourListbox::ClBonjourListbox() : ClNetworkListbox(QStringLiteral("Bonjour"))
 {
     setObjectName(QStringLiteral("bonjourList"));
-    setUpList(QStringLiteral("Bonjour-Verbindungen"));
+    setUpList(QStringLiteral("Gefundene Stationen"));
 }
 
 QList<ColumnDef> ClBonjourListbox::tableColumns() const
@@ -92,7 +92,7 @@ QList<ColumnDef> ClBonjourListbox::tableColumns() const
     return {{kClientName, QStringLiteral("Station"), true, 200},
             {kClientNo, QStringLiteral("Nr."), true, 50},
             {QStringLiteral("IPv4"), QStringLiteral("IPv4"), true, 130},
-            {QStringLiteral("Id"), QStringLiteral("Id"), true, 90},
+            {QStringLiteral("Id"), QStringLiteral("Kennung"), true, 90},
             {QStringLiteral("NetService"), QStringLiteral("Dienst"), true, 70}};
 }
 

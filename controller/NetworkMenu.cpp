@@ -184,10 +184,10 @@ void changeClientActive(ClApp &app, qsizetype clientIndex)
 
 void clearSyncFlags(ClApp &app)
 {
-    if (askBox(localized("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
+    if (askBox(localized("Die Abgleichdaten aller nicht vollständig synchronisierten Datensätze löschen?"),
                QStringLiteral("Nein"), QString(), QStringLiteral("Ja")) != 2)
         return;
-    protocolInfo("Netzwerk: alle Sync-Flags zurückgesetzt");
+    protocolInfo("Netzwerk: Abgleichdaten aller Datensätze gelöscht");
     clearAllStoresSyncData();
     rebuildNetworkMenu(app, true, true);
 }

@@ -10,6 +10,7 @@
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -84,9 +85,9 @@ qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
     const qint64 discounted = amountTimesQuantity(a, 10000 - s);
     if (rec.flag(kSkonto) && s != 0) {
         const QString amount = amountText(discounted, currencySymbol(mainIsEuro), true);
-        const QString text = person ? fmt("%g %% Skonto (= %@) bei||%@||abziehen?", double(s) / 100.0, amount,
-                                          faktcontacts::getPersName1(person, 0))
-                                    : fmt("||%g %% Skonto (= %@) abziehen?", double(s) / 100.0, amount);
+        const QString text = person ? fmt("%@ %% Skonto (= %@) bei||%@||abziehen?", decimalText(double(s) / 100.0),
+                                          amount, faktcontacts::getPersName1(person, 0))
+                                    : fmt("||%@ %% Skonto (= %@) abziehen?", decimalText(double(s) / 100.0), amount);
         if (askBox(text, QStringLiteral("Nein"), QString(), QStringLiteral("Ja")) == 2)
             rec.setFlag2(kSubSkonto, true);
     }

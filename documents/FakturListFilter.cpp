@@ -4,6 +4,7 @@
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
+#include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/Containers.h"
 #include "core/record/PrefAccessors.h"
@@ -179,12 +180,12 @@ bool FakturListFilter::patchListPasses(qint64 index, const Array &lines)
             const qint64 imported = dicLong(entry, QStringLiteral("Anzahl"));
             const qint64 ordered = dicLongLong(line, line::kAnzahl) / 100;
             if (imported != ordered)
-                errList(fmt("%@: %@: Anzahl Import = %ld  Anzahl Bestellung = %ld", name, text, imported, ordered));
+                errList(fmt("%@: %@: Anzahl laut Import %ld, laut Bestellung %ld", name, text, imported, ordered));
             const qint64 importedPrice = dicLongLong(entry, QStringLiteral("Einzelpreis"));
             const qint64 orderedPrice = dicLongLong(line, line::kEkNetto);
             if (importedPrice != orderedPrice)
-                errList(fmt("%@: %@: EK Import = $ %g  EK Bestellung = $ %g", name, text, double(importedPrice) / 100.0,
-                            double(orderedPrice) / 100.0));
+                errList(fmt("%@: %@: Einkaufspreis laut Import $ %@, laut Bestellung $ %@", name, text,
+                            amountText(importedPrice), amountText(orderedPrice)));
             return true;
         }
     }

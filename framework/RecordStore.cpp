@@ -10,6 +10,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/record/Utilities.h"
+#include "core/text/CountText.h"
 #include "core/time/TimeBase.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ListFunctions.h"
@@ -96,13 +97,15 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
                 ++doubles;
                 lastDouble = l;
                 if (g.master) {
-                    errList(fmt(texts::kDoubleLinkLine, l, modulName_), MessageColor::Red);
+                    errList(fmt(texts::kDoubleLinkLine, modulName_, l), MessageColor::Red);
                     setDicStr(sortLinkArray_.at(i - 1), QStringLiteral("Debug"), QStringLiteral("Link double 1"));
                     setDicStr(sortLinkArray_.at(i), QStringLiteral("Debug"), QStringLiteral("Link double 2"));
                 }
             }
             if (doubles)
-                errorBox(fmt(texts::kDoubleLinkBox, doubles, lastDouble, modulName_));
+                errorBox(fmt(texts::kDoubleLinkBox, modulName_,
+                             countText(doubles, QStringLiteral("Datensatznummer"), QStringLiteral("Datensatznummern")),
+                             lastDouble));
             if (g.protocol)
                 protocolLog(texts::kSortingLog, items.size(), modulName_, qint64(msTimer() - t0));
         }
@@ -126,9 +129,8 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
             auto at = [this](qsizetype i) -> qint64 {
                 return i >= 0 && i < sortLinkArray_.size() ? dicLong(sortLinkArray_.at(i), kLink) : -1;
             };
-            errList(fmt(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1), p + 2,
-                        at(p + 2)),
-                    MessageColor::Red);
+            protocolError(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1), p + 2,
+                          at(p + 2));
         } else {
             // Records appended since the index was built sit at the end.
             start = sortLinkArray_.size();

@@ -370,7 +370,7 @@ int receiveBuchung(const SyncReceipt &r, bool rule)
     const int year = own.date() ? yearOfDayNumber(own.date()) : 0;
     const qint64 other = b.searchBuchNr(own.buch_nr(), false, index, year);
     if (other >= 0)
-        errList(fmt("Buchung-Nr. %d aus %ld \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
+        errList(fmt("Buchungs-Nr. %d aus %ld \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
                     qint64(own.buch_nr()), qint64(year), dicString(b.buchDic(index, which), QStringLiteral("Name")),
                     station(own.b_link()), station(b.buch(other, which).b_link())),
                 MessageColor::Red);

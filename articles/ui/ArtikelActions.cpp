@@ -26,6 +26,8 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/CountText.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
 #include "core/ui/AskDelete.h"
@@ -238,8 +240,9 @@ void ArtikelActions::deleteEntry()
     for (const Value &v : list_->disp().items()) {
         const Dict a = v.toDict();
         if (const qint64 bundles = dicLong(a, inUse); bundles > 0) {
-            errorBox(fmt("Artikel\n\"%@\"\nkann nicht gelöscht werden, weil er noch in %ld Bundles enthalten ist.",
-                         dicString(a, artkey::kBezeich), bundles));
+            errorBox(fmt("Artikel\n\"%@\"\nkann nicht gelöscht werden, weil er noch in %@ enthalten ist.",
+                         dicString(a, artkey::kBezeich),
+                         countText(bundles, QStringLiteral("Bundle"), QStringLiteral("Bundles"))));
             return;
         }
     }
@@ -321,14 +324,14 @@ void ArtikelActions::convToEuro()
     const double factor = prefDouble(QStringLiteral("EuroFaktor"), 0.0);
     // Dividing by no factor (or a negative one) would ruin every price.
     if (!(factor > 0.0)) {
-        errorBox(fmt("|Der Euro-Faktor (%g) ist ungültig.|Bitte in den Einstellungen einen Faktor größer als 0 "
+        errorBox(fmt("|Der Euro-Faktor (%@) ist ungültig.|Bitte in den Einstellungen einen Faktor größer als 0 "
                      "eintragen.",
-                     factor));
+                     decimalText(factor)));
         return;
     }
-    if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+    if (askBox(fmt("|Wirklich alle markierten Artikel|in Euro umrechnen (Preis/%@)?|Das ist nicht automatisch "
                    "rückgängig zu machen!",
-                   factor),
+                   decimalText(factor)),
                QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
         return;
     QList<Dict> changed;

@@ -167,7 +167,7 @@ bool ClArtikelWindow::chooseGroupCombination()
 {
     ClArtikelGroupBox *box = artklGroupBox();
     const Dict base = baseDic();
-    box->setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
+    box->setWindowTitle(QStringLiteral("Artikelgruppen-Filter auswählen"));
     box->useMixedState(true);
     box->clearAllActive(store_->groupArray());
     box->setAllMixed();

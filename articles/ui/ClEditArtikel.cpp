@@ -627,8 +627,8 @@ void ClEditArtikel::showGroupTitle(qint64 width)
 
 void ClEditArtikel::showCountTitles()
 {
-    bundleButton->setText(
-        fmt("%ld Bundle-Mitglieder", qint64(dicObject(aktDic, artkey::kBundleArray).toArray().count())));
+    bundleButton->setText(countText(qint64(dicObject(aktDic, artkey::kBundleArray).toArray().count()),
+                                    QStringLiteral("Bundle-Mitglied"), QStringLiteral("Bundle-Mitglieder")));
     anhangButton->setText(countText(qint64(dicObject(aktDic, QStringLiteral("AnhangArray")).toArray().count()),
                                     QStringLiteral("Anhang"), QStringLiteral("Anhänge")));
     const qint64 n = dicObject(aktDic, artkey::kVkArray).toArray().count();

@@ -23,7 +23,6 @@
 #include "core/ui/AskDelete.h"
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/ColorConvert.h"
-#include "framework/FrameworkTexts.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
@@ -346,9 +345,9 @@ QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
         return QStringLiteral("***");
     const Dict d = s.buchDic(index, table_);
     if (!d)
-        return QString::fromUtf8(texts::kRowOutOfRangeCell);
+        return QString(); // a row no longer shown
     if (konten().count() == 0)
-        return QStringLiteral("[kontoArray count] == 0");
+        return QStringLiteral("Keine Konten angelegt");
     const BuchStruct &b = s.buch(index, table_);
     const bool main = b.euro() == firmIsEuro();
     const QString symbol = main ? QString() : currencySymbol(b.euro());
@@ -734,9 +733,9 @@ void ClBuchungList::convEuro()
     const QList<qint64> marked = markedIndexes();
     if (marked.isEmpty())
         return;
-    if (askBox(fmt("|Wirklich alle markierten Buchungen|in Euro umrechnen (Preis/%g) ?|Das ist nicht automatisch "
+    if (askBox(fmt("|Wirklich alle markierten Buchungen|in Euro umrechnen (Preis/%@)?|Das ist nicht automatisch "
                    "rückgängig zu machen!",
-                   prefDouble(QStringLiteral("EuroFaktor"), 0.0)),
+                   decimalText(prefDouble(QStringLiteral("EuroFaktor"), 0.0))),
                QStringLiteral("Abbrechen"), QString(), QStringLiteral("Umrechnen")) != 2)
         return;
     convertRegelnToEuro(marked);

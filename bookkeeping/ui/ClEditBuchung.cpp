@@ -181,7 +181,7 @@ void ClEditBuchung::buildFields()
     faktNrField = editorfields::numberField(this, "faktNrField");
     anteileField = typedNumberField(this, "anteileField", TypedNumberKind::AsTyped);
     kursField = typedNumberField(this, "kursField", TypedNumberKind::AsTyped);
-    depot->addWidget(new QLabel(QStringLiteral("Formular-Link:"), this));
+    depot->addWidget(new QLabel(QStringLiteral("Verknüpfter Beleg:"), this));
     depot->addWidget(faktNrField);
     depot->addWidget(new QLabel(QStringLiteral("Anteile:"), this));
     depot->addWidget(anteileField);

@@ -156,7 +156,7 @@ bool ClEditKonto::prepare(qint64 index, qint64 dispPos, bool isNew, bool geldKin
     const Dict d = aktDic;
     const bool solo = last.ktoLink() == kMwstSoloLink;
 
-    setWindowTitle(geldKind ? QStringLiteral("Geldkonto Einstellung") : QStringLiteral("Gegenkonto  Einstellung"));
+    setWindowTitle(geldKind ? QStringLiteral("Geldkonto-Einstellungen") : QStringLiteral("Gegenkonto-Einstellungen"));
     bezeichnungField->setText(dicString(d, QStringLiteral("Name")));
     abkuerzungField->setText(dicString(d, QStringLiteral("Abk")));
     const Value colour = d.value(QStringLiteral("Color"));

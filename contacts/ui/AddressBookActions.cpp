@@ -228,7 +228,9 @@ void AddressBookActions::exportAAB()
     if (!askYes(countText(qint64(persons.size()), QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) +
                 QStringLiteral(" ins Adressbuch kopieren?")))
         return;
-    showAbProgress(fmt("%ld Adressen ins Adressbuch exportieren", qint64(persons.size())), true);
+    showAbProgress(countText(qint64(persons.size()), QStringLiteral("Adresse"), QStringLiteral("Adressen")) +
+                       QStringLiteral(" ins Adressbuch exportieren"),
+                   true);
     quint64 lastAdvance = msTimer();
     for (qsizetype i = 0; i < persons.size(); ++i) {
         exchange().exportAllAnsprechpartner(persons.at(i), true, true);

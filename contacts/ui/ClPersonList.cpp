@@ -317,7 +317,7 @@ QVariant ClPersonList::objectValue(const QString &ident, qsizetype row) const
     if (!p || !isVisible()) {
         if (ident == QLatin1String("Image"))
             return {};
-        return fmt("row >= [disp count] %ld", numberOfRows());
+        return QString(); // a row no longer shown, or the list is hidden
     }
     static const QSet<QString> entryKeys{adrkey::kTitel, adrkey::kEMail, adrkey::kTelefon, adrkey::kFax,
                                          adrkey::kMobil, adrkey::kLand,  adrkey::kOrt,     adrkey::kStrasse};

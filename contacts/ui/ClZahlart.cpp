@@ -8,7 +8,6 @@
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
-#include "core/text/Format.h"
 #include "framework/ui/TypedNumberField.h"
 
 namespace orv {
@@ -55,7 +54,7 @@ QVariant ClZahlart::objectValue(const QString &ident, qsizetype row) const
 {
     const Dict z = tableviewFirst(ident, row);
     if (!z)
-        return fmt("row >= [disp count] %ld", numberOfRows());
+        return QString(); // a row no longer shown
     if (isFlagColumn(ident))
         return QString();
     if (ident == zahlartkey::kSkontoProz)

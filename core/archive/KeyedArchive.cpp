@@ -65,7 +65,8 @@ QString archiveProblem(const Value &root)
 std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reserve)
 {
     if (!keyed)
-        errorBox(QStringLiteral("archive: NSArchiver"));
+        errorBox(QStringLiteral("Das alte Archivformat wird nicht mehr geschrieben: die Daten werden im neuen "
+                                "Format gesichert."));
     // The encoder keeps the reader's depth count itself: a value too deep
     // (a container holding itself is one) stops it, without a walk before.
     QByteArray bytes;

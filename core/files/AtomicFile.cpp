@@ -144,7 +144,7 @@ int AtomicFileWriter::open(QString *error)
 int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("file not open"));
+        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
         return -1;
     }
     if (const int err = writeWhole(fd_, data, length, -1)) {
@@ -167,11 +167,11 @@ int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
 int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("file not open"));
+        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
         return -1;
     }
     if (offset < 0 || length < 0 || offset + length > written_) {
-        fail(error, QStringLiteral("write outside the file"));
+        fail(error, QStringLiteral("Schreiben außerhalb der Datei"));
         return -1;
     }
     if (const int err = writeWhole(fd_, data, length, offset)) {
@@ -185,7 +185,7 @@ int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QS
 int AtomicFileWriter::prepare(QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("file not open"));
+        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
         cancel();
         return -1;
     }

@@ -81,7 +81,7 @@ int fileWrite(FileRef &ref, const char *bytes, qint64 length)
         ok = ref.file_->write(bytes, length) == length && ref.file_->flush();
         why = ref.file_->errorString();
     } else {
-        why = QStringLiteral("not open for writing");
+        why = QStringLiteral("nicht zum Schreiben geöffnet");
     }
     if (!ok) {
         ref.writeFailed_ = true;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -18,9 +19,9 @@ int vatIndexOfRate(VatRate rate)
     for (int i = 0; i < kVatSlots; ++i)
         if (firmState.vatTable[size_t(i)] == rate)
             return i;
-    errorBox(fmt("Achtung||Mwstsatz %g%% ist nicht eingestellt||Bitte tragen Sie diesen Mwstsatz zusätzlich in eines "
+    errorBox(fmt("Achtung||Mwstsatz %@%% ist nicht eingestellt||Bitte tragen Sie diesen Mwstsatz zusätzlich in eines "
                  "der 6 Mwst-Felder in den Einstellungen ein.|Sonst stimmt die Berechnung nicht!",
-                 double(rate) / 100.0));
+                 decimalText(double(rate) / 100.0)));
     return 0;
 }
 

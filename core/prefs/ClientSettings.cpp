@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/prefs/FolderBookmark.h"
 #include "core/prefs/UserDefaults.h"
@@ -69,7 +70,7 @@ QString standardFolder()
         docs = info.symLinkTarget();
     const QString folder = withSlash(docs) + g.progName + u'/';
     if (!QDir().mkpath(folder))
-        errorBox(fmt("Folder %@ can't be created", folder));
+        errorBox(fmt(localized(QStringLiteral("Folder %@ can't be created")), folder));
     return folder;
 }
 

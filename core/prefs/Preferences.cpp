@@ -237,7 +237,7 @@ bool keepOldPreferences(const QString &path, bool keepOld)
 int savePreferencesTo(const QString &path, bool keepOld)
 {
     if (!preparePrefs()) {
-        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
     if (writeArchive(Value(prefs), path, keepOldPreferences(path, keepOld)) != 0)

@@ -48,7 +48,7 @@ int saveDataFile(const Dict &dic, const QString &path, quint32 kindTag)
     const std::optional<QByteArray> cipher =
         plain ? cryptAll(*plain, true, dataFileKey(), dataFileIv(), CRYPT_AES128) : std::nullopt;
     if (!cipher) {
-        errorBox(fmt("\"%@\"||can't be created", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
     protocolLog("%@ speichern (%ld MB)", name, megabytes(cipher->size()));
@@ -95,13 +95,13 @@ Dict loadDataFile(const QString &path)
     if (bytes.size() > DataFileHeader::kSize)
         plain = cryptAll(bytes.mid(DataFileHeader::kSize), false, dataFileKey(), dataFileIv(), CRYPT_AES128);
     if (!plain || md5OfData(*plain) != bytes.mid(DataFileHeader::kMd5, 16)) {
-        errorBox(fmt("\"%@\"||Checksum error", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
         quitWithoutSaving();
         return Dict();
     }
     const std::optional<Value> v = unarchive(*plain, bytes.at(DataFileHeader::kArchiverKind) != 0);
     if (!v || v->kind() != Value::Kind::Dict) {
-        errorBox(fmt("\"%@\"||Checksum error", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
         quitWithoutSaving();
         return Dict();
     }

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/locale/Localizable.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/text/DisplayPath.h"
@@ -160,7 +161,10 @@ bool startsWithMagic(const QByteArray &data)
     return m == rf::kMagicPacked || m == rf::kMagicPackedNoSum;
 }
 
-void checksumError(const QString &path) { errorBox(fmt("\"%@\"||Checksum error", displayPath(path))); }
+void checksumError(const QString &path)
+{
+    errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
+}
 
 // The stream is read in pieces of this many bytes (even: a piece never
 // splits a word), so that a file's bytes are passed over while they are
@@ -337,7 +341,7 @@ bool ByteSource::shortRead()
     if (g.quietRead)
         shortReadUnreported_ = true;
     else
-        errorBox(fmt("\"%@\"||can't be read", displayPath(path_)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be read")), displayPath(path_)));
     pos_ = size_;
     return false;
 }

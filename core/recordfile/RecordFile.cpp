@@ -8,6 +8,7 @@
 #include "core/crypto/DataFileKey.h"
 #include "core/crypto/Md5.h"
 #include "core/files/FileKind.h"
+#include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/recordfile/BlockHeader.h"
 #include "core/recordfile/LittleEndian.h"
@@ -26,8 +27,14 @@ namespace rf = recordformat;
 
 namespace {
 
-void damaged(const QString &path) { errorBox(fmt("\"%@\"||is a wrong or damaged file!", displayPath(path))); }
-void checksumError(const QString &path) { errorBox(fmt("\"%@\"||Checksum error", displayPath(path))); }
+void damaged(const QString &path)
+{
+    errorBox(fmt(localized(QStringLiteral("\"%@\"||is a wrong or damaged file!")), displayPath(path)));
+}
+void checksumError(const QString &path)
+{
+    errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
+}
 
 // The 8 IV bytes as they lie in the block header.
 QByteArray ivBytes(quint64 iv)
@@ -279,7 +286,7 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     if (header.version > g.progVersion) {
         protocolLog("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX", qint64(header.version),
                     g.progVersion, qint64(header.type), qint64(w1->type));
-        errorBox(fmt("\"%@\"||was build by a newer program-version", displayPath(path)));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||was build by a newer program-version")), displayPath(path)));
         return -1;
     }
     if (headerChecksum(raw.constData(), FileHeader::kChecksum) != header.checksum) {
@@ -307,7 +314,7 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     if (!read) {
         if (in.shortReadUnreported()) {
             protocolError("%@: Datei endet vorzeitig", path);
-            errorBox(fmt("\"%@\"||can't be read", displayPath(path)));
+            errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
         }
         return -1;
     }
@@ -344,7 +351,7 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errorBox(fmt("\"%@\"||can't be opened|%@", displayPath(path), file.errorString()));
+        errorBox(fmt(localized(QStringLiteral("\"%@\"||can't be opened|%@")), displayPath(path), file.errorString()));
         return -1;
     }
     // Read as the blocks ask for their bytes: the file is never held whole

@@ -20,7 +20,6 @@ TextPrefPage::TextPrefPage(QString title, const QString &note, const QList<Row> 
     for (const Row &row : rows) {
         auto *edit = new QLineEdit;
         edit->setObjectName(QString::fromLatin1(row.control));
-        edit->setToolTip(QStringLiteral("Einstellung „%1“").arg(QString::fromLatin1(row.key)));
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
         form->addRow(row.label, edit);

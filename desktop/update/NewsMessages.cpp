@@ -2,6 +2,7 @@
 
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -17,7 +18,8 @@ void showNewsMessages(const QStringList &messages)
     for (const QString &m : messages)
         protocolInfo("Nachricht des Herstellers: %@", m);
     constexpr qsizetype kShown = 5;
-    QString text = fmt("|%ld Nachrichten des Herstellers:", qint64(messages.size()));
+    QString text = fmt("|%@ des Herstellers:",
+                       countText(qint64(messages.size()), QStringLiteral("Nachricht"), QStringLiteral("Nachrichten")));
     for (qsizetype i = 0; i < qMin(kShown, messages.size()); ++i)
         text += QStringLiteral("||") + messages.at(i);
     if (messages.size() > kShown)

@@ -82,8 +82,9 @@ void finishOrderImport(OrderImportState &state)
     reportList(QStringLiteral("Beim Import der Aufträge ist aufgefallen:"), state.problems);
     state.problems.clear();
     if (state.cancelled)
-        errList(fmt("Import abgebrochen: %ld Aufträge wurden übernommen, der Auftrag in Arbeit nicht.",
-                    state.documentsMade),
+        errList(fmt("Import abgebrochen: %@ übernommen, der Auftrag in Arbeit nicht.",
+                    state.documentsMade == 1 ? QStringLiteral("1 Auftrag wurde")
+                                             : fmt("%ld Aufträge wurden", qint64(state.documentsMade))),
                 MessageColor::Red);
     protocolRollover();
     // The new documents take their place in the order at the next timer

@@ -126,7 +126,8 @@ std::optional<QUrl> shopOrderUrl(qint64 lastOrderId)
 {
     const QString text = prefObject(kServiceUrlKey, Value()).toString().trimmed();
     if (text.isEmpty()) {
-        errorBox(QStringLiteral("Die Adresse des Bestelldienstes ist nicht eingestellt (ShopXmlServiceUrl)."));
+        errorBox(QStringLiteral("Die Adresse des Bestelldienstes ist nicht eingestellt (Einstellungen, Seite "
+                                "„Aufträge“)."));
         return std::nullopt;
     }
     QUrl url(text, QUrl::StrictMode);

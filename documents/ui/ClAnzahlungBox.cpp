@@ -2,7 +2,6 @@
 
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
-#include "core/text/Format.h"
 #include "framework/ui/TypedNumberField.h"
 
 namespace orv {
@@ -34,7 +33,7 @@ QVariant ClAnzahlungBox::objectValue(const QString &ident, qsizetype row) const
         return ClListbox::objectValue(ident, row);
     const Dict entry = tableviewFirst(ident, row);
     if (!entry)
-        return fmt("row >= [disp count] %ld", numberOfRows());
+        return QString(); // a row no longer shown
     return amountText(dicLongLong(entry, kBetrag));
 }
 

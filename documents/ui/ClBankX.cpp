@@ -4,6 +4,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/CountText.h"
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -102,7 +103,9 @@ int ClBankX::edit(qint64 lastAnz, qint64 gutAnz)
     zweckField->setText(bankxPrefText("BankXZweck"));
     zweckGutField->setText(bankxPrefText("BankXZweckGut"));
     zweckEinkaufField->setText(bankxPrefText("BankXZweckEinkauf"));
-    anzahlTxt->setText(QStringLiteral("%1 Lastschriften und %2 Überweisungen übergeben?").arg(lastAnz).arg(gutAnz));
+    anzahlTxt->setText(QStringLiteral("%1 und %2 übergeben?")
+                           .arg(countText(lastAnz, QStringLiteral("Lastschrift"), QStringLiteral("Lastschriften")),
+                                countText(gutAnz, QStringLiteral("Überweisung"), QStringLiteral("Überweisungen"))));
     return openDialog(true);
 }
 

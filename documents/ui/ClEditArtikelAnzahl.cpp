@@ -10,6 +10,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/ui/MoneyFields.h"
@@ -25,8 +26,8 @@
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/MarkedActions.h"
-#include "output/RichTextDocument.h"
 #include "framework/ui/TypedNumberField.h"
+#include "output/RichTextDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -571,8 +572,8 @@ void ClEditArtikelAnzahl::calcZinsen()
     }
     const DayNumber start = *from;
     const VatRate rate = prefLong(QStringLiteral("VerzugsZins"), 0);
-    bezeichnungField->setText(fmt("%g%% Verzugszinsen vom %@ bis %@", double(rate) / 100.0, dayNumberText(start, 1),
-                                  dayNumberText(g.date, 1)));
+    bezeichnungField->setText(fmt("%@%% Verzugszinsen vom %@ bis %@", decimalText(double(rate) / 100.0),
+                                  dayNumberText(start, 1), dayNumberText(g.date, 1)));
     brutto_ = interestAmount(qint64(g.date) - qint64(start), rate, fieldAmount(zinsenField));
     lockPrice();
     showWerte(false);

@@ -132,10 +132,10 @@ void FakturListActions::addMenuItems()
     entries.add(QStringLiteral("Zahlungen an die Bank übergeben (SEPA) …"), QStringLiteral("sendBankX"),
                 [this] { sendBankX(); });
     entries.separator();
-    entries.add(QStringLiteral("Faktur Export …"), QStringLiteral("exportFaktur"),
+    entries.add(QStringLiteral("Faktur-Export …"), QStringLiteral("exportFaktur"),
                 [this] { exportCsv(CsvExportKind::Faktur); });
-    entries.add(QStringLiteral("DHL Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
-    entries.add(QStringLiteral("DPD Export …"), QStringLiteral("exportDPD"), [this] { exportCsv(CsvExportKind::Dpd); });
+    entries.add(QStringLiteral("DHL-Export …"), QStringLiteral("exportDHL"), [this] { exportCsv(CsvExportKind::Dhl); });
+    entries.add(QStringLiteral("DPD-Export …"), QStringLiteral("exportDPD"), [this] { exportCsv(CsvExportKind::Dpd); });
     entries.separator();
     entries.add(QStringLiteral("Forderungen / Verbindlichkeiten …"), QStringLiteral("showForderungen"),
                 [this] { showForderungen(); });

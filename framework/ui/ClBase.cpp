@@ -173,8 +173,7 @@ void ClBase::awakeFromNib()
             ->addAction(QStringLiteral("Spaltenfarben entfernen"), this, [this] { clearColumnColor(g.optionKey); })
             ->setObjectName(QStringLiteral("clearColumnColor"));
         headerMenu
-            ->addAction(QStringLiteral("Alle Spalten-Einstellungen löschen …"), this,
-                        [this] { clearColumnColor(true); })
+            ->addAction(QStringLiteral("Alle Spalteneinstellungen löschen …"), this, [this] { clearColumnColor(true); })
             ->setObjectName(QStringLiteral("clearAllColumnSettings"));
         listHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(listHeader(), &QWidget::customContextMenuRequested, this,

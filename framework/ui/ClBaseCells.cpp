@@ -103,7 +103,7 @@ QVariant ClBase::tableviewLast(const QString &ident, qsizetype row) const
 QVariant ClBase::objectValue(const QString &ident, qsizetype row) const
 {
     if (!tableviewFirst(ident, row))
-        return QString::fromUtf8(texts::kRowOutOfRangeCell);
+        return QString(); // a row no longer shown
     return tableviewLast(ident, row);
 }
 

@@ -120,10 +120,10 @@ void ClListbox::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("NewCondition"), localized("Bedingung"),
                 localized("Vergleich mit einem Datenfeld"), icon("view-filter", QStyle::SP_FileDialogInfoView), nullptr,
                 [this] { newCondition(nullptr); });
-    toolbarItem(toolbarItems, QStringLiteral("SetAllActive"), localized("Alle Aktiv"), localized("Alle Aktiv setzen"),
+    toolbarItem(toolbarItems, QStringLiteral("SetAllActive"), localized("Alle aktiv"), localized("Alle aktiv setzen"),
                 icon("checkbox", QStyle::SP_DialogApplyButton), nullptr, [this] { setAllActive(); });
-    toolbarItem(toolbarItems, QStringLiteral("SetNoneActive"), localized("Alle Inaktiv"),
-                localized("Alle Inaktiv setzen"), icon("dialog-cancel", QStyle::SP_DialogCancelButton), nullptr,
+    toolbarItem(toolbarItems, QStringLiteral("SetNoneActive"), localized("Alle inaktiv"),
+                localized("Alle inaktiv setzen"), icon("dialog-cancel", QStyle::SP_DialogCancelButton), nullptr,
                 [this] { setNoneActive(); });
     toolbarItem(toolbarItems, QStringLiteral("SetAllMixed"), QStringLiteral("Alle beliebig"),
                 QStringLiteral("Alle auf „beliebig“ setzen: ihr Status zählt nicht"),

@@ -7,6 +7,7 @@
 #include "framework/PeriodDates.h"
 #include "framework/ui/ClMyDatePicker.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,7 +76,12 @@ ClZeitraum::ClZeitraum(QWidget *parent) : ClDialog(QStringLiteral("Zeitraum"), p
     heuteButton = new QPushButton(QStringLiteral("Heute"), this);
     heuteButton->setObjectName(QStringLiteral("heuteButton"));
     heuteButton->setAutoDefault(false);
-    heuteButton->setToolTip(QStringLiteral("Bis heute (mit Wahltaste: das letzte Jahr bis heute)"));
+    heuteButton->setToolTip(QStringLiteral("Bis heute (mit Alt-Taste oder über das Kontextmenü: das letzte Jahr "
+                                           "bis heute)"));
+    auto *lastYear = new QAction(QStringLiteral("Das letzte Jahr bis heute"), heuteButton);
+    lastYear->setObjectName(QStringLiteral("lastYearAction"));
+    heuteButton->addAction(lastYear);
+    heuteButton->setContextMenuPolicy(Qt::ActionsContextMenu);
     alleButton = new QPushButton(QStringLiteral("Alle"), this);
     alleButton->setObjectName(QStringLiteral("alleButton"));
     alleButton->setAutoDefault(false);
@@ -99,6 +105,7 @@ ClZeitraum::ClZeitraum(QWidget *parent) : ClDialog(QStringLiteral("Zeitraum"), p
     for (ClMyDatePicker *p : {vonDate, bisDate})
         connect(p, &QDateEdit::dateChanged, this, [this] { changeDate(); });
     connect(heuteButton, &QPushButton::clicked, this, [this] { heute(); });
+    connect(lastYear, &QAction::triggered, this, [this] { heute(true); });
     connect(alleButton, &QPushButton::clicked, this, [this] { alle(); });
 }
 
@@ -174,10 +181,12 @@ void ClZeitraum::changeDate()
     setMatrix();
 }
 
-void ClZeitraum::heute()
+void ClZeitraum::heute() { heute(g.optionKey); }
+
+void ClZeitraum::heute(bool lastYear)
 {
     settingDates_ = true;
-    if (g.optionKey) {
+    if (lastYear) {
         const Date yearBack = ClDate(dateOfDayNumber(g.date)).dateByAddingYears(-1, 0, 1, 0, 0, 0);
         vonDate->setDayNumber(dayNumberOfDate(yearBack));
     }

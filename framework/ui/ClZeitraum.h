@@ -37,7 +37,10 @@ public:
     // A row of one of the two matrices, or another sender (the year pop-up).
     void calcDates(QObject *sender, int row = -1);
     void changeDate();
+    // Up to today; with Alt held, or through the button's context menu
+    // (window managers often take Alt-click), the last year up to today.
     void heute();
+    void heute(bool lastYear);
     void alle();
     void ok() override;
 

@@ -66,14 +66,16 @@ BagSender bagSenderFromPrefs()
 QString bagSenderProblem(const BagSender &sender)
 {
     if (!fiveDigits(sender.memberNumber))
-        return QStringLiteral("|Die BAG-Mitgliedsnummer (Einstellung „BAGMitgliedsNr“) muss fünfstellig sein.");
+        return QStringLiteral(
+            "|Die BAG-Mitgliedsnummer (Einstellungen, Seite „BAG-Abrechnung“) muss fünfstellig sein.");
     if (!bagText(sender.name, kBagNameBytes))
-        return QStringLiteral("|Der BAG-Name (Einstellung „BAGName“) darf höchstens %1 Bytes lang sein; ein Umlaut "
-                              "zählt doppelt.")
+        return QStringLiteral("|Der BAG-Name (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
+                              "lang sein; ein Umlaut zählt doppelt.")
             .arg(kBagNameBytes);
     if (!bagText(sender.telephone, kBagTelephoneBytes))
-        return QStringLiteral("|Die BAG-Telefonnummer (Einstellung „BAGTelefon“) darf höchstens %1 Bytes lang "
-                              "sein; ein Umlaut zählt doppelt.")
+        return QStringLiteral(
+                   "|Die BAG-Telefonnummer (Einstellungen, Seite „BAG-Abrechnung“) darf höchstens %1 Stellen "
+                   "lang sein; ein Umlaut zählt doppelt.")
             .arg(kBagTelephoneBytes);
     return {};
 }

@@ -29,11 +29,13 @@ PaymentCodeData paymentCodeBeneficiary()
 QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data)
 {
     if (!ibanValid(data.iban))
-        return QStringLiteral("|Die IBAN des Zahlungsempfängers (Einstellung „QRCodeIBAN“) fehlt oder ist ungültig.");
+        return QStringLiteral(
+            "|Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.");
     if (!bicValid(data.bic))
-        return QStringLiteral("|Die BIC des Zahlungsempfängers (Einstellung „QRCodeBIC“) fehlt oder ist ungültig.");
+        return QStringLiteral(
+            "|Die BIC des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.");
     if (data.name.isEmpty() || data.name.size() > kPaymentCodeNameChars)
-        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellung „QRCodeEmpfaenger“) fehlt oder ist "
+        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist "
                               "länger als %1 Zeichen.")
             .arg(kPaymentCodeNameChars);
     return {};

@@ -188,7 +188,10 @@ void drawOneLine(QPainter &painter, const RowRecord &record, const DrawGeometry 
             x = centre + w / 2.0;
             break;
         }
-        default: errorBox(QStringLiteral("drawOneLine: Typ fehlt")); break;
+        default:
+            errorBox(
+                QStringLiteral("Ein Eintrag des Formulars hat eine unbekannte Platzierung und wird nicht gedruckt."));
+            break;
         }
     }
 }

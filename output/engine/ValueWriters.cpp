@@ -196,7 +196,7 @@ int putAttriText(OutputState &o, Placeholder &ph, qsizetype pos, bool plain, dou
     if (plain) {
         const Dict font = placeholderAttributes(ph);
         if (font.isNull() || !font.contains(attrkey::font)) {
-            errorBox(QStringLiteral("putAttriText: Font fehlt"));
+            errorBox(QStringLiteral("Einem Platzhalter des Formulars fehlt die Schrift."));
         } else {
             text.runs = {AttrRun{0, text.text.size(), copyAttributes(font)}};
         }

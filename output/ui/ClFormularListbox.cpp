@@ -211,12 +211,12 @@ QList<ColumnDef> ClFormularListbox::tableColumns() const
 QVariant ClFormularListbox::objectValue(const QString &ident, qsizetype row) const
 {
     if (row < 0 || row >= numberOfRows())
-        return QStringLiteral("row >= [disp count]");
+        return QString(); // a row no longer shown
     const Dict format = rowRecord(row);
     if (ident != kName && ident != kPos && ident != kChangeTime) {
         const Dict entry = kindEntry(format);
         if (!entry)
-            return QStringLiteral("dicArray(dic, keyFormularArtArray) count] < formularArt");
+            return QStringLiteral("keine Angabe"); // the format holds nothing for this kind
         if (isModeColumn(ident))
             return QString::number(dicLong(entry, ident));
         if (isPathColumn(ident))

@@ -111,7 +111,8 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("QRCodeIBAN"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"),
+                     QStringLiteral("OK"));
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
         settle();
     }

@@ -355,7 +355,7 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
     ModalDriver dialog([&](QWidget *modal) {
         auto *bank = qobject_cast<ClBankX *>(modal);
         ASSERT_NE(bank, nullptr) << "the hand-over opened no dialog";
-        EXPECT_TRUE(bank->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschriften und 0 Überweisungen")));
+        EXPECT_TRUE(bank->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschrift und 0 Überweisungen")));
         EXPECT_EQ(bank->kontoField->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"))
             << "the firm's account from its settings";
         bank->glaeubigerField->setText(QStringLiteral("DE98ZZZ09999999999"));

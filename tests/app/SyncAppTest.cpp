@@ -168,6 +168,7 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     ASSERT_TRUE(peers && peers->isVisible());
     ASSERT_TRUE(theApp->ConnectionBox && theApp->ConnectionBox->isVisible());
     EXPECT_TRUE(theApp->ConnectionBox->windowTitle().endsWith(QStringLiteral("/ Netzwerk-Verbindungen")));
+    EXPECT_TRUE(peers->windowTitle().endsWith(QStringLiteral("/ Gefundene Stationen")));
     ASSERT_EQ(peers->numberOfRows(), 1);
     EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 0).toString(), QStringLiteral("192.168.1.20"));
     // The window shows the list's own columns, filled.
@@ -179,7 +180,7 @@ TEST_F(AppTest, TheNetworkMenuOfAFirmAloneAndTheNetworkLists)
     }
     EXPECT_EQ(shown->data(shown->index(0, shown->columnOf(QStringLiteral("IPv4"))), Qt::DisplayRole).toString(),
               QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QStringLiteral("row >= [disp count]"));
+    EXPECT_EQ(peers->objectValue(QStringLiteral("IPv4"), 1).toString(), QString()); // no such row
     // A station going away leaves the open list.
     syncG().bonjourPeers.removeAt(0);
     redrawBonjourListbox();
@@ -276,13 +277,13 @@ TEST_F(SyncAppTest, TheResetOfAllSyncFlagsAsksAndIsOnlyOfferedToTheMaster)
     ASSERT_TRUE(hasSyncData(contact));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Alle Sync-Flags"), QStringLiteral("Nein"));
+        boxes.expect(QStringLiteral("Die Abgleichdaten aller nicht vollständig"), QStringLiteral("Nein"));
         chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"));
     }
     EXPECT_TRUE(hasSyncData(contact));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Alle Sync-Flags"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Die Abgleichdaten aller nicht vollständig"), QStringLiteral("Ja"));
         chooseMenu(QStringLiteral("netzwerkMenu"), QStringLiteral("clearSyncFlags"));
     }
     EXPECT_FALSE(hasSyncData(contact));

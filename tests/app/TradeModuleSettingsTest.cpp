@@ -82,7 +82,8 @@ TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
     typeInto(window, "qrCodeEmpfaengerField", QStringLiteral("Bürobedarf Schreiber GmbH"));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"),
+                     QStringLiteral("OK"));
         clickOk(window);
         settle();
     }
@@ -137,7 +138,8 @@ TEST_F(TradeModuleSettingsTest, TheClearingFileTakesTheSenderTypedOnItsPage)
     typeInto(window, "bagTelefonField", QStringLiteral("0421 987650"));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("13 Bytes"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("(Einstellungen, Seite „BAG-Abrechnung“) darf höchstens 13 Stellen"),
+                     QStringLiteral("OK"));
         clickOk(window);
         settle();
     }

@@ -148,7 +148,7 @@ TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
     // The bookings behind it still count.
     EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 10000);
     EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 7280);
-    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("#77 mit 16%")));
+    EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("#77 mit 16 %")));
     EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("unvollständig")));
     EXPECT_EQ(messages.filter(QStringLiteral("unbekanntem Mwst-Satz")).size(), 1);
     setMessageSink({});

@@ -350,7 +350,8 @@ TEST_F(RecordTest, GroupConditions)
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(checkPersCondition(p, cases[i].group), cases[i].passes) << i;
-    prompter.expect(QStringLiteral("checkCondition: No keyConditionField"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Die Bedingung der Gruppe fragt nach einem Feld, das Personen nicht haben"),
+                    QStringLiteral("OK"));
     EXPECT_FALSE(checkPersCondition(p, group(9, 0, "0")));
 }
 

@@ -92,7 +92,7 @@ TEST_F(ControllerTest, FirmStartCases)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(QByteArray(200, 'x'));
          },
-         {{QStringLiteral("is a wrong or damaged file"), QStringLiteral("OK")}},
+         {{QStringLiteral("ist eine falsche oder beschädigte Datei"), QStringLiteral("OK")}},
          [this](const QString &folder, int ended) {
              EXPECT_EQ(ended, 1);
              EXPECT_FALSE(g.running);

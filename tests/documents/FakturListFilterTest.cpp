@@ -235,7 +235,7 @@ TEST_F(FakturListFilterTest, PatchList)
         filter.aufnaeherArray.append(Value(entry));
     }
     EXPECT_EQ(shown(kFilterPatchList), list({"order"}));
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("order: Aufnäher: Anzahl Import = 2  Anzahl Bestellung = 3"),
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("order: Aufnäher: Anzahl laut Import 2, laut Bestellung 3"),
                                      QStringLiteral("Für folgende Nummern gibt es keine Aufträge: ZZ-9,")}));
 }
 

@@ -1,7 +1,9 @@
 #include "framework/RecordStore.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/log/MessageList.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +75,21 @@ TEST_F(StoreTest, StaleIndexFallsBackToLinearSearch)
     const Value first = store.data().at(0);
     store.data().removeAt(0);
     store.data().append(first);
+    QStringList messages;
+    setMessageSink([&messages](const QString &text, MessageColor) { messages << text; });
+    test::ProtocolCapture log;
     qsizetype dataIdx = -1;
     const Dict found = store.dic4sortLink(12, &dataIdx);
+    setMessageSink({});
     EXPECT_EQ(dicString(found, QStringLiteral("Name")), QStringLiteral("Beta"));
     EXPECT_EQ(dataIdx, 1);
+    // The message window gets one line in German; the index's neighbours go
+    // to the protocol for support.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Test-Daten: Das Verzeichnis der Datensatznummern ist "
+                                                         "veraltet (gesucht C, gefunden")))
+        << messages.at(0).toStdString();
+    EXPECT_EQ(log.entries(ProtocolKind::Error).size(), 1);
 }
 
 TEST_F(StoreTest, DuplicateLinksAreReportedOnce)
@@ -84,7 +97,7 @@ TEST_F(StoreTest, DuplicateLinksAreReportedOnce)
     store.useSortLink = true;
     store.data().append(record(9, QStringLiteral("Zeta 2")));
     test::TestPrompter prompter;
-    prompter.expect(QStringLiteral("1 doppelte Links (0x9) in Test-Daten"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Test-Daten: 1 Datensatznummer doppelt vergeben (zuletzt 9)."), QStringLiteral("OK"));
     EXPECT_TRUE(store.dic4sortLink(9));
     EXPECT_TRUE(store.dic4sortLink(9)); // the index is built once
 }

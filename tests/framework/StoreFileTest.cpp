@@ -94,7 +94,7 @@ TEST(StoreFile, SetUpLoadSaveAndTheAttachedList)
     damaged.close();
     {
         test::TestPrompter boxes;
-        boxes.expect(QStringLiteral("damaged"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("ist eine falsche oder beschädigte Datei"), QStringLiteral("OK"));
         EXPECT_NE(again.load(), 0);
     }
     EXPECT_FALSE(again.saveBlocks(false).has_value());

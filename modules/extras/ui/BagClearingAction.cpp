@@ -4,6 +4,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/log/MessageList.h"
+#include "core/text/CountText.h"
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
 
@@ -48,9 +49,9 @@ int bagAbrechnung(ClFaktur &store)
         store.fakt(index).setFlag(kBagBezahlt, true);
         store.markFakturChanged(store.faktDic(index));
     }
-    errList(QStringLiteral("BAG-Abrechnung: %1 Formulare, %2 Zeilen exportiert")
-                .arg(file.exported.size())
-                .arg(file.detailLines),
+    errList(QStringLiteral("BAG-Abrechnung: %1, %2 exportiert")
+                .arg(countText(file.exported.size(), QStringLiteral("Formular"), QStringLiteral("Formulare")),
+                     countText(file.detailLines, QStringLiteral("Zeile"), QStringLiteral("Zeilen"))),
             MessageColor::Text);
     return 0;
 }

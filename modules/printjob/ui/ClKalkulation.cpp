@@ -9,6 +9,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/CountText.h"
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/ui/Fields.h"
@@ -445,8 +446,9 @@ void ClKalkulation::setDruckerMenu()
         const Dict p = printers.at(i).toDict();
         if (dicBool(p, QStringLiteral("Deleted")) || dicLong(p, QStringLiteral("Activ")) != 1)
             continue;
-        druckerPopup->addItem(fmt("%@ / %ld Farben", dicString(p, QStringLiteral("Name")),
-                                  dicObject(p, pj::kTintenArray).toArray().count()),
+        druckerPopup->addItem(fmt("%@ / %@", dicString(p, QStringLiteral("Name")),
+                                  countText(dicObject(p, pj::kTintenArray).toArray().count(), QStringLiteral("Farbe"),
+                                            QStringLiteral("Farben"))),
                               qint64(i));
     }
     if (druckerPopup->count() > 0)

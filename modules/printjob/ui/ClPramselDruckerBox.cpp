@@ -1,6 +1,7 @@
 #include "modules/printjob/ui/ClPramselDruckerBox.h"
 
 #include "core/record/Accessors.h"
+#include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "framework/ui/ListTableModel.h"
@@ -45,7 +46,8 @@ int ClPramselDruckerBox::openDruckerBox()
 QVariant ClPramselDruckerBox::objectValue(const QString &ident, qsizetype row) const
 {
     if (ident == kFarbenColumn)
-        return fmt("%ld Farben", dicObject(rowRecord(row), pj::kTintenArray).toArray().count());
+        return countText(dicObject(rowRecord(row), pj::kTintenArray).toArray().count(), QStringLiteral("Farbe"),
+                         QStringLiteral("Farben"));
     return ClListbox::objectValue(ident, row);
 }
 

@@ -151,8 +151,9 @@ TEST_F(ArtikelActionsTest, DeleteIsRefusedForArticlesInLiveDocumentsAndBundles)
     dicArray(bundle, artkey::kBundleArray).append(Value(member));
     window->calcDisp(0);
     mark({book});
-    prompter.expect(QStringLiteral("Artikel\n\"Gartenbuch\"\nkann nicht gelöscht werden, weil er noch in 1 Bundles"),
-                    QStringLiteral("OK"));
+    prompter.expect(
+        QStringLiteral("Artikel\n\"Gartenbuch\"\nkann nicht gelöscht werden, weil er noch in 1 Bundle enthalten"),
+        QStringLiteral("OK"));
     actions->deleteEntry();
     EXPECT_FALSE(dicBool(book, QStringLiteral("Deleted")));
     mark({book, bundle});
@@ -202,7 +203,7 @@ TEST_F(ArtikelActionsTest, EuroConversionRefusesABadFactorAndSkipsEuroArticles)
     EXPECT_EQ(getVkPreis(book, 0), 1990);
 
     setPrefDouble(QStringLiteral("EuroFaktor"), 2.0);
-    prompter.expect(QStringLiteral("in Euro umrechnen (Preis/2) ?"), QStringLiteral("Umrechnen"));
+    prompter.expect(QStringLiteral("in Euro umrechnen (Preis/2)?"), QStringLiteral("Umrechnen"));
     actions->convToEuro();
     EXPECT_EQ(getVkPreis(book, 0), 995);
     EXPECT_TRUE(dicBool(book, artkey::kEuro));

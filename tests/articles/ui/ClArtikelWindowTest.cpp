@@ -232,7 +232,8 @@ TEST_F(ArtikelWindowTest, BrokenConditionGroupIsReportedOncePerRecalculation)
     open();
     for (int pass = 0; pass < 2; ++pass) {
         test::TestPrompter prompter;
-        prompter.expect(QStringLiteral("checkCondition: No keyConditionField"), QStringLiteral("OK"));
+        prompter.expect(QStringLiteral("Die Bedingung der Gruppe fragt nach einem Feld, das Artikel nicht haben"),
+                        QStringLiteral("OK"));
         if (pass == 0)
             window->changeFilter(ClArtikelWindow::FirstGroup);
         else

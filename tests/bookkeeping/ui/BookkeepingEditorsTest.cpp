@@ -96,14 +96,14 @@ TEST_F(BookkeepingEditorsTest, KindOfTheTabAndTheVatAccount)
     // A counter account opened from the money tab shows the money fields.
     ClEditKonto editor;
     ASSERT_TRUE(editor.prepare(idx(kEdMiete), -1, false, true));
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Geldkonto Einstellung"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Geldkonto-Einstellungen"));
     EXPECT_FALSE(editor.anfangsstandField->isHidden());
     EXPECT_TRUE(editor.privatanteilField->isHidden());
     EXPECT_EQ(editor.gruppePopup->currentText(), QStringLiteral("01 Geld"));
 
     ClEditKonto solo;
     ASSERT_TRUE(solo.prepare(idx(kMwstSoloLink), -1, false, false));
-    EXPECT_EQ(solo.windowTitle(), QStringLiteral("Gegenkonto  Einstellung"));
+    EXPECT_EQ(solo.windowTitle(), QStringLiteral("Gegenkonto-Einstellungen"));
     EXPECT_FALSE(solo.bezeichnungField->isEnabled());
     solo.bezeichnungField->setText(QStringLiteral("Anders"));
     solo.kontoNrField->setText(QStringLiteral("1780"));

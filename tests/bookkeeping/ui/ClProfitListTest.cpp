@@ -168,7 +168,9 @@ TEST_F(ClProfitListTest, AnUnknownRateIsWarnedInTheWindow)
         recalcKonten(true);
     list->drawValues();
     EXPECT_FALSE(list->mwstWarnung->isHidden());
-    EXPECT_TRUE(list->mwstWarnung->text().contains(QStringLiteral("#9 mit 16%"))) << qPrintable(list->mwstWarnung->text());
+    EXPECT_TRUE(list->mwstWarnung->text().contains(
+        QStringLiteral("1 Einnahmebuchung mit unbekanntem Mwst-Satz (zuerst #9 mit 16 %)")))
+        << qPrintable(list->mwstWarnung->text());
     EXPECT_TRUE(list->umstText->text().endsWith(QStringLiteral("(unvollständig)")));
     EXPECT_TRUE(prompter.shown().isEmpty());
 

@@ -468,7 +468,7 @@ TEST(Archive, ValuesThatCannotBeReadBackAreRefused)
     }
     self.remove(QStringLiteral("Ich")); // lets the dictionary go
     orv::test::TestPrompter p;
-    p.expect(QStringLiteral("archive: NSArchiver"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("Das alte Archivformat wird nicht mehr geschrieben"), QStringLiteral("OK"));
     const std::optional<QByteArray> sequential = archive(Value(self), false);
     ASSERT_TRUE(sequential);
     EXPECT_TRUE(unarchive(*sequential, false));

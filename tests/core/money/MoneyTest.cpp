@@ -226,5 +226,11 @@ TEST_F(MoneyTest, VatSlots)
     test::TestPrompter prompter;
     prompter.expect(QStringLiteral("Mwstsatz 16% ist nicht eingestellt"), QStringLiteral("OK"));
     EXPECT_EQ(vatIndexOfRate(1600), 0);
+    // A rate with decimals in the user's figures.
+    const QString separator = g.decimalSeparator;
+    g.decimalSeparator = QStringLiteral(",");
+    prompter.expect(QStringLiteral("Mwstsatz 16,5% ist nicht eingestellt"), QStringLiteral("OK"));
+    EXPECT_EQ(vatIndexOfRate(1650), 0);
+    g.decimalSeparator = separator;
     EXPECT_EQ(prompter.pendingSteps(), 0);
 }

@@ -40,7 +40,7 @@ TEST(DataFile, RoundTripDamageAndNewerVersion)
     f.close();
     {
         test::TestPrompter p;
-        p.expect(QStringLiteral("Checksum error"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("die Prüfsumme stimmt nicht"), QStringLiteral("OK"));
         EXPECT_TRUE(loadDataFile(path).isNull());
         EXPECT_TRUE(g.noSaveAtQuit);
     }

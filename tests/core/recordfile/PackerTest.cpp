@@ -178,13 +178,13 @@ TEST(Packer, DamagedStreamsAreRefused)
     QByteArray danglingEscape = packed.left(12) + words({E});
     le::put32(danglingEscape.data() + 4, 2);
     const Case cases[] = {
-        {"word sum", wrongSum, plain.size(), "Checksum error"},
-        {"negative length", negative, plain.size(), "Checksum error"},
-        {"length beyond the file", huge, plain.size(), "can't be read"},
-        {"wrong size", packed, plain.size() + 4, "Checksum error"},
-        {"claimed size beyond any expansion", packed, qint64(1) << 40, "Checksum error"},
-        {"escape without count", danglingEscape, plain.size(), "Checksum error"},
-        {"short plain block", QByteArray(10, '\x01'), 16, "can't be read"},
+        {"word sum", wrongSum, plain.size(), "die Prüfsumme stimmt nicht"},
+        {"negative length", negative, plain.size(), "die Prüfsumme stimmt nicht"},
+        {"length beyond the file", huge, plain.size(), "kann nicht gelesen werden"},
+        {"wrong size", packed, plain.size() + 4, "die Prüfsumme stimmt nicht"},
+        {"claimed size beyond any expansion", packed, qint64(1) << 40, "die Prüfsumme stimmt nicht"},
+        {"escape without count", danglingEscape, plain.size(), "die Prüfsumme stimmt nicht"},
+        {"short plain block", QByteArray(10, '\x01'), 16, "kann nicht gelesen werden"},
     };
     for (const Case &c : cases) {
         test::TestPrompter p;
@@ -314,7 +314,7 @@ TEST(Packer, ReadsFromAFileInPiecesAndFillsTheRoom)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ByteSource in(file, QStringLiteral("/tmp/x"));
     test::TestPrompter p;
-    p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("kann nicht gelesen werden"), QStringLiteral("OK"));
     QByteArray out;
     EXPECT_FALSE(Expand(in, plain.size(), &out));
 }

@@ -229,9 +229,9 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
         const char *message;
     };
     const Case cases[] = {
-        {"records block changed", 64 + 5000, false, "Checksum error"},
-        {"dictionary block changed", bytes.size() - dictBytes / 2, false, "Checksum error"},
-        {"cut inside the dictionary block", bytes.size() - dictBytes / 2, true, "can't be read"},
+        {"records block changed", 64 + 5000, false, "die Prüfsumme stimmt nicht"},
+        {"dictionary block changed", bytes.size() - dictBytes / 2, false, "die Prüfsumme stimmt nicht"},
+        {"cut inside the dictionary block", bytes.size() - dictBytes / 2, true, "kann nicht gelesen werden"},
     };
     for (const Case &c : cases) {
         QByteArray bad = c.cut ? bytes.left(c.at) : bytes;
@@ -396,7 +396,7 @@ TEST_F(RecordFile, FileEndingAfterTheFourthBlock)
             EXPECT_TRUE(root.isNull());
         } else {
             test::TestPrompter p;
-            p.expect(QStringLiteral("is a wrong or damaged file!"), QStringLiteral("OK"));
+            p.expect(QStringLiteral("ist eine falsche oder beschädigte Datei!"), QStringLiteral("OK"));
             EXPECT_EQ(loadBuchungen(path("Kurz"), r, &root), -1);
             EXPECT_EQ(r.afa.used(), afaBefore); // nothing half-loaded
             EXPECT_EQ(r.buch.d.count, 0);
@@ -414,10 +414,10 @@ TEST_F(RecordFile, VersionAndHeaderChecks)
     };
     const Case cases[] = {
         {"program version", quint32(kProgVersion), -1, nullptr},
-        {"newer version", quint32(kProgVersion + 1), -1, "was build by a newer program-version"},
-        {"changed reserved byte", 0x0F050000, 13, "Checksum error"},
-        {"changed legacy entry", 0x0F050000, 30, "Checksum error"},
-        {"changed kind tag", 0x0F050000, 0, "is a wrong or damaged file!"},
+        {"newer version", quint32(kProgVersion + 1), -1, "wurde von einer neueren Programmversion geschrieben"},
+        {"changed reserved byte", 0x0F050000, 13, "die Prüfsumme stimmt nicht"},
+        {"changed legacy entry", 0x0F050000, 30, "die Prüfsumme stimmt nicht"},
+        {"changed kind tag", 0x0F050000, 0, "ist eine falsche oder beschädigte Datei!"},
     };
     for (const Case &c : cases) {
         QList<qint64> ends;
@@ -449,14 +449,14 @@ TEST_F(RecordFile, QuietFlagIsClearedAfterAFailure)
     Buchungen r;
     {
         test::TestPrompter p;
-        p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
+        p.expect(QStringLiteral("kann nicht gelesen werden"), QStringLiteral("OK"));
         EXPECT_EQ(loadBuchungen(path("Q"), r, nullptr), -1);
     }
     EXPECT_FALSE(g.quietRead);
     // A short read in the first block of another file is reported again.
     writeAll(path("Q2"), bytes.left(ends[0] - 3));
     test::TestPrompter p;
-    p.expect(QStringLiteral("can't be read"), QStringLiteral("OK"));
+    p.expect(QStringLiteral("kann nicht gelesen werden"), QStringLiteral("OK"));
     EXPECT_EQ(loadBuchungen(path("Q2"), r, nullptr), -1);
 }
 
@@ -471,9 +471,9 @@ TEST_F(RecordFile, ForgedCountsAreRefusedBeforeAllocating)
         const char *message;
     };
     const Case cases[] = {
-        {"huge count", 0xFFFFFFFF, 512, "Checksum error"},
-        {"count beyond the data", 3, 512, "Checksum error"},
-        {"other record size", 2, 256, "is a wrong or damaged file!"},
+        {"huge count", 0xFFFFFFFF, 512, "die Prüfsumme stimmt nicht"},
+        {"count beyond the data", 3, 512, "die Prüfsumme stimmt nicht"},
+        {"other record size", 2, 256, "ist eine falsche oder beschädigte Datei!"},
     };
     for (const Case &c : cases) {
         BlockHeader h;
@@ -628,10 +628,10 @@ TEST_F(RecordFile, DamagedDictionaryBlockIsRefusedWithAMessage)
         const char *message;
     };
     const Case cases[] = {
-        {"cut inside the dictionary's header", good.left(dictHeader + 500), "can't be read"},
-        {"cut inside the dictionary", good.left(good.size() - 5), "can't be read"},
-        {"huge dictionary length", patched(BlockHeader::kCipherLength, 0xFFFFFFF0), "can't be read"},
-        {"huge dictionary count", patched(BlockHeader::kCount, 0xFFFFFFF0), "Checksum error"},
+        {"cut inside the dictionary's header", good.left(dictHeader + 500), "kann nicht gelesen werden"},
+        {"cut inside the dictionary", good.left(good.size() - 5), "kann nicht gelesen werden"},
+        {"huge dictionary length", patched(BlockHeader::kCipherLength, 0xFFFFFFF0), "kann nicht gelesen werden"},
+        {"huge dictionary count", patched(BlockHeader::kCount, 0xFFFFFFF0), "die Prüfsumme stimmt nicht"},
     };
     for (const Case &c : cases) {
         writeAll(path("D"), c.bytes);

@@ -135,7 +135,7 @@ TEST_F(FirmListTest, ShowsTheFirmsAndTheInfoLine)
     // The Link column is hidden without the Debug switch.
     EXPECT_TRUE(list->tableview->isColumnHidden(column("Link")));
     EXPECT_FALSE(list->tableview->isColumnHidden(column("Name")));
-    EXPECT_EQ(list->objectValue(QStringLiteral("Name"), 9).toString(), QStringLiteral("row >= [disp count]"));
+    EXPECT_EQ(list->objectValue(QStringLiteral("Name"), 9).toString(), QString()); // no such row
 
     g.debug = true;
     list->markRow(1, false);
@@ -413,8 +413,8 @@ TEST_F(FirmListTest, ColumnEditorChangesTheColumnSet)
     EXPECT_TRUE(list->tableview->isColumnHidden(path));
     {
         test::TestPrompter prompter;
-        prompter.expect(QStringLiteral("Alle Spatlten-Einstellungen löschen?"), QStringLiteral("Abbrechen"));
-        prompter.expect(QStringLiteral("Alle Spatlten-Einstellungen löschen?"), QStringLiteral("Löschen"));
+        prompter.expect(QStringLiteral("Alle Spalteneinstellungen löschen?"), QStringLiteral("Abbrechen"));
+        prompter.expect(QStringLiteral("Alle Spalteneinstellungen löschen?"), QStringLiteral("Löschen"));
         list->clearColumnColor(true);
         EXPECT_EQ(prefArray(QStringLiteral("MandantBoxColumnArray")).count(), 5);
         g.optionKey = true;
@@ -561,7 +561,7 @@ TEST(ListBase, GenericColumnsLogsAndTheEmptyModuleName)
     list.awakeFromNib();
     {
         test::TestPrompter prompter;
-        prompter.expect(QStringLiteral("![modulName length]"), QStringLiteral("OK"));
+        prompter.expect(QStringLiteral("Diese Liste hat keinen Namen."), QStringLiteral("OK"));
         list.calcDisp(0);
     }
     ASSERT_EQ(list.disp().count(), 1); // deleted records stay out

@@ -104,7 +104,7 @@ TEST_F(BagClearingTest, AValueWiderThanItsColumnRefusesTheWholeFile)
         {"six-digit member number of the customer",
          [](BagClearingTest &t) { setDicLong(t.customer, QStringLiteral("ZurvBAGNr"), 123456); }, "nicht fünfstellig"},
         {"four-digit own member number", [](BagClearingTest &t) { t.sender.memberNumber = QStringLiteral("1234"); },
-         "BAGMitgliedsNr"},
+         "BAG-Mitgliedsnummer (Einstellungen, Seite „BAG-Abrechnung“) muss fünfstellig"},
         {"a name of 14 characters", [](BagClearingTest &t) { t.sender.name = QStringLiteral("Buchhandlung X"); }, "13"},
         {"a gross sum of a million",
          [](BagClearingTest &t) { ClFaktur::setMwstBrutto(t.store().faktDic(t.store().count() - 1), 1, 100000000); },
@@ -141,11 +141,11 @@ TEST_F(BagClearingTest, TheHeaderCountsBytesOfNamesWithUmlauts)
         const char *message; // when refused
     };
     const Case cases[] = {
-        {"Bücherstube", "0421 123456", nullptr},      // 11 characters, 12 bytes
-        {"Bücher Ä Ö Ü", "0421 123456", "13 Bytes"},  // 12 characters, 16 bytes
-        {"Bücherstube Ä", "0421 123456", "13 Bytes"}, // 13 characters, 15 bytes
-        {"Buch & Co", "0421 123456 üü", "15 Bytes"},  // 14 characters, 16 bytes
-        {"Bücherst Äx", "0421 1234567 ü", nullptr},   // 13 and 15 bytes exactly
+        {"Bücherstube", "0421 123456", nullptr},        // 11 characters, 12 bytes
+        {"Bücher Ä Ö Ü", "0421 123456", "13 Stellen"},  // 12 characters, 16 bytes
+        {"Bücherstube Ä", "0421 123456", "13 Stellen"}, // 13 characters, 15 bytes
+        {"Buch & Co", "0421 123456 üü", "15 Stellen"},  // 14 characters, 16 bytes
+        {"Bücherst Äx", "0421 1234567 ü", nullptr},     // 13 and 15 bytes exactly
     };
     for (const Case &c : cases) {
         sender.name = QString::fromUtf8(c.name);

@@ -202,8 +202,8 @@ TEST_F(RowPainterTest, AnImageStandsOnTheRowBottomWithoutTheTextShift)
 TEST_F(RowPainterTest, AnUnknownPlacementIsReportedOncePerItemAndTheOthersAreDrawn)
 {
     test::TestPrompter boxes;
-    boxes.expect(QStringLiteral("drawOneLine: Typ fehlt"), QStringLiteral("OK"));
-    boxes.expect(QStringLiteral("drawOneLine: Typ fehlt"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("unbekannte Platzierung"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("unbekannte Platzierung"), QStringLiteral("OK"));
     PrintData rows{row(0, {{VarPlacement(4), helvetica(QStringLiteral("Weg")), 0, 0},
                            item(VarPlacement::Column, QStringLiteral("Bleibt"), 0),
                            {VarPlacement(4), helvetica(QStringLiteral("Auch")), 0, 0}})};

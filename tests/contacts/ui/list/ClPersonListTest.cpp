@@ -258,7 +258,8 @@ TEST_F(PersonListTest, BrokenConditionGroupIsReportedOnce)
     const Dict kunde = ClPerson::adr4c()->groupArray().at(0).toDict();
     setDicBool(kunde, QStringLiteral("GroupCondition"), true);
     setDicLong(kunde, QStringLiteral("ConditionField"), 9);
-    prompter.expect(QStringLiteral("checkCondition: No keyConditionField"), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("Die Bedingung der Gruppe fragt nach einem Feld, das Personen nicht haben"),
+                    QStringLiteral("OK"));
     filterBy(ClPersonList::FirstGroup + 0);
     EXPECT_EQ(shown(), QStringList());
     EXPECT_EQ(prompter.shown().size(), 1);

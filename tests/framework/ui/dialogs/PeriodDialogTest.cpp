@@ -3,12 +3,14 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/ClDate.h"
 #include "core/time/DateText.h"
+#include "core/time/TimeBase.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ClTrennfeld.h"
 #include "framework/ui/ClZeitraum.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -112,6 +114,35 @@ TEST(PeriodDialog, CancelKeepsTheValuesAndAlleClosesWithOk)
     EXPECT_EQ(p.start, 0);
     EXPECT_EQ(p.end, 49710);
     EXPECT_EQ(p.kind, 17);
+}
+
+// "Heute" ends the period today; its context menu (Alt-click is often the
+// window manager's) starts it a year back as well.
+TEST(PeriodDialog, HeuteEndsTodayAndItsMenuEntryReachesBackAYear)
+{
+    prefs = Dict::make();
+    const DayNumber today = g.date;
+    g.date = dayNumberOfDate(dateOfDayMonthYear(15, 3, 2025));
+    g.optionKey = false;
+    ClZeitraum dialog;
+    Period p{dayNumberOfDate(dateOfDayMonthYear(1, 2, 2025)), 0, 3, 2025};
+    EXPECT_EQ(choose(dialog, p, [](ClZeitraum &d) { d.heuteButton->click(); }), 0);
+    EXPECT_EQ(text(p.start), QStringLiteral("01.02.2025"));
+    EXPECT_EQ(text(p.end), QStringLiteral("15.03.2025"));
+
+    EXPECT_EQ(choose(dialog, p,
+                     [](ClZeitraum &d) {
+                         ASSERT_EQ(d.heuteButton->contextMenuPolicy(), Qt::ActionsContextMenu);
+                         auto *entry = d.heuteButton->findChild<QAction *>(QStringLiteral("lastYearAction"));
+                         ASSERT_NE(entry, nullptr);
+                         EXPECT_EQ(entry->text(), QStringLiteral("Das letzte Jahr bis heute"));
+                         entry->trigger();
+                     }),
+              0);
+    EXPECT_EQ(text(p.start), QStringLiteral("16.03.2024"));
+    EXPECT_EQ(text(p.end), QStringLiteral("15.03.2025"));
+    EXPECT_EQ(p.kind, 17);
+    g.date = today;
 }
 
 TEST(PeriodDialog, YearZeroBecomesThisYearAndThePopupStartsTenYearsEarlier)

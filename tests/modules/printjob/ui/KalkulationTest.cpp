@@ -181,7 +181,7 @@ TEST_F(Kalkulation, AChosenPrinterLeavesItsOwnCopyOfTheInksInTheLine)
     const Dict l = jobLine(index);
     ClKalkulation dialog(&store());
     ASSERT_TRUE(dialog.prepare(invoice, index));
-    EXPECT_EQ(dialog.druckerPopup->itemText(0), QStringLiteral("Roland / 1 Farben"));
+    EXPECT_EQ(dialog.druckerPopup->itemText(0), QStringLiteral("Roland / 1 Farbe"));
     dialog.changeDrucker(0);
     EXPECT_EQ(dicString(l, pj::kDruckerArtklNr), QStringLiteral("ZEIT"));
     EXPECT_EQ(dialog.qmText->text(), QStringLiteral("2,8222 (2,82) m²"));

@@ -115,9 +115,8 @@ TEST_F(FormularListboxTest, OwnGraphicIsAskedForAndStoredRelative)
 
     // A kind entry missing from a format shows the fault in its cells.
     dicArray(formularFormatArray().at(1).toDict(), formular::kArtArray).clear();
-    EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 1),
-              QStringLiteral("dicArray(dic, keyFormularArtArray) count] < formularArt"));
-    EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 5), QStringLiteral("row >= [disp count]"));
+    EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 1), QStringLiteral("keine Angabe"));
+    EXPECT_EQ(cell(QStringLiteral("FormatGrafik1Mode"), 5), QString()); // no such row
 }
 
 // A PDF chosen from outside the data folder is copied in, since only files

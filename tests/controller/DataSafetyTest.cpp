@@ -701,9 +701,10 @@ TEST_F(DataSafetyTest, StopAtEveryStepOfTheStartLeavesTheFirmAsItWas)
         EXPECT_EQ(terminations, 1) << "the stop did not end the program";
         for (const QString &name : dataNames)
             EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
-        if (!loadedAtStop)
+        if (!loadedAtStop) {
             for (const QString &name : prefNames)
                 EXPECT_EQ(contents(folder + name), before[name]) << name.toStdString();
+        }
         terminations = 0;
         restart();
         ASSERT_TRUE(g.running) << "the firm no longer opens";
@@ -761,9 +762,11 @@ TEST_F(DataSafetyTest, StopDuringAFirmSwitchLeavesTheOtherFirmAsItWas)
         }
         setProtocolObserver({});
         EXPECT_EQ(terminations, 1) << "the stop did not end the program";
-        for (const QString &name : names)
-            if (name != QStringLiteral("Preferences") || !secondLoaded)
+        for (const QString &name : names) {
+            if (name != QStringLiteral("Preferences") || !secondLoaded) {
                 EXPECT_EQ(contents(second + name), before[name]) << name.toStdString();
+            }
+        }
         before[QStringLiteral("Preferences")] = contents(second + QStringLiteral("Preferences"));
     }
 }

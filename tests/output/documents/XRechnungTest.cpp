@@ -217,8 +217,9 @@ TEST_F(XRechnungTest, ATaxFreeSupplyToAnotherEuStateIsRefusedWithAReason)
         const QString problems = exportOf(doc).problems.join(u'\n');
         EXPECT_EQ(problems.contains(QStringLiteral("innergemeinschaftliche Lieferung")), refused)
             << problems.toStdString();
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(problems.contains(QStringLiteral("bitte als PDF senden")));
+        }
     }
 }
 

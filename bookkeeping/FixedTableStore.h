@@ -227,6 +227,7 @@ public:
     void setSortDescending(bool descending) { ClBuchung::adr4c()->slotDesc(Kind::kSlot).sortDescending = descending; }
     // Below 0 when a sorts before b by the present key and direction.
     virtual int compareRecords(const Record &a, const Record &b) const = 0;
+    using RecordStore::compareRecords; // the dictionaries' comparison stays in reach
     // Sorts the table stably by the key (the user's order always ascending).
     void sortRecords(int key)
     {

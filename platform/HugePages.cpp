@@ -20,9 +20,6 @@ namespace {
 
 constexpr uintptr_t kPage = 4096;
 constexpr uintptr_t kHugePage = uintptr_t(2) << 20; // x86-64
-// The heap grows by at least this much beyond a request: a few big steps
-// instead of many small ones, each advised and made present at once.
-constexpr int kHeapStep = 16 << 20;
 
 uintptr_t downTo(uintptr_t at, uintptr_t unit) { return at & ~(unit - 1); }
 uintptr_t upTo(uintptr_t at, uintptr_t unit) { return (at + unit - 1) & ~(unit - 1); }
@@ -50,6 +47,9 @@ void makePresent(uintptr_t from, uintptr_t to)
 }
 
 #if defined(__GLIBC__) && !defined(ORV_FOREIGN_MALLOC)
+// The heap grows by at least this much beyond a request: a few big steps
+// instead of many small ones, each advised and made present at once.
+constexpr int kHeapStep = 16 << 20;
 uintptr_t knownBreak = 0; // the heap's end at the last look; 0 before prepareHeap
 #endif
 

@@ -1,5 +1,6 @@
 #include "articles/ArtikelRecord.h"
 
+#include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/Format.h"
@@ -182,9 +183,8 @@ QString bestandText(const Dict &article)
         return QString();
     const qint64 auftrag = dicLongLong(article, artkey::kAuftrag);
     const qint64 bestellt = dicLongLong(article, artkey::kBestellt);
-    return fmt(" (%g%@%@)", double(dicLongLong(article, artkey::kBestand)) / 100.0,
-               auftrag ? fmt("-%g", double(auftrag) / 100.0) : QString(),
-               bestellt ? fmt("+%g", double(bestellt) / 100.0) : QString());
+    return fmt(" (%@%@%@)", quantityText(dicLongLong(article, artkey::kBestand)),
+               auftrag ? u'-' + quantityText(auftrag) : QString(), bestellt ? u'+' + quantityText(bestellt) : QString());
 }
 
 } // namespace orv

@@ -3,6 +3,7 @@
 #include "articles/ArtikelRecord.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -69,7 +70,7 @@ void applyZusatzRabatt(const QList<Dict> &articles, qint64 target, int vkRow, do
         }
         setDicLong(row, artkey::kKundenId, target);
         setDicLong(row, artkey::kPreis, cutToInteger(double(getVkPreis(a, vkRow)) * (100.0 - percent) / 100.0));
-        setDicText(row, QStringLiteral("Name"), fmt("%g%% Rabatt auf VK%ld", percent, qint64(vkRow + 1)), false);
+        setDicText(row, QStringLiteral("Name"), fmt("%@%% Rabatt auf VK%ld", decimalText(percent), qint64(vkRow + 1)), false);
     }
 }
 

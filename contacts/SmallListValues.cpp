@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 
 namespace orv {
@@ -13,8 +14,8 @@ namespace orv {
 QString zahlartMenuTitle(const Dict &z)
 {
     const ZahlartView zahlart(z);
-    return fmt("%@/%@/%ld/%ld/%g%%", zahlart.name(), zahlart.netto() ? QStringLiteral("N") : QStringLiteral("B"),
-               zahlart.zahlfrist(), zahlart.skontofrist(), double(zahlart.skontoProz()) / 100.0);
+    return fmt("%@/%@/%ld/%ld/%@%%", zahlart.name(), zahlart.netto() ? QStringLiteral("N") : QStringLiteral("B"),
+               zahlart.zahlfrist(), zahlart.skontofrist(), decimalText(double(zahlart.skontoProz()) / 100.0));
 }
 
 QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const ZahlartDocumentFinder &documents)

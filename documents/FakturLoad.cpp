@@ -234,9 +234,9 @@ void ClFaktur::consistencyCheck()
                         i + 1, qint64(r.f_link()), idx + 1, dicLong(d, reckey::kLink)),
                     MessageColor::Red);
         if (r.dateOld(kFormArt14) != 0)
-            errList(fmt("Formulardaten: Formular %ld trägt ein Datum bei der unbenutzten Formularart 14 (%@). "
+            errList(fmt("Formulardaten: Formular %ld trägt ein Datum bei der unbenutzten Formularart „%@“ (%@). "
                         "Es wird beim Laden entfernt.",
-                        i + 1, dayNumberText(r.dateOld(kFormArt14), 2)),
+                        i + 1, kindName(formArtArray(), kFormArt14), dayNumberText(r.dateOld(kFormArt14), 2)),
                     MessageColor::Red);
     }
     for (qsizetype j = 0; j < docs.count(); ++j) {

@@ -8,6 +8,7 @@
 #include "articles/PriceLookup.h"
 #include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
+#include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
@@ -41,7 +42,7 @@ bool isStockArticle(const Dict &article)
 
 bool keepsStock(const Dict &article) { return dicLongLong(article, kSollMan) >= 0; }
 
-double pieces(Quantity q) { return double(q) / 100.0; }
+QString pieces(Quantity q) { return quantityText(q); }
 
 // The supplier row of the document's contact gives the purchase factor
 // (0 counts as 1).
@@ -146,10 +147,10 @@ qint64 ClFaktur::updateLineStock(qint64 fPos, const Dict &line, Quantity factor,
                 const Quantity bestand = dicLongLong(article, kBestand);
                 const QString name = dicString(line, line::kBezeich);
                 if (bestand < q) {
-                    errorBox(fmt("|%@||ist nicht ausreichend vorhanden|(%g zu wenig)", name, pieces(q - bestand)));
+                    errorBox(fmt("|%@||ist nicht ausreichend vorhanden|(%@ zu wenig)", name, pieces(q - bestand)));
                     setDicBool(line, line::kNichtDa, true);
                 } else if (bestand - dicLongLong(article, kAuftragKey) < q) {
-                    const int answer = askBox(fmt("|%@||Aufträge (%g) überschreiten Lagerbestand (%g)", name,
+                    const int answer = askBox(fmt("|%@||Aufträge (%@) überschreiten Lagerbestand (%@)", name,
                                                   pieces(dicLongLong(article, kAuftragKey)), pieces(bestand)),
                                               QStringLiteral("Markieren"), QString(), QStringLiteral("Macht nichts"));
                     if (answer == 1)

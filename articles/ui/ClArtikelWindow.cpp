@@ -18,6 +18,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ui/ClTableView.h"
@@ -261,7 +262,7 @@ QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
         return old == 0 ? QString() : quantityText(old);
     }
     if (ident == artkey::kMwstIdx)
-        return fmt("%g%%", double(vatRateOfSlot(dicLong(a, artkey::kMwstIdx))) / 100.0);
+        return fmt("%@%%", decimalText(double(vatRateOfSlot(dicLong(a, artkey::kMwstIdx))) / 100.0));
     if (ident == QLatin1String("Soll"))
         return quantityText(getSollBestand(a));
     for (const QString &key :

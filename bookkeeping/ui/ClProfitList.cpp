@@ -12,6 +12,7 @@
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/time/Period.h"
 #include "framework/ui/EditorFields.h"
@@ -144,7 +145,7 @@ void ClProfitList::drawValues()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             mwstTable->setItem(k, column, item);
         };
-        cell(0, fmt("%@%%", QString::number(double(vatRateOfSlot(k)) / 100.0, 'g')));
+        cell(0, fmt("%@%%", decimalText(double(vatRateOfSlot(k)) / 100.0)));
         cell(1, groupMoney(r.slot[size_t(R::kNetto0 + k)]));
         cell(2, groupMoney(r.slot[size_t(R::kMwst0 + k)]));
     }

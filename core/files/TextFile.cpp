@@ -120,15 +120,16 @@ QString decodeDetectedText(const QByteArray &bytes, QString *used) { return deco
 QString readText(const QString &path, std::optional<TextEncoding> encoding, QString *used)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errorBox(file.errorString());
+    // The system's reason alone does not say which file could not be read.
+    const auto readFailed = [&] {
+        errorBox(fmt("|„%@“||konnte nicht gelesen werden:|%@", displayPath(path), file.errorString()));
         return QString();
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailed();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        errorBox(file.errorString());
-        return QString();
-    }
+    if (file.error() != QFileDevice::NoError)
+        return readFailed();
     QString text = encoding ? decodeText(bytes, *encoding) : decodeDetected(bytes, used);
     if (encoding && used)
         *used = QString::fromUtf8(encodingName(*encoding));

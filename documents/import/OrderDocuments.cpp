@@ -9,6 +9,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+#include "core/money/AmountText.h"
 #include "core/money/InputLimits.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -298,11 +299,12 @@ void checkShopSum(qint64 fPos, const Dict &order, QStringList &problems)
     const qint64 own = store.fakt(fPos).fSum_brutto();
     if (shop == own)
         return;
-    problems << fmt("%@: Summe € %.2f, im Shop € %.2f", fakturTitle(store, fPos, store.fakt(fPos).fStatus()),
-                    double(own) / 100.0, double(shop) / 100.0);
+    const QString euro = QStringLiteral("€");
+    problems << fmt("%@: Summe %@, im Shop %@", fakturTitle(store, fPos, store.fakt(fPos).fStatus()),
+                    amountText(own, euro), amountText(shop, euro));
     const Dict d = store.faktDic(fPos);
     setDicStr(d, faktkey::kRemark,
-              fmt("OrVi: € %.2f Shop: € %.2f / %@", double(own) / 100.0, double(shop) / 100.0,
+              fmt("OrVi: %@ Shop: %@ / %@", amountText(own, euro), amountText(shop, euro),
                   dicString(d, faktkey::kRemark)));
 }
 

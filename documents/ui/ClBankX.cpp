@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/text/CountText.h"
+#include "core/text/DecimalText.h"
 #include "documents/BankHandoverChecks.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -87,7 +88,7 @@ void ClBankX::prepareDateAndDiscount()
     skontoCheck->setVisible(showDatePicker && skontoModus);
     skontoField->setVisible(showDatePicker && skontoModus);
     skontoCheck->setChecked(percent > 0);
-    skontoField->setText(QString::number(double(qMax<qint64>(percent, 0)) / 100.0));
+    skontoField->setText(decimalText(double(qMax<qint64>(percent, 0)) / 100.0));
 }
 
 int ClBankX::edit(qint64 lastAnz, qint64 gutAnz)

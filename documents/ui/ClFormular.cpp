@@ -532,7 +532,7 @@ QString ClFormular::infoLine() const
     // The document's service articles in pieces, from the last row build.
     const QString service =
         o_.doc.serviceQuantity != 0
-            ? QStringLiteral(" Dienstleistung: %1").arg(double(o_.doc.serviceQuantity) / 100.0, 0, 'g')
+            ? QStringLiteral(" Dienstleistung: %1").arg(quantityText(o_.doc.serviceQuantity))
             : QString();
     const int kind = f.fStatus();
     // What a purchase order (or a letter) costs: the purchase prices.

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/text/DecimalText.h"
 #include "core/text/XmlText.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
@@ -56,7 +57,7 @@ private:
             const VatRate rate = VatRate(dicLong(l, line::kMwst));
             const int slot = figureSlotOfRate(rate);
             if (slot < 0) {
-                figures_.unknownRates << QStringLiteral("Position %1: %2 %").arg(id, QString::number(rate / 100.0));
+                figures_.unknownRates << QStringLiteral("Position %1: %2 %").arg(id, decimalText(rate / 100.0));
             } else if (!member || entry.amount != 0) {
                 // A bundle member priced at nothing is a part, not a line.
                 entry.slot = slot;

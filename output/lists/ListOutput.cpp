@@ -7,6 +7,7 @@
 #include "contacts/PersonStore.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/money/AmountText.h"
 #include "core/money/Currency.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
@@ -156,7 +157,7 @@ int outputArticle(OutputState &o, const Dict &article, qint64 index)
         const Quantity quantity = dicLongLong(member, artkey::kAnzahl);
         const Dict memberArticle = artklDicForLink(dicLong(member, artkey::kArtklLink));
         const QString name = dicString(memberArticle ? memberArticle : member, QStringLiteral("ArtklBezeich"));
-        o.doc.docText = fmt("%g %@", double(quantity) / 100.0, name);
+        o.doc.docText = fmt("%@ %@", quantityText(quantity), name);
         if (memberArticle) {
             c.article = memberArticle;
             o.lineQuantity = quantity;

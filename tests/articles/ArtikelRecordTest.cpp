@@ -1,4 +1,5 @@
 #include "articles/ArtikelRecord.h"
+#include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/articles/ArticleFixtures.h"
 
@@ -87,9 +88,12 @@ TEST_F(ArtikelRecordTest, InfoTextsAndStock)
         qint64 bestand, auftrag, bestellt, sollMan;
         const char *text;
     } cases[] = {
-        {1250, 300, 0, 0, " (12.5-3)"},    {1250, 0, 0, 0, " (12.5)"}, {0, 0, 0, 0, " (0)"},
-        {100, 50, 200, 500, " (1-0.5+2)"}, {1250, 300, 0, -100, ""},
+        {1250, 300, 0, 0, " (12,5-3)"},    {1250, 0, 0, 0, " (12,5)"}, {0, 0, 0, 0, " (0)"},
+        {100, 50, 200, 500, " (1-0,5+2)"}, {1250, 300, 0, -100, ""},
     };
+    // The stock in the user's figures.
+    const QString separator = g.decimalSeparator;
+    g.decimalSeparator = QStringLiteral(",");
     for (const auto &c : cases) {
         const Dict s = test::article({{"Bestand", Value(c.bestand)},
                                       {"Auftrag", Value(c.auftrag)},
@@ -97,6 +101,7 @@ TEST_F(ArtikelRecordTest, InfoTextsAndStock)
                                       {"SollMan", Value(c.sollMan)}});
         EXPECT_EQ(bestandText(s).toStdString(), c.text);
     }
+    g.decimalSeparator = separator;
 
     const Dict soll = test::article({{"SollMan", Value(qint64(500))}, {"SollAuto", Value(qint64(800))}});
     EXPECT_EQ(getSollBestand(soll), 500);

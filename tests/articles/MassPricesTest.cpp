@@ -1,4 +1,5 @@
 #include "articles/MassPrices.h"
+#include "core/Globals.h"
 #include "tests/articles/ArticleFixtures.h"
 
 #include <QList>
@@ -69,17 +70,20 @@ TEST_F(MassPricesTest, ChangePrices)
 }
 
 // The extra discount fills the five general rows first, keeps one row per
-// target (a second discount replaces it) and names it with "%g".
+// target (a second discount replaces it) and names it in the user's figures.
 TEST_F(MassPricesTest, ZusatzRabattKeepsOneRowPerTarget)
 {
     const Dict a = priced({1000, 2000});
+    const QString separator = g.decimalSeparator;
+    g.decimalSeparator = QStringLiteral(",");
     applyZusatzRabatt({a}, 42, 1, 12.5);
+    g.decimalSeparator = separator;
     const Array rows = dicArray(a, artkey::kVkArray);
     ASSERT_EQ(rows.count(), 6);
     const Dict row = rows.at(5).toDict();
     EXPECT_EQ(dicLong(row, artkey::kKundenId), 42);
     EXPECT_EQ(dicLong(row, artkey::kPreis), 1750);
-    EXPECT_EQ(dicString(row, QStringLiteral("Name")), QStringLiteral("12.5% Rabatt auf VK2"));
+    EXPECT_EQ(dicString(row, QStringLiteral("Name")), QStringLiteral("12,5% Rabatt auf VK2"));
 
     applyZusatzRabatt({a}, kPriceGroupOff + 3, 0, 10);
     applyZusatzRabatt({a}, 42, 0, 50);

@@ -383,6 +383,11 @@ TEST(SmallListValues, MenuTitlesAndContactPersonNames)
     setDicLong(z, QStringLiteral("Skontofrist"), 8);
     setDicLong(z, QStringLiteral("SkontoProz"), 200);
     EXPECT_EQ(zahlartMenuTitle(z), QStringLiteral("14 Tage/B/14/8/2%"));
+    const QString separator = g.decimalSeparator;
+    g.decimalSeparator = QStringLiteral(",");
+    setDicLong(z, QStringLiteral("SkontoProz"), 250);
+    EXPECT_EQ(zahlartMenuTitle(z), QStringLiteral("14 Tage/B/14/8/2,5%"));
+    g.decimalSeparator = separator;
 
     const Dict e = Dict::make();
     setDicStr(e, QStringLiteral("Name1"), QStringLiteral("Meier<Hans"));

@@ -262,7 +262,7 @@ TEST_F(LoadTest, ConsistencyCheckReports)
         QStringLiteral("Formulardaten: 2 Formulare in der Liste, aber 3 Datensätze. Es wird nichts geändert."),
         QStringLiteral("Formulardaten: Formular 1 trägt die Kennung 2A, sein Datensatz 1 die Kennung 10. "
                        "Es wird nichts geändert."),
-        QStringLiteral("Formulardaten: Formular 1 trägt ein Datum bei der unbenutzten Formularart 14 (09.01.2026). "
+        QStringLiteral("Formulardaten: Formular 1 trägt ein Datum bei der unbenutzten Formularart „Freie Art 2“ (09.01.2026). "
                        "Es wird beim Laden entfernt."),
         QStringLiteral("Formulardaten: Formular 2 (Nr. 2, Jahr 2026) verwendet denselben Datensatz 1 wie Formular 1 "
                        "(Nr. 1, Jahr 2026). Beide zeigen dieselben Daten; es wird nichts geändert."),

@@ -210,10 +210,13 @@ TEST_F(LineStockTest, CheckAfterEditTellsOfShortage)
     const QList<Case> cases = {
         {"enough", 100, QString(), QString(), false},
         {"too few", 700, QStringLiteral("(2 zu wenig)"), QStringLiteral("OK"), true},
+        {"too few by a half, in the user's figures", 650, QStringLiteral("(1,5 zu wenig)"), QStringLiteral("OK"), true},
         {"orders exceed, never mind", 300, QStringLiteral("Aufträge (3) überschreiten Lagerbestand (5)"),
          QStringLiteral("Macht nichts"), false},
         {"orders exceed, mark", 300, QStringLiteral("überschreiten"), QStringLiteral("Markieren"), true},
     };
+    const QString separator = g.decimalSeparator;
+    g.decimalSeparator = QStringLiteral(",");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Dict l = lineOf(2, c.anzahl);
@@ -224,6 +227,7 @@ TEST_F(LineStockTest, CheckAfterEditTellsOfShortage)
         store().updateLineStock(i, l, 100, kStockCheckAfterEdit, 0);
         EXPECT_EQ(dicBool(l, line::kNichtDa), c.marked);
     }
+    g.decimalSeparator = separator;
 }
 
 // Open customer orders and purchase orders counted by hand; done and

@@ -204,7 +204,7 @@ TEST(TextFile, EncodingsOnDisk)
     EXPECT_EQ(used, QStringLiteral("UTF-8 (ungültige Bytes in Zeile 2)"));
 
     test::TestPrompter prompter;
-    prompter.expect(QString(), QStringLiteral("OK"));
+    prompter.expect(QStringLiteral("fehlt“||konnte nicht gelesen werden"), QStringLiteral("OK"));
     EXPECT_TRUE(readText(dir.filePath(QStringLiteral("fehlt")), std::nullopt).isNull());
     prompter.expect(QStringLiteral("kann nicht angelegt werden"), QStringLiteral("OK"));
     EXPECT_LT(writeText(text, dir.filePath(QStringLiteral("fehlt/x.txt")), 1), 0);

@@ -216,10 +216,10 @@ TEST_F(OrderRules, TheShopTotalIsComparedInWholeHundredths)
     setDicStr(o, QStringLiteral("Remark"), QStringLiteral("Geschenk"));
     d = make(o);
     ASSERT_EQ(state.problems.size(), 1);
-    EXPECT_TRUE(state.problems.first().endsWith(QStringLiteral(": Summe € 11.90, im Shop € 12.90")))
+    EXPECT_TRUE(state.problems.first().endsWith(QStringLiteral(": Summe € 11,90, im Shop € 12,90")))
         << qPrintable(state.problems.first());
     EXPECT_EQ(dicString(store().faktDic(d), QStringLiteral("Remark")),
-              QStringLiteral("OrVi: € 11.90 Shop: € 12.90 / Geschenk"));
+              QStringLiteral("OrVi: € 11,90 Shop: € 12,90 / Geschenk"));
 }
 
 // Quantities, prices and discounts beyond what a line holds would overflow

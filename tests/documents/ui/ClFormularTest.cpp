@@ -212,7 +212,7 @@ TEST_F(ClFormularTest, TheInfoLineSumsTheSelectedLines)
         return result;
     };
     window->calcDisp();
-    EXPECT_TRUE(window->infoLine().endsWith(QStringLiteral("% Dienstleistung: 2.5")))
+    EXPECT_TRUE(window->infoLine().endsWith(QStringLiteral("% Dienstleistung: 2,5")))
         << window->infoLine().toStdString();
 }
 

@@ -157,7 +157,9 @@ void addSavingItems(QMenuBar *bar, ClOrVi *controller)
 ContactServices contactServices(ClOrVi *controller)
 {
     ContactServices services;
-    services.checkPassword = [controller](bool force) { return controller->checkPassword(force); };
+    services.checkPassword = [main = QPointer<ClOrVi>(controller)](bool force) {
+        return main && main->checkPassword(force);
+    };
     services.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     services.expandText = expandPersonText;
     services.documentUsingZahlart = [docs = controller->Faktur](qint64 link) {
@@ -170,18 +172,38 @@ ArticleServices articleServices(ClOrVi *controller)
 {
     ArticleServices services;
     services.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
-    services.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
-    services.openArticleList = [controller] { controller->openArtikelWindow(); };
+    const QPointer<ClOrVi> main(controller);
+    services.openDocument = [main](qint64 fPos) {
+        if (main)
+            main->getFormularWindow(fPos);
+    };
+    services.openArticleList = [main] {
+        if (main)
+            main->openArtikelWindow();
+    };
     return services;
 }
 
 DocumentOpeners documentOpeners(ClOrVi *controller)
 {
     DocumentOpeners open;
-    open.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
-    open.newDocument = [controller](int kind) { controller->newFormular(kind); };
-    open.openDocumentList = [controller] { controller->openFakturWindow(); };
-    open.openArticleList = [controller] { controller->openArtikelWindow(); };
+    const QPointer<ClOrVi> main(controller);
+    open.openDocument = [main](qint64 fPos) {
+        if (main)
+            main->getFormularWindow(fPos);
+    };
+    open.newDocument = [main](int kind) {
+        if (main)
+            main->newFormular(kind);
+    };
+    open.openDocumentList = [main] {
+        if (main)
+            main->openFakturWindow();
+    };
+    open.openArticleList = [main] {
+        if (main)
+            main->openArtikelWindow();
+    };
     open.mayGiveNumbers = [](const QString &what) { return warnNotConnected(what); };
     return open;
 }
@@ -192,8 +214,15 @@ void installBookkeeping(ClOrVi *controller)
 {
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     BookkeepingOpeners openers;
-    openers.openJournal = [controller] { controller->openBuchungWindow(); };
-    openers.openAccounts = [controller] { controller->openKontoWindow(); };
+    const QPointer<ClOrVi> main(controller);
+    openers.openJournal = [main] {
+        if (main)
+            main->openBuchungWindow();
+    };
+    openers.openAccounts = [main] {
+        if (main)
+            main->openKontoWindow();
+    };
     ClKontoList *konten = installBookkeepingWindows(*controller, openers);
     controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
         if (konten)

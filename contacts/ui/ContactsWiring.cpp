@@ -23,10 +23,19 @@ namespace {
 AddressBookActions *installAddressBook(ClPerson *store, ClPersonList *list)
 {
     auto *addressBook = new AddressBookActions(list);
-    store->hooks.exportToAddressBook = [addressBook](const Dict &person) { addressBook->exportContact(person); };
-    store->hooks.syncAddressBook = [addressBook] { addressBook->syncAfterLoad(); };
-    editPersonServices().pickAddressBookPerson = [addressBook](const std::function<void(const QString &)> &setId) {
-        addressBook->pickForEditor(setId);
+    // It goes with the list; the store and the editor's services stay.
+    const QPointer<AddressBookActions> guarded(addressBook);
+    store->hooks.exportToAddressBook = [guarded](const Dict &person) {
+        if (guarded)
+            guarded->exportContact(person);
+    };
+    store->hooks.syncAddressBook = [guarded] {
+        if (guarded)
+            guarded->syncAfterLoad();
+    };
+    editPersonServices().pickAddressBookPerson = [guarded](const std::function<void(const QString &)> &setId) {
+        if (guarded)
+            guarded->pickForEditor(setId);
     };
     return addressBook;
 }

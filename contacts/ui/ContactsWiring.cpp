@@ -64,8 +64,9 @@ InstalledContacts installContacts(ClApp &app, WindowRegistry &windows, ClPerson 
     editPersonServices().checkPassword = services.checkPassword;
     // The one dialling dialog of the contact list and the contact editor.
     auto *dialPhone = new ClDialPhone();
-    editPersonServices().dialPhone = [dialPhone](const QString &name1, const QString &name2, const QString &tel) {
-        return dialPhone->openDialPhone(name1, name2, tel);
+    editPersonServices().dialPhone = [dialPhone = QPointer<ClDialPhone>(dialPhone)](
+                                         const QString &name1, const QString &name2, const QString &tel) {
+        return dialPhone ? dialPhone->openDialPhone(name1, name2, tel) : -1;
     };
     // The list actions and the editor they open.
     auto *actions = new PersonActions(list);

@@ -6,6 +6,7 @@
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/app/AppFixture.h"
@@ -41,6 +42,9 @@ TEST_F(AppTest, HooksLeftByTheWindowsOfAnEndedRunReachNothing)
         {"address book synced", persons->hooks.syncAddressBook},
         {"contact exported", [f = persons->hooks.exportToAddressBook] { f(Dict()); }},
         {"document opened", [f = formularHooks().openFaktur] { f(0); }},
+        {"password asked from a contact", [f = editPersonServices().checkPassword] { f(false); }},
+        {"number dialled from a contact", [f = editPersonServices().dialPhone] { f("A", "B", "0301234"); }},
+        {"address book card picked", [f = editPersonServices().pickAddressBookPerson] { f([](const QString &) {}); }},
     };
     for (const auto &[what, hook] : left)
         ASSERT_TRUE(hook) << what << ": not set by the start";

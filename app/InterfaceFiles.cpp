@@ -56,10 +56,24 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 namespace orv {
 
 namespace {
+
+// A call of the controller kept by the subsystems' services and openers:
+// these outlive the controller (a program taken apart and started again
+// in one process), so the call holds it guarded and does nothing once it
+// is gone.
+template <class R, class... Args>
+std::function<void(Args...)> whileThere(ClOrVi *controller, R (ClOrVi::*call)(Args...))
+{
+    return [main = QPointer<ClOrVi>(controller), call](Args... args) {
+        if (main)
+            (main.data()->*call)(args...);
+    };
+}
 
 QObjectList buildAll(ClApp &app)
 {
@@ -172,38 +186,18 @@ ArticleServices articleServices(ClOrVi *controller)
 {
     ArticleServices services;
     services.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
-    const QPointer<ClOrVi> main(controller);
-    services.openDocument = [main](qint64 fPos) {
-        if (main)
-            main->getFormularWindow(fPos);
-    };
-    services.openArticleList = [main] {
-        if (main)
-            main->openArtikelWindow();
-    };
+    services.openDocument = whileThere(controller, &ClOrVi::getFormularWindow);
+    services.openArticleList = whileThere(controller, &ClOrVi::openArtikelWindow);
     return services;
 }
 
 DocumentOpeners documentOpeners(ClOrVi *controller)
 {
     DocumentOpeners open;
-    const QPointer<ClOrVi> main(controller);
-    open.openDocument = [main](qint64 fPos) {
-        if (main)
-            main->getFormularWindow(fPos);
-    };
-    open.newDocument = [main](int kind) {
-        if (main)
-            main->newFormular(kind);
-    };
-    open.openDocumentList = [main] {
-        if (main)
-            main->openFakturWindow();
-    };
-    open.openArticleList = [main] {
-        if (main)
-            main->openArtikelWindow();
-    };
+    open.openDocument = whileThere(controller, &ClOrVi::getFormularWindow);
+    open.newDocument = whileThere(controller, &ClOrVi::newFormular);
+    open.openDocumentList = whileThere(controller, &ClOrVi::openFakturWindow);
+    open.openArticleList = whileThere(controller, &ClOrVi::openArtikelWindow);
     open.mayGiveNumbers = [](const QString &what) { return warnNotConnected(what); };
     return open;
 }
@@ -214,15 +208,8 @@ void installBookkeeping(ClOrVi *controller)
 {
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     BookkeepingOpeners openers;
-    const QPointer<ClOrVi> main(controller);
-    openers.openJournal = [main] {
-        if (main)
-            main->openBuchungWindow();
-    };
-    openers.openAccounts = [main] {
-        if (main)
-            main->openKontoWindow();
-    };
+    openers.openJournal = whileThere(controller, &ClOrVi::openBuchungWindow);
+    openers.openAccounts = whileThere(controller, &ClOrVi::openKontoWindow);
     ClKontoList *konten = installBookkeepingWindows(*controller, openers);
     controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
         if (konten)

@@ -64,10 +64,10 @@ InstalledContacts installContacts(ClApp &app, WindowRegistry &windows, ClPerson 
     editPersonServices().checkPassword = services.checkPassword;
     // The one dialling dialog of the contact list and the contact editor.
     auto *dialPhone = new ClDialPhone();
-    editPersonServices().dialPhone = [dialPhone = QPointer<ClDialPhone>(dialPhone)](
-                                         const QString &name1, const QString &name2, const QString &tel) {
-        return dialPhone ? dialPhone->openDialPhone(name1, name2, tel) : -1;
-    };
+    editPersonServices().dialPhone =
+        [dialPhone = QPointer<ClDialPhone>(dialPhone)](const QString &name1, const QString &name2, const QString &tel) {
+            return dialPhone ? dialPhone->openDialPhone(name1, name2, tel) : -1;
+        };
     // The list actions and the editor they open.
     auto *actions = new PersonActions(list);
     actions->openEditor = [list = QPointer<ClPersonList>(list)](const Dict &person, qint64 dispPos, bool isNew,

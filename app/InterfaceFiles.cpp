@@ -56,10 +56,24 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 namespace orv {
 
 namespace {
+
+// A call of the controller kept by the subsystems' services and openers:
+// these outlive the controller (a program taken apart and started again
+// in one process), so the call holds it guarded and does nothing once it
+// is gone.
+template <class R, class... Args>
+std::function<void(Args...)> whileThere(ClOrVi *controller, R (ClOrVi::*call)(Args...))
+{
+    return [main = QPointer<ClOrVi>(controller), call](Args... args) {
+        if (main)
+            (main.data()->*call)(args...);
+    };
+}
 
 QObjectList buildAll(ClApp &app)
 {
@@ -157,7 +171,9 @@ void addSavingItems(QMenuBar *bar, ClOrVi *controller)
 ContactServices contactServices(ClOrVi *controller)
 {
     ContactServices services;
-    services.checkPassword = [controller](bool force) { return controller->checkPassword(force); };
+    services.checkPassword = [main = QPointer<ClOrVi>(controller)](bool force) {
+        return main && main->checkPassword(force);
+    };
     services.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     services.expandText = expandPersonText;
     services.documentUsingZahlart = [docs = controller->Faktur](qint64 link) {
@@ -170,18 +186,18 @@ ArticleServices articleServices(ClOrVi *controller)
 {
     ArticleServices services;
     services.warnNotConnected = [](const QString &what) { warnNotConnected(what); };
-    services.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
-    services.openArticleList = [controller] { controller->openArtikelWindow(); };
+    services.openDocument = whileThere(controller, &ClOrVi::getFormularWindow);
+    services.openArticleList = whileThere(controller, &ClOrVi::openArtikelWindow);
     return services;
 }
 
 DocumentOpeners documentOpeners(ClOrVi *controller)
 {
     DocumentOpeners open;
-    open.openDocument = [controller](qint64 fPos) { controller->getFormularWindow(fPos); };
-    open.newDocument = [controller](int kind) { controller->newFormular(kind); };
-    open.openDocumentList = [controller] { controller->openFakturWindow(); };
-    open.openArticleList = [controller] { controller->openArtikelWindow(); };
+    open.openDocument = whileThere(controller, &ClOrVi::getFormularWindow);
+    open.newDocument = whileThere(controller, &ClOrVi::newFormular);
+    open.openDocumentList = whileThere(controller, &ClOrVi::openFakturWindow);
+    open.openArticleList = whileThere(controller, &ClOrVi::openArtikelWindow);
     open.mayGiveNumbers = [](const QString &what) { return warnNotConnected(what); };
     return open;
 }
@@ -192,8 +208,8 @@ void installBookkeeping(ClOrVi *controller)
 {
     bookkeepingHooks().warnNotConnected = [](const QString &what) { warnNotConnected(what); };
     BookkeepingOpeners openers;
-    openers.openJournal = [controller] { controller->openBuchungWindow(); };
-    openers.openAccounts = [controller] { controller->openKontoWindow(); };
+    openers.openJournal = whileThere(controller, &ClOrVi::openBuchungWindow);
+    openers.openAccounts = whileThere(controller, &ClOrVi::openKontoWindow);
     ClKontoList *konten = installBookkeepingWindows(*controller, openers);
     controller->tagesjournalAction = [konten = QPointer<ClKontoList>(konten)] {
         if (konten)

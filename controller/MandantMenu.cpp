@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace orv {
 
@@ -67,7 +68,11 @@ void ClOrVi::mandantAnpassen()
         MandantBox = new ClMandantBox(mainWindow);
         MandantBox->setWindowFlag(Qt::Window);
         MandantBox->mandantWin = MandantWin;
-        MandantBox->menuChanged = [this] { fillMandantMenu(true); };
+        // The box goes with the main window, after the controller.
+        MandantBox->menuChanged = [main = QPointer<ClOrVi>(this)] {
+            if (main)
+                main->fillMandantMenu(true);
+        };
     }
     MandantBox->openMandantBox();
 }

@@ -99,7 +99,6 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
     awakeFromNib();
     setToolbarFilterColumns();
     reloadGroupsAndSort(store->groupArray(), 1);
-    store_->onResorted = [this] { calcDisp(0); };
 
     contextMenu->addSeparator();
     contextMenu->addAction(QStringLiteral("Artikelgruppen …"), this, [this] {
@@ -181,7 +180,7 @@ bool ClArtikelWindow::chooseGroupCombination()
     return true;
 }
 
-ClArtikelWindow::~ClArtikelWindow() { store_->onResorted = nullptr; }
+ClArtikelWindow::~ClArtikelWindow() = default;
 
 void ClArtikelWindow::showEvent(QShowEvent *event)
 {

@@ -23,10 +23,19 @@ namespace {
 AddressBookActions *installAddressBook(ClPerson *store, ClPersonList *list)
 {
     auto *addressBook = new AddressBookActions(list);
-    store->hooks.exportToAddressBook = [addressBook](const Dict &person) { addressBook->exportContact(person); };
-    store->hooks.syncAddressBook = [addressBook] { addressBook->syncAfterLoad(); };
-    editPersonServices().pickAddressBookPerson = [addressBook](const std::function<void(const QString &)> &setId) {
-        addressBook->pickForEditor(setId);
+    // It goes with the list; the store and the editor's services stay.
+    const QPointer<AddressBookActions> guarded(addressBook);
+    store->hooks.exportToAddressBook = [guarded](const Dict &person) {
+        if (guarded)
+            guarded->exportContact(person);
+    };
+    store->hooks.syncAddressBook = [guarded] {
+        if (guarded)
+            guarded->syncAfterLoad();
+    };
+    editPersonServices().pickAddressBookPerson = [guarded](const std::function<void(const QString &)> &setId) {
+        if (guarded)
+            guarded->pickForEditor(setId);
     };
     return addressBook;
 }
@@ -55,9 +64,10 @@ InstalledContacts installContacts(ClApp &app, WindowRegistry &windows, ClPerson 
     editPersonServices().checkPassword = services.checkPassword;
     // The one dialling dialog of the contact list and the contact editor.
     auto *dialPhone = new ClDialPhone();
-    editPersonServices().dialPhone = [dialPhone](const QString &name1, const QString &name2, const QString &tel) {
-        return dialPhone->openDialPhone(name1, name2, tel);
-    };
+    editPersonServices().dialPhone =
+        [dialPhone = QPointer<ClDialPhone>(dialPhone)](const QString &name1, const QString &name2, const QString &tel) {
+            return dialPhone ? dialPhone->openDialPhone(name1, name2, tel) : -1;
+        };
     // The list actions and the editor they open.
     auto *actions = new PersonActions(list);
     actions->openEditor = [list = QPointer<ClPersonList>(list)](const Dict &person, qint64 dispPos, bool isNew,

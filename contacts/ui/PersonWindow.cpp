@@ -41,17 +41,24 @@ ClPersonList *makePersonWindow(ClApp &app)
                 return false;
         return true;
     };
-    store.hooks.unhideApp = [window] { window->show(); };
+    // The store outlives the list (a program taken apart and started again
+    // in one process): its hooks hold the list guarded.
+    const QPointer<ClPersonList> list(window);
+    store.hooks.unhideApp = [list] {
+        if (list)
+            list->show();
+    };
     // A contact removed while its editor is open: the editor goes without saving.
     store.hooks.closeEditor = ClRecordEditor::discardEditorOf;
-    store.hooks.activateApp = [window] {
-        window->show();
-        window->raise();
-        window->activateWindow();
+    store.hooks.activateApp = [list] {
+        if (!list)
+            return;
+        list->show();
+        list->raise();
+        list->activateWindow();
     };
     // The editor: from the list (double-click, edit action) with the row,
     // from a reminder without one.
-    const QPointer<ClPersonList> list(window);
     window->openEditor = [list](const Dict &person) {
         if (list)
             openNewEditPerson(list, person, list->disp().indexOfIdentical(Value(person)), false, -1, -1, false);

@@ -113,7 +113,13 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
                                     ClPersonList *personen, ClBase *articleList, const DocumentOpeners &open)
 {
     auto *documents = new DocumentWindows(store, owner);
-    formularHooks().openFaktur = [documents](qint64 fPos) { documents->openFaktur(fPos); };
+    // The hooks outlive the document windows' owner (a program taken apart
+    // and started again in one process): they hold it guarded.
+    const QPointer<DocumentWindows> guarded(documents);
+    formularHooks().openFaktur = [guarded](qint64 fPos) {
+        if (guarded)
+            guarded->openFaktur(fPos);
+    };
     // The document print formats, from the window menu and a document's format menu.
     if (bar) {
         for (QAction *a : bar->actions())
@@ -124,8 +130,9 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
                                  [documents] { openFormatList(kRechnung, documents); });
             }
     }
-    formularHooks().editFormats = [store, documents](qint64 fPos) {
-        openFormatList(store->fakt(fPos).fStatus(), documents);
+    formularHooks().editFormats = [store, guarded](qint64 fPos) {
+        if (guarded)
+            openFormatList(store->fakt(fPos).fStatus(), guarded);
     };
     // The additional texts above and below a document's lines.
     installZusatztextEditor(store);
@@ -169,7 +176,10 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
         return Dict();
     };
     fakturActions->openArticleList = open.openArticleList;
-    fakturActions->closeDocumentWindows = [documents] { documents->closeDocumentWindows(); };
+    fakturActions->closeDocumentWindows = [guarded] {
+        if (guarded)
+            guarded->closeDocumentWindows();
+    };
     // Orders from shop exports, the shop's order service and reports become
     // contacts and documents (the list's action menu).
     installOrderImport(fakturList, documents, personen);

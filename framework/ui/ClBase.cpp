@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,8 +36,6 @@ ClBase::ClBase(QWidget *parent) : ClMyWindow(parent)
 
 ClBase::~ClBase()
 {
-    if (store_)
-        store_->onResorted = nullptr;
     // A window still shown hides its views only after this object is gone;
     // they must not ask the model for rows of a source that no longer exists.
     hide();
@@ -211,8 +210,14 @@ void ClBase::setStore(RecordStore *store)
     if (store_)
         store_->onResorted = nullptr;
     store_ = store;
+    // The store outlives a window that goes before it (a program taken
+    // apart and started again in one process): its hook holds the window
+    // guarded.
     if (store_)
-        store_->onResorted = [this] { calcDisp(0); };
+        store_->onResorted = [list = QPointer<ClBase>(this)] {
+            if (list)
+                list->calcDisp(0);
+        };
 }
 
 Array ClBase::data() const { return store_ ? store_->data() : Array(); }

@@ -192,6 +192,9 @@ TEST_F(MainWindowTest, DataMailAsksFirstAndSendsNoProtectedSettings)
 {
     const QString secret = QStringLiteral("geheim-123");
     setDicStr(secData, QStringLiteral("MasterPW"), secret);
+    // The mail folder lives as long as the process: a copy of an earlier
+    // run in this process must not pass for one the cancel made.
+    QFile::remove(QDir(mailTempFolder()).filePath(QStringLiteral("Preferences")));
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Personen"), QStringLiteral("Abbrechen"));

@@ -295,6 +295,14 @@ TEST_F(AppTest, DayJournalAndAccountOutputs)
 TEST_F(AppTest, AnUnknownVatRateIsSaidOnceAndMarkedOnScreenAndInPrint)
 {
     TestPrompter boxes;
+    // The message window lives as long as the application: lines of
+    // earlier runs stay in it.
+    const auto saidTimes = [] {
+        return theApp && theApp->ErrorWin ? theApp->ErrorWin->textView->toPlainText().count(
+                                                QStringLiteral("Einnahmebuchung mit unbekanntem Mwst-Satz"))
+                                          : 0;
+    };
+    const qsizetype saidBefore = saidTimes();
     bookHandCheckedJournal(bookingDay());
     {
         ClBuchung &journal = *ClBuchung::adr4c();
@@ -307,12 +315,7 @@ TEST_F(AppTest, AnUnknownVatRateIsSaidOnceAndMarkedOnScreenAndInPrint)
         b.setEuro(true);
         recalcKonten(true);
     }
-    const auto saidTimes = [] {
-        return theApp && theApp->ErrorWin ? theApp->ErrorWin->textView->toPlainText().count(
-                                                QStringLiteral("Einnahmebuchung mit unbekanntem Mwst-Satz"))
-                                          : 0;
-    };
-    EXPECT_EQ(saidTimes(), 1);
+    EXPECT_EQ(saidTimes(), saidBefore + 1);
 
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
@@ -358,6 +361,6 @@ TEST_F(AppTest, AnUnknownVatRateIsSaidOnceAndMarkedOnScreenAndInPrint)
         const QString text = QString::fromUtf8(written.readAll());
         EXPECT_TRUE(text.contains(QStringLiteral("-40,50 (unvollständig)"))) << qPrintable(text);
     }
-    EXPECT_EQ(saidTimes(), 1);
+    EXPECT_EQ(saidTimes(), saidBefore + 1);
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }

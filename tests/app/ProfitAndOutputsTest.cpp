@@ -34,6 +34,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -99,6 +100,21 @@ public:
     QString path;
 };
 
+// The statement that choose starts, written to the file (the output
+// question answered so), as read back; empty when none was written.
+QByteArray statementAsText(TestPrompter &boxes, const std::function<void()> &choose, const QString &file,
+                           const QString &answer)
+{
+    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), answer);
+    {
+        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
+        choose();
+        EXPECT_TRUE(panel.acted()) << "no save panel";
+    }
+    QFile written(file);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
@@ -163,16 +179,9 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     EXPECT_EQ(boxes.pendingSteps(), 0);
 
     // Escape chooses the text file: UTF-8 with byte-order mark.
-    const QString file = dataFolder() + QStringLiteral("Bilanz.txt");
-    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("Escape"));
-    {
-        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
-        chooseContextMenu(profit->listView(), 0, QStringLiteral("printBilanz"));
-        EXPECT_TRUE(panel.acted());
-    }
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    const QByteArray bytes =
+        statementAsText(boxes, [profit] { chooseContextMenu(profit->listView(), 0, QStringLiteral("printBilanz")); },
+                        dataFolder() + QStringLiteral("Bilanz.txt"), QStringLiteral("Escape"));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Vermögen"))) << bytes.constData();
 
@@ -351,14 +360,9 @@ TEST_F(AppTest, AnUnknownVatRateIsSaidOnceAndMarkedOnScreenAndInPrint)
     // The profit statement as a text file, twice.
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
-        const QString file = dataFolder() + QStringLiteral("EUe%1.txt").arg(n);
-        boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("In Datei"));
-        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
-        chooseContextMenu(profit->listView(), 0, QStringLiteral("printEUe"));
-        ASSERT_TRUE(panel.acted());
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(written.readAll());
+        const QString text = QString::fromUtf8(
+            statementAsText(boxes, [profit] { chooseContextMenu(profit->listView(), 0, QStringLiteral("printEUe")); },
+                            dataFolder() + QStringLiteral("EUe%1.txt").arg(n), QStringLiteral("In Datei")));
         EXPECT_TRUE(text.contains(QStringLiteral("-40,50 (unvollständig)"))) << qPrintable(text);
     }
     EXPECT_EQ(saidTimes(), saidBefore + 1);

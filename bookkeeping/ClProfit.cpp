@@ -20,7 +20,11 @@ ClProfit::ClProfit() : FixedTableStore(QStringLiteral("Profit")) {}
 
 ClProfit *ClProfit::adr4c() { return firmStore<ClProfit>(); }
 
-void ClProfit::afterSetUp() { results = ProfitResults{}; }
+void ClProfit::afterSetUp()
+{
+    results = ProfitResults{};
+    vatWarningsSaid_.clear();
+}
 
 qint64 ClProfit::newKontengruppe(const KontengruppeStruct *source, const Dict &sourceDic, bool assignLink)
 {

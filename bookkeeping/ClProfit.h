@@ -12,6 +12,9 @@
 #include "bookkeeping/KontengruppeStruct.h"
 #include "core/money/Money.h"
 
+#include <QSet>
+#include <QString>
+
 #include <array>
 #include <functional>
 
@@ -128,6 +131,12 @@ public:
 
 protected:
     void afterSetUp() override;
+
+private:
+    // The VAT warnings said so far in this firm's run: each once, however
+    // often the figures are recalculated or a period is left and chosen
+    // again.
+    QSet<QString> vatWarningsSaid_;
 };
 
 } // namespace orv

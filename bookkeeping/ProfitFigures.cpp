@@ -205,11 +205,16 @@ void ClProfit::calcGewinnMwst()
         else
             r.slot[ProfitResults::kPassiva] -= k.stand();
     }
-    // Said once in the message window, not at every recalculation: the
-    // windows and statements carry the warning beside the figures.
-    if (r.unknownRateCount != 0 &&
-        (r.unknownRateCount != results.unknownRateCount || r.unknownRate != results.unknownRate))
-        errList(r.vatWarning(), MessageColor::Red);
+    // Said once in the message window, which comes to the front with each
+    // line: the windows and statements carry the warning beside the
+    // figures at every recalculation.
+    if (!r.vatComplete()) {
+        const QString warning = r.vatWarning();
+        if (!vatWarningsSaid_.contains(warning)) {
+            vatWarningsSaid_.insert(warning);
+            errList(warning, MessageColor::Red);
+        }
+    }
     results = r;
 }
 

@@ -79,6 +79,15 @@ PlannedRun planRun(DayNumber start, DayNumber end)
     return plan;
 }
 
+// A day of the run with its full year: the question names the period
+// "all" too, whose first day (1 January 1904) the usual date text leaves
+// empty and whose last it gives with two digits of its year.
+QString runDayText(DayNumber day)
+{
+    return fmt("%02ld.%02ld.%ld", qint64(dayOfDayNumber(day)), qint64(monthOfDayNumber(day)),
+               qint64(yearOfDayNumber(day)));
+}
+
 // More than ten years of monthly bookings per rule is asked for first (a
 // period such as "all" would otherwise fill the journal for decades).
 constexpr qint64 kSensibleBookingsPerRule = 120;
@@ -90,8 +99,7 @@ bool confirmLargeRun(DayNumber start, DayNumber end)
         return true;
     return askBox(fmt("|Die regelmäßigen Buchungen vom %@ bis %@||ergeben %@ von %@.||"
                       "Wirklich alle buchen?",
-                      dayNumberText(start, 1), dayNumberText(end, 1),
-                      countText(plan.bookings, QStringLiteral("Buchung"), QStringLiteral("Buchungen")),
+                      runDayText(start), runDayText(end), countText(plan.bookings, QStringLiteral("Buchung"), QStringLiteral("Buchungen")),
                       countText(plan.rules, QStringLiteral("Regel"), QStringLiteral("Regeln"))),
                   QStringLiteral("Abbrechen"), QString(), QStringLiteral("Buchen")) == 2 &&
            !boxesDismissed();

@@ -35,6 +35,9 @@ void RecordStore::setUp()
     fileData_ = FileData::None;
     sortTimer = 0;
     afterSetUp();
+    // The lists kept in this file start afresh with it, their own state too.
+    for (const Attached &a : attached_)
+        a.list->afterSetUp();
 }
 
 int RecordStore::readFile(Dict *root, qint64 *version)

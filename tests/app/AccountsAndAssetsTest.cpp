@@ -3,7 +3,9 @@
 // new account by the toolbar and its editor, the VAT-only account refused
 // when deleted, an account put into a group by the "Gruppe" menu and
 // coloured through the colour dialog, the journal on the marked account,
-// a drag in the user's order kept through a quit and a new start; an
+// a drag in the user's order kept through a quit and a new start; the
+// journal's account gesture turning the account list to the account's
+// tab, and a new booking taking the account marked there; an
 // asset made with its accounts, rule and bookings in one step and its
 // asset table printed.
 
@@ -155,6 +157,18 @@ TEST_F(AppTest, JournalGestureOpensTheAccountList)
     const ClKonto &k = *ClKonto::adr4c();
     EXPECT_TRUE(k.konto(k.findKontoIdx(store.buch(b).geldLinkNew())).mark());
     EXPECT_EQ(journal->filter(), kBuchFilterMarkedKonten);
+    // The account list shows the account's tab: money for "Von", counter for "Nach".
+    EXPECT_EQ(konten->filter(), kKontoFilterGeld);
+    const qsizetype shown = rowNamed(journal, QStringLiteral("Kassenbuchung"));
+    ASSERT_GE(shown, 0);
+    chooseContextMenu(journal->listView(), int(shown), QStringLiteral("showGegenKonto"));
+    EXPECT_EQ(konten->filter(), kKontoFilterGegen);
+
+    // While the account list is open, a new booking takes the account marked there.
+    clickRow(konten->listView(), int(rowNamed(konten, QStringLiteral("Miete"))));
+    BookingEditorsKept editor(QStringList{QStringLiteral("cancelButton")});
+    clickToolbar(journal, QStringLiteral("New"));
+    EXPECT_EQ(editor.shown.value(0).trimmed().toStdString(), "1000 Kasse -> Miete");
 }
 
 TEST_F(AppTest, AccountsRefuseAReorderUnlessSortedByPosition)

@@ -13,6 +13,7 @@
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -261,22 +262,29 @@ void AppTest::settle()
     }
 }
 
-BookingEditorsKept::BookingEditorsKept(int count) { answer(count); }
+BookingEditorsKept::BookingEditorsKept(int count)
+    : BookingEditorsKept(QStringList(qMax(count, 0), QStringLiteral("okButton")))
+{
+}
+
+BookingEditorsKept::BookingEditorsKept(const QStringList &buttons) { answer(buttons); }
 
 BookingEditorsKept::~BookingEditorsKept() = default;
 
-void BookingEditorsKept::answer(int left)
+void BookingEditorsKept::answer(QStringList buttons)
 {
-    if (left <= 0)
+    if (buttons.isEmpty())
         return;
-    drivers_.push_back(std::make_unique<ModalDriver>([this, left](QWidget *modal) {
+    const QString button = buttons.takeFirst();
+    drivers_.push_back(std::make_unique<ModalDriver>([this, button, buttons](QWidget *modal) {
         auto *editor = qobject_cast<ClEditBuchung *>(modal);
         ASSERT_NE(editor, nullptr) << "not the booking editor: " << qPrintable(modal->objectName());
         shown << editor->aktVonKontoTxt->text() + QStringLiteral(" -> ") + editor->aktNachKontoTxt->text() +
                      QLatin1Char(' ') + editor->bruttoField->text();
+        days << editor->buchDate->dayNumber();
         // The next one is waited for once this one is answered.
-        answer(left - 1);
-        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        answer(buttons);
+        ModalDriver::clickButton(modal, button);
     }));
 }
 

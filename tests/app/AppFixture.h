@@ -7,6 +7,7 @@
 // installs; a box nobody expected fails the test.
 
 #include "app/Program.h"
+#include "core/time/TimeBase.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,17 +30,21 @@ namespace orv::test {
 
 class ModalDriver;
 
-// Answers the next booking editors, one after the other, with OK (the
-// booking as shown is kept) and keeps what each showed: "<from> -> <to>
-// <gross>". A test fails when fewer than count came.
+// Answers the next booking editors ("EditBuchung"), one after the other:
+// count of them with OK (the booking as shown is kept), or each with its
+// button of the list ("okButton", "cancelButton"). Keeps what each showed:
+// "<from> -> <to> <gross>" in shown, its day in days. A test fails when
+// fewer than that came.
 class BookingEditorsKept {
 public:
     explicit BookingEditorsKept(int count);
+    explicit BookingEditorsKept(const QStringList &buttons);
     ~BookingEditorsKept();
     QStringList shown;
+    QList<DayNumber> days;
 
 private:
-    void answer(int left);
+    void answer(QStringList buttons);
     std::vector<std::unique_ptr<ModalDriver>> drivers_;
 };
 

@@ -9,13 +9,18 @@
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
 #include "bookkeeping/ui/ClProfitList.h"
 #include "controller/ClOrVi.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -37,10 +42,10 @@ namespace {
 class BookkeepingFromMenusTest : public AppTest {
 protected:
     // "Erledigen" of the document's window, confirmed; the boxes that
-    // follow answered in turn (fragment, answer), each booking editor
-    // kept. What the editors showed.
+    // follow answered in turn (fragment, answer), the booking editors with
+    // the buttons given. What the editors showed, and their days in days.
     QStringList markDone(ClFormular *window, std::initializer_list<std::pair<const char *, const char *>> answers,
-                         int editors)
+                         const QStringList &editors, QList<DayNumber> *days = nullptr)
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
@@ -49,7 +54,15 @@ protected:
         BookingEditorsKept kept(editors);
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
         settle();
+        EXPECT_EQ(kept.shown.size(), editors.size()) << "booking editors";
+        if (days)
+            *days = kept.days;
         return kept.shown;
+    }
+    QStringList markDone(ClFormular *window, std::initializer_list<std::pair<const char *, const char *>> answers,
+                         int editors)
+    {
+        return markDone(window, answers, QStringList(editors, QStringLiteral("okButton")));
     }
 
     // A figure of the account-group window as it shows it.
@@ -124,4 +137,90 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     EXPECT_EQ(shownFigure(profit, "umstText").toStdString(), "1,05");
     // 29,65 revenue less 8,69 expenses, all of it in the cash box.
     EXPECT_EQ(shownFigure(profit, "gewinn").toStdString(), "20,96");
+}
+
+// Booked when marked done ("SofortBuchen" 0), after a booking of last
+// year was typed into the journal last: the invoice's editors propose the
+// cash box, the revenue account of each rate and today, never the old
+// booking's day; Cancel on its second editor books nothing of it and
+// leaves it open. A credit note after the invoice and a purchase order
+// propose a counter account at their rate, never the invoice's revenue.
+TEST_F(BookkeepingFromMenusTest, EachKindsProposalAndCancelFromTheMenus)
+{
+    setPrefLong(QStringLiteral("SofortBuchen"), 0);
+    ClBuchung &journal = *ClBuchung::adr4c();
+    const DayNumber today = todayDayNumber();
+    const int lastYear = yearOfDayNumber(today) - 1;
+    const DayNumber old = dayNumberOfDate(dateOfDayMonthYear(30, 6, lastYear));
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journalWindow = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journalWindow, nullptr);
+    {
+        TestPrompter boxes;
+        ModalDriver editor([lastYear](QWidget *w) {
+            auto *booking = qobject_cast<ClEditBuchung *>(w);
+            ASSERT_NE(booking, nullptr) << qPrintable(w->objectName());
+            ASSERT_TRUE(QTest::qWaitFor([w] {
+                QApplication::setActiveWindow(w);
+                return w->isActiveWindow();
+            }));
+            booking->buchDate->setFocus();
+            QTest::keyClicks(booking->buchDate, QStringLiteral("30.06.%1").arg(lastYear));
+            QTest::keyClick(booking->buchDate, Qt::Key_Tab);
+            booking->bruttoField->setFocus();
+            QTest::keyClick(booking->bruttoField, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(booking->bruttoField, QStringLiteral("12,50"));
+            QTest::keyClick(booking->bruttoField, Qt::Key_Tab);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        clickToolbar(journalWindow, QStringLiteral("New"));
+        ASSERT_TRUE(editor.acted());
+    }
+    ASSERT_EQ(journal.count(), 1);
+    ASSERT_EQ(journal.buch(0).date(), old) << "the day was not taken as typed";
+    ASSERT_EQ(journal.lastBuchung.date(), old);
+
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("1000"));
+    EXPECT_TRUE(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), true, 0).isEmpty());
+    const ClFaktur &docs = *controller()->Faktur;
+    const char *const invoiceShown = "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 5,36";
+
+    QList<DayNumber> days;
+    EXPECT_EQ(joined(markDone(invoice, {{"Skonto", "Nein"}},
+                              {QStringLiteral("okButton"), QStringLiteral("cancelButton")}, &days)),
+              invoiceShown);
+    EXPECT_FALSE(docs.fakt(invoice->f_pos()).flag(kGebucht));
+    EXPECT_FALSE(docs.fakt(invoice->f_pos()).flag(kErledigt));
+    qint64 live = 0;
+    for (qint64 i = 0; i < journal.count(); ++i)
+        live += journal.buch(i).deleted() ? 0 : 1;
+    EXPECT_EQ(live, 1) << "a cancelled invoice leaves no booking";
+
+    EXPECT_EQ(joined(markDone(invoice, {{"Skonto", "Nein"}}, {QStringLiteral("okButton"), QStringLiteral("okButton")},
+                              &days)),
+              invoiceShown);
+    EXPECT_EQ(days, (QList<DayNumber>{today, today}));
+    EXPECT_TRUE(docs.fakt(invoice->f_pos()).flag(kGebucht));
+    EXPECT_TRUE(docs.fakt(invoice->f_pos()).flag(kErledigt));
+
+    ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
+    ASSERT_NE(credit, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    EXPECT_TRUE(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 0).isEmpty());
+    EXPECT_EQ(joined(markDone(credit, {{"Skonto", "Nein"}, {"Lagerbestand hinzufügen", "Escape"}},
+                              QStringList{QStringLiteral("okButton")}, &days)),
+              "1000 Kasse -> Wareneingang 19 % Vorsteuer 5,36");
+    EXPECT_EQ(days, QList<DayNumber>{today});
+
+    ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
+    ASSERT_NE(order, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    EXPECT_EQ(joined(markDone(order, {{"Skonto", "Nein"}, {"Lagerbestand hinzufügen", "Escape"}},
+                              QStringList{QStringLiteral("okButton")}, &days)),
+              "1000 Kasse -> Wareneingang 19 % Vorsteuer 3,33");
+    EXPECT_EQ(days, QList<DayNumber>{today});
 }

@@ -2,21 +2,27 @@
 // the program's own wiring: opened from the window menu, a new booking by
 // the toolbar and its editor, a booking copied into a rule, the rule
 // booked now from the rules list, and the journal's list output on the
-// account it is filtered on.
+// account it is filtered on; a network client without its server warned
+// before the journal, the account list or the group window hand out a
+// number.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "framework/ui/ListTableModel.h"
 #include "output/ui/ClAusgabe.h"
 #include "output/lists/ListOutput.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 
 using namespace orv;
@@ -91,4 +97,32 @@ TEST_F(AppTest, JournalNewBookingRuleAndOutput)
     ASSERT_NE(output, nullptr) << "the journal's Drucken opened no list output";
     EXPECT_EQ(output->windowTitle(), QStringLiteral("Buchungen drucken/exportieren"));
     output->close();
+}
+
+// A network client without connection to its server is warned before a
+// new booking, account or account group takes a number another station
+// may hand out too.
+TEST_F(AppTest, AClientWithoutServerIsWarnedBeforeBookkeepingNumbers)
+{
+    setPrefLong(QStringLiteral("ClientServer"), 2);
+    const FakeClock clock(QDateTime::currentDateTime());
+    TestPrompter boxes;
+    const struct {
+        const char *menuItem, *window, *numbers;
+    } cases[] = {{"openBuchungen", "Buchungen", "Buchungsnummern"},
+                 {"openKonten", "Konten", "Kontonummern"},
+                 {"openProfit", "Profit", "Kontogruppennummern"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.numbers);
+        clock.advanceSeconds(11); // the warning comes at most every ten seconds
+        boxes.expect(QStringLiteral("%1 könnten doppelt vergeben werden").arg(QString::fromLatin1(c.numbers)),
+                     QStringLiteral("OK"));
+        ModalDriver editor([](QWidget *w) { ModalDriver::clickButton(w, QStringLiteral("cancelButton")); });
+        chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(c.menuItem));
+        QWidget *window = controller()->window(QString::fromLatin1(c.window));
+        ASSERT_NE(window, nullptr);
+        clickToolbar(window, QStringLiteral("New"));
+        EXPECT_TRUE(editor.acted());
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
 }

@@ -7,17 +7,14 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/ClProfit.h"
-#include "bookkeeping/ui/ClEditBuchung.h"
 #include "controller/ClOrVi.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
-#include <QLabel>
-#include <QLineEdit>
+#include <QStringList>
 
 using namespace orv;
 using namespace orv::test;
@@ -41,24 +38,20 @@ TEST_F(AppTest, MarkingTheDemoInvoiceDoneBooksItThroughTheEditor)
     const Amount cashBefore = konten.konto(kasse).stand();
     const Amount vatBefore = ClProfit::adr4c()->results.zahllast();
 
-    const auto markDone = [this, w](const QString &button, QString *shown) {
+    // "Erledigen", confirmed; the booking editor answered with the button.
+    const auto markDone = [this, w](const QString &button) {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
-        ModalDriver editor([button, shown](QWidget *modal) {
-            auto *booking = qobject_cast<ClEditBuchung *>(modal);
-            ASSERT_NE(booking, nullptr) << qPrintable(modal->objectName());
-            *shown = booking->aktVonKontoTxt->text() + QStringLiteral(" -> ") + booking->aktNachKontoTxt->text() +
-                     QStringLiteral(" ") + booking->bruttoField->text();
-            ModalDriver::clickButton(modal, button);
-        });
+        BookingEditorsKept editor(QStringList{button});
         if (button == QStringLiteral("okButton"))
             boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Escape"));
         chooseWindowMenu(w, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
         settle();
+        EXPECT_EQ(editor.shown.size(), 1);
+        return editor.shown.value(0);
     };
 
-    QString shown;
-    markDone(QStringLiteral("cancelButton"), &shown);
+    const QString shown = markDone(QStringLiteral("cancelButton"));
     EXPECT_EQ(shown, QStringLiteral("1000 Kasse -> Erlöse 19 % USt 119,00"));
     EXPECT_FALSE(docs.fakt(index).flag(kGebucht));
     EXPECT_FALSE(docs.fakt(index).flag(kErledigt)) << "a cancelled booking stops marking the invoice done";
@@ -67,7 +60,7 @@ TEST_F(AppTest, MarkingTheDemoInvoiceDoneBooksItThroughTheEditor)
         live += journal.buch(i).deleted() ? 0 : 1;
     EXPECT_EQ(live, before);
 
-    markDone(QStringLiteral("okButton"), &shown);
+    EXPECT_EQ(markDone(QStringLiteral("okButton")), shown);
     EXPECT_TRUE(docs.fakt(index).flag(kGebucht));
     EXPECT_TRUE(docs.fakt(index).flag(kErledigt));
     EXPECT_EQ(journal.count(), before + 1);

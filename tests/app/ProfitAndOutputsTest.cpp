@@ -4,7 +4,8 @@
 // hand, each of the five statements printed as PDF from the firm's default
 // formats with the panel's figures in it, a statement as a text file, the
 // day journal from the function menu, an account output from the account
-// list's menu, the yearly table and the performance window.
+// list's menu, the yearly table and the performance window; revenue at a
+// rate outside the VAT table marked on screen and in print, and said once.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -13,6 +14,8 @@
 #include "bookkeeping/ui/ClPerformance.h"
 #include "bookkeeping/ui/ClProfitList.h"
 #include "core/Globals.h"
+#include "core/ui/ClApp.h"
+#include "core/ui/ClErrorWindow.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "framework/ui/ClMyDatePicker.h"
@@ -30,6 +33,8 @@
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -95,6 +100,21 @@ public:
     QString path;
 };
 
+// The statement that choose starts, written to the file (the output
+// question answered so), as read back; empty when none was written.
+QByteArray statementAsText(TestPrompter &boxes, const std::function<void()> &choose, const QString &file,
+                           const QString &answer)
+{
+    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), answer);
+    {
+        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
+        choose();
+        EXPECT_TRUE(panel.acted()) << "no save panel";
+    }
+    QFile written(file);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
@@ -159,16 +179,9 @@ TEST_F(AppTest, ProfitWindowAndItsStatementsAsPdf)
     EXPECT_EQ(boxes.pendingSteps(), 0);
 
     // Escape chooses the text file: UTF-8 with byte-order mark.
-    const QString file = dataFolder() + QStringLiteral("Bilanz.txt");
-    boxes.expect(QStringLiteral("Drucken oder in Datei ausgeben?"), QStringLiteral("Escape"));
-    {
-        ModalDriver panel([&file](QWidget *w) { ModalDriver::chooseFile(w, file); });
-        chooseContextMenu(profit->listView(), 0, QStringLiteral("printBilanz"));
-        EXPECT_TRUE(panel.acted());
-    }
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    const QByteArray bytes =
+        statementAsText(boxes, [profit] { chooseContextMenu(profit->listView(), 0, QStringLiteral("printBilanz")); },
+                        dataFolder() + QStringLiteral("Bilanz.txt"), QStringLiteral("Escape"));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("Vermögen"))) << bytes.constData();
 
@@ -281,4 +294,77 @@ TEST_F(AppTest, DayJournalAndAccountOutputs)
     EXPECT_EQ(performance->table->item(2, 3)->text(), QStringLiteral("1.100,00"));
     EXPECT_DOUBLE_EQ(dicDouble(store.kontoDic(store.findKontoIdx(kDemoBank)), QStringLiteral("Performance1")), 10.0);
     performance->close();
+}
+
+// Revenue at a rate the firm's VAT table lacks: the group window says so
+// beside its figures and marks the VAT payable, and so does the printed
+// statement; the message window says it once, however often the figures
+// are recalculated (a period left and chosen again, the statement printed
+// twice), and no box comes up.
+TEST_F(AppTest, AnUnknownVatRateIsSaidOnceAndMarkedOnScreenAndInPrint)
+{
+    TestPrompter boxes;
+    // The message window lives as long as the application: lines of
+    // earlier runs stay in it.
+    const auto saidTimes = [] {
+        return theApp && theApp->ErrorWin ? theApp->ErrorWin->textView->toPlainText().count(
+                                                QStringLiteral("Einnahmebuchung mit unbekanntem Mwst-Satz"))
+                                          : 0;
+    };
+    const qsizetype saidBefore = saidTimes();
+    bookHandCheckedJournal(bookingDay());
+    {
+        ClBuchung &journal = *ClBuchung::adr4c();
+        BuchStruct &b = journal.buch(journal.newBuchung());
+        b.setDate(bookingDay());
+        b.setWert_brutto(11600);
+        b.setGeldLinkNew(kDemoKasse);
+        b.setGegenLinkNew(kDemoErloese19);
+        b.setUmst(1600); // 16 %: in none of the firm's VAT slots
+        b.setEuro(true);
+        recalcKonten(true);
+    }
+    EXPECT_EQ(saidTimes(), saidBefore + 1);
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr);
+    // 119,00 + 116,00 revenue; the VAT payable of the hand-checked journal
+    // (19,00 less 59,50) lacks the 16,00 of the odd booking.
+    EXPECT_EQ(profit->einnahmen->text(), QStringLiteral("235,00"));
+    EXPECT_EQ(profit->umstText->text(), QStringLiteral("-40,50 (unvollständig)"));
+    EXPECT_FALSE(profit->mwstWarnung->isHidden());
+    EXPECT_TRUE(profit->mwstWarnung->text().contains(QStringLiteral("mit 16 %"))) << qPrintable(profit->mwstWarnung->text());
+
+    // A period of the day before, then the firm's period again.
+    const DayNumber start = DayNumber(prefLong(QStringLiteral("TimeStart"), 0));
+    const DayNumber end = DayNumber(prefLong(QStringLiteral("TimeEnd"), 0));
+    const auto choosePeriod = [profit](DayNumber from, DayNumber to) {
+        ModalDriver period([from, to](QWidget *w) {
+            auto *dialog = qobject_cast<ClZeitraum *>(w);
+            ASSERT_NE(dialog, nullptr) << "no period dialog";
+            dialog->vonDate->setDateValue(dateOfDayNumber(from));
+            dialog->bisDate->setDateValue(dateOfDayNumber(to));
+            dialog->ok();
+        });
+        clickToolbar(profit, QStringLiteral("Zeitraum"));
+        EXPECT_TRUE(period.acted());
+    };
+    choosePeriod(DayNumber(bookingDay() - 1), DayNumber(bookingDay() - 1));
+    EXPECT_TRUE(profit->mwstWarnung->isHidden());
+    EXPECT_EQ(profit->umstText->text(), QStringLiteral("0,00"));
+    choosePeriod(start, end);
+    EXPECT_EQ(profit->umstText->text(), QStringLiteral("-40,50 (unvollständig)"));
+    EXPECT_FALSE(profit->mwstWarnung->isHidden());
+
+    // The profit statement as a text file, twice.
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        const QString text = QString::fromUtf8(
+            statementAsText(boxes, [profit] { chooseContextMenu(profit->listView(), 0, QStringLiteral("printEUe")); },
+                            dataFolder() + QStringLiteral("EUe%1.txt").arg(n), QStringLiteral("In Datei")));
+        EXPECT_TRUE(text.contains(QStringLiteral("-40,50 (unvollständig)"))) << qPrintable(text);
+    }
+    EXPECT_EQ(saidTimes(), saidBefore + 1);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
 }

@@ -131,7 +131,7 @@ TEST_F(BalancesTest, ProfitAndVatFigures)
 // A revenue rate missing from the VAT table no longer ends the pass
 // unnoticed: the other bookings still count, the figures say they are
 // incomplete, and the message window says so once, not at every
-// recalculation (no box comes up).
+// recalculation nor after a change of period (no box comes up).
 TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
 {
     QStringList messages;
@@ -151,6 +151,16 @@ TEST_F(BalancesTest, AnUnknownRevenueRateMarksTheVatFiguresIncomplete)
     EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("#77 mit 16 %")));
     EXPECT_TRUE(r.vatWarning().contains(QStringLiteral("unvollständig")));
     EXPECT_EQ(messages.filter(QStringLiteral("unbekanntem Mwst-Satz")).size(), 1);
+    // A period without it and back again: complete there, and no second
+    // message when the same booking is missing again.
+    setPrefLong(QStringLiteral("TimeStart"), day(2026, 1, 3));
+    recalcKonten(true);
+    EXPECT_TRUE(gruppen().results.vatComplete());
+    setPrefLong(QStringLiteral("TimeStart"), day(2026, 1, 1));
+    recalcKonten(true);
+    EXPECT_FALSE(gruppen().results.vatComplete());
+    EXPECT_EQ(messages.filter(QStringLiteral("unbekanntem Mwst-Satz")).size(), 1);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
     setMessageSink({});
 
     journal().buch(journal().count() - 1).setUmst(1900);

@@ -159,6 +159,9 @@ TEST_F(RegelBookingTest, AHugeRunAsksFirst)
     EXPECT_EQ(runRegeln(day(1904, 1, 1), DayNumber(kOpenEndDay)), -1);
     EXPECT_TRUE(bookedDays().isEmpty());
     EXPECT_EQ(prompter.pendingSteps(), 0);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].rawText, QStringLiteral("|Die regelmäßigen Buchungen vom 01.01.1904 bis 05.06.2083||"
+                                                        "ergeben 2153 Buchungen von 1 Regel.||Wirklich alle buchen?"));
 
     ASSERT_EQ(runRegeln(day(2016, 1, 1), day(2025, 12, 31)), 0);
     EXPECT_EQ(bookedDays().size(), 120);

@@ -14,6 +14,8 @@ namespace {
 struct Lines : RecordStore {
     Lines() : RecordStore(QStringLiteral("Lines")) {}
     static Lines *adr4c() { return firmStore<Lines>(); }
+    void afterSetUp() override { ++setUps; }
+    int setUps = 0;
 };
 
 // A store of two slots (one with records, counted; one without) and an
@@ -50,6 +52,7 @@ TEST(StoreFile, SetUpLoadSaveAndTheAttachedList)
     for (const char *key : {"HeadArray", "NoteArray", "LineArray"})
         EXPECT_TRUE(dicHas(h.baseDic(), QString::fromUtf8(key))) << key;
     EXPECT_FALSE(h.fileChanged());
+    EXPECT_EQ(Lines::adr4c()->setUps, 1) << "the attached list's own state starts afresh with the file";
 
     Lines::adr4c()->data().append(Value(Dict::make()));
     Lines::adr4c()->setListChanged(true);

@@ -169,6 +169,38 @@ TEST_F(FakturBookingEditorTest, ThePaymentShowsTheAdjustedBooking)
     EXPECT_EQ(journal().buch(bookingsOf(doc).value(0)).wert_brutto(), 98000);
 }
 
+// Debtor mode: the booking of the document stays whole and is not shown
+// again; the payment's transfer and its discount each open in the editor
+// under their own title, a purchase order's transfer as the creditor's.
+TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitles)
+{
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    const QStringList ok{QStringLiteral("okButton")};
+    const struct {
+        int kind;
+        const char *transferTitle;
+    } cases[] = {{kRechnung, "Debitor Umbuchung editieren"}, {kBestellung, "Kreditor Umbuchung editieren"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const qint64 doc = addInvoice(c.kind, {{2, 100000}});
+        faktur().fakt(doc).setFlag(kSkonto, true);
+        answerEditors(ok);
+        ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+        drivers.clear();
+        shown.clear();
+        prompter.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+        answerEditors(ok + ok);
+        EXPECT_TRUE(bookZahlung(faktur(), doc, true));
+        drivers.clear();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].title, QString::fromUtf8(c.transferTitle));
+        EXPECT_EQ(shown[0].brutto, QStringLiteral("980,00"));
+        EXPECT_EQ(shown[1].title, QStringLiteral("Skonto Buchung editieren"));
+        EXPECT_EQ(shown[1].brutto, QStringLiteral("20,00"));
+        EXPECT_EQ(bookingsOf(doc).size(), 3);
+    }
+}
+
 // A month of a small firm, every booking through the editor: an invoice at
 // 7 % and 19 %, a credit note, a purchase order and the invoice paid less
 // 2 % cash discount; journal, balance and VAT payable computed by hand.

@@ -34,15 +34,6 @@ using namespace orv::test;
 
 namespace {
 
-qint64 firstInvoice()
-{
-    ClFaktur *store = ClFaktur::adr4c();
-    for (qint64 i = 0; i < store->count(); ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            return i;
-    return -1;
-}
-
 // The articles the calculation of the digital print consumes.
 void addCalculationArticles()
 {
@@ -65,7 +56,7 @@ TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
     addCalculationArticles();
 
     ClFaktur *store = ClFaktur::adr4c();
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     const Dict l = dicArray(store->faktDic(invoice), line::kLines).at(0).toDict();
     setDicLong(l, line::kType, line::kPrintJobOther);
@@ -131,7 +122,7 @@ TEST_F(AppTest, APrintJobArticleDroppedOnTheInvoiceOpensItsCalculation)
         articles->listView()->model()->mimeData(articles->listView()->selectionModel()->selectedIndexes()));
     ASSERT_NE(drag, nullptr);
 
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFormular *window = controller()->documentWindows->openFaktur(invoice);
     ASSERT_NE(window, nullptr);

@@ -12,6 +12,7 @@
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "tests/support/ModalDriver.h"
@@ -320,6 +321,15 @@ ClFormular *AppTest::newDocument(const QString &item, const QString &contact)
         return nullptr;
     }
     return controller()->getFormularWindow(before);
+}
+
+qint64 AppTest::demoInvoice()
+{
+    ClFaktur *store = ClFaktur::adr4c();
+    for (qint64 i = 0; store && i < store->count(); ++i)
+        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
+            return i;
+    return -1;
 }
 
 void AppTest::takeArticle(const QString &nr)

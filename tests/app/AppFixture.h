@@ -24,7 +24,7 @@ class QWidget;
 namespace orv {
 class ClFormular;
 class ClOrVi;
-}
+} // namespace orv
 
 namespace orv::test {
 
@@ -49,6 +49,11 @@ private:
 };
 
 class AppTest : public ::testing::Test {
+public:
+    // The demo firm's first invoice (Bäckerei Krüger, two packs of
+    // envelopes) by its index in the document store; -1 when there is none.
+    static qint64 demoInvoice();
+
 protected:
     void SetUp() override;
     void TearDown() override;

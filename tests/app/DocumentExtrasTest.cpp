@@ -48,15 +48,6 @@ using namespace orv::test;
 
 namespace {
 
-qint64 firstInvoice()
-{
-    ClFaktur *store = ClFaktur::adr4c();
-    for (qint64 i = 0; i < store->count(); ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            return i;
-    return -1;
-}
-
 qsizetype listRowOf(ClFakturList *list, qint64 index)
 {
     for (qsizetype r = 0; r < list->numberOfRows(); ++r)
@@ -81,7 +72,7 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     setPrefValue(QStringLiteral("QRCodeBIC"), Value(QStringLiteral("COBADEFFXXX")));
     setPrefValue(QStringLiteral("QRCodeEmpfaenger"), Value(QStringLiteral("Bürobedarf Schreiber GmbH")));
     setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     ClFormular *window = controller()->getFormularWindow(invoice);
@@ -127,7 +118,7 @@ TEST_F(AppTest, TheClearingFileHoldsTheMarkedInvoiceAndFlagsItAfterwards)
     setPrefValue(QStringLiteral("BAGMitgliedsNr"), Value(QStringLiteral("12345")));
     setPrefValue(QStringLiteral("BAGName"), Value(QStringLiteral("Schreiber")));
     setPrefValue(QStringLiteral("BAGTelefon"), Value(QStringLiteral("0421 987650")));
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     ASSERT_NE(docs.fakt(invoice).dateOld(kRechnung), 0);
@@ -232,7 +223,7 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
     ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
     ASSERT_NE(list, nullptr);
     ClFaktur &docs = *controller()->Faktur;
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
     ASSERT_TRUE(bool(customer));
@@ -330,7 +321,7 @@ TEST_F(AppTest, StatusMailsFromTheHeaderEditorStampTheirDates)
 // gives one voucher page each, the other rows none.
 TEST_F(AppTest, VouchersOfTheSelectedLinesArePrintedOrMailedOnePageEach)
 {
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     // Three lines of the same article.
@@ -405,7 +396,7 @@ TEST_F(AppTest, TheMotorSpiritListPrintsTheMarkedDocumentsComponents)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
     ClFakturList *list = allDocuments(visibleWindow<ClFakturList>());
     ASSERT_NE(list, nullptr);
-    const qint64 invoice = firstInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     const int row = int(listRowOf(list, invoice));
     clickRow(list->listView(), row);

@@ -236,8 +236,8 @@ TEST_F(DocumentWindowTest, CopyPutsTheTextOnTheClipboardAndSaysSo)
 
 // "Neues Angebot, Rechnung, ..." takes the contact marked in the contact
 // list, with no chooser in between, starts with the start article as the
-// document list's "Neu" does, and brings up the two lists the user fills
-// the document from.
+// document list's "Neu" and the "Formular" menu do, and brings up the two
+// lists the user fills the document from.
 TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
 {
     const Dict start = ClArtikel::adr4c()->data().at(0).toDict();
@@ -257,6 +257,14 @@ TEST_F(DocumentWindowTest, TheNewDocumentTakesTheMarkedContact)
     ASSERT_EQ(lines.count(), 1) << "the start article is missing";
     EXPECT_EQ(dicLong(lines.at(0).toDict(), line::kArtklLink), dicLong(start, artkey::kLink));
     EXPECT_NE(visibleWindow<ClArtikelWindow>(), nullptr);
+
+    // A new invoice of the "Formular" menu, its customer typed into the
+    // chooser, starts with it too.
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    const Array invoiceLines = dicArray(controller()->Faktur->faktDic(invoice->f_pos()), line::kLines);
+    ASSERT_EQ(invoiceLines.count(), 1) << "the start article is missing";
+    EXPECT_EQ(dicLong(invoiceLines.at(0).toDict(), line::kArtklLink), dicLong(start, artkey::kLink));
 }
 
 // The demo firm's documents carry the totals of their lines: what the

@@ -41,21 +41,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-// The demo firm's invoice (Bäckerei Krüger, two packs of envelopes).
-qint64 demoEInvoice()
-{
-    ClFaktur *store = ClFaktur::adr4c();
-    for (qint64 i = 0; i < store->count(); ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            return i;
-    return -1;
-}
 
 void setFirmEInvoiceData()
 {
@@ -78,7 +67,7 @@ void setFirmEInvoiceData()
 // Leitweg-ID (the document still to be shown net, as XRechnung needs it).
 ClFormular *demoEInvoiceWindow(ClOrVi *controller)
 {
-    const qint64 invoice = demoEInvoice();
+    const qint64 invoice = AppTest::demoInvoice();
     if (invoice < 0)
         return nullptr;
     const Dict customer = faktcontacts::persDicForLink(controller->Faktur->fakt(invoice).fPersLink());
@@ -121,7 +110,7 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
         return QString();
     };
     setFirmEInvoiceData();
-    const qint64 invoice = demoEInvoice();
+    const qint64 invoice = demoInvoice();
     ClFaktur &docs = *controller()->Faktur;
     ClFormular *window = demoEInvoiceWindow(controller());
     ASSERT_NE(window, nullptr);
@@ -155,7 +144,9 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     ASSERT_FALSE(creditXml.isEmpty()) << "no e-invoice of the credit note";
     const QString credit = fileText(creditXml);
     EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
-    const QString own = captured(credit, QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>(\\d+)</cbc:ID>"));
+    const QString own = captured(
+        credit,
+        QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>(\\d+)</cbc:ID>"));
     // Its own number from the invoices' sequence (which may start anew in a new year).
     EXPECT_FALSE(own.isEmpty());
     EXPECT_EQ(captured(credit, QStringLiteral("<cac:InvoiceDocumentReference>\\s*<cbc:ID>(\\d+)</cbc:ID>")), number);
@@ -174,7 +165,7 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
 TEST_F(AppTest, AnOutputFinishesItsDocumentWhileTheListIsResorted)
 {
     ClFaktur &docs = *controller()->Faktur;
-    ClFormular *window = controller()->getFormularWindow(demoEInvoice());
+    ClFormular *window = controller()->getFormularWindow(demoInvoice());
     ASSERT_NE(window, nullptr);
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
     ClFormular *copy = nullptr;
@@ -248,7 +239,8 @@ TEST_F(AppTest, TheFirmDataTypedInTheSettingsReachThePdfAndTheEInvoice)
     const QString path = folder.filePath(xml.first());
     QString report;
     EXPECT_TRUE(validateEInvoice(path, &report)) << report.toStdString();
-    const QString seller = captured(fileText(path), QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
+    const QString seller = captured(
+        fileText(path), QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
     for (const char *part :
          {"<cbc:RegistrationName>Müller &amp; Söhne Werkzeuge GmbH</cbc:RegistrationName>",
           "<cbc:StreetName>Hafenstraße 12</cbc:StreetName>", "<cbc:CityName>Hamburg</cbc:CityName>",
@@ -269,7 +261,7 @@ TEST_F(AppTest, TheFirmDataTypedInTheSettingsReachThePdfAndTheEInvoice)
 TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
 {
     setFirmEInvoiceData();
-    const qint64 invoice = demoEInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
@@ -329,7 +321,7 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
 
 TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
 {
-    const qint64 invoice = demoEInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());
@@ -383,7 +375,7 @@ TEST_F(AppTest, AMarkedInvoiceGoesToTheBankAsSepaDirectDebit)
 // keeps the document's title.
 TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
 {
-    const qint64 invoice = demoEInvoice();
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     const Dict customer = faktcontacts::persDicForLink(docs.fakt(invoice).fPersLink());

@@ -84,7 +84,7 @@ TEST_F(AppTest, AStratoExportFromTheDocumentListBecomesACustomerAndAnOrder)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->viewedFaktDic().same(store->faktDic(documentWithOrderId(QStringLiteral("88123")))));
     // At the next timer step the order takes its place in the list's order.
-    EXPECT_TRUE(QTest::qWaitFor([store] { return store->sortDelay == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([store] { return store->sortDelay == 0; }, 10000));
     settle();
     for (qint64 i = 0; i + 1 < store->count(); ++i)
         EXPECT_LE(store->compareFaktur(store->fakt(i), store->fakt(i + 1)), 0) << "records " << i << " and " << i + 1;

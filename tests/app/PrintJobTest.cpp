@@ -1,10 +1,13 @@
 // A print job on the demo firm: with the print-job module on, a double-click
 // on a print-job line of the demo invoice opens the calculation instead of
-// the line editor, and its OK prices the line from the consumed articles.
+// the line editor, and its OK prices the line from the consumed articles; a
+// print-job article dragged from the article list onto the invoice goes on
+// into its calculation too.
 
 #include "articles/ArticleBundles.h"
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -18,16 +21,22 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+
+#include <memory>
 
 using namespace orv;
 using namespace orv::test;
 
-TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
+namespace {
+
+// The articles the calculation of the digital print consumes.
+void addCalculationArticles()
 {
-    TestPrompter boxes;
-    setPrefBool(QStringLiteral("PramselModul"), true);
     for (const char *nr : {"Kopien-Wert", "JX-Prod-Plan-01", "JX-Materialbedarf-03", "JX-Prod-Plan-03"}) {
         const Dict a = newArtikelDic(Dict(), true, true);
         setDicStr(a, artkey::kNr, QString::fromLatin1(nr));
@@ -36,12 +45,18 @@ TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
     const Dict copies = findArtklByNr(QStringLiteral("Kopien-Wert"), false);
     setDicBool(copies, artkey::kNetto, true);
     setVkPreis(copies, 0, 50); // 0,50 net a copy
+}
+
+} // namespace
+
+TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
+{
+    TestPrompter boxes;
+    setPrefBool(QStringLiteral("PramselModul"), true);
+    addCalculationArticles();
 
     ClFaktur *store = ClFaktur::adr4c();
-    qint64 invoice = -1;
-    for (qint64 i = 0; i < store->count() && invoice < 0; ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            invoice = i;
+    const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     const Dict l = dicArray(store->faktDic(invoice), line::kLines).at(0).toDict();
     setDicLong(l, line::kType, line::kPrintJobOther);
@@ -81,4 +96,52 @@ TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
     const Amount net = (netFromGross(sale, rate) + 199) / 200 * 200;
     EXPECT_EQ(dicLong(l, line::kBrutto), grossFromNet(net, rate));
     EXPECT_TRUE(store->listChanged());
+}
+
+TEST_F(AppTest, APrintJobArticleDroppedOnTheInvoiceOpensItsCalculation)
+{
+    TestPrompter boxes;
+    setPrefBool(QStringLiteral("PramselModul"), true);
+    addCalculationArticles();
+    const Dict job = newArtikelDic(Dict(), true, true);
+    setDicStr(job, artkey::kNr, QStringLiteral("Flyer-A5"));
+    setDicStr(job, artkey::kBezeich, QStringLiteral("Flyer A5"));
+    setDicLong(job, artkey::kType, line::kPrintJobOther);
+    setDicLong(job, QStringLiteral("PramselTyp"), 1);
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *articles = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(articles, nullptr);
+    int row = -1;
+    for (int r = 0; r < int(articles->numberOfRows()) && row < 0; ++r)
+        if (dicString(articles->rowRecord(r), artkey::kNr) == QStringLiteral("Flyer-A5"))
+            row = r;
+    ASSERT_GE(row, 0) << "the new article is not in the list";
+    clickRow(articles->listView(), row, 1);
+    const std::unique_ptr<QMimeData> drag(
+        articles->listView()->model()->mimeData(articles->listView()->selectionModel()->selectedIndexes()));
+    ASSERT_NE(drag, nullptr);
+
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFormular *window = controller()->documentWindows->openFaktur(invoice);
+    ASSERT_NE(window, nullptr);
+    settle();
+    const qsizetype before = dicArray(ClFaktur::adr4c()->faktDic(invoice), line::kLines).count();
+    ModalDriver calculate([](QWidget *modal) {
+        auto *dialog = qobject_cast<ClKalkulation *>(modal);
+        ASSERT_NE(dialog, nullptr) << "the drop opened no calculation";
+        dialog->field(QStringLiteral("PramselAuflage"))->setText(QStringLiteral("500"));
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    // The demo invoice is issued: the user adds to it all the same.
+    boxes.expect(QStringLiteral("Formular ist kein Entwurf mehr"), QStringLiteral("Ja"));
+    ASSERT_TRUE(window->acceptDrop(drag.get(), -1, false));
+    settle();
+    EXPECT_TRUE(calculate.acted()) << "the calculation did not come up";
+    const Array lines = dicArray(ClFaktur::adr4c()->faktDic(invoice), line::kLines);
+    ASSERT_EQ(lines.count(), before + 1);
+    EXPECT_EQ(dicLong(lines.at(before).toDict(), line::kArtklLink), dicLong(job, artkey::kLink));
+    EXPECT_EQ(dicLong(lines.at(before).toDict(), QStringLiteral("PramselAuflage")), 500);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
 }

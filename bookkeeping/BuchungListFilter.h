@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,21 @@ public:
     qint64 liveCount() const { return live_; }
     // The rows of the last pass whose booking is marked, ascending.
     const QList<qsizetype> &markedRows() const { return markedRows_; }
+
+    // Whether a pass writes its rows into the records' display field (row n
+    // shows record disp of record n). A window that reads them by rows()
+    // instead leaves the records alone: a key typed then touches none of a
+    // million records.
+    bool rowsIntoRecords = true;
+    // The record index of each row of the last pass, ascending.
+    const std::vector<qint32> &rows() const;
+    // The marked records of the table as the caller has just written the
+    // marks (any order): while no mark, record or place changes after,
+    // the passes take the marked rows from them instead of reading the
+    // mark of every row's record.
+    void noteMarks(std::vector<qint32> marked);
+    // The noted marks, ascending, while they still hold; else null.
+    const std::vector<qint32> *knownMarks() const;
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
@@ -131,6 +147,19 @@ private:
     int lastAmounts_ = -1;
     qint64 live_ = 0;
     QList<qsizetype> markedRows_;
+    std::shared_ptr<const std::vector<qint32>> shown_; // the rows of the last pass
+    // The noted marks and what they were noted at.
+    struct MarksState {
+        quint64 flagWrites = 0;
+        quint64 mutations = 0;
+        quint64 layout = 0;
+        const void *records = nullptr;
+        qint64 count = -1;
+        bool operator==(const MarksState &) const = default;
+    };
+    MarksState marksState() const;
+    std::vector<qint32> knownMarks_;
+    std::optional<MarksState> marksNoted_;
     DayNumber periodStart_ = 0, periodEnd_ = 0; // of the pass running
     // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
     std::vector<qint32> hidden_;

@@ -61,6 +61,10 @@ public:
     // The menus of money and counter accounts for the marked bookings.
     void setKontenMenu(QMenu *menu, bool geld);
 
+    // The rows stand in the filter, not in the records' display field.
+    qint64 recordIndexOfRow(qsizetype row) const override;
+    void saveMarks() override;
+
     QList<ColumnDef> tableColumns() const override;
     Dict rowRecord(qsizetype row) const override;
     QVariant objectValue(const QString &ident, qsizetype row) const override;

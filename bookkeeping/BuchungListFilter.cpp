@@ -173,13 +173,7 @@ std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size
         heldTexts_.clear();
     heldDicCount_ = dicCount;
     const bool byWord = !numberWords_.isEmpty();
-    SearchTexts texts;
-    texts.kind = 0x42554348; // the booking texts
-    texts.folding = TextFolding::PerUnit;
-    texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
-        if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
-            sink.add(v.toString());
-    };
+    bool textsRead = false;
     std::vector<QStringList> groups;
     for (size_t k = 0; k < groupCount; ++k) {
         // An empty word (of a blank typed) is in every text: left out, so
@@ -189,11 +183,11 @@ std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size
         groups.push_back(words);
         if (words.isEmpty() || takeKept(&heldTexts_, words))
             continue;
-        HeldText held{groups.back(), std::vector<char>(dicCount, 0)};
-        cache_.begin(data, texts, held.words);
-        for (const qsizetype at : cache_.matchingPositions())
-            held.bits[size_t(at)] = 1;
-        cache_.end();
+        if (!textsRead)
+            texts_.update(data);
+        textsRead = true;
+        HeldText held{groups.back(), {}};
+        texts_.markHolding(held.words, &held.bits);
         heldTexts_.push_back(std::move(held));
     }
     // Taken again in the order of the groups, now that none moves.

@@ -15,8 +15,8 @@
 // back) the rows of the shorter one are the only ones tested again.
 
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/JournalTexts.h"
 #include "bookkeeping/RowNumberTexts.h"
-#include "framework/SearchTextCache.h"
 
 #include <QString>
 #include <QStringList>
@@ -103,7 +103,7 @@ private:
     QStringList words_;
     // The words that could stand in a number or an amount text.
     QStringList numberWords_;
-    SearchTextCache cache_;
+    JournalTexts texts_;
     std::vector<qint32> layout_;
     // Per search word (or for all words at once), a flag per dictionary
     // place: its text holds the word(s). Kept for the last few words while

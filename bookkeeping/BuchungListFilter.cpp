@@ -323,11 +323,26 @@ qint64 BuchungListFilter::calcDisp()
     // record is then read for its mark.
     const std::vector<qint32> *marks = knownMarks();
     qint64 rows = 0;
-    if (narrowFrom) {
-        // With the records, the filter and the period unchanged each row of
-        // the earlier search passes the filter again (due reminders stay
-        // due), so only the search is asked.
-        const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
+    // With the records, the filter and the period unchanged each row of
+    // the earlier search passes the filter again (due reminders stay due),
+    // so only the search is asked.
+    const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
+    if (exact && !recheck && marks && !rowsIntoRecords) {
+        // Typed back to a search whose rows are kept: nothing to look at.
+        rows = qint64(narrowFrom->size());
+    } else if (narrowFrom && !exact && !recheck && marks && !rowsIntoRecords && groupCount == 1 && !numberBits[0] &&
+               textBits[0]) {
+        // One word (or all at once) in the texts only, the common case of
+        // a word typed on: one test per row.
+        const char *const bits = textBits[0];
+        found->reserve(narrowFrom->size());
+        for (const qint32 i : *narrowFrom) {
+            const qint32 at = layout_[size_t(i)];
+            if (at >= 0 && size_t(at) < dicCount && bits[at])
+                found->push_back(i);
+        }
+        rows = qint64(found->size());
+    } else if (narrowFrom) {
         if (found)
             found->reserve(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
@@ -383,7 +398,7 @@ qint64 BuchungListFilter::calcDisp()
     std::shared_ptr<const std::vector<qint32>> kept = found;
     if (!found || (narrowFrom && found->size() == narrowFrom->size()))
         kept = narrowFrom;
-    else
+    else if (found->size() < found->capacity() / 2) // a copy of a few rows less would cost more than it frees
         found->shrink_to_fit();
     shown_ = kept;
     if (marks) {

@@ -153,17 +153,21 @@ void JournalTexts::holding(const std::u16string &word, std::vector<char> *holds)
 
 void JournalTexts::markHolding(const QStringList &words, std::vector<char> *holds) const
 {
-    holds->assign(ends_.size(), 1);
+    bool first = true;
     std::vector<char> one;
     for (const QString &w : words) {
         if (w.isEmpty())
             continue;
         std::u16string folded(size_t(w.size()), u' ');
         foldText(w, folded.data(), TextFolding::PerUnit);
-        holding(folded, &one);
-        for (size_t p = 0; p < one.size(); ++p)
-            (*holds)[p] = char((*holds)[p] & one[p]);
+        holding(folded, first ? holds : &one);
+        if (!first)
+            for (size_t p = 0; p < one.size(); ++p)
+                (*holds)[p] = char((*holds)[p] & one[p]);
+        first = false;
     }
+    if (first)
+        holds->assign(ends_.size(), 1);
 }
 
 } // namespace orv

@@ -53,8 +53,13 @@ void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, s
     // The word starts at `at` with its first and last byte: the rest is
     // compared, and the row holds it when it ends inside that row's text.
     const auto found = [&](size_t at) {
-        if (at < next || (m > 2 && std::memcmp(h + at + 1, w + 1, m - 2) != 0))
+        if (at < next)
             return;
+        // Compared in place: most words are short, and a call per place
+        // found would cost more than the comparison.
+        for (size_t k = 1; k + 1 < m; ++k)
+            if (h[at + k] != w[k])
+                return;
         while (ends[row] <= at)
             ++row;
         if (at + m <= ends[row]) {

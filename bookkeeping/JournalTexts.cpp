@@ -1,6 +1,7 @@
 #include "bookkeeping/JournalTexts.h"
 
 #include "bookkeeping/RowNumberTexts.h"
+#include "core/record/RecordPass.h"
 #include "core/record/Value.h"
 #include "framework/SearchTextCache.h"
 
@@ -19,17 +20,19 @@ const QString kName = QStringLiteral("Name");
 constexpr size_t kMostChanged = 4096;
 constexpr size_t kMostApart = 16384;
 
-// The folded booking text of a place into `bytes` (or `wide`); whether it
-// went wide.
-bool foldInto(const Value &v, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide, std::u16string *wideText)
+// The folded booking text of a booking into `bytes` (or `wide`); whether
+// it went wide.
+bool foldInto(const Dict &d, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide, std::u16string *wideText)
 {
-    if (v.kind() != Value::Kind::Dict)
-        return false;
-    const Value name = v.dictRef().value(kName);
-    if (name.isNull())
+    const Value *name = d ? d.entries().find(kName) : nullptr;
+    if (!name || name->isNull())
         return false;
     SearchTextSink sink(TextFolding::PerUnit, bytes, wide);
-    sink.add(name.toString());
+    // Viewed where the booking holds it (a text); a number as its text.
+    if (name->kind() == Value::Kind::String)
+        sink.add(name->stringView());
+    else
+        sink.add(name->toString());
     if (!sink.wide())
         return false;
     wideText->assign(wide.data() + sink.offset(), sink.size());
@@ -78,10 +81,14 @@ void JournalTexts::build()
     bytes_.reserve(std::max<size_t>(n * 16, 64));
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
-    for (size_t p = 0; p < n; ++p) {
-        if (foldInto(items.at(qsizetype(p)), bytes_, wide, &wideText))
-            apart_.push_back({quint32(p), wideText});
+    // The bookings asked of the memory ahead: a million of them lie all
+    // over the heap.
+    quint32 p = 0;
+    for (const Dict &d : RecordPass(RecordSelection(data_))) {
+        if (foldInto(d, bytes_, wide, &wideText))
+            apart_.push_back({p, wideText});
         ends_.push_back(quint32(bytes_.size()));
+        ++p;
     }
 }
 
@@ -123,7 +130,8 @@ void JournalTexts::readAgain(quint32 place)
     FoldedUnits<char> bytes;
     FoldedUnits<char16_t> wide;
     std::u16string text;
-    if (!foldInto(data_.items().at(qsizetype(place)), bytes, wide, &text))
+    const Value &v = data_.items().at(qsizetype(place));
+    if (v.kind() != Value::Kind::Dict || !foldInto(v.dictRef(), bytes, wide, &text))
         for (size_t i = 0; i < bytes.size(); ++i)
             text += char16_t(uchar(bytes.data()[i])); // each byte one unit, as folded
     if (at != apart_.end() && at->place == place)

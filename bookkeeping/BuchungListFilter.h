@@ -3,16 +3,18 @@
 // without a window: the filters of their pop-ups (the period, the accounts
 // marked in the account list, due reminders, changed, not yet
 // synchronised, deleted, nothing, one account), the search over the
-// booking text, the booking number and the gross amount. The rows go into
-// the records' display field (row n shows record disp of record n), so a
-// recalculation allocates no index of its own. The windows run it; the
-// tests and the benchmark call it directly.
+// booking text, the booking number and the gross amount. The rows are
+// kept as record indexes (rows()) and, unless a window says otherwise, go
+// into the records' display field too (row n shows record disp of record
+// n). The windows run it; the tests and the benchmark call it directly.
 //
 // A journal of a million bookings is walked as plain records: the account
-// test looks only at the few hidden accounts, the search reads the cached
-// texts, the number and amount by flags found once per word over the
-// number texts of all bookings, and while the user types on a search (or
-// back) the rows of the shorter one are the only ones tested again.
+// test looks only at the few hidden accounts, the search reads the booking
+// texts folded into one block (JournalTexts), the number and amount by
+// flags found once per word over the number texts of all bookings, and
+// while the user types on a search (or back) the rows of the shorter one
+// are the only ones tested again; a window that keeps its rows apart and
+// notes the marks it writes has a key touch none of the records.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/JournalTexts.h"

@@ -132,17 +132,4 @@ void convertRegelnToEuro(const QList<qint64> &indexes)
     }
 }
 
-QList<qint64> markedDisplayed(BuchTable t, qint64 rows)
-{
-    ClBuchung &s = *ClBuchung::adr4c();
-    QList<qint64> marked;
-    const qint64 n = s.count(t);
-    for (qint64 r = 0; r < rows && r < n; ++r) {
-        const qint64 i = s.buch(r, t).disp();
-        if (i >= 0 && i < n && s.buch(i, t).mark())
-            marked << i;
-    }
-    return marked;
-}
-
 } // namespace orv

@@ -40,7 +40,4 @@ void copyBuchungenToRegeln(const QList<qint64> &indexes);
 // Converts the rules kept in the second currency to Euro.
 void convertRegelnToEuro(const QList<qint64> &indexes);
 
-// The indexes of the marked records among the first `rows` display slots.
-QList<qint64> markedDisplayed(BuchTable t, qint64 rows);
-
 } // namespace orv

@@ -173,13 +173,7 @@ std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size
         heldTexts_.clear();
     heldDicCount_ = dicCount;
     const bool byWord = !numberWords_.isEmpty();
-    SearchTexts texts;
-    texts.kind = 0x42554348; // the booking texts
-    texts.folding = TextFolding::PerUnit;
-    texts.forEachText = [](const Dict &d, SearchTextSink &sink) {
-        if (const Value v = d.value(QStringLiteral("Name")); !v.isNull())
-            sink.add(v.toString());
-    };
+    bool textsRead = false;
     std::vector<QStringList> groups;
     for (size_t k = 0; k < groupCount; ++k) {
         // An empty word (of a blank typed) is in every text: left out, so
@@ -189,11 +183,11 @@ std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size
         groups.push_back(words);
         if (words.isEmpty() || takeKept(&heldTexts_, words))
             continue;
-        HeldText held{groups.back(), std::vector<char>(dicCount, 0)};
-        cache_.begin(data, texts, held.words);
-        for (const qsizetype at : cache_.matchingPositions())
-            held.bits[size_t(at)] = 1;
-        cache_.end();
+        if (!textsRead)
+            texts_.update(data);
+        textsRead = true;
+        HeldText held{groups.back(), {}};
+        texts_.markHolding(held.words, &held.bits);
         heldTexts_.push_back(std::move(held));
     }
     // Taken again in the order of the groups, now that none moves.
@@ -325,27 +319,44 @@ qint64 BuchungListFilter::calcDisp()
     // The rows found (none made for rows restored as they were kept).
     const auto found = exact ? nullptr : std::make_shared<std::vector<qint32>>();
     markedRows_.clear();
+    // The marks as the window noted them, if they still hold: no row's
+    // record is then read for its mark.
+    const std::vector<qint32> *marks = knownMarks();
     qint64 rows = 0;
-    if (narrowFrom) {
-        // With the records, the filter and the period unchanged each row of
-        // the earlier search passes the filter again (due reminders stay
-        // due), so only the search is asked.
-        const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
+    // With the records, the filter and the period unchanged each row of
+    // the earlier search passes the filter again (due reminders stay due),
+    // so only the search is asked.
+    const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
+    if (exact && !recheck && marks && !rowsIntoRecords) {
+        // Typed back to a search whose rows are kept: nothing to look at.
+        rows = qint64(narrowFrom->size());
+    } else if (narrowFrom && !exact && !recheck && marks && !rowsIntoRecords && groupCount == 1 && !numberBits[0] &&
+               textBits[0]) {
+        // One word (or all at once) in the texts only, the common case of
+        // a word typed on: one test per row.
+        const char *const bits = textBits[0];
+        found->reserve(narrowFrom->size());
+        for (const qint32 i : *narrowFrom) {
+            const qint32 at = layout_[size_t(i)];
+            if (at >= 0 && size_t(at) < dicCount && bits[at])
+                found->push_back(i);
+        }
+        rows = qint64(found->size());
+    } else if (narrowFrom) {
         if (found)
             found->reserve(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
-            const BuchStruct &b = records[i];
-            if (recheck && !passes(b, i, dic(b), true))
+            if (recheck && !passes(records[i], i, dic(records[i]), true))
                 continue;
             // The dictionary places of the records stand in layout_ while
             // they stay (one line of each record less to read).
             if (!searched(layout_[size_t(i)], i))
                 continue;
-            if (b.mark())
+            if (!marks && records[i].mark())
                 markedRows_ << rows;
             // Written only where the row shows another record: a row that
             // stays is not dirtied.
-            if (records[rows].disp() != i)
+            if (rowsIntoRecords && records[rows].disp() != i)
                 records[rows].setDisp(i);
             ++rows;
             if (found)
@@ -371,9 +382,11 @@ qint64 BuchungListFilter::calcDisp()
             const Dict &d = needsDic ? dic(b) : none;
             if (!passes(b, i, d, true) || !searched(at, qint32(i)))
                 continue;
-            if (b.mark())
+            if (!marks && b.mark())
                 markedRows_ << rows;
-            records[rows++].setDisp(qint32(i));
+            if (rowsIntoRecords)
+                records[rows].setDisp(qint32(i));
+            ++rows;
             found->push_back(qint32(i));
         }
         layoutData_ = data;
@@ -385,8 +398,16 @@ qint64 BuchungListFilter::calcDisp()
     std::shared_ptr<const std::vector<qint32>> kept = found;
     if (!found || (narrowFrom && found->size() == narrowFrom->size()))
         kept = narrowFrom;
-    else
+    else if (found->size() < found->capacity() / 2) // a copy of a few rows less would cost more than it frees
         found->shrink_to_fit();
+    shown_ = kept;
+    if (marks) {
+        // The rows are ascending record indexes: each marked record's row
+        // is found by halving.
+        for (const qint32 m : *marks)
+            if (const auto at = std::lower_bound(kept->begin(), kept->end(), m); at != kept->end() && *at == m)
+                markedRows_ << qsizetype(at - kept->begin());
+    }
     if (!steps_.empty() && steps_.back().search == search_)
         steps_.pop_back();
     constexpr size_t kMaxSteps = 32; // a longer chain would only cost memory
@@ -401,11 +422,40 @@ qint64 BuchungListFilter::calcDisp()
     lastEnd_ = s.periodEnd;
     // The rows written into the records' display field are this pass's:
     // another list's pass over them counts as a change of the layout too.
-    lastStamp_ = ++s.layoutVersion;
+    if (rowsIntoRecords)
+        ++s.layoutVersion;
+    lastStamp_ = s.layoutVersion;
     lastHidden_ = hidden_;
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
     return rows;
+}
+
+const std::vector<qint32> &BuchungListFilter::rows() const
+{
+    static const std::vector<qint32> none;
+    return shown_ ? *shown_ : none;
+}
+
+BuchungListFilter::MarksState BuchungListFilter::marksState() const
+{
+    ClBuchung &s = *ClBuchung::adr4c();
+    const qint64 n = s.count(table_);
+    return {fixedFlagWrites(), recordMutationCount(), s.layoutVersion,
+            n > 0 ? static_cast<const void *>(s.table(table_).first()) : nullptr, n};
+}
+
+void BuchungListFilter::noteMarks(std::vector<qint32> marked)
+{
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    knownMarks_ = std::move(marked);
+    marksNoted_ = marksState();
+}
+
+const std::vector<qint32> *BuchungListFilter::knownMarks() const
+{
+    return marksNoted_ && *marksNoted_ == marksState() ? &knownMarks_ : nullptr;
 }
 
 void BuchungListFilter::dropStepsBeyondRoom(size_t records)

@@ -3,24 +3,27 @@
 // without a window: the filters of their pop-ups (the period, the accounts
 // marked in the account list, due reminders, changed, not yet
 // synchronised, deleted, nothing, one account), the search over the
-// booking text, the booking number and the gross amount. The rows go into
-// the records' display field (row n shows record disp of record n), so a
-// recalculation allocates no index of its own. The windows run it; the
-// tests and the benchmark call it directly.
+// booking text, the booking number and the gross amount. The rows are
+// kept as record indexes (rows()) and, unless a window says otherwise, go
+// into the records' display field too (row n shows record disp of record
+// n). The windows run it; the tests and the benchmark call it directly.
 //
 // A journal of a million bookings is walked as plain records: the account
-// test looks only at the few hidden accounts, the search reads the cached
-// texts, the number and amount by flags found once per word over the
-// number texts of all bookings, and while the user types on a search (or
-// back) the rows of the shorter one are the only ones tested again.
+// test looks only at the few hidden accounts, the search reads the booking
+// texts folded into one block (JournalTexts), the number and amount by
+// flags found once per word over the number texts of all bookings, and
+// while the user types on a search (or back) the rows of the shorter one
+// are the only ones tested again; a window that keeps its rows apart and
+// notes the marks it writes has a key touch none of the records.
 
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/JournalTexts.h"
 #include "bookkeeping/RowNumberTexts.h"
-#include "framework/SearchTextCache.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +71,21 @@ public:
     // The rows of the last pass whose booking is marked, ascending.
     const QList<qsizetype> &markedRows() const { return markedRows_; }
 
+    // Whether a pass writes its rows into the records' display field (row n
+    // shows record disp of record n). A window that reads them by rows()
+    // instead leaves the records alone: a key typed then touches none of a
+    // million records.
+    bool rowsIntoRecords = true;
+    // The record index of each row of the last pass, ascending.
+    const std::vector<qint32> &rows() const;
+    // The marked records of the table as the caller has just written the
+    // marks (any order): while no mark, record or place changes after,
+    // the passes take the marked rows from them instead of reading the
+    // mark of every row's record.
+    void noteMarks(std::vector<qint32> marked);
+    // The noted marks, ascending, while they still hold; else null.
+    const std::vector<qint32> *knownMarks() const;
+
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
     // Per group of words, the flags of its dictionaries holding them: kept
@@ -87,7 +105,7 @@ private:
     QStringList words_;
     // The words that could stand in a number or an amount text.
     QStringList numberWords_;
-    SearchTextCache cache_;
+    JournalTexts texts_;
     std::vector<qint32> layout_;
     // Per search word (or for all words at once), a flag per dictionary
     // place: its text holds the word(s). Kept for the last few words while
@@ -131,6 +149,19 @@ private:
     int lastAmounts_ = -1;
     qint64 live_ = 0;
     QList<qsizetype> markedRows_;
+    std::shared_ptr<const std::vector<qint32>> shown_; // the rows of the last pass
+    // The noted marks and what they were noted at.
+    struct MarksState {
+        quint64 flagWrites = 0;
+        quint64 mutations = 0;
+        quint64 layout = 0;
+        const void *records = nullptr;
+        qint64 count = -1;
+        bool operator==(const MarksState &) const = default;
+    };
+    MarksState marksState() const;
+    std::vector<qint32> knownMarks_;
+    std::optional<MarksState> marksNoted_;
     DayNumber periodStart_ = 0, periodEnd_ = 0; // of the pass running
     // Per pass: the hidden accounts' Links (sorted), the marked accounts'.
     std::vector<qint32> hidden_;

@@ -35,11 +35,17 @@ std::string_view RowNumberTexts::text(size_t row) const
 
 void RowNumberTexts::markRowsHolding(std::string_view word, std::vector<char> *holds) const
 {
-    const size_t m = word.size(), n = texts_.size();
-    holds->assign(ends_.size(), m == 0 ? 1 : 0);
+    orv::markRowsHolding(texts_, ends_, word, holds);
+}
+
+void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, std::string_view word,
+                     std::vector<char> *holds)
+{
+    const size_t m = word.size(), n = block.size();
+    holds->assign(ends.size(), m == 0 ? 1 : 0);
     if (m == 0 || m > n)
         return;
-    const char *h = texts_.data();
+    const char *h = block.data();
     const char *w = word.data();
     size_t row = 0;
     // Places before `next` lie in rows already found to hold the word.
@@ -47,13 +53,18 @@ void RowNumberTexts::markRowsHolding(std::string_view word, std::vector<char> *h
     // The word starts at `at` with its first and last byte: the rest is
     // compared, and the row holds it when it ends inside that row's text.
     const auto found = [&](size_t at) {
-        if (at < next || (m > 2 && std::memcmp(h + at + 1, w + 1, m - 2) != 0))
+        if (at < next)
             return;
-        while (ends_[row] <= at)
+        // Compared in place: most words are short, and a call per place
+        // found would cost more than the comparison.
+        for (size_t k = 1; k + 1 < m; ++k)
+            if (h[at + k] != w[k])
+                return;
+        while (ends[row] <= at)
             ++row;
-        if (at + m <= ends_[row]) {
+        if (at + m <= ends[row]) {
             (*holds)[row] = 1;
-            next = ends_[row];
+            next = ends[row];
         }
     };
     size_t i = 0;

@@ -12,6 +12,12 @@
 
 namespace orv {
 
+// Per row of a block of texts (row r's text ends at ends[r]), whether its
+// own text holds `word` (never a word that only runs from one row's text
+// into the next one's).
+void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, std::string_view word,
+                     std::vector<char> *holds);
+
 class RowNumberTexts {
 public:
     void clear();

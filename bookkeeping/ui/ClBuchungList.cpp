@@ -24,6 +24,7 @@
 #include "core/ui/ChoiceOrder.h"
 #include "core/ui/ColorConvert.h"
 #include "framework/ui/ClTableView.h"
+#include "framework/FixedRecordMarks.h"
 #include "framework/ui/EditorFields.h"
 #include "framework/ui/ListTableModel.h"
 #include "framework/ui/MarkedActions.h"
@@ -125,6 +126,7 @@ ClBuchungList::ClBuchungList(BuchTable table, QWidget *parent) : ClBookkeepingLi
     ClBuchung &s = journalStore();
     setStore(rules ? static_cast<RecordStore *>(ClRegel::adr4c()) : &s);
     setFixedRecords(&s.slotDesc(rules ? kRulesSlot : kBookingsSlot));
+    filter_.rowsIntoRecords = false;
     addMenuItems();
     awakeFromNib();
 }
@@ -271,6 +273,36 @@ void ClBuchungList::fillDisp()
     displayedCount = filter_.calcDisp();
     allCount_ = filter_.liveCount();
     markedRowsFound_ = filter_.markedRows();
+}
+
+qint64 ClBuchungList::recordIndexOfRow(qsizetype row) const
+{
+    const std::vector<qint32> &rows = filter_.rows();
+    if (row < 0 || row >= displayedCount || size_t(row) >= rows.size())
+        return -1;
+    const qint64 index = rows[size_t(row)];
+    return index < journalStore().count(table_) ? index : -1;
+}
+
+void ClBuchungList::saveMarks()
+{
+    if (NoSaveMarks)
+        return;
+    // The marks the last save wrote are all there are while the filter
+    // still knows them: only those are cleared, not a million records'.
+    const StoreDesc &w = *fixedRecords();
+    if (const std::vector<qint32> *known = filter_.knownMarks())
+        for (const qint32 i : *known)
+            setFixedRecordMark(w, i, false);
+    else
+        clearFixedRecordMarks(w);
+    std::vector<qint32> marked;
+    for (const qsizetype row : selectedRows())
+        if (const qint64 i = recordIndexOfRow(row); i >= 0) {
+            setFixedRecordMark(w, i, true);
+            marked.push_back(qint32(i));
+        }
+    filter_.noteMarks(std::move(marked));
 }
 
 Dict ClBuchungList::rowRecord(qsizetype row) const

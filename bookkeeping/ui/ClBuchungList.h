@@ -1,7 +1,8 @@
 #pragma once
 // The journal ("Buchungen") and, as the same window over the other table,
 // the list of recurring bookings ("Regel"): the records of the booking
-// store chosen by BuchungListFilter into the records' display field, the
+// store chosen by BuchungListFilter (its rows, kept apart from the
+// records), the
 // columns with money and counter account, VAT and the running balance,
 // the sums of the marked rows in the info line, marks in the records' mark
 // bits. The journal's actions change the accounts of many bookings at
@@ -60,6 +61,10 @@ public:
     void convEuro();
     // The menus of money and counter accounts for the marked bookings.
     void setKontenMenu(QMenu *menu, bool geld);
+
+    // The rows stand in the filter, not in the records' display field.
+    qint64 recordIndexOfRow(qsizetype row) const override;
+    void saveMarks() override;
 
     QList<ColumnDef> tableColumns() const override;
     Dict rowRecord(qsizetype row) const override;

@@ -178,8 +178,9 @@ public:
     StoreDesc *fixedRecords() const { return fixedRecords_; }
     // The rows such a list shows (set by its fillDisp).
     qsizetype displayedCount = 0;
-    // The record index the row shows, -1 outside.
-    qint64 recordIndexOfRow(qsizetype row) const;
+    // The record index the row shows, -1 outside: by default the one the
+    // row's record in the table names.
+    virtual qint64 recordIndexOfRow(qsizetype row) const;
     void markRow(qsizetype row, StoreDesc *w, bool mark);
     void unmarkAllRows(StoreDesc *w);
     void markOneEntry(qint64 recordIndex, StoreDesc *w);

@@ -131,7 +131,7 @@ void ClBase::markRow(qsizetype row, StoreDesc *w, bool mark)
 {
     if (!w || row < 0 || row >= numberOfRows())
         return;
-    setFixedRecordMark(*w, fixedRecordOfRow(*w, row), mark);
+    setFixedRecordMark(*w, w == fixedRecords_ ? recordIndexOfRow(row) : fixedRecordOfRow(*w, row), mark);
     NoSaveMarks = true;
     listView()->selectionModel()->select(model_->index(int(row), 0),
                                          (mark ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |

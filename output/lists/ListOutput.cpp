@@ -281,7 +281,12 @@ qint64 ListRows::recordOfRow(qint64 row) const
 {
     if (row < 0 || row >= count())
         return -1;
-    return fixed ? fixedRecordOfRow(*fixed, row) : row;
+    if (!fixed)
+        return row;
+    if (fixedRows.empty())
+        return fixedRecordOfRow(*fixed, row);
+    const qint64 record = row < qint64(fixedRows.size()) ? fixedRows[size_t(row)] : -1;
+    return record >= 0 && record < fixed->count ? record : -1;
 }
 
 bool ListRows::marked(qint64 row) const

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace orv {
 
@@ -34,6 +35,9 @@ struct ListRows {
     Array dicts;
     const StoreDesc *fixed = nullptr;
     qint64 fixedCount = 0; // the rows a fixed-record list shows
+    // The record each row shows, where the list keeps its rows apart from
+    // the records (empty: the rows are read from the records' display field).
+    std::vector<qint32> fixedRows;
     // The account the list is about (the journal's filtered account, whose
     // running balance it shows): in the context of every row, head and
     // foot included, so "<G" placeholders name it; -1 for none.

@@ -189,6 +189,12 @@ ListRows ClAusgabe::listRows() const
     if (StoreDesc *fixed = w_ ? w_ : list_->fixedRecords()) {
         rows.fixed = fixed;
         rows.fixedCount = list_->displayedCount;
+        // The rows as the list shows them (some keep them apart from the records).
+        if (fixed == list_->fixedRecords()) {
+            rows.fixedRows.reserve(size_t(rows.fixedCount));
+            for (qint64 r = 0; r < rows.fixedCount; ++r)
+                rows.fixedRows.push_back(qint32(list_->recordIndexOfRow(r)));
+        }
     } else {
         rows.dicts = list_->disp();
     }

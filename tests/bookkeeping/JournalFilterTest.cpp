@@ -11,6 +11,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <random>
 
 using namespace orv;
 using namespace orv::test;
@@ -58,8 +59,10 @@ protected:
         f.setSearch(search);
         const qint64 rows = f.calcDisp();
         QList<int> out;
-        for (qint64 r = 0; r < rows; ++r)
-            out << int(std::find(std::begin(b), std::end(b), qint64(journal().buch(r).disp())) - std::begin(b));
+        for (qint64 r = 0; r < rows; ++r) {
+            const qint64 record = f.rowsIntoRecords ? journal().buch(r).disp() : f.rows().at(size_t(r));
+            out << int(std::find(std::begin(b), std::end(b), record) - std::begin(b));
+        }
         return out;
     }
 
@@ -281,4 +284,75 @@ TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
     EXPECT_EQ(marked(typed, QStringLiteral("ar")), (QList<int>{0, 2}));
     EXPECT_EQ(fresh(QStringLiteral("ar")), (QList<int>{0, 2}));
     EXPECT_EQ(fresh(QStringLiteral("r")), (QList<int>{0, 2}));
+}
+
+// A window keeps its rows apart from the records and tells the filter
+// which marks it wrote: over random keys typed on and back, and random
+// marks written by the window or by others, its rows and marked rows stay
+// those of a fresh pass, and no record's display field is touched.
+TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
+{
+    BuchungListFilter window(BuchTable::Buchungen);
+    window.rowsIntoRecords = false;
+    const auto freshMarked = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false; // nor does it disturb what the window kept
+        const QList<int> rows = shown(f, kBuchFilterPeriod, search);
+        QList<int> out;
+        for (const qsizetype r : f.markedRows())
+            out << rows.at(r);
+        return std::make_pair(rows, out);
+    };
+    const QStringList words{QStringLiteral("b"),  QStringLiteral("ü"), QStringLiteral("r"), QStringLiteral("5"),
+                            QStringLiteral("9"),  QStringLiteral(","), QStringLiteral("m"), QStringLiteral("a"),
+                            QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("e")};
+    std::mt19937 random(4711);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QString search;
+    for (int step = 0; step < 400; ++step) {
+        // A key typed on, typed back, or the search cleared.
+        const int key = pick(10);
+        if (key < 6)
+            search += words.at(pick(int(words.size())));
+        else if (key < 9 && !search.isEmpty())
+            search.chop(1);
+        else
+            search.clear();
+        // Marks written between two keys: by the window as it saves its
+        // selection (clearing what it noted), or by someone else.
+        const int marks = pick(6);
+        if (marks == 0) {
+            if (const std::vector<qint32> *known = window.knownMarks())
+                for (const qint32 i : *known)
+                    journal().buch(i).setMark(false);
+            else
+                for (const qint64 i : b)
+                    journal().buch(i).setMark(false);
+            std::vector<qint32> marked;
+            for (const qint32 i : window.rows())
+                if (pick(2) == 0) {
+                    journal().buch(i).setMark(true);
+                    marked.push_back(i);
+                }
+            window.noteMarks(marked);
+            ASSERT_NE(window.knownMarks(), nullptr);
+        } else if (marks == 1) {
+            journal().buch(b[pick(6)]).setMark(pick(2) == 0);
+        }
+        // The display fields as another list left them.
+        for (qint64 r = 0; r < 6; ++r)
+            journal().buch(r).setDisp(qint32(100 + r));
+        const QList<int> rows = shown(window, kBuchFilterPeriod, search);
+        QList<int> marked;
+        for (const qsizetype r : window.markedRows())
+            marked << rows.at(r);
+        const auto fresh = freshMarked(search);
+        ASSERT_EQ(rows, fresh.first) << "step " << step << " \"" << qPrintable(search) << "\"";
+        ASSERT_EQ(marked, fresh.second) << "step " << step << " \"" << qPrintable(search) << "\"";
+        for (qint64 r = 0; r < 6; ++r)
+            journal().buch(r).setDisp(qint32(100 + r));
+        shown(window, kBuchFilterPeriod, search);
+        for (qint64 r = 0; r < 6; ++r)
+            ASSERT_EQ(journal().buch(r).disp(), qint32(100 + r)) << "step " << step;
+    }
 }

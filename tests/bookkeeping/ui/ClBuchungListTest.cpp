@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace orv;
 using namespace orv::test;
@@ -110,6 +112,41 @@ TEST_F(ClBuchungListTest, RunningBalanceAndInfoLineSums)
     EXPECT_EQ(column("Saldo"), (QStringList{QString(), QString()}));
     list->tableViewSortDescriptorsDidChange(QStringLiteral("Datum"), true);
     EXPECT_TRUE(journal().balanceValid);
+}
+
+// Keys typed into the search field: the rows shown and the marks follow
+// them (the first row marked after each key, a mark set elsewhere cleared
+// too), and the records' display fields are left as they were.
+TEST_F(ClBuchungListTest, TypedSearchShowsAndMarksItsRows)
+{
+    list->setFilter(kBuchFilterPeriod);
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->searchField->setFocus();
+    for (qint64 i = 0; i < journal().count(); ++i)
+        journal().buch(i).setDisp(-7);
+    const auto markedNrs = [this] {
+        QList<int> nrs;
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (journal().buch(i).mark())
+                nrs << journal().buch(i).buch_nr();
+        return nrs;
+    };
+    QTest::keyClicks(list->searchField, QStringLiteral("53"));
+    EXPECT_EQ(column("Nr"), (QStringList{"   2"})); // 53,50
+    EXPECT_EQ(markedNrs(), (QList<int>{2}));
+    QTest::keyClick(list->searchField, Qt::Key_Backspace);
+    QTest::keyClick(list->searchField, Qt::Key_Backspace);
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   2", "   3", "   4"}));
+    EXPECT_EQ(markedNrs(), (QList<int>{1}));
+    EXPECT_EQ(list->selectedRows(), (QList<qsizetype>{0}));
+    // A mark set elsewhere on a row shown goes with the next key as well.
+    journal().buch(journal().searchBuchNr(3, false, -1, 0)).setMark(true);
+    QTest::keyClicks(list->searchField, QStringLiteral("1"));
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3"})); // 119,00 and 10,70
+    EXPECT_EQ(markedNrs(), (QList<int>{1}));
+    for (qint64 i = 0; i < journal().count(); ++i)
+        EXPECT_EQ(journal().buch(i).disp(), -7);
 }
 
 TEST_F(ClBuchungListTest, AccountGestureAsMenuCommand)

@@ -154,6 +154,12 @@ TEST_F(ListOutputTest, BookingsChooseTheirRow)
               (QStringList{"Ein 119,00", "Aus 50,00", "169,00"}));
     EXPECT_EQ(draw(QStringLiteral("#DBuchung <BBRUTTO>"), rows, range, &count),
               (QStringList{"Buchung 119,00", "Buchung 50,00"}));
+    // A list that keeps its rows apart from the records: its order, not
+    // the display fields'.
+    rows.fixedRows = {1, 0};
+    EXPECT_EQ(draw(QStringLiteral("#DBuchung <BBRUTTO>"), rows, range, &count),
+              (QStringList{"Buchung 50,00", "Buchung 119,00"}));
+    rows.fixedRows.clear();
 
     // The journal filtered on an account: head, rows and foot know it.
     EXPECT_EQ(listAccountOf(ListKind::Buchungen), -1);

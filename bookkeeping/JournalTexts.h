@@ -1,0 +1,52 @@
+#pragma once
+// The searched texts of a journal's bookings (the booking text), folded as
+// the list compares them, in one block by dictionary place: a word typed
+// is looked for in one run over the block instead of text by text, which a
+// million bookings would make too slow for a key stroke. Texts with a
+// folded unit beyond a byte, and texts read again after a change, are kept
+// apart and tested one by one. After a change only the dictionaries the
+// change journal names are read again, as long as they are few; anything
+// else reads all texts again. BuchungListFilter keeps one.
+
+#include "core/record/Containers.h"
+#include "framework/SearchTextSink.h"
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class JournalTexts {
+public:
+    // Brings the texts up to those of the dictionaries in `data` (by place).
+    void update(const Array &data);
+    // Per place, whether its text holds every word (an empty word always
+    // holds; no word: every place).
+    void markHolding(const QStringList &words, std::vector<char> *holds) const;
+    void clear();
+    // What the block holds, in bytes.
+    size_t memoryBytes() const;
+
+private:
+    void build();
+    bool refresh();
+    void readAgain(quint32 place);
+    void holding(const std::u16string &word, std::vector<char> *holds) const;
+
+    Array data_;
+    quint64 known_ = 0; // the change count the texts are read at
+    // The folded texts of the places in order, each followed by a blank
+    // (which no word holds); place p's runs up to ends_[p]. A place whose
+    // text stands apart has an empty or blanked range here.
+    FoldedUnits<char> bytes_;
+    std::vector<quint32> ends_;
+    // The texts kept apart: those beyond bytes and those read again.
+    struct Apart {
+        quint32 place;
+        std::u16string text;
+    };
+    std::vector<Apart> apart_; // by place, ascending
+};
+
+} // namespace orv

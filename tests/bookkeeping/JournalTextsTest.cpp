@@ -1,0 +1,85 @@
+// The booking texts in one block answer a search word as the list's word
+// test does text by text: random texts (umlauts, capitals, sharp s, units
+// beyond a byte), random words, and texts changed, removed or added
+// between two searches, few (read again one by one) or many (all read
+// again).
+
+#include "bookkeeping/JournalTexts.h"
+#include "core/record/Accessors.h"
+#include "core/record/Value.h"
+#include "framework/ListSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace orv;
+
+namespace {
+
+const QString kName = QStringLiteral("Name");
+
+class JournalTextsTest : public ::testing::Test {
+protected:
+    QString randomText(int maxUnits)
+    {
+        static const QString units = QStringLiteral("abcAB üÜäßẞ12,-Łł€ ");
+        QString text;
+        for (int k = int(random() % unsigned(maxUnits + 1)); k > 0; --k)
+            text += units.at(qsizetype(random() % unsigned(units.size())));
+        return text;
+    }
+    Dict booking()
+    {
+        const Dict d = Dict::make();
+        if (random() % 8 != 0) // some without a text
+            setDicStr(d, kName, randomText(10));
+        return d;
+    }
+    // What the list's word test answers, place by place.
+    std::vector<char> plain(const Array &data, const QStringList &words) const
+    {
+        std::vector<char> holds;
+        for (const Value &v : data.items()) {
+            const QString name = dicString(v.toDict(), kName);
+            bool all = true;
+            for (const QString &w : words)
+                all = all && (w.isEmpty() || containsSearchWord(w, name));
+            holds.push_back(char(all));
+        }
+        return holds;
+    }
+
+    std::mt19937 random{66};
+};
+
+} // namespace
+
+TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
+{
+    Array data = Array::make();
+    for (int i = 0; i < 300; ++i)
+        data.append(Value(booking()));
+    JournalTexts texts;
+    std::vector<char> holds;
+    for (int round = 0; round < 200; ++round) {
+        const int change = int(random() % 10);
+        if (change < 4) { // a few texts changed: read again one by one
+            for (int k = int(random() % 4); k >= 0; --k)
+                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, randomText(10));
+        } else if (change == 4) { // a text removed
+            data.at(qsizetype(random() % unsigned(data.count()))).toDict().remove(kName);
+        } else if (change == 5) { // a booking added
+            data.append(Value(booking()));
+        } else if (change == 6) { // many texts changed: all read again
+            for (int k = 0; k < 5000; ++k)
+                setDicStr(data.at(qsizetype(k % data.count())).toDict(), kName, randomText(10));
+        }
+        QStringList words;
+        for (int k = int(random() % 3); k >= 0; --k)
+            words << randomText(3).remove(u' ');
+        texts.update(data);
+        texts.markHolding(words, &holds);
+        ASSERT_EQ(holds, plain(data, words)) << "round " << round << " " << qPrintable(words.join(u'|'));
+    }
+}

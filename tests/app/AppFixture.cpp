@@ -12,7 +12,9 @@
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClBase.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -259,6 +261,23 @@ void AppTest::settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+qint64 AppTest::demoInvoice()
+{
+    ClFaktur *store = ClFaktur::adr4c();
+    for (qint64 i = 0; i < store->count(); ++i)
+        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
+            return i;
+    return -1;
+}
+
+qsizetype AppTest::rowNamed(ClBase *list, const QString &name)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
+            return r;
+    return -1;
 }
 
 BookingEditorsKept::BookingEditorsKept(int count) { answer(count); }

@@ -25,16 +25,6 @@ using namespace orv::test;
 
 namespace {
 
-// The demo invoice: its index in the document store.
-qint64 demoInvoice()
-{
-    ClFaktur *store = ClFaktur::adr4c();
-    for (qint64 i = 0; i < store->count(); ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            return i;
-    return -1;
-}
-
 int firstLineRow(ClFormular *window)
 {
     for (int r = 0; r < window->printData().size(); ++r)

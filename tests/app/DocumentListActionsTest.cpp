@@ -39,15 +39,6 @@ using namespace orv::test;
 
 namespace {
 
-qint64 demoInvoice()
-{
-    ClFaktur *store = ClFaktur::adr4c();
-    for (qint64 i = 0; i < store->count(); ++i)
-        if (store->fakt(i).fStatus() == kRechnung && !store->isDeleted(i))
-            return i;
-    return -1;
-}
-
 qsizetype rowOf(ClFakturList *list, qint64 index)
 {
     for (qsizetype r = 0; r < list->numberOfRows(); ++r)

@@ -46,9 +46,9 @@ QList<PriceRowChoice> priceRowChoices(const Array &vkArray)
     }
     out.append({QStringLiteral("--------- Gruppe ---------"), kSeparatorChoice});
     for (const Value &v : ClPerson::adr4c()->groupArray().items()) {
-        const Dict g = v.toDict();
-        if (!dicBool(g, kDeleted))
-            out.append({dicString(g, QStringLiteral("Name")), kPriceGroupOff + dicLong(g, artkey::kLink)});
+        const Dict group = v.toDict();
+        if (!dicBool(group, kDeleted))
+            out.append({dicString(group, QStringLiteral("Name")), kPriceGroupOff + dicLong(group, artkey::kLink)});
     }
     out.append({QStringLiteral("--------- Kunde ---------"), kSeparatorChoice});
     for (const Value &v : contacts.items()) {

@@ -18,14 +18,17 @@ function(orv_library name)
   orv_unity(${name})
 endfunction()
 
-# orv_unity(target): compile the target's sources in batches of sixteen (a
-# unity build) when ORV_UNITY is on. Most of a file's compile time goes to
-# the Qt headers it includes; a batch pays for them once. Files whose
+# orv_unity(target): compile the target's sources in batches of up to 64
+# (a unity build) when ORV_UNITY is on. Much of a file's compile time goes to
+# the Qt and gtest headers it includes and to the code of their inline
+# functions, which every object file holds once more under the sanitizers;
+# a batch pays for them once. Most targets are one batch, the largest two;
+# with several dozen targets two cores still stay busy. Files whose
 # file-local names clash with a neighbour's are kept out of the batches with
 # orv_unity_alone() in their folder's CMakeLists.txt.
 function(orv_unity target)
   if(ORV_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 64)
     # Classes of different files may share a batch with one another's
     # anonymous-namespace types; that is harmless inside one program.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -643,7 +643,7 @@ bool SearchTextCache::extends(const Step &step) const
 const std::vector<qsizetype> &SearchTextCache::matchingPositions()
 {
     // A longer chain would only cost memory: each step holds its positions.
-    constexpr size_t kMaxSteps = 32;
+    constexpr size_t kMaxChainSteps = 32;
     build();
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
@@ -684,7 +684,7 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
         found.shrink_to_fit();
     if (!steps_.empty() && steps_.back().words == words)
         steps_.pop_back();
-    if (steps_.size() >= kMaxSteps)
+    if (steps_.size() >= kMaxChainSteps)
         steps_.erase(steps_.begin());
     steps_.push_back({std::move(words), std::move(found), {}});
     return steps_.back().found;

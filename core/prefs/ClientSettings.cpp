@@ -52,7 +52,7 @@ void writeArray(QSettings &s, const QString &name, const QVariantList &items)
     s.endArray();
 }
 
-QString withSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
+QString withTrailingSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
 
 Dict findLink(const Array &list, qint64 link)
 {
@@ -68,7 +68,7 @@ QString standardFolder()
     const QFileInfo info(docs);
     if (info.isSymLink())
         docs = info.symLinkTarget();
-    const QString folder = withSlash(docs) + g.progName + u'/';
+    const QString folder = withTrailingSlash(docs) + g.progName + u'/';
     if (!QDir().mkpath(folder))
         errorBox(fmt(localized(QStringLiteral("Folder %@ can't be created")), folder));
     return folder;
@@ -96,7 +96,7 @@ void loadClientSettings(qint64 index)
         if (isInTrash(*folder + u'/') || !QFileInfo::exists(*folder))
             continue;
         Dict firm = Dict::make();
-        setDicStr(firm, QStringLiteral("Path"), withSlash(*folder));
+        setDicStr(firm, QStringLiteral("Path"), withTrailingSlash(*folder));
         setDicStr(firm, QStringLiteral("Name"), names.present ? name : QFileInfo(*folder).fileName());
         setDicLong(firm, reckey::kLink,
                    links.present ? links.items.value(i).toLongLong()

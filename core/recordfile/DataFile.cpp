@@ -28,7 +28,7 @@ namespace {
 
 qint64 megabytes(qint64 bytes) { return bytes >= 2000000 ? bytes / 1000000 : 1; }
 
-void quitWithoutSaving()
+void quitUnsaved()
 {
     g.noSaveAtQuit = true;
     requestQuit();
@@ -81,7 +81,7 @@ Dict loadDataFile(const QString &path)
 {
     if (fileKindAt(path) == FileKind::Other) {
         errorBox(notRegularFileText(path));
-        quitWithoutSaving();
+        quitUnsaved();
         return Dict();
     }
     QFile file(path);
@@ -96,13 +96,13 @@ Dict loadDataFile(const QString &path)
         plain = cryptAll(bytes.mid(DataFileHeader::kSize), false, dataFileKey(), dataFileIv(), CRYPT_AES128);
     if (!plain || md5OfData(*plain) != bytes.mid(DataFileHeader::kMd5, 16)) {
         errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
-        quitWithoutSaving();
+        quitUnsaved();
         return Dict();
     }
     const std::optional<Value> v = unarchive(*plain, bytes.at(DataFileHeader::kArchiverKind) != 0);
     if (!v || v->kind() != Value::Kind::Dict) {
         errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
-        quitWithoutSaving();
+        quitUnsaved();
         return Dict();
     }
     const Dict dic = v->toDict();
@@ -110,7 +110,7 @@ Dict loadDataFile(const QString &path)
     if (version > g.progVersion && !g.master) {
         errorBox(fmt("\"%@\"||wurde mit einer neueren Programm-Version erstellt (%@)", displayPath(path),
                      versionString(version, false)));
-        quitWithoutSaving();
+        quitUnsaved();
         return Dict();
     }
     return dic;

@@ -19,7 +19,7 @@ namespace rf = recordformat;
 namespace {
 
 constexpr quint16 kM = rf::kPackMask;
-constexpr quint16 kE = rf::kPackEscape;
+constexpr quint16 kEsc = rf::kPackEscape;
 
 // Four words at a time: most words are neither zero nor the escape, and
 // such words pass through with the mask alone. The lanes are tested and
@@ -47,8 +47,8 @@ Lanes lanesOf(quint16 w)
 bool anyZeroLane(Lanes v) { return ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) != 0; }
 
 const Lanes kMaskLanes = lanesOf(kM);
-const Lanes kEscapeLanes = lanesOf(kE);
-const Lanes kEscapedLanes = lanesOf(kE ^ kM);
+const Lanes kEscapeLanes = lanesOf(kEsc);
+const Lanes kEscapedLanes = lanesOf(kEsc ^ kM);
 
 quint32 wordSum(const char *p, qint64 n)
 {
@@ -110,15 +110,15 @@ qint64 packStream(const char *p, qint64 n, qint64 limit, char *out, qint64 room,
         const quint16 word = le::u16(p + 2 * i);
         if (word == 0 && i + 2 < words && le::u16(p + 2 * i + 2) == 0 && le::u16(p + 2 * i + 4) == 0) {
             const qint64 run = zeroRun(p, i, words);
-            emit(kE);
+            emit(kEsc);
             emit(quint16(run) ^ kM);
             i += run;
             continue;
         }
         if (word == 0) {
             emit(kM);
-        } else if (word == (kE ^ kM)) {
-            emit(kE);
+        } else if (word == (kEsc ^ kM)) {
+            emit(kEsc);
             emit(kM);
         } else {
             emit(word ^ kM);
@@ -192,7 +192,7 @@ struct StreamWalk {
                 i += 4;
                 continue;
             }
-            if (le::u16(stream + 2 * i) != kE) {
+            if (le::u16(stream + 2 * i) != kEsc) {
                 ++produced;
                 ++i;
             } else if (i + 1 < words) {
@@ -229,7 +229,7 @@ struct StreamWalk {
                 }
             }
             const quint16 w = le::u16(stream + 2 * i);
-            if (w != kE) {
+            if (w != kEsc) {
                 if (o >= total)
                     return false;
                 le::put16(dst + 2 * o++, w ^ kM);
@@ -257,7 +257,7 @@ private:
         if (o + n > total)
             return false;
         if (k == kM)
-            le::put16(dst + 2 * o, kE ^ kM);
+            le::put16(dst + 2 * o, kEsc ^ kM);
         else
             std::memset(dst + 2 * o, 0, std::size_t(2 * n));
         o += n;
@@ -313,7 +313,7 @@ bool packsInPieces(const QByteArray &data)
     // limit compress() sets (twice the data less the head), so it packs.
     int others = 0;
     for (qint64 i = 0; i + 2 <= n && others < 6; i += 2)
-        others += le::u16(data.constData() + i) != (kE ^ kM);
+        others += le::u16(data.constData() + i) != (kEsc ^ kM);
     return others >= 6;
 }
 

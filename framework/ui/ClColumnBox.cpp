@@ -21,7 +21,7 @@ namespace orv {
 
 namespace {
 using reckey::kActiv;
-const QString kName = QStringLiteral("Name");
+const QString kColumnName = QStringLiteral("Name");
 using reckey::kColor;
 const QString kModul = QStringLiteral("ColumnBox");
 } // namespace
@@ -32,7 +32,7 @@ ClColumnBox::ClColumnBox(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Spalten"));
     model_ = new ListTableModel(this, this);
     model_->setColumns({{kActiv, QStringLiteral("Aktiv"), true, 50},
-                        {kName, QStringLiteral("Spalte"), true, 200},
+                        {kColumnName, QStringLiteral("Spalte"), true, 200},
                         {QStringLiteral("Ident"), QStringLiteral("Kennung"), true, 120}});
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("tableview"));
@@ -173,7 +173,7 @@ Qt::ItemFlags ClColumnBox::cellFlags(const QString &ident, qsizetype) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (ident == kActiv)
         f |= Qt::ItemIsUserCheckable;
-    else if (ident == kName)
+    else if (ident == kColumnName)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -187,8 +187,8 @@ bool ClColumnBox::setCellData(const QString &ident, qsizetype row, const QVarian
         setDicLong(d, kActiv, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0);
         return true;
     }
-    if (ident == kName && role == Qt::EditRole) {
-        setDicStr(d, kName, value.toString());
+    if (ident == kColumnName && role == Qt::EditRole) {
+        setDicStr(d, kColumnName, value.toString());
         return true;
     }
     return false;

@@ -37,14 +37,6 @@ using namespace orv::test;
 
 namespace {
 
-qsizetype rowNamed(ClBase *list, const QString &name)
-{
-    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
-        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
-            return r;
-    return -1;
-}
-
 // The names of the counter accounts in the table's order.
 QStringList gegenkontenInOrder()
 {

@@ -14,6 +14,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
@@ -261,6 +262,14 @@ void AppTest::settle()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+qsizetype AppTest::rowNamed(ClBase *list, const QString &name)
+{
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
+            return r;
+    return -1;
 }
 
 BookingEditorsKept::BookingEditorsKept(int count)

@@ -22,6 +22,7 @@ class QMenu;
 class QWidget;
 
 namespace orv {
+class ClBase;
 class ClFormular;
 class ClOrVi;
 } // namespace orv
@@ -91,6 +92,8 @@ protected:
     static QAction *findItem(QMenu *menu, const QString &item);
     // Lets queued events run (posted calls, deferred deletes).
     static void settle();
+    // The list's row whose record is named so ("Name"); -1 when none.
+    static qsizetype rowNamed(ClBase *list, const QString &name);
     // Chooses the document window's action-menu item that issues its
     // document: the stock question of an invoice is answered "no"
     // (Escape) when stockQuestion is set, and the booking editor the issued

@@ -62,14 +62,6 @@ void typeInto(QLineEdit *field, const QString &text, Qt::Key end)
     QTest::keyClick(field, end);
 }
 
-qsizetype rowNamed(ClBase *list, const QString &name)
-{
-    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
-        if (dicString(list->rowRecord(r), QStringLiteral("Name")) == name)
-            return r;
-    return -1;
-}
-
 class TypedNumbersTest : public AppTest {
 protected:
     // Every case in an editor opened by a double-click on the row named so,

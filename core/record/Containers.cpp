@@ -163,6 +163,23 @@ const QString *DictEntries::internedKey(const QString &key)
     return &*keys->insert(QString(key.constData(), key.size())).first;
 }
 
+namespace {
+// The flag of a key of DictEntries::internedKey: interned keys are equal
+// exactly where they are the same text, so a million records read are told
+// apart from the flags without comparing texts.
+DictEntries::Flag internedFlagOf(const QString *key)
+{
+    static const QString *const deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
+    static const QString *const inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
+    static const QString *const mark = DictEntries::internedKey(QStringLiteral("Mark"));
+    if (key == deleted)
+        return DictEntries::DeletedFlag;
+    if (key == inaktiv)
+        return DictEntries::InaktivFlag;
+    return key == mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+}
+} // namespace
+
 const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 {
     return std::lower_bound(entries_, entries_ + size_, key,
@@ -189,7 +206,8 @@ DictEntries::Flag DictEntries::flagOf(const QString &key)
 
 void DictEntries::setFlag(const QString &key, bool on)
 {
-    if (const Flag f = flagOf(key))
+    // Called with the entries' own keys only: interned, told by address.
+    if (const Flag f = internedFlagOf(&key))
         flags_ = (on ? flags_ | f : flags_ & ~quint32(f)) & 7u;
 }
 
@@ -240,7 +258,8 @@ void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entr
 
 void DictEntries::place(Entry &&entry)
 {
-    setFlag(*entry.key, entry.value.toBool());
+    if (internedFlagOf(entry.key) != NoFlag)
+        setFlag(*entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
     const bool behind = size_ == 0 || *entries_[size_ - 1].key < *entry.key;
     const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
@@ -272,7 +291,7 @@ void DictEntries::remove(const QString &key)
     Entry *it = entries_ + (lowerBound(key) - entries_);
     if (it == entries_ + size_ || *it->key != key)
         return;
-    setFlag(key, false);
+    setFlag(*it->key, false);
     std::move(it + 1, entries_ + size_, it);
     --size_;
     std::destroy_at(entries_ + size_);

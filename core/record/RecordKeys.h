@@ -9,5 +9,6 @@ inline const QString kLink = QStringLiteral("Link");       // the record's ident
 inline const QString kDeleted = QStringLiteral("Deleted"); // removed, kept until the sync partners know
 inline const QString kColor = QStringLiteral("Color");     // the row's text colour
 inline const QString kActiv = QStringLiteral("Activ");     // shown (column settings)
+inline const QString kMark = QStringLiteral("Mark");       // marked in its list: the list's selection, not content
 
 } // namespace orv::reckey

@@ -170,6 +170,9 @@ void checksumError(const QString &path)
 // splits a word), so that a file's bytes are passed over while they are
 // still in the cache and never held whole.
 constexpr qint64 kStreamPiece = qint64(1) << 18;
+// A block at most this many times its stream's length is expanded without
+// counting its words first: its room is bounded by the bytes the file holds.
+constexpr qint64 kExpandUncounted = 16;
 
 // A packed word stream walked piece by piece: an escape word whose
 // argument lies in the next piece stays open in between.
@@ -512,22 +515,27 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
         return false;
     }
 
-    // What the stream produces is counted first, so that nothing is
-    // allocated for a stream that does not fit.
-    const qint64 start = in.position();
-    StreamWalk counting;
-    qint64 produced = 0;
-    if (!forStreamPieces(in, L, [&](const char *piece, qint64 words) {
-            produced += counting.count(piece, words);
-            return true;
-        }))
-        return false;
-    if (counting.escapeOpen || produced != unk_size / 2 || 2 * produced != unk_size) {
-        checksumError(in.path());
-        return false;
+    // A block that claims far more than its stream holds is counted first,
+    // so that nothing is allocated for a stream that does not fit; the
+    // others are expanded in one pass, which finds a stream that gives too
+    // many or too few words just as well.
+    if (unk_size > kExpandUncounted * L) {
+        const qint64 start = in.position();
+        StreamWalk counting;
+        qint64 produced = 0;
+        if (!forStreamPieces(in, L, [&](const char *piece, qint64 words) {
+                produced += counting.count(piece, words);
+                return true;
+            }))
+            return false;
+        if (counting.escapeOpen || produced != unk_size / 2 || 2 * produced != unk_size) {
+            checksumError(in.path());
+            return false;
+        }
+        if (!in.rewind(start))
+            return false;
     }
-    if (!in.rewind(start))
-        return false;
+    const qint64 produced = unk_size / 2;
     QByteArray plain(size, Qt::Uninitialized);
     platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
     char *dst = plain.data();
@@ -549,7 +557,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     });
     if (!expanded && !overrun)
         return false; // a short read, already said
-    if (overrun || expanding.escapeOpen || o != produced || (withSum && sum != expectedSum)) {
+    if (overrun || expanding.escapeOpen || o != produced || 2 * o != unk_size || (withSum && sum != expectedSum)) {
         checksumError(in.path());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "framework/ui/EditorRegistry.h"
@@ -71,6 +72,9 @@ int ClDialog::openDialog(bool runModal)
 {
     modal = runModal;
     orgDic = aktDic ? deepCopyDictionary(aktDic) : Dict();
+    // The mark is the list's selection, which goes on while the editor is
+    // open: it is neither an edit nor put back by a cancel.
+    orgDic.remove(reckey::kMark);
     dialogIsOpen = true;
     closing_ = false;
     chooseDefaultButton(exitButton);
@@ -108,6 +112,7 @@ bool ClDialog::recordChanged() const
     // The live reference to this editor is no edit.
     const Dict now = deepCopyDictionary(aktDic);
     now.remove(kDialogOpenKey);
+    now.remove(reckey::kMark);
     return !Value(now).deepEquals(Value(orgDic));
 }
 

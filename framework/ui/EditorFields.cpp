@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/DecimalText.h"
 #include "core/ui/ChoiceOrder.h"
@@ -110,10 +111,15 @@ void showNumber(QLineEdit *field, qint64 value) { field->setText(value == 0 ? QS
 
 void restoreInPlace(const Dict &live, const Dict &copy)
 {
+    // The mark stays as the list has it now: a mark the record had when
+    // the copy was taken would come back unseen and send the next new
+    // document to a contact the user no longer marked.
     for (const QString &key : live.keys())
-        live.remove(key);
+        if (key != reckey::kMark)
+            live.remove(key);
     for (auto it = copy.entries().cbegin(); it != copy.entries().cend(); ++it)
-        live.insert(it.key(), it.value());
+        if (it.key() != reckey::kMark)
+            live.insert(it.key(), it.value());
     // The record's sync marks came back with it: the sender has to see them.
     if (hasSyncData(live))
         notePendingSync(live);

@@ -79,7 +79,7 @@ void showNumber(QLineEdit *field, qint64 value);
 
 // Puts the copy's entries back into the live record (Cancel, "Don't
 // Save"), so that everything holding the record (the list, the Link index)
-// sees the state at opening.
+// sees the state at opening; the mark stays as the list has it now.
 void restoreInPlace(const Dict &live, const Dict &copy);
 
 bool optionKeyDown();

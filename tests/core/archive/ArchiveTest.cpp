@@ -2,6 +2,7 @@
 #include "core/archive/ArchiveEncoder.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
+#include "core/record/Accessors.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCborStreamWriter>
@@ -287,6 +288,50 @@ TEST(Archive, EveryKindRoundTripsExactly)
     EXPECT_TRUE(r.value(QStringLiteral("Symbolic")).toColor().isSymbolic());
     EXPECT_EQ(r.value(QStringLiteral("Array")).toArray().count(), 3);
     EXPECT_EQ(archivedLength(Value(d)), encodeArchive(Value(d)).size());
+}
+
+// The flags a list pass reads of every record ("Deleted", "Inaktiv", "Mark")
+// follow the values of the records read, and of changes made afterwards
+// with keys of any form: a literal, a text over a caller's buffer, a text
+// put together at run time. A key like a flag's that is none sets nothing.
+TEST(Archive, TheFlagsOfReadRecordsFollowTheirValues)
+{
+    const Array records = Array::make();
+    for (const bool mark : {true, false}) {
+        const Dict d = Dict::make();
+        d.insert(QStringLiteral("Mark"), Value(mark));
+        d.insert(QStringLiteral("Deleted"), Value(!mark));
+        d.insert(QStringLiteral("Inaktiv"), Value(qint64(mark ? 1 : 0)));
+        d.insert(QStringLiteral("Marker"), Value(true));
+        records.append(Value(d));
+    }
+    const std::optional<Value> back = decodeArchive(encodeArchive(Value(records)));
+    ASSERT_TRUE(back);
+    const Dict first = back->toArray().at(0).toDict();
+    const Dict second = back->toArray().at(1).toDict();
+    const auto flags = [](const Dict &d) {
+        return QString::fromLatin1("%1%2%3")
+            .arg(d.entries().flag(DictEntries::DeletedFlag) ? 'D' : '-')
+            .arg(d.entries().flag(DictEntries::InaktivFlag) ? 'I' : '-')
+            .arg(d.entries().flag(DictEntries::MarkFlag) ? 'M' : '-');
+    };
+    EXPECT_EQ(flags(first), QStringLiteral("-IM"));
+    EXPECT_EQ(flags(second), QStringLiteral("D--"));
+
+    static const QChar markBuffer[] = {u'M', u'a', u'r', u'k'};
+    const QString overBuffer = QString::fromRawData(markBuffer, 4);
+    QString builtUp;
+    for (const char c : {'D', 'e', 'l', 'e', 't', 'e', 'd'})
+        builtUp += QLatin1Char(c);
+    first.remove(overBuffer);
+    second.insert(overBuffer, Value(true));
+    second.insert(builtUp, Value(false));
+    second.insert(QStringLiteral("Inaktiv"), Value(QStringLiteral("1")));
+    first.insert(QStringLiteral("Marker"), Value(false));
+    EXPECT_EQ(flags(first), QStringLiteral("-I-"));
+    EXPECT_EQ(flags(second), QStringLiteral("-IM"));
+    EXPECT_FALSE(dicBool(first, QStringLiteral("Mark")));
+    EXPECT_TRUE(dicBool(second, overBuffer));
 }
 
 // Texts in every form the format allows, as keys and as values, in a small

@@ -177,11 +177,17 @@ TEST(Packer, DamagedStreamsAreRefused)
     le::put32(huge.data() + 4, 0x7FFFFFF0);
     QByteArray danglingEscape = packed.left(12) + words({E});
     le::put32(danglingEscape.data() + 4, 2);
+    // Far more words than stream: counted before any room is made.
+    const QByteArray zeros(4000, '\0');
+    const QByteArray packedZeros = compress(zeros);
     const Case cases[] = {
         {"word sum", wrongSum, plain.size(), "die Prüfsumme stimmt nicht"},
         {"negative length", negative, plain.size(), "die Prüfsumme stimmt nicht"},
         {"length beyond the file", huge, plain.size(), "kann nicht gelesen werden"},
         {"wrong size", packed, plain.size() + 4, "die Prüfsumme stimmt nicht"},
+        {"size too small", packed, plain.size() - 4, "die Prüfsumme stimmt nicht"},
+        {"long run, wrong size", packedZeros, zeros.size() + 4, "die Prüfsumme stimmt nicht"},
+        {"long run, size too small", packedZeros, zeros.size() - 4, "die Prüfsumme stimmt nicht"},
         {"claimed size beyond any expansion", packed, qint64(1) << 40, "die Prüfsumme stimmt nicht"},
         {"escape without count", danglingEscape, plain.size(), "die Prüfsumme stimmt nicht"},
         {"short plain block", QByteArray(10, '\x01'), 16, "kann nicht gelesen werden"},

@@ -176,6 +176,32 @@ TEST_F(EditPerson, EveryWayOfThrowingEditsAwayRestoresTheRecordExactly)
     }
 }
 
+// The marks are the list's selection, which goes on while an editor is
+// open: a mark given or taken meanwhile is no edit of the contact, and a
+// cancel puts the contact back without its old mark (a new document would
+// otherwise go to a contact the user no longer marked).
+TEST_F(EditPerson, TheListsMarksGoOnWhileTheEditorIsOpen)
+{
+    const QString mark = QStringLiteral("Mark");
+    list->markRow(rowOf(meier), false);
+    ASSERT_TRUE(dicBool(meier, mark));
+    ClEditPerson *e = open(meier);
+    type(e, "nachname1", "Maier");
+    list->markRow(rowOf(schulz), false);
+    ASSERT_FALSE(dicBool(meier, mark));
+    click(e, "cancelButton");
+    EXPECT_EQ(getPersName1Raw(meier, 0), QStringLiteral("Meier<Hans"));
+    EXPECT_FALSE(dicBool(meier, mark)) << "the mark of the opening came back";
+    EXPECT_TRUE(dicBool(schulz, mark));
+
+    ClEditPerson *unchanged = open(papier);
+    list->markRow(rowOf(papier), false);
+    click(unchanged, "okButton");
+    EXPECT_TRUE(dicBool(papier, mark));
+    EXPECT_FALSE(dicHas(papier, QStringLiteral("Changed"))) << "a mark counted as an edit";
+    EXPECT_FALSE(dicHas(papier, QStringLiteral("ChangeTime")));
+}
+
 TEST_F(EditPerson, CloseButtonSavesWhenTheUserSaysSo)
 {
     prompter.expect(QStringLiteral("Datensatz wurde geändert"), QStringLiteral("Sichern"));

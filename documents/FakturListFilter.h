@@ -148,6 +148,10 @@ private:
     std::vector<qint32> layout_;
     Array layoutData_;
     qint64 liveCount_ = 0;
+    // The change count and the store's count of changes at the last run
+    // over the records.
+    quint64 layoutStamp_ = 0;
+    quint64 layoutSerial_ = 0;
     QList<qsizetype> markedRows_;
     std::vector<Step> steps_;
     PassInputs stepsInputs_;

@@ -152,6 +152,8 @@ bool FakturListFilter::numberMatches(qint64 index) const
            searchNumber_ == r.fSum_brutto() / 100;
 }
 
+void FakturListFilter::readSearchTextsAhead() { cache_.readAhead(store_->data(), searchTexts()); }
+
 bool FakturListFilter::searchMatches(qint64 index)
 {
     if (search_.isEmpty() || numberMatches(index))

@@ -12,9 +12,10 @@ namespace orv {
 
 bool artikelShown(const Dict &article, qint64 liefFilterLink, bool showInaktive)
 {
-    if (dicBool(article, artkey::kDeleted))
+    // The two flags sit in the record itself: no look at its entries.
+    if (article.entries().flag(DictEntries::DeletedFlag))
         return false;
-    if (!showInaktive && dicBool(article, artkey::kInaktiv))
+    if (!showInaktive && article.entries().flag(DictEntries::InaktivFlag))
         return false;
     if (liefFilterLink == 0)
         return true;

@@ -86,7 +86,10 @@ qint64 fillArtikelList(ListFilterPass &pass, const ArtikelListSettings &settings
     const qint64 liefFilter = store ? store->liefFilterLink : 0;
     const bool filterInvers = settings.filterInvers;
     const auto shown = [&](const Dict &a) { return artikelShown(a, liefFilter, showInaktive); };
-    const auto active = [showInaktive](const Dict &a) { return showInaktive || !dicBool(a, artkey::kInaktiv); };
+    const auto active = [showInaktive](const Dict &a) {
+        return showInaktive || !a.entries().flag(DictEntries::InaktivFlag);
+    };
+    const auto deletedFlag = [](const Dict &a) { return a.entries().flag(DictEntries::DeletedFlag); };
     const std::function<bool(const Dict &)> groupCondition =
         dicBool(group, QStringLiteral("GroupCondition")) ? artikelConditionTest(group) : nullptr;
 
@@ -109,8 +112,11 @@ qint64 fillArtikelList(ListFilterPass &pass, const ArtikelListSettings &settings
             }
         }
     } else if (filter != Tag::Nothing) {
-        for (const Dict &a : RecordPass(articles)) {
-            const bool deleted = dicBool(a, artkey::kDeleted);
+        // All articles without a supplier chosen read the flags alone, unless
+        // the search reads the values.
+        const bool flagsOnly = filter == Tag::AllArticles && liefFilter == 0 && !pass.searchReadsEntries();
+        for (const Dict &a : RecordPass(articles, flagsOnly ? RecordPass::Reads::Flags : RecordPass::Reads::Entries)) {
+            const bool deleted = deletedFlag(a);
             if (!deleted)
                 ++all;
             bool passes = false;
@@ -146,8 +152,8 @@ qint64 fillArtikelList(ListFilterPass &pass, const ArtikelListSettings &settings
                 pass.calcCondition(a, searchOnly);
         }
     } else {
-        for (const Dict &a : RecordPass(articles))
-            if (!dicBool(a, artkey::kDeleted))
+        for (const Dict &a : RecordPass(articles, RecordPass::Reads::Flags))
+            if (!deletedFlag(a))
                 ++all;
     }
     pass.setGroups(groups);

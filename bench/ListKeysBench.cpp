@@ -12,8 +12,11 @@
 // texts are read then), and the median, 95th percentile and slowest of every
 // later key, in wall-clock time and in the CPU time of the process (which a
 // loaded machine does not stretch).
-//   list_keys_bench [rounds [list [keys]]]   (5, every list; list = contacts,
-//   articles, documents or bookings; keys: every key's time besides)
+//   list_keys_bench [rounds [list [keys|ahead]]]   (5, every list; list =
+//   contacts, articles, documents or bookings; keys: every key's time
+//   besides; ahead: the window gets the program's timer tick, which reads
+//   the search texts ahead, before the first key, as a list opened a
+//   moment before the user types does)
 //   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
 //     firm start loads it (one that `firm_bench --write <folder>` wrote)
 //     instead of making one, and keeps the three list windows (hidden): the
@@ -113,6 +116,7 @@ public:
 };
 
 bool gEveryKey = false; // print every key's time
+bool gAhead = false;    // a timer tick before the first key
 
 struct Time {
     double wall = 0; // ms
@@ -162,6 +166,8 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
+    if (gAhead)
+        window.readSearchTextsAhead();
     window.repaint();
     counter.paints = 0;
     std::optional<KeyTime> first;
@@ -218,6 +224,7 @@ int main(int argc, char **argv)
     const int rounds = argc > first ? std::max(1, QByteArray(argv[first]).toInt()) : 5;
     const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
     gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
+    gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ahead";
     const auto wanted = [&](const char *list) {
         return (only.isEmpty() || only == list) && !(fromFolder && QByteArray(list) == "bookings");
     };

@@ -120,10 +120,13 @@ void ClOrVi::timer()
     Person->timer();
     Artikel->timer();
     Faktur->fakturSortTimer();
-    // Every open list shows what changed in its store since its last pass.
+    // Every open list shows what changed in its store since its last pass,
+    // and has the texts its search reads ready for the next key.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *list = qobject_cast<ClBase *>(w))
+        if (auto *list = qobject_cast<ClBase *>(w)) {
             list->followStore();
+            list->readSearchTextsAhead();
+        }
 
     // The data password lapses.
     const qint64 end = qint64(msTimer());

@@ -152,6 +152,8 @@ bool FakturListFilter::numberMatches(qint64 index) const
            searchNumber_ == r.fSum_brutto() / 100;
 }
 
+void FakturListFilter::readSearchTextsAhead() { cache_.readAhead(store_->data(), searchTexts()); }
+
 bool FakturListFilter::searchMatches(qint64 index)
 {
     if (search_.isEmpty() || numberMatches(index))
@@ -277,9 +279,13 @@ qint64 FakturListFilter::calcDisp()
     // One run over the fixed records: the documents not deleted, and
     // "StructIdx" written only into records that moved since the last
     // pass. It is a working key: it marks nothing changed, and the cached
-    // search texts stay valid.
+    // search texts stay valid. A key typed on, with nothing counted changed
+    // since that run, finds the records as it left them (the narrowing of
+    // the rows trusts the same).
     bool moved = !layoutData_.same(data) || qint64(layout_.size()) != n;
-    {
+    const bool layoutKnown = typing && !moved && layoutStamp_ == recordMutationCount() &&
+                             layoutSerial_ == s.changeSerial();
+    if (!layoutKnown) {
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
@@ -297,6 +303,8 @@ qint64 FakturListFilter::calcDisp()
         }
         layoutData_ = data;
         liveCount_ = live;
+        layoutStamp_ = recordMutationCount();
+        layoutSerial_ = s.changeSerial(); // a sort of the records counts there
     }
     if (tag == kFilterAll)
         contactFilterLink = 0;
@@ -464,12 +472,35 @@ qint64 FakturListFilter::calcDisp()
             found.push_back(qint32(i));
         rec(rows++).setDisp(qint32(i));
     };
+    // The records some places on are asked of the memory while those
+    // before them are tested (the fields a filter reads span all four of a
+    // record's cache lines), and the row written some rows on.
+    constexpr qint64 kAhead = 8;
+    const auto ask = [&](qint64 i) {
+        const char *at = records[i].bytes();
+        for (int line = 0; line < faktfield::kSize; line += 64)
+            __builtin_prefetch(at + line);
+    };
+    const auto askRow = [&](qint64 row) {
+        if (row < n)
+            __builtin_prefetch(records[row].bytes() + faktfield::kDisp, 1);
+    };
     if (narrowed) {
-        for (const qint32 i : *narrowed)
-            test(i);
+        const std::vector<qint32> &at = *narrowed;
+        const size_t count = at.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kAhead < count)
+                ask(at[k + kAhead]);
+            askRow(rows + kAhead);
+            test(at[k]);
+        }
     } else {
-        for (qint64 i = 0; i < n; ++i)
+        for (qint64 i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                ask(i + kAhead);
+            askRow(rows + kAhead);
             test(i);
+        }
     }
     if (!search_.isEmpty())
         cache_.end();

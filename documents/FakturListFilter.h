@@ -89,6 +89,9 @@ public:
 
     // The search text; words are separated by blanks, each must match.
     void setSearch(const QString &text);
+    // Reads the searched texts of the documents ahead of the first search.
+    void readSearchTextsAhead();
+    bool searchTextsRead() const { return cache_.textsRead(); }
     const QString &search() const { return search_; }
     // The search test of one document.
     bool searchMatches(qint64 index);
@@ -148,6 +151,10 @@ private:
     std::vector<qint32> layout_;
     Array layoutData_;
     qint64 liveCount_ = 0;
+    // The change count and the store's count of changes at the last run
+    // over the records.
+    quint64 layoutStamp_ = 0;
+    quint64 layoutSerial_ = 0;
     QList<qsizetype> markedRows_;
     std::vector<Step> steps_;
     PassInputs stepsInputs_;

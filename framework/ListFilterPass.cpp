@@ -69,6 +69,12 @@ void ListFilterPass::settle()
     textCache_.settle();
 }
 
+void ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts)
+{
+    if (!active_)
+        textCache_.readAhead(data, texts);
+}
+
 bool ListFilterPass::calcCondition(const Dict &record, const Dict &base)
 {
     if (!compareAllStrings(record))

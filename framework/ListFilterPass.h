@@ -65,6 +65,10 @@ public:
     // Takes the present change count as the state the kept rows and texts
     // match (after the window's own changes, such as the marks of a key).
     void settle();
+    // Reads the searched texts of `data` ahead of the first search (between
+    // passes only).
+    void readSearchTextsAhead(const Array &data, const SearchTexts &texts);
+    bool searchTextsRead() const { return textCache_.textsRead(); }
 
     // ---- what a list's fill reads and calls during the pass ----
     Array data() const { return setup_.data; }

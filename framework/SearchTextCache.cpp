@@ -708,6 +708,13 @@ Array SearchTextCache::matchingRecords()
     return out;
 }
 
+void SearchTextCache::readAhead(const Array &data, const SearchTexts &texts)
+{
+    begin(data, texts, {});
+    build();
+    end();
+}
+
 void SearchTextCache::end()
 {
     if (recordMutationCount() == passStamp_)

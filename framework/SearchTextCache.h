@@ -81,6 +81,11 @@ public:
     qint64 liveCount() const { return liveCount_; }
     // Ends the pass; a record changed during it is read again next time.
     void end();
+    // Reads the texts of `data` now (those of changed records only, when
+    // read before), so that the first search of a list opened a moment ago
+    // finds them read.
+    void readAhead(const Array &data, const SearchTexts &texts);
+    bool textsRead() const { return built_ && !stale_ && known_ == recordMutationCount(); }
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
     void settle();

@@ -26,6 +26,7 @@
 #include "framework/ui/RichTextDelegate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -248,6 +249,12 @@ void ClFakturList::fillDisp()
     displayedCount = filter_.calcDisp();
     allCount_ = filter_.liveCount();
     markedRowsFound_ = filter_.markedRows();
+}
+
+void ClFakturList::readSearchTextsAhead()
+{
+    if (isVisible() && !QApplication::activeModalWidget())
+        filter_.readSearchTextsAhead();
 }
 
 Dict ClFakturList::rowRecord(qsizetype row) const

@@ -66,6 +66,8 @@ public:
     bool shouldEditTableColumn(const QString &ident, qsizetype row) const override;
     bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override;
     void showInfoline() override;
+    void readSearchTextsAhead() override;
+    bool searchTextsRead() const override { return filter_.searchTextsRead(); }
     QString infoLine() const;
     void changeFilter(qint64 tag) override;
     void singleClick(QMouseEvent *event) override;

@@ -142,6 +142,12 @@ public:
     // timer asks every open list on each pass. Not while a cell is being
     // changed or a modal window is up.
     void followStore();
+    // On the same timer: a shown list whose search reads cached texts reads
+    // them while the user has not typed yet, so that the first key does not
+    // wait for them (after changes, those of the changed records).
+    virtual void readSearchTextsAhead();
+    // Whether the texts are read and up to date.
+    virtual bool searchTextsRead() const { return pass_.searchTextsRead(); }
     // Applies the search and the group filter; appends a passing record to disp.
     bool calcCondition(const Dict &record, const Dict &base);
     // Applies the search only (for filters that choose their records

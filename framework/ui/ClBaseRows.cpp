@@ -153,6 +153,14 @@ void ClBase::followStore()
     calcDisp(0);
 }
 
+void ClBase::readSearchTextsAhead()
+{
+    if (!store_ || !isVisible() || QApplication::activeModalWidget() || pass_.active())
+        return;
+    if (const std::optional<SearchTexts> texts = searchTexts())
+        pass_.readSearchTextsAhead(data(), *texts);
+}
+
 void ClBase::redrawTable() { listView()->viewport()->update(); }
 
 // ---------------------------------------------------------------- sorting

@@ -45,7 +45,8 @@ QTextLine layOutLine(QTextLayout &layout, const QString &text, int width)
     return line;
 }
 
-void paintPlainLine(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style, const QWidget *widget)
+void paintPlainLine(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style, const QWidget *widget,
+                    ShapedLines &lines)
 {
     painter->save();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
@@ -57,17 +58,10 @@ void paintPlainLine(QPainter *painter, const QStyleOptionViewItem &opt, const QS
             opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        QTextLayout layout(QString(), opt.font);
-        layout.setCacheEnabled(true); // the glyphs shaped for the width are drawn
-        QTextOption option;
-        option.setWrapMode(QTextOption::ManualWrap); // one line, however long
-        option.setTextDirection(opt.direction);
-        option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        layout.setTextOption(option);
-        QTextLine line = layOutLine(layout, opt.text, textRect.width());
-        if (line.naturalTextWidth() > textRect.width())
-            line = layOutLine(layout, QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()),
-                              textRect.width());
+        const int options = int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) |
+                            (int(opt.direction) << 16) | (int(opt.textElideMode) << 20);
+        const QTextLayout &layout = lines.line({opt.text, opt.font, textRect.width(), options});
+        const QTextLine line = layout.lineAt(0);
         // Placed where the style places it, to the pixel.
         const int height = int(line.height());
         int top = (textRect.top() + textRect.bottom() - height) / 2;
@@ -93,7 +87,7 @@ void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QStyle *style = widget ? widget->style() : QApplication::style();
     if (!html.isValid()) {
         if (isPlainLineCell(opt, style))
-            paintPlainLine(painter, opt, style, widget);
+            paintPlainLine(painter, opt, style, widget, lines_);
         else
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
@@ -112,6 +106,40 @@ void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
     doc.documentLayout()->draw(painter, ctx);
     painter->restore();
+}
+
+const QTextLayout &ShapedLines::line(const Key &key)
+{
+    if (const auto kept = recent_.constFind(key); kept != recent_.cend())
+        return *kept.value();
+    std::shared_ptr<QTextLayout> layout;
+    if (const auto older = older_.constFind(key); older != older_.cend()) {
+        layout = older.value();
+    } else {
+        layout = std::make_shared<QTextLayout>(QString(), key.font);
+        layout->setCacheEnabled(true); // the glyphs shaped for the width are drawn
+        QTextOption option;
+        option.setWrapMode(QTextOption::ManualWrap); // one line, however long
+        option.setTextDirection(Qt::LayoutDirection((key.options >> 16) & 0xF));
+        option.setAlignment(Qt::Alignment(key.options & 0xFFFF));
+        layout->setTextOption(option);
+        const QTextLine line = layOutLine(*layout, key.text, key.width);
+        if (line.naturalTextWidth() > key.width)
+            layOutLine(*layout,
+                       QFontMetrics(key.font).elidedText(key.text, Qt::TextElideMode((key.options >> 20) & 0xF),
+                                                         key.width),
+                       key.width);
+    }
+    if (recent_.size() >= kRecent) {
+        older_ = std::move(recent_);
+        recent_.clear();
+    }
+    return *recent_.insert(key, std::move(layout)).value();
+}
+
+size_t qHash(const ShapedLines::Key &key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.options);
 }
 
 QString colouredRunsHtml(const AttrString &text)

@@ -2,9 +2,13 @@
 // made the change: a booking made elsewhere appears in the open journal,
 // a new draft in the open document list.
 
+#include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ui/ClBuchungList.h"
+#include "contacts/ClPerson.h"
+#include "contacts/PersonView.h"
+#include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
@@ -68,4 +72,33 @@ TEST_F(AppTest, TheOpenDocumentListShowsANewDraft)
     ASSERT_EQ(controller()->Faktur->count(), documents + 1);
     nextTimerPasses();
     EXPECT_EQ(list->numberOfRows(), before + 1) << "the document list lacks the new draft";
+}
+
+// The open lists read the texts their search looks at on the program's
+// timer, before the first key, and again after a change: the key then
+// finds the contact by its changed remark.
+TEST_F(AppTest, OpenListsReadTheirSearchTextsOnTheTimer)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    auto *articles = visibleWindow<ClArtikelWindow>();
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_TRUE(contacts && articles && documents);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead(); },
+        10000));
+
+    ASSERT_GT(contacts->numberOfRows(), 0);
+    const Dict person = contacts->rowRecord(0);
+    setDicStr(person, perskey::kBemerk1, QStringLiteral("Zwetschgenbaum"));
+    EXPECT_FALSE(contacts->searchTextsRead());
+    EXPECT_TRUE(QTest::qWaitFor([contacts] { return contacts->searchTextsRead(); }, 10000));
+    contacts->activateWindow();
+    QTest::keyClicks(contacts->searchField, QStringLiteral("zwetschgen"));
+    settle();
+    ASSERT_EQ(contacts->numberOfRows(), 1);
+    EXPECT_TRUE(contacts->rowRecord(0).same(person));
 }

@@ -348,6 +348,33 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
     }
 }
 
+// The sort timer reorders the fixed records without a change to any
+// dictionary: a key typed after it still shows what a fresh filter shows.
+TEST_F(FakturListFilterTest, KeyTypedAfterTheSortTimerMovedTheRecords)
+{
+    const auto rowNames = [this](FakturListFilter &f, const QString &search, bool typing) {
+        f.tag = kFilterAll;
+        f.setSearch(search);
+        f.typing = typing;
+        const qint64 rows = f.calcDisp();
+        QStringList out;
+        for (qint64 r = 0; r < rows; ++r)
+            out << dicString(store().faktDic(store().fakt(r).disp()), QStringLiteral("Name"));
+        return out;
+    };
+    FakturListFilter kept{&store()};
+    rowNames(kept, QString(), false);
+    EXPECT_EQ(rowNames(kept, QStringLiteral("l"), true), list({"delivery", "letter"}));
+    // The letter's date changed in its fixed record alone, then sorted by
+    // date: it moves from the rows' middle to their end.
+    store().fakt(find(QStringLiteral("letter"))).setDateOld(kBrief, day(2026, 1, 2));
+    store().sortFaktur(kSortDatum);
+    FakturListFilter fresh{&store()};
+    const QStringList expected = rowNames(fresh, QStringLiteral("le"), false);
+    ASSERT_EQ(expected, list({"letter"}));
+    EXPECT_EQ(rowNames(kept, QStringLiteral("le"), true), expected);
+}
+
 // The due filter reads the reminder times and value dates the store keeps:
 // after random changes of those, of kinds, dates, done flags and payment
 // methods, additions, deletions and sorts it shows exactly the documents

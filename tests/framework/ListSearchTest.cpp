@@ -263,6 +263,34 @@ TEST(SearchTextCache, ForgetsTextsOnEveryChange)
     EXPECT_FALSE(found("dübel", 1, Array::make()));
 }
 
+// Texts read ahead of the first search answer as those read by it, and a
+// change between makes them unread until read ahead again or searched.
+TEST(SearchTextCache, TextsReadAheadAnswerAsTextsReadByTheSearch)
+{
+    const Array data = Array::make();
+    for (const char *t : {"Holzschraube", "Dübel 6 mm", "Schraubendreher"})
+        data.append(Value(texts({t})));
+    const auto search = [&data](SearchTextCache &cache, const char *word) {
+        cache.begin(data, textsOfRecords(TextFolding::PerUnit), searchWords(QString::fromUtf8(word)));
+        const std::vector<qsizetype> found = cache.matchingPositions();
+        cache.end();
+        return found;
+    };
+    SearchTextCache ahead, plain;
+    EXPECT_FALSE(ahead.textsRead());
+    ahead.readAhead(data, textsOfRecords(TextFolding::PerUnit));
+    EXPECT_TRUE(ahead.textsRead());
+    EXPECT_GT(ahead.pooledUnits(), 0u);
+    EXPECT_EQ(search(ahead, "schraube"), search(plain, "schraube"));
+
+    dicObject(data.at(1).toDict(), QStringLiteral("Texts")).toArray().replace(0, Value(QStringLiteral("Schraubzwinge")));
+    EXPECT_FALSE(ahead.textsRead());
+    ahead.readAhead(data, textsOfRecords(TextFolding::PerUnit));
+    EXPECT_TRUE(ahead.textsRead());
+    EXPECT_EQ(search(ahead, "schraub"), (std::vector<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(search(ahead, "dübel"), std::vector<qsizetype>());
+}
+
 // A record whose texts get shorter, or that drops a container, is counted
 // right: the cache gives back the texts and containers no record uses any
 // more instead of keeping every one it ever read.

@@ -186,4 +186,23 @@ TEST(RichTextDelegate, PlainCellsLookAsTheStyleDrawsThem)
     const QImage drawn = shot(&ours);
     ASSERT_EQ(expected.size(), drawn.size());
     EXPECT_TRUE(expected == drawn);
+    // Painted again, from the lines shaped before; then with texts that
+    // changed under the same cells, and with more
+    // texts than the delegate keeps lines of.
+    EXPECT_TRUE(shot(&ours) == drawn);
+    model.item(0, 0)->setText(QStringLiteral("Jürgen Krüger"));
+    model.item(3, 2)->setText(texts.at(0));
+    model.item(1, 1)->setText(QStringLiteral("12.345,68"));
+    EXPECT_TRUE(shot(&ours) == shot(&styled));
+    for (int round = 0; round < 60; ++round) {
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 3; ++column)
+                model.item(row, column)->setText(QStringLiteral("Zeile %1/%2 ä").arg(round).arg(row * 3 + column));
+        shot(&ours);
+    }
+    EXPECT_TRUE(shot(&ours) == shot(&styled));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            model.item(row, column)->setText(texts.at(column) + QString::number(row));
+    EXPECT_TRUE(shot(&ours) == drawn);
 }

@@ -76,6 +76,10 @@ private:
     std::string_view text_;
 };
 
+// How amounts are shown (and so searched): the main currency and the
+// halved household bookings, both switched without a record changing.
+int amountsShown() { return (firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0); }
+
 } // namespace
 
 QString plainAmountText(Amount amount)
@@ -199,23 +203,15 @@ std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size
 }
 
 std::vector<const char *> BuchungListFilter::findInNumbers(const std::vector<std::string> &numberWords,
-                                                           const BuchStruct *records, qint64 n, bool unchanged)
+                                                           bool unchanged)
 {
-    const ClBuchung &s = *ClBuchung::adr4c();
     if (!unchanged)
         heldNumbers_.clear();
     std::vector<std::string> used;
     for (const std::string &word : numberWords) {
         if (word.empty() || takeKept(&heldNumbers_, word))
             continue;
-        if (numbers_.rows() != size_t(n)) {
-            numbers_.clear();
-            // Most texts are a number of up to six digits and an amount of
-            // up to eight characters.
-            numbers_.reserve(size_t(n), size_t(n) * 16);
-            for (qint64 i = 0; i < n; ++i)
-                numbers_.append(NumberText(s, records[i]).text());
-        }
+        readNumbers();
         HeldNumber held{word, {}};
         numbers_.markRowsHolding(word, &held.bits);
         heldNumbers_.push_back(std::move(held));
@@ -225,6 +221,47 @@ std::vector<const char *> BuchungListFilter::findInNumbers(const std::vector<std
         bits.push_back(word.empty() ? nullptr : takeKept(&heldNumbers_, word));
     dropOldest(&heldNumbers_, numberWords.size());
     return bits;
+}
+
+Array BuchungListFilter::tableData() const
+{
+    return table_ == BuchTable::Regeln ? ClRegel::adr4c()->data() : ClBuchung::adr4c()->data();
+}
+
+BuchungListFilter::NumbersState BuchungListFilter::numbersState() const
+{
+    ClBuchung &s = *ClBuchung::adr4c();
+    const qint64 n = s.count(table_);
+    return {recordMutationCount(), s.layoutVersion, n > 0 ? static_cast<const void *>(s.table(table_).first()) : nullptr,
+            n, amountsShown()};
+}
+
+void BuchungListFilter::readNumbers()
+{
+    const NumbersState now = numbersState();
+    if (numbersAt_ == now && numbers_.rows() == size_t(now.count))
+        return;
+    ClBuchung &s = *ClBuchung::adr4c();
+    const qint64 n = now.count;
+    const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
+    numbers_.clear();
+    // Most texts are a number of up to six digits and an amount of up to
+    // eight characters.
+    numbers_.reserve(size_t(n), size_t(n) * 16);
+    for (qint64 i = 0; i < n; ++i)
+        numbers_.append(NumberText(s, records[i]).text());
+    numbersAt_ = now;
+}
+
+void BuchungListFilter::readSearchTextsAhead()
+{
+    texts_.update(tableData());
+    readNumbers();
+}
+
+bool BuchungListFilter::searchTextsRead() const
+{
+    return texts_.current(tableData()) && numbersAt_ == numbersState();
 }
 
 qint64 BuchungListFilter::calcDisp()
@@ -252,16 +289,14 @@ qint64 BuchungListFilter::calcDisp()
     BuchRecords table = s.table(t);
     const qint64 n = s.count(t);
     BuchStruct *const records = n > 0 ? table.first() : nullptr;
-    const Array data = t == BuchTable::Regeln ? ClRegel::adr4c()->data() : s.data();
+    const Array data = tableData();
     const QList<Value> &dicts = data.items();
     static const Dict none;
     const auto dic = [&](const BuchStruct &b) -> const Dict & {
         const qint32 at = b.dicIdx();
         return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
     };
-    // How amounts are shown (and so searched): the main currency and the
-    // halved household bookings, both switched without a record changing.
-    const int amounts = (firmIsEuro() ? 1 : 0) | (konten.bruttoHaushalt ? 2 : 0);
+    const int amounts = amountsShown();
     // The same records in the same places as after the last pass: what it
     // found over them is still true.
     const bool unchanged = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
@@ -290,14 +325,17 @@ qint64 BuchungListFilter::calcDisp()
     const size_t dicCount = size_t(dicts.size());
     // Typed back to a search whose rows are kept: they are its rows.
     const bool exact = narrowFrom && steps_.back().search == search_;
-    if (!unchanged)
+    // Number texts read at another state are of no use any more.
+    if (numbersAt_ != numbersState()) {
         numbers_.clear();
+        numbersAt_.reset();
+    }
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
     if (!exact) {
         // What earlier passes found is still true while no record changed.
         textBits = findInTexts(data, groupCount,
                                lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
-        numberBits = findInNumbers(numberWords, records, n, unchanged);
+        numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
     // number or an amount, in its number text.
@@ -422,8 +460,13 @@ qint64 BuchungListFilter::calcDisp()
     lastEnd_ = s.periodEnd;
     // The rows written into the records' display field are this pass's:
     // another list's pass over them counts as a change of the layout too.
-    if (rowsIntoRecords)
+    if (rowsIntoRecords) {
+        const bool numbersHeld = numbersAt_ == numbersState();
         ++s.layoutVersion;
+        // They are read by record, not by row: still those of the records.
+        if (numbersHeld)
+            numbersAt_->layout = s.layoutVersion;
+    }
     lastStamp_ = s.layoutVersion;
     lastHidden_ = hidden_;
     lastMarked_ = marked_;

@@ -66,6 +66,13 @@ public:
     // Reads the period, writes the rows into the records' display field and
     // "StructIdx" into the dictionaries of moved records; the number of rows.
     qint64 calcDisp();
+    // Reads the booking texts and the number texts the search looks at
+    // now, ahead of the first search (after a change, the texts of the
+    // changed bookings; the number texts all again).
+    void readSearchTextsAhead();
+    // Whether both are read and up to date.
+    bool searchTextsRead() const;
+
     // The records of the table not deleted, counted by the last pass.
     qint64 liveCount() const { return live_; }
     // The rows of the last pass whose booking is marked, ascending.
@@ -94,8 +101,22 @@ private:
     std::vector<const char *> findInTexts(const Array &data, size_t groupCount, bool holdsKept);
     // Per word, the flags by record of its number text holding it (null
     // for a word that could not stand in a number).
-    std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, const BuchStruct *records,
-                                            qint64 n, bool unchanged);
+    std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, bool unchanged);
+    // What the number texts follow: the records, their places and how
+    // amounts are shown.
+    struct NumbersState {
+        quint64 mutations = 0;
+        quint64 layout = 0;
+        const void *records = nullptr;
+        qint64 count = -1;
+        int amounts = -1;
+        bool operator==(const NumbersState &) const = default;
+    };
+    NumbersState numbersState() const;
+    // The number texts of all records of the table, read again unless
+    // they are those of the present state.
+    void readNumbers();
+    Array tableData() const;
     // Drops the oldest steps while the chain holds more rows than a few
     // tables of `records`.
     void dropStepsBeyondRoom(size_t records);
@@ -122,6 +143,7 @@ private:
     // when a number is first searched and kept while no record changed or
     // moved: a number word is then found in one run over them.
     RowNumberTexts numbers_;
+    std::optional<NumbersState> numbersAt_; // what numbers_ were read at
     // Per recent number word, a flag per record: its number text holds the
     // word.
     struct HeldNumber {

@@ -69,6 +69,11 @@ void JournalTexts::update(const Array &data)
     known_ = recordMutationCount();
 }
 
+bool JournalTexts::current(const Array &data) const
+{
+    return data.same(data_) && ends_.size() == size_t(data.count()) && known_ == recordMutationCount();
+}
+
 void JournalTexts::build()
 {
     bytes_.clear();

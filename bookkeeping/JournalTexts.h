@@ -21,6 +21,8 @@ class JournalTexts {
 public:
     // Brings the texts up to those of the dictionaries in `data` (by place).
     void update(const Array &data);
+    // Whether the texts are those of `data` as it stands.
+    bool current(const Array &data) const;
     // Per place, whether its text holds every word (an empty word always
     // holds; no word: every place).
     void markHolding(const QStringList &words, std::vector<char> *holds) const;

@@ -76,8 +76,11 @@ public:
     void changeFilter(qint64 tag) override;
     void tableViewSortDescriptorsDidChange(const QString &key, bool ascending) override;
     bool validateMenuItem(const QAction *item) const override;
+    bool searchTextsRead() const override { return filter_.searchTextsRead(); }
 
 protected:
+    // The booking texts and the number texts the filter's search looks at.
+    void readSearchTextsNow() override { filter_.readSearchTextsAhead(); }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

@@ -26,7 +26,6 @@
 #include "framework/ui/RichTextDelegate.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -251,11 +250,7 @@ void ClFakturList::fillDisp()
     markedRowsFound_ = filter_.markedRows();
 }
 
-void ClFakturList::readSearchTextsAhead()
-{
-    if (isVisible() && !QApplication::activeModalWidget())
-        filter_.readSearchTextsAhead();
-}
+void ClFakturList::readSearchTextsNow() { filter_.readSearchTextsAhead(); }
 
 Dict ClFakturList::rowRecord(qsizetype row) const
 {

@@ -66,7 +66,6 @@ public:
     bool shouldEditTableColumn(const QString &ident, qsizetype row) const override;
     bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override;
     void showInfoline() override;
-    void readSearchTextsAhead() override;
     bool searchTextsRead() const override { return filter_.searchTextsRead(); }
     QString infoLine() const;
     void changeFilter(qint64 tag) override;
@@ -83,6 +82,7 @@ Q_SIGNALS:
     void groupsChanged();
 
 protected:
+    void readSearchTextsNow() override;
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;
     void iniToolbar() override;

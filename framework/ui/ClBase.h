@@ -145,7 +145,7 @@ public:
     // On the same timer: a shown list whose search reads cached texts reads
     // them while the user has not typed yet, so that the first key does not
     // wait for them (after changes, those of the changed records).
-    virtual void readSearchTextsAhead();
+    void readSearchTextsAhead();
     // Whether the texts are read and up to date.
     virtual bool searchTextsRead() const { return pass_.searchTextsRead(); }
     // Applies the search and the group filter; appends a passing record to disp.
@@ -296,6 +296,9 @@ Q_SIGNALS:
     void displayChanged();
 
 protected:
+    // What readSearchTextsAhead reads once the window may: the texts of
+    // the list's own search pass, or those a list's own filter keeps.
+    virtual void readSearchTextsNow();
     // Rebuilds disp; the base takes every record not flagged "Deleted" that
     // passes calcCondition. Runs inside the model reset.
     virtual void fillDisp();

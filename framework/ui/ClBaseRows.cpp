@@ -157,6 +157,11 @@ void ClBase::readSearchTextsAhead()
 {
     if (!store_ || !isVisible() || QApplication::activeModalWidget() || pass_.active())
         return;
+    readSearchTextsNow();
+}
+
+void ClBase::readSearchTextsNow()
+{
     if (const std::optional<SearchTexts> texts = searchTexts())
         pass_.readSearchTextsAhead(data(), *texts);
 }

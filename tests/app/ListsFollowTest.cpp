@@ -18,6 +18,7 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -76,20 +77,46 @@ TEST_F(AppTest, TheOpenDocumentListShowsANewDraft)
 
 // The open lists read the texts their search looks at on the program's
 // timer, before the first key, and again after a change: the key then
-// finds the contact by its changed remark.
+// finds the contact by its changed remark, the booking by its changed text.
 TEST_F(AppTest, OpenListsReadTheirSearchTextsOnTheTimer)
 {
     TestPrompter boxes;
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
     auto *contacts = visibleWindow<ClPersonList>();
     auto *articles = visibleWindow<ClArtikelWindow>();
     auto *documents = visibleWindow<ClFakturList>();
-    ASSERT_TRUE(contacts && articles && documents);
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_TRUE(contacts && articles && documents && journal);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead(); },
+        [&] {
+            return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead() &&
+                   journal->searchTextsRead();
+        },
         10000));
+
+    // A booking made in its editor, then its text changed.
+    ModalDriver editor([](QWidget *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("bezeichnungField"))->setText(QStringLiteral("Porto März"));
+        w->findChild<QLineEdit *>(QStringLiteral("bruttoField"))->setText(QStringLiteral("12,50"));
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    EXPECT_TRUE(QTest::qWaitFor([journal] { return journal->searchTextsRead(); }, 10000));
+    ASSERT_GT(journal->numberOfRows(), 0);
+    const Dict booking = journal->rowRecord(0);
+    setDicStr(booking, QStringLiteral("Name"), QStringLiteral("Quittenmus"));
+    EXPECT_FALSE(journal->searchTextsRead());
+    EXPECT_TRUE(QTest::qWaitFor([journal] { return journal->searchTextsRead(); }, 10000));
+    QApplication::setActiveWindow(journal);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(journal));
+    QTest::keyClicks(journal->searchField, QStringLiteral("quitten"));
+    settle();
+    ASSERT_EQ(journal->numberOfRows(), 1);
+    EXPECT_TRUE(journal->rowRecord(0).same(booking));
 
     ASSERT_GT(contacts->numberOfRows(), 0);
     const Dict person = contacts->rowRecord(0);

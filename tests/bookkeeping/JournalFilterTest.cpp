@@ -204,6 +204,49 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
 }
 
+// The booking and number texts read ahead of the first search, and read
+// again ahead after a change (a text, an amount, a booking sorted in),
+// answer as the texts a search reads itself; the filter's own passes leave
+// them read.
+TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
+{
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const auto readAheadAndSearch = [&](const char *step) {
+        // What fresh searches show, first: their passes write rows into
+        // the records, which counts as a change for the other filter.
+        const char *const searches[] = {"bü", "miete 119", "59,5", "500", "6", "klammer 1,00", "xyz"};
+        QList<QList<int>> expected;
+        for (const char *search : searches)
+            expected << fresh(QString::fromUtf8(search));
+        ahead.readSearchTextsAhead();
+        EXPECT_TRUE(ahead.searchTextsRead()) << step;
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QString::fromUtf8(searches[k])), expected[k])
+                << step << ": " << searches[k];
+            EXPECT_TRUE(ahead.searchTextsRead()) << step << ": " << searches[k];
+        }
+        shown(ahead, kBuchFilterPeriod);
+    };
+    shown(ahead, kBuchFilterPeriod);
+    EXPECT_FALSE(ahead.searchTextsRead());
+    readAheadAndSearch("first");
+    name(5, "Bürokauf bar");
+    EXPECT_FALSE(ahead.searchTextsRead());
+    readAheadAndSearch("text");
+    journal().buch(b[0]).setWert_brutto(50000);
+    setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("500,00"));
+    readAheadAndSearch("amount");
+    const qint64 added = addBuchung(day(2026, 2, 15), 100, kBank, kBuero, 0, 7);
+    setDicStr(journal().buchDic(added), QStringLiteral("Name"), QStringLiteral("Büroklammern"));
+    journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    readAheadAndSearch("sorted in");
+    EXPECT_EQ(fresh(QStringLiteral("klammer 1,00")).size(), 1);
+}
+
 TEST_F(JournalFilterTest, RulesListFilters)
 {
     copyBuchungenToRegeln({b[0], b[2], b[3]});

@@ -166,8 +166,14 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
-    if (gAhead)
+    if (gAhead) {
+        // The tick's own time: a key typed during it waits that long.
+        QElapsedTimer tick;
+        tick.start();
         window.readSearchTextsAhead();
+        std::printf("  %-22s the timer tick reading the search texts ahead %6.1f ms\n", name,
+                    double(tick.nsecsElapsed()) / 1e6);
+    }
     window.repaint();
     counter.paints = 0;
     std::optional<KeyTime> first;

@@ -253,15 +253,29 @@ void BuchungListFilter::readNumbers()
     numbersAt_ = now;
 }
 
+BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
+{
+    const NumbersState now = numbersState();
+    return {now.records, now.count, now.amounts};
+}
+
 void BuchungListFilter::readSearchTextsAhead()
 {
     texts_.update(tableData());
-    readNumbers();
+    // The number texts of all bookings take a while for a big journal:
+    // read ahead when the table was first shown or grew, shrank or moved,
+    // not after every change of any record (a contact saved, a sync pass);
+    // a number search then reads them itself, as without reading ahead.
+    const NumbersShape shape = numbersShape();
+    if (numbersAheadFor_ != shape) {
+        readNumbers();
+        numbersAheadFor_ = shape;
+    }
 }
 
 bool BuchungListFilter::searchTextsRead() const
 {
-    return texts_.current(tableData()) && numbersAt_ == numbersState();
+    return texts_.current(tableData()) && numbersAheadFor_ == numbersShape();
 }
 
 qint64 BuchungListFilter::calcDisp()

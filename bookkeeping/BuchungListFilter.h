@@ -68,9 +68,11 @@ public:
     qint64 calcDisp();
     // Reads the booking texts and the number texts the search looks at
     // now, ahead of the first search (after a change, the texts of the
-    // changed bookings; the number texts all again).
+    // changed bookings; the number texts only when the table's records
+    // moved or their count changed, else the number search reads them).
     void readSearchTextsAhead();
-    // Whether both are read and up to date.
+    // Whether the booking texts are up to date and the number texts were
+    // read ahead for the table as it stands.
     bool searchTextsRead() const;
 
     // The records of the table not deleted, counted by the last pass.
@@ -113,6 +115,15 @@ private:
         bool operator==(const NumbersState &) const = default;
     };
     NumbersState numbersState() const;
+    // What the number texts were last read ahead for: the table's
+    // records, their count and how amounts are shown.
+    struct NumbersShape {
+        const void *records = nullptr;
+        qint64 count = -1;
+        int amounts = -1;
+        bool operator==(const NumbersShape &) const = default;
+    };
+    NumbersShape numbersShape() const;
     // The number texts of all records of the table, read again unless
     // they are those of the present state.
     void readNumbers();
@@ -144,6 +155,7 @@ private:
     // moved: a number word is then found in one run over them.
     RowNumberTexts numbers_;
     std::optional<NumbersState> numbersAt_; // what numbers_ were read at
+    NumbersShape numbersAheadFor_;
     // Per recent number word, a flag per record: its number text holds the
     // word.
     struct HeldNumber {

@@ -31,7 +31,7 @@ Amount ProfitResults::zahllast() const
 namespace {
 
 // The first VAT slot whose rate is the booking's; -1 when none.
-int slotOfRate(qint64 rate)
+int vatSlotOrNone(qint64 rate)
 {
     for (int k = 0; k < kVatSlots; ++k)
         if (firmState.vatTable[size_t(k)] == rate)
@@ -51,7 +51,7 @@ void addBusiness(ProfitResults &r, const KontoStruct &k, VatRate rate, Amount gr
 {
     if (k.einnahme()) {
         r.slot[ProfitResults::kUmsatzBrutto] += gross;
-        const int slot = slotOfRate(rate);
+        const int slot = vatSlotOrNone(rate);
         if (slot < 0) {
             if (r.unknownRateCount++ == 0) {
                 r.unknownRateFirstNr = buchNr;

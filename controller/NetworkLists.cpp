@@ -8,6 +8,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncGlobals.h"
+#include "sync/SyncKeys.h"
 #include "sync/SyncPass.h"
 
 #include <QPushButton>
@@ -15,9 +16,6 @@
 namespace orv {
 
 namespace {
-
-const QString kClientName = QStringLiteral("ClientName");
-const QString kClientNo = QStringLiteral("ClientNo");
 
 QString hex(quint64 n) { return QString::number(n, 16).toUpper(); }
 
@@ -55,8 +53,8 @@ ClConnectionListbox::ClConnectionListbox() : ClNetworkListbox(QStringLiteral("Co
 
 QList<ColumnDef> ClConnectionListbox::tableColumns() const
 {
-    return {{kClientName, QStringLiteral("Station"), true, 200},
-            {kClientNo, QStringLiteral("Nr."), true, 50},
+    return {{synckey::kClientName, QStringLiteral("Station"), true, 200},
+            {synckey::kClientNo, QStringLiteral("Nr."), true, 50},
             {QStringLiteral("Address"), QStringLiteral("Adresse"), true, 130},
             {QStringLiteral("Id"), QStringLiteral("Kennung"), true, 90},
             {QStringLiteral("Connection"), QStringLiteral("Verbindung"), true, 120}};
@@ -70,9 +68,9 @@ Array ClConnectionListbox::rows() const
         return rows;
     for (const SyncConnection *c : station->connections()) {
         const Dict row = Dict::make();
-        setDicStr(row, kClientName, c->clientName());
+        setDicStr(row, synckey::kClientName, c->clientName());
         // Negative while the peer has not proven itself.
-        setDicLong(row, kClientNo, c->statusOk() ? c->clientNo() : -c->clientNo());
+        setDicLong(row, synckey::kClientNo, c->statusOk() ? c->clientNo() : -c->clientNo());
         setDicStr(row, QStringLiteral("Address"), c->peerAddress());
         setDicStr(row, QStringLiteral("Id"), hex(quint64(c->syncId())));
         setDicStr(row, QStringLiteral("Connection"), hex(quintptr(c)));
@@ -89,8 +87,8 @@ ClBonjourListbox::ClBonjourListbox() : ClNetworkListbox(QStringLiteral("Bonjour"
 
 QList<ColumnDef> ClBonjourListbox::tableColumns() const
 {
-    return {{kClientName, QStringLiteral("Station"), true, 200},
-            {kClientNo, QStringLiteral("Nr."), true, 50},
+    return {{synckey::kClientName, QStringLiteral("Station"), true, 200},
+            {synckey::kClientNo, QStringLiteral("Nr."), true, 50},
             {QStringLiteral("IPv4"), QStringLiteral("IPv4"), true, 130},
             {QStringLiteral("Id"), QStringLiteral("Kennung"), true, 90},
             {QStringLiteral("NetService"), QStringLiteral("Dienst"), true, 70}};
@@ -102,9 +100,9 @@ Array ClBonjourListbox::rows() const
     for (const Value &v : syncG().bonjourPeers.items()) {
         const Dict peer = v.toDict();
         const Dict row = Dict::make();
-        setDicStr(row, kClientName, dicString(peer, kClientName));
-        if (dicHas(peer, kClientNo))
-            setDicLong(row, kClientNo, dicLong(peer, kClientNo));
+        setDicStr(row, synckey::kClientName, dicString(peer, synckey::kClientName));
+        if (dicHas(peer, synckey::kClientNo))
+            setDicLong(row, synckey::kClientNo, dicLong(peer, synckey::kClientNo));
         setDicStr(row, QStringLiteral("IPv4"), dicString(peer, QStringLiteral("IPv4")));
         if (dicHas(peer, QStringLiteral("Id")))
             setDicStr(row, QStringLiteral("Id"), hex(quint64(dicLong(peer, QStringLiteral("Id")))));

@@ -11,6 +11,7 @@
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
+#include "sync/SyncKeys.h"
 #include "sync/SyncPass.h"
 #include "sync/SyncStores.h"
 
@@ -28,7 +29,6 @@ namespace orv {
 
 namespace {
 
-const QString kClientNo = QStringLiteral("ClientNo");
 const QString kPartnerItem = QStringLiteral("partnerItem");
 constexpr int kIconSize = 20;
 quint64 lastRedraw_ms = 0;
@@ -124,7 +124,7 @@ void rebuildNetworkMenu(ClApp &app, bool rebuild, bool redraw)
         const Array clients = prefArray(QStringLiteral("ClientsArray"));
         for (qsizetype i = 0; i < clients.count(); ++i) {
             const Dict c = clients.at(i).toDict();
-            const qint64 no = dicLong(c, kClientNo);
+            const qint64 no = dicLong(c, synckey::kClientNo);
             if (role == 1 ? no <= 1 : no != 1)
                 continue;
             const qint64 unsent = dicLong(c, QStringLiteral("Unsync"));

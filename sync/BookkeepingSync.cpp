@@ -6,15 +6,16 @@
 #include "bookkeeping/ClProfit.h"
 #include "bookkeeping/ClRegel.h"
 #include "core/Globals.h"
-#include "desktop/calendar/CalendarEvents.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/time/TimeBase.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
+#include "sync/LinkStation.h"
 #include "sync/SyncSend.h"
 
 #include <cstring>
@@ -28,8 +29,6 @@ const QString kWrongBase = QStringLiteral("Falsche Buchungen-Daten-Basis!\nDie D
                                           "auf den Client kopiert");
 
 quint32 bookingsFileId() { return quint32(dicLong(ClBuchung::adr4c()->baseDic(), QStringLiteral("FileId"))); }
-
-qint64 station(qint32 link) { return qint64(quint32(link) >> 24); }
 
 // One table of fixed records as the sender and the receiver see it.
 template <class R> struct Table {
@@ -372,7 +371,7 @@ int receiveBuchung(const SyncReceipt &r, bool rule)
     if (other >= 0)
         errList(fmt("Buchungs-Nr. %d aus %ld \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
                     qint64(own.buch_nr()), qint64(year), dicString(b.buchDic(index, which), QStringLiteral("Name")),
-                    station(own.b_link()), station(b.buch(other, which).b_link())),
+                    stationOfLink(own.b_link()), stationOfLink(b.buch(other, which).b_link())),
                 MessageColor::Red);
     return SyncApplied;
 }
@@ -402,7 +401,7 @@ int receiveKonto(const SyncReceipt &r)
         if (other >= 0)
             errList(fmt("Konto-Nr. %d \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
                         qint64(own.datev_nr()), dicString(k.kontoDic(index), QStringLiteral("Name")),
-                        station(own.ktoLink()), station(k.konto(other).ktoLink())),
+                        stationOfLink(own.ktoLink()), stationOfLink(k.konto(other).ktoLink())),
                     MessageColor::Red);
     }
     const Array order = dicArray(k.kontoDic(index), QStringLiteral("Order"));

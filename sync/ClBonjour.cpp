@@ -10,6 +10,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
 #include "sync/SyncGlobals.h"
+#include "sync/SyncKeys.h"
 #include "sync/SyncPass.h"
 
 #include <QNetworkInterface>
@@ -20,11 +21,7 @@ namespace orv {
 namespace {
 
 const QString kData = QStringLiteral("Data");
-const QString kClientNo = QStringLiteral("ClientNo");
-const QString kId = QStringLiteral("Id");
 const QString kIPv4 = QStringLiteral("IPv4");
-const QString kProof = QStringLiteral("Proof");
-const QString kClientName = QStringLiteral("ClientName");
 const QString kNetService = QStringLiteral("NetService");
 
 // The longest address text a peer may announce ("No IP available" and any
@@ -80,10 +77,10 @@ std::optional<Dict> decodeDiscoveryData(const QByteArray &bytes, QString *why)
     const Dict d = value->toDict();
     if (!d)
         return refuse(QStringLiteral("kein Dictionary"));
-    const Value no = dicObject(d, kClientNo);
+    const Value no = dicObject(d, synckey::kClientNo);
     if (!no.isNumber() || no.toLongLong() < 0 || no.toLongLong() > 255)
         return refuse(QStringLiteral("ungültige ClientNo"));
-    if (!dicObject(d, kId).isNumber())
+    if (!dicObject(d, synckey::kId).isNumber())
         return refuse(QStringLiteral("ungültige Id"));
     const Value ip = dicObject(d, kIPv4);
     if (ip.kind() != Value::Kind::String || ip.toString().size() > kAddressTextMax)
@@ -182,12 +179,12 @@ void ClBonjour::sendTxtRecord()
         setPrefValue(QStringLiteral("AktServerIP"), chosenAddress_);
     }
     const Dict data = Dict::make();
-    setDicLong(data, kClientNo, role);
-    setDicLong(data, kId, g.instanceId);
+    setDicLong(data, synckey::kClientNo, role);
+    setDicLong(data, synckey::kId, g.instanceId);
     setDicStr(data, kIPv4, chosenAddress_);
     const QByteArray secret = currentSecret();
     if (!secret.isEmpty())
-        setDicObject(data, kProof, Value(discoveryProof(secret, role, g.instanceId, chosenAddress_)));
+        setDicObject(data, synckey::kProof, Value(discoveryProof(secret, role, g.instanceId, chosenAddress_)));
     const QByteArray encoded = encodeArchive(Value(data));
     platform::TxtRecord txt;
     txt.insert("Version", QByteArray::number(g.progVersion, 16).toUpper().rightJustified(8, '0'));
@@ -205,13 +202,13 @@ void ClBonjour::didFindService(const QString &name)
     if (!peers)
         return;
     for (const Value &v : peers.items())
-        if (dicString(v.toDict(), kClientName) == name) {
+        if (dicString(v.toDict(), synckey::kClientName) == name) {
             protocolLog("*** NSNetService %@ already exits", name);
             return;
         }
     const Dict peer = Dict::make();
     setDicLong(peer, kNetService, nextServiceId_++);
-    setDicStr(peer, kClientName, name);
+    setDicStr(peer, synckey::kClientName, name);
     peers.append(Value(peer));
     redrawBonjourListbox();
 }
@@ -223,7 +220,7 @@ void ClBonjour::didRemoveService(const QString &name)
     if (!peers)
         return;
     for (qsizetype i = 0; i < peers.count(); ++i)
-        if (dicString(peers.at(i).toDict(), kClientName) == name) {
+        if (dicString(peers.at(i).toDict(), synckey::kClientName) == name) {
             peers.removeAt(i);
             break;
         }
@@ -242,14 +239,14 @@ void ClBonjour::didUpdateTxtRecordData(const QString &name, const platform::TxtR
         protocolError("Dienstsuche: TXT-Eintrag von %@ abgewiesen: %@", name, why);
         return;
     }
-    const qint64 no = dicLong(*data, kClientNo);
-    const qint64 id = dicLong(*data, kId);
+    const qint64 no = dicLong(*data, synckey::kClientNo);
+    const qint64 id = dicLong(*data, synckey::kId);
     const QString ip = dicString(*data, kIPv4);
     protocolLog("didUpdateTXTRecordData: %@ ClientNo=%ld Version=%@ Id=%lX IPv4=%@", name, no,
                 QString::fromLatin1(txt.value("Version").left(8)), id, ip);
     if (no == 1) {
         const QByteArray secret = currentSecret();
-        const QByteArray proof = dicObject(*data, kProof).toData();
+        const QByteArray proof = dicObject(*data, synckey::kProof).toData();
         if (secret.isEmpty() || !sameSecretBytes(proof, discoveryProof(secret, no, id, ip))) {
             protocolInfo("Dienstsuche: %@ meldet sich als Server ohne Nachweis des Kopplungscodes; nicht beachtet",
                          name);
@@ -268,10 +265,10 @@ void ClBonjour::didUpdateTxtRecordData(const QString &name, const platform::TxtR
     }
     for (const Value &v : syncG().bonjourPeers.items()) {
         const Dict peer = v.toDict();
-        if (dicString(peer, kClientName) != name)
+        if (dicString(peer, synckey::kClientName) != name)
             continue;
-        setDicLong(peer, kClientNo, no);
-        setDicLong(peer, kId, id);
+        setDicLong(peer, synckey::kClientNo, no);
+        setDicLong(peer, synckey::kId, id);
         setDicStr(peer, kIPv4, ip);
     }
     redrawBonjourListbox();

@@ -12,6 +12,7 @@
 #include "documents/FakturKinds.h"
 #include "sync/ChangedRecords.h"
 #include "sync/ClSyncServer.h"
+#include "sync/LinkStation.h"
 #include "sync/SyncSend.h"
 
 #include <QHash>
@@ -89,8 +90,6 @@ void keepFakturLink(const ClFaktur &f, bool wasCurrent, quint32 link, qint64 ind
 
 int yearOf(DayNumber day) { return day == 0 || day == 65535 ? 0 : ClFaktur::yearOfDay(day); }
 
-qint64 station(qint32 link) { return qint64(quint32(link) >> 24); }
-
 // Two stations that numbered a document alike are told; the document stays.
 void reportDoubleNumbers(ClFaktur &f, qint64 index)
 {
@@ -102,7 +101,8 @@ void reportDoubleNumbers(ClFaktur &f, qint64 index)
         const qint64 other = f.searchFaktNr(r.fFakt_nr(), false, index, year);
         if (other >= 0)
             errList(fmt("Fakturierungs-Nr. %d aus %ld an \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
-                        qint64(r.fFakt_nr()), qint64(year), name, station(r.f_link()), station(f.fakt(other).f_link())),
+                        qint64(r.fFakt_nr()), qint64(year), name, stationOfLink(r.f_link()),
+                        stationOfLink(f.fakt(other).f_link())),
                     MessageColor::Red);
     }
     if (r.fRech_nr() != 0) {
@@ -112,7 +112,8 @@ void reportDoubleNumbers(ClFaktur &f, qint64 index)
         const qint64 other = f.checkRechNr(r.fRech_nr(), index, year);
         if (other >= 0)
             errList(fmt("Rechnungs-Nr. %d aus %ld an \"%@\" ist doppelt vergeben. (%ld&%ld) --> Bitte korrigieren",
-                        qint64(r.fRech_nr()), qint64(year), name, station(r.f_link()), station(f.fakt(other).f_link())),
+                        qint64(r.fRech_nr()), qint64(year), name, stationOfLink(r.f_link()),
+                        stationOfLink(f.fakt(other).f_link())),
                     MessageColor::Red);
     }
 }

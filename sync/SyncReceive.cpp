@@ -9,6 +9,7 @@
 #include "core/time/TimeBase.h"
 #include "framework/RecordDump.h"
 #include "sync/ClSyncServer.h"
+#include "sync/SyncKeys.h"
 #include "sync/SyncSend.h"
 
 #include <QDateTime>
@@ -16,9 +17,6 @@
 namespace orv {
 
 namespace {
-const QString kChangeSet = QStringLiteral("ChangeSet");
-const QString kSyncArray = QStringLiteral("SyncArray");
-const QString kSyncFrom = QStringLiteral("SyncFrom");
 const QString kSyncOverwrote = QStringLiteral("SyncOverwrote");
 
 QString dateText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(QStringLiteral("dd.MM.yy")); }
@@ -28,7 +26,7 @@ QString timeText(Seconds1904 s) { return dateOfSeconds(s).toDateTime().toString(
 // yet sent to it, or sent and not yet answered (the two changes crossed).
 bool sentTo(const Dict &local, qint64 sender)
 {
-    for (const Value &v : dicObject(local, kSyncArray).toArray().items())
+    for (const Value &v : dicObject(local, synckey::kSyncArray).toArray().items())
         if (dicLong(v.toDict(), QStringLiteral("SyncClientID")) == sender)
             return true;
     return false;
@@ -36,20 +34,20 @@ bool sentTo(const Dict &local, qint64 sender)
 
 bool pendingFor(const Dict &local, qint64 sender)
 {
-    return (sender >= 0 && dicObject(local, kChangeSet).toIndexSet().contains(quint64(sender))) ||
+    return (sender >= 0 && dicObject(local, synckey::kChangeSet).toIndexSet().contains(quint64(sender))) ||
            sentTo(local, sender);
 }
 
 // Withdraws the local record's pending sends and change from the counters.
 void withdrawLocal(const SyncReceipt &r, const Dict &local)
 {
-    for (const Value &v : dicObject(local, kSyncArray).toArray().items()) {
+    for (const Value &v : dicObject(local, synckey::kSyncArray).toArray().items()) {
         const Dict partner = syncPartner(r.station.preferences(), dicLong(v.toDict(), QStringLiteral("SyncClientID")));
         if (partner)
             setDicLong(partner, QStringLiteral("AnzUnsyncTO"),
                        qMax<qint64>(0, dicLong(partner, QStringLiteral("AnzUnsyncTO")) - 1));
     }
-    local.remove(kSyncArray);
+    local.remove(synckey::kSyncArray);
     clearChanged(local);
 }
 } // namespace
@@ -136,7 +134,7 @@ int yieldLocalCopy(const SyncReceipt &r, const Dict &local, const QString &dialo
         // Two changes crossed. On the server the losing version may be a
         // client's: that client hears of it with the relay.
         report();
-        const qint64 from = dicLong(local, kSyncFrom);
+        const qint64 from = dicLong(local, synckey::kSyncFrom);
         if (own == 1 && from >= 2 && from != r.sender)
             setDicLong(r.data, kSyncOverwrote, from);
     } else if (own >= 2 && overwrote == own) {
@@ -154,7 +152,7 @@ void finishReceived(const SyncReceipt &r, const Dict &stored)
     setLastSyncTime(r.sender);
     if (r.station.role() == 1) {
         markChanged(stored, r.sender);
-        setDicLong(stored, kSyncFrom, r.sender);
+        setDicLong(stored, synckey::kSyncFrom, r.sender);
     }
 }
 

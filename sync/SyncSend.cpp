@@ -9,6 +9,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncBlock.h"
 #include "sync/SyncConnection.h"
+#include "sync/SyncKeys.h"
 
 #include <QSet>
 #include <algorithm>
@@ -17,10 +18,6 @@
 namespace orv {
 
 namespace {
-const QString kChangeSet = QStringLiteral("ChangeSet");
-const QString kSyncArray = QStringLiteral("SyncArray");
-const QString kSyncFrom = QStringLiteral("SyncFrom");
-const QString kClientNo = QStringLiteral("ClientNo");
 const QString kSyncClientId = QStringLiteral("SyncClientID");
 const QString kSyncTime = QStringLiteral("SyncTime");
 const QString kSyncTry = QStringLiteral("SyncTry");
@@ -46,7 +43,7 @@ Seconds1904 changeSeconds(const Dict &record)
 Dict syncPartner(const Dict &stationPrefs, qint64 clientNo)
 {
     for (const Value &v : dicArray(stationPrefs, QStringLiteral("ClientsArray")).items())
-        if (dicLong(v.toDict(), kClientNo) == clientNo)
+        if (dicLong(v.toDict(), synckey::kClientNo) == clientNo)
             return v.toDict();
     return Dict();
 }
@@ -116,14 +113,14 @@ bool passOver(ClSyncServer &station)
 bool sendDue(ClSyncServer &station, const Dict &record)
 {
     ++station.syncPassAsked;
-    const bool hasChangeSet = dicHas(record, kChangeSet);
-    if ((!hasChangeSet && !dicHas(record, kSyncArray)) || station.role() == 0)
+    const bool hasChangeSet = dicHas(record, synckey::kChangeSet);
+    if ((!hasChangeSet && !dicHas(record, synckey::kSyncArray)) || station.role() == 0)
         return false;
-    const IndexSet changeSet = dicObject(record, kChangeSet).toIndexSet();
+    const IndexSet changeSet = dicObject(record, synckey::kChangeSet).toIndexSet();
     // An emptied change set is cleared by sendRecord.
     if (hasChangeSet && changeSet.count() == 0)
         return true;
-    const Array sends = dicObject(record, kSyncArray).toArray();
+    const Array sends = dicObject(record, synckey::kSyncArray).toArray();
     const qint64 secNext = secNextSync(station);
     for (const SyncConnection *c : station.connections()) {
         if (!usable(*c))
@@ -149,29 +146,29 @@ bool sendDue(ClSyncServer &station, const Dict &record)
 bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &record, quint32 bef, quint32 link,
                 quint32 fileId, const QString &description)
 {
-    if ((!dicHas(record, kChangeSet) && !dicHas(record, kSyncArray)) || station.role() == 0)
+    if ((!dicHas(record, synckey::kChangeSet) && !dicHas(record, synckey::kSyncArray)) || station.role() == 0)
         return false;
     // The payload without the sync keys (they say what this station still
     // owes its partners and mean nothing to the receiver), made once, at
     // the first connection the record is due on.
     QByteArray payload;
     const auto makePayload = [&] {
-        const Value changeSet = record.value(kChangeSet);
-        const Value syncArray = record.value(kSyncArray);
-        const Value from = record.value(kSyncFrom);
-        record.remove(kChangeSet);
-        record.remove(kSyncArray);
-        record.remove(kSyncFrom);
+        const Value changeSet = record.value(synckey::kChangeSet);
+        const Value syncArray = record.value(synckey::kSyncArray);
+        const Value from = record.value(synckey::kSyncFrom);
+        record.remove(synckey::kChangeSet);
+        record.remove(synckey::kSyncArray);
+        record.remove(synckey::kSyncFrom);
         if (!structData.isEmpty())
             record.insert(QStringLiteral("StructData"), Value(structData.toByteArray()));
         payload = encodeArchive(Value(record));
         record.remove(QStringLiteral("StructData"));
         if (!changeSet.isNull())
-            record.insert(kChangeSet, changeSet);
+            record.insert(synckey::kChangeSet, changeSet);
         if (!syncArray.isNull())
-            record.insert(kSyncArray, syncArray);
+            record.insert(synckey::kSyncArray, syncArray);
         if (!from.isNull())
-            record.insert(kSyncFrom, from);
+            record.insert(synckey::kSyncFrom, from);
     };
     const quint32 changetime = toHeaderTime(changeSeconds(record));
 
@@ -184,8 +181,8 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         const Dict partner = station.passPartner(no);
         const ResendClock clock = resendClock(station, *c, secNext);
         bool due = false;
-        const Array sends = dicObject(record, kSyncArray).toArray();
-        if (no >= 0 && dicObject(record, kChangeSet).toIndexSet().contains(quint64(no))) {
+        const Array sends = dicObject(record, synckey::kSyncArray).toArray();
+        if (no >= 0 && dicObject(record, synckey::kChangeSet).toIndexSet().contains(quint64(no))) {
             for (const Value &v : sends.items())
                 if (dicLong(v.toDict(), kSyncClientId) == no)
                     v.toDict().remove(kSyncTry);
@@ -214,9 +211,9 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         syncCountsChanged = true;
         sent = true;
     }
-    const IndexSet rest = dicObject(record, kChangeSet).toIndexSet();
+    const IndexSet rest = dicObject(record, synckey::kChangeSet).toIndexSet();
     if (rest.isNull() || rest.count() == 0) {
-        record.remove(kChangeSet);
+        record.remove(synckey::kChangeSet);
         record.remove(faktkey::kSyncAlways);
     }
     return sent;
@@ -226,11 +223,11 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
 {
     g.lastSyncActivity = nowSeconds();
     if (sent) {
-        const IndexSet pending = dicObject(record, kChangeSet).toIndexSet();
+        const IndexSet pending = dicObject(record, synckey::kChangeSet).toIndexSet();
         if (pending && clientNo >= 0)
             pending.remove(quint64(clientNo));
     }
-    Array sends = dicObject(record, kSyncArray).toArray();
+    Array sends = dicObject(record, synckey::kSyncArray).toArray();
     Dict found;
     qsizetype at = -1;
     for (qsizetype i = 0; i < sends.count(); ++i)
@@ -247,7 +244,7 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
         }
         if (sends.isNull()) {
             sends = Array::make();
-            record.insert(kSyncArray, Value(sends));
+            record.insert(synckey::kSyncArray, Value(sends));
         }
         Dict entry = Dict::make();
         setDicLong(entry, kSyncClientId, clientNo);
@@ -263,7 +260,7 @@ void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Second
         return;
     sends.removeAt(at);
     if (sends.count() == 0)
-        record.remove(kSyncArray);
+        record.remove(synckey::kSyncArray);
     // The client whose version gave way has now heard of it.
     if (dicHas(record, QStringLiteral("SyncOverwrote")) && dicLong(record, QStringLiteral("SyncOverwrote")) == clientNo)
         record.remove(QStringLiteral("SyncOverwrote"));
@@ -277,12 +274,12 @@ qint64 recountChanged(const Dict &stationPrefs, const Dict &record, bool second)
         return 0;
     qint64 counted = 0;
     const QString sentKey = second ? QStringLiteral("AnzUnsyncTO2") : kUnsyncTO;
-    for (const quint64 no : dicObject(record, kChangeSet).toIndexSet().indexes())
+    for (const quint64 no : dicObject(record, synckey::kChangeSet).toIndexSet().indexes())
         if (const Dict partner = syncPartner(stationPrefs, qint64(no))) {
             addDicLong(partner, kUnsync, 1);
             ++counted;
         }
-    for (const Value &v : dicObject(record, kSyncArray).toArray().items())
+    for (const Value &v : dicObject(record, synckey::kSyncArray).toArray().items())
         if (const Dict partner = syncPartner(stationPrefs, dicLong(v.toDict(), kSyncClientId))) {
             addDicLong(partner, sentKey, 1);
             ++counted;
@@ -304,7 +301,7 @@ void cleanClientsArray(const Dict &stationPrefs)
     const qint64 role = dicLong(stationPrefs, QStringLiteral("ClientServer"));
     QSet<qint64> seen;
     for (qsizetype i = clients.count() - 1; i >= 0; --i) {
-        const qint64 no = dicLong(clients.at(i).toDict(), kClientNo);
+        const qint64 no = dicLong(clients.at(i).toDict(), synckey::kClientNo);
         const bool wrongKind = role >= 2 ? no != 1 : no < 2;
         if (seen.contains(no) || wrongKind)
             clients.removeAt(i);

@@ -9,6 +9,7 @@
 #include "sync/ClSyncServer.h"
 #include "sync/SyncConnection.h"
 #include "sync/SyncCrypto.h"
+#include "sync/SyncKeys.h"
 #include "sync/SyncPass.h"
 
 #include <QDateTime>
@@ -20,11 +21,7 @@ namespace {
 
 const QString kDatVersion = QStringLiteral("DatVersion");
 const QString kProgVers = QStringLiteral("ProgVers");
-const QString kClientNo = QStringLiteral("ClientNo");
-const QString kId = QStringLiteral("Id");
-const QString kClientName = QStringLiteral("ClientName");
 const QString kChallenge = QStringLiteral("Challenge");
-const QString kProof = QStringLiteral("Proof");
 const QString kStatusTime = QStringLiteral("StatusTime");
 
 // The highest station number: the top byte of a Link.
@@ -43,14 +40,14 @@ QByteArray makeStatusData(const ClSyncServer &station, const QByteArray &challen
     Dict d = Dict::make();
     setDicLong(d, kDatVersion, station.dataVersion());
     setDicLong(d, kProgVers, g.progVersion ? g.progVersion : kProgVersion);
-    setDicLong(d, kClientNo, station.role());
-    setDicLong(d, kId, station.instanceId());
-    setDicStr(d, kClientName, station.name());
+    setDicLong(d, synckey::kClientNo, station.role());
+    setDicLong(d, synckey::kId, station.instanceId());
+    setDicStr(d, synckey::kClientName, station.name());
     setDicObject(d, kStatusTime, Value(qint64(station.now())));
     if (!challenge.isEmpty())
         setDicObject(d, kChallenge, Value(challenge));
     if (!proof.isEmpty())
-        setDicObject(d, kProof, Value(proof));
+        setDicObject(d, synckey::kProof, Value(proof));
     return encodeArchive(Value(d));
 }
 
@@ -63,13 +60,13 @@ std::optional<PeerStatus> readStatus(const QByteArray &plain)
     if (d.isNull())
         return std::nullopt;
     PeerStatus s;
-    s.name = dicString(d, kClientName);
-    s.clientNo = dicLong(d, kClientNo);
-    s.id = dicLong(d, kId);
+    s.name = dicString(d, synckey::kClientName);
+    s.clientNo = dicLong(d, synckey::kClientNo);
+    s.id = dicLong(d, synckey::kId);
     s.dataVersion = dicLong(d, kDatVersion);
     s.progVersion = dicLong(d, kProgVers);
     s.challenge = dicObject(d, kChallenge).toData();
-    s.proof = dicObject(d, kProof).toData();
+    s.proof = dicObject(d, synckey::kProof).toData();
     s.statusTime = dicLongLong(d, kStatusTime);
     return s;
 }
@@ -146,15 +143,15 @@ void clientStatus(const Dict &stationPrefs, const QString &name, qint64 clientNo
     }
     Dict entry;
     for (const Value &v : clients.items())
-        if (dicLong(v.toDict(), kClientNo) == clientNo)
+        if (dicLong(v.toDict(), synckey::kClientNo) == clientNo)
             entry = v.toDict();
     if (entry.isNull()) {
         entry = Dict::make();
-        setDicLong(entry, kClientNo, clientNo);
+        setDicLong(entry, synckey::kClientNo, clientNo);
         clients.append(Value(entry));
     }
     if (!name.isEmpty())
-        setDicStr(entry, kClientName, name);
+        setDicStr(entry, synckey::kClientName, name);
     setDicLong(entry, QStringLiteral("Online"), online);
     updateActiveClients(stationPrefs);
     syncCountsChanged = true;

@@ -28,9 +28,9 @@ namespace orv {
 
 namespace {
 
-const QString kKunde = artkey::kKundenId;
-const QString kNetto = artkey::kNetto;
-const QString kBrutto = QStringLiteral("Brutto");
+const QString kPriceCustomer = artkey::kKundenId;
+const QString kPriceNet = artkey::kNetto;
+const QString kPriceGross = QStringLiteral("Brutto");
 
 // The customer cell: a combo box of the list's items; the value handed to
 // the list is the chosen item's id (a Link), never its position.
@@ -48,7 +48,8 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const Dict row = list_->rowRecord(index.row());
-        static_cast<QComboBox *>(editor)->setCurrentIndex(priceRowChoiceIndex(list_->choices(), dicLong(row, kKunde)));
+        static_cast<QComboBox *>(editor)->setCurrentIndex(
+            priceRowChoiceIndex(list_->choices(), dicLong(row, kPriceCustomer)));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
@@ -82,7 +83,7 @@ ClPreisListbox::ClPreisListbox(QWidget *parent) : ClListbox(QStringLiteral("Prei
     margin->addWidget(new QLabel(QStringLiteral("%"), bar));
     if (auto *box = qobject_cast<QBoxLayout *>(centralWidget()->layout()))
         box->addWidget(bar);
-    tableview->setItemDelegateForColumn(model()->columnOf(kKunde), new CustomerDelegate(this));
+    tableview->setItemDelegateForColumn(model()->columnOf(kPriceCustomer), new CustomerDelegate(this));
     connect(spanneEuroField, &QLineEdit::editingFinished, this, [this] { changeGewinnspanne(false); });
     connect(spanneProzField, &QLineEdit::editingFinished, this, [this] { changeGewinnspanne(true); });
     connect(tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { calcGewinnspanne(); });
@@ -91,9 +92,9 @@ ClPreisListbox::ClPreisListbox(QWidget *parent) : ClListbox(QStringLiteral("Prei
 QList<ColumnDef> ClPreisListbox::tableColumns() const
 {
     return {{QStringLiteral("Name"), QStringLiteral("Name"), true, 120},
-            {kKunde, QStringLiteral("Kunde/Gruppe"), true, 180},
-            {kNetto, QStringLiteral("Netto"), true, 90},
-            {kBrutto, QStringLiteral("Brutto"), true, 90},
+            {kPriceCustomer, QStringLiteral("Kunde/Gruppe"), true, 180},
+            {kPriceNet, QStringLiteral("Netto"), true, 90},
+            {kPriceGross, QStringLiteral("Brutto"), true, 90},
             {QStringLiteral("Anzahl"), QStringLiteral("ab Menge"), true, 80},
             {artkey::kVkRabatt, QStringLiteral("Rabatt %"), true, 70}};
 }
@@ -131,12 +132,12 @@ QVariant ClPreisListbox::objectValue(const QString &ident, qsizetype row) const
         const QString name = dicString(r, QStringLiteral("Name"));
         return row < 5 && name.isEmpty() ? fmt("VK %ld", qint64(row + 1)) : name;
     }
-    if (ident == kKunde)
-        return choices_.value(priceRowChoiceIndex(choices_, dicLong(r, kKunde))).title;
+    if (ident == kPriceCustomer)
+        return choices_.value(priceRowChoiceIndex(choices_, dicLong(r, kPriceCustomer))).title;
     const VatRate rate = articleVatRate(artikel_);
-    if (ident == kNetto)
+    if (ident == kPriceNet)
         return amountText(netOfRow(row), QString(), true);
-    if (ident == kBrutto) {
+    if (ident == kPriceGross) {
         const Amount price = dicLong(r, artkey::kPreis);
         return amountText(dicBool(artikel_, artkey::kNetto) ? grossFromNet(price, rate) : price, QString(), true);
     }
@@ -161,18 +162,18 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
         return false;
     const VatRate rate = articleVatRate(artikel_);
     const bool net = dicBool(artikel_, artkey::kNetto);
-    if (ident == kKunde) {
+    if (ident == kPriceCustomer) {
         if (const QString refusal = assignPriceRowChoice(r, row, value.toLongLong()); !refusal.isEmpty()) {
             errorBox(refusal);
             return false;
         }
-    } else if ((ident == kNetto || ident == kBrutto || ident == QLatin1String("Anzahl") ||
+    } else if ((ident == kPriceNet || ident == kPriceGross || ident == QLatin1String("Anzahl") ||
                 ident == artkey::kVkRabatt) &&
                !typedCellNumber(value)) {
         return false;
-    } else if (ident == kNetto || ident == kBrutto) {
+    } else if (ident == kPriceNet || ident == kPriceGross) {
         const Amount amount = textAmount(value.toString());
-        const bool enteredNet = ident == kNetto;
+        const bool enteredNet = ident == kPriceNet;
         setDicLong(r, artkey::kPreis,
                    enteredNet == net ? amount : (net ? netFromGross(amount, rate) : grossFromNet(amount, rate)));
     } else if (ident == QLatin1String("Anzahl")) {

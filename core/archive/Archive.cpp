@@ -15,8 +15,6 @@
 
 namespace orv {
 
-namespace fmt = archiveformat;
-
 namespace {
 
 // ---------------- reading ----------------
@@ -166,7 +164,7 @@ private:
 
     std::optional<Value> readEnvelope()
     {
-        if (!expectTag(fmt::kSelfDescribed) || !expectTag(fmt::kEnvelope))
+        if (!expectTag(archiveformat::kSelfDescribed) || !expectTag(archiveformat::kEnvelope))
             return std::nullopt;
         if (!r_.isArray() || !r_.isLengthKnown() || r_.length() != 2 || !r_.enterContainer()) {
             fail(QStringLiteral("Kein gültiges Archiv"));
@@ -175,7 +173,7 @@ private:
         const std::optional<qint64> version = readInteger();
         if (!version)
             return std::nullopt;
-        if (*version != fmt::kFormatVersion) {
+        if (*version != archiveformat::kFormatVersion) {
             fail(QStringLiteral("Archivversion %1 wird nicht unterstützt").arg(*version));
             return std::nullopt;
         }
@@ -330,17 +328,17 @@ private:
         const quint64 tag = quint64(r_.toTag());
         r_.next();
         switch (tag) {
-        case fmt::kInt32: {
+        case archiveformat::kInt32: {
             const std::optional<qint64> i = readInteger();
             if (i && (*i < std::numeric_limits<qint32>::min() || *i > std::numeric_limits<qint32>::max()))
                 fail(QStringLiteral("32-Bit-Zahl außerhalb des Bereichs"));
             return ok() && i ? Value(qint32(*i)) : Value();
         }
-        case fmt::kEpochDate: {
+        case archiveformat::kEpochDate: {
             const std::optional<double> d = readFloat();
             return d ? Value(Date{*d}) : Value();
         }
-        case fmt::kColor: {
+        case archiveformat::kColor: {
             if (r_.isString()) {
                 const std::optional<QString> name = readText();
                 if (name && name->isEmpty())
@@ -362,7 +360,7 @@ private:
                 return Value();
             return Value(Color::rgba(c[0], c[1], c[2], c[3]));
         }
-        case fmt::kAttrString: {
+        case archiveformat::kAttrString: {
             if (!enter(true))
                 return Value();
             AttrString a;
@@ -384,7 +382,7 @@ private:
             }
             return leave() ? Value(a) : Value();
         }
-        case fmt::kIndexSet: {
+        case archiveformat::kIndexSet: {
             if (!enter(true))
                 return Value();
             IndexSet s = IndexSet::make();
@@ -407,7 +405,7 @@ private:
 
     Value readValue(int depth)
     {
-        if (depth > fmt::kMaxDepth) {
+        if (depth > archiveformat::kMaxDepth) {
             fail(QStringLiteral("Archiv zu tief verschachtelt"));
             return Value();
         }

@@ -2,9 +2,10 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
-#include "core/text/Format.h"
 #include "core/crypto/Md5Steps.h"
+#include "core/crypto/NettleBytes.h"
 #include "core/log/Protocol.h"
+#include "core/text/Format.h"
 #include "core/time/TimeBase.h"
 
 #include <nettle/aes.h>
@@ -25,9 +26,6 @@ QByteArray padded(const QByteArray &bytes, int n)
     return out;
 }
 
-const auto *u8(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
-auto *u8(QByteArray &b) { return reinterpret_cast<uint8_t *>(b.data()); }
-
 // Enciphers data with PKCS7 padding into out (data.size() rounded up to
 // the next whole block, plus a whole block when it already is one). The
 // whole blocks go straight from the input, the last one with its padding
@@ -37,10 +35,10 @@ void encipherCbc(Ctx &ctx, nettle_cipher_func *fn, int block, QByteArray iv, con
 {
     const int pad = block - int(data.size() % block);
     const qsizetype whole = data.size() - (block - pad) % block;
-    cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(whole), out, u8(data));
+    cbc_encrypt(&ctx, fn, size_t(block), nettleBytes(iv), size_t(whole), out, nettleBytes(data));
     QByteArray last = data.mid(whole);
     last.append(QByteArray(pad, char(pad)));
-    cbc_encrypt(&ctx, fn, size_t(block), u8(iv), size_t(block), out + whole, u8(last));
+    cbc_encrypt(&ctx, fn, size_t(block), nettleBytes(iv), size_t(block), out + whole, nettleBytes(last));
 }
 
 // Runs one CBC pass; PKCS7 is added before enciphering and checked after
@@ -52,13 +50,13 @@ std::optional<QByteArray> runCbc(Ctx &ctx, nettle_cipher_func *fn, int block, co
     QByteArray iv = ivIn;
     if (encrypt) {
         QByteArray out(data.size() + block - data.size() % block, Qt::Uninitialized);
-        encipherCbc(ctx, fn, block, iv, data, u8(out));
+        encipherCbc(ctx, fn, block, iv, data, nettleBytes(out));
         return out;
     }
     if (data.isEmpty() || data.size() % block != 0)
         return std::nullopt;
     QByteArray out(data.size(), Qt::Uninitialized);
-    cbc_decrypt(&ctx, fn, size_t(block), u8(iv), size_t(data.size()), u8(out), u8(data));
+    cbc_decrypt(&ctx, fn, size_t(block), nettleBytes(iv), size_t(data.size()), nettleBytes(out), nettleBytes(data));
     const int pad = quint8(out.back());
     if (pad < 1 || pad > block)
         return std::nullopt;
@@ -93,7 +91,7 @@ qsizetype cipheredLength(qsizetype n, int cryptType)
     return n + block - n % block;
 }
 
-DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv) : chain_(u8(padded(key, DES_KEY_SIZE)))
+DesCbcStream::DesCbcStream(const QByteArray &key, const QByteArray &iv) : chain_(nettleBytes(padded(key, DES_KEY_SIZE)))
 {
     memcpy(iv_, padded(iv, DES_BLOCK_SIZE).constData(), DES_BLOCK_SIZE);
     memcpy(md5_, md5steps::kInit, sizeof md5_);
@@ -124,23 +122,23 @@ std::optional<QByteArray> cipherQuietly(const QByteArray &data, bool encrypt, co
 {
     if (cryptType == CRYPT_DES) {
         des_ctx ctx;
-        des_set_key(&ctx, u8(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
+        des_set_key(&ctx, nettleBytes(padded(key, DES_KEY_SIZE))); // weak keys are used as they are
         return runCbc(ctx, encrypt ? desEncrypt : desDecrypt, DES_BLOCK_SIZE, padded(iv, DES_BLOCK_SIZE), data,
                       encrypt);
     }
     if (cryptType == CRYPT_BLOWFISH) {
         blowfish_ctx ctx;
         const QByteArray k = padded(key, 8);
-        blowfish_set_key(&ctx, size_t(k.size()), u8(k));
+        blowfish_set_key(&ctx, size_t(k.size()), nettleBytes(k));
         return runCbc(ctx, encrypt ? blowfishEncrypt : blowfishDecrypt, BLOWFISH_BLOCK_SIZE,
                       padded(iv, BLOWFISH_BLOCK_SIZE), data, encrypt);
     }
     aes128_ctx ctx;
     const QByteArray k = padded(key, AES128_KEY_SIZE);
     if (encrypt)
-        aes128_set_encrypt_key(&ctx, u8(k));
+        aes128_set_encrypt_key(&ctx, nettleBytes(k));
     else
-        aes128_set_decrypt_key(&ctx, u8(k));
+        aes128_set_decrypt_key(&ctx, nettleBytes(k));
     return runCbc(ctx, encrypt ? aesEncrypt : aesDecrypt, AES_BLOCK_SIZE, padded(iv, AES_BLOCK_SIZE), data, encrypt);
 }
 

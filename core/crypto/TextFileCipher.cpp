@@ -2,6 +2,7 @@
 
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/NettleBytes.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -14,19 +15,16 @@ namespace {
 
 // "ORVTXT" and the format version, then the iteration count (4 bytes, big
 // endian), the salt, the nonce, the enciphered text and the tag.
-const QByteArray kMagic = QByteArrayLiteral("ORVTXT\x01");
-constexpr int kSaltBytes = 16;
-constexpr int kIvBytes = GCM_IV_SIZE;
-constexpr int kTagBytes = GCM_DIGEST_SIZE;
-constexpr int kKeyBytes = 32;
-constexpr quint32 kIterations = 200000;
+const QByteArray kTextMagic = QByteArrayLiteral("ORVTXT\x01");
+constexpr int kTextSaltBytes = 16;
+constexpr int kTextIvBytes = GCM_IV_SIZE;
+constexpr int kTextTagBytes = GCM_DIGEST_SIZE;
+constexpr int kTextKeyBytes = 32;
+constexpr quint32 kTextIterations = 200000;
 // Older files fill the key buffer with this text where the password ends
 // early; needed to read them, never used for new files.
 constexpr char kLegacyFiller[] = "Npxpy.-Hcjp. Tqbgjt Jiqkegvaq";
-constexpr int kHeaderBytes = 7 + 4 + kSaltBytes + kIvBytes;
-
-const uint8_t *u8(const QByteArray &b) { return reinterpret_cast<const uint8_t *>(b.constData()); }
-uint8_t *u8(QByteArray &b) { return reinterpret_cast<uint8_t *>(b.data()); }
+constexpr int kHeaderBytes = 7 + 4 + kTextSaltBytes + kTextIvBytes;
 
 QByteArray randomBytes(int n)
 {
@@ -39,9 +37,9 @@ QByteArray randomBytes(int n)
 QByteArray deriveKey(const QString &password, const QByteArray &salt, quint32 iterations)
 {
     QByteArray pw = password.toUtf8();
-    QByteArray key(kKeyBytes, '\0');
-    pbkdf2_hmac_sha256(size_t(pw.size()), u8(pw), iterations, size_t(salt.size()), u8(salt), size_t(kKeyBytes),
-                       u8(key));
+    QByteArray key(kTextKeyBytes, '\0');
+    pbkdf2_hmac_sha256(size_t(pw.size()), nettleBytes(pw), iterations, size_t(salt.size()), nettleBytes(salt),
+                       size_t(kTextKeyBytes), nettleBytes(key));
     pw.fill('\0');
     return key;
 }
@@ -50,27 +48,27 @@ QByteArray deriveKey(const QString &password, const QByteArray &salt, quint32 it
 
 bool isEncipheredTextFile(const QByteArray &data)
 {
-    return data.startsWith(kMagic) && data.size() >= kHeaderBytes + kTagBytes;
+    return data.startsWith(kTextMagic) && data.size() >= kHeaderBytes + kTextTagBytes;
 }
 
 QByteArray encipherTextFile(const QByteArray &plain, const QString &password)
 {
-    const QByteArray salt = randomBytes(kSaltBytes);
-    const QByteArray iv = randomBytes(kIvBytes);
-    QByteArray key = deriveKey(password, salt, kIterations);
+    const QByteArray salt = randomBytes(kTextSaltBytes);
+    const QByteArray iv = randomBytes(kTextIvBytes);
+    QByteArray key = deriveKey(password, salt, kTextIterations);
     gcm_aes256_ctx ctx;
-    gcm_aes256_set_key(&ctx, u8(key));
+    gcm_aes256_set_key(&ctx, nettleBytes(key));
     key.fill('\0');
-    gcm_aes256_set_iv(&ctx, size_t(kIvBytes), u8(iv));
-    QByteArray header = kMagic;
+    gcm_aes256_set_iv(&ctx, size_t(kTextIvBytes), nettleBytes(iv));
+    QByteArray header = kTextMagic;
     header.append(4, '\0');
-    qToBigEndian(kIterations, header.data() + kMagic.size());
+    qToBigEndian(kTextIterations, header.data() + kTextMagic.size());
     header += salt + iv;
-    gcm_aes256_update(&ctx, size_t(header.size()), u8(header)); // the header cannot be altered unseen
+    gcm_aes256_update(&ctx, size_t(header.size()), nettleBytes(header)); // the header cannot be altered unseen
     QByteArray cipher(plain.size(), '\0');
-    gcm_aes256_encrypt(&ctx, size_t(plain.size()), u8(cipher), u8(plain));
-    QByteArray tag(kTagBytes, '\0');
-    gcm_aes256_digest(&ctx, size_t(kTagBytes), u8(tag));
+    gcm_aes256_encrypt(&ctx, size_t(plain.size()), nettleBytes(cipher), nettleBytes(plain));
+    QByteArray tag(kTextTagBytes, '\0');
+    gcm_aes256_digest(&ctx, size_t(kTextTagBytes), nettleBytes(tag));
     return header + cipher + tag;
 }
 
@@ -78,26 +76,26 @@ std::optional<QByteArray> decipherTextFile(const QByteArray &data, const QString
 {
     if (!isEncipheredTextFile(data))
         return std::nullopt;
-    const quint32 iterations = qFromBigEndian<quint32>(data.constData() + kMagic.size());
+    const quint32 iterations = qFromBigEndian<quint32>(data.constData() + kTextMagic.size());
     if (iterations == 0 || iterations > 10'000'000)
         return std::nullopt;
     const QByteArray header = data.left(kHeaderBytes);
-    const QByteArray salt = data.mid(kMagic.size() + 4, kSaltBytes);
-    const QByteArray iv = data.mid(kMagic.size() + 4 + kSaltBytes, kIvBytes);
-    const QByteArray cipher = data.mid(kHeaderBytes, data.size() - kHeaderBytes - kTagBytes);
-    const QByteArray tag = data.right(kTagBytes);
+    const QByteArray salt = data.mid(kTextMagic.size() + 4, kTextSaltBytes);
+    const QByteArray iv = data.mid(kTextMagic.size() + 4 + kTextSaltBytes, kTextIvBytes);
+    const QByteArray cipher = data.mid(kHeaderBytes, data.size() - kHeaderBytes - kTextTagBytes);
+    const QByteArray tag = data.right(kTextTagBytes);
     QByteArray key = deriveKey(password, salt, iterations);
     gcm_aes256_ctx ctx;
-    gcm_aes256_set_key(&ctx, u8(key));
+    gcm_aes256_set_key(&ctx, nettleBytes(key));
     key.fill('\0');
-    gcm_aes256_set_iv(&ctx, size_t(kIvBytes), u8(iv));
-    gcm_aes256_update(&ctx, size_t(header.size()), u8(header));
+    gcm_aes256_set_iv(&ctx, size_t(kTextIvBytes), nettleBytes(iv));
+    gcm_aes256_update(&ctx, size_t(header.size()), nettleBytes(header));
     QByteArray plain(cipher.size(), '\0');
-    gcm_aes256_decrypt(&ctx, size_t(cipher.size()), u8(plain), u8(cipher));
-    QByteArray check(kTagBytes, '\0');
-    gcm_aes256_digest(&ctx, size_t(kTagBytes), u8(check));
+    gcm_aes256_decrypt(&ctx, size_t(cipher.size()), nettleBytes(plain), nettleBytes(cipher));
+    QByteArray check(kTextTagBytes, '\0');
+    gcm_aes256_digest(&ctx, size_t(kTextTagBytes), nettleBytes(check));
     unsigned char diff = 0; // compared in constant time
-    for (int i = 0; i < kTagBytes; ++i)
+    for (int i = 0; i < kTextTagBytes; ++i)
         diff |= static_cast<unsigned char>(check.at(i) ^ tag.at(i));
     if (diff != 0) {
         plain.fill('\0');

@@ -1,5 +1,6 @@
 #include "core/files/AtomicFile.h"
 
+#include "core/files/FailWith.h"
 #include "core/files/FileKind.h"
 #include "core/files/TypeCodes.h"
 
@@ -25,13 +26,6 @@ std::function<bool(const QString &)> &interruptHook()
 }
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // Writes all `length` bytes, at the file's position or, where offset is
 // not negative, at that offset. 0, or the error number of the failure (a
@@ -122,7 +116,7 @@ int AtomicFileWriter::open(QString *error)
     const bool linkReplaced = !options_.followLinks && QFileInfo(givenPath_).isSymLink();
     if (!linkReplaced && fileKindAt(givenPath_) == FileKind::Other) {
         lastErrno_ = EEXIST;
-        fail(error, QStringLiteral("keine normale Datei"));
+        failWith(error, QStringLiteral("keine normale Datei"));
         return -1;
     }
     const QFileInfo info(path_);
@@ -130,7 +124,7 @@ int AtomicFileWriter::open(QString *error)
     fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd_ < 0) {
         lastErrno_ = errno;
-        fail(error, systemError(lastErrno_));
+        failWith(error, systemError(lastErrno_));
         return -1;
     }
     tempPath_ = QFile::decodeName(tmpl);
@@ -144,12 +138,12 @@ int AtomicFileWriter::open(QString *error)
 int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
+        failWith(error, QStringLiteral("die Datei ist nicht geöffnet"));
         return -1;
     }
     if (const int err = writeWhole(fd_, data, length, -1)) {
         failed_ = true;
-        fail(error, systemError(err));
+        failWith(error, systemError(err));
         return -1;
     }
     written_ += qMax<qint64>(length, 0);
@@ -167,16 +161,16 @@ int AtomicFileWriter::write(const char *data, qint64 length, QString *error)
 int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
+        failWith(error, QStringLiteral("die Datei ist nicht geöffnet"));
         return -1;
     }
     if (offset < 0 || length < 0 || offset + length > written_) {
-        fail(error, QStringLiteral("Schreiben außerhalb der Datei"));
+        failWith(error, QStringLiteral("Schreiben außerhalb der Datei"));
         return -1;
     }
     if (const int err = writeWhole(fd_, data, length, offset)) {
         failed_ = true;
-        fail(error, systemError(err));
+        failWith(error, systemError(err));
         return -1;
     }
     return 0;
@@ -185,12 +179,12 @@ int AtomicFileWriter::writeAt(qint64 offset, const char *data, qint64 length, QS
 int AtomicFileWriter::prepare(QString *error)
 {
     if (fd_ < 0 || failed_) {
-        fail(error, QStringLiteral("die Datei ist nicht geöffnet"));
+        failWith(error, QStringLiteral("die Datei ist nicht geöffnet"));
         cancel();
         return -1;
     }
     if (::fsync(fd_) != 0) {
-        fail(error, systemError(errno));
+        failWith(error, systemError(errno));
         cancel();
         return -1;
     }
@@ -199,12 +193,12 @@ int AtomicFileWriter::prepare(QString *error)
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        fail(error, systemError(errno));
+        failWith(error, systemError(errno));
         QFile::remove(tempPath_);
         return -1;
     }
     if (interruptHook() && !interruptHook()(path_)) {
-        fail(error, QStringLiteral("interrupted"));
+        failWith(error, QStringLiteral("interrupted"));
         QFile::remove(tempPath_);
         tempPath_.clear();
         return -1;
@@ -232,7 +226,7 @@ int moveIntoPlace(const QString &tempPath, const QString &target, bool keepOld, 
     if (keepOld)
         keepOldCopy(target);
     if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
-        fail(error, systemError(errno));
+        failWith(error, systemError(errno));
         return -1;
     }
     syncFolderOf(target);

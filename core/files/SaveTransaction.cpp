@@ -1,6 +1,7 @@
 #include "core/files/SaveTransaction.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/FailWith.h"
 #include "core/files/FileKind.h"
 
 #include <QFile>
@@ -16,13 +17,6 @@ std::function<bool(int)> &stopHook()
 {
     static std::function<bool(int)> hook;
     return hook;
-}
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 // One line of the journal: whether the old file stays as ".old", the
@@ -52,21 +46,21 @@ bool parseJournal(const QByteArray &text, const QStringList &ownNames, std::vect
 {
     const QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.first() != kJournalHeader)
-        return fail(error, QStringLiteral("unbekanntes Format"));
+        return failWith(error, QStringLiteral("unbekanntes Format"));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
         const QList<QByteArray> fields = lines[i].split('\t');
         if (fields.size() != 3 || (fields[0] != "0" && fields[0] != "1"))
-            return fail(error, QStringLiteral("Zeile %1 ist unlesbar").arg(i + 1));
+            return failWith(error, QStringLiteral("Zeile %1 ist unlesbar").arg(i + 1));
         Rename r{fields[0] == "1", QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])};
         if (!isPlainName(r.temp) || !isPlainName(r.target) || !ownNames.contains(r.target))
-            return fail(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 1));
+            return failWith(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 1));
         // A commit names each file once; a second move would push the
         // replaced original out of its ".old" copy.
         for (const Rename &earlier : *renames)
             if (earlier.target == r.target)
-                return fail(error, QStringLiteral("Zeile %1 nennt \"%2\" zweimal").arg(i + 1).arg(r.target));
+                return failWith(error, QStringLiteral("Zeile %1 nennt \"%2\" zweimal").arg(i + 1).arg(r.target));
         renames->push_back(r);
     }
     return true;
@@ -110,7 +104,7 @@ int SaveTransaction::commit(QString *error)
     // A pending journal holds the only record of a save half moved into
     // place: it must be finished first, never written over.
     if (fileKindAt(journal) != FileKind::Missing) {
-        fail(error, QStringLiteral("ein früheres Sichern ist nicht abgeschlossen"));
+        failWith(error, QStringLiteral("ein früheres Sichern ist nicht abgeschlossen"));
         cancel();
         return -1;
     }
@@ -125,7 +119,7 @@ int SaveTransaction::commit(QString *error)
         if (stopHook() && !stopHook()(renamed)) {
             partlyCommitted_ = renamed > 0;
             leaveForNextStart();
-            fail(error, QStringLiteral("interrupted"));
+            failWith(error, QStringLiteral("interrupted"));
             return -1;
         }
         // The writer's path: a link to a regular file is replaced at its target.
@@ -170,12 +164,12 @@ int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QS
     const QString journal = base + kSaveJournalName;
     switch (fileKindAt(journal)) {
     case FileKind::Missing: return 0;
-    case FileKind::Other: fail(error, QStringLiteral("keine normale Datei")); return -1;
+    case FileKind::Other: failWith(error, QStringLiteral("keine normale Datei")); return -1;
     case FileKind::Regular: break;
     }
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, file.errorString());
+        failWith(error, file.errorString());
         return -1;
     }
     std::vector<Rename> renames;
@@ -197,12 +191,12 @@ int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QS
     for (qsizetype i = 0; i < qsizetype(renames.size()); ++i) {
         const Rename &r = renames[size_t(i)];
         if (fileKindAt(base + r.target) == FileKind::Other) {
-            fail(error, QStringLiteral("\"%1\" ist keine normale Datei").arg(r.target));
+            failWith(error, QStringLiteral("\"%1\" ist keine normale Datei").arg(r.target));
             return -1;
         }
         const QFileInfo target(replaceTargetOf(base + r.target));
         if (!isStaleTempName(r.temp, target.fileName())) {
-            fail(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 2));
+            failWith(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 2));
             return -1;
         }
         moves.push_back({target.absolutePath() + u'/' + r.temp, target.absoluteFilePath(), r.keepOld});

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/locale/Localizable.h"
+#include "core/recordfile/ChecksumError.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/text/DisplayPath.h"
@@ -159,11 +160,6 @@ bool startsWithMagic(const QByteArray &data)
         return false;
     const quint32 m = le::u32(data.constData());
     return m == rf::kMagicPacked || m == rf::kMagicPackedNoSum;
-}
-
-void checksumError(const QString &path)
-{
-    errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
 }
 
 // The stream is read in pieces of this many bytes (even: a piece never

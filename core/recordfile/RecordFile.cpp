@@ -11,6 +11,7 @@
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/recordfile/BlockHeader.h"
+#include "core/recordfile/ChecksumError.h"
 #include "core/recordfile/LittleEndian.h"
 #include "core/recordfile/RecordFileFormat.h"
 #include "core/text/DisplayPath.h"
@@ -30,10 +31,6 @@ namespace {
 void damaged(const QString &path)
 {
     errorBox(fmt(localized(QStringLiteral("\"%@\"||is a wrong or damaged file!")), displayPath(path)));
-}
-void checksumError(const QString &path)
-{
-    errorBox(fmt(localized(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
 }
 
 // The 8 IV bytes as they lie in the block header.

@@ -22,6 +22,7 @@
 #include "documents/LinePrices.h"
 #include "documents/LineStock.h"
 #include "documents/ui/ClFormular.h"
+#include "documents/ui/NamedLabel.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/EditorFields.h"
@@ -62,13 +63,6 @@ QLineEdit *numberField(const QString &name, QWidget *parent, TypedNumberKind kin
     return f;
 }
 
-QLabel *label(const QString &name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 ClEditArtikelAnzahl::ClEditArtikelAnzahl(ClFaktur *store, QWidget *parent)
@@ -80,14 +74,14 @@ ClEditArtikelAnzahl::ClEditArtikelAnzahl(ClFaktur *store, QWidget *parent)
 void ClEditArtikelAnzahl::buildFields()
 {
     auto *top = new QGridLayout;
-    ArtikelNrTxt = label(QStringLiteral("ArtikelNrTxt"), this);
+    ArtikelNrTxt = namedLabel(QStringLiteral("ArtikelNrTxt"), this);
     bezeichnungField = new QLineEdit(this);
     bezeichnungField->setObjectName(QStringLiteral("bezeichnungField"));
     infotextPopup = new QComboBox(this);
     infotextPopup->setObjectName(QStringLiteral("infotextPopup"));
     newPageCheck = new QCheckBox(QStringLiteral("Neue Seite davor"), this);
     newPageCheck->setObjectName(QStringLiteral("newPageCheck"));
-    imageView = label(QStringLiteral("imageView"), this);
+    imageView = namedLabel(QStringLiteral("imageView"), this);
     top->addWidget(ArtikelNrTxt, 0, 0);
     top->addWidget(newPageCheck, 0, 1);
     top->addWidget(imageView, 0, 2, 3, 1);
@@ -105,10 +99,10 @@ void ClEditArtikelAnzahl::buildFields()
     auto *grid = new QGridLayout(preisAnzahlBox);
     int row = 0;
     // Stock figures of the article.
-    bestandTxt = label(QStringLiteral("bestandTxt"), this);
-    sollTxt = label(QStringLiteral("sollTxt"), this);
-    bestelltTxt = label(QStringLiteral("bestelltTxt"), this);
-    auftragTxt = label(QStringLiteral("auftragTxt"), this);
+    bestandTxt = namedLabel(QStringLiteral("bestandTxt"), this);
+    sollTxt = namedLabel(QStringLiteral("sollTxt"), this);
+    bestelltTxt = namedLabel(QStringLiteral("bestelltTxt"), this);
+    auftragTxt = namedLabel(QStringLiteral("auftragTxt"), this);
     auto *stock = new QHBoxLayout;
     for (QLabel *l : {bestandTxt, sollTxt, bestelltTxt, auftragTxt})
         stock->addWidget(l);
@@ -139,7 +133,7 @@ void ClEditArtikelAnzahl::buildFields()
         connect(vkButtons[n], &QPushButton::clicked, this, [this, n] { setVK(n); });
         vk->addWidget(vkButtons[n], 0, n);
         if (n > 0) {
-            anzahlTxts[n] = label(QStringLiteral("anzahl%1Txt").arg(n + 1), this);
+            anzahlTxts[n] = namedLabel(QStringLiteral("anzahl%1Txt").arg(n + 1), this);
             vk->addWidget(anzahlTxts[n], 1, n);
         }
     }
@@ -162,7 +156,7 @@ void ClEditArtikelAnzahl::buildFields()
     grid->addWidget(nettoField, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("Brutto"), this), row, 2);
     grid->addWidget(bruttoField, row++, 3);
-    preiseinheitField = label(QStringLiteral("preiseinheitField"), this);
+    preiseinheitField = namedLabel(QStringLiteral("preiseinheitField"), this);
     grid->addWidget(mwstPopup, row, 1);
     grid->addWidget(preiseinheitField, row++, 3);
     rabattField = numberField(QStringLiteral("rabattField"), this, TypedNumberKind::AsTyped);

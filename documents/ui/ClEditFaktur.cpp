@@ -25,6 +25,7 @@
 #include "documents/StatusMailTitles.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/FakturOutput.h"
+#include "documents/ui/NamedLabel.h"
 #include "framework/ui/ClAnhangBox.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClMyDatePicker.h"
@@ -50,9 +51,7 @@ namespace orv {
 
 namespace {
 
-const QString kValuta = faktkey::kValutaDate;
 const QString kRemind = QStringLiteral("RemindTime");
-const QString kOpenDialog = QStringLiteral("OpenDialog");
 
 // The outlet prefixes of the kinds 0-12, in kind order.
 const char *const kKindPrefix[ClEditFaktur::kKinds] = {"angebot", "auftrag",    "confirm", "liefer",    "rechnung",
@@ -81,13 +80,6 @@ QCheckBox *checkBox(const QString &title, const QString &name, QWidget *parent)
     auto *c = new QCheckBox(title, parent);
     c->setObjectName(name);
     return c;
-}
-
-QLabel *label(const QString &name, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
 }
 
 ClMyDatePicker *datePicker(const QString &name, QLabel *weekday, QWidget *parent)
@@ -164,19 +156,19 @@ void ClEditFaktur::buildFields()
     buchNrField = lineField(QStringLiteral("buchNrField"), this);
     kundNrField = lineField(QStringLiteral("kundNrField"), this);
     kundNrField->setReadOnly(true);
-    kundeNameTxt = label(QStringLiteral("kundeNameTxt"), this);
+    kundeNameTxt = namedLabel(QStringLiteral("kundeNameTxt"), this);
     addRow(QStringLiteral("Faktur-Nr."), faktNrField);
     addRow(QStringLiteral("Rechnungs-Nr."), rechNrField);
     addRow(QStringLiteral("Buchungs-Nr."), buchNrField);
     addRow(QStringLiteral("Kunden-Nr."), kundNrField, kundeNameTxt);
     valutaCheck = checkBox(QStringLiteral("Fällig am"), QStringLiteral("valutaCheck"), this);
-    valutaWeekdayTxt = label(QStringLiteral("valutaWeekdayTxt"), this);
+    valutaWeekdayTxt = namedLabel(QStringLiteral("valutaWeekdayTxt"), this);
     valutaDate = datePicker(QStringLiteral("valutaDate"), valutaWeekdayTxt, this);
     right->addWidget(valutaCheck, row, 0);
     right->addWidget(valutaDate, row, 1);
     right->addWidget(valutaWeekdayTxt, row++, 2);
     remindCheck = checkBox(QStringLiteral("Erinnerung"), QStringLiteral("remindCheck"), this);
-    remindWeekdayTxt = label(QStringLiteral("remindWeekdayTxt"), this);
+    remindWeekdayTxt = namedLabel(QStringLiteral("remindWeekdayTxt"), this);
     remindDate = datePicker(QStringLiteral("remindDate"), remindWeekdayTxt, this);
     calNamePopup = new QComboBox(this);
     calNamePopup->setObjectName(QStringLiteral("calNamePopup"));
@@ -189,13 +181,13 @@ void ClEditFaktur::buildFields()
     rabattCheck = checkBox(QStringLiteral("Rabatt"), QStringLiteral("rabattCheck"), this);
     rabattField = lineField(QStringLiteral("rabattField"), this);
     new TypedNumberGuard(rabattField, TypedNumberKind::AsTyped);
-    rabattTxt = label(QStringLiteral("rabattTxt"), this);
+    rabattTxt = namedLabel(QStringLiteral("rabattTxt"), this);
     rabattTxt->setText(QStringLiteral("%"));
     right->addWidget(rabattCheck, row, 0);
     right->addWidget(rabattField, row, 1);
     right->addWidget(rabattTxt, row++, 2);
     connect(rabattCheck, &QCheckBox::clicked, this, [this] { changeRabatt(); });
-    intervalTxt = label(QStringLiteral("intervalTxt"), this);
+    intervalTxt = namedLabel(QStringLiteral("intervalTxt"), this);
     intervalTxt->setText(QStringLiteral("Wiederholen alle"));
     intervalField = lineField(QStringLiteral("intervalField"), this);
     intervalPopup = new QComboBox(this);
@@ -205,14 +197,14 @@ void ClEditFaktur::buildFields()
     right->addWidget(intervalTxt, row, 0);
     right->addWidget(intervalField, row, 1);
     right->addWidget(intervalPopup, row++, 2);
-    fertigTxt = label(QStringLiteral("fertigTxt"), this);
+    fertigTxt = namedLabel(QStringLiteral("fertigTxt"), this);
     fertigTxt->setText(QStringLiteral("Fertig bis"));
     fertigDate = datePicker(QStringLiteral("fertigDate"), nullptr, this);
     right->addWidget(fertigTxt, row, 0);
     right->addWidget(fertigDate, row++, 1);
-    nettoSumTxt = label(QStringLiteral("nettoSumTxt"), this);
-    bruttoSumTxt = label(QStringLiteral("bruttoSumTxt"), this);
-    anzahlungTxt = label(QStringLiteral("anzahlungTxt"), this);
+    nettoSumTxt = namedLabel(QStringLiteral("nettoSumTxt"), this);
+    bruttoSumTxt = namedLabel(QStringLiteral("bruttoSumTxt"), this);
+    anzahlungTxt = namedLabel(QStringLiteral("anzahlungTxt"), this);
     addRow(QStringLiteral("Netto / Brutto"), nettoSumTxt, bruttoSumTxt);
     addRow(QStringLiteral("Anzahlungen"), anzahlungTxt);
     ihrZeichenField = lineField(QStringLiteral("ihrZeichenField"), this);
@@ -251,7 +243,7 @@ void ClEditFaktur::buildFields()
     textView->setMinimumHeight(80);
     fields()->addWidget(textView);
     auto *bottom = new QHBoxLayout;
-    createTimeTxt = label(QStringLiteral("createTimeTxt"), this);
+    createTimeTxt = namedLabel(QStringLiteral("createTimeTxt"), this);
     anhangButton = new QPushButton(this);
     anhangButton->setObjectName(QStringLiteral("anhangButton"));
     anhangButton->setAutoDefault(false);
@@ -300,9 +292,9 @@ void ClEditFaktur::setFields()
                                timeText(dicDate(d, QStringLiteral("CreateTime")), 0),
                                dateText(dicDate(d, QStringLiteral("ChangeTime")), 1),
                                timeText(dicDate(d, QStringLiteral("ChangeTime")), 0)));
-    valutaCheck->setChecked(dicHas(d, kValuta));
-    if (dicHas(d, kValuta))
-        valutaDate->setDateValue(dicDate(d, kValuta));
+    valutaCheck->setChecked(dicHas(d, faktkey::kValutaDate));
+    if (dicHas(d, faktkey::kValutaDate))
+        valutaDate->setDateValue(dicDate(d, faktkey::kValutaDate));
     remindCheck->setChecked(dicHas(d, kRemind));
     if (dicHas(d, kRemind))
         remindDate->setDateValue(dicDate(d, kRemind));
@@ -480,7 +472,7 @@ void ClEditFaktur::setValuta()
         const std::optional<Date> due = store_->fakturDueDate(aktDic, last, false);
         valutaDate->setDateValue(due ? *due : nowDate());
     } else {
-        aktDic.remove(kValuta);
+        aktDic.remove(faktkey::kValutaDate);
     }
     valutaDate->setVisible(on);
     valutaWeekdayTxt->setVisible(on);
@@ -519,9 +511,9 @@ void ClEditFaktur::readFields()
 {
     const Dict d = aktDic;
     if (valutaCheck->isChecked())
-        setDicDate(d, kValuta, valutaDate->dateValue());
+        setDicDate(d, faktkey::kValutaDate, valutaDate->dateValue());
     else
-        d.remove(kValuta);
+        d.remove(faktkey::kValutaDate);
     if (remindCheck->isChecked()) {
         // The time of an unchanged reminder day stays.
         const DayNumber day = remindDate->dayNumber();
@@ -619,7 +611,7 @@ int ClEditFaktur::collectData()
     crc = digestOf(last);
     if (fakturOutputHooks().redrawList)
         fakturOutputHooks().redrawList();
-    if (auto *window = qobject_cast<ClFormular *>(dicObject(d, kOpenDialog).toObject()))
+    if (auto *window = qobject_cast<ClFormular *>(dicObject(d, kFakturOpenDialogKey).toObject()))
         window->setF_pos(edit_pos);
     return 0;
 }
@@ -646,10 +638,10 @@ void ClEditFaktur::cancel()
 {
     // The very dictionary, as it was: the document window keeps holding it.
     if (aktDic && orgDic) {
-        const Value window = aktDic.value(kOpenDialog);
+        const Value window = aktDic.value(kFakturOpenDialogKey);
         editorfields::restoreInPlace(aktDic, orgDic);
         if (window.kind() != Value::Kind::Null)
-            aktDic.insert(kOpenDialog, window);
+            aktDic.insert(kFakturOpenDialogKey, window);
     }
     ClDialog::cancel();
 }
@@ -657,10 +649,10 @@ void ClEditFaktur::cancel()
 void ClEditFaktur::closeWin()
 {
     // "OpenDialog" of a document names its window, not this editor.
-    const Value window = aktDic ? aktDic.value(kOpenDialog) : Value();
+    const Value window = aktDic ? aktDic.value(kFakturOpenDialogKey) : Value();
     ClDialog::closeWin();
     if (aktDic && window.kind() != Value::Kind::Null)
-        aktDic.insert(kOpenDialog, window);
+        aktDic.insert(kFakturOpenDialogKey, window);
 }
 
 // ---------------------------------------------------------------- walking the list
@@ -675,7 +667,7 @@ int editFakturHeader(ClFaktur *store, ClBase *list, qint64 index, qint64 dispPos
     store->dialogIsOpen = true;
     for (;;) {
         const qsizetype rows = list ? list->numberOfRows() : 0;
-        auto *window = qobject_cast<QWidget *>(dicObject(store->faktDic(index), kOpenDialog).toObject());
+        auto *window = qobject_cast<QWidget *>(dicObject(store->faktDic(index), kFakturOpenDialogKey).toObject());
         ClEditFaktur editor(store, window);
         const int exit = editor.openEditFakt(index, dispPos, isNew && first, list && dispPos + 1 < rows);
         if (first)

@@ -31,6 +31,10 @@ class ClBase;
 class ClFaktur;
 class ClMyDatePicker;
 
+// The document's key that holds its open editor window while it is open
+// (never saved).
+inline const QString kFakturOpenDialogKey = QStringLiteral("OpenDialog");
+
 class ClEditFaktur : public ClDialog {
     Q_OBJECT
 public:

@@ -39,7 +39,6 @@ namespace {
 
 const QString kShowDone = QStringLiteral("ShowErledigteFaktur");
 const QString kShowOwn = QStringLiteral("ShowOnlyOwnFakt");
-const QString kValuta = faktkey::kValutaDate;
 
 // The kind a kind-11 document shows: the highest of 4 to 9 it was made.
 int shownKind(const FaktStruct &r)
@@ -429,7 +428,7 @@ QVariant ClFakturList::cellTextColor(const QString &ident, qsizetype row) const
             return QColor(Qt::magenta);
         return {};
     }
-    if (ident == QLatin1String("Faellig") && dicHas(d, kValuta))
+    if (ident == QLatin1String("Faellig") && dicHas(d, faktkey::kValutaDate))
         return valutaColor();
     return {};
 }
@@ -458,9 +457,9 @@ bool ClFakturList::setObjectValue(const QString &ident, qsizetype row, const QVa
     if (!date)
         date = dateFromText(text, QStringLiteral("yyyy-MM-dd"), false);
     if (date) {
-        setDicDate(d, kValuta, *date);
+        setDicDate(d, faktkey::kValutaDate, *date);
     } else if (text.isEmpty()) {
-        d.remove(kValuta);
+        d.remove(faktkey::kValutaDate);
     } else {
         // A typo must not take the due date away.
         errorBox(fmt("„%@“ ist kein Datum.||Bitte das Fälligkeitsdatum als Tag.Monat.Jahr eingeben.", text));

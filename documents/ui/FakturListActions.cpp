@@ -52,11 +52,9 @@ namespace orv {
 
 namespace {
 
-const QString kOpenDialog = QStringLiteral("OpenDialog");
-
 ClFormular *windowOf(ClFaktur &store, qint64 fPos)
 {
-    return qobject_cast<ClFormular *>(dicObject(store.faktDic(fPos), kOpenDialog).toObject());
+    return qobject_cast<ClFormular *>(dicObject(store.faktDic(fPos), kFakturOpenDialogKey).toObject());
 }
 
 bool isMailMode(FormOutputMode mode) { return mode == FormOutputMode::MailPdf || mode == FormOutputMode::MailText; }

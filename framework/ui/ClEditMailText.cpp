@@ -24,7 +24,7 @@
 namespace orv {
 
 namespace {
-const QString kName = QStringLiteral("Name");
+const QString kTextName = QStringLiteral("Name");
 const QString kSubject = QStringLiteral("EmailSubject");
 const QString kText = QStringLiteral("EmailText");
 
@@ -62,7 +62,7 @@ ClMailTextListbox::ClMailTextListbox(QWidget *parent) : ClListbox(QStringLiteral
 QList<ColumnDef> ClMailTextListbox::tableColumns() const
 {
     return {{QStringLiteral("Pos"), QStringLiteral("Nr."), true, 40},
-            {kName, QStringLiteral("Name"), true, 200},
+            {kTextName, QStringLiteral("Name"), true, 200},
             {kSubject, QStringLiteral("Betreff"), true, 260}};
 }
 
@@ -115,7 +115,7 @@ std::optional<Dict> ClEditMailText::openMailText(const Array &texts, const Dict 
     linkRoot_ = linkRoot;
     owner_ = owner;
     aktDic = Dict::make();
-    setDicStr(aktDic, kName, newTextName(texts));
+    setDicStr(aktDic, kTextName, newTextName(texts));
     setDicStr(aktDic, kSubject, QStringLiteral("Betreff"));
     setDicStr(aktDic, kText, QStringLiteral("Text"));
     fillPopup();
@@ -127,7 +127,7 @@ std::optional<Dict> ClEditMailText::openMailText(const Array &texts, const Dict 
 
 void ClEditMailText::showWorking()
 {
-    nameField->setText(dicString(aktDic, kName));
+    nameField->setText(dicString(aktDic, kTextName));
     subjectField->setText(dicString(aktDic, kSubject));
     textView->setPlainText(dicString(aktDic, kText));
 }
@@ -138,7 +138,7 @@ void ClEditMailText::fillPopup()
     for (qsizetype i = 0; i < texts_.count(); ++i) {
         const Dict t = texts_.at(i).toDict();
         if (t && !dicBool(t, reckey::kDeleted))
-            textPopup->addItem(dicString(t, kName), dicLong(t, reckey::kLink));
+            textPopup->addItem(dicString(t, kTextName), dicLong(t, reckey::kLink));
     }
     sortChoices(textPopup);
     textPopup->setCurrentIndex(-1);
@@ -163,7 +163,7 @@ void ClEditMailText::saveListeMailText()
     const Dict entry = listbox->addListEntry(Dict(), true);
     if (!entry)
         return;
-    setDicStr(entry, kName, nameField->text());
+    setDicStr(entry, kTextName, nameField->text());
     setDicStr(entry, kSubject, subjectField->text());
     setDicStr(entry, kText, textView->toPlainText());
     if (owner_)
@@ -201,7 +201,7 @@ bool ClEditMailText::insertFileAt(const QString &path)
 
 void ClEditMailText::ok()
 {
-    setDicStr(aktDic, kName, nameField->text());
+    setDicStr(aktDic, kTextName, nameField->text());
     setDicStr(aktDic, kSubject, subjectField->text());
     setDicStr(aktDic, kText, textView->toPlainText());
     ClDialog::ok();

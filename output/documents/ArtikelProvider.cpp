@@ -13,21 +13,19 @@
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
 #include "output/documents/DocumentProviders.h"
+#include "output/documents/ProviderValues.h"
 #include "output/documents/RecordTexts.h"
 
 namespace orv {
 
 namespace {
 
+using provider::text;
+
 const Dict &art(const OutputState &o) { return o.context.article; }
 bool textLine(const OutputState &o) { return dicLong(art(o), artkey::kType) == 1; }
 bool euro(const OutputState &o) { return dicBool(art(o), artkey::kEuro); }
 
-bool text(OutputState &o, Placeholder &ph, qsizetype e, const QString &value, bool quiet = false)
-{
-    putStringVar(o, ph, e, value, quiet);
-    return true;
-}
 // An amount in the article's currency; quiet on text lines when asked.
 bool money(OutputState &o, Placeholder &ph, qsizetype e, Amount amount, bool quietOnText)
 {

@@ -18,6 +18,7 @@
 #include "documents/LinePrices.h"
 #include "framework/GroupFunctions.h"
 #include "output/documents/DocumentProviders.h"
+#include "output/documents/ProviderValues.h"
 #include "output/engine/VarOptions.h"
 
 #include <QFile>
@@ -25,6 +26,9 @@
 namespace orv {
 
 namespace {
+
+using provider::dicOptDate;
+using provider::text;
 
 using H = bool (*)(OutputState &, Placeholder &, qsizetype);
 
@@ -49,14 +53,9 @@ DayNumber invoiceDate(const Doc &x) { return orToday(x.r.dateOld(kRechnung)); }
 
 VatRate slotRate(qint64 slot) { return slot >= 0 && slot < 7 ? firmState.vatTable[std::size_t(slot)] : 0; }
 
-bool money(OutputState &o, Placeholder &ph, qsizetype end, qint64 amount, bool suppressZero = false)
+bool documentMoney(OutputState &o, Placeholder &ph, qsizetype end, qint64 amount, bool suppressZero = false)
 {
     putMoneyVar(o, ph, end, amount, o.euroMode, suppressZero && amount == 0);
-    return true;
-}
-bool text(OutputState &o, Placeholder &ph, qsizetype end, const QString &value)
-{
-    putStringVar(o, ph, end, value);
     return true;
 }
 bool date(OutputState &o, Placeholder &ph, qsizetype end, DayNumber day)
@@ -68,13 +67,6 @@ bool number(OutputState &o, Placeholder &ph, qsizetype end, qint64 value, bool s
 {
     putLongVar(o, ph, end, value, suppressZero && value == 0);
     return true;
-}
-
-std::optional<Date> dicOptDate(const Dict &d, const QString &key)
-{
-    if (!dicHas(d, key))
-        return std::nullopt;
-    return dicDate(d, key);
 }
 
 bool dateKey(OutputState &o, Placeholder &ph, qsizetype end, const Dict &d, const QString &key)
@@ -130,7 +122,7 @@ bool lineNumberKey(OutputState &o, Placeholder &ph, qsizetype end, const QString
         return true;
     }
     const Amount a = l ? lineVkNetto(l, o.euroMode, dicLongLong(l, line::kAnzahl)) : 0;
-    return money(o, ph, end, a, true);
+    return documentMoney(o, ph, end, a, true);
 }
 
 QString voucherText(const Dict &l, const QString &key, const QStringList &texts)
@@ -236,15 +228,16 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FNETTOX"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return inVatRow(o) && money(o, ph, e, netFromGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
+             return inVatRow(o) &&
+                    documentMoney(o, ph, e, netFromGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
          }},
         {QStringLiteral("<FNETTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_netto());
+             return !groupNameOutside(ph, e) && documentMoney(o, ph, e, doc(o).r.fSum_netto());
          }},
         {QStringLiteral("<FBRUTTOX"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return inVatRow(o) && money(o, ph, e, groupGross(doc(o), o));
+             return inVatRow(o) && documentMoney(o, ph, e, groupGross(doc(o), o));
          }},
         {QStringLiteral("<FBRUTTO+"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -256,61 +249,64 @@ const QList<ProviderName> &documentNames()
              while (options < ph.text.size() &&
                     (ph.text[options].isDigit() || ph.text[options] == u'.' || ph.text[options] == u'-'))
                  ++options;
-             return money(o, ph, options, doc(o).r.fSum_brutto() + qint64(add));
+             return documentMoney(o, ph, options, doc(o).r.fSum_brutto() + qint64(add));
          }},
         {QStringLiteral("<FBRUTTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return !groupNameOutside(ph, e) && money(o, ph, e, doc(o).r.fSum_brutto());
+             return !groupNameOutside(ph, e) && documentMoney(o, ph, e, doc(o).r.fSum_brutto());
          }},
-        {QStringLiteral("<FGewinn"), [](OutputState &o, Placeholder &ph,
-                                        qsizetype e) { return money(o, ph, e, FakturDicView(doc(o).d).gewinn()); }},
+        {QStringLiteral("<FGewinn"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return documentMoney(o, ph, e, FakturDicView(doc(o).d).gewinn());
+         }},
         {QStringLiteral("<FANZAHLUNG-"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
+             return documentMoney(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
          }},
         {QStringLiteral("<FREST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             return money(o, ph, e, x.r.fSum_brutto() - ClFaktur::sumAnzahlung(x.d));
+             return documentMoney(o, ph, e, x.r.fSum_brutto() - ClFaktur::sumAnzahlung(x.d));
          }},
         {QStringLiteral("<FDLNETTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLNetto")));
+             return documentMoney(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLNetto")));
          }},
         {QStringLiteral("<FDLBRUTTO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLBrutto")));
+             return documentMoney(o, ph, e, dicLongLong(doc(o).d, QStringLiteral("DLBrutto")));
          }},
         {QStringLiteral("<FDLMWST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Dict d = doc(o).d;
-             return money(o, ph, e,
-                          dicLongLong(d, QStringLiteral("DLBrutto")) - dicLongLong(d, QStringLiteral("DLNetto")));
+             return documentMoney(
+                 o, ph, e, dicLongLong(d, QStringLiteral("DLBrutto")) - dicLongLong(d, QStringLiteral("DLNetto")));
          }},
         {QStringLiteral("<FSUMME"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.carrySum, true); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.carrySum, true); }},
         {QStringLiteral("<FMWSTX"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return inVatRow(o) && money(o, ph, e, vatOfGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
+             return inVatRow(o) &&
+                    documentMoney(o, ph, e, vatOfGross(groupGross(doc(o), o), slotRate(o.context.vatSlot)));
          }},
         {QStringLiteral("<FMWST1"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 1), slotRate(1)));
+             return documentMoney(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 1), slotRate(1)));
          }},
         {QStringLiteral("<FMWST2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 2), slotRate(2)));
+             return documentMoney(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 2), slotRate(2)));
          }},
         {QStringLiteral("<FMWST3"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 3), slotRate(3)));
+             return documentMoney(o, ph, e, vatOfGross(ClFaktur::getMwstBrutto(doc(o).d, 3), slotRate(3)));
          }},
         {QStringLiteral("<FMWST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              if (groupNameOutside(ph, e))
                  return false;
              const Doc x = doc(o);
-             return money(o, ph, e, x.r.fSum_brutto() - x.r.fSum_netto());
+             return documentMoney(o, ph, e, x.r.fSum_brutto() - x.r.fSum_netto());
          }},
         {QStringLiteral("<FRAB_PROZ"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -324,7 +320,7 @@ const QList<ProviderName> &documentNames()
              qint64 sum = 0;
              for (int i = 0; i < 7; ++i)
                  sum += roundRappen(percentOfAmount(ClFaktur::getMwstBrutto(x.d, i), percent));
-             return money(o, ph, e, -sum);
+             return documentMoney(o, ph, e, -sum);
          }},
         {QStringLiteral("<FGEWICHTDPD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -376,12 +372,12 @@ const QList<ProviderName> &documentNames()
              const Doc x = doc(o);
              const Amount pay =
                  amountTimesQuantity(x.r.fSum_brutto(), 10000 - skontoProz(x)) - ClFaktur::sumAnzahlung(x.d);
-             return money(o, ph, e, roundRappen(pay));
+             return documentMoney(o, ph, e, roundRappen(pay));
          }},
         {QStringLiteral("<FSKONTODIFF"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
-             return money(o, ph, e, roundRappen(amountTimesQuantity(x.r.fSum_brutto(), skontoProz(x))));
+             return documentMoney(o, ph, e, roundRappen(amountTimesQuantity(x.r.fSum_brutto(), skontoProz(x))));
          }},
         {QStringLiteral("<FSKONTOFRIST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return number(o, ph, e, zahlart(doc(o)).skontofrist()); }},
@@ -423,16 +419,18 @@ const QList<ProviderName> &lineNames()
              return true;
          }},
         {QStringLiteral("<AEINZELOHNE"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.unitPriceUndiscounted); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             return documentMoney(o, ph, e, o.doc.unitPriceUndiscounted);
+         }},
         {QStringLiteral("<AEINZEL"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.unitPrice); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.unitPrice); }},
         {QStringLiteral("<APREISPE"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.pricePerUnit); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.pricePerUnit); }},
         {QStringLiteral("<AGESAMT"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.lineTotal); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.lineTotal); }},
         {QStringLiteral("<ARABATTEURO"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             return money(o, ph, e, o.doc.unitPriceUndiscounted - o.doc.unitPrice);
+             return documentMoney(o, ph, e, o.doc.unitPriceUndiscounted - o.doc.unitPrice);
          }},
         {QStringLiteral("<ARABATT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
@@ -484,13 +482,13 @@ const QList<ProviderName> &furtherNames()
 {
     static const QList<ProviderName> names{
         {QStringLiteral("<FTEILSUMME"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.subTotal); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.subTotal); }},
         {QStringLiteral("<FSHOPID"), [](OutputState &o, Placeholder &ph,
                                         qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
         {QStringLiteral("<FORDERID"), [](OutputState &o, Placeholder &ph,
                                          qsizetype e) { return text(o, ph, e, FakturDicView(doc(o).d).orderId()); }},
         {QStringLiteral("<FSKONTOBASIS"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.discountBase); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.discountBase); }},
         {QStringLiteral("<FFertigBisDatum"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return dateKey(o, ph, e, doc(o).d, faktkey::kFertigBisDate);
@@ -532,9 +530,9 @@ const QList<ProviderName> &furtherNames()
              return lineNumberKey(o, ph, e, QStringLiteral("999S"), true);
          }},
         {QStringLiteral("<FSUMENERGIESTS"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.sumEnergies, true); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.sumEnergies, true); }},
         {QStringLiteral("<FSUMENERGIEST"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return money(o, ph, e, o.doc.sumEnergy, true); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return documentMoney(o, ph, e, o.doc.sumEnergy, true); }},
         {QStringLiteral("<FLSCHWEROEL"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              putDoubleVar(o, ph, e, o.doc.oilQuantities[0], o.doc.oilQuantities[0] == 0);

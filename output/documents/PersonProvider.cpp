@@ -12,11 +12,15 @@
 #include "core/record/RecordKeys.h"
 #include "documents/ClFaktur.h"
 #include "output/documents/DocumentProviders.h"
+#include "output/documents/ProviderValues.h"
 #include "output/documents/RecordTexts.h"
 
 namespace orv {
 
 namespace {
+
+using provider::dicOptDate;
+using provider::text;
 
 // One address entry of a contact; no contact reads empty.
 struct Adr {
@@ -87,21 +91,10 @@ QString deliveryCountry(const OutputState &o)
     return land;
 }
 
-bool text(OutputState &o, Placeholder &ph, qsizetype e, const QString &value)
-{
-    putStringVar(o, ph, e, value);
-    return true;
-}
-
 bool dateOf(OutputState &o, Placeholder &ph, qsizetype e, const std::optional<Date> &d)
 {
     putDateVar(o, ph, e, d ? dayNumberOfDate(*d) : 0, !d);
     return true;
-}
-
-std::optional<Date> dicOptDate(const Dict &d, const QString &key)
-{
-    return dicHas(d, key) ? std::optional<Date>(dicDate(d, key)) : std::nullopt;
 }
 
 QString personKey(const OutputState &o, const QString &key) { return dicString(o.context.person, key); }

@@ -31,9 +31,9 @@ namespace orv {
 
 namespace {
 
-const QString kPos = QStringLiteral("Pos");
-const QString kName = QStringLiteral("Name");
-const QString kChangeTime = QStringLiteral("ChangeTime");
+const QString kFormatPos = QStringLiteral("Pos");
+const QString kNameKey = QStringLiteral("Name");
+const QString kFormatChangeTime = QStringLiteral("ChangeTime");
 const QString kMode1 = formular::kGrafik1Mode;
 const QString kMode2 = formular::kGrafik2Mode;
 const QString kPath1 = formular::kGrafik1Path;
@@ -44,7 +44,7 @@ QString pdfTitle(int which)
     return which == 1 ? QStringLiteral("Grafik für Seite 1 wählen") : QStringLiteral("Grafik für Seite 2 - n wählen");
 }
 
-QString relativeToData(const QString &path)
+QString graphicRelativeToData(const QString &path)
 {
     if (!g.dataFolder.isEmpty() && path.startsWith(g.dataFolder))
         return path.mid(g.dataFolder.size());
@@ -199,13 +199,13 @@ Dict ClFormularListbox::kindEntry(const Dict &format) const
 
 QList<ColumnDef> ClFormularListbox::tableColumns() const
 {
-    return {{kPos, QStringLiteral("Nr."), true, 40},
-            {kName, QStringLiteral("Name"), true, 180},
+    return {{kFormatPos, QStringLiteral("Nr."), true, 40},
+            {kNameKey, QStringLiteral("Name"), true, 180},
             {kMode1, QStringLiteral("Grafik 1"), true, 60},
             {kPath1, QStringLiteral("Datei Seite 1"), true, 150},
             {kMode2, QStringLiteral("Grafik 2 - n"), true, 70},
             {kPath2, QStringLiteral("Datei Seite 2 - n"), true, 150},
-            {kChangeTime, QStringLiteral("Geändert"), true, 120}};
+            {kFormatChangeTime, QStringLiteral("Geändert"), true, 120}};
 }
 
 QVariant ClFormularListbox::objectValue(const QString &ident, qsizetype row) const
@@ -213,7 +213,7 @@ QVariant ClFormularListbox::objectValue(const QString &ident, qsizetype row) con
     if (row < 0 || row >= numberOfRows())
         return QString(); // a row no longer shown
     const Dict format = rowRecord(row);
-    if (ident != kName && ident != kPos && ident != kChangeTime) {
+    if (ident != kNameKey && ident != kFormatPos && ident != kFormatChangeTime) {
         const Dict entry = kindEntry(format);
         if (!entry)
             return QStringLiteral("keine Angabe"); // the format holds nothing for this kind
@@ -222,8 +222,8 @@ QVariant ClFormularListbox::objectValue(const QString &ident, qsizetype row) con
         if (isPathColumn(ident))
             return displayPath(absoluteData(dicString(entry, ident)));
     }
-    if (ident == kName && prefBool(QStringLiteral("OwnKindName"), false))
-        return dicString(kindEntry(format), kName);
+    if (ident == kNameKey && prefBool(QStringLiteral("OwnKindName"), false))
+        return dicString(kindEntry(format), kNameKey);
     return ClListbox::objectValue(ident, row);
 }
 
@@ -239,7 +239,7 @@ QVariant ClFormularListbox::cellTextColor(const QString &ident, qsizetype row) c
 
 bool ClFormularListbox::shouldEditTableColumn(const QString &ident, qsizetype) const
 {
-    return ident == kName || isModeColumn(ident);
+    return ident == kNameKey || isModeColumn(ident);
 }
 
 bool ClFormularListbox::setObjectValue(const QString &ident, qsizetype row, const QVariant &value)
@@ -247,11 +247,11 @@ bool ClFormularListbox::setObjectValue(const QString &ident, qsizetype row, cons
     if (row < 0 || row >= numberOfRows())
         return false;
     const Dict format = rowRecord(row);
-    if (ident == kName && prefBool(QStringLiteral("OwnKindName"), false)) {
+    if (ident == kNameKey && prefBool(QStringLiteral("OwnKindName"), false)) {
         const Dict entry = kindEntry(format);
         if (!entry)
             return false;
-        setDicStr(entry, kName, value.toString());
+        setDicStr(entry, kNameKey, value.toString());
         markFormatChanged(format);
         return true;
     }
@@ -276,12 +276,12 @@ bool ClFormularListbox::chooseOwnGraphic(const Dict &format, int which, const QS
     if (path.isEmpty())
         return false;
     const Dict entry = kindEntry(format);
-    setDicStr(entry, which == 1 ? kPath1 : kPath2, relativeToData(path));
+    setDicStr(entry, which == 1 ? kPath1 : kPath2, graphicRelativeToData(path));
     setDicLong(entry, which == 1 ? kMode1 : kMode2, formular::kGrafikOwn);
     if (which == 1)
         writeProtocolEntry(
             ProtocolKind::Info,
-            QStringLiteral("%1: %2 Grafik1-Path: \"%3\"").arg(logPrefix, dicString(format, kName), path));
+            QStringLiteral("%1: %2 Grafik1-Path: \"%3\"").arg(logPrefix, dicString(format, kNameKey), path));
     markFormatChanged(format);
     return true;
 }
@@ -302,7 +302,7 @@ void ClFormularListbox::doubleClick(QObject *sender)
     const QString ident = model()->identOf(column);
     if (row < 0 || row >= numberOfRows())
         return;
-    if (ident == kPos || ident == kChangeTime) {
+    if (ident == kFormatPos || ident == kFormatChangeTime) {
         editEntry(sender);
         return;
     }
@@ -323,8 +323,8 @@ void ClFormularListbox::editEntry(QObject *)
     ClEditor *editor = theApp->openEditorWithString(text, dicLong(format, reckey::kLink), this, formularArt);
     if (!editor)
         return;
-    editor->setWindowTitle(
-        QStringLiteral("%1 / %2").arg(dicString(format, kName), kindName(ClFaktur::adr4c()->formArtArray(), formularArt)));
+    editor->setWindowTitle(QStringLiteral("%1 / %2").arg(dicString(format, kNameKey),
+                                                         kindName(ClFaktur::adr4c()->formArtArray(), formularArt)));
     // The list shows the changed mark, the open documents the new text.
     connect(editor, &ClEditor::formatTaken, this, [this](qint64 link) {
         const Array formats = formularFormatArray();
@@ -341,7 +341,7 @@ void ClFormularListbox::newEntry(QObject *)
     aktDic = addListEntry(newFormularFormatEntry(), true);
     if (!aktDic)
         return;
-    setDicStr(aktDic, kName, QStringLiteral("Neu"));
+    setDicStr(aktDic, kNameKey, QStringLiteral("Neu"));
     ClFaktur::adr4c()->setListChanged(true);
     calcDisp(0);
     selectLastRow(true);
@@ -370,7 +370,7 @@ void ClFormularListbox::deleteEntry(QObject *sender)
                 : QStringLiteral("Entwurf");
         errorBox(QStringLiteral("Format \"%1\" kann nicht gelöscht werden, weil es von Fakturierung %2 an \"%3\" "
                                 "verwendet wird.")
-                     .arg(dicString(format, kName), number, dicString(store.faktDic(doc), kName)));
+                     .arg(dicString(format, kNameKey), number, dicString(store.faktDic(doc), kNameKey)));
         return;
     }
     ClListbox::deleteEntry(sender);

@@ -16,10 +16,10 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11 };
-
 class BuchungImportTest : public BookkeepingTest {
 protected:
+    enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11 };
+
     BuchungImportTest()
     {
         g.fieldSeparator = QStringLiteral(";");

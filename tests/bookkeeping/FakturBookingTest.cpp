@@ -13,10 +13,10 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kKasse = 10, kBank = 11, kAufwand = 20, kErloese = 21, kAufwand7 = 22, kErloese7 = 23 };
-
 class FakturBookingTest : public FakturBookkeepingTest {
 protected:
+    enum : qint32 { kKasse = 10, kBank = 11, kAufwand = 20, kErloese = 21, kAufwand7 = 22, kErloese7 = 23 };
+
     FakturBookingTest()
     {
         // A hidden cash box first: the first visible money account is the bank.

@@ -18,10 +18,10 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11, kVersteckt = 12 };
-
 class JournalFilterTest : public BookkeepingTest {
 protected:
+    enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kBuero = 11, kVersteckt = 12 };
+
     JournalFilterTest()
     {
         addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"), 100000);

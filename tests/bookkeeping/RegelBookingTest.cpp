@@ -14,10 +14,10 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kBank = 1, kMiete = 10 };
-
 class RegelBookingTest : public BookkeepingTest {
 protected:
+    enum : qint32 { kBank = 1, kMiete = 10 };
+
     RegelBookingTest()
     {
         addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"));

@@ -11,6 +11,7 @@
 #include "core/ui/ClTimebarWindow.h"
 #include "documents/ClFaktur.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
@@ -24,12 +25,6 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class SavingTest : public ControllerTest {
 protected:

@@ -33,10 +33,10 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kLebensmittel = 11 };
-
 class ClBuchungListTest : public BookkeepingTest {
 protected:
+    enum : qint32 { kBank = 1, kKasse = 2, kErloese = 10, kLebensmittel = 11 };
+
     ClBuchungListTest()
     {
         addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"), 100000);

@@ -22,8 +22,6 @@ using namespace orv::test;
 
 namespace {
 
-enum : qint32 { kBank = 1200, kWe19 = 3400, kWe7 = 3300, kErl19 = 8400, kErl7 = 8300 };
-
 struct Shown {
     QString title, gegen, brutto;
     DayNumber date = 0;
@@ -31,6 +29,8 @@ struct Shown {
 
 class FakturBookingEditorTest : public FakturBookkeepingTest {
 protected:
+    enum : qint32 { kBank = 1200, kWe19 = 3400, kWe7 = 3300, kErl19 = 8400, kErl7 = 8300 };
+
     FakturBookingEditorTest()
     {
         addKonto(kBank, kKontoGeld, 0, 0, QStringLiteral("Bank"));

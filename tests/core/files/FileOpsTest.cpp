@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/files/TextFile.h"
 #include "core/files/WriteTest.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QDir>
@@ -11,23 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace orv;
-
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST(FileOps, OutsideNamesStayInTheirFolder)
 {
@@ -169,7 +153,7 @@ TEST(TextFile, EncodingsOnDisk)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(writeText(text, path, c.index), 0);
-        EXPECT_EQ(contents(path), c.bytes) << c.index;
+        EXPECT_EQ(test::contents(path), c.bytes) << c.index;
     }
     // Reading: a byte-order mark or UTF-8 decides, else Windows-1252; Mac
     // Roman only when asked for. The encoding read is named.
@@ -191,15 +175,19 @@ TEST(TextFile, EncodingsOnDisk)
     }
     // Latin 1 from Linux or Windows is never read as Mac Roman ("M¸ller"),
     // and one broken byte among UTF-8 umlauts spoils only itself.
-    put(path, QByteArray("M\xFCller\nSch\xE4" "fer\n"));
+    test::put(path, QByteArray("M\xFCller\nSch\xE4"
+                               "fer\n"));
     EXPECT_EQ(readText(path, std::nullopt), QStringLiteral("Müller\nSchäfer\n"));
-    put(path, QByteArray("M\xC3\xBCller\nSch\xC3\xA4" "fer \xFF\n\xC3\x9C" "bel\n"));
+    test::put(path, QByteArray("M\xC3\xBCller\nSch\xC3\xA4"
+                               "fer \xFF\n\xC3\x9C"
+                               "bel\n"));
     QString used;
     EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer \uFFFD\nÜbel\n"));
     EXPECT_TRUE(used.startsWith(QStringLiteral("UTF-8"))) << used.toStdString();
     // One Latin-1 line in a UTF-8 file: the UTF-8 lines stay UTF-8, that
     // line is read as Latin 1 and named.
-    put(path, QByteArray("M\xC3\xBCller\nSch\xE4" "fer\nWei\xC3\x9F\n"));
+    test::put(path, QByteArray("M\xC3\xBCller\nSch\xE4"
+                               "fer\nWei\xC3\x9F\n"));
     EXPECT_EQ(readText(path, std::nullopt, &used), QStringLiteral("Müller\nSchäfer\nWeiß\n"));
     EXPECT_EQ(used, QStringLiteral("UTF-8 (ungültige Bytes in Zeile 2)"));
 

@@ -6,7 +6,7 @@
 using namespace orv;
 
 namespace {
-const QString K = QStringLiteral("K");
+const QString kPrefKey = QStringLiteral("K");
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override { prefs = Dict::make(); }
@@ -15,8 +15,8 @@ protected:
 
 TEST_F(Prefs, FirstReadersDefaultWins)
 {
-    EXPECT_EQ(prefLong(K, 5), 5);
-    EXPECT_EQ(prefLong(K, 9), 5);
+    EXPECT_EQ(prefLong(kPrefKey, 5), 5);
+    EXPECT_EQ(prefLong(kPrefKey, 9), 5);
     EXPECT_FALSE(prefBool(QStringLiteral("B"), false));
     EXPECT_TRUE(prefHas(QStringLiteral("B"))); // NO is stored too
     EXPECT_EQ(prefDouble(QStringLiteral("D"), 0.0), 0.0);
@@ -25,21 +25,21 @@ TEST_F(Prefs, FirstReadersDefaultWins)
 
 TEST_F(Prefs, PrefObjectWithoutDefaultStoresNothing)
 {
-    EXPECT_EQ(prefObject(K, Value()).toString(), QString());
-    EXPECT_FALSE(prefHas(K));
-    EXPECT_EQ(prefObject(K, Value(QStringLiteral("x"))).toString(), QStringLiteral("x"));
-    EXPECT_EQ(prefObjectOrDefault(K, Value(QStringLiteral("y"))).toString(), QStringLiteral("x"));
+    EXPECT_EQ(prefObject(kPrefKey, Value()).toString(), QString());
+    EXPECT_FALSE(prefHas(kPrefKey));
+    EXPECT_EQ(prefObject(kPrefKey, Value(QStringLiteral("x"))).toString(), QStringLiteral("x"));
+    EXPECT_EQ(prefObjectOrDefault(kPrefKey, Value(QStringLiteral("y"))).toString(), QStringLiteral("x"));
 }
 
 TEST_F(Prefs, ObjectSettersAndRemoval)
 {
-    setPrefObject(K, Value(QStringLiteral("a")));
-    setPrefObject(K, Value());
-    EXPECT_EQ(prefs.value(K).toString(), QStringLiteral("a"));
-    setPrefObjectOrRemove(K, Value());
-    EXPECT_FALSE(prefHas(K));
-    setPrefLong(K, 0);
-    EXPECT_TRUE(prefHas(K)); // zero is a stored setting
+    setPrefObject(kPrefKey, Value(QStringLiteral("a")));
+    setPrefObject(kPrefKey, Value());
+    EXPECT_EQ(prefs.value(kPrefKey).toString(), QStringLiteral("a"));
+    setPrefObjectOrRemove(kPrefKey, Value());
+    EXPECT_FALSE(prefHas(kPrefKey));
+    setPrefLong(kPrefKey, 0);
+    EXPECT_TRUE(prefHas(kPrefKey)); // zero is a stored setting
 }
 
 TEST_F(Prefs, LongLongKeepsNumberWidth)
@@ -51,8 +51,8 @@ TEST_F(Prefs, LongLongKeepsNumberWidth)
     };
     for (const auto &[v, kind] : cases) {
         prefs = Dict::make();
-        EXPECT_EQ(prefLongLong(K, v), v);
-        EXPECT_EQ(prefs.value(K).kind(), kind) << v;
+        EXPECT_EQ(prefLongLong(kPrefKey, v), v);
+        EXPECT_EQ(prefs.value(kPrefKey).kind(), kind) << v;
         setPrefLongLong(QStringLiteral("S"), v);
         EXPECT_EQ(prefs.value(QStringLiteral("S")).kind(), kind) << v;
     }
@@ -60,10 +60,10 @@ TEST_F(Prefs, LongLongKeepsNumberWidth)
 
 TEST_F(Prefs, ContainersAndToggle)
 {
-    prefArray(K).append(Value(qint64(1)));
-    EXPECT_EQ(prefArray(K).count(), 1);
-    prefDic(QStringLiteral("D")).insert(K, Value(true));
-    EXPECT_TRUE(prefDic(QStringLiteral("D")).value(K).toBool());
+    prefArray(kPrefKey).append(Value(qint64(1)));
+    EXPECT_EQ(prefArray(kPrefKey).count(), 1);
+    prefDic(QStringLiteral("D")).insert(kPrefKey, Value(true));
+    EXPECT_TRUE(prefDic(QStringLiteral("D")).value(kPrefKey).toBool());
     EXPECT_TRUE(togglePrefBool(QStringLiteral("T"), false));
     EXPECT_FALSE(togglePrefBool(QStringLiteral("T"), false));
     EXPECT_TRUE(prefHas(QStringLiteral("T")));

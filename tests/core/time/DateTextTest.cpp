@@ -1,5 +1,6 @@
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
+#include "tests/core/time/LocalDate.h"
 #include "tests/core/time/TimeZoneGuard.h"
 #include "tests/support/FakeClock.h"
 
@@ -7,17 +8,10 @@
 
 using namespace orv;
 
-namespace {
-Date localDate(int y, int m, int d, int h, int min = 0, int s = 0)
-{
-    return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min, s)));
-}
-} // namespace
-
 TEST(DateText, EveryStyleInGerman)
 {
     test::FakeClock clock;
-    const Date d = localDate(2024, 12, 31, 12);
+    const Date d = test::localDate(2024, 12, 31, 12);
     const struct {
         int style;
         const char *expected;
@@ -34,8 +28,8 @@ TEST(DateText, EveryStyleInGerman)
     };
     for (const auto &c : cases)
         EXPECT_EQ(dateText(d, c.style), QString::fromUtf8(c.expected)) << c.style;
-    EXPECT_EQ(dateText(localDate(2025, 4, 3, 12), 5), QStringLiteral("03.04."));
-    EXPECT_EQ(dateText(localDate(2025, 3, 22, 12), 6), QStringLiteral("22Jxnd March 2025"));
+    EXPECT_EQ(dateText(test::localDate(2025, 4, 3, 12), 5), QStringLiteral("03.04."));
+    EXPECT_EQ(dateText(test::localDate(2025, 3, 22, 12), 6), QStringLiteral("22Jxnd March 2025"));
 }
 
 TEST(DateText, EnglishOrdinals)
@@ -46,7 +40,7 @@ TEST(DateText, EnglishOrdinals)
     } cases[] = {{1, "1Jxst"},   {2, "2Jxnd"},   {3, "3Jxrd"},   {4, "4Jxth"},   {11, "11Jxth"}, {12, "12Jxth"},
                  {13, "13Jxth"}, {21, "21Jxst"}, {22, "22Jxnd"}, {23, "23Jxrd"}, {30, "30Jxth"}, {31, "31Jxst"}};
     for (const auto &c : cases)
-        EXPECT_EQ(dateText(localDate(2025, 1, c.day, 12), 6),
+        EXPECT_EQ(dateText(test::localDate(2025, 1, c.day, 12), 6),
                   QString::fromUtf8(c.expected) + QStringLiteral(" January 2025"));
 }
 
@@ -71,7 +65,7 @@ TEST(DateText, NoDateAndDayZeroGiveNothing)
 TEST(DateText, TimesAndSeconds)
 {
     test::FakeClock clock;
-    const Date d = localDate(2025, 3, 4, 8, 5, 9);
+    const Date d = test::localDate(2025, 3, 4, 8, 5, 9);
     EXPECT_EQ(timeText(d, 0), QStringLiteral("08:05"));
     EXPECT_EQ(timeText(d, 1), QStringLiteral("08:05:09"));
     EXPECT_TRUE(timeText(d, 2).startsWith(QStringLiteral("08:05:09 ")));

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "core/time/ClDate.h"
 #include "core/time/TimeBase.h"
+#include "tests/core/time/LocalDate.h"
 #include "tests/core/time/TimeZoneGuard.h"
 #include "tests/support/FakeClock.h"
 
@@ -12,11 +13,6 @@ using namespace orv;
 namespace {
 
 QDateTime utc(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); }
-
-Date localDate(int y, int m, int d, int h, int min = 0)
-{
-    return Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(h, min)));
-}
 
 int daysSince1904(const QDate &d) { return int(QDate(1904, 1, 1).daysTo(d)); }
 
@@ -30,12 +26,12 @@ TEST_P(TimeZones, DayNumbersRoundTripAtTheEdgesOfTheRange)
     test::TimeZoneGuard zone(GetParam());
     test::FakeClock clock(utc(2026, 1, 15)); // winter: the offset of 1904 and 1970 as well
     EXPECT_EQ(localOffsetSeconds(), QByteArray(GetParam()) == "Europe/Berlin" ? 3600 : -18000);
-    ASSERT_EQ(localDate(1904, 1, 1, 12).secs, dateOfDayNumber(0).secs);
-    EXPECT_EQ(dayNumberOfDate(localDate(1904, 1, 1, 12)), 0);
-    EXPECT_EQ(dayNumberOfDate(localDate(1970, 1, 1, 12)), 24107);
-    EXPECT_EQ(dateOfDayNumber(24107), localDate(1970, 1, 1, 12));
-    EXPECT_EQ(secondsOfDate(localDate(1904, 1, 1, 0)), 0);
-    EXPECT_EQ(dateOfSeconds(0), localDate(1904, 1, 1, 0));
+    ASSERT_EQ(test::localDate(1904, 1, 1, 12).secs, dateOfDayNumber(0).secs);
+    EXPECT_EQ(dayNumberOfDate(test::localDate(1904, 1, 1, 12)), 0);
+    EXPECT_EQ(dayNumberOfDate(test::localDate(1970, 1, 1, 12)), 24107);
+    EXPECT_EQ(dateOfDayNumber(24107), test::localDate(1970, 1, 1, 12));
+    EXPECT_EQ(secondsOfDate(test::localDate(1904, 1, 1, 0)), 0);
+    EXPECT_EQ(dateOfSeconds(0), test::localDate(1904, 1, 1, 0));
     EXPECT_EQ(dayNumberOfDate(std::nullopt), 0);
 
     const QDate days[] = {QDate(1904, 1, 2), QDate(1970, 1, 1), QDate(2038, 1, 19), QDate(2038, 1, 20),
@@ -80,7 +76,7 @@ TEST_P(TimeZones, DaysOfTheClockChangesKeepTheirNumbers)
                 EXPECT_TRUE(hour >= 11 && hour <= 13) << hour;
             }
             // Seconds keep their distance across the change.
-            const Date before = localDate(change.year(), change.month(), change.day(), 0);
+            const Date before = test::localDate(change.year(), change.month(), change.day(), 0);
             const Date after{before.secs + 6 * 3600};
             EXPECT_EQ(secondsOfDate(after) - secondsOfDate(before), 6 * 3600);
         }

@@ -17,7 +17,7 @@ using namespace orv::test;
 
 namespace {
 
-const QByteArray kSecret = QByteArray(kSyncSecretBytes, '\x33');
+const QByteArray kStationSecret = QByteArray(kSyncSecretBytes, '\x33');
 
 class SyncStationTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
         return std::any_of(messages.begin(), messages.end(), [&](const QString &m) { return m.contains(fragment); });
     }
 
-    TestStation server{1, kSecret, QStringLiteral("chef@server"), 0x101};
+    TestStation server{1, kStationSecret, QStringLiteral("chef@server"), 0x101};
     quint16 port = 0;
     QStringList messages;
 };
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(SyncStationTest, ClientConnectsIsAcceptedAndBlocksFlowBothWays)
 {
-    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
     client.aimAt(port);
     client.station.startConnection();
     ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
@@ -97,7 +97,7 @@ TEST_F(SyncStationTest, RefusedPeersAreClosedWithTheirMessage)
     };
     for (const Case &k : cases) {
         messages.clear();
-        TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+        TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
         k.prepare(client);
         client.aimAt(port);
         // Connects as a client whatever its role says (a station made a server by mistake too).
@@ -117,12 +117,12 @@ TEST_F(SyncStationTest, RefusedPeersAreClosedWithTheirMessage)
 
 TEST_F(SyncStationTest, SecondStationWithTheSameNumberIsRefusedTheFirstKeepsWorking)
 {
-    TestStation first{3, kSecret, QStringLiteral("anna@kasse"), 0x303};
+    TestStation first{3, kStationSecret, QStringLiteral("anna@kasse"), 0x303};
     first.aimAt(port);
     first.station.startConnection();
     ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(first, 1); }));
 
-    TestStation second{3, kSecret, QStringLiteral("bernd@lager"), 0x304};
+    TestStation second{3, kStationSecret, QStringLiteral("bernd@lager"), 0x304};
     second.aimAt(port);
     second.station.startConnection();
     ASSERT_TRUE(
@@ -162,7 +162,7 @@ TEST_F(SyncStationTest, RawPeerWithCraftedBytesIsClosedAndNothingApplied)
 
 TEST_F(SyncStationTest, ClientWithoutAServerAddressSaysSoAndStaysUnconnected)
 {
-    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
     client.aimAt(port);
     setDicStr(client.prefs, QStringLiteral("ServerIP"), QStringLiteral("10.0.1"));
     client.station.startConnection();
@@ -175,7 +175,7 @@ TEST_F(SyncStationTest, ClientWithoutAServerAddressSaysSoAndStaysUnconnected)
     fresh.station.startConnection();
     EXPECT_TRUE(said(QStringLiteral("fehlt der Kopplungscode")));
     EXPECT_EQ(fresh.station.openConnectionCount(), 0);
-    EXPECT_TRUE(fresh.station.setPairingCode(pairingCode(kSecret)));
+    EXPECT_TRUE(fresh.station.setPairingCode(pairingCode(kStationSecret)));
     fresh.station.startConnection();
     ASSERT_TRUE(pumpUntil([&] { return connected(fresh, 1); }));
 }
@@ -184,7 +184,7 @@ TEST_F(SyncStationTest, AFloodOfStrangersCannotKeepAKnownStationOutAndIsLoggedIn
 {
     FakeClock clock;
     ProtocolCapture log;
-    TestStation client{2, kSecret, QStringLiteral("anna@kasse"), 0x202};
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
     client.aimAt(port);
     client.station.startConnection();
     ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
@@ -209,7 +209,7 @@ TEST_F(SyncStationTest, AFloodOfStrangersCannotKeepAKnownStationOutAndIsLoggedIn
         EXPECT_NE(c->peerHost(), QStringLiteral("127.0.0.1"));
 
     // The known station comes back in the middle of the flood.
-    TestStation again{2, kSecret, QStringLiteral("anna@kasse"), 0x203};
+    TestStation again{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
     again.aimAt(port);
     again.station.startConnection();
     strangers(40);

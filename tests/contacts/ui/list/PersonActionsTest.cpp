@@ -52,7 +52,7 @@ TEST(GermanIban, CheckDigitsAndRefusals)
     }
 }
 
-Value text(const char *s) { return Value(QString::fromUtf8(s)); }
+Value textValue(const char *s) { return Value(QString::fromUtf8(s)); }
 
 struct PersonActionsTest : PersonFixture {
     void SetUp() override
@@ -69,14 +69,14 @@ struct PersonActionsTest : PersonFixture {
             store.groupArray().append(Value(d));
         }
         meier = person(1, QStringLiteral("10"), QStringLiteral("Meier<Hans"),
-                       {{"BLZ", text("370 400 44")}, {"Konto", text("532013000")}},
-                       {{"E-Mail", text("hans@meier.de")},
-                        {"Strasse", text("Hauptstr. 1")},
-                        {"PLZ", text("80331")},
-                        {"Ort", text("München")},
-                        {"Telefon", text("089 1234")}});
+                       {{"BLZ", textValue("370 400 44")}, {"Konto", textValue("532013000")}},
+                       {{"E-Mail", textValue("hans@meier.de")},
+                        {"Strasse", textValue("Hauptstr. 1")},
+                        {"PLZ", textValue("80331")},
+                        {"Ort", textValue("München")},
+                        {"Telefon", textValue("089 1234")}});
         papier = person(2, QStringLiteral("20"), QStringLiteral("Papier Nord GmbH"),
-                        {{"BLZ", text("37040044")}, {"Konto", text("12345678901")}});
+                        {{"BLZ", textValue("37040044")}, {"Konto", textValue("12345678901")}});
         list = std::make_unique<ClPersonList>(&store);
         tester = std::make_unique<QAbstractItemModelTester>(list->model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);

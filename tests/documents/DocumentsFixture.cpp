@@ -1,14 +1,24 @@
 #include "tests/documents/DocumentsFixture.h"
 
+#include "articles/ClArtikel.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
+#include "documents/FakturArticleStore.h"
 #include "framework/FirmStores.h"
 
 namespace orv::test {
 
 DayNumber day(int year, int month, int d) { return dayNumberOfDate(dateOfDayMonthYear(d, month, year)); }
+
+void DocumentsTest::useRealArticleStore()
+{
+    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
+    firmState.euroIsMain = 1;
+    iniArtikelStore();
+    store().articles = articleStoreServices();
+}
 
 DocumentsTest::DocumentsTest()
 {

@@ -27,6 +27,10 @@ protected:
     // A payment method in the contact store.
     Dict addZahlart(qint64 link, qint64 zahlfrist, qint64 skontofrist = 0, qint64 skontoProz = 0, qint64 mahnfrist = 0);
 
+    // The firm's VAT rates and main currency, and the documents over the
+    // real article store, wired as the program wires it.
+    void useRealArticleStore();
+
     FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
 };
 

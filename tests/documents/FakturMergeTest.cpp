@@ -22,10 +22,7 @@ class FakturMergeTest : public DocumentsTest {
 protected:
     FakturMergeTest()
     {
-        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-        firmState.euroIsMain = 1;
-        iniArtikelStore();
-        store().articles = articleStoreServices();
+        useRealArticleStore();
     }
     ~FakturMergeTest() override { store().articles = FakturArticles(); }
 

@@ -26,10 +26,7 @@ class InsertArticleTest : public DocumentsTest {
 protected:
     InsertArticleTest()
     {
-        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-        firmState.euroIsMain = 1;
-        iniArtikelStore();
-        store().articles = articleStoreServices();
+        useRealArticleStore();
     }
     ~InsertArticleTest() override { store().articles = FakturArticles(); }
 

@@ -18,10 +18,7 @@ namespace orv::test {
 
 OrderImportTest::OrderImportTest()
 {
-    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-    firmState.euroIsMain = 1;
-    iniArtikelStore();
-    store().articles = articleStoreServices();
+    useRealArticleStore();
     orderImportHooks().calcTotals = [](qint64 fPos) { calcFakturTotals(fPos); };
     // The salutations a new contact's address is greeted with.
     const Array anreden = ClPerson::adr4c()->anredeArray();

@@ -21,10 +21,7 @@ class LineOperationsTest : public DocumentsTest {
 protected:
     LineOperationsTest()
     {
-        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-        firmState.euroIsMain = 1;
-        iniArtikelStore();
-        store().articles = articleStoreServices();
+        useRealArticleStore();
         doc = addDoc(kRechnung);
         store().fakt(doc).setFlag(kEuro, true);
     }

@@ -29,10 +29,7 @@ class FormularLinesTest : public FormularTest {
 protected:
     FormularLinesTest()
     {
-        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-        firmState.euroIsMain = 1;
-        iniArtikelStore();
-        store().articles = articleStoreServices();
+        useRealArticleStore();
         formularHooks() = {};
         lines().clear();
         for (int i = 0; i < 5; ++i)

@@ -37,10 +37,7 @@ class LineEditorTest : public FormularTest {
 protected:
     LineEditorTest()
     {
-        firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-        firmState.euroIsMain = 1;
-        iniArtikelStore();
-        store().articles = articleStoreServices();
+        useRealArticleStore();
         formularHooks() = {};
         installLineEditor(&store(), nullptr);
         lampe = article(QStringLiteral("Lampe"), 11900);

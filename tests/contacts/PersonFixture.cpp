@@ -47,4 +47,12 @@ QStringList PersonFixture::numbers(const Array &persons)
     return out;
 }
 
+Value PersonFixture::groups(std::initializer_list<int> links)
+{
+    const IndexSet s = IndexSet::make();
+    for (int l : links)
+        s.add(quint64(l));
+    return Value(s);
+}
+
 } // namespace orv::test

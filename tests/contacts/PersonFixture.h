@@ -22,6 +22,8 @@ struct PersonFixture : ::testing::Test {
                        std::initializer_list<std::pair<const char *, Value>> keys = {},
                        std::initializer_list<std::pair<const char *, Value>> billing = {});
     static QStringList numbers(const Array &persons);
+    // The contact groups of these Links, as "GroupIdxSet" holds them.
+    static Value groups(std::initializer_list<int> links);
 
     FakeClock clock;
     TestPrompter prompter;

@@ -15,14 +15,6 @@ using namespace orv::test;
 
 namespace {
 
-Value groups(std::initializer_list<int> links)
-{
-    const IndexSet s = IndexSet::make();
-    for (int l : links)
-        s.add(quint64(l));
-    return Value(s);
-}
-
 struct PersonListFilterTest : PersonFixture {
     void SetUp() override
     {

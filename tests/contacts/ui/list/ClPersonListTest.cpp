@@ -34,14 +34,6 @@ namespace {
 
 Value text(const char *s) { return Value(QString::fromUtf8(s)); }
 
-Value groups(std::initializer_list<int> links)
-{
-    const IndexSet s = IndexSet::make();
-    for (int l : links)
-        s.add(quint64(l));
-    return Value(s);
-}
-
 struct PersonListTest : PersonFixture {
     void SetUp() override
     {

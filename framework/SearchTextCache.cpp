@@ -214,7 +214,6 @@ void SearchTextCache::watch(const Dict &d, int depth, bool *tooDeep)
     // read under, where the list names them (a container put in or taken
     // out under another key changes the dictionary itself).
     watched_.emplace_back(d);
-    watchedIds_.push_back(d.identity());
     // The kind first: most entries hold no container, and need no look at
     // their key.
     const DictEntries &entries = d.entries();
@@ -234,20 +233,21 @@ void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)
         return;
     }
     watched_.emplace_back(a);
-    watchedIds_.push_back(a.identity());
     for (const Value &v : a.items())
         watch(v, depth + 1, tooDeep);
 }
 
 SearchTextCache::Entry SearchTextCache::read(const Dict &record)
 {
-    Entry e{record.identity(), 0, 0, quint32(watched_.size()), 0, false, false};
+    Entry e{0, 0, quint32(watched_.size()), 0, 0, 0};
     SearchTextSink sink(texts_.folding, pool8_, pool16_);
     if (record) {
         texts_.forEachText(record, sink);
         bool tooDeep = false;
         watch(record, 0, &tooDeep);
-        e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst);
+        // Even a record read every time keeps its own place, which tells
+        // its identity.
+        e.watchCount = tooDeep ? kAlways : quint32(watched_.size() - e.watchFirst) & kAlways;
     }
     // Offsets beyond 32 bits would take some 4 GB of texts.
     Q_ASSERT(pool8_.size() <= std::numeric_limits<quint32>::max());
@@ -264,7 +264,7 @@ bool SearchTextCache::unchanged(const Entry &entry) const
     if (entry.watchCount == kAlways)
         return false;
     for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k) {
-        if (std::visit([](const auto &c) { return c.lastChange(); }, watched_[k]) > known_)
+        if (watched_[k].lastChange() > known_)
             return false;
     }
     return true;
@@ -279,7 +279,7 @@ std::vector<char> SearchTextCache::unchangedEntries() const
     const auto ask = [this](const Entry &e) {
         if (e.watchCount != kAlways)
             for (quint32 k = e.watchFirst; k < e.watchFirst + e.watchCount; ++k)
-                std::visit([](const auto &c) { c.prefetch(); }, watched_[k]);
+                watched_[k].prefetch();
     };
     const size_t n = entries_.size();
     for (size_t i = 0; i < std::min(n, kAhead); ++i)
@@ -302,7 +302,6 @@ void SearchTextCache::buildAll()
     pool8_.clear();
     pool16_.clear();
     watched_.clear();
-    watchedIds_.clear();
     // The first records tell how much room all need: one allocation of
     // fresh memory instead of a dozen doublings, each copied and touched.
     constexpr qsizetype kSample = 512;
@@ -331,8 +330,6 @@ void SearchTextCache::buildAll()
             askForRoom(pool16_, need(pool16_.size()));
             watched_.reserve(room(watched_.size()));
             askForRoom(watched_, need(watched_.size()));
-            watchedIds_.reserve(room(watchedIds_.size()));
-            askForRoom(watchedIds_, need(watchedIds_.size()));
         }
     }
 }
@@ -343,8 +340,8 @@ void SearchTextCache::makePositions()
         return;
     positions_.reserve(qsizetype(entries_.size()));
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].identity)
-            positions_.insert(entries_[i].identity, qsizetype(i));
+        if (const void *identity = identityOf(entries_[i]))
+            positions_.insert(identity, qsizetype(i));
 }
 
 bool SearchTextCache::changedContainers(std::vector<const void *> *changed) const
@@ -378,7 +375,7 @@ bool SearchTextCache::holdsOneOf(const Entry &entry, const std::vector<const voi
         return std::binary_search(changed.cbegin(), changed.cend(), identity);
     };
     for (quint32 k = entry.watchFirst; k < entry.watchFirst + entry.watchCount; ++k)
-        if (named(watchedIds_[k]))
+        if (named(watched_[k].identity()))
             return true;
     return false;
 }
@@ -400,10 +397,10 @@ bool SearchTextCache::refreshChanged()
         // finds the places watching them, and only the records holding one
         // of those places, or read every time, are read again.
         std::vector<quint32> slots;
-        const size_t count = watchedIds_.size();
-        const void *const *ids = watchedIds_.data();
+        const size_t count = watched_.size();
+        const HeldContainer *held = watched_.data();
         for (size_t k = 0; k < count; ++k)
-            if (std::find(changed.cbegin(), changed.cend(), ids[k]) != changed.cend())
+            if (std::find(changed.cbegin(), changed.cend(), held[k].identity()) != changed.cend())
                 slots.push_back(quint32(k));
         if (slots.empty()) {
             again = always_;
@@ -411,7 +408,7 @@ bool SearchTextCache::refreshChanged()
             for (size_t i = 0; i < entries_.size(); ++i) {
                 const Entry &e = entries_[i];
                 const auto in = std::lower_bound(slots.cbegin(), slots.cend(), e.watchFirst);
-                if (e.watchCount == kAlways || (in != slots.cend() && *in - e.watchFirst < e.watchCount))
+                if (e.watchCount == kAlways || (in != slots.cend() && *in - e.watchFirst < quint32(e.watchCount)))
                     again.push_back(qsizetype(i));
             }
         }
@@ -451,7 +448,6 @@ void SearchTextCache::replaceEntry(size_t position, const Entry &entry)
     liveCount_ += qint64(!entry.deleted) - qint64(!old.deleted);
     // Added and taken apart: the difference of two unsigned sizes would
     // wrap when the record got shorter.
-    const auto watchedBy = [](const Entry &e) { return size_t(e.watchCount == kAlways ? 0 : e.watchCount); };
     liveUnits_ = liveUnits_ + size_t(entry.size) - size_t(old.size);
     liveWatched_ = liveWatched_ + watchedBy(entry) - watchedBy(old);
     entries_[position] = entry;
@@ -500,16 +496,16 @@ bool SearchTextCache::refresh()
         const void *identity = record.identity();
         size_t at = kNone;
         for (size_t k = next; k < std::min(old.size(), next + kLookAhead) && at == kNone; ++k)
-            if (old[k].identity == identity)
+            if (identityOf(old[k]) == identity)
                 at = k;
         const bool behind = inPlace && size_t(i) >= old.size();
         const auto newBeforeExpected = [&] {
             return next < old.size() && i + 1 < records.size() &&
-                   records.at(i + 1).dictRef().identity() == old[next].identity;
+                   records.at(i + 1).dictRef().identity() == identityOf(old[next]);
         };
         if (at == kNone && !behind && !newBeforeExpected()) {
             if (!byIdentity.filled())
-                byIdentity.fill(old.size(), [&old](size_t k) { return old[k].identity; });
+                byIdentity.fill(old.size(), [this, &old](size_t k) { return identityOf(old[k]); });
             at = byIdentity.find(identity);
         }
         inPlace = inPlace && (at == size_t(i) || (at == kNone && behind));
@@ -529,8 +525,8 @@ bool SearchTextCache::refresh()
     recount();
     if (!positions_.isEmpty())
         for (size_t i = old.size(); i < entries_.size(); ++i)
-            if (entries_[i].identity)
-                positions_.insert(entries_[i].identity, qsizetype(i));
+            if (const void *identity = identityOf(entries_[i]))
+                positions_.insert(identity, qsizetype(i));
     lookAgainAt(again);
     return true;
 }
@@ -736,7 +732,6 @@ void SearchTextCache::clear()
     pool8_.clear();
     pool16_.clear();
     watched_.clear();
-    watchedIds_.clear();
     entries_.clear();
     spare_ = {};
     positions_.clear();

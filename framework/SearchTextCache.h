@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace orv {
@@ -97,20 +96,28 @@ public:
     size_t watchedContainers() const { return watched_.size(); }
 
 private:
-    // A record's place in the caches: its identity, its folded texts in
-    // pool8_ (wide: in pool16_) and the containers in watched_ whose changes
-    // change them.
+    // A record's place in the caches, in 16 bytes (there is one for every
+    // record of a big store): its folded texts in pool8_ (wide: in pool16_)
+    // and the containers in watched_ whose changes change them, the record
+    // first, which tells its identity (none: no record).
     struct Entry {
-        const void *identity;
         quint32 offset;
         quint32 size;
         quint32 watchFirst;
-        quint32 watchCount; // kAlways: nested too deep to watch, read every time
-        bool deleted;
-        bool wide; // a folded unit beyond Latin-1
+        quint32 watchCount : 30; // kAlways: nested too deep to watch, read every time
+        quint32 deleted : 1;
+        quint32 wide : 1; // a folded unit beyond Latin-1
     };
-    using Watched = std::variant<Dict, Array>;
-    static constexpr quint32 kAlways = 0xFFFFFFFF;
+    static_assert(sizeof(Entry) == 16);
+    static constexpr quint32 kAlways = (quint32(1) << 30) - 1;
+    // The record's identity, of its first watched container (watched
+    // whatever its depth).
+    const void *identityOf(const Entry &e) const
+    {
+        return e.watchCount == 0 ? nullptr : watched_[e.watchFirst].identity();
+    }
+    // The containers it watches, none where they are read every time.
+    static quint32 watchedBy(const Entry &e) { return e.watchCount == kAlways ? 0 : quint32(e.watchCount); }
 
     void build();
     void buildAll();
@@ -157,10 +164,10 @@ private:
     // unit fits in one, as most texts of a German firm do, else in UTF-16.
     FoldedUnits<char> pool8_;
     FoldedUnits<char16_t> pool16_;
-    std::vector<Watched> watched_; // held, so no record's address is taken over
-    // Their identities, apart, so that a run over them after a change reads
-    // a quarter of the memory.
-    std::vector<const void *> watchedIds_;
+    // Held, so that no other container takes over one of their addresses;
+    // one word apiece, the identity, so that a run over them after a change
+    // reads no more.
+    std::vector<HeldContainer> watched_;
     std::vector<Entry> entries_;
     std::vector<Entry> spare_; // the room of earlier entries, for refresh()
     // By the record's identity, made when asked for and kept while the

@@ -581,6 +581,63 @@ quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
 
 void Array::prefetch() const { prefetchData(d_); }
 
+// ---- HeldContainer ----
+
+static_assert(alignof(DictData) > 1 && alignof(ArrayData) > 1, "the lowest bit of their addresses tells the kind");
+
+HeldContainer::HeldContainer(const Dict &d) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(d.d_))) {}
+
+HeldContainer::HeldContainer(const Array &a) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(a.d_)))
+{
+    if (bits_)
+        bits_ |= kArrayBit;
+}
+
+HeldContainer::HeldContainer(const HeldContainer &other) noexcept : bits_(other.bits_) { retain(); }
+
+HeldContainer &HeldContainer::operator=(const HeldContainer &other) noexcept
+{
+    other.retain();
+    release();
+    bits_ = other.bits_;
+    return *this;
+}
+
+HeldContainer::~HeldContainer() { release(); }
+
+void HeldContainer::retain() const
+{
+    if (isArray())
+        containerRetained(static_cast<ArrayData *>(const_cast<void *>(identity())));
+    else
+        containerRetained(static_cast<DictData *>(const_cast<void *>(identity())));
+}
+
+void HeldContainer::release() const
+{
+    if (isArray())
+        containerReleased(static_cast<ArrayData *>(const_cast<void *>(identity())));
+    else
+        containerReleased(static_cast<DictData *>(const_cast<void *>(identity())));
+}
+
+quint64 HeldContainer::lastChange() const
+{
+    if (!bits_)
+        return 0;
+    if (isArray())
+        return static_cast<const ArrayData *>(identity())->lastChange;
+    return widenedChange(static_cast<const DictData *>(identity())->lastChange);
+}
+
+void HeldContainer::prefetch() const
+{
+    if (isArray())
+        prefetchData(static_cast<const ArrayData *>(identity()));
+    else
+        prefetchData(static_cast<const DictData *>(identity()));
+}
+
 // ---- IndexSet ----
 
 IndexSet IndexSet::make()

@@ -95,6 +95,7 @@ public:
     void prefetchEntries() const;
 
 private:
+    friend class HeldContainer;
     DictData *d_ = nullptr; // counted: every handle holds one reference
 };
 
@@ -139,7 +140,41 @@ public:
     void prefetch() const;
 
 private:
+    friend class HeldContainer;
     ArrayData *d_ = nullptr; // as Dict's
+};
+
+// A dictionary or an array held in one word, for a holder of millions of
+// them: the cache of a list's searched texts holds every container it
+// watches, so that no other container takes over its address meanwhile,
+// and reads their identities in long runs. The kind is the address's
+// lowest bit, which the content's alignment leaves free.
+class HeldContainer {
+public:
+    explicit HeldContainer(const Dict &d) noexcept;
+    explicit HeldContainer(const Array &a) noexcept;
+    HeldContainer(const HeldContainer &other) noexcept;
+    HeldContainer(HeldContainer &&other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    HeldContainer &operator=(const HeldContainer &other) noexcept;
+    HeldContainer &operator=(HeldContainer &&other) noexcept
+    {
+        std::swap(bits_, other.bits_);
+        return *this;
+    }
+    ~HeldContainer();
+
+    // The container's identity (see Dict::identity); null for a null one.
+    const void *identity() const { return reinterpret_cast<const void *>(bits_ & ~kArrayBit); }
+    quint64 lastChange() const; // as Dict::lastChange and Array::lastChange
+    void prefetch() const;      // as Dict::prefetch
+
+private:
+    static constexpr quintptr kArrayBit = 1;
+    bool isArray() const { return (bits_ & kArrayBit) != 0; }
+    void retain() const;
+    void release() const;
+
+    quintptr bits_ = 0;
 };
 
 // A set of non-negative integers kept as sorted, non-touching ranges.

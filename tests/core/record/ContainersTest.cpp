@@ -222,3 +222,49 @@ TEST(Containers, JournalNamesTheChangedContainers)
     EXPECT_EQ(since(before), Named(kept, d.identity()));
     EXPECT_FALSE(since(before - 1)); // the caller then looks at everything
 }
+
+// A container held in one word keeps its content alive after the last
+// handle is gone, tells the identity and last change of either kind, and
+// gives its reference back when the last holder goes (the leak check of the
+// whole run sees one left behind).
+TEST(Containers, HeldContainerKeepsItsContainerAliveAndTellsItsChanges)
+{
+    std::vector<HeldContainer> held;
+    const void *identities[2];
+    {
+        const Dict d = Dict::make();
+        const Array a = Array::make();
+        a.append(Value(d));
+        held.emplace_back(d);
+        held.emplace_back(a);
+        identities[0] = d.identity();
+        identities[1] = a.identity();
+        d.insert(u"A"_s, Value(true));
+        EXPECT_EQ(held[0].lastChange(), d.lastChange());
+        EXPECT_EQ(held[1].lastChange(), a.lastChange());
+        EXPECT_GT(held[0].lastChange(), held[1].lastChange());
+        a.append(Value(1));
+        EXPECT_EQ(held[1].lastChange(), recordMutationCount());
+    }
+    // The handles are gone: the held ones still reach the content.
+    EXPECT_EQ(held[0].identity(), identities[0]);
+    EXPECT_EQ(held[1].identity(), identities[1]);
+    const quint64 lastOfArray = held[1].lastChange();
+    held[0].prefetch();
+    held[1].prefetch();
+    // Copied, assigned (to itself too) and moved, each still holds its own.
+    HeldContainer copy = held[1];
+    HeldContainer other(held[0]);
+    other = copy;
+    other = std::as_const(other);
+    HeldContainer moved(std::move(copy));
+    held.insert(held.begin(), HeldContainer(Dict())); // the vector moves them on
+    EXPECT_EQ(held[0].identity(), nullptr);
+    EXPECT_EQ(held[0].lastChange(), 0u);
+    EXPECT_EQ(HeldContainer(Array()).identity(), nullptr);
+    EXPECT_EQ(held[2].lastChange(), lastOfArray);
+    EXPECT_EQ(other.identity(), identities[1]);
+    EXPECT_EQ(moved.identity(), identities[1]);
+    held.clear();
+    EXPECT_EQ(other.lastChange(), lastOfArray);
+}

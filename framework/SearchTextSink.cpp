@@ -117,14 +117,29 @@ void SearchTextSink::add(QStringView text)
         char *to = bytesOut_.grow(n + 1);
         if (foldIntoBytes(text.utf16(), n, to)) {
             to[n] = ' ';
+            dropRepeated(bytesOut_, bytesStart_, at, n);
             return;
         }
         bytesOut_.truncate(at);
         goWide();
     }
+    const size_t at = wideOut_.size();
     char16_t *to = wideOut_.grow(n + 1);
     foldText(text, to, folding_);
     to[n] = u' ';
+    dropRepeated(wideOut_, wideStart_, at, n);
+}
+
+template <typename Unit> void SearchTextSink::dropRepeated(FoldedUnits<Unit> &out, size_t start, size_t at, size_t n)
+{
+    // Only the one before: a comparison of a few units per text, where a
+    // look at all of a long document's texts would cost more than it saves.
+    if (n == lastSize_ && std::memcmp(out.data() + start + lastAt_, out.data() + at, n * sizeof(Unit)) == 0) {
+        out.truncate(at);
+        return;
+    }
+    lastAt_ = at - start;
+    lastSize_ = n;
 }
 
 void SearchTextSink::goWide()

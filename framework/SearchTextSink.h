@@ -65,7 +65,9 @@ public:
     SearchTextSink &operator=(const SearchTextSink &) = delete;
 
     // The text folded, followed by a blank: a search word never holds one,
-    // so no word is found across two texts.
+    // so no word is found across two texts. A text that folds as the one
+    // added just before it is left out: it holds no word the other does not
+    // (the lines of a document often repeat one description).
     void add(QStringView text);
 
     // Where the record's folded texts stand.
@@ -75,6 +77,9 @@ public:
 
 private:
     void goWide();
+    // Takes back the text just written at `at` (n units and the blank) if
+    // it repeats the one before it, else remembers it as that one.
+    template <typename Unit> void dropRepeated(FoldedUnits<Unit> &out, size_t start, size_t at, size_t n);
 
     TextFolding folding_;
     FoldedUnits<char> &bytesOut_;
@@ -82,6 +87,11 @@ private:
     size_t bytesStart_;
     size_t wideStart_;
     bool wide_ = false;
+    // The text added last, from the record's start, and its units (none
+    // yet: kNoText).
+    static constexpr size_t kNoText = size_t(-1);
+    size_t lastAt_ = 0;
+    size_t lastSize_ = kNoText;
 };
 
 // Writes the text folded to `to`, as a list compares it: as many units as

@@ -291,6 +291,37 @@ TEST(SearchTextCache, TextsReadAheadAnswerAsTextsReadByTheSearch)
     EXPECT_EQ(search(ahead, "dübel"), std::vector<qsizetype>());
 }
 
+// A text that folds as the one just before it in the same record is kept
+// once, in bytes and in UTF-16 (also once the record's texts moved there);
+// any other text is kept, and the record answers as its texts do.
+TEST(SearchTextCache, KeepsARepeatedTextOnce)
+{
+    const struct {
+        std::initializer_list<const char *> texts;
+        size_t units; // kept, each text with its blank
+        const char *search;
+    } cases[] = {
+        {{"Meier", "MEIER"}, 6, "eier"},
+        {{"Meier", "Müller", "Meier"}, 19, "müller meier"},
+        {{"Meier", "Meie"}, 11, "meie"},
+        {{"Straße 5", "Straße 5", "Straße 5 "}, 19, "5"},
+        {{"", ""}, 1, ""},
+        {{"Łódź", "ŁÓDŹ"}, 5, "łódź"},
+        {{"Meier", "Łódź", "łódź", "Meier"}, 17, "ódź meier"},
+        {{"meier", "Meier", "Łódź"}, 11, "r ł"},
+    };
+    for (const auto &c : cases) {
+        const Array data = Array::make();
+        data.append(Value(texts(c.texts)));
+        SearchTextCache cache;
+        cache.readAhead(data, textsOfRecords(TextFolding::PerUnit));
+        EXPECT_EQ(cache.pooledUnits(), c.units) << *c.texts.begin();
+        cache.begin(data, textsOfRecords(TextFolding::PerUnit), searchWords(QString::fromUtf8(c.search)));
+        EXPECT_EQ(cache.matchingPositions(), std::vector<qsizetype>{0}) << c.search;
+        cache.end();
+    }
+}
+
 // A record whose texts get shorter, or that drops a container, is counted
 // right: the cache gives back the texts and containers no record uses any
 // more instead of keeping every one it ever read.
@@ -588,7 +619,7 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
 }
 
 // The cache follows random edits of texts in Latin-1 and beyond (kept in
-// bytes or in UTF-16), nested containers put in and taken out, records
+// bytes or in UTF-16, a text repeated), nested containers put in and taken out, records
 // added, removed and moved, and searches typed on, typed back, repeated and
 // changed: every answer is the one the word test gives record by record.
 // So too where the list names the key of the searched array, and the
@@ -642,7 +673,10 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
                 if (textsOf.count() > 0)
                     textsOf.replace(pick(textsOf.count()), Value(randomText()));
                 break;
-            case 4: textsOf.append(Value(randomText())); break;
+            case 4: // now and then the text before it again
+                textsOf.append(textsOf.count() > 0 && pick(3) == 0 ? textsOf.at(textsOf.count() - 1)
+                                                                   : Value(randomText()));
+                break;
             case 5: setDicObject(record, QStringLiteral("Texts"), Value(Array::make())); break;
             case 6: data.append(Value(randomRecord())); break;
             case 7:

@@ -166,3 +166,23 @@ TEST_F(AppTest, HiddenListsReadTheirSearchTextsOnTheTimer)
     ASSERT_EQ(contacts->numberOfRows(), 1);
     EXPECT_TRUE(contacts->rowRecord(0).same(person));
 }
+
+// The firm start opens the document list on the due documents when one is
+// due (the demo firm has one), with those as its rows from the start.
+TEST_F(AppTest, TheStartOpensTheDocumentListOnTheDueDocuments)
+{
+    TestPrompter boxes;
+    auto *documents = qobject_cast<ClFakturList *>(controller()->window(QStringLiteral("Fakturierung")));
+    ASSERT_NE(documents, nullptr);
+    ClFaktur *store = controller()->Faktur;
+    const FakturDuePass due;
+    qsizetype dueCount = 0;
+    for (qint64 i = 0; i < store->count(); ++i) {
+        const FaktStruct &r = store->fakt(i);
+        dueCount += !r.deleted() && due.isDue(r, store->dueDates().at(r.fDicIdx()));
+    }
+    ASSERT_GT(dueCount, 0);
+    EXPECT_TRUE(documents->isVisible());
+    EXPECT_EQ(documents->filter(), kFilterDue);
+    EXPECT_EQ(documents->numberOfRows(), dueCount);
+}

@@ -88,9 +88,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // What main() does up to the event loop.
+    report("main entered");
     platform::prepareHeap();
     ClApp app(argc, argv);
     theApp = &app;
+    report("application object made");
     Program program(app);
     report("firm started (the start's own work done)");
     QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });

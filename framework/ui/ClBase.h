@@ -147,7 +147,8 @@ public:
     // wait for them (after changes, those of the changed records). A list
     // that readsSearchTextsHidden() does so while hidden too, so that one
     // opened later finds them read. The read stops once `enough()` answers
-    // true and goes on at the next call; answers whether all are read.
+    // true and goes on at the next call; answers false while it is not
+    // through (true also where the list reads nothing now).
     bool readSearchTextsAhead(const std::function<bool()> &enough = {});
     // The program's timer tick's share of that for all lists of the
     // program: the shown ones first, then the hidden ones, until `ms`

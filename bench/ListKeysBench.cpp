@@ -12,11 +12,15 @@
 // texts are read then), and the median, 95th percentile and slowest of every
 // later key, in wall-clock time and in the CPU time of the process (which a
 // loaded machine does not stretch).
-//   list_keys_bench [rounds [list [keys|ahead]]]   (5, every list; list =
-//   contacts, articles, documents or bookings; keys: every key's time
-//   besides; ahead: the window gets the program's timer tick, which reads
-//   the search texts ahead, before the first key, as a list opened a
-//   moment before the user types does)
+//   list_keys_bench [rounds [list [keys|ahead|ticks]]]   (5, every list;
+//   list = contacts, articles, documents or bookings, or "all"; keys: every
+//   key's time besides; ahead: the shown window gets the program's timer
+//   ticks, which read the search texts ahead a part per tick, before the
+//   first key, as a list opened a moment before the user types does;
+//   ticks: the big lists' windows are made hidden before the firm's first
+//   tick, as the program's start makes them, and get the program's ticks
+//   until their texts are read, as in the seconds after a firm opened;
+//   each is then opened and typed into at once)
 //   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
 //     firm start loads it (one that `firm_bench --write <folder>` wrote)
 //     instead of making one, and keeps the three list windows (hidden): the
@@ -31,6 +35,7 @@
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/DataFiles.h"
+#include "controller/TimerRules.h"
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/ClApp.h"
@@ -116,7 +121,28 @@ public:
 };
 
 bool gEveryKey = false; // print every key's time
-bool gAhead = false;    // a timer tick before the first key
+bool gAhead = false;    // timer ticks on the shown window before the first key
+bool gTicks = false;    // timer ticks on the hidden windows before they open
+
+// The program's timer ticks' reading of the search texts until `read()`:
+// their count, the slowest and all of them together.
+void runTicks(const char *name, const std::function<void()> &tick, const std::function<bool()> &read)
+{
+    int ticks = 0;
+    double slowest = 0, wall = 0;
+    const double cpu0 = cpuMs();
+    while (!read() && ticks < 10000) {
+        QElapsedTimer t;
+        t.start();
+        tick();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        slowest = std::max(slowest, ms);
+        wall += ms;
+        ++ticks;
+    }
+    std::printf("  %-22s %d timer ticks read the search texts ahead: slowest tick %6.1f ms, all %7.1f ms (CPU %7.1f)\n",
+                name, ticks, slowest, wall, cpuMs() - cpu0);
+}
 
 struct Time {
     double wall = 0; // ms
@@ -166,14 +192,9 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
-    if (gAhead) {
-        // The tick's own time: a key typed during it waits that long.
-        QElapsedTimer tick;
-        tick.start();
-        window.readSearchTextsAhead();
-        std::printf("  %-22s the timer tick reading the search texts ahead %6.1f ms\n", name,
-                    double(tick.nsecsElapsed()) / 1e6);
-    }
+    if (gAhead) // each tick's own time: a key typed during it waits that long
+        runTicks(name, [] { ClBase::readSearchTextsOfLists(kSearchTextsPerTick_ms); },
+                 [&window] { return window.searchTextsRead(); });
     window.repaint();
     counter.paints = 0;
     std::optional<KeyTime> first;
@@ -231,8 +252,9 @@ int main(int argc, char **argv)
     const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
     gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
     gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ahead";
+    gTicks = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ticks";
     const auto wanted = [&](const char *list) {
-        return (only.isEmpty() || only == list) && !(fromFolder && QByteArray(list) == "bookings");
+        return (only.isEmpty() || only == "all" || only == list) && !(fromFolder && QByteArray(list) == "bookings");
     };
     QElapsedTimer t;
     t.start();
@@ -251,20 +273,42 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     // The windows of an opened firm stay open, as in the program.
     std::vector<std::unique_ptr<ClBase>> kept;
+    std::unique_ptr<ClPersonList> contacts;
+    std::unique_ptr<ClArtikelWindow> articles;
+    std::unique_ptr<ClFakturList> documents;
+    const auto makeWindows = [&] {
+        if (wanted("contacts") && !contacts)
+            contacts = std::make_unique<ClPersonList>(ClPerson::adr4c());
+        if (wanted("articles") && !articles)
+            articles = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        if (wanted("documents") && !documents)
+            documents = std::make_unique<ClFakturList>(ClFaktur::adr4c());
+    };
+    if (gTicks) {
+        makeWindows();
+        runTicks("hidden lists", [] { ClBase::readSearchTextsOfLists(kSearchTextsPerTick_ms); }, [&] {
+            return (!contacts || contacts->searchTextsRead()) && (!articles || articles->searchTextsRead()) &&
+                   (!documents || documents->searchTextsRead());
+        });
+        std::printf("memory after the ticks %.0f MiB (peak %.0f MiB)\n", bench::statusMiB("VmRSS:"),
+                    bench::statusMiB("VmHWM:"));
+    }
     if (wanted("contacts")) {
-        auto contacts = std::make_unique<ClPersonList>(ClPerson::adr4c());
+        makeWindows();
         measure("contacts", *contacts, QStringLiteral("meier berlin"), rounds);
         if (fromFolder)
             kept.push_back(std::move(contacts));
+        contacts.reset();
     }
     if (wanted("articles")) {
-        auto articles = std::make_unique<ClArtikelWindow>(ClArtikel::adr4c());
+        makeWindows();
         measure("articles", *articles, QStringLiteral("kopierpapier"), rounds);
         if (fromFolder)
             kept.push_back(std::move(articles));
+        articles.reset();
     }
     if (wanted("documents")) {
-        auto documents = std::make_unique<ClFakturList>(ClFaktur::adr4c());
+        makeWindows();
         ClFakturList *list = documents.get();
         // The list opens on the due filter when something is due, as here.
         measure("documents, due filter", *list, QStringLiteral("krüger papier"), rounds,
@@ -273,6 +317,7 @@ int main(int argc, char **argv)
                 [list] { list->setFilter(kFilterAll); });
         if (fromFolder)
             kept.push_back(std::move(documents));
+        documents.reset();
     }
     if (wanted("bookings")) {
         ClBuchungList bookings(BuchTable::Buchungen);

@@ -106,12 +106,16 @@ QStringList demoFiles()
     return names;
 }
 
-// A record is reminding when it is not deleted and its "RemindTime" lies before now.
+// A record is reminding when it is not deleted and its "RemindTime" lies
+// before now. The entries keep "Deleted" as a flag, and "RemindTime" is
+// looked up once: the start asks every contact and article.
 bool reminding(const Dict &d)
 {
-    if (d.isNull() || dicBool(d, reckey::kDeleted) || !dicHas(d, QStringLiteral("RemindTime")))
+    static const QString kRemindTime = QStringLiteral("RemindTime");
+    if (d.isNull() || d.entries().flag(DictEntries::DeletedFlag))
         return false;
-    return dicObject(d, QStringLiteral("RemindTime")).toDate().secs * 1000.0 < double(platform::clock().wallMs());
+    const Value *remind = d.entries().find(kRemindTime);
+    return remind && remind->toDate().secs * 1000.0 < double(platform::clock().wallMs());
 }
 
 bool anyReminding(const Array &records, bool fromLast)
@@ -680,9 +684,10 @@ void ClOrVi::openWindows()
         for (qint64 i = 0; i < Faktur->count(); ++i) {
             const FaktStruct &r = Faktur->fakt(i);
             if (!r.deleted() && due.isDue(r, dates.at(r.fDicIdx()))) {
-                show(QStringLiteral("Fakturierung"));
+                // The filter first: the list shows its rows once, the due ones.
                 if (auto *list = qobject_cast<ClFakturList *>(windows_.value(QStringLiteral("Fakturierung"))))
                     list->setFilter(kFilterDue);
+                show(QStringLiteral("Fakturierung"));
                 break;
             }
         }

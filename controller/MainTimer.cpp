@@ -120,13 +120,14 @@ void ClOrVi::timer()
     Person->timer();
     Artikel->timer();
     Faktur->fakturSortTimer();
-    // Every open list shows what changed in its store since its last pass,
-    // and has the texts its search reads ready for the next key.
+    // Every open list shows what changed in its store since its last pass.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *list = qobject_cast<ClBase *>(w)) {
+        if (auto *list = qobject_cast<ClBase *>(w))
             list->followStore();
-            list->readSearchTextsAhead();
-        }
+    // The lists have the texts their search reads ready for the next key,
+    // the big ones also before they are opened: read a part per tick, so
+    // that a key typed meanwhile waits little.
+    ClBase::readSearchTextsOfLists(kSearchTextsPerTick_ms);
 
     // The data password lapses.
     const qint64 end = qint64(msTimer());

@@ -152,7 +152,10 @@ bool FakturListFilter::numberMatches(qint64 index) const
            searchNumber_ == r.fSum_brutto() / 100;
 }
 
-void FakturListFilter::readSearchTextsAhead() { cache_.readAhead(store_->data(), searchTexts()); }
+bool FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
+{
+    return cache_.readAheadSome(store_->data(), searchTexts(), enough);
+}
 
 bool FakturListFilter::searchMatches(qint64 index)
 {

@@ -69,10 +69,10 @@ void ListFilterPass::settle()
     textCache_.settle();
 }
 
-void ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts)
+bool ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts,
+                                          const std::function<bool()> &enough)
 {
-    if (!active_)
-        textCache_.readAhead(data, texts);
+    return !active_ && textCache_.readAheadSome(data, texts, enough);
 }
 
 bool ListFilterPass::calcCondition(const Dict &record, const Dict &base)

@@ -132,15 +132,20 @@ template <typename Unit> bool foldedWordIn(const Unit *w, size_t m, const Unit *
 // first writes touch, which is most of what the first search over a big
 // store waits for (huge pages where given: a fresh page costs about the
 // same whatever its size).
-void askForPages(const void *data, size_t bytes) { platform::adviseBlock(const_cast<void *>(data), bytes, true); }
+// Without `populate` only huge pages are asked for: a read spread over
+// the timer's ticks takes the pages as it fills them, a tick's share at a time.
+void askForPages(const void *data, size_t bytes, bool populate = true)
+{
+    platform::adviseBlock(const_cast<void *>(data), bytes, populate);
+}
 
 // The same for the room a vector or string keeps beyond its present size,
 // up to `size` elements in all.
-template <typename Container> void askForRoom(const Container &c, size_t size)
+template <typename Container> void askForRoom(const Container &c, size_t size, bool populate = true)
 {
     const size_t end = std::min(size, size_t(c.capacity()));
     if (end > c.size())
-        askForPages(c.data() + c.size(), (end - c.size()) * sizeof(*c.data()));
+        askForPages(c.data() + c.size(), (end - c.size()) * sizeof(*c.data()), populate);
 }
 
 } // namespace
@@ -295,13 +300,37 @@ std::vector<char> SearchTextCache::unchangedEntries() const
 
 void SearchTextCache::buildAll()
 {
-    const QList<Value> &records = data_.items();
+    reading_ = false;
+    readOn({});
+    reading_ = false;
+}
+
+void SearchTextCache::startAll()
+{
     entries_.clear();
-    entries_.reserve(size_t(records.size()));
-    askForRoom(entries_, size_t(records.size()));
+    entries_.reserve(size_t(data_.items().size()));
+    askForRoom(entries_, size_t(data_.items().size()));
     pool8_.clear();
     pool16_.clear();
     watched_.clear();
+}
+
+bool SearchTextCache::readOn(const std::function<bool()> &enough)
+{
+    if (!reading_) {
+        startAll();
+        reading_ = true;
+        // Every record is read after this count: a change after it, to a
+        // record read before the change, is read again (build()).
+        known_ = recordMutationCount();
+    }
+    readRecords(enough);
+    return entries_.size() >= size_t(data_.items().size());
+}
+
+void SearchTextCache::readRecords(const std::function<bool()> &enough)
+{
+    const QList<Value> &records = data_.items();
     // The first records tell how much room all need: one allocation of
     // fresh memory instead of a dozen doublings, each copied and touched.
     constexpr qsizetype kSample = 512;
@@ -309,10 +338,15 @@ void SearchTextCache::buildAll()
     // a few places later, so that the waits overlap with the reading of
     // those before it.
     constexpr qsizetype kRecordAhead = 8, kEntriesAhead = 4;
+    // How often a spread read asks whether it read enough.
+    constexpr qsizetype kAskEvery = 64;
     const qsizetype n = records.size();
-    for (qsizetype i = 0; i < std::min(n, kRecordAhead); ++i)
+    const qsizetype from = qsizetype(entries_.size());
+    for (qsizetype i = from; i < std::min(n, from + kRecordAhead); ++i)
         records.at(i).prefetch();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = from; i < n; ++i) {
+        if (enough && i > from && (i - from) % kAskEvery == 0 && enough())
+            return;
         if (i + kRecordAhead < n)
             records.at(i + kRecordAhead).prefetch();
         if (i + kEntriesAhead < n)
@@ -323,13 +357,14 @@ void SearchTextCache::buildAll()
             // it tells are asked for at once.
             const auto need = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample; };
             const auto room = [&](size_t sampled) { return need(sampled) * 9 / 8; };
+            const bool populate = !enough;
             pool8_.reserve(room(pool8_.size()));
-            askForRoom(pool8_, need(pool8_.size()));
+            askForRoom(pool8_, need(pool8_.size()), populate);
             if (!pool16_.empty())
                 pool16_.reserve(room(pool16_.size()));
-            askForRoom(pool16_, need(pool16_.size()));
+            askForRoom(pool16_, need(pool16_.size()), populate);
             watched_.reserve(room(watched_.size()));
-            askForRoom(watched_, need(watched_.size()));
+            askForRoom(watched_, need(watched_.size()), populate);
         }
     }
 }
@@ -560,8 +595,15 @@ void SearchTextCache::build()
     if (built_ && !stale_)
         return;
     if (!built_) {
-        buildAll();
+        // A read spread over earlier calls goes on where it stopped.
+        readOn({});
+        reading_ = false;
         forgetPlaces();
+        built_ = true;
+        // What changed since the read began is read again.
+        stale_ = known_ != recordMutationCount();
+        if (stale_ && !refreshChanged() && !refresh())
+            forgetPlaces();
     } else if (!refreshChanged() && !refresh()) {
         forgetPlaces();
     }
@@ -711,6 +753,16 @@ void SearchTextCache::readAhead(const Array &data, const SearchTexts &texts)
     end();
 }
 
+bool SearchTextCache::readAheadSome(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough)
+{
+    begin(data, texts, {});
+    const bool all = built_ || readOn(enough);
+    if (all)
+        build();
+    end();
+    return all;
+}
+
 void SearchTextCache::end()
 {
     if (recordMutationCount() == passStamp_)
@@ -740,6 +792,7 @@ void SearchTextCache::clear()
     liveUnits_ = 0;
     liveWatched_ = 0;
     built_ = false;
+    reading_ = false;
     stale_ = false;
     steps_.clear();
 }

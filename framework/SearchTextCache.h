@@ -84,6 +84,12 @@ public:
     // read before), so that the first search of a list opened a moment ago
     // finds them read.
     void readAhead(const Array &data, const SearchTexts &texts);
+    // The same spread over several calls: reads on from where the last call
+    // stopped until `enough()` answers true (asked every few records), and
+    // answers whether all texts are read. A record changed, added or taken
+    // out between two calls is read again before the texts answer, and a
+    // search in between reads the rest at once.
+    bool readAheadSome(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);
     bool textsRead() const { return built_ && !stale_ && known_ == recordMutationCount(); }
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
@@ -121,6 +127,12 @@ private:
 
     void build();
     void buildAll();
+    // A read of all records from the start, spread over calls: starts one
+    // unless under way (until build() takes it), reads on until `enough()`
+    // and answers whether the read reached the last record.
+    bool readOn(const std::function<bool()> &enough);
+    void startAll();
+    void readRecords(const std::function<bool()> &enough);
     // The containers the change journal names since known_, sorted; false
     // when it no longer reaches back that far.
     bool changedContainers(std::vector<const void *> *changed) const;
@@ -178,7 +190,8 @@ private:
     size_t liveUnits_ = 0;   // the units of the pools the entries refer to
     size_t liveWatched_ = 0; // the containers of watched_ the entries refer to
     bool built_ = false;
-    bool stale_ = false; // a record may have changed since known_
+    bool reading_ = false; // a read of all records is under way (readOn)
+    bool stale_ = false;   // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at
     quint64 passStamp_ = 0;
     // The earlier searches, each extending the one before it.

@@ -76,6 +76,7 @@ protected:
     void fillDisp() override;
     bool searchNarrowable() const override;
     std::optional<SearchTexts> searchTexts() const override;
+    bool readsSearchTextsHidden() const override { return true; }
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;
 

@@ -80,7 +80,11 @@ public:
 
 protected:
     // The booking texts and the number texts the filter's search looks at.
-    void readSearchTextsNow() override { filter_.readSearchTextsAhead(); }
+    bool readSearchTextsNow(const std::function<bool()> &) override
+    {
+        filter_.readSearchTextsAhead();
+        return true;
+    }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

@@ -81,6 +81,7 @@ protected:
     void fillDisp() override;
     bool searchNarrowable() const override;
     std::optional<SearchTexts> searchTexts() const override;
+    bool readsSearchTextsHidden() const override { return true; }
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -249,7 +249,10 @@ void ClFakturList::fillDisp()
     markedRowsFound_ = filter_.markedRows();
 }
 
-void ClFakturList::readSearchTextsNow() { filter_.readSearchTextsAhead(); }
+bool ClFakturList::readSearchTextsNow(const std::function<bool()> &enough)
+{
+    return filter_.readSearchTextsAhead(enough);
+}
 
 Dict ClFakturList::rowRecord(qsizetype row) const
 {

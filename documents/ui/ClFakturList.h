@@ -82,7 +82,8 @@ Q_SIGNALS:
     void groupsChanged();
 
 protected:
-    void readSearchTextsNow() override;
+    bool readSearchTextsNow(const std::function<bool()> &enough) override;
+    bool readsSearchTextsHidden() const override { return true; }
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;
     void iniToolbar() override;

@@ -144,8 +144,16 @@ public:
     void followStore();
     // On the same timer: a shown list whose search reads cached texts reads
     // them while the user has not typed yet, so that the first key does not
-    // wait for them (after changes, those of the changed records).
-    void readSearchTextsAhead();
+    // wait for them (after changes, those of the changed records). A list
+    // that readsSearchTextsHidden() does so while hidden too, so that one
+    // opened later finds them read. The read stops once `enough()` answers
+    // true and goes on at the next call; answers false while it is not
+    // through (true also where the list reads nothing now).
+    bool readSearchTextsAhead(const std::function<bool()> &enough = {});
+    // The program's timer tick's share of that for all lists of the
+    // program: the shown ones first, then the hidden ones, until `ms`
+    // milliseconds are spent.
+    static void readSearchTextsOfLists(qint64 ms);
     // Whether the texts are read and up to date.
     virtual bool searchTextsRead() const { return pass_.searchTextsRead(); }
     // Applies the search and the group filter; appends a passing record to disp.
@@ -297,8 +305,12 @@ Q_SIGNALS:
 
 protected:
     // What readSearchTextsAhead reads once the window may: the texts of
-    // the list's own search pass, or those a list's own filter keeps.
-    virtual void readSearchTextsNow();
+    // the list's own search pass, or those a list's own filter keeps; until
+    // `enough()` where the list can spread the read (answers whether all are read).
+    virtual bool readSearchTextsNow(const std::function<bool()> &enough);
+    // Whether the list reads its search texts ahead while hidden: the big
+    // stores' lists, whose first search would otherwise read them.
+    virtual bool readsSearchTextsHidden() const { return false; }
     // Rebuilds disp; the base takes every record not flagged "Deleted" that
     // passes calcCondition. Runs inside the model reset.
     virtual void fillDisp();

@@ -16,6 +16,7 @@
 #include "framework/ui/ListTiming.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -153,17 +154,36 @@ void ClBase::followStore()
     calcDisp(0);
 }
 
-void ClBase::readSearchTextsAhead()
+bool ClBase::readSearchTextsAhead(const std::function<bool()> &enough)
 {
-    if (!store_ || !isVisible() || QApplication::activeModalWidget() || pass_.active())
-        return;
-    readSearchTextsNow();
+    if (!store_ || (!isVisible() && !readsSearchTextsHidden()) || QApplication::activeModalWidget() ||
+        pass_.active())
+        return true;
+    return readSearchTextsNow(enough);
 }
 
-void ClBase::readSearchTextsNow()
+bool ClBase::readSearchTextsNow(const std::function<bool()> &enough)
 {
-    if (const std::optional<SearchTexts> texts = searchTexts())
-        pass_.readSearchTextsAhead(data(), *texts);
+    const std::optional<SearchTexts> texts = searchTexts();
+    return !texts || pass_.readSearchTextsAhead(data(), *texts, enough);
+}
+
+void ClBase::readSearchTextsOfLists(qint64 ms)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const auto enough = [&spent, ms] { return spent.elapsed() >= ms; };
+    QList<ClBase *> hidden;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<ClBase *>(w)) {
+            if (!list->isVisible())
+                hidden << list;
+            else if (!enough())
+                list->readSearchTextsAhead(enough);
+        }
+    for (ClBase *list : std::as_const(hidden))
+        if (!enough())
+            list->readSearchTextsAhead(enough);
 }
 
 void ClBase::redrawTable() { listView()->viewport()->update(); }

@@ -129,3 +129,60 @@ TEST_F(AppTest, OpenListsReadTheirSearchTextsOnTheTimer)
     ASSERT_EQ(contacts->numberOfRows(), 1);
     EXPECT_TRUE(contacts->rowRecord(0).same(person));
 }
+
+// The big stores' lists read their search texts on the program's timer
+// before they are opened, and again after a change while hidden: the list
+// opened later finds the contact by its changed remark at the first key.
+TEST_F(AppTest, HiddenListsReadTheirSearchTextsOnTheTimer)
+{
+    TestPrompter boxes;
+    auto *contacts = qobject_cast<ClPersonList *>(controller()->window(QStringLiteral("Personen")));
+    auto *articles = qobject_cast<ClArtikelWindow *>(controller()->window(QStringLiteral("Artikel")));
+    auto *documents = qobject_cast<ClFakturList *>(controller()->window(QStringLiteral("Fakturierung")));
+    ASSERT_TRUE(contacts && articles && documents);
+    for (ClBase *list : std::initializer_list<ClBase *>{contacts, articles, documents})
+        list->hide();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead(); },
+        10000));
+
+    const Array persons = controller()->Person->data();
+    Dict person;
+    for (const Value &v : persons.items())
+        if (!dicBool(v.toDict(), QStringLiteral("Deleted")))
+            person = v.toDict();
+    ASSERT_TRUE(person);
+    setDicStr(person, perskey::kBemerk1, QStringLiteral("Zwetschgenbaum"));
+    EXPECT_FALSE(contacts->searchTextsRead());
+    EXPECT_TRUE(QTest::qWaitFor([contacts] { return contacts->searchTextsRead(); }, 10000));
+    EXPECT_FALSE(contacts->isVisible());
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    ASSERT_EQ(visibleWindow<ClPersonList>(), contacts);
+    QApplication::setActiveWindow(contacts);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(contacts));
+    QTest::keyClicks(contacts->searchField, QStringLiteral("zwetschgen"));
+    settle();
+    ASSERT_EQ(contacts->numberOfRows(), 1);
+    EXPECT_TRUE(contacts->rowRecord(0).same(person));
+}
+
+// The firm start opens the document list on the due documents when one is
+// due (the demo firm has one), with those as its rows from the start.
+TEST_F(AppTest, TheStartOpensTheDocumentListOnTheDueDocuments)
+{
+    TestPrompter boxes;
+    auto *documents = qobject_cast<ClFakturList *>(controller()->window(QStringLiteral("Fakturierung")));
+    ASSERT_NE(documents, nullptr);
+    ClFaktur *store = controller()->Faktur;
+    const FakturDuePass due;
+    qsizetype dueCount = 0;
+    for (qint64 i = 0; i < store->count(); ++i) {
+        const FaktStruct &r = store->fakt(i);
+        dueCount += !r.deleted() && due.isDue(r, store->dueDates().at(r.fDicIdx()));
+    }
+    ASSERT_GT(dueCount, 0);
+    EXPECT_TRUE(documents->isVisible());
+    EXPECT_EQ(documents->filter(), kFilterDue);
+    EXPECT_EQ(documents->numberOfRows(), dueCount);
+}

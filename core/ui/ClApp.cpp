@@ -438,8 +438,12 @@ void ClApp::timer()
     if (!g.running || g.busy)
         return;
     const quint64 now = msTimer();
+    // One pass per quarter second, however often the timer is called. Qt's
+    // timer may fire a few ms early (249 ms after the last pass); such a
+    // call is the timer's own tick, and skipping it would halve the rate.
     // (A counter below the last tick is a new clock, as tests install one.)
-    if (appTick_ms_ != 0 && now >= appTick_ms_ && now < appTick_ms_ + 250)
+    constexpr quint64 kTickGap_ms = 250 - 25;
+    if (appTick_ms_ != 0 && now >= appTick_ms_ && now < appTick_ms_ + kTickGap_ms)
         return;
     ++tickCount_;
     if (tickCount_ % 1200 == 0)

@@ -2,6 +2,7 @@
 #include "core/ui/ClEditor.h"
 #include "core/Globals.h"
 #include "core/net/SyncInterfaces.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
 #include <QMenu>
@@ -73,6 +74,31 @@ TEST(ClAppStart, InterfaceFilesStartOneTimer)
     g.busy = true;
     theApp->timer();
     EXPECT_EQ(controller, 1);
+}
+
+// The timer's pass runs at most once a quarter second, but a timer firing a
+// little early is still a tick: at 249 ms the pass must not wait for the
+// next one (that made the program tick every half second).
+TEST(ClAppStart, AnEarlyTimerEventIsStillATick)
+{
+    initGlobals();
+    test::FakeClock clock;
+    g.running = true;
+    int passes = 0;
+    theApp->setControllerTimer([&passes] { ++passes; });
+    theApp->timer();
+    ASSERT_EQ(passes, 1);
+    clock.advanceMs(249);
+    theApp->timer();
+    EXPECT_EQ(passes, 2);
+    clock.advanceMs(10); // called again at once: not a tick
+    theApp->timer();
+    EXPECT_EQ(passes, 2);
+    clock.advanceMs(240);
+    theApp->timer();
+    EXPECT_EQ(passes, 3);
+    theApp->setControllerTimer({});
+    g.running = false;
 }
 
 TEST(ClAppStart, ModifierKeysOfTheLastEvent)

@@ -9,6 +9,8 @@
 #include "core/archive/ArchiveFormat.h"
 #include "platform/HugePages.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -138,15 +140,20 @@ private:
     };
     std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
     // Many records repeat short texts as values too (a country, a
-    // salutation, an article's name in every document line): the last text
-    // of each hash slot is shared by the next equal one. Bounded, unlike the
-    // keys: a text read once costs a slot, never a growing table.
+    // salutation, an article's name in every document line): the last two
+    // texts of each hash slot are shared by the next equal one, so that two
+    // frequent texts of one slot do not take turns. Bounded, unlike the
+    // keys: a text read once costs a place, never a growing table.
     // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
-    struct TextSlot {
+    struct TextPlace {
         std::string utf8;
         QString text;
+    };
+    struct TextSlot {
+        TextPlace place[2];
+        quint8 older = 0; // the place the next new text takes
     };
     std::vector<TextSlot> texts_;
 
@@ -197,12 +204,23 @@ private:
             failTruncated();
             return false;
         }
-        quint64 v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 8) | p_[i];
+        switch (n) {
+        case 1: h->arg = p_[0]; break;
+        case 2: h->arg = qFromBigEndian<quint16>(p_); break;
+        case 4: h->arg = qFromBigEndian<quint32>(p_); break;
+        default: h->arg = qFromBigEndian<quint64>(p_); break;
+        }
         p_ += n;
-        h->arg = v;
         return true;
+    }
+
+    // Whether the text at hand is of one piece and short (its head tells).
+    bool shortTextAhead() const
+    {
+        if (p_ == end_)
+            return false;
+        const quint8 info = *p_ & 0x1F;
+        return info < 24 || (info == 24 && left() >= 2 && p_[1] <= kShortText);
     }
 
     // The major type of the next item without reading it; 0xFF for a break,
@@ -289,6 +307,8 @@ private:
         return bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     }
 
+    // The text of short bytes not yet checked as UTF-8: the bytes of a
+    // shared text were checked when it was first read.
     QString sharedText(std::string_view bytes)
     {
         if (bytes.empty())
@@ -298,20 +318,25 @@ private:
         if (texts_.empty())
             texts_.resize(kTextSlots);
         TextSlot &slot = texts_[shortBytesHash(bytes) & (kTextSlots - 1)];
-        if (slot.utf8 == bytes)
-            return slot.text;
+        for (quint8 i = 0; i < 2; ++i)
+            if (slot.place[i].utf8 == bytes) {
+                slot.older = quint8(1 - i);
+                return slot.place[i].text;
+            }
         std::optional<QString> text = fromUtf8(bytes);
         if (!text)
             return QString();
-        slot.utf8.assign(bytes);
-        slot.text = *text;
+        TextPlace &place = slot.place[slot.older];
+        slot.older = quint8(1 - slot.older);
+        place.utf8.assign(bytes);
+        place.text = *text;
         return std::move(*text);
     }
 
     // The bytes of a string of the major type at hand (text or byte
     // string), its chunks joined; a text's chunks are each checked as
     // UTF-8. False after the message.
-    bool readStringBytes(quint8 major, std::string *out, std::string_view *view)
+    bool readStringBytes(quint8 major, std::string *out, std::string_view *view, bool check = true)
     {
         Head h;
         if (!readHead(&h))
@@ -327,7 +352,8 @@ private:
             }
             *bytes = std::string_view(reinterpret_cast<const char *>(p_), size_t(length));
             p_ += length;
-            if (major == kCborText && !QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8()) {
+            if (check && major == kCborText &&
+                !QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8()) {
                 fail(QStringLiteral("Text beschädigt"));
                 return false;
             }
@@ -651,8 +677,9 @@ private:
         case kCborText: {
             std::string joined;
             std::string_view bytes;
+            // A short text of one piece is checked by sharedText, once.
             const bool definite = (first & 0x1F) != kCborIndefinite;
-            if (!readStringBytes(kCborText, &joined, &bytes))
+            if (!readStringBytes(kCborText, &joined, &bytes, !definite || !shortTextAhead()))
                 return Value();
             if (definite && bytes.size() <= size_t(kShortText)) {
                 const QString text = sharedText(bytes);

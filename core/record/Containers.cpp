@@ -235,6 +235,9 @@ void DictEntries::moveTo(quint32 capacity)
     std::destroy_n(entries_, size_);
     if (ownBlock_)
         ::operator delete(entries_);
+    else if (roomPooled_)
+        // The room left behind keeps its size: the slot goes back to the pool of that size.
+        *reinterpret_cast<quint32 *>(entries_) = capacity_;
     entries_ = block;
     capacity_ = capacity;
     ownBlock_ = true;
@@ -308,10 +311,11 @@ QStringList DictEntries::keys() const
 
 namespace {
 
-// Headers of dictionaries made without room, taken from slabs of many and
+// Slots of one size (the headers of dictionaries made without room, or
+// dictionaries with room for a few entries), taken from slabs of many and
 // given back to a free list; the slabs are kept for the run. Main thread
 // only, as the change count is.
-class DictHeaderPool {
+template <size_t kSlotBytes> class DictSlotPool {
 public:
     void *take()
     {
@@ -334,9 +338,9 @@ public:
 private:
     union Slot {
         Slot *next;
-        alignas(DictData) unsigned char bytes[sizeof(DictData)];
+        alignas(DictData) unsigned char bytes[kSlotBytes];
     };
-    static_assert(sizeof(Slot) == sizeof(DictData));
+    static_assert(sizeof(Slot) == kSlotBytes);
     static constexpr size_t kSlotsPerSlab = 64 * 1024 / sizeof(Slot);
 
     void refill()
@@ -351,11 +355,41 @@ private:
     std::vector<Slot *> slabs_;
 };
 
-DictHeaderPool &dictHeaderPool()
+// Never destroyed: a dictionary that outlives the statics still goes back.
+DictSlotPool<sizeof(DictData)> &dictHeaderPool()
 {
-    // Never destroyed: a dictionary that outlives the statics still goes back.
-    static auto *const pool = new DictHeaderPool();
+    static auto *const pool = new DictSlotPool<sizeof(DictData)>();
     return *pool;
+}
+
+// Dictionaries with room for up to this many entries come from the pool of
+// their size: the records of the data files, a few keys each.
+constexpr quint32 kPooledRoom = 4;
+
+template <size_t kRoom> DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
+{
+    static auto *const pool = new DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
+    return *pool;
+}
+
+void *takeDictWithRoom(quint32 room)
+{
+    switch (room) {
+    case 1: return dictRoomPool<1>().take();
+    case 2: return dictRoomPool<2>().take();
+    case 3: return dictRoomPool<3>().take();
+    default: return dictRoomPool<4>().take();
+    }
+}
+
+void giveDictWithRoom(void *d, quint32 room)
+{
+    switch (room) {
+    case 1: dictRoomPool<1>().give(d); break;
+    case 2: dictRoomPool<2>().give(d); break;
+    case 3: dictRoomPool<3>().give(d); break;
+    default: dictRoomPool<4>().give(d); break;
+    }
 }
 
 } // namespace
@@ -368,17 +402,29 @@ DictData *DictData::make(qsizetype room)
         d->pooled_ = 1;
         return d;
     }
-    void *block = ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
+    const bool pooled = capacity <= kPooledRoom;
+    void *block = pooled ? takeDictWithRoom(capacity)
+                         : ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
     auto *d = new (block) DictData;
     d->useRoom(reinterpret_cast<Entry *>(static_cast<char *>(block) + sizeof(DictData)), capacity);
+    d->pooled_ = pooled;
+    d->roomPooled_ = pooled;
     return d;
 }
 
 void DictData::destroy(DictData *d)
 {
     const bool pooled = d->pooled_;
+    const bool roomPooled = d->roomPooled_;
+    // A dictionary that outgrew its room wrote the room's size into it (moveTo).
+    const quint32 room = !roomPooled   ? 0
+                         : d->ownBlock_ ? *reinterpret_cast<const quint32 *>(reinterpret_cast<const char *>(d) +
+                                                                            sizeof(DictData))
+                                        : d->capacity_;
     d->~DictData();
-    if (pooled)
+    if (roomPooled)
+        giveDictWithRoom(d, room);
+    else if (pooled)
         dictHeaderPool().give(d);
     else
         ::operator delete(static_cast<void *>(d));

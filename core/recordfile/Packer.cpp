@@ -45,7 +45,25 @@ Lanes lanesOf(quint16 w)
     return loadLanes(b);
 }
 
-bool anyZeroLane(Lanes v) { return ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) != 0; }
+// The top bit of each lane that is zero, and maybe of lanes above the
+// first zero one (a borrow): the lowest bit set is exact.
+Lanes zeroLanes(Lanes v) { return (v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL; }
+bool anyZeroLane(Lanes v) { return zeroLanes(v) != 0; }
+
+// The lanes with the first word in memory as the lowest one (where the
+// host loaded it as the top one, its bytes swap too, which leaves a zero
+// lane zero): zeroLanes' lowest bit is then the first zero word.
+Lanes inMemoryOrder(Lanes v)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return v;
+#else
+    return __builtin_bswap64(v);
+#endif
+}
+
+// The first word (0-3) whose lane has a bit of zeroLanes(inMemoryOrder(..)).
+int firstLane(Lanes bits) { return __builtin_ctzll(bits) / 16; }
 
 const Lanes kMaskLanes = lanesOf(kM);
 const Lanes kEscapeLanes = lanesOf(kEsc);
@@ -220,10 +238,29 @@ struct StreamWalk {
         while (i < words) {
             if (i + 4 <= words && o + 4 <= total) {
                 const Lanes v = loadLanes(stream + 2 * i);
-                if (!anyZeroLane(v ^ kEscapeLanes)) {
-                    storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                const Lanes escapes = zeroLanes(inMemoryOrder(v ^ kEscapeLanes));
+                // All four lanes are written; those from the first escape on
+                // are written again by what follows, which fills every word.
+                storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                if (escapes == 0) {
                     o += 4;
                     i += 4;
+                    continue;
+                }
+                // The words before the first escape, then the escape itself.
+                const int plain = firstLane(escapes);
+                o += plain;
+                i += plain;
+                if (i + 1 < words) {
+                    const quint16 k = le::u16(stream + 2 * (i + 1));
+                    if (k != kM && o + 16 <= total && quint16(k ^ kM) <= 16) {
+                        // A short run of zero words, written as four lanes of them.
+                        std::memset(dst + 2 * o, 0, 32); // a constant size: four stores
+                        o += quint16(k ^ kM);
+                    } else if (!applyEscape(k, dst, total, o)) {
+                        return false;
+                    }
+                    i += 2;
                     continue;
                 }
             }

@@ -506,8 +506,26 @@ bool SkipPacked(ByteSource &in, qint64 unk_size)
     return in.skip(h.packed ? h.streamLength + (h.withSum ? 4 : 0) : unk_size - 8);
 }
 
+namespace {
+
+// A buffer of `size` uninitialised bytes, made of `spare` where it is of
+// its own: its pages are present already, and a large block grows by
+// remapping them, not by a copy.
+QByteArray roomOf(QByteArray &&spare, qint64 size)
+{
+    QByteArray room = std::move(spare);
+    if (room.isNull() || !room.isDetached())
+        room = QByteArray();
+    room.reserve(size);  // exactly: no rounding up of a large block
+    room.resize(size);
+    return room;
+}
+
+} // namespace
+
 bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
 {
+    QByteArray spare = std::move(*out);
     out->clear();
     if (unk_size == 0)
         return true;
@@ -518,7 +536,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     if (!h.packed) {
         if (unk_size - 8 > in.left())
             return in.skip(unk_size - 8); // the short read, said as such
-        QByteArray plain(size, Qt::Uninitialized);
+        QByteArray plain = roomOf(std::move(spare), size);
         platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
         std::memcpy(plain.data(), h.bytes, sizeof h.bytes);
         if (!in.readInto(plain.data() + 8, unk_size - 8))
@@ -569,7 +587,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
             return false;
     }
     const qint64 produced = unk_size / 2;
-    QByteArray plain(size, Qt::Uninitialized);
+    QByteArray plain = roomOf(std::move(spare), size);
     platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
     char *dst = plain.data();
     // Each piece's words are summed while they are still in the cache.

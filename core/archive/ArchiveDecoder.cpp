@@ -139,6 +139,10 @@ private:
         const QString *key = nullptr;
     };
     std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
+    // Before those, the key read last at the same place of a dictionary:
+    // records of one kind repeat their keys in the same order.
+    static constexpr size_t kKeyPlaces = 32;
+    std::vector<KeySlot> keysByPlace_ = std::vector<KeySlot>(kKeyPlaces);
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last two
     // texts of each hash slot are shared by the next equal one, so that two
@@ -400,8 +404,9 @@ private:
         return textOf(bytes);
     }
 
-    // A key of a dictionary: the interned text of its bytes.
-    const QString *readKey()
+    // A key of a dictionary, the one at `place` in it: the interned text of
+    // its bytes.
+    const QString *readKey(quint64 place)
     {
         if (peekMajor() != kCborText) {
             fail(QStringLiteral("Text erwartet"));
@@ -409,11 +414,17 @@ private:
         }
         // A short key of one piece, the common case, is looked up where it lies.
         const quint8 first = *p_;
+        KeySlot &atPlace = keysByPlace_[place & (kKeyPlaces - 1)];
         if ((first & 0x1F) < 24 && left() > (first & 0x1F)) {
             const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
+            if (atPlace.key && atPlace.utf8 == bytes) {
+                p_ += 1 + bytes.size();
+                return atPlace.key;
+            }
             KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
             if (slot.key && slot.utf8 == bytes) {
                 p_ += 1 + bytes.size();
+                atPlace = slot;
                 return slot.key;
             }
         }
@@ -432,6 +443,7 @@ private:
             KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
             slot.utf8.assign(bytes);
             slot.key = key;
+            atPlace = slot;
         }
         return key;
     }
@@ -536,8 +548,8 @@ private:
         if (!enter(false, &items))
             return Dict::make();
         Dict d = Dict::make(itemsAhead(items, 2));
-        while (nextItem(items)) {
-            const QString *key = readKey();
+        for (quint64 place = 0; nextItem(items); ++place) {
+            const QString *key = readKey(place);
             if (!key)
                 break;
             Value v = readValue(depth + 1);
@@ -664,6 +676,10 @@ private:
             return Value();
         }
         const quint8 first = *p_;
+        if (first < 24) { // a small number, most common of all
+            ++p_;
+            return Value(qint64(first));
+        }
         switch (first >> 5) {
         case kCborUnsigned:
         case kCborNegative: {
@@ -682,8 +698,8 @@ private:
             if (!readStringBytes(kCborText, &joined, &bytes, !definite || !shortTextAhead()))
                 return Value();
             if (definite && bytes.size() <= size_t(kShortText)) {
-                const QString text = sharedText(bytes);
-                return ok() ? Value(text) : Value();
+                QString text = sharedText(bytes);
+                return ok() ? Value(std::move(text)) : Value();
             }
             return Value(textOf(bytes));
         }

@@ -169,14 +169,34 @@ namespace {
 // apart from the flags without comparing texts.
 DictEntries::Flag internedFlagOf(const QString *key)
 {
-    static const QString *const deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
-    static const QString *const inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
-    static const QString *const mark = DictEntries::internedKey(QStringLiteral("Mark"));
-    if (key == deleted)
+    struct FlagKeys {
+        const QString *deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
+        const QString *inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
+        const QString *mark = DictEntries::internedKey(QStringLiteral("Mark"));
+    };
+    static const FlagKeys flagKeys;
+    if (key == flagKeys.deleted)
         return DictEntries::DeletedFlag;
-    if (key == inaktiv)
+    if (key == flagKeys.inaktiv)
         return DictEntries::InaktivFlag;
-    return key == mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+    return key == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+}
+
+// Whether interned key a sorts before b. Interned keys live for the run,
+// so the answer for the last pairs asked is kept by their addresses:
+// records filled in key order ask the same few pairs a million times.
+bool internedKeyBefore(const QString *a, const QString *b)
+{
+    struct KeyPair {
+        const QString *a = nullptr;
+        const QString *b = nullptr;
+        bool before = false;
+    };
+    static KeyPair pairs[64];
+    KeyPair &p = pairs[((quintptr(a) >> 4) ^ (quintptr(b) >> 3)) & 63];
+    if (p.a != a || p.b != b)
+        p = {a, b, *a < *b};
+    return p.before;
 }
 } // namespace
 
@@ -264,7 +284,7 @@ void DictEntries::place(Entry &&entry)
     if (internedFlagOf(entry.key) != NoFlag)
         setFlag(*entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = size_ == 0 || *entries_[size_ - 1].key < *entry.key;
+    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key, entry.key);
     const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
     // Equal keys are the same interned text.
     if (at < size_ && entries_[at].key == entry.key) {

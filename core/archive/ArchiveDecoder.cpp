@@ -680,6 +680,27 @@ private:
             ++p_;
             return Value(qint64(first));
         }
+        if (first <= 27) { // a larger one: its bytes follow
+            const qint64 n = qint64(1) << (first - 24);
+            if (left() > n) {
+                const quint8 *at = p_ + 1;
+                const quint64 u = n == 1   ? at[0]
+                                  : n == 2 ? qFromBigEndian<quint16>(at)
+                                  : n == 4 ? qFromBigEndian<quint32>(at)
+                                           : qFromBigEndian<quint64>(at);
+                if (u <= quint64(std::numeric_limits<qint64>::max())) {
+                    p_ += 1 + n;
+                    return Value(qint64(u));
+                }
+            }
+        }
+        if ((first >> 5) == kCborText && (first & 0x1F) < 24 && left() > (first & 0x1F)) {
+            // A short text of one piece, read where it lies and checked by sharedText.
+            const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
+            p_ += 1 + bytes.size();
+            QString text = sharedText(bytes);
+            return ok() ? Value(std::move(text)) : Value();
+        }
         switch (first >> 5) {
         case kCborUnsigned:
         case kCborNegative: {

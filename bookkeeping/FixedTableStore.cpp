@@ -9,7 +9,9 @@ namespace orv::fixedstore {
 
 bool purgeable(const Dict &d)
 {
-    if (!dicBool(d, reckey::kDeleted))
+    // The flag kept beside the entries: a load's purge over a million
+    // records looks up no key.
+    if (!d.entries().flag(DictEntries::DeletedFlag))
         return false;
     return prefLong(QStringLiteral("ClientServer"), 0) == 0 || !hasSyncData(d);
 }

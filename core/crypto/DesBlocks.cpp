@@ -117,8 +117,10 @@ template <int Box> ORV_DES_INLINE void roundBox(const Word *right, const quint64
 }
 
 // Deciphers the n (at most kBatch) blocks, as big-endian numbers, in place.
+// Where the processor has AVX-512, its three-input logic instruction makes
+// each selection of the S-box trees one step instead of three.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
 {

@@ -169,14 +169,34 @@ namespace {
 // apart from the flags without comparing texts.
 DictEntries::Flag internedFlagOf(const QString *key)
 {
-    static const QString *const deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
-    static const QString *const inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
-    static const QString *const mark = DictEntries::internedKey(QStringLiteral("Mark"));
-    if (key == deleted)
+    struct FlagKeys {
+        const QString *deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
+        const QString *inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
+        const QString *mark = DictEntries::internedKey(QStringLiteral("Mark"));
+    };
+    static const FlagKeys flagKeys;
+    if (key == flagKeys.deleted)
         return DictEntries::DeletedFlag;
-    if (key == inaktiv)
+    if (key == flagKeys.inaktiv)
         return DictEntries::InaktivFlag;
-    return key == mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+    return key == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+}
+
+// Whether interned key a sorts before b. Interned keys live for the run,
+// so the answer for the last pairs asked is kept by their addresses:
+// records filled in key order ask the same few pairs a million times.
+bool internedKeyBefore(const QString *a, const QString *b)
+{
+    struct KeyPair {
+        const QString *a = nullptr;
+        const QString *b = nullptr;
+        bool before = false;
+    };
+    static KeyPair pairs[64];
+    KeyPair &p = pairs[((quintptr(a) >> 4) ^ (quintptr(b) >> 3)) & 63];
+    if (p.a != a || p.b != b)
+        p = {a, b, *a < *b};
+    return p.before;
 }
 } // namespace
 
@@ -235,6 +255,9 @@ void DictEntries::moveTo(quint32 capacity)
     std::destroy_n(entries_, size_);
     if (ownBlock_)
         ::operator delete(entries_);
+    else if (roomPooled_)
+        // The room left behind keeps its size: the slot goes back to the pool of that size.
+        *reinterpret_cast<quint32 *>(entries_) = capacity_;
     entries_ = block;
     capacity_ = capacity;
     ownBlock_ = true;
@@ -261,7 +284,7 @@ void DictEntries::place(Entry &&entry)
     if (internedFlagOf(entry.key) != NoFlag)
         setFlag(*entry.key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = size_ == 0 || *entries_[size_ - 1].key < *entry.key;
+    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key, entry.key);
     const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
     // Equal keys are the same interned text.
     if (at < size_ && entries_[at].key == entry.key) {
@@ -308,10 +331,11 @@ QStringList DictEntries::keys() const
 
 namespace {
 
-// Headers of dictionaries made without room, taken from slabs of many and
+// Slots of one size (the headers of dictionaries made without room, or
+// dictionaries with room for a few entries), taken from slabs of many and
 // given back to a free list; the slabs are kept for the run. Main thread
 // only, as the change count is.
-class DictHeaderPool {
+template <size_t kSlotBytes> class DictSlotPool {
 public:
     void *take()
     {
@@ -334,9 +358,9 @@ public:
 private:
     union Slot {
         Slot *next;
-        alignas(DictData) unsigned char bytes[sizeof(DictData)];
+        alignas(DictData) unsigned char bytes[kSlotBytes];
     };
-    static_assert(sizeof(Slot) == sizeof(DictData));
+    static_assert(sizeof(Slot) == kSlotBytes);
     static constexpr size_t kSlotsPerSlab = 64 * 1024 / sizeof(Slot);
 
     void refill()
@@ -351,11 +375,41 @@ private:
     std::vector<Slot *> slabs_;
 };
 
-DictHeaderPool &dictHeaderPool()
+// Never destroyed: a dictionary that outlives the statics still goes back.
+DictSlotPool<sizeof(DictData)> &dictHeaderPool()
 {
-    // Never destroyed: a dictionary that outlives the statics still goes back.
-    static auto *const pool = new DictHeaderPool();
+    static auto *const pool = new DictSlotPool<sizeof(DictData)>();
     return *pool;
+}
+
+// Dictionaries with room for up to this many entries come from the pool of
+// their size: the records of the data files, a few keys each.
+constexpr quint32 kPooledRoom = 4;
+
+template <size_t kRoom> DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
+{
+    static auto *const pool = new DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
+    return *pool;
+}
+
+void *takeDictWithRoom(quint32 room)
+{
+    switch (room) {
+    case 1: return dictRoomPool<1>().take();
+    case 2: return dictRoomPool<2>().take();
+    case 3: return dictRoomPool<3>().take();
+    default: return dictRoomPool<4>().take();
+    }
+}
+
+void giveDictWithRoom(void *d, quint32 room)
+{
+    switch (room) {
+    case 1: dictRoomPool<1>().give(d); break;
+    case 2: dictRoomPool<2>().give(d); break;
+    case 3: dictRoomPool<3>().give(d); break;
+    default: dictRoomPool<4>().give(d); break;
+    }
 }
 
 } // namespace
@@ -368,17 +422,29 @@ DictData *DictData::make(qsizetype room)
         d->pooled_ = 1;
         return d;
     }
-    void *block = ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
+    const bool pooled = capacity <= kPooledRoom;
+    void *block = pooled ? takeDictWithRoom(capacity)
+                         : ::operator new(sizeof(DictData) + size_t(capacity) * sizeof(Entry));
     auto *d = new (block) DictData;
     d->useRoom(reinterpret_cast<Entry *>(static_cast<char *>(block) + sizeof(DictData)), capacity);
+    d->pooled_ = pooled;
+    d->roomPooled_ = pooled;
     return d;
 }
 
 void DictData::destroy(DictData *d)
 {
     const bool pooled = d->pooled_;
+    const bool roomPooled = d->roomPooled_;
+    // A dictionary that outgrew its room wrote the room's size into it (moveTo).
+    const quint32 room = !roomPooled   ? 0
+                         : d->ownBlock_ ? *reinterpret_cast<const quint32 *>(reinterpret_cast<const char *>(d) +
+                                                                            sizeof(DictData))
+                                        : d->capacity_;
     d->~DictData();
-    if (pooled)
+    if (roomPooled)
+        giveDictWithRoom(d, room);
+    else if (pooled)
         dictHeaderPool().give(d);
     else
         ::operator delete(static_cast<void *>(d));

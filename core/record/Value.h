@@ -269,9 +269,10 @@ private:
     Entry *entries_ = nullptr;
     quint32 size_ : 29 = 0;
     quint32 flags_ : 3 = 0;
-    quint32 capacity_ : 30 = 0;
-    quint32 ownBlock_ : 1 = 0; // entries_ is a block of their own, not the owner's room
-    quint32 pooled_ : 1 = 0;   // the owner came from the pool of empty dictionaries (see DictData)
+    quint32 capacity_ : 29 = 0;
+    quint32 ownBlock_ : 1 = 0;   // entries_ is a block of their own, not the owner's room
+    quint32 pooled_ : 1 = 0;     // the owner came from a pool of slots (see DictData)
+    quint32 roomPooled_ : 1 = 0; // that pool is one of dictionaries with room, not of bare headers
 
     friend struct DictData;
 };
@@ -279,7 +280,9 @@ private:
 // A dictionary's content: its header, then (when made with room) the room
 // for its entries in the same allocation. Made and freed only by Dict. One
 // made without room (many are, and stay, empty) takes its header from a
-// pool of headers, which saves the allocator's own word of each.
+// pool of headers, one made with room for a few entries (a record read
+// from a file) from a pool of that size: slabs of many instead of an
+// allocation each, which saves the allocator's work and its word of each.
 struct DictData : DictEntries {
     std::atomic<qint32> refs{1}; // the handles that refer to it
     // The low half of Dict::lastChange: the full count is the latest one

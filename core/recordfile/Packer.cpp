@@ -45,7 +45,25 @@ Lanes lanesOf(quint16 w)
     return loadLanes(b);
 }
 
-bool anyZeroLane(Lanes v) { return ((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) != 0; }
+// The top bit of each lane that is zero, and maybe of lanes above the
+// first zero one (a borrow): the lowest bit set is exact.
+Lanes zeroLanes(Lanes v) { return (v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL; }
+bool anyZeroLane(Lanes v) { return zeroLanes(v) != 0; }
+
+// The lanes with the first word in memory as the lowest one (where the
+// host loaded it as the top one, its bytes swap too, which leaves a zero
+// lane zero): zeroLanes' lowest bit is then the first zero word.
+Lanes inMemoryOrder(Lanes v)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return v;
+#else
+    return __builtin_bswap64(v);
+#endif
+}
+
+// The first word (0-3) whose lane has a bit of zeroLanes(inMemoryOrder(..)).
+int firstLane(Lanes bits) { return __builtin_ctzll(bits) / 16; }
 
 const Lanes kMaskLanes = lanesOf(kM);
 const Lanes kEscapeLanes = lanesOf(kEsc);
@@ -220,10 +238,29 @@ struct StreamWalk {
         while (i < words) {
             if (i + 4 <= words && o + 4 <= total) {
                 const Lanes v = loadLanes(stream + 2 * i);
-                if (!anyZeroLane(v ^ kEscapeLanes)) {
-                    storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                const Lanes escapes = zeroLanes(inMemoryOrder(v ^ kEscapeLanes));
+                // All four lanes are written; those from the first escape on
+                // are written again by what follows, which fills every word.
+                storeLanes(dst + 2 * o, v ^ kMaskLanes);
+                if (escapes == 0) {
                     o += 4;
                     i += 4;
+                    continue;
+                }
+                // The words before the first escape, then the escape itself.
+                const int plain = firstLane(escapes);
+                o += plain;
+                i += plain;
+                if (i + 1 < words) {
+                    const quint16 k = le::u16(stream + 2 * (i + 1));
+                    if (k != kM && o + 16 <= total && quint16(k ^ kM) <= 16) {
+                        // A short run of zero words, written as four lanes of them.
+                        std::memset(dst + 2 * o, 0, 32); // a constant size: four stores
+                        o += quint16(k ^ kM);
+                    } else if (!applyEscape(k, dst, total, o)) {
+                        return false;
+                    }
+                    i += 2;
                     continue;
                 }
             }
@@ -469,8 +506,26 @@ bool SkipPacked(ByteSource &in, qint64 unk_size)
     return in.skip(h.packed ? h.streamLength + (h.withSum ? 4 : 0) : unk_size - 8);
 }
 
+namespace {
+
+// A buffer of `size` uninitialised bytes, made of `spare` where it is of
+// its own: its pages are present already, and a large block grows by
+// remapping them, not by a copy.
+QByteArray roomOf(QByteArray &&spare, qint64 size)
+{
+    QByteArray room = std::move(spare);
+    if (room.isNull() || !room.isDetached())
+        room = QByteArray();
+    room.reserve(size);  // exactly: no rounding up of a large block
+    room.resize(size);
+    return room;
+}
+
+} // namespace
+
 bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
 {
+    QByteArray spare = std::move(*out);
     out->clear();
     if (unk_size == 0)
         return true;
@@ -481,7 +536,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
     if (!h.packed) {
         if (unk_size - 8 > in.left())
             return in.skip(unk_size - 8); // the short read, said as such
-        QByteArray plain(size, Qt::Uninitialized);
+        QByteArray plain = roomOf(std::move(spare), size);
         platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
         std::memcpy(plain.data(), h.bytes, sizeof h.bytes);
         if (!in.readInto(plain.data() + 8, unk_size - 8))
@@ -532,7 +587,7 @@ bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room)
             return false;
     }
     const qint64 produced = unk_size / 2;
-    QByteArray plain(size, Qt::Uninitialized);
+    QByteArray plain = roomOf(std::move(spare), size);
     platform::adviseBlock(plain.data(), size_t(size), true); // written whole below
     char *dst = plain.data();
     // Each piece's words are summed while they are still in the cache.

@@ -75,7 +75,9 @@ private:
 // message: a short read, a damaged stream (wrong length or word sum). No
 // buffer is sized by a claimed length before the file is known to hold it.
 // With room beyond unk_size, out gets that many bytes, the block followed
-// by zeros: a store's record array is made once, at its final size.
+// by zeros: a store's record array is made once, at its final size. What
+// out holds before is given up; its memory is used for the block where it
+// is of its own (memory already present, written over).
 bool Expand(ByteSource &in, qint64 unk_size, QByteArray *out, qint64 room = 0);
 
 // Passes over one block as Expand reads it, for expanding it later from

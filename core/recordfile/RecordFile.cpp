@@ -49,6 +49,7 @@ struct LoadedBlock {
     // A stored block is expanded after all blocks were read (at streamAt).
     qint64 streamAt = -1;
     qint64 bytes = 0;
+    qint64 stored = 0; // the bytes of the block in the file
     qint16 sortKey = 0;
     bool setDescending = false;
     bool sortDescending = false;
@@ -60,8 +61,11 @@ struct BlockReader {
     bool strict;        // a current file must hold every block
     bool ended = false; // an older file ended before a block
 
+    // The dictionary's block, whose memory becomes a record array later.
+    const StoreDesc *dictionary = nullptr;
+
     int loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<LoadedBlock> *loaded);
-    bool decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain);
+    bool decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain, qint64 room);
 };
 
 // The records a store's array holds after a load of count records (its
@@ -79,11 +83,23 @@ qint64 loadCapacity(const StoreDesc &w, qint64 count)
 // checked while they are still in the cache.
 constexpr qint64 kCipherPiece = qint64(1) << 18;
 
+// A packed block gives at most this many times its bytes in the file, as
+// far as a record array made ahead for it is concerned.
+constexpr qint64 kPlausibleExpansion = 16;
+
+// The size of the array a loaded block is expanded into (expandBlock).
+qint64 expandedSize(const LoadedBlock &b)
+{
+    const qint64 capacity = b.store->records ? loadCapacity(*b.store, b.count) : -1;
+    return qMax(b.bytes, capacity >= 0 ? capacity * b.store->struct_size : 0);
+}
+
 // Reads the enciphered block straight into its final buffer and deciphers
 // it there piece by piece, the check sum following along: the block of
-// many megabytes is neither copied nor passed over twice. False after the
-// message.
-bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain)
+// many megabytes is neither copied nor passed over twice. The buffer is
+// made with `room` bytes (a record array that takes it over later). False
+// after the message.
+bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *plain, qint64 room)
 {
     const qint64 length = h.cipherLength;
     if (length > in.left())
@@ -96,7 +112,9 @@ bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *
         checksumError(in.path());
         return false;
     }
-    QByteArray buffer(length, Qt::Uninitialized);
+    QByteArray buffer;
+    buffer.reserve(qMax(length, room));
+    buffer.resize(length);
     platform::adviseBlock(buffer.data(), size_t(length), true); // written whole below
     char *data = buffer.data();
     // The last block carries the padding: it is summed once its length is known.
@@ -175,7 +193,16 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
     }
     const qint64 bytes = count * structSize; // both below 2^32: no overflow
     if (h.crypt_type != 0) {
-        if (!decipherBlock(h, bytes, &b.data))
+        // The dictionary's block follows the record blocks: it is made as
+        // large as the largest of their arrays, which takes its memory over.
+        // Only a block whose file bytes could give that many is counted: no
+        // room is made for what a damaged count claims.
+        qint64 room = 0;
+        if (w == dictionary)
+            for (const LoadedBlock &r : *loaded)
+                if (r.streamAt >= 0 && r.store->records && r.bytes <= kPlausibleExpansion * r.stored)
+                    room = qMax(room, expandedSize(r));
+        if (!decipherBlock(h, bytes, &b.data, room))
             return -1;
     } else if (bytes > 0) {
         // Expanded once all blocks are read (expandBlocks).
@@ -183,6 +210,7 @@ int BlockReader::loadBlock(StoreDesc *w, const LegacyEntry &legacy, QList<Loaded
         b.bytes = bytes;
         if (!SkipPacked(in, bytes))
             return -1;
+        b.stored = in.position() - b.streamAt;
     }
     b.count = count;
     loaded->append(b);
@@ -250,11 +278,12 @@ int commit(QList<LoadedBlock> &loaded)
 }
 
 // Expands a stored block straight into its store's array at its final
-// size. False after the message.
-bool expandBlock(ByteSource &in, LoadedBlock &b)
+// size, made of `spare` where given (see Expand). False after the message.
+bool expandBlock(ByteSource &in, LoadedBlock &b, QByteArray &&spare = QByteArray())
 {
     const StoreDesc &w = *b.store;
     const qint64 capacity = w.records ? loadCapacity(w, b.count) : -1;
+    b.data = std::move(spare);
     if (!in.rewind(b.streamAt) || !Expand(in, b.bytes, &b.data, capacity >= 0 ? capacity * w.struct_size : 0))
         return false;
     b.streamAt = -1;
@@ -296,6 +325,7 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
         *keyed = header.archiverKind != 0;
 
     BlockReader reader{in, header.version, header.version >= g.dataVersion};
+    reader.dictionary = dictionary.take ? dictionary.store : nullptr;
     QList<LoadedBlock> loaded;
     const LegacyEntry none;
     if (reader.loadBlock(w1, header.legacy[0], &loaded) < 0 || reader.loadBlock(w2, header.legacy[1], &loaded) < 0)
@@ -316,20 +346,30 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
         return -1;
     }
     // The dictionary is taken before the records are expanded: the
-    // deciphered block is gone by the time the record arrays are made.
+    // deciphered block is gone by the time the record arrays are made, and
+    // its memory, present already, is made the largest record array that
+    // is at least as big (the kernel need not clear new pages for it).
+    QByteArray spare;
     if (dictionary.take)
         for (LoadedBlock &b : loaded)
             if (b.store == dictionary.store && b.count > 0) {
                 if (b.streamAt >= 0 && !expandBlock(in, b)) // a dictionary stored packed
                     return -1;
-                QByteArray bytes = std::move(b.data);
+                spare = std::move(b.data);
                 b.data = QByteArray();
                 b.count = 0;
-                if (!dictionary.take(std::move(bytes), header.archiverKind != 0))
+                if (!dictionary.take(spare, header.archiverKind != 0))
                     return -1;
             }
+    LoadedBlock *largest = nullptr;
     for (LoadedBlock &b : loaded)
-        if (b.streamAt >= 0 && !expandBlock(in, b))
+        if (b.streamAt >= 0 && b.store->records && expandedSize(b) >= spare.capacity() &&
+            (!largest || expandedSize(b) > expandedSize(*largest)))
+            largest = &b;
+    if (!largest)
+        spare = QByteArray();
+    for (LoadedBlock &b : loaded)
+        if (b.streamAt >= 0 && !expandBlock(in, b, &b == largest ? std::move(spare) : QByteArray()))
             return -1;
     return commit(loaded);
 }

@@ -41,12 +41,14 @@ int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, Stor
 
 // Who takes the dictionary block (the block of `store`) as soon as it is
 // read and deciphered, before the record blocks are expanded, so that its
-// bytes are gone before the record arrays are made. take gets the bytes
-// and whether they are a keyed archive; false refuses the file (after its
-// own message). The block then stays out of its store.
+// bytes are gone before the record arrays are made: their memory, already
+// present, becomes the largest record array that is at least as big. take
+// reads the bytes (and whether they are a keyed archive) and keeps none of
+// them; false refuses the file (after its own message). The block then
+// stays out of its store.
 struct DictionaryTaker {
     StoreDesc *store = nullptr;
-    std::function<bool(QByteArray &&bytes, bool keyed)> take;
+    std::function<bool(const QByteArray &bytes, bool keyed)> take;
 };
 
 // Reads the stores in the positions the writer used. 0, or -1 (a missing

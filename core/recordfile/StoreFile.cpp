@@ -40,13 +40,13 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     StoreDesc *dict = archiveDictBlock(Dict());
     const std::array<StoreDesc *, 6> w = positions(stores, dict);
     // The dictionary is decoded before the records are expanded, and its
-    // archive let go right after: the two never add up.
+    // archive's memory becomes a record array right after: the two never
+    // add up.
     std::optional<Value> decoded;
     qint64 archiveSize = 0; // a measure for the next save's buffer
     DictionaryTaker taker;
     taker.store = dict;
-    taker.take = [&](QByteArray &&bytes, bool keyed) {
-        const QByteArray archive = std::move(bytes);
+    taker.take = [&](const QByteArray &archive, bool keyed) {
         archiveSize = archive.size();
         decoded = unarchive(archive, keyed);
         if (decoded && decoded->kind() == Value::Kind::Dict)

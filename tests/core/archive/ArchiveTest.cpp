@@ -372,6 +372,49 @@ TEST(Archive, TextsOfEveryFormReadBack)
     }
 }
 
+// What the format allows beside what this program writes: containers and
+// texts of unknown length, shorter floating-point numbers, keys in chunks
+// and keys that differ only in their length or last byte (the reader's key
+// table tells them apart by their bytes), in a small archive and a big one.
+TEST(Archive, ItemsOfEveryLengthFormReadBack)
+{
+    for (const qsizetype padding : {qsizetype(0), qsizetype(300000)}) {
+        QByteArray items;
+        QCborStreamWriter w(&items);
+        w.startArray(); // of unknown length
+        w.append(QByteArray(padding, '\0'));
+        for (int k = 0; k < 3; ++k) {
+            w.startMap(); // of unknown length
+            w.append(QStringLiteral("Ab"));
+            w.append(qfloat16(1.5f));
+            w.append(QStringLiteral("Abc"));
+            w.append(0.25f);
+            w.append(QStringLiteral("Abd"));
+            w.append(QStringLiteral("Buchung %1").arg(k));
+            w.endMap();
+        }
+        w.endArray();
+        // {"A" "b" in chunks: 7, "Ab": 8}: the same key twice, the later value holds.
+        const QByteArray chunkedKey = QByteArray::fromHex("a27f61416162ff0762416208");
+        const std::optional<Value> back = decodeArchive(QByteArray::fromHex("d9d9f7da4f560000820182") + items + chunkedKey);
+        ASSERT_TRUE(back) << padding;
+        const Array a = back->toArray();
+        ASSERT_EQ(a.count(), 2);
+        const Array records = a.at(0).toArray();
+        ASSERT_EQ(records.count(), 4);
+        for (int k = 1; k <= 3; ++k) {
+            const Dict d = records.at(k).toDict();
+            EXPECT_EQ(d.keys(), (QStringList{QStringLiteral("Ab"), QStringLiteral("Abc"), QStringLiteral("Abd")}));
+            EXPECT_EQ(d.value(QStringLiteral("Ab")).toDouble(), 1.5);
+            EXPECT_EQ(d.value(QStringLiteral("Abc")).toDouble(), 0.25);
+            EXPECT_EQ(d.value(QStringLiteral("Abd")).toString(), QStringLiteral("Buchung %1").arg(k - 1));
+        }
+        const Dict last = a.at(1).toDict();
+        EXPECT_EQ(last.keys(), QStringList{QStringLiteral("Ab")});
+        EXPECT_EQ(last.value(QStringLiteral("Ab")).toLongLong(), 8);
+    }
+}
+
 TEST(Archive, LiveObjectsAreLeftOut)
 {
     QObject window;
@@ -460,6 +503,11 @@ TEST(Archive, ForgedInputIsRefused)
         {"empty", QByteArray()},
         {"text not UTF-8", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("61ff")},
         {"key not UTF-8", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("a161ff01")},
+        {"text in chunks of bytes", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("7f4161ff")},
+        {"break for a value", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("ff")},
+        {"map ending after a key", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("bf6141ff")},
+        {"integer of unknown length", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("1f")},
+        {"reserved head", QByteArray::fromHex("d9d9f7da4f5600008201") + QByteArray::fromHex("1c")},
         {"text not UTF-8 in a big archive", cbor([](QCborStreamWriter &w) {
              w.startArray(2);
              w.append(QByteArray(300000, '\0'));

@@ -128,6 +128,36 @@ TEST(Containers, DictMadeWithRoomGrowsAndShrinksLikeAnyOther)
     }
 }
 
+// Dictionaries made with room for a few entries share slabs by room size:
+// one that outgrew its room, or never filled it, gives its place back to
+// the slabs of its first size, and the ones made after it keep their
+// entries apart from their neighbours'.
+TEST(Containers, DictsOfEveryRoomKeepTheirEntriesWhenPlacesAreReused)
+{
+    std::vector<std::pair<Dict, int>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<Dict, int>> made;
+        for (qsizetype room = 0; room <= 6; ++room)
+            for (int k = 0; k < 300; ++k) {
+                const Dict d = Dict::make(room);
+                const int entries = int(room) + k % 3 - 1; // one fewer, as many, one more
+                for (int e = 0; e < entries; ++e)
+                    d.insert(u"K"_s + QString::number(e), Value(qint64(k * 10 + e)));
+                made.emplace_back(d, k);
+            }
+        for (const auto &[d, k] : made)
+            for (int e = 0; e < d.count(); ++e)
+                ASSERT_EQ(dicLong(d, u"K"_s + QString::number(e)), k * 10 + e) << round;
+        // Every other one stays to the next round, the rest go back.
+        kept.clear();
+        for (size_t i = 0; i < made.size(); i += 2)
+            kept.push_back(made[i]);
+    }
+    for (const auto &[d, k] : kept)
+        for (int e = 0; e < d.count(); ++e)
+            EXPECT_EQ(dicLong(d, u"K"_s + QString::number(e)), k * 10 + e);
+}
+
 // Keys are kept once for all dictionaries: one made over a caller's buffer
 // outlives that buffer, and two dictionaries holding an equal key answer
 // for it alike, also where one key was inserted before the other.

@@ -1,0 +1,778 @@
+// The reading side of the archive encoding (Archive.h): a strict CBOR
+// reader over the archive's bytes. Only our value kinds, bounded nesting,
+// no allocation sized by a count that the input claims. It walks the bytes
+// itself: a data file of a million records is read at a few hundred
+// instructions a record, where a general stream reader pays as much again
+// for every item.
+#include "core/archive/Archive.h"
+
+#include "core/archive/ArchiveFormat.h"
+#include "platform/HugePages.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+namespace afmt = archiveformat;
+
+// CBOR major types, and the additional information of an item of unknown length.
+enum CborMajor : quint8 {
+    kCborUnsigned = 0,
+    kCborNegative = 1,
+    kCborBytes = 2,
+    kCborText = 3,
+    kCborArray = 4,
+    kCborMap = 5,
+    kCborTag = 6,
+    kCborSimple = 7
+};
+constexpr quint8 kCborIndefinite = 31;
+constexpr quint8 kCborBreak = 0xFF;
+
+// A cheap hash of a short run of bytes (keys and repeated texts): eight
+// bytes at a time, mixed by multiplication. Not for hostile tables: the
+// tables it indexes are bounded or backed by an exact comparison.
+size_t shortBytesHash(std::string_view b)
+{
+    constexpr quint64 kMul = 0x9E3779B97F4A7C15ULL;
+    quint64 h = quint64(b.size()) * kMul;
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, b.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    if (i < b.size()) {
+        quint64 w = 0;
+        std::memcpy(&w, b.data() + i, b.size() - i);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    return size_t(h ^ (h >> 32));
+}
+
+struct ShortBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view b) const { return shortBytesHash(b); }
+};
+
+// IEEE half precision, as RFC 8949 decodes it.
+double halfToDouble(quint16 h)
+{
+    const int exponent = (h >> 10) & 0x1F;
+    const int mantissa = h & 0x3FF;
+    double v;
+    if (exponent == 0)
+        v = std::ldexp(double(mantissa), -24);
+    else if (exponent != 31)
+        v = std::ldexp(double(mantissa + 1024), exponent - 25);
+    else
+        v = mantissa == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+    return (h & 0x8000) ? -v : v;
+}
+
+class Decoder {
+public:
+    explicit Decoder(const QByteArray &bytes)
+        : begin_(reinterpret_cast<const quint8 *>(bytes.constData())), p_(begin_), end_(begin_ + bytes.size()),
+          total_(bytes.size())
+    {
+    }
+
+    std::optional<Value> run(QString *error)
+    {
+        std::optional<Value> root = readEnvelope();
+        if (root && p_ != end_)
+            fail(QStringLiteral("Daten nach dem Ende des Archivs"));
+        if (!error_.isEmpty()) {
+            if (error)
+                *error = error_;
+            return std::nullopt;
+        }
+        return root;
+    }
+
+private:
+    // The head of an item: its major type and argument (a value, a length
+    // or a count); `indefinite` for a string or container of unknown length.
+    struct Head {
+        quint8 major = 0;
+        quint8 info = 0;
+        quint64 arg = 0;
+        bool indefinite = false;
+    };
+
+    // The items of a container being read: a count, or up to a break.
+    struct Items {
+        quint64 left = 0;
+        bool indefinite = false;
+    };
+
+    const quint8 *begin_;
+    const quint8 *p_;
+    const quint8 *end_;
+    qint64 total_;
+    QString error_;
+
+    // Short texts are looked up by their UTF-8 bytes first: a key or a
+    // repeated text costs no allocation.
+    static constexpr qsizetype kShortText = 64;
+    // Every record repeats the same keys: each is the dictionaries' one
+    // shared text of it (DictEntries::internedKey), found by its bytes, in
+    // a small table of the latest keys before the table of all of them.
+    std::unordered_map<std::string, const QString *, ShortBytesHash, std::equal_to<>> keys_;
+    static constexpr size_t kKeySlots = 256;
+    struct KeySlot {
+        std::string utf8;
+        const QString *key = nullptr;
+    };
+    std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
+    // Before those, the key read last at the same place of a dictionary:
+    // records of one kind repeat their keys in the same order.
+    static constexpr size_t kKeyPlaces = 32;
+    std::vector<KeySlot> keysByPlace_ = std::vector<KeySlot>(kKeyPlaces);
+    // Many records repeat short texts as values too (a country, a
+    // salutation, an article's name in every document line): the last two
+    // texts of each hash slot are shared by the next equal one, so that two
+    // frequent texts of one slot do not take turns. Bounded, unlike the
+    // keys: a text read once costs a place, never a growing table.
+    // Only archives of many records pay for the table.
+    static constexpr size_t kTextSlots = 4096;
+    static constexpr qint64 kSharingArchive = 256 * 1024;
+    struct TextPlace {
+        std::string utf8;
+        QString text;
+    };
+    struct TextSlot {
+        TextPlace place[2];
+        quint8 older = 0; // the place the next new text takes
+    };
+    std::vector<TextSlot> texts_;
+
+    void fail(const QString &msg)
+    {
+        if (error_.isEmpty())
+            error_ = msg;
+        p_ = end_; // nothing more is read
+    }
+    bool ok() const { return error_.isEmpty(); }
+    qint64 left() const { return end_ - p_; }
+
+    void failTruncated() { fail(QStringLiteral("Archiv unvollständig")); }
+    void failDamaged() { fail(QStringLiteral("Archiv beschädigt")); }
+
+    // Reads the head of the next item; false after the message.
+    bool readHead(Head *h)
+    {
+        if (p_ == end_) {
+            failTruncated();
+            return false;
+        }
+        const quint8 first = *p_++;
+        h->major = first >> 5;
+        h->info = first & 0x1F;
+        h->indefinite = false;
+        if (h->info < 24) {
+            h->arg = h->info;
+            return true;
+        }
+        if (h->info == kCborIndefinite) {
+            // Only strings and containers have an unknown length; the
+            // break itself (0xFF) is for the container being read.
+            if (h->major == kCborBytes || h->major == kCborText || h->major == kCborArray || h->major == kCborMap) {
+                h->indefinite = true;
+                h->arg = 0;
+                return true;
+            }
+            failDamaged();
+            return false;
+        }
+        if (h->info > 27) {
+            failDamaged();
+            return false;
+        }
+        const int n = 1 << (h->info - 24); // 1, 2, 4 or 8 bytes, big-endian
+        if (left() < n) {
+            failTruncated();
+            return false;
+        }
+        switch (n) {
+        case 1: h->arg = p_[0]; break;
+        case 2: h->arg = qFromBigEndian<quint16>(p_); break;
+        case 4: h->arg = qFromBigEndian<quint32>(p_); break;
+        default: h->arg = qFromBigEndian<quint64>(p_); break;
+        }
+        p_ += n;
+        return true;
+    }
+
+    // Whether the text at hand is of one piece and short (its head tells).
+    bool shortTextAhead() const
+    {
+        if (p_ == end_)
+            return false;
+        const quint8 info = *p_ & 0x1F;
+        return info < 24 || (info == 24 && left() >= 2 && p_[1] <= kShortText);
+    }
+
+    // The major type of the next item without reading it; 0xFF for a break,
+    // and at the end of the bytes (the read then says it).
+    quint8 peekMajor() const { return p_ == end_ || *p_ == kCborBreak ? kCborBreak : quint8(*p_ >> 5); }
+
+    // Whether another item of the container follows; counts it, or reads
+    // the break that ends a container of unknown length.
+    bool nextItem(Items &items)
+    {
+        if (!ok())
+            return false;
+        if (!items.indefinite) {
+            if (items.left == 0)
+                return false;
+            --items.left;
+            return true;
+        }
+        if (p_ == end_) {
+            failTruncated();
+            return false;
+        }
+        if (*p_ == kCborBreak) {
+            ++p_;
+            items.indefinite = false; // ended
+            return false;
+        }
+        return true;
+    }
+
+    // The rest of a container whose items the caller has read: nothing may
+    // be left.
+    bool leave(Items &items)
+    {
+        if (!ok())
+            return false;
+        if (nextItem(items)) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return false;
+        }
+        return ok();
+    }
+
+    // Enters the container at hand (an array, or a map when !wantArray).
+    bool enter(bool wantArray, Items *items)
+    {
+        const quint8 want = wantArray ? kCborArray : kCborMap;
+        if (peekMajor() != want) {
+            fail(wantArray ? QStringLiteral("Liste erwartet") : QStringLiteral("Dictionary erwartet"));
+            return false;
+        }
+        Head h;
+        if (!readHead(&h))
+            return false;
+        items->indefinite = h.indefinite;
+        // A map's count is of pairs: its items are read two at a time.
+        items->left = h.arg;
+        return true;
+    }
+
+    // The number of items a container claims, for a reserve: never more
+    // than the bytes left could hold (each item takes at least `minBytes`),
+    // so a damaged count allocates nothing out of proportion.
+    qsizetype itemsAhead(const Items &items, qint64 minBytes) const
+    {
+        if (items.indefinite)
+            return 0;
+        return qsizetype(std::min<quint64>(items.left, quint64(left() / minBytes)));
+    }
+
+    // The text of UTF-8 bytes read from the archive, or a failure.
+    std::optional<QString> fromUtf8(std::string_view bytes)
+    {
+        if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+            fail(QStringLiteral("Text beschädigt"));
+            return std::nullopt;
+        }
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    // Bytes checked as UTF-8 already; an empty text is the null one.
+    static QString textOf(std::string_view bytes)
+    {
+        return bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    // The text of short bytes not yet checked as UTF-8: the bytes of a
+    // shared text were checked when it was first read.
+    QString sharedText(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return QString();
+        if (total_ < kSharingArchive)
+            return fromUtf8(bytes).value_or(QString());
+        if (texts_.empty())
+            texts_.resize(kTextSlots);
+        TextSlot &slot = texts_[shortBytesHash(bytes) & (kTextSlots - 1)];
+        for (quint8 i = 0; i < 2; ++i)
+            if (slot.place[i].utf8 == bytes) {
+                slot.older = quint8(1 - i);
+                return slot.place[i].text;
+            }
+        std::optional<QString> text = fromUtf8(bytes);
+        if (!text)
+            return QString();
+        TextPlace &place = slot.place[slot.older];
+        slot.older = quint8(1 - slot.older);
+        place.utf8.assign(bytes);
+        place.text = *text;
+        return std::move(*text);
+    }
+
+    // The bytes of a string of the major type at hand (text or byte
+    // string), its chunks joined; a text's chunks are each checked as
+    // UTF-8. False after the message.
+    bool readStringBytes(quint8 major, std::string *out, std::string_view *view, bool check = true)
+    {
+        Head h;
+        if (!readHead(&h))
+            return false;
+        if (h.major != major) {
+            fail(major == kCborText ? QStringLiteral("Text erwartet") : QStringLiteral("Daten erwartet"));
+            return false;
+        }
+        auto chunk = [&](quint64 length, std::string_view *bytes) {
+            if (length > quint64(left())) {
+                failTruncated();
+                return false;
+            }
+            *bytes = std::string_view(reinterpret_cast<const char *>(p_), size_t(length));
+            p_ += length;
+            if (check && major == kCborText &&
+                !QByteArrayView(bytes->data(), qsizetype(bytes->size())).isValidUtf8()) {
+                fail(QStringLiteral("Text beschädigt"));
+                return false;
+            }
+            return true;
+        };
+        if (!h.indefinite)
+            return chunk(h.arg, view); // in place: no copy
+        out->clear();
+        for (;;) {
+            if (p_ == end_) {
+                failTruncated();
+                return false;
+            }
+            if (*p_ == kCborBreak) {
+                ++p_;
+                break;
+            }
+            Head c;
+            if (!readHead(&c))
+                return false;
+            if (c.major != major || c.indefinite) {
+                fail(major == kCborText ? QStringLiteral("Text beschädigt") : QStringLiteral("Daten beschädigt"));
+                return false;
+            }
+            std::string_view piece;
+            if (!chunk(c.arg, &piece))
+                return false;
+            out->append(piece);
+        }
+        *view = *out;
+        return true;
+    }
+
+    std::optional<QString> readText()
+    {
+        if (peekMajor() != kCborText) {
+            fail(QStringLiteral("Text erwartet"));
+            return std::nullopt;
+        }
+        std::string joined;
+        std::string_view bytes;
+        if (!readStringBytes(kCborText, &joined, &bytes))
+            return std::nullopt;
+        return textOf(bytes);
+    }
+
+    // A key of a dictionary, the one at `place` in it: the interned text of
+    // its bytes.
+    const QString *readKey(quint64 place)
+    {
+        if (peekMajor() != kCborText) {
+            fail(QStringLiteral("Text erwartet"));
+            return nullptr;
+        }
+        // A short key of one piece, the common case, is looked up where it lies.
+        const quint8 first = *p_;
+        KeySlot &atPlace = keysByPlace_[place & (kKeyPlaces - 1)];
+        if ((first & 0x1F) < 24 && left() > (first & 0x1F)) {
+            const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
+            if (atPlace.key && atPlace.utf8 == bytes) {
+                p_ += 1 + bytes.size();
+                return atPlace.key;
+            }
+            KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
+            if (slot.key && slot.utf8 == bytes) {
+                p_ += 1 + bytes.size();
+                atPlace = slot;
+                return slot.key;
+            }
+        }
+        std::string joined;
+        std::string_view bytes;
+        if (!readStringBytes(kCborText, &joined, &bytes))
+            return nullptr;
+        const QString *key;
+        if (const auto it = keys_.find(bytes); it != keys_.end()) {
+            key = it->second;
+        } else {
+            const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            key = keys_.emplace(std::string(bytes), DictEntries::internedKey(text)).first->second;
+        }
+        if (bytes.size() < 24) {
+            KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
+            slot.utf8.assign(bytes);
+            slot.key = key;
+            atPlace = slot;
+        }
+        return key;
+    }
+
+    bool expectTag(quint64 tag)
+    {
+        Head h;
+        if (peekMajor() != kCborTag || !readHead(&h) || h.arg != tag) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<Value> readEnvelope()
+    {
+        if (!expectTag(afmt::kSelfDescribed) || !expectTag(afmt::kEnvelope))
+            return std::nullopt;
+        Items items;
+        if (peekMajor() != kCborArray || !enter(true, &items) || items.indefinite || items.left != 2) {
+            fail(QStringLiteral("Kein gültiges Archiv"));
+            return std::nullopt;
+        }
+        nextItem(items);
+        const std::optional<qint64> version = readInteger();
+        if (!version)
+            return std::nullopt;
+        if (*version != afmt::kFormatVersion) {
+            fail(QStringLiteral("Archivversion %1 wird nicht unterstützt").arg(*version));
+            return std::nullopt;
+        }
+        nextItem(items);
+        Value root = readValue(0);
+        if (!leave(items))
+            return std::nullopt;
+        return root;
+    }
+
+    std::optional<qint64> readInteger()
+    {
+        const quint8 major = peekMajor();
+        if (major != kCborUnsigned && major != kCborNegative) {
+            fail(QStringLiteral("Ganze Zahl erwartet"));
+            return std::nullopt;
+        }
+        Head h;
+        if (!readHead(&h))
+            return std::nullopt;
+        if (h.arg > quint64(std::numeric_limits<qint64>::max())) {
+            fail(QStringLiteral("Zahl zu groß"));
+            return std::nullopt;
+        }
+        // A negative integer stands for -1 - its argument.
+        return h.major == kCborUnsigned ? qint64(h.arg) : -1 - qint64(h.arg);
+    }
+
+    std::optional<quint64> readUnsigned()
+    {
+        Head h;
+        if (peekMajor() != kCborUnsigned || !readHead(&h)) {
+            fail(QStringLiteral("Ganze Zahl erwartet"));
+            return std::nullopt;
+        }
+        return h.arg;
+    }
+
+    std::optional<double> readFloat()
+    {
+        Head h;
+        if (p_ == end_ || peekMajor() != kCborSimple || (*p_ & 0x1F) < 25 || (*p_ & 0x1F) > 27 || !readHead(&h)) {
+            fail(QStringLiteral("Kommazahl erwartet"));
+            return std::nullopt;
+        }
+        if (h.info == 25)
+            return halfToDouble(quint16(h.arg));
+        if (h.info == 26) {
+            const quint32 bits = quint32(h.arg);
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return double(f);
+        }
+        double d;
+        std::memcpy(&d, &h.arg, sizeof d);
+        return d;
+    }
+
+    std::optional<QByteArray> readBytes()
+    {
+        std::string joined;
+        std::string_view bytes;
+        if (!readStringBytes(kCborBytes, &joined, &bytes))
+            return std::nullopt;
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    }
+
+    Dict readDict(int depth)
+    {
+        // The records of a data file fill the heap: what it grew by is asked
+        // for at once, as huge pages where given.
+        platform::adviseHeapGrowth();
+        Items items;
+        if (!enter(false, &items))
+            return Dict::make();
+        Dict d = Dict::make(itemsAhead(items, 2));
+        for (quint64 place = 0; nextItem(items); ++place) {
+            const QString *key = readKey(place);
+            if (!key)
+                break;
+            Value v = readValue(depth + 1);
+            if (!ok())
+                break;
+            if (!v.isNull())
+                d.insertInterned(key, std::move(v));
+        }
+        return d;
+    }
+
+    Value readTagged(const Head &tagHead, int depth)
+    {
+        switch (tagHead.arg) {
+        case afmt::kInt32: {
+            const std::optional<qint64> i = readInteger();
+            if (i && (*i < std::numeric_limits<qint32>::min() || *i > std::numeric_limits<qint32>::max()))
+                fail(QStringLiteral("32-Bit-Zahl außerhalb des Bereichs"));
+            return ok() && i ? Value(qint32(*i)) : Value();
+        }
+        case afmt::kEpochDate: {
+            const std::optional<double> d = readFloat();
+            return d ? Value(Date{*d}) : Value();
+        }
+        case afmt::kColor: {
+            if (peekMajor() == kCborText) {
+                const std::optional<QString> name = readText();
+                if (name && name->isEmpty())
+                    fail(QStringLiteral("Farbe ohne Namen"));
+                return ok() && name ? Value(Color::named(*name)) : Value();
+            }
+            Items items;
+            if (peekMajor() != kCborArray || !enter(true, &items) || items.indefinite || items.left != 4) {
+                fail(QStringLiteral("Farbe beschädigt"));
+                return Value();
+            }
+            double c[4] = {};
+            for (double &x : c) {
+                nextItem(items);
+                const std::optional<double> d = readFloat();
+                if (!d)
+                    return Value();
+                x = *d;
+            }
+            if (!leave(items))
+                return Value();
+            return Value(Color::rgba(c[0], c[1], c[2], c[3]));
+        }
+        case afmt::kAttrString: {
+            Items items;
+            if (!enter(true, &items))
+                return Value();
+            AttrString a;
+            if (!nextItem(items)) {
+                fail(QStringLiteral("Text erwartet"));
+                return Value();
+            }
+            const std::optional<QString> text = readText();
+            if (!text)
+                return Value();
+            a.text = *text;
+            while (nextItem(items)) {
+                const std::optional<qint64> start = readInteger();
+                if (!start)
+                    return Value();
+                if (!nextItem(items)) {
+                    fail(QStringLiteral("Ganze Zahl erwartet"));
+                    return Value();
+                }
+                const std::optional<qint64> length = readInteger();
+                if (!length)
+                    return Value();
+                if (*start < 0 || *length < 0 || *start > a.text.size() || *length > a.text.size() - *start) {
+                    fail(QStringLiteral("Textattribute außerhalb des Textes"));
+                    return Value();
+                }
+                if (!nextItem(items)) {
+                    fail(QStringLiteral("Dictionary erwartet"));
+                    return Value();
+                }
+                Dict attrs = readDict(depth + 1);
+                if (!ok())
+                    return Value();
+                a.runs.append(AttrRun{qsizetype(*start), qsizetype(*length), attrs});
+            }
+            return ok() ? Value(a) : Value();
+        }
+        case afmt::kIndexSet: {
+            Items items;
+            if (!enter(true, &items))
+                return Value();
+            IndexSet s = IndexSet::make();
+            while (nextItem(items)) {
+                const std::optional<quint64> first = readUnsigned();
+                if (!first)
+                    return Value();
+                if (!nextItem(items)) {
+                    fail(QStringLiteral("Ganze Zahl erwartet"));
+                    return Value();
+                }
+                const std::optional<quint64> length = readUnsigned();
+                if (!length)
+                    return Value();
+                if (*length == 0 || *first + *length < *first) {
+                    fail(QStringLiteral("Indexmenge beschädigt"));
+                    return Value();
+                }
+                s.addRange(*first, *length);
+            }
+            return ok() ? Value(s) : Value();
+        }
+        default: fail(QStringLiteral("Unbekannte Markierung %1 im Archiv").arg(tagHead.arg)); return Value();
+        }
+    }
+
+    Value readValue(int depth)
+    {
+        if (depth > afmt::kMaxDepth) {
+            fail(QStringLiteral("Archiv zu tief verschachtelt"));
+            return Value();
+        }
+        if (p_ == end_) {
+            failTruncated();
+            return Value();
+        }
+        const quint8 first = *p_;
+        if (first < 24) { // a small number, most common of all
+            ++p_;
+            return Value(qint64(first));
+        }
+        if (first <= 27) { // a larger one: its bytes follow
+            const qint64 n = qint64(1) << (first - 24);
+            if (left() > n) {
+                const quint8 *at = p_ + 1;
+                const quint64 u = n == 1   ? at[0]
+                                  : n == 2 ? qFromBigEndian<quint16>(at)
+                                  : n == 4 ? qFromBigEndian<quint32>(at)
+                                           : qFromBigEndian<quint64>(at);
+                if (u <= quint64(std::numeric_limits<qint64>::max())) {
+                    p_ += 1 + n;
+                    return Value(qint64(u));
+                }
+            }
+        }
+        if ((first >> 5) == kCborText && (first & 0x1F) < 24 && left() > (first & 0x1F)) {
+            // A short text of one piece, read where it lies and checked by sharedText.
+            const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
+            p_ += 1 + bytes.size();
+            QString text = sharedText(bytes);
+            return ok() ? Value(std::move(text)) : Value();
+        }
+        switch (first >> 5) {
+        case kCborUnsigned:
+        case kCborNegative: {
+            const std::optional<qint64> i = readInteger();
+            return i ? Value(*i) : Value();
+        }
+        case kCborBytes: {
+            const std::optional<QByteArray> b = readBytes();
+            return b ? Value(*b) : Value();
+        }
+        case kCborText: {
+            std::string joined;
+            std::string_view bytes;
+            // A short text of one piece is checked by sharedText, once.
+            const bool definite = (first & 0x1F) != kCborIndefinite;
+            if (!readStringBytes(kCborText, &joined, &bytes, !definite || !shortTextAhead()))
+                return Value();
+            if (definite && bytes.size() <= size_t(kShortText)) {
+                QString text = sharedText(bytes);
+                return ok() ? Value(std::move(text)) : Value();
+            }
+            return Value(textOf(bytes));
+        }
+        case kCborArray: {
+            Items items;
+            if (!enter(true, &items))
+                return Value();
+            Array a = Array::make();
+            a.reserve(itemsAhead(items, 1));
+            while (nextItem(items))
+                a.append(readValue(depth + 1));
+            return ok() ? Value(a) : Value();
+        }
+        case kCborMap: {
+            Dict d = readDict(depth);
+            return ok() ? Value(d) : Value();
+        }
+        case kCborTag: {
+            Head h;
+            if (!readHead(&h))
+                return Value();
+            return readTagged(h, depth);
+        }
+        default: break;
+        }
+        // Simple values and floating-point numbers.
+        switch (first) {
+        case 0xF4:
+        case 0xF5: ++p_; return Value(first == 0xF5);
+        case 0xF6: ++p_; return Value();
+        case 0xF9:
+        case 0xFA:
+        case 0xFB: {
+            const std::optional<double> d = readFloat();
+            return d ? Value(*d) : Value();
+        }
+        case kCborBreak: fail(QStringLiteral("Archiv beschädigt")); return Value();
+        default: fail(QStringLiteral("Unbekannter Wert im Archiv")); return Value();
+        }
+    }
+};
+
+} // namespace
+
+std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
+{
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Leeres Archiv");
+        return std::nullopt;
+    }
+    return Decoder(bytes).run(error);
+}
+
+} // namespace orv

@@ -29,7 +29,7 @@ Dict groupForLink(qint64 link)
 QList<PriceRowChoice> priceRowChoices(const Array &vkArray)
 {
     QList<PriceRowChoice> out{{QStringLiteral("Alle Kunden"), 0}};
-    const Array shown = ClPerson::adr4c()->shownInList;
+    const Array shown = ClPerson::adr4c()->shownInList ? ClPerson::adr4c()->shownInList() : Array();
     const Array contacts = shown ? shown : ClPerson::adr4c()->data();
     QSet<qint64> inContacts;
     for (const Value &v : contacts.items())

@@ -31,7 +31,7 @@ QList<SupplierChoice> supplierChoices(qint64 currentLink, const QString &filter)
     const qint64 mode = prefLong(QStringLiteral("LieferantShowMode"), 0);
     const bool showInactive = prefBool(QStringLiteral("ShowInaktivePers"), false);
     // Show mode 1 lists the contacts the contact list shows.
-    const Array source = mode == 1 && filter.isEmpty() && store->shownInList ? store->shownInList : store->data();
+    const Array source = mode == 1 && filter.isEmpty() && store->shownInList ? store->shownInList() : store->data();
     for (const Value &v : source.items()) {
         const Dict p = v.toDict();
         if (p.same(current) || dicBool(p, reckey::kDeleted) || (dicBool(p, QStringLiteral("Inaktiv")) && !showInactive))

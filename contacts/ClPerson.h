@@ -12,6 +12,8 @@
 #include "contacts/PersonHooks.h"
 #include "framework/RecordStore.h"
 
+#include <functional>
+
 namespace orv {
 
 class ClPerson : public RecordStore {
@@ -46,10 +48,11 @@ public:
 
     // Module state of the current firm, reset at every firm start.
     qint64 selPersLink = 0;          // the contact last clicked in the list
-    // The rows the contact list shows (its very array, refilled at every
-    // recalculation; null without a list): the customer choices of price
-    // rows and the supplier menu follow what the user filtered there.
-    Array shownInList;
+    // The records of the rows the contact list shows as they are now (unset
+    // without a list): the customer choices of price rows and the supplier
+    // menu follow what the user filtered there.
+    std::function<Array()> shownInList;
+    const void *shownInListOwner = nullptr; // the list window that set it
     bool serienbriefRunning = false; // serial letters are being made
     bool persNotFoundSilenced = false;
 

@@ -2,9 +2,11 @@
 
 #include "core/record/Value.h"
 
+#include <cstdint>
+
 namespace orv {
 
-ListFilterPass::ListFilterPass() : rows_(Array::make()) {}
+ListFilterPass::ListFilterPass() = default;
 
 ListFilterPass::~ListFilterPass() = default;
 
@@ -22,10 +24,11 @@ void ListFilterPass::begin(Setup setup)
     // below are emptied in place instead of copied away from them.
     candidates_ = narrowing_.candidates(setup_.search, setup_.data, setup_.filter,
                                         setup_.typing && narrowable && !searchedOnly_);
-    {
-        const UncountedMutations uncounted; // the rows only refer to records
-        rows_.clear();
-    }
+    // The last pass's rows are places: they go without a look at their records.
+    rows_.clear();
+    extra_.clear();
+    rowsArray_ = Array();
+    shown_ = setup_.data.items();
     words_ = searchWords(setup_.search);
     if (setup_.texts)
         textCache_.begin(setup_.data, *setup_.texts, words_);
@@ -49,9 +52,9 @@ qint64 ListFilterPass::end(qint64 counted)
     positions_ = nullptr;
     textCache_.end();
     cachedSearch_ = false;
-    candidates_ = Array();
-    if (searchedOnly_)
-        narrowing_.clear(); // the cache narrows itself
+    candidates_ = nullptr;
+    if (searchedOnly_ || !rowsArePlaces())
+        narrowing_.clear(); // the cache narrows itself, or the rows are not all the store's
     else
         narrowing_.remember(setup_.search, rows_, all);
     searchedOnly_ = false;
@@ -105,11 +108,60 @@ bool ListFilterPass::addIfSearched(const Dict &record) { return compareAllString
 bool ListFilterPass::add(const Dict &record)
 {
     if (record.entries().flag(DictEntries::MarkFlag))
-        markedRows_ << rows_.count();
+        markedRows_ << rowCount();
     ++passedCount_;
-    const UncountedMutations uncounted;
-    rows_.append(record);
+    rows_.push_back(placeOf(record));
+    if (rowsArray_)
+        rowsArray_ = Array();
     return true;
+}
+
+ListFilterPass::Row ListFilterPass::placeOf(const Dict &record)
+{
+    // A record read in place from the store's array is the dictionary a
+    // value of that array holds: its address tells the place.
+    const Value *first = shown_.constData();
+    const auto at = reinterpret_cast<std::uintptr_t>(&record);
+    const auto start = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t bytes = sizeof(Value) * std::uintptr_t(shown_.size());
+    if (at >= start && at - start < bytes && (at - start) % sizeof(Value) == 0) {
+        const qsizetype place = qsizetype((at - start) / sizeof(Value));
+        if (&first[place].dictRef() == &record)
+            return place;
+    }
+    extra_.append(Value(record));
+    return shown_.size() + extra_.size() - 1;
+}
+
+const Dict &ListFilterPass::rowRecord(qsizetype row) const
+{
+    static const Dict none;
+    if (row < 0 || row >= rowCount())
+        return none;
+    const Row at = rows_[size_t(row)];
+    return at < shown_.size() ? shown_.at(at).dictRef() : extra_.at(at - shown_.size()).dictRef();
+}
+
+Array ListFilterPass::rows() const
+{
+    if (!rowsArray_) {
+        const UncountedMutations uncounted; // a list of the rows, no change of a record
+        rowsArray_ = Array::make();
+        rowsArray_.reserve(rowCount());
+        for (qsizetype r = 0; r < rowCount(); ++r)
+            rowsArray_.append(Value(rowRecord(r)));
+    }
+    return rowsArray_;
+}
+
+void ListFilterPass::clearRows()
+{
+    rows_.clear();
+    extra_.clear();
+    shown_.clear();
+    rowsArray_ = Array();
+    markedRows_.clear();
+    passedCount_ = 0;
 }
 
 bool ListFilterPass::compareAllStrings(const Dict &record) const

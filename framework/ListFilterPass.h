@@ -11,6 +11,14 @@
 // Between passes it keeps what makes the next search cheap: the rows of the
 // shorter searches while the user types on (SearchNarrowing) and the folded
 // texts of the records (SearchTextCache).
+//
+// A row is kept as the record's place in the store's array as the pass saw
+// it, not as a handle of the record: rebuilding 100,000 rows then neither
+// counts a use of each record nor lets go of the last rows' records, which
+// sit spread over memory. The pass keeps its own share of that array (a
+// second owner of the same list of records, copied only if the store
+// changes its array), so that a record added, deleted or re-sorted in the
+// store until the next pass leaves every row on the record it showed.
 
 #include "core/record/Containers.h"
 #include "core/record/RecordPass.h"
@@ -24,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orv {
 
@@ -85,30 +94,53 @@ public:
     {
         if (positions_)
             return {setup_.data, positions_};
-        return candidates_ ? candidates_ : setup_.data;
+        if (candidates_)
+            return {setup_.data, candidates_};
+        return setup_.data;
     }
     // Whether the search test reads the records' values (the cache knows a
     // record by its place alone).
     bool searchReadsEntries() const { return !setup_.search.isEmpty() && !cachedSearch_; }
     // Search and group filter (of `base`, another root than the store's
-    // gives a filter of its own); appends a passing record to the rows.
+    // gives a filter of its own); appends a passing record to the rows. A
+    // record handed over as it sits in the store's array (as a RecordPass
+    // over searchedRecords() gives it) is kept by its place; any other one
+    // by a handle of its own.
     bool calcCondition(const Dict &record, const Dict &base);
     // The search only (for filters that choose their records themselves).
     bool addIfSearched(const Dict &record);
     bool compareAllStrings(const Dict &record) const;
 
     // ---- the result ----
-    Array rows() const { return rows_; }
+    qsizetype rowCount() const { return qsizetype(rows_.size()); }
+    // The record of a row (a null one outside the rows).
+    const Dict &rowRecord(qsizetype row) const;
+    // The rows as an array of their records, made when first asked for
+    // after a pass and kept until the next one (a loop over its items may
+    // hold the answer as a temporary).
+    Array rows() const;
+    // Drops the rows (a window before its first pass).
+    void clearRows();
     // The rows whose record has "Mark", and how many rows came through
     // calcCondition or addIfSearched (when all did, the marks are complete).
     const QList<qsizetype> &markedRows() const { return markedRows_; }
     qsizetype passedCount() const { return passedCount_; }
 
 private:
+    // A row's record: its place in shown_, or past shown_'s end a place in
+    // extra_ (records that are not in the store's array).
+    using Row = qsizetype;
+
     bool add(const Dict &record);
+    Row placeOf(const Dict &record);
+
+    bool rowsArePlaces() const { return extra_.isEmpty(); }
 
     Setup setup_;
-    Array rows_;
+    QList<Value> shown_; // the store's records as the rows refer to them
+    QList<Value> extra_;
+    std::vector<Row> rows_;
+    mutable Array rowsArray_; // rows(), made once per pass
     QStringList words_;
     std::unique_ptr<GroupFilter> groupFilter_;
     std::unique_ptr<GroupFilter> otherFilter_; // for another root during one pass
@@ -121,7 +153,9 @@ private:
     bool cachedSearch_ = false; // the pass searches the cache
     bool searchedOnly_ = false; // the pass sees only the records the cache found
     bool active_ = false;
-    Array candidates_;
+    // The rows of the shorter search (the narrowing's own list, valid
+    // during the pass).
+    const std::vector<qsizetype> *candidates_ = nullptr;
     // The places in the store of the records the cache found, while a pass
     // looks at them only (the cache's own list, valid during the pass).
     const std::vector<qsizetype> *positions_ = nullptr;

@@ -9,24 +9,25 @@ namespace {
 constexpr qsizetype kMaxSteps = 32;
 } // namespace
 
-Array SearchNarrowing::candidates(const QString &search, const Array &data, qint64 filter, bool allowed)
+const std::vector<qsizetype> *SearchNarrowing::candidates(const QString &search, const Array &data, qint64 filter,
+                                                          bool allowed)
 {
     if (!allowed || !valid_ || stamp_ != recordMutationCount() || !data.same(data_) || filter != filter_) {
         clear();
         data_ = data;
         filter_ = filter;
-        return {};
+        return nullptr;
     }
     // The longest remembered search that the new one extends; words are
     // matched as substrings, so its rows hold every row of the new search.
     while (!steps_.isEmpty() && !search.startsWith(steps_.constLast().search))
         steps_.removeLast();
     if (steps_.isEmpty())
-        return {};
-    return steps_.constLast().rows;
+        return nullptr;
+    return &steps_.constLast().rows;
 }
 
-void SearchNarrowing::remember(const QString &search, const Array &rows, qint64 allCount)
+void SearchNarrowing::remember(const QString &search, const std::vector<qsizetype> &rows, qint64 allCount)
 {
     if (steps_.isEmpty())
         allCount_ = allCount;
@@ -34,7 +35,7 @@ void SearchNarrowing::remember(const QString &search, const Array &rows, qint64 
         steps_.removeLast();
     if (steps_.size() >= kMaxSteps)
         steps_.removeFirst();
-    steps_.append({search, rows.copy()});
+    steps_.append({search, rows});
     settle();
 }
 

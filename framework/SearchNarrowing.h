@@ -9,19 +9,21 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 namespace orv {
 
 class SearchNarrowing {
 public:
-    // The rows to test for this search, or a null array when the whole
-    // store must be looked at. `allowed` is false for filters that depend on
-    // more than the records' content.
-    Array candidates(const QString &search, const Array &data, qint64 filter, bool allowed);
+    // The rows to test for this search as places in `data`, or null when
+    // the whole store must be looked at; valid until the next call of
+    // remember or clear. `allowed` is false for filters that depend on more
+    // than the records' content.
+    const std::vector<qsizetype> *candidates(const QString &search, const Array &data, qint64 filter, bool allowed);
     // The count of records not flagged deleted, from the last whole pass.
     qint64 allCount() const { return allCount_; }
-    // Records the rows found for `search`.
-    void remember(const QString &search, const Array &rows, qint64 allCount);
+    // Records the rows found for `search`, as places in the data.
+    void remember(const QString &search, const std::vector<qsizetype> &rows, qint64 allCount);
     // Takes the present change count as the state the remembered rows match
     // (after the window's own changes, such as the marks of the selection).
     void settle();
@@ -30,7 +32,7 @@ public:
 private:
     struct Step {
         QString search;
-        Array rows;
+        std::vector<qsizetype> rows;
     };
     QList<Step> steps_; // each search a prefix of the next
     Array data_;

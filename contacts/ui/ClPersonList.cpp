@@ -96,14 +96,17 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
 
     setStore(store);
     awakeFromNib();
-    persons_->shownInList = disp();
+    persons_->shownInList = [this] { return disp(); };
+    persons_->shownInListOwner = this;
     reload();
 }
 
 ClPersonList::~ClPersonList()
 {
-    if (persons_->shownInList.same(disp()))
-        persons_->shownInList = Array();
+    if (persons_->shownInListOwner == this) {
+        persons_->shownInList = nullptr;
+        persons_->shownInListOwner = nullptr;
+    }
 }
 
 void ClPersonList::reload()

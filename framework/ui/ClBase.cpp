@@ -143,7 +143,7 @@ void ClBase::awakeFromNib()
 {
     awake_ = true;
     setObjectName(modulName);
-    disp().clear();
+    pass_.clearRows();
     searchstring = searchField->text();
     funktionPopup->setMenu(contextMenu);
 

@@ -26,9 +26,9 @@ using clbase::kOpenDialog;
 
 // ---------------------------------------------------------------- cells
 
-qsizetype ClBase::numberOfRows() const { return fixedRecords_ ? displayedCount : disp().count(); }
+qsizetype ClBase::numberOfRows() const { return fixedRecords_ ? displayedCount : pass_.rowCount(); }
 
-Dict ClBase::rowRecord(qsizetype row) const { return disp().at(row).toDict(); }
+Dict ClBase::rowRecord(qsizetype row) const { return pass_.rowRecord(row); }
 
 Dict ClBase::tableviewFirst(const QString &ident, qsizetype row, QVariant *textColor) const
 {

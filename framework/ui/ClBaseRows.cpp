@@ -65,7 +65,7 @@ void ClBase::calcDisp(int mode)
     // calcCondition; otherwise they are read from the rows.
     if (markedRowsFound_)
         selectRows(*markedRowsFound_);
-    else if (!fixedRecords_ && pass_.passedCount() == disp().count())
+    else if (!fixedRecords_ && pass_.passedCount() == pass_.rowCount())
         selectRows(pass_.markedRows());
     else
         restoreMarks();

@@ -76,6 +76,17 @@ private:
     std::string_view text_;
 };
 
+// The words of `now`, a search extending `before`, that the rows found
+// for `before` may lack: the words it added, and its last one where it grew.
+QStringList wordsBeyond(const QStringList &before, const QStringList &now)
+{
+    QStringList beyond;
+    for (qsizetype k = 0; k < now.size(); ++k)
+        if (k >= before.size() || now.at(k) != before.at(k))
+            beyond << now.at(k);
+    return beyond;
+}
+
 // How amounts are shown (and so searched): the main currency and the
 // halved household bookings, both switched without a record changing.
 int amountsShown() { return (firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0); }
@@ -95,10 +106,6 @@ void BuchungListFilter::setSearch(const QString &text)
 {
     search_ = text;
     words_ = searchWords(text);
-    numberWords_.clear();
-    for (const QString &w : std::as_const(words_))
-        if (isNumberWord(w))
-            numberWords_ << w;
 }
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
@@ -170,19 +177,20 @@ template <class Kept> void dropOldest(std::vector<Kept> *kept, size_t used)
 
 } // namespace
 
-std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool holdsKept)
+std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, const QStringList &tested, bool holdsKept)
 {
     const size_t dicCount = size_t(data.count());
     if (!holdsKept || heldDicCount_ != dicCount)
         heldTexts_.clear();
     heldDicCount_ = dicCount;
-    const bool byWord = !numberWords_.isEmpty();
+    const bool byWord = std::any_of(tested.begin(), tested.end(), isNumberWord);
+    const size_t groupCount = tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
     bool textsRead = false;
     std::vector<QStringList> groups;
     for (size_t k = 0; k < groupCount; ++k) {
         // An empty word (of a blank typed) is in every text: left out, so
         // that "buchung " takes the flags of "buchung".
-        QStringList words = byWord ? QStringList{words_.at(qsizetype(k))} : words_;
+        QStringList words = byWord ? QStringList{tested.at(qsizetype(k))} : tested;
         words.removeAll(QString());
         groups.push_back(words);
         if (words.isEmpty() || takeKept(&heldTexts_, words))
@@ -315,8 +323,8 @@ qint64 BuchungListFilter::calcDisp()
     // found over them is still true.
     const bool unchanged = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
                            qint64(layout_.size()) == n && lastStamp_ == s.layoutVersion && lastAmounts_ == amounts;
-    // The rows of an earlier search over the same filter, which the new
-    // one extends: only they can pass.
+    // The rows of earlier searches over the same filter: a search that
+    // extends one of them tests only its rows, one typed again is restored.
     if (!unchanged || lastTag_ != tag || lastStart_ != s.periodStart || lastEnd_ != s.periodEnd ||
         lastHidden_ != hidden_ || lastMarked_ != marked_)
         steps_.clear();
@@ -324,38 +332,42 @@ qint64 BuchungListFilter::calcDisp()
     // every booking again, only one typed on narrows the last rows.
     if (t == BuchTable::Buchungen && tag == kBuchFilterReminders && steps_.size() > 1)
         steps_.erase(steps_.begin(), steps_.end() - 1);
-    while (!steps_.empty() && !search_.startsWith(steps_.back().search))
-        steps_.pop_back();
-    const std::shared_ptr<const std::vector<qint32>> narrowFrom = steps_.empty() ? nullptr : steps_.back().rows;
-    // Per search word, the dictionaries whose text holds it, by place: one
+    const Step *from = nullptr; // the longest search the new one extends
+    for (const Step &step : steps_)
+        if (search_.startsWith(step.search) && (!from || step.search.size() > from->search.size()))
+            from = &step;
+    const std::shared_ptr<const std::vector<qint32>> narrowFrom = from ? from->rows : nullptr;
+    // Typed back (or again) to a search whose rows are kept: they are its rows.
+    const bool exact = from && from->search == search_;
+    // The words its rows may still lack: every word of a fresh search, of
+    // one typed on the words it added or extended (its rows hold the
+    // others already).
+    const QStringList tested = from ? wordsBeyond(searchWords(from->search), words_) : words_;
+    // Per tested word, the dictionaries whose text holds it, by place: one
     // scan of the cached texts (all words at once when none could stand in
     // a number or an amount, which are then tested record by record).
-    const bool byWord = !numberWords_.isEmpty();
+    const bool byWord = std::any_of(tested.begin(), tested.end(), isNumberWord);
     // The words that could stand in a number or an amount, as bytes (empty for the others).
     std::vector<std::string> numberWords;
-    for (const QString &w : std::as_const(words_))
+    for (const QString &w : tested)
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
-    const size_t groupCount = words_.isEmpty() ? 0 : byWord ? size_t(words_.size()) : 1;
+    const size_t groupCount = exact || tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
     const size_t dicCount = size_t(dicts.size());
-    // Typed back to a search whose rows are kept: they are its rows.
-    const bool exact = narrowFrom && steps_.back().search == search_;
     // Number texts read at another state are of no use any more.
     if (numbersAt_ != numbersState()) {
         numbers_.clear();
         numbersAt_.reset();
     }
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
-    if (!exact) {
+    if (groupCount > 0) {
         // What earlier passes found is still true while no record changed.
-        textBits = findInTexts(data, groupCount,
+        textBits = findInTexts(data, tested,
                                lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
         numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
     // number or an amount, in its number text.
     const auto searched = [&](qint32 at, qint32 i) {
-        if (exact)
-            return true;
         for (size_t k = 0; k < groupCount; ++k) {
             const bool inText = !textBits[k] || (at >= 0 && size_t(at) < dicCount && textBits[k][at]);
             if (!inText && (!numberBits[k] || !numberBits[k][i]))
@@ -369,7 +381,7 @@ qint64 BuchungListFilter::calcDisp()
     const bool needsDic = t == BuchTable::Buchungen ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
                                                     : tag >= kRegelFilterChanged;
     // The rows found (none made for rows restored as they were kept).
-    const auto found = exact ? nullptr : std::make_shared<std::vector<qint32>>();
+    std::shared_ptr<std::vector<qint32>> found;
     markedRows_.clear();
     // The marks as the window noted them, if they still hold: no row's
     // record is then read for its mark.
@@ -379,24 +391,16 @@ qint64 BuchungListFilter::calcDisp()
     // the earlier search passes the filter again (due reminders stay due),
     // so only the search is asked.
     const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
-    if (exact && !recheck && marks && !rowsIntoRecords) {
-        // Typed back to a search whose rows are kept: nothing to look at.
-        rows = qint64(narrowFrom->size());
-    } else if (narrowFrom && !exact && !recheck && marks && !rowsIntoRecords && groupCount == 1 && !numberBits[0] &&
-               textBits[0]) {
-        // One word (or all at once) in the texts only, the common case of
-        // a word typed on: one test per row.
-        const char *const bits = textBits[0];
-        found->reserve(narrowFrom->size());
-        for (const qint32 i : *narrowFrom) {
-            const qint32 at = layout_[size_t(i)];
-            if (at >= 0 && size_t(at) < dicCount && bits[at])
-                found->push_back(i);
-        }
-        rows = qint64(found->size());
+    const bool apart = marks && !rowsIntoRecords; // no record is read or written per row
+    if (narrowFrom && !recheck && apart && groupCount <= 1) {
+        // Typed back to kept rows, or on by one word (or all at once), the
+        // common case of a key: one test per row, none when nothing is
+        // left to test.
+        found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0], dicCount);
+        rows = qint64(found ? found->size() : narrowFrom->size());
     } else if (narrowFrom) {
-        if (found)
-            found->reserve(narrowFrom->size());
+        found = std::make_shared<std::vector<qint32>>();
+        found->reserve(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
             if (recheck && !passes(records[i], i, dic(records[i]), true))
                 continue;
@@ -418,6 +422,7 @@ qint64 BuchungListFilter::calcDisp()
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
         // nothing changed, and the cached search texts stay valid), the rows.
+        found = std::make_shared<std::vector<qint32>>();
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
@@ -460,9 +465,8 @@ qint64 BuchungListFilter::calcDisp()
             if (const auto at = std::lower_bound(kept->begin(), kept->end(), m); at != kept->end() && *at == m)
                 markedRows_ << qsizetype(at - kept->begin());
     }
-    if (!steps_.empty() && steps_.back().search == search_)
-        steps_.pop_back();
-    constexpr size_t kMaxSteps = 32; // a longer chain would only cost memory
+    std::erase_if(steps_, [&](const Step &step) { return step.search == search_; });
+    constexpr size_t kMaxSteps = 32; // more would only cost memory
     if (steps_.size() >= kMaxSteps)
         steps_.erase(steps_.begin());
     steps_.push_back({search_, kept});
@@ -486,6 +490,38 @@ qint64 BuchungListFilter::calcDisp()
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
     return rows;
+}
+
+std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::vector<qint32> &from,
+                                                                   const char *textBits, const char *numberBits,
+                                                                   size_t dicCount) const
+{
+    if (!textBits)
+        return nullptr; // a word of none but blanks: every text holds it
+    const qint32 *const places = layout_.data();
+    const auto holds = [&](qint32 i) {
+        const qint32 at = places[i];
+        return (at >= 0 && size_t(at) < dicCount && textBits[at]) || (numberBits && numberBits[i]);
+    };
+    // Up to the first row that fails nothing is written: rows that all
+    // pass are those of the search extended.
+    const size_t n = from.size();
+    size_t k = 0;
+    while (k < n && holds(from[k]))
+        ++k;
+    if (k == n)
+        return nullptr;
+    auto found = std::make_shared<std::vector<qint32>>(n);
+    qint32 *out = found->data();
+    std::copy(from.begin(), from.begin() + qsizetype(k), out);
+    out += k;
+    for (++k; k < n; ++k) {
+        const qint32 i = from[k];
+        *out = i;
+        out += holds(i) ? 1 : 0;
+    }
+    found->resize(size_t(out - found->data()));
+    return found;
 }
 
 const std::vector<qint32> &BuchungListFilter::rows() const
@@ -517,18 +553,19 @@ const std::vector<qint32> *BuchungListFilter::knownMarks() const
 
 void BuchungListFilter::dropStepsBeyondRoom(size_t records)
 {
-    // The rows of a whole chain: at most those of a few whole tables (the
-    // oldest, shortest searches go first; the rows shown always stay).
+    // The rows of all steps: at most those of a few whole tables (the
+    // oldest go first; the rows shown always stay).
     const size_t room = 4 * std::max<size_t>(records, 1024);
     for (;;) {
-        size_t held = 0;
-        const std::vector<qint32> *last = nullptr;
+        std::vector<const std::vector<qint32> *> held;
         for (const Step &step : steps_)
-            if (step.rows.get() != last) {
-                held += step.rows->size();
-                last = step.rows.get();
-            }
-        if (held <= room || steps_.size() <= 1)
+            held.push_back(step.rows.get());
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        size_t rows = 0;
+        for (const std::vector<qint32> *r : held)
+            rows += r->size();
+        if (rows <= room || steps_.size() <= 1)
             return;
         steps_.erase(steps_.begin());
     }

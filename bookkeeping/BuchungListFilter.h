@@ -13,8 +13,9 @@
 // texts folded into one block (JournalTexts), the number and amount by
 // flags found once per word over the number texts of all bookings, and
 // while the user types on a search (or back) the rows of the shorter one
-// are the only ones tested again; a window that keeps its rows apart and
-// notes the marks it writes has a key touch none of the records.
+// are the only ones tested again, for the words typed since; a window
+// that keeps its rows apart and notes the marks it writes has a key touch
+// none of the records.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/JournalTexts.h"
@@ -97,10 +98,14 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
-    // Per group of words, the flags of its dictionaries holding them: kept
+    // The rows of `from` whose text (by its flags per dictionary place) or
+    // number text (flags per record) holds the word; null when all do.
+    std::shared_ptr<std::vector<qint32>> narrowRows(const std::vector<qint32> &from, const char *textBits,
+                                                    const char *numberBits, size_t dicCount) const;
+    // Per group of the words tested, the flags of its dictionaries holding them: kept
     // ones where `holdsKept`, else found (null for a group of empty words,
     // which every text holds).
-    std::vector<const char *> findInTexts(const Array &data, size_t groupCount, bool holdsKept);
+    std::vector<const char *> findInTexts(const Array &data, const QStringList &tested, bool holdsKept);
     // Per word, the flags by record of its number text holding it (null
     // for a word that could not stand in a number).
     std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, bool unchanged);
@@ -128,15 +133,13 @@ private:
     // they are those of the present state.
     void readNumbers();
     Array tableData() const;
-    // Drops the oldest steps while the chain holds more rows than a few
-    // tables of `records`.
+    // Drops the oldest steps while they hold more rows than a few tables
+    // of `records`.
     void dropStepsBeyondRoom(size_t records);
 
     BuchTable table_;
     QString search_;
     QStringList words_;
-    // The words that could stand in a number or an amount text.
-    QStringList numberWords_;
     JournalTexts texts_;
     std::vector<qint32> layout_;
     // Per search word (or for all words at once), a flag per dictionary
@@ -163,10 +166,12 @@ private:
         std::vector<char> bits;
     };
     std::vector<HeldNumber> heldNumbers_; // the most recent last
-    // The rows of earlier searches, each search extending the one before
-    // (the last one's are the rows shown): a search typed on, or typed
-    // back to a shorter one, tests only the rows of the longest of them it
-    // extends. Steps with the same rows share them.
+    // The rows of recent searches over the same filter and records (the
+    // last one's are the rows shown): a search typed on, or typed back to
+    // a shorter one, tests only the rows of the longest of them it
+    // extends, and only for the words it added or extended; one typed
+    // again takes its rows as they are. Steps with the same rows share
+    // them.
     struct Step {
         QString search;
         std::shared_ptr<const std::vector<qint32>> rows; // record indexes

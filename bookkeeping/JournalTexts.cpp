@@ -47,6 +47,9 @@ void JournalTexts::clear()
     data_ = Array();
     bytes_.clear();
     ends_.clear();
+    textOf_.clear();
+    index_.clear();
+    hashes_.clear();
     apart_.clear();
 }
 
@@ -55,12 +58,13 @@ size_t JournalTexts::memoryBytes() const
     size_t apart = 0;
     for (const Apart &a : apart_)
         apart += sizeof(Apart) + a.text.capacity() * sizeof(char16_t);
-    return bytes_.capacity() + ends_.capacity() * sizeof(quint32) + apart;
+    return bytes_.capacity() +
+           (ends_.capacity() + textOf_.capacity() + index_.capacity() + hashes_.capacity()) * sizeof(quint32) + apart;
 }
 
 void JournalTexts::update(const Array &data)
 {
-    if (!data.same(data_) || ends_.size() != size_t(data.count())) {
+    if (!data.same(data_) || textOf_.size() != size_t(data.count())) {
         data_ = data;
         build();
     } else if (known_ != recordMutationCount() && !refresh()) {
@@ -71,28 +75,83 @@ void JournalTexts::update(const Array &data)
 
 bool JournalTexts::current(const Array &data) const
 {
-    return data.same(data_) && ends_.size() == size_t(data.count()) && known_ == recordMutationCount();
+    return data.same(data_) && textOf_.size() == size_t(data.count()) && known_ == recordMutationCount();
+}
+
+namespace {
+
+quint32 journalTextHash(const char *text, size_t n)
+{
+    quint32 h = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ quint8(text[i])) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+void JournalTexts::growIndex()
+{
+    index_.assign(std::max<size_t>(1024, index_.size() * 2), 0);
+    const size_t mask = index_.size() - 1;
+    for (quint32 t = 1; t < hashes_.size(); ++t) {
+        size_t slot = hashes_[t] & mask;
+        while (index_[slot] != 0)
+            slot = (slot + 1) & mask;
+        index_[slot] = t + 1;
+    }
+}
+
+quint32 JournalTexts::keepText(size_t start)
+{
+    const char *const block = bytes_.data();
+    const size_t n = bytes_.size() - start;
+    const quint32 hash = journalTextHash(block + start, n);
+    if (2 * (hashes_.size() + 1) > index_.size())
+        growIndex();
+    const size_t mask = index_.size() - 1;
+    size_t slot = hash & mask;
+    for (; index_[slot] != 0; slot = (slot + 1) & mask) {
+        const quint32 t = index_[slot] - 1;
+        const quint32 from = ends_[t - 1];
+        if (hashes_[t] == hash && ends_[t] - from == n && std::memcmp(block + from, block + start, n) == 0) {
+            bytes_.truncate(start);
+            return t;
+        }
+    }
+    const quint32 t = quint32(ends_.size());
+    ends_.push_back(quint32(bytes_.size()));
+    hashes_.push_back(hash);
+    index_[slot] = t + 1;
+    return t;
 }
 
 void JournalTexts::build()
 {
     bytes_.clear();
-    ends_.clear();
+    ends_.assign(1, 0); // text 0, empty
+    hashes_.assign(1, 0);
+    index_.clear();
+    textOf_.clear();
     apart_.clear();
     const QList<Value> &items = data_.items();
     const size_t n = size_t(items.size());
-    ends_.reserve(n);
-    // Most booking texts are short.
-    bytes_.reserve(std::max<size_t>(n * 16, 64));
+    textOf_.reserve(n);
+    bytes_.reserve(1024);
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
     // The bookings asked of the memory ahead: a million of them lie all
     // over the heap.
     quint32 p = 0;
     for (const Dict &d : RecordPass(RecordSelection(data_))) {
-        if (foldInto(d, bytes_, wide, &wideText))
+        const size_t start = bytes_.size();
+        if (foldInto(d, bytes_, wide, &wideText)) {
             apart_.push_back({p, wideText});
-        ends_.push_back(quint32(bytes_.size()));
+            bytes_.truncate(start);
+            textOf_.push_back(0);
+        } else {
+            textOf_.push_back(bytes_.size() == start ? 0 : keepText(start));
+        }
         ++p;
     }
 }
@@ -126,10 +185,9 @@ bool JournalTexts::refresh()
 
 void JournalTexts::readAgain(quint32 place)
 {
-    // The old text blanked where it stands (no word holds a blank): the
-    // block is this object's own.
-    const quint32 from = place == 0 ? 0 : ends_[place - 1];
-    std::memset(const_cast<char *>(bytes_.data()) + from, ' ', ends_[place] - from);
+    // The place leaves its text in the block (other places may share it)
+    // and keeps the new one apart.
+    textOf_[place] = 0;
     const auto at = std::lower_bound(apart_.begin(), apart_.end(), place,
                                      [](const Apart &a, quint32 p) { return a.place < p; });
     FoldedUnits<char> bytes;
@@ -145,42 +203,48 @@ void JournalTexts::readAgain(quint32 place)
         apart_.insert(at, {place, std::move(text)});
 }
 
-void JournalTexts::holding(const std::u16string &word, std::vector<char> *holds) const
-{
-    // Bytes hold only a word whose every unit fits in one.
-    std::string bytesWord;
-    bool inBytes = true;
-    for (const char16_t u : word) {
-        inBytes = inBytes && u <= 0xFF;
-        bytesWord += char(u);
-    }
-    if (inBytes)
-        markRowsHolding(std::string_view(bytes_.data(), bytes_.size()), ends_, bytesWord, holds);
-    else
-        holds->assign(ends_.size(), 0);
-    const FoldedWord folded(word);
-    for (const Apart &a : apart_)
-        if (folded.in(std::u16string_view(a.text)))
-            (*holds)[a.place] = 1;
-}
-
 void JournalTexts::markHolding(const QStringList &words, std::vector<char> *holds) const
 {
-    bool first = true;
-    std::vector<char> one;
+    std::vector<FoldedWord> folded;
+    // Per different text, whether it holds every word.
+    std::vector<char> texts(ends_.size(), 1), one;
     for (const QString &w : words) {
         if (w.isEmpty())
             continue;
-        std::u16string folded(size_t(w.size()), u' ');
-        foldText(w, folded.data(), TextFolding::PerUnit);
-        holding(folded, first ? holds : &one);
-        if (!first)
-            for (size_t p = 0; p < one.size(); ++p)
-                (*holds)[p] = char((*holds)[p] & one[p]);
-        first = false;
+        std::u16string word(size_t(w.size()), u' ');
+        foldText(w, word.data(), TextFolding::PerUnit);
+        // Bytes hold only a word whose every unit fits in one.
+        std::string bytesWord;
+        bool inBytes = true;
+        for (const char16_t u : word) {
+            inBytes = inBytes && u <= 0xFF;
+            bytesWord += char(u);
+        }
+        if (inBytes) {
+            markRowsHolding(std::string_view(bytes_.data(), bytes_.size()), ends_, bytesWord, &one);
+            for (size_t t = 0; t < texts.size(); ++t)
+                texts[t] = char(texts[t] & one[t]);
+        } else {
+            std::fill(texts.begin(), texts.end(), 0);
+        }
+        folded.emplace_back(std::move(word));
     }
-    if (first)
-        holds->assign(ends_.size(), 1);
+    if (folded.empty()) {
+        holds->assign(textOf_.size(), 1);
+        return;
+    }
+    texts[0] = 0; // the empty text (text 0 runs from ends_[0] = 0 to 0)
+    holds->resize(textOf_.size());
+    char *const out = holds->data();
+    const quint32 *const textOf = textOf_.data();
+    const char *const textHolds = texts.data();
+    for (size_t p = 0, n = textOf_.size(); p < n; ++p)
+        out[p] = textHolds[textOf[p]];
+    for (const Apart &a : apart_)
+        out[a.place] = std::all_of(folded.begin(), folded.end(),
+                                   [&a](const FoldedWord &f) { return f.in(std::u16string_view(a.text)); })
+                           ? 1
+                           : 0;
 }
 
 } // namespace orv

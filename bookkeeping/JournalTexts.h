@@ -1,10 +1,11 @@
 #pragma once
 // The searched texts of a journal's bookings (the booking text), folded as
-// the list compares them, in one block by dictionary place: a word typed
-// is looked for in one run over the block instead of text by text, which a
-// million bookings would make too slow for a key stroke. Texts with a
-// folded unit beyond a byte, and texts read again after a change, are kept
-// apart and tested one by one. After a change only the dictionaries the
+// the list compares them, each different text once in one block, and per
+// dictionary place the text it has: a word typed is looked for in one run
+// over the different texts instead of text by text, which a million
+// bookings would make too slow for a key stroke (and bookings repeat their
+// texts). Texts with a folded unit beyond a byte, and texts read again
+// after a change, are kept apart and tested one by one. After a change only the dictionaries the
 // change journal names are read again, as long as they are few; anything
 // else reads all texts again. BuchungListFilter keeps one.
 
@@ -34,15 +35,23 @@ private:
     void build();
     bool refresh();
     void readAgain(quint32 place);
-    void holding(const std::u16string &word, std::vector<char> *holds) const;
+    // The text just folded onto the end of the block (from `start`): its
+    // number, the block taken back where it was there already.
+    quint32 keepText(size_t start);
+    void growIndex();
 
     Array data_;
     quint64 known_ = 0; // the change count the texts are read at
-    // The folded texts of the places in order, each followed by a blank
-    // (which no word holds); place p's runs up to ends_[p]. A place whose
-    // text stands apart has an empty or blanked range here.
+    // The different folded texts, each followed by a blank (which no word
+    // holds); text t runs up to ends_[t]. Text 0 is empty: the text of a
+    // place without one, or whose text stands apart.
     FoldedUnits<char> bytes_;
     std::vector<quint32> ends_;
+    std::vector<quint32> textOf_; // by place
+    // The texts by their hash, for finding one again while reading: slots
+    // of text number + 1 (0: free), open addressing.
+    std::vector<quint32> index_;
+    std::vector<quint32> hashes_; // by text
     // The texts kept apart: those beyond bytes and those read again.
     struct Apart {
         quint32 place;

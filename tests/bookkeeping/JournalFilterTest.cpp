@@ -330,9 +330,11 @@ TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
 }
 
 // A window keeps its rows apart from the records and tells the filter
-// which marks it wrote: over random keys typed on and back, and random
-// marks written by the window or by others, its rows and marked rows stay
-// those of a fresh pass, and no record's display field is touched.
+// which marks it wrote: over random keys typed on and back, searches typed
+// again, random marks written by the window or by others, and bookings
+// changed between two keys (a text, to one another booking has too, an
+// amount, a booking added or deleted), its rows and marked rows stay those
+// of a fresh pass, and no record's display field is touched.
 TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
 {
     BuchungListFilter window(BuchTable::Buchungen);
@@ -351,16 +353,40 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
                             QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("e")};
     std::mt19937 random(4711);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const char *const texts[] = {"Miete Februar", "Verkauf bar", "Bürobedarf März", "Miete 59,50"};
+    std::vector<qint64> added;
+    QStringList earlier;
     QString search;
-    for (int step = 0; step < 400; ++step) {
-        // A key typed on, typed back, or the search cleared.
-        const int key = pick(10);
+    for (int step = 0; step < 600; ++step) {
+        // A key typed on, typed back, an earlier search typed again, or
+        // the search cleared.
+        const int key = pick(12);
         if (key < 6)
             search += words.at(pick(int(words.size())));
         else if (key < 9 && !search.isEmpty())
             search.chop(1);
+        else if (key < 11 && !earlier.isEmpty())
+            search = earlier.at(pick(int(earlier.size())));
         else
             search.clear();
+        earlier << search;
+        // Bookings changed between two keys (an amount with its remark, as
+        // the editor saves both).
+        const int change = pick(16);
+        const qint64 any = b[pick(6)];
+        if (change == 0) {
+            setDicStr(journal().buchDic(any), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+        } else if (change == 1) {
+            journal().buch(any).setWert_brutto(Amount(pick(3) == 0 ? 5950 : 100 * pick(700)));
+            setDicStr(journal().buchDic(any), QStringLiteral("Remark"), QString::number(step));
+        } else if (change == 2) {
+            added.push_back(addBuchung(day(2026, 1 + pick(12), 1), Amount(100 * pick(700)), kBank, kBuero, 0,
+                                       qint32(pick(100))));
+            setDicStr(journal().buchDic(added.back()), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+        } else if (change == 3 && !added.empty()) {
+            journal().deleteBuchung(added.back(), pick(2) == 0);
+            added.pop_back();
+        }
         // Marks written between two keys: by the window as it saves its
         // selection (clearing what it noted), or by someone else.
         const int marks = pick(6);
@@ -369,7 +395,7 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
                 for (const qint32 i : *known)
                     journal().buch(i).setMark(false);
             else
-                for (const qint64 i : b)
+                for (qint64 i = 0; i < journal().count(); ++i)
                     journal().buch(i).setMark(false);
             std::vector<qint32> marked;
             for (const qint32 i : window.rows())

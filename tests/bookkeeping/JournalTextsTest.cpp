@@ -1,6 +1,6 @@
 // The booking texts in one block answer a search word as the list's word
 // test does text by text: random texts (umlauts, capitals, sharp s, units
-// beyond a byte), random words, and texts changed, removed or added
+// beyond a byte; many the same), random words, and texts changed, removed or added
 // between two searches, few (read again one by one) or many (all read
 // again).
 
@@ -29,11 +29,18 @@ protected:
             text += units.at(qsizetype(random() % unsigned(units.size())));
         return text;
     }
+    // A random text, or one that many bookings have (kept once).
+    QString bookingText()
+    {
+        static const QString common[] = {QStringLiteral("Miete"), QStringLiteral("Büromaterial"),
+                                         QStringLiteral("Łódź 12,-"), QString()};
+        return random() % 3 == 0 ? common[random() % 4] : randomText(10);
+    }
     Dict booking()
     {
         const Dict d = Dict::make();
         if (random() % 8 != 0) // some without a text
-            setDicStr(d, kName, randomText(10));
+            setDicStr(d, kName, bookingText());
         return d;
     }
     // What the list's word test answers, place by place.
@@ -66,14 +73,14 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
         const int change = int(random() % 10);
         if (change < 4) { // a few texts changed: read again one by one
             for (int k = int(random() % 4); k >= 0; --k)
-                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, randomText(10));
+                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, bookingText());
         } else if (change == 4) { // a text removed
             data.at(qsizetype(random() % unsigned(data.count()))).toDict().remove(kName);
         } else if (change == 5) { // a booking added
             data.append(Value(booking()));
         } else if (change == 6) { // many texts changed: all read again
             for (int k = 0; k < 5000; ++k)
-                setDicStr(data.at(qsizetype(k % data.count())).toDict(), kName, randomText(10));
+                setDicStr(data.at(qsizetype(k % data.count())).toDict(), kName, bookingText());
         }
         QStringList words;
         for (int k = int(random() % 3); k >= 0; --k)

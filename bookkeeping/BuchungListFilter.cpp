@@ -352,7 +352,6 @@ qint64 BuchungListFilter::calcDisp()
     for (const QString &w : tested)
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
     const size_t groupCount = exact || tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
-    const size_t dicCount = size_t(dicts.size());
     // Number texts read at another state are of no use any more.
     if (numbersAt_ != numbersState()) {
         numbers_.clear();
@@ -366,10 +365,12 @@ qint64 BuchungListFilter::calcDisp()
         numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
-    // number or an amount, in its number text.
+    // number or an amount, in its number text. The flags are by text, the
+    // texts by dictionary place.
+    const std::vector<quint32> &textOf = texts_.textOf();
     const auto searched = [&](qint32 at, qint32 i) {
         for (size_t k = 0; k < groupCount; ++k) {
-            const bool inText = !textBits[k] || (at >= 0 && size_t(at) < dicCount && textBits[k][at]);
+            const bool inText = !textBits[k] || (size_t(at) < textOf.size() && textBits[k][textOf[size_t(at)]]);
             if (!inText && (!numberBits[k] || !numberBits[k][i]))
                 return false;
         }
@@ -396,7 +397,7 @@ qint64 BuchungListFilter::calcDisp()
         // Typed back to kept rows, or on by one word (or all at once), the
         // common case of a key: one test per row, none when nothing is
         // left to test.
-        found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0], dicCount);
+        found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0]);
         rows = qint64(found ? found->size() : narrowFrom->size());
     } else if (narrowFrom) {
         found = std::make_shared<std::vector<qint32>>();
@@ -493,15 +494,20 @@ qint64 BuchungListFilter::calcDisp()
 }
 
 std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::vector<qint32> &from,
-                                                                   const char *textBits, const char *numberBits,
-                                                                   size_t dicCount) const
+                                                                   const char *textBits, const char *numberBits) const
 {
     if (!textBits)
         return nullptr; // a word of none but blanks: every text holds it
     const qint32 *const places = layout_.data();
+    const size_t placeCount = texts_.textOf().size();
+    const quint32 noPlace = 0;
+    const quint32 *const textOf = placeCount > 0 ? texts_.textOf().data() : &noPlace;
+    // Without branches: which rows pass follows no pattern.
     const auto holds = [&](qint32 i) {
-        const qint32 at = places[i];
-        return (at >= 0 && size_t(at) < dicCount && textBits[at]) || (numberBits && numberBits[i]);
+        const size_t at = size_t(places[i]);
+        const bool placed = at < placeCount;
+        const bool inText = textBits[textOf[placed ? at : 0]] & placed;
+        return inText | (numberBits ? bool(numberBits[i]) : false);
     };
     // Up to the first row that fails nothing is written: rows that all
     // pass are those of the search extended.

@@ -98,10 +98,10 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
-    // The rows of `from` whose text (by its flags per dictionary place) or
-    // number text (flags per record) holds the word; null when all do.
+    // The rows of `from` whose text (flags by text) or number text (flags
+    // by record) holds the word; null when all do.
     std::shared_ptr<std::vector<qint32>> narrowRows(const std::vector<qint32> &from, const char *textBits,
-                                                    const char *numberBits, size_t dicCount) const;
+                                                    const char *numberBits) const;
     // Per group of the words tested, the flags of its dictionaries holding them: kept
     // ones where `holdsKept`, else found (null for a group of empty words,
     // which every text holds).
@@ -142,8 +142,8 @@ private:
     QStringList words_;
     JournalTexts texts_;
     std::vector<qint32> layout_;
-    // Per search word (or for all words at once), a flag per dictionary
-    // place: its text holds the word(s). Kept for the last few words while
+    // Per search word (or for all words at once), a flag per text of
+    // texts_: it holds the word(s). Kept for the last few words while
     // no record changes, so that a word searched again (a word typed on
     // beside a kept one, such as a number, or one typed back) takes its
     // flags from here instead of another scan of a million texts.

@@ -56,8 +56,8 @@ void JournalTexts::clear()
 size_t JournalTexts::memoryBytes() const
 {
     size_t apart = 0;
-    for (const Apart &a : apart_)
-        apart += sizeof(Apart) + a.text.capacity() * sizeof(char16_t);
+    for (const std::u16string &a : apart_)
+        apart += sizeof(a) + a.capacity() * sizeof(char16_t);
     return bytes_.capacity() +
            (ends_.capacity() + textOf_.capacity() + index_.capacity() + hashes_.capacity()) * sizeof(quint32) + apart;
 }
@@ -140,20 +140,25 @@ void JournalTexts::build()
     bytes_.reserve(1024);
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
+    // A text kept apart is numbered after all texts in bytes, once they
+    // are known.
+    constexpr quint32 kApart = 0x80000000u;
     // The bookings asked of the memory ahead: a million of them lie all
     // over the heap.
-    quint32 p = 0;
     for (const Dict &d : RecordPass(RecordSelection(data_))) {
         const size_t start = bytes_.size();
         if (foldInto(d, bytes_, wide, &wideText)) {
-            apart_.push_back({p, wideText});
             bytes_.truncate(start);
-            textOf_.push_back(0);
+            textOf_.push_back(kApart | quint32(apart_.size()));
+            apart_.push_back(wideText);
         } else {
             textOf_.push_back(bytes_.size() == start ? 0 : keepText(start));
         }
-        ++p;
     }
+    if (!apart_.empty())
+        for (quint32 &t : textOf_)
+            if (t & kApart)
+                t = quint32(ends_.size()) + (t & ~kApart);
 }
 
 bool JournalTexts::refresh()
@@ -186,10 +191,7 @@ bool JournalTexts::refresh()
 void JournalTexts::readAgain(quint32 place)
 {
     // The place leaves its text in the block (other places may share it)
-    // and keeps the new one apart.
-    textOf_[place] = 0;
-    const auto at = std::lower_bound(apart_.begin(), apart_.end(), place,
-                                     [](const Apart &a, quint32 p) { return a.place < p; });
+    // and takes the new one apart.
     FoldedUnits<char> bytes;
     FoldedUnits<char16_t> wide;
     std::u16string text;
@@ -197,17 +199,18 @@ void JournalTexts::readAgain(quint32 place)
     if (v.kind() != Value::Kind::Dict || !foldInto(v.dictRef(), bytes, wide, &text))
         for (size_t i = 0; i < bytes.size(); ++i)
             text += char16_t(uchar(bytes.data()[i])); // each byte one unit, as folded
-    if (at != apart_.end() && at->place == place)
-        at->text = std::move(text);
-    else
-        apart_.insert(at, {place, std::move(text)});
+    textOf_[place] = quint32(ends_.size() + apart_.size());
+    apart_.push_back(std::move(text));
 }
 
 void JournalTexts::markHolding(const QStringList &words, std::vector<char> *holds) const
 {
+    const size_t inBlock = ends_.size();
     std::vector<FoldedWord> folded;
-    // Per different text, whether it holds every word.
-    std::vector<char> texts(ends_.size(), 1), one;
+    // Per text in bytes, whether it holds every word.
+    holds->assign(inBlock + apart_.size(), 1);
+    char *const out = holds->data();
+    std::vector<char> one;
     for (const QString &w : words) {
         if (w.isEmpty())
             continue;
@@ -222,29 +225,21 @@ void JournalTexts::markHolding(const QStringList &words, std::vector<char> *hold
         }
         if (inBytes) {
             markRowsHolding(std::string_view(bytes_.data(), bytes_.size()), ends_, bytesWord, &one);
-            for (size_t t = 0; t < texts.size(); ++t)
-                texts[t] = char(texts[t] & one[t]);
+            for (size_t t = 0; t < inBlock; ++t)
+                out[t] = char(out[t] & one[t]);
         } else {
-            std::fill(texts.begin(), texts.end(), 0);
+            std::fill(out, out + inBlock, 0);
         }
         folded.emplace_back(std::move(word));
     }
-    if (folded.empty()) {
-        holds->assign(textOf_.size(), 1);
+    if (folded.empty())
         return;
-    }
-    texts[0] = 0; // the empty text (text 0 runs from ends_[0] = 0 to 0)
-    holds->resize(textOf_.size());
-    char *const out = holds->data();
-    const quint32 *const textOf = textOf_.data();
-    const char *const textHolds = texts.data();
-    for (size_t p = 0, n = textOf_.size(); p < n; ++p)
-        out[p] = textHolds[textOf[p]];
-    for (const Apart &a : apart_)
-        out[a.place] = std::all_of(folded.begin(), folded.end(),
-                                   [&a](const FoldedWord &f) { return f.in(std::u16string_view(a.text)); })
-                           ? 1
-                           : 0;
+    out[0] = 0; // the empty text
+    for (size_t k = 0; k < apart_.size(); ++k)
+        out[inBlock + k] = std::all_of(folded.begin(), folded.end(),
+                                       [&](const FoldedWord &f) { return f.in(std::u16string_view(apart_[k])); })
+                               ? 1
+                               : 0;
 }
 
 } // namespace orv

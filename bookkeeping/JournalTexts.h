@@ -5,9 +5,10 @@
 // over the different texts instead of text by text, which a million
 // bookings would make too slow for a key stroke (and bookings repeat their
 // texts). Texts with a folded unit beyond a byte, and texts read again
-// after a change, are kept apart and tested one by one. After a change only the dictionaries the
-// change journal names are read again, as long as they are few; anything
-// else reads all texts again. BuchungListFilter keeps one.
+// after a change, are kept apart and tested one by one. After a change
+// only the dictionaries the change journal names are read again, as long
+// as they are few; anything else reads all texts again.
+// BuchungListFilter keeps one.
 
 #include "core/record/Containers.h"
 #include "framework/SearchTextSink.h"
@@ -24,9 +25,11 @@ public:
     void update(const Array &data);
     // Whether the texts are those of `data` as it stands.
     bool current(const Array &data) const;
-    // Per place, whether its text holds every word (an empty word always
-    // holds; no word: every place).
+    // Per text (by the numbers textOf gives the places), whether it holds
+    // every word (an empty word always holds; no word: every text).
     void markHolding(const QStringList &words, std::vector<char> *holds) const;
+    // The number of the text of each place, as the texts last read them.
+    const std::vector<quint32> &textOf() const { return textOf_; }
     void clear();
     // What the block holds, in bytes.
     size_t memoryBytes() const;
@@ -44,20 +47,17 @@ private:
     quint64 known_ = 0; // the change count the texts are read at
     // The different folded texts, each followed by a blank (which no word
     // holds); text t runs up to ends_[t]. Text 0 is empty: the text of a
-    // place without one, or whose text stands apart.
+    // place without one.
     FoldedUnits<char> bytes_;
     std::vector<quint32> ends_;
+    // The texts kept apart (those beyond bytes and those read again): text
+    // ends_.size() + k is apart_[k].
+    std::vector<std::u16string> apart_;
     std::vector<quint32> textOf_; // by place
     // The texts by their hash, for finding one again while reading: slots
     // of text number + 1 (0: free), open addressing.
     std::vector<quint32> index_;
     std::vector<quint32> hashes_; // by text
-    // The texts kept apart: those beyond bytes and those read again.
-    struct Apart {
-        quint32 place;
-        std::u16string text;
-    };
-    std::vector<Apart> apart_; // by place, ascending
 };
 
 } // namespace orv

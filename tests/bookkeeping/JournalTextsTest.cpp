@@ -68,7 +68,7 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
     for (int i = 0; i < 300; ++i)
         data.append(Value(booking()));
     JournalTexts texts;
-    std::vector<char> holds;
+    std::vector<char> byText;
     for (int round = 0; round < 200; ++round) {
         const int change = int(random() % 10);
         if (change < 4) { // a few texts changed: read again one by one
@@ -86,7 +86,10 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
         for (int k = int(random() % 3); k >= 0; --k)
             words << randomText(3).remove(u' ');
         texts.update(data);
-        texts.markHolding(words, &holds);
+        texts.markHolding(words, &byText);
+        std::vector<char> holds;
+        for (const quint32 t : texts.textOf())
+            holds.push_back(byText.at(t));
         ASSERT_EQ(holds, plain(data, words)) << "round " << round << " " << qPrintable(words.join(u'|'));
     }
 }

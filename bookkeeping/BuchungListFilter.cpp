@@ -87,9 +87,9 @@ QStringList wordsBeyond(const QStringList &before, const QStringList &now)
     return beyond;
 }
 
-// How amounts are shown (and so searched): the main currency and the
-// halved household bookings, both switched without a record changing.
-int amountsShown() { return (firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0); }
+// Beyond this many bookings changed, all number texts are read again: one
+// run over them costs less than that many kept apart.
+constexpr size_t kMostNumbersChanged = 4096;
 
 } // namespace
 
@@ -244,6 +244,18 @@ BuchungListFilter::NumbersState BuchungListFilter::numbersState() const
             n, amountsShown()};
 }
 
+BuchungListFilter::AmountsShown BuchungListFilter::amountsShown()
+{
+    return {(firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0) |
+                (prefBool(QStringLiteral("HaushaltBuchungen"), false) ? 4 : 0),
+            prefDouble(QStringLiteral("EuroFaktor"), 0.0)};
+}
+
+BuchungListFilter::NumberInputs BuchungListFilter::numberInputs(const BuchStruct &b)
+{
+    return {b.wert_brutto(), b.buch_nr(), quint16((b.haushalt() ? 1 : 0) | (b.euro() ? 2 : 0))};
+}
+
 void BuchungListFilter::readNumbers()
 {
     const NumbersState now = numbersState();
@@ -252,13 +264,43 @@ void BuchungListFilter::readNumbers()
     ClBuchung &s = *ClBuchung::adr4c();
     const qint64 n = now.count;
     const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
+    // The same records in the same place, amounts shown alike: only the
+    // bookings changed since (an amount edited, a number given) are read.
+    if (numbersAt_ && numbersAt_->records == now.records && numbersAt_->count == now.count &&
+        numbersAt_->amounts == now.amounts && numbers_.rows() == size_t(n) && followNumbers(records, n)) {
+        numbersAt_ = now;
+        return;
+    }
     numbers_.clear();
+    numberInputs_.clear();
     // Most texts are a number of up to six digits and an amount of up to
     // eight characters.
     numbers_.reserve(size_t(n), size_t(n) * 16);
-    for (qint64 i = 0; i < n; ++i)
+    numberInputs_.reserve(size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
         numbers_.append(NumberText(s, records[i]).text());
+        numberInputs_.push_back(numberInputs(records[i]));
+    }
     numbersAt_ = now;
+}
+
+bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
+{
+    if (numberInputs_.size() != size_t(n))
+        return false;
+    const ClBuchung &s = *ClBuchung::adr4c();
+    size_t changed = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const NumberInputs inputs = numberInputs(records[i]);
+        if (inputs == numberInputs_[size_t(i)])
+            continue;
+        // A sort moves every record: read them all again.
+        if (++changed > kMostNumbersChanged || numbers_.apartCount() >= kMostNumbersChanged)
+            return false;
+        numberInputs_[size_t(i)] = inputs;
+        numbers_.replace(size_t(i), NumberText(s, records[i]).text());
+    }
+    return true;
 }
 
 BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
@@ -318,7 +360,7 @@ qint64 BuchungListFilter::calcDisp()
         const qint32 at = b.dicIdx();
         return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
     };
-    const int amounts = amountsShown();
+    const AmountsShown amounts = amountsShown();
     // The same records in the same places as after the last pass: what it
     // found over them is still true.
     const bool unchanged = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
@@ -352,10 +394,16 @@ qint64 BuchungListFilter::calcDisp()
     for (const QString &w : tested)
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
     const size_t groupCount = exact || tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
-    // Number texts read at another state are of no use any more.
-    if (numbersAt_ != numbersState()) {
-        numbers_.clear();
-        numbersAt_.reset();
+    // Number texts of another table, or of amounts shown otherwise, are of
+    // no use any more (those of changed bookings are followed when read).
+    if (numbersAt_) {
+        const NumbersState now = numbersState();
+        if (numbersAt_->records != now.records || numbersAt_->count != now.count ||
+            numbersAt_->amounts != now.amounts) {
+            numbers_.clear();
+            numberInputs_.clear();
+            numbersAt_.reset();
+        }
     }
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
     if (groupCount > 0) {

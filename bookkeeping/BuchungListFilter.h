@@ -109,6 +109,15 @@ private:
     // Per word, the flags by record of its number text holding it (null
     // for a word that could not stand in a number).
     std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, bool unchanged);
+    // How amounts are shown (and so searched): the main currency, the
+    // halved household bookings and the rate of the second currency, all
+    // switched without a booking changing.
+    struct AmountsShown {
+        int flags = -1;
+        double rate = 0;
+        bool operator==(const AmountsShown &) const = default;
+    };
+    static AmountsShown amountsShown();
     // What the number texts follow: the records, their places and how
     // amounts are shown.
     struct NumbersState {
@@ -116,7 +125,7 @@ private:
         quint64 layout = 0;
         const void *records = nullptr;
         qint64 count = -1;
-        int amounts = -1;
+        AmountsShown amounts;
         bool operator==(const NumbersState &) const = default;
     };
     NumbersState numbersState() const;
@@ -125,13 +134,17 @@ private:
     struct NumbersShape {
         const void *records = nullptr;
         qint64 count = -1;
-        int amounts = -1;
+        AmountsShown amounts;
         bool operator==(const NumbersShape &) const = default;
     };
     NumbersShape numbersShape() const;
-    // The number texts of all records of the table, read again unless
-    // they are those of the present state.
+    // The number texts of all records of the table, as they are now: read
+    // again where the table grew, shrank or moved, else only those of the
+    // records whose number or amount changed.
     void readNumbers();
+    // Only the texts of the records changed since the texts were read;
+    // false when too many changed.
+    bool followNumbers(const BuchStruct *records, qint64 n);
     Array tableData() const;
     // Drops the oldest steps while they hold more rows than a few tables
     // of `records`.
@@ -154,10 +167,19 @@ private:
     std::vector<HeldText> heldTexts_; // the most recent last
     size_t heldDicCount_ = 0;
     // The number texts of all records of the table, by record index, made
-    // when a number is first searched and kept while no record changed or
-    // moved: a number word is then found in one run over them.
+    // when a number is first searched and followed while the table stands
+    // as it is: a number word is then found in one run over them.
     RowNumberTexts numbers_;
     std::optional<NumbersState> numbersAt_; // what numbers_ were read at
+    // What each record's number text was made of, by record index.
+    struct NumberInputs {
+        qint64 gross = 0;
+        qint32 number = 0;
+        quint16 flags = 0;
+        bool operator==(const NumberInputs &) const = default;
+    };
+    static NumberInputs numberInputs(const BuchStruct &b);
+    std::vector<NumberInputs> numberInputs_;
     NumbersShape numbersAheadFor_;
     // Per recent number word, a flag per record: its number text holds the
     // word.
@@ -185,7 +207,7 @@ private:
     DayNumber lastStart_ = 0, lastEnd_ = 0;
     quint64 lastStamp_ = 0;
     std::vector<qint32> lastHidden_, lastMarked_;
-    int lastAmounts_ = -1;
+    AmountsShown lastAmounts_;
     qint64 live_ = 0;
     QList<qsizetype> markedRows_;
     std::shared_ptr<const std::vector<qint32>> shown_; // the rows of the last pass

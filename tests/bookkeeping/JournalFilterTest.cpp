@@ -6,6 +6,7 @@
 #include "bookkeeping/BuchungActions.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/Konten.h"
+#include "core/money/Currency.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -202,6 +203,44 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     journal().buch(b[0]).setWert_brutto(50000);
     setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("500,00"));
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
+}
+
+// While the table stands as it is, the number texts follow the bookings
+// changed since they were read: a booking changed between two number keys
+// is found, or no longer, as a fresh search finds it, also when only the
+// rate of the second currency changed, or a booking was added or deleted.
+TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
+{
+    BuchungListFilter typed(BuchTable::Buchungen);
+    typed.rowsIntoRecords = false;
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const auto typedAgain = [&](const char *step, const QStringList &keys) {
+        for (const QString &search : keys)
+            EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << step << " " << qPrintable(search);
+        return shown(typed, kBuchFilterPeriod, keys.last());
+    };
+    const QStringList sevens{QStringLiteral("7"), QStringLiteral("77"), QStringLiteral("77,0")};
+    EXPECT_EQ(typedAgain("before", sevens), QList<int>{});
+    // An amount edited (the editor saves the booking's dictionary too).
+    journal().buch(b[2]).setWert_brutto(7700);
+    setDicStr(journal().buchDic(b[2]), QStringLiteral("Remark"), QStringLiteral("korrigiert"));
+    EXPECT_EQ(typedAgain("edited", sevens), QList<int>{2});
+    // A booking in the second currency, then its rate changed.
+    const QStringList twos{QStringLiteral("2"), QStringLiteral("25"), QStringLiteral("2,5")};
+    journal().buch(b[5]).setEuro(!firmIsEuro());
+    setPrefDouble(QStringLiteral("EuroFaktor"), 2.0);
+    const QList<int> atTwo = typedAgain("second currency", twos);
+    setPrefDouble(QStringLiteral("EuroFaktor"), 4.0);
+    EXPECT_NE(typedAgain("rate changed", twos), atTwo);
+    // Added, then deleted again.
+    const qint64 added = addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77);
+    EXPECT_EQ(typedAgain("added", {QStringLiteral("7"), QStringLiteral("77")}).size(), 2);
+    journal().deleteBuchung(added, false);
+    EXPECT_EQ(typedAgain("deleted", sevens), QList<int>{2});
 }
 
 // The booking and number texts read ahead of the first search, and read

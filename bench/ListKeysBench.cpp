@@ -14,9 +14,9 @@
 // loaded machine does not stretch).
 //   list_keys_bench [rounds [list [keys|ahead]]]   (5, every list; list =
 //   contacts, articles, documents or bookings; keys: every key's time
-//   besides; ahead: the window gets the program's timer tick, which reads
-//   the search texts ahead, before the first key, as a list opened a
-//   moment before the user types does)
+//   besides; ahead: the window gets the program's timer ticks, which read
+//   the search texts ahead, before the first key, until it has read them,
+//   as a list opened a moment before the user types does)
 //   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
 //     firm start loads it (one that `firm_bench --write <folder>` wrote)
 //     instead of making one, and keeps the three list windows (hidden): the
@@ -167,12 +167,18 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
         prepare();
     QCoreApplication::processEvents();
     if (gAhead) {
-        // The tick's own time: a key typed during it waits that long.
-        QElapsedTimer tick;
-        tick.start();
-        window.readSearchTextsAhead();
-        std::printf("  %-22s the timer tick reading the search texts ahead %6.1f ms\n", name,
-                    double(tick.nsecsElapsed()) / 1e6);
+        // The ticks' own times: a key typed during one waits that long. A
+        // list may read its texts over several ticks.
+        double longest = 0;
+        int ticks = 0;
+        do {
+            QElapsedTimer tick;
+            tick.start();
+            window.readSearchTextsAhead();
+            longest = std::max(longest, double(tick.nsecsElapsed()) / 1e6);
+        } while (++ticks < 40 && !window.searchTextsRead());
+        std::printf("  %-22s the timer ticks reading the search texts ahead: %d, the longest %6.1f ms\n", name, ticks,
+                    longest);
     }
     window.repaint();
     counter.paints = 0;

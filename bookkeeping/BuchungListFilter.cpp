@@ -256,32 +256,48 @@ BuchungListFilter::NumberInputs BuchungListFilter::numberInputs(const BuchStruct
     return {b.wert_brutto(), b.buch_nr(), quint16((b.haushalt() ? 1 : 0) | (b.euro() ? 2 : 0))};
 }
 
-void BuchungListFilter::readNumbers()
+bool BuchungListFilter::readNumbers(size_t most)
 {
     const NumbersState now = numbersState();
     if (numbersAt_ == now && numbers_.rows() == size_t(now.count))
-        return;
+        return true;
     ClBuchung &s = *ClBuchung::adr4c();
     const qint64 n = now.count;
     const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
+    const auto sameShape = [&now](const NumbersState &at) {
+        return at.records == now.records && at.count == now.count && at.amounts == now.amounts;
+    };
     // The same records in the same place, amounts shown alike: only the
     // bookings changed since (an amount edited, a number given) are read.
-    if (numbersAt_ && numbersAt_->records == now.records && numbersAt_->count == now.count &&
-        numbersAt_->amounts == now.amounts && numbers_.rows() == size_t(n) && followNumbers(records, n)) {
+    if (numbersAt_ && sameShape(*numbersAt_) && numbers_.rows() == size_t(n) && followNumbers(records, n)) {
         numbersAt_ = now;
-        return;
+        return true;
     }
-    numbers_.clear();
-    numberInputs_.clear();
-    // Most texts are a number of up to six digits and an amount of up to
-    // eight characters.
-    numbers_.reserve(size_t(n), size_t(n) * 16);
-    numberInputs_.reserve(size_t(n));
-    for (qint64 i = 0; i < n; ++i) {
+    // Read from the first record, or on from where the last part ended
+    // while the table stands as it stood then.
+    if (numbersAt_ || !numbersFrom_ || !sameShape(*numbersFrom_)) {
+        numbers_.clear();
+        numberInputs_.clear();
+        numbersAt_.reset();
+        numbersFrom_ = now;
+        // Most texts are a number of up to six digits and an amount of up
+        // to eight characters.
+        numbers_.reserve(size_t(n), size_t(n) * 16);
+        numberInputs_.reserve(size_t(n));
+    }
+    const size_t read = numbers_.rows();
+    const qint64 to = most >= size_t(n) - read ? n : qint64(read + most);
+    for (qint64 i = qint64(numbers_.rows()); i < to; ++i) {
         numbers_.append(NumberText(s, records[i]).text());
         numberInputs_.push_back(numberInputs(records[i]));
     }
-    numbersAt_ = now;
+    if (to < n)
+        return false;
+    // Read over several parts, the texts are those of the records as each
+    // part found them: those changed meanwhile are followed.
+    numbersAt_ = numbersFrom_;
+    numbersFrom_.reset();
+    return readNumbers();
 }
 
 bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
@@ -311,16 +327,22 @@ BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
 
 void BuchungListFilter::readSearchTextsAhead()
 {
-    texts_.update(tableData());
+    // One part per call (per tick of the timer), so that a key typed
+    // meanwhile waits for no more than that: the booking texts, then the
+    // number texts numbersPerCall bookings at a time.
+    const Array data = tableData();
+    if (!texts_.current(data)) {
+        texts_.update(data);
+        return;
+    }
     // The number texts of all bookings take a while for a big journal:
     // read ahead when the table was first shown or grew, shrank or moved,
     // not after every change of any record (a contact saved, a sync pass);
-    // a number search then reads them itself, as without reading ahead.
+    // a number search then reads them itself (the rest of them, when
+    // reading ahead had begun), as without reading ahead.
     const NumbersShape shape = numbersShape();
-    if (numbersAheadFor_ != shape) {
-        readNumbers();
+    if (numbersAheadFor_ != shape && readNumbers(std::max<size_t>(numbersPerCall, 1)))
         numbersAheadFor_ = shape;
-    }
 }
 
 bool BuchungListFilter::searchTextsRead() const
@@ -403,6 +425,7 @@ qint64 BuchungListFilter::calcDisp()
             numbers_.clear();
             numberInputs_.clear();
             numbersAt_.reset();
+            numbersFrom_.reset();
         }
     }
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);

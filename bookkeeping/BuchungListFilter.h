@@ -23,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,10 +69,14 @@ public:
     // "StructIdx" into the dictionaries of moved records; the number of rows.
     qint64 calcDisp();
     // Reads the booking texts and the number texts the search looks at
-    // now, ahead of the first search (after a change, the texts of the
-    // changed bookings; the number texts only when the table's records
-    // moved or their count changed, else the number search reads them).
+    // now, ahead of the first search, a part per call until
+    // searchTextsRead() (after a change, the texts of the changed
+    // bookings; the number texts only when the table's records moved or
+    // their count changed, else the number search follows them).
     void readSearchTextsAhead();
+    // How many bookings' number texts one call reads ahead (a quarter of a
+    // million take some 20 ms).
+    size_t numbersPerCall = 250000;
     // Whether the booking texts are up to date and the number texts were
     // read ahead for the table as it stands.
     bool searchTextsRead() const;
@@ -140,8 +145,10 @@ private:
     NumbersShape numbersShape() const;
     // The number texts of all records of the table, as they are now: read
     // again where the table grew, shrank or moved, else only those of the
-    // records whose number or amount changed.
-    void readNumbers();
+    // records whose number or amount changed. Reads at most `most` records
+    // from the table, on from where the last call stopped; whether all are
+    // read.
+    bool readNumbers(size_t most = SIZE_MAX);
     // Only the texts of the records changed since the texts were read;
     // false when too many changed.
     bool followNumbers(const BuchStruct *records, qint64 n);
@@ -171,6 +178,7 @@ private:
     // as it is: a number word is then found in one run over them.
     RowNumberTexts numbers_;
     std::optional<NumbersState> numbersAt_; // what numbers_ were read at
+    std::optional<NumbersState> numbersFrom_; // where reading them in parts began
     // What each record's number text was made of, by record index.
     struct NumberInputs {
         qint64 gross = 0;

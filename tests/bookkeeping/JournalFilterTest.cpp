@@ -261,7 +261,9 @@ TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
         QList<QList<int>> expected;
         for (const char *search : searches)
             expected << fresh(QString::fromUtf8(search));
-        ahead.readSearchTextsAhead();
+        // A part per call: the booking texts, then the number texts.
+        for (int call = 0; call < 10 && !ahead.searchTextsRead(); ++call)
+            ahead.readSearchTextsAhead();
         EXPECT_TRUE(ahead.searchTextsRead()) << step;
         for (qsizetype k = 0; k < expected.size(); ++k) {
             EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QString::fromUtf8(searches[k])), expected[k])
@@ -284,6 +286,52 @@ TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
     journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
     readAheadAndSearch("sorted in");
     EXPECT_EQ(fresh(QStringLiteral("klammer 1,00")).size(), 1);
+}
+
+// The number texts read ahead in parts, with bookings changed, added or
+// moved between two parts and searches between them, answer as the texts
+// a fresh search reads.
+TEST_F(JournalFilterTest, NumbersReadAheadInPartsFollowChangesBetweenThem)
+{
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    ahead.rowsIntoRecords = false;
+    ahead.numbersPerCall = 2;
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const QStringList searches{QStringLiteral("5"), QStringLiteral("59"), QStringLiteral("77"), QStringLiteral("1,")};
+    const auto searchAll = [&](int part) {
+        for (const QString &search : searches)
+            EXPECT_EQ(shown(ahead, kBuchFilterPeriod, search), fresh(search))
+                << "part " << part << " " << qPrintable(search);
+    };
+    shown(ahead, kBuchFilterPeriod);
+    int calls = 0;
+    for (int part = 0; part < 12 && !ahead.searchTextsRead(); ++part, ++calls) {
+        ahead.readSearchTextsAhead();
+        if (part == 1) { // an amount edited behind the part read
+            journal().buch(b[0]).setWert_brutto(7700);
+            setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("korrigiert"));
+        } else if (part == 2) { // the journal sorted: the records moved
+            journal().setSortDescending(BuchTable::Buchungen, true);
+            journal().sortBuchungen(BuchTable::Buchungen, kBuchSortBrutto);
+        }
+    }
+    EXPECT_TRUE(ahead.searchTextsRead());
+    EXPECT_GT(calls, 3); // read in parts indeed
+    searchAll(calls);
+    // A booking added, and a search while its parts are read: the search
+    // reads the rest itself.
+    setDicStr(journal().buchDic(addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77)), QStringLiteral("Name"),
+              QStringLiteral("Porto"));
+    ahead.readSearchTextsAhead();
+    ahead.readSearchTextsAhead();
+    EXPECT_FALSE(ahead.searchTextsRead());
+    searchAll(-1);
+    EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QStringLiteral("77")), fresh(QStringLiteral("77")));
+    EXPECT_EQ(fresh(QStringLiteral("77")).size(), 2);
 }
 
 TEST_F(JournalFilterTest, RulesListFilters)
@@ -419,8 +467,8 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
             journal().buch(any).setWert_brutto(Amount(pick(3) == 0 ? 5950 : 100 * pick(700)));
             setDicStr(journal().buchDic(any), QStringLiteral("Remark"), QString::number(step));
         } else if (change == 2) {
-            added.push_back(addBuchung(day(2026, 1 + pick(12), 1), Amount(100 * pick(700)), kBank, kBuero, 0,
-                                       qint32(pick(100))));
+            added.push_back(
+                addBuchung(day(2026, 1 + pick(12), 1), Amount(100 * pick(700)), kBank, kBuero, 0, qint32(pick(100))));
             setDicStr(journal().buchDic(added.back()), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
         } else if (change == 3 && !added.empty()) {
             journal().deleteBuchung(added.back(), pick(2) == 0);

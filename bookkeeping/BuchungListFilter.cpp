@@ -329,10 +329,11 @@ void BuchungListFilter::readSearchTextsAhead()
 {
     // One part per call (per tick of the timer), so that a key typed
     // meanwhile waits for no more than that: the booking texts, then the
-    // number texts numbersPerCall bookings at a time.
+    // number texts, readsPerCall bookings at a time.
+    const size_t most = std::max<size_t>(readsPerCall, 1);
     const Array data = tableData();
     if (!texts_.current(data)) {
-        texts_.update(data);
+        texts_.update(data, most);
         return;
     }
     // The number texts of all bookings take a while for a big journal:
@@ -341,7 +342,7 @@ void BuchungListFilter::readSearchTextsAhead()
     // a number search then reads them itself (the rest of them, when
     // reading ahead had begun), as without reading ahead.
     const NumbersShape shape = numbersShape();
-    if (numbersAheadFor_ != shape && readNumbers(std::max<size_t>(numbersPerCall, 1)))
+    if (numbersAheadFor_ != shape && readNumbers(most))
         numbersAheadFor_ = shape;
 }
 

@@ -74,9 +74,9 @@ public:
     // bookings; the number texts only when the table's records moved or
     // their count changed, else the number search follows them).
     void readSearchTextsAhead();
-    // How many bookings' number texts one call reads ahead (a quarter of a
-    // million take some 20 ms).
-    size_t numbersPerCall = 250000;
+    // How many bookings' texts one call reads ahead (a quarter of a
+    // million take some 20 to 50 ms).
+    size_t readsPerCall = 250000;
     // Whether the booking texts are up to date and the number texts were
     // read ahead for the table as it stands.
     bool searchTextsRead() const;
@@ -177,7 +177,7 @@ private:
     // when a number is first searched and followed while the table stands
     // as it is: a number word is then found in one run over them.
     RowNumberTexts numbers_;
-    std::optional<NumbersState> numbersAt_; // what numbers_ were read at
+    std::optional<NumbersState> numbersAt_;   // what numbers_ were read at
     std::optional<NumbersState> numbersFrom_; // where reading them in parts began
     // What each record's number text was made of, by record index.
     struct NumberInputs {

@@ -6,7 +6,9 @@
 #include "framework/SearchTextCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 namespace orv {
@@ -45,6 +47,7 @@ bool foldInto(const Dict &d, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wi
 void JournalTexts::clear()
 {
     data_ = Array();
+    readingSince_.reset();
     bytes_.clear();
     ends_.clear();
     textOf_.clear();
@@ -62,20 +65,37 @@ size_t JournalTexts::memoryBytes() const
            (ends_.capacity() + textOf_.capacity() + index_.capacity() + hashes_.capacity()) * sizeof(quint32) + apart;
 }
 
-void JournalTexts::update(const Array &data)
+bool JournalTexts::update(const Array &data, size_t most)
 {
-    if (!data.same(data_) || textOf_.size() != size_t(data.count())) {
+    const quint64 now = recordMutationCount();
+    // Read from the first place: another array, or places gone.
+    const bool restart = !data.same(data_) || textOf_.size() > size_t(data.count()) ||
+                         (!readingSince_ && textOf_.size() != size_t(data.count()));
+    if (restart || (!readingSince_ && known_ != now && !refresh())) {
         data_ = data;
-        build();
-    } else if (known_ != recordMutationCount() && !refresh()) {
-        build();
+        startReading();
     }
-    known_ = recordMutationCount();
+    if (readingSince_) {
+        if (!readOn(most))
+            return false;
+        // Read in parts, the texts are those the dictionaries had as each
+        // part read them: the changes made meanwhile are read again.
+        known_ = *readingSince_;
+        readingSince_.reset();
+        if (known_ != now && !refresh()) {
+            startReading();
+            readOn(SIZE_MAX);
+            readingSince_.reset();
+        }
+    }
+    known_ = now;
+    return true;
 }
 
 bool JournalTexts::current(const Array &data) const
 {
-    return data.same(data_) && textOf_.size() == size_t(data.count()) && known_ == recordMutationCount();
+    return !readingSince_ && data.same(data_) && textOf_.size() == size_t(data.count()) &&
+           known_ == recordMutationCount();
 }
 
 namespace {
@@ -126,7 +146,11 @@ quint32 JournalTexts::keepText(size_t start)
     return t;
 }
 
-void JournalTexts::build()
+// A text kept apart is numbered after all texts in bytes, once they are
+// known.
+constexpr quint32 kJournalTextApart = 0x80000000u;
+
+void JournalTexts::startReading()
 {
     bytes_.clear();
     ends_.assign(1, 0); // text 0, empty
@@ -134,31 +158,39 @@ void JournalTexts::build()
     index_.clear();
     textOf_.clear();
     apart_.clear();
-    const QList<Value> &items = data_.items();
-    const size_t n = size_t(items.size());
-    textOf_.reserve(n);
+    textOf_.reserve(size_t(data_.count()));
     bytes_.reserve(1024);
+    readingSince_ = recordMutationCount();
+}
+
+bool JournalTexts::readOn(size_t most)
+{
+    const size_t n = size_t(data_.count());
+    const size_t from = textOf_.size();
+    const size_t to = most >= n - from ? n : from + most;
+    std::vector<qsizetype> places(to - from);
+    std::iota(places.begin(), places.end(), qsizetype(from));
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
-    // A text kept apart is numbered after all texts in bytes, once they
-    // are known.
-    constexpr quint32 kApart = 0x80000000u;
     // The bookings asked of the memory ahead: a million of them lie all
     // over the heap.
-    for (const Dict &d : RecordPass(RecordSelection(data_))) {
+    for (const Dict &d : RecordPass(RecordSelection(data_, &places))) {
         const size_t start = bytes_.size();
         if (foldInto(d, bytes_, wide, &wideText)) {
             bytes_.truncate(start);
-            textOf_.push_back(kApart | quint32(apart_.size()));
+            textOf_.push_back(kJournalTextApart | quint32(apart_.size()));
             apart_.push_back(wideText);
         } else {
             textOf_.push_back(bytes_.size() == start ? 0 : keepText(start));
         }
     }
+    if (to < n)
+        return false;
     if (!apart_.empty())
         for (quint32 &t : textOf_)
-            if (t & kApart)
-                t = quint32(ends_.size()) + (t & ~kApart);
+            if (t & kJournalTextApart)
+                t = quint32(ends_.size()) + (t & ~kJournalTextApart);
+    return true;
 }
 
 bool JournalTexts::refresh()

@@ -14,6 +14,8 @@
 #include "framework/SearchTextSink.h"
 
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,10 @@ namespace orv {
 
 class JournalTexts {
 public:
-    // Brings the texts up to those of the dictionaries in `data` (by place).
-    void update(const Array &data);
+    // Brings the texts up to those of the dictionaries in `data` (by
+    // place). Where all are to be read, reads at most `most` places, on
+    // from where the last call stopped; whether the texts are current.
+    bool update(const Array &data, size_t most = SIZE_MAX);
     // Whether the texts are those of `data` as it stands.
     bool current(const Array &data) const;
     // Per text (by the numbers textOf gives the places), whether it holds
@@ -35,7 +39,9 @@ public:
     size_t memoryBytes() const;
 
 private:
-    void build();
+    void startReading();
+    // Reads the next places, at most `most`; whether all are read.
+    bool readOn(size_t most);
     bool refresh();
     void readAgain(quint32 place);
     // The text just folded onto the end of the block (from `start`): its
@@ -45,6 +51,8 @@ private:
 
     Array data_;
     quint64 known_ = 0; // the change count the texts are read at
+    // While the texts are read in parts: the change count they began at.
+    std::optional<quint64> readingSince_;
     // The different folded texts, each followed by a blank (which no word
     // holds); text t runs up to ends_[t]. Text 0 is empty: the text of a
     // place without one.

@@ -288,20 +288,21 @@ TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
     EXPECT_EQ(fresh(QStringLiteral("klammer 1,00")).size(), 1);
 }
 
-// The number texts read ahead in parts, with bookings changed, added or
-// moved between two parts and searches between them, answer as the texts
-// a fresh search reads.
-TEST_F(JournalFilterTest, NumbersReadAheadInPartsFollowChangesBetweenThem)
+// The booking and number texts read ahead in parts, with bookings changed,
+// added or moved between two parts and a search while they are read,
+// answer as the texts a fresh search reads.
+TEST_F(JournalFilterTest, TextsReadAheadInPartsFollowChangesBetweenThem)
 {
     BuchungListFilter ahead(BuchTable::Buchungen);
     ahead.rowsIntoRecords = false;
-    ahead.numbersPerCall = 2;
+    ahead.readsPerCall = 2;
     const auto fresh = [&](const QString &search) {
         BuchungListFilter f(BuchTable::Buchungen);
         f.rowsIntoRecords = false;
         return shown(f, kBuchFilterPeriod, search);
     };
-    const QStringList searches{QStringLiteral("5"), QStringLiteral("59"), QStringLiteral("77"), QStringLiteral("1,")};
+    const QStringList searches{QStringLiteral("5"), QStringLiteral("59"), QStringLiteral("77"), QStringLiteral("1,"),
+                               QStringLiteral("porto"), QStringLiteral("miete"), QStringLiteral("bar 5")};
     const auto searchAll = [&](int part) {
         for (const QString &search : searches)
             EXPECT_EQ(shown(ahead, kBuchFilterPeriod, search), fresh(search))
@@ -311,7 +312,9 @@ TEST_F(JournalFilterTest, NumbersReadAheadInPartsFollowChangesBetweenThem)
     int calls = 0;
     for (int part = 0; part < 12 && !ahead.searchTextsRead(); ++part, ++calls) {
         ahead.readSearchTextsAhead();
-        if (part == 1) { // an amount edited behind the part read
+        if (part == 0) { // a booking text changed behind the part read
+            name(0, "Miete Porto");
+        } else if (part == 1) { // an amount edited behind the part read
             journal().buch(b[0]).setWert_brutto(7700);
             setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("korrigiert"));
         } else if (part == 2) { // the journal sorted: the records moved

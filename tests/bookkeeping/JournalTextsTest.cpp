@@ -2,7 +2,7 @@
 // test does text by text: random texts (umlauts, capitals, sharp s, units
 // beyond a byte; many the same), random words, and texts changed, removed or added
 // between two searches, few (read again one by one) or many (all read
-// again).
+// again, also in parts with a text changed between two).
 
 #include "bookkeeping/JournalTexts.h"
 #include "core/record/Accessors.h"
@@ -85,6 +85,11 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
         QStringList words;
         for (int k = int(random() % 3); k >= 0; --k)
             words << randomText(3).remove(u' ');
+        // Now and then read in parts where all are read, a text changed
+        // between two of them.
+        for (int part = 0; round % 2 == 0 && part < 1000 && !texts.update(data, 40); ++part)
+            if (part == 1)
+                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, bookingText());
         texts.update(data);
         texts.markHolding(words, &byText);
         std::vector<char> holds;

@@ -76,9 +76,20 @@ private:
     std::string_view text_;
 };
 
-// How amounts are shown (and so searched): the main currency and the
-// halved household bookings, both switched without a record changing.
-int amountsShown() { return (firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0); }
+// The words of `now`, a search extending `before`, that the rows found
+// for `before` may lack: the words it added, and its last one where it grew.
+QStringList wordsBeyond(const QStringList &before, const QStringList &now)
+{
+    QStringList beyond;
+    for (qsizetype k = 0; k < now.size(); ++k)
+        if (k >= before.size() || now.at(k) != before.at(k))
+            beyond << now.at(k);
+    return beyond;
+}
+
+// Beyond this many bookings changed, all number texts are read again: one
+// run over them costs less than that many kept apart.
+constexpr size_t kMostNumbersChanged = 4096;
 
 } // namespace
 
@@ -95,10 +106,6 @@ void BuchungListFilter::setSearch(const QString &text)
 {
     search_ = text;
     words_ = searchWords(text);
-    numberWords_.clear();
-    for (const QString &w : std::as_const(words_))
-        if (isNumberWord(w))
-            numberWords_ << w;
 }
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
@@ -170,19 +177,20 @@ template <class Kept> void dropOldest(std::vector<Kept> *kept, size_t used)
 
 } // namespace
 
-std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, size_t groupCount, bool holdsKept)
+std::vector<const char *> BuchungListFilter::findInTexts(const Array &data, const QStringList &tested, bool holdsKept)
 {
     const size_t dicCount = size_t(data.count());
     if (!holdsKept || heldDicCount_ != dicCount)
         heldTexts_.clear();
     heldDicCount_ = dicCount;
-    const bool byWord = !numberWords_.isEmpty();
+    const bool byWord = std::any_of(tested.begin(), tested.end(), isNumberWord);
+    const size_t groupCount = tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
     bool textsRead = false;
     std::vector<QStringList> groups;
     for (size_t k = 0; k < groupCount; ++k) {
         // An empty word (of a blank typed) is in every text: left out, so
         // that "buchung " takes the flags of "buchung".
-        QStringList words = byWord ? QStringList{words_.at(qsizetype(k))} : words_;
+        QStringList words = byWord ? QStringList{tested.at(qsizetype(k))} : tested;
         words.removeAll(QString());
         groups.push_back(words);
         if (words.isEmpty() || takeKept(&heldTexts_, words))
@@ -236,21 +244,79 @@ BuchungListFilter::NumbersState BuchungListFilter::numbersState() const
             n, amountsShown()};
 }
 
-void BuchungListFilter::readNumbers()
+BuchungListFilter::AmountsShown BuchungListFilter::amountsShown()
+{
+    return {(firmIsEuro() ? 1 : 0) | (ClKonto::adr4c()->bruttoHaushalt ? 2 : 0) |
+                (prefBool(QStringLiteral("HaushaltBuchungen"), false) ? 4 : 0),
+            prefDouble(QStringLiteral("EuroFaktor"), 0.0)};
+}
+
+BuchungListFilter::NumberInputs BuchungListFilter::numberInputs(const BuchStruct &b)
+{
+    return {b.wert_brutto(), b.buch_nr(), quint16((b.haushalt() ? 1 : 0) | (b.euro() ? 2 : 0))};
+}
+
+bool BuchungListFilter::readNumbers(size_t most)
 {
     const NumbersState now = numbersState();
     if (numbersAt_ == now && numbers_.rows() == size_t(now.count))
-        return;
+        return true;
     ClBuchung &s = *ClBuchung::adr4c();
     const qint64 n = now.count;
     const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
-    numbers_.clear();
-    // Most texts are a number of up to six digits and an amount of up to
-    // eight characters.
-    numbers_.reserve(size_t(n), size_t(n) * 16);
-    for (qint64 i = 0; i < n; ++i)
+    const auto sameShape = [&now](const NumbersState &at) {
+        return at.records == now.records && at.count == now.count && at.amounts == now.amounts;
+    };
+    // The same records in the same place, amounts shown alike: only the
+    // bookings changed since (an amount edited, a number given) are read.
+    if (numbersAt_ && sameShape(*numbersAt_) && numbers_.rows() == size_t(n) && followNumbers(records, n)) {
+        numbersAt_ = now;
+        return true;
+    }
+    // Read from the first record, or on from where the last part ended
+    // while the table stands as it stood then.
+    if (numbersAt_ || !numbersFrom_ || !sameShape(*numbersFrom_)) {
+        numbers_.clear();
+        numberInputs_.clear();
+        numbersAt_.reset();
+        numbersFrom_ = now;
+        // Most texts are a number of up to six digits and an amount of up
+        // to eight characters.
+        numbers_.reserve(size_t(n), size_t(n) * 16);
+        numberInputs_.reserve(size_t(n));
+    }
+    const size_t read = numbers_.rows();
+    const qint64 to = most >= size_t(n) - read ? n : qint64(read + most);
+    for (qint64 i = qint64(numbers_.rows()); i < to; ++i) {
         numbers_.append(NumberText(s, records[i]).text());
-    numbersAt_ = now;
+        numberInputs_.push_back(numberInputs(records[i]));
+    }
+    if (to < n)
+        return false;
+    // Read over several parts, the texts are those of the records as each
+    // part found them: those changed meanwhile are followed.
+    numbersAt_ = numbersFrom_;
+    numbersFrom_.reset();
+    return readNumbers();
+}
+
+bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
+{
+    if (numberInputs_.size() != size_t(n))
+        return false;
+    const ClBuchung &s = *ClBuchung::adr4c();
+    size_t changed = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const NumberInputs inputs = numberInputs(records[i]);
+        if (inputs == numberInputs_[size_t(i)])
+            continue;
+        // A sort moves every record: read them all again.
+        if (++changed > kMostNumbersChanged || numbers_.apartCount() >= kMostNumbersChanged)
+            return false;
+        numberInputs_[size_t(i)] = inputs;
+        numbers_.replace(size_t(i), NumberText(s, records[i]).text());
+    }
+    return true;
 }
 
 BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
@@ -261,16 +327,23 @@ BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
 
 void BuchungListFilter::readSearchTextsAhead()
 {
-    texts_.update(tableData());
+    // One part per call (per tick of the timer), so that a key typed
+    // meanwhile waits for no more than that: the booking texts, then the
+    // number texts, readsPerCall bookings at a time.
+    const size_t most = std::max<size_t>(readsPerCall, 1);
+    const Array data = tableData();
+    if (!texts_.current(data)) {
+        texts_.update(data, most);
+        return;
+    }
     // The number texts of all bookings take a while for a big journal:
     // read ahead when the table was first shown or grew, shrank or moved,
     // not after every change of any record (a contact saved, a sync pass);
-    // a number search then reads them itself, as without reading ahead.
+    // a number search then reads them itself (the rest of them, when
+    // reading ahead had begun), as without reading ahead.
     const NumbersShape shape = numbersShape();
-    if (numbersAheadFor_ != shape) {
-        readNumbers();
+    if (numbersAheadFor_ != shape && readNumbers(most))
         numbersAheadFor_ = shape;
-    }
 }
 
 bool BuchungListFilter::searchTextsRead() const
@@ -310,13 +383,13 @@ qint64 BuchungListFilter::calcDisp()
         const qint32 at = b.dicIdx();
         return at >= 0 && at < dicts.size() ? dicts.at(at).dictRef() : none;
     };
-    const int amounts = amountsShown();
+    const AmountsShown amounts = amountsShown();
     // The same records in the same places as after the last pass: what it
     // found over them is still true.
     const bool unchanged = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data) &&
                            qint64(layout_.size()) == n && lastStamp_ == s.layoutVersion && lastAmounts_ == amounts;
-    // The rows of an earlier search over the same filter, which the new
-    // one extends: only they can pass.
+    // The rows of earlier searches over the same filter: a search that
+    // extends one of them tests only its rows, one typed again is restored.
     if (!unchanged || lastTag_ != tag || lastStart_ != s.periodStart || lastEnd_ != s.periodEnd ||
         lastHidden_ != hidden_ || lastMarked_ != marked_)
         steps_.clear();
@@ -324,40 +397,52 @@ qint64 BuchungListFilter::calcDisp()
     // every booking again, only one typed on narrows the last rows.
     if (t == BuchTable::Buchungen && tag == kBuchFilterReminders && steps_.size() > 1)
         steps_.erase(steps_.begin(), steps_.end() - 1);
-    while (!steps_.empty() && !search_.startsWith(steps_.back().search))
-        steps_.pop_back();
-    const std::shared_ptr<const std::vector<qint32>> narrowFrom = steps_.empty() ? nullptr : steps_.back().rows;
-    // Per search word, the dictionaries whose text holds it, by place: one
+    const Step *from = nullptr; // the longest search the new one extends
+    for (const Step &step : steps_)
+        if (search_.startsWith(step.search) && (!from || step.search.size() > from->search.size()))
+            from = &step;
+    const std::shared_ptr<const std::vector<qint32>> narrowFrom = from ? from->rows : nullptr;
+    // Typed back (or again) to a search whose rows are kept: they are its rows.
+    const bool exact = from && from->search == search_;
+    // The words its rows may still lack: every word of a fresh search, of
+    // one typed on the words it added or extended (its rows hold the
+    // others already).
+    const QStringList tested = from ? wordsBeyond(searchWords(from->search), words_) : words_;
+    // Per tested word, the dictionaries whose text holds it, by place: one
     // scan of the cached texts (all words at once when none could stand in
     // a number or an amount, which are then tested record by record).
-    const bool byWord = !numberWords_.isEmpty();
+    const bool byWord = std::any_of(tested.begin(), tested.end(), isNumberWord);
     // The words that could stand in a number or an amount, as bytes (empty for the others).
     std::vector<std::string> numberWords;
-    for (const QString &w : std::as_const(words_))
+    for (const QString &w : tested)
         numberWords.push_back(isNumberWord(w) ? w.toLatin1().toStdString() : std::string());
-    const size_t groupCount = words_.isEmpty() ? 0 : byWord ? size_t(words_.size()) : 1;
-    const size_t dicCount = size_t(dicts.size());
-    // Typed back to a search whose rows are kept: they are its rows.
-    const bool exact = narrowFrom && steps_.back().search == search_;
-    // Number texts read at another state are of no use any more.
-    if (numbersAt_ != numbersState()) {
-        numbers_.clear();
-        numbersAt_.reset();
+    const size_t groupCount = exact || tested.isEmpty() ? 0 : byWord ? size_t(tested.size()) : 1;
+    // Number texts of another table, or of amounts shown otherwise, are of
+    // no use any more (those of changed bookings are followed when read).
+    if (numbersAt_) {
+        const NumbersState now = numbersState();
+        if (numbersAt_->records != now.records || numbersAt_->count != now.count ||
+            numbersAt_->amounts != now.amounts) {
+            numbers_.clear();
+            numberInputs_.clear();
+            numbersAt_.reset();
+            numbersFrom_.reset();
+        }
     }
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
-    if (!exact) {
+    if (groupCount > 0) {
         // What earlier passes found is still true while no record changed.
-        textBits = findInTexts(data, groupCount,
+        textBits = findInTexts(data, tested,
                                lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
         numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
-    // number or an amount, in its number text.
+    // number or an amount, in its number text. The flags are by text, the
+    // texts by dictionary place.
+    const std::vector<quint32> &textOf = texts_.textOf();
     const auto searched = [&](qint32 at, qint32 i) {
-        if (exact)
-            return true;
         for (size_t k = 0; k < groupCount; ++k) {
-            const bool inText = !textBits[k] || (at >= 0 && size_t(at) < dicCount && textBits[k][at]);
+            const bool inText = !textBits[k] || (size_t(at) < textOf.size() && textBits[k][textOf[size_t(at)]]);
             if (!inText && (!numberBits[k] || !numberBits[k][i]))
                 return false;
         }
@@ -369,7 +454,7 @@ qint64 BuchungListFilter::calcDisp()
     const bool needsDic = t == BuchTable::Buchungen ? (tag >= kBuchFilterReminders && tag <= kBuchFilterDeleted)
                                                     : tag >= kRegelFilterChanged;
     // The rows found (none made for rows restored as they were kept).
-    const auto found = exact ? nullptr : std::make_shared<std::vector<qint32>>();
+    std::shared_ptr<std::vector<qint32>> found;
     markedRows_.clear();
     // The marks as the window noted them, if they still hold: no row's
     // record is then read for its mark.
@@ -379,24 +464,16 @@ qint64 BuchungListFilter::calcDisp()
     // the earlier search passes the filter again (due reminders stay due),
     // so only the search is asked.
     const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
-    if (exact && !recheck && marks && !rowsIntoRecords) {
-        // Typed back to a search whose rows are kept: nothing to look at.
-        rows = qint64(narrowFrom->size());
-    } else if (narrowFrom && !exact && !recheck && marks && !rowsIntoRecords && groupCount == 1 && !numberBits[0] &&
-               textBits[0]) {
-        // One word (or all at once) in the texts only, the common case of
-        // a word typed on: one test per row.
-        const char *const bits = textBits[0];
-        found->reserve(narrowFrom->size());
-        for (const qint32 i : *narrowFrom) {
-            const qint32 at = layout_[size_t(i)];
-            if (at >= 0 && size_t(at) < dicCount && bits[at])
-                found->push_back(i);
-        }
-        rows = qint64(found->size());
+    const bool apart = marks && !rowsIntoRecords; // no record is read or written per row
+    if (narrowFrom && !recheck && apart && groupCount <= 1) {
+        // Typed back to kept rows, or on by one word (or all at once), the
+        // common case of a key: one test per row, none when nothing is
+        // left to test.
+        found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0]);
+        rows = qint64(found ? found->size() : narrowFrom->size());
     } else if (narrowFrom) {
-        if (found)
-            found->reserve(narrowFrom->size());
+        found = std::make_shared<std::vector<qint32>>();
+        found->reserve(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
             if (recheck && !passes(records[i], i, dic(records[i]), true))
                 continue;
@@ -418,6 +495,7 @@ qint64 BuchungListFilter::calcDisp()
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
         // nothing changed, and the cached search texts stay valid), the rows.
+        found = std::make_shared<std::vector<qint32>>();
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
@@ -460,9 +538,8 @@ qint64 BuchungListFilter::calcDisp()
             if (const auto at = std::lower_bound(kept->begin(), kept->end(), m); at != kept->end() && *at == m)
                 markedRows_ << qsizetype(at - kept->begin());
     }
-    if (!steps_.empty() && steps_.back().search == search_)
-        steps_.pop_back();
-    constexpr size_t kMaxSteps = 32; // a longer chain would only cost memory
+    std::erase_if(steps_, [&](const Step &step) { return step.search == search_; });
+    constexpr size_t kMaxSteps = 32; // more would only cost memory
     if (steps_.size() >= kMaxSteps)
         steps_.erase(steps_.begin());
     steps_.push_back({search_, kept});
@@ -486,6 +563,43 @@ qint64 BuchungListFilter::calcDisp()
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
     return rows;
+}
+
+std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::vector<qint32> &from,
+                                                                   const char *textBits, const char *numberBits) const
+{
+    if (!textBits)
+        return nullptr; // a word of none but blanks: every text holds it
+    const qint32 *const places = layout_.data();
+    const size_t placeCount = texts_.textOf().size();
+    const quint32 noPlace = 0;
+    const quint32 *const textOf = placeCount > 0 ? texts_.textOf().data() : &noPlace;
+    // Without branches: which rows pass follows no pattern.
+    const auto holds = [&](qint32 i) {
+        const size_t at = size_t(places[i]);
+        const bool placed = at < placeCount;
+        const bool inText = textBits[textOf[placed ? at : 0]] & placed;
+        return inText | (numberBits ? bool(numberBits[i]) : false);
+    };
+    // Up to the first row that fails nothing is written: rows that all
+    // pass are those of the search extended.
+    const size_t n = from.size();
+    size_t k = 0;
+    while (k < n && holds(from[k]))
+        ++k;
+    if (k == n)
+        return nullptr;
+    auto found = std::make_shared<std::vector<qint32>>(n);
+    qint32 *out = found->data();
+    std::copy(from.begin(), from.begin() + qsizetype(k), out);
+    out += k;
+    for (++k; k < n; ++k) {
+        const qint32 i = from[k];
+        *out = i;
+        out += holds(i) ? 1 : 0;
+    }
+    found->resize(size_t(out - found->data()));
+    return found;
 }
 
 const std::vector<qint32> &BuchungListFilter::rows() const
@@ -517,18 +631,19 @@ const std::vector<qint32> *BuchungListFilter::knownMarks() const
 
 void BuchungListFilter::dropStepsBeyondRoom(size_t records)
 {
-    // The rows of a whole chain: at most those of a few whole tables (the
-    // oldest, shortest searches go first; the rows shown always stay).
+    // The rows of all steps: at most those of a few whole tables (the
+    // oldest go first; the rows shown always stay).
     const size_t room = 4 * std::max<size_t>(records, 1024);
     for (;;) {
-        size_t held = 0;
-        const std::vector<qint32> *last = nullptr;
+        std::vector<const std::vector<qint32> *> held;
         for (const Step &step : steps_)
-            if (step.rows.get() != last) {
-                held += step.rows->size();
-                last = step.rows.get();
-            }
-        if (held <= room || steps_.size() <= 1)
+            held.push_back(step.rows.get());
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        size_t rows = 0;
+        for (const std::vector<qint32> *r : held)
+            rows += r->size();
+        if (rows <= room || steps_.size() <= 1)
             return;
         steps_.erase(steps_.begin());
     }

@@ -13,8 +13,9 @@
 // texts folded into one block (JournalTexts), the number and amount by
 // flags found once per word over the number texts of all bookings, and
 // while the user types on a search (or back) the rows of the shorter one
-// are the only ones tested again; a window that keeps its rows apart and
-// notes the marks it writes has a key touch none of the records.
+// are the only ones tested again, for the words typed since; a window
+// that keeps its rows apart and notes the marks it writes has a key touch
+// none of the records.
 
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/JournalTexts.h"
@@ -22,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,10 +69,14 @@ public:
     // "StructIdx" into the dictionaries of moved records; the number of rows.
     qint64 calcDisp();
     // Reads the booking texts and the number texts the search looks at
-    // now, ahead of the first search (after a change, the texts of the
-    // changed bookings; the number texts only when the table's records
-    // moved or their count changed, else the number search reads them).
+    // now, ahead of the first search, a part per call until
+    // searchTextsRead() (after a change, the texts of the changed
+    // bookings; the number texts only when the table's records moved or
+    // their count changed, else the number search follows them).
     void readSearchTextsAhead();
+    // How many bookings' texts one call reads ahead (a quarter of a
+    // million take some 20 to 50 ms).
+    size_t readsPerCall = 250000;
     // Whether the booking texts are up to date and the number texts were
     // read ahead for the table as it stands.
     bool searchTextsRead() const;
@@ -97,13 +103,26 @@ public:
 
 private:
     bool passes(const BuchStruct &b, qint64 i, const Dict &d, bool searched) const;
-    // Per group of words, the flags of its dictionaries holding them: kept
+    // The rows of `from` whose text (flags by text) or number text (flags
+    // by record) holds the word; null when all do.
+    std::shared_ptr<std::vector<qint32>> narrowRows(const std::vector<qint32> &from, const char *textBits,
+                                                    const char *numberBits) const;
+    // Per group of the words tested, the flags of its dictionaries holding them: kept
     // ones where `holdsKept`, else found (null for a group of empty words,
     // which every text holds).
-    std::vector<const char *> findInTexts(const Array &data, size_t groupCount, bool holdsKept);
+    std::vector<const char *> findInTexts(const Array &data, const QStringList &tested, bool holdsKept);
     // Per word, the flags by record of its number text holding it (null
     // for a word that could not stand in a number).
     std::vector<const char *> findInNumbers(const std::vector<std::string> &numberWords, bool unchanged);
+    // How amounts are shown (and so searched): the main currency, the
+    // halved household bookings and the rate of the second currency, all
+    // switched without a booking changing.
+    struct AmountsShown {
+        int flags = -1;
+        double rate = 0;
+        bool operator==(const AmountsShown &) const = default;
+    };
+    static AmountsShown amountsShown();
     // What the number texts follow: the records, their places and how
     // amounts are shown.
     struct NumbersState {
@@ -111,7 +130,7 @@ private:
         quint64 layout = 0;
         const void *records = nullptr;
         qint64 count = -1;
-        int amounts = -1;
+        AmountsShown amounts;
         bool operator==(const NumbersState &) const = default;
     };
     NumbersState numbersState() const;
@@ -120,27 +139,31 @@ private:
     struct NumbersShape {
         const void *records = nullptr;
         qint64 count = -1;
-        int amounts = -1;
+        AmountsShown amounts;
         bool operator==(const NumbersShape &) const = default;
     };
     NumbersShape numbersShape() const;
-    // The number texts of all records of the table, read again unless
-    // they are those of the present state.
-    void readNumbers();
+    // The number texts of all records of the table, as they are now: read
+    // again where the table grew, shrank or moved, else only those of the
+    // records whose number or amount changed. Reads at most `most` records
+    // from the table, on from where the last call stopped; whether all are
+    // read.
+    bool readNumbers(size_t most = SIZE_MAX);
+    // Only the texts of the records changed since the texts were read;
+    // false when too many changed.
+    bool followNumbers(const BuchStruct *records, qint64 n);
     Array tableData() const;
-    // Drops the oldest steps while the chain holds more rows than a few
-    // tables of `records`.
+    // Drops the oldest steps while they hold more rows than a few tables
+    // of `records`.
     void dropStepsBeyondRoom(size_t records);
 
     BuchTable table_;
     QString search_;
     QStringList words_;
-    // The words that could stand in a number or an amount text.
-    QStringList numberWords_;
     JournalTexts texts_;
     std::vector<qint32> layout_;
-    // Per search word (or for all words at once), a flag per dictionary
-    // place: its text holds the word(s). Kept for the last few words while
+    // Per search word (or for all words at once), a flag per text of
+    // texts_: it holds the word(s). Kept for the last few words while
     // no record changes, so that a word searched again (a word typed on
     // beside a kept one, such as a number, or one typed back) takes its
     // flags from here instead of another scan of a million texts.
@@ -151,10 +174,20 @@ private:
     std::vector<HeldText> heldTexts_; // the most recent last
     size_t heldDicCount_ = 0;
     // The number texts of all records of the table, by record index, made
-    // when a number is first searched and kept while no record changed or
-    // moved: a number word is then found in one run over them.
+    // when a number is first searched and followed while the table stands
+    // as it is: a number word is then found in one run over them.
     RowNumberTexts numbers_;
-    std::optional<NumbersState> numbersAt_; // what numbers_ were read at
+    std::optional<NumbersState> numbersAt_;   // what numbers_ were read at
+    std::optional<NumbersState> numbersFrom_; // where reading them in parts began
+    // What each record's number text was made of, by record index.
+    struct NumberInputs {
+        qint64 gross = 0;
+        qint32 number = 0;
+        quint16 flags = 0;
+        bool operator==(const NumberInputs &) const = default;
+    };
+    static NumberInputs numberInputs(const BuchStruct &b);
+    std::vector<NumberInputs> numberInputs_;
     NumbersShape numbersAheadFor_;
     // Per recent number word, a flag per record: its number text holds the
     // word.
@@ -163,10 +196,12 @@ private:
         std::vector<char> bits;
     };
     std::vector<HeldNumber> heldNumbers_; // the most recent last
-    // The rows of earlier searches, each search extending the one before
-    // (the last one's are the rows shown): a search typed on, or typed
-    // back to a shorter one, tests only the rows of the longest of them it
-    // extends. Steps with the same rows share them.
+    // The rows of recent searches over the same filter and records (the
+    // last one's are the rows shown): a search typed on, or typed back to
+    // a shorter one, tests only the rows of the longest of them it
+    // extends, and only for the words it added or extended; one typed
+    // again takes its rows as they are. Steps with the same rows share
+    // them.
     struct Step {
         QString search;
         std::shared_ptr<const std::vector<qint32>> rows; // record indexes
@@ -180,7 +215,7 @@ private:
     DayNumber lastStart_ = 0, lastEnd_ = 0;
     quint64 lastStamp_ = 0;
     std::vector<qint32> lastHidden_, lastMarked_;
-    int lastAmounts_ = -1;
+    AmountsShown lastAmounts_;
     qint64 live_ = 0;
     QList<qsizetype> markedRows_;
     std::shared_ptr<const std::vector<qint32>> shown_; // the rows of the last pass

@@ -6,7 +6,9 @@
 #include "framework/SearchTextCache.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 namespace orv {
@@ -45,56 +47,150 @@ bool foldInto(const Dict &d, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wi
 void JournalTexts::clear()
 {
     data_ = Array();
+    readingSince_.reset();
     bytes_.clear();
     ends_.clear();
+    textOf_.clear();
+    index_.clear();
+    hashes_.clear();
     apart_.clear();
 }
 
 size_t JournalTexts::memoryBytes() const
 {
     size_t apart = 0;
-    for (const Apart &a : apart_)
-        apart += sizeof(Apart) + a.text.capacity() * sizeof(char16_t);
-    return bytes_.capacity() + ends_.capacity() * sizeof(quint32) + apart;
+    for (const std::u16string &a : apart_)
+        apart += sizeof(a) + a.capacity() * sizeof(char16_t);
+    return bytes_.capacity() +
+           (ends_.capacity() + textOf_.capacity() + index_.capacity() + hashes_.capacity()) * sizeof(quint32) + apart;
 }
 
-void JournalTexts::update(const Array &data)
+bool JournalTexts::update(const Array &data, size_t most)
 {
-    if (!data.same(data_) || ends_.size() != size_t(data.count())) {
+    const quint64 now = recordMutationCount();
+    // Read from the first place: another array, or places gone.
+    const bool restart = !data.same(data_) || textOf_.size() > size_t(data.count()) ||
+                         (!readingSince_ && textOf_.size() != size_t(data.count()));
+    if (restart || (!readingSince_ && known_ != now && !refresh())) {
         data_ = data;
-        build();
-    } else if (known_ != recordMutationCount() && !refresh()) {
-        build();
+        startReading();
     }
-    known_ = recordMutationCount();
+    if (readingSince_) {
+        if (!readOn(most))
+            return false;
+        // Read in parts, the texts are those the dictionaries had as each
+        // part read them: the changes made meanwhile are read again.
+        known_ = *readingSince_;
+        readingSince_.reset();
+        if (known_ != now && !refresh()) {
+            startReading();
+            readOn(SIZE_MAX);
+            readingSince_.reset();
+        }
+    }
+    known_ = now;
+    return true;
 }
 
 bool JournalTexts::current(const Array &data) const
 {
-    return data.same(data_) && ends_.size() == size_t(data.count()) && known_ == recordMutationCount();
+    return !readingSince_ && data.same(data_) && textOf_.size() == size_t(data.count()) &&
+           known_ == recordMutationCount();
 }
 
-void JournalTexts::build()
+namespace {
+
+quint32 journalTextHash(const char *text, size_t n)
+{
+    quint32 h = 2166136261u; // FNV-1a
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ quint8(text[i])) * 16777619u;
+    return h;
+}
+
+} // namespace
+
+void JournalTexts::growIndex()
+{
+    index_.assign(std::max<size_t>(1024, index_.size() * 2), 0);
+    const size_t mask = index_.size() - 1;
+    for (quint32 t = 1; t < hashes_.size(); ++t) {
+        size_t slot = hashes_[t] & mask;
+        while (index_[slot] != 0)
+            slot = (slot + 1) & mask;
+        index_[slot] = t + 1;
+    }
+}
+
+quint32 JournalTexts::keepText(size_t start)
+{
+    const char *const block = bytes_.data();
+    const size_t n = bytes_.size() - start;
+    const quint32 hash = journalTextHash(block + start, n);
+    if (2 * (hashes_.size() + 1) > index_.size())
+        growIndex();
+    const size_t mask = index_.size() - 1;
+    size_t slot = hash & mask;
+    for (; index_[slot] != 0; slot = (slot + 1) & mask) {
+        const quint32 t = index_[slot] - 1;
+        const quint32 from = ends_[t - 1];
+        if (hashes_[t] == hash && ends_[t] - from == n && std::memcmp(block + from, block + start, n) == 0) {
+            bytes_.truncate(start);
+            return t;
+        }
+    }
+    const quint32 t = quint32(ends_.size());
+    ends_.push_back(quint32(bytes_.size()));
+    hashes_.push_back(hash);
+    index_[slot] = t + 1;
+    return t;
+}
+
+// A text kept apart is numbered after all texts in bytes, once they are
+// known.
+constexpr quint32 kJournalTextApart = 0x80000000u;
+
+void JournalTexts::startReading()
 {
     bytes_.clear();
-    ends_.clear();
+    ends_.assign(1, 0); // text 0, empty
+    hashes_.assign(1, 0);
+    index_.clear();
+    textOf_.clear();
     apart_.clear();
-    const QList<Value> &items = data_.items();
-    const size_t n = size_t(items.size());
-    ends_.reserve(n);
-    // Most booking texts are short.
-    bytes_.reserve(std::max<size_t>(n * 16, 64));
+    textOf_.reserve(size_t(data_.count()));
+    bytes_.reserve(1024);
+    readingSince_ = recordMutationCount();
+}
+
+bool JournalTexts::readOn(size_t most)
+{
+    const size_t n = size_t(data_.count());
+    const size_t from = textOf_.size();
+    const size_t to = most >= n - from ? n : from + most;
+    std::vector<qsizetype> places(to - from);
+    std::iota(places.begin(), places.end(), qsizetype(from));
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
     // The bookings asked of the memory ahead: a million of them lie all
     // over the heap.
-    quint32 p = 0;
-    for (const Dict &d : RecordPass(RecordSelection(data_))) {
-        if (foldInto(d, bytes_, wide, &wideText))
-            apart_.push_back({p, wideText});
-        ends_.push_back(quint32(bytes_.size()));
-        ++p;
+    for (const Dict &d : RecordPass(RecordSelection(data_, &places))) {
+        const size_t start = bytes_.size();
+        if (foldInto(d, bytes_, wide, &wideText)) {
+            bytes_.truncate(start);
+            textOf_.push_back(kJournalTextApart | quint32(apart_.size()));
+            apart_.push_back(wideText);
+        } else {
+            textOf_.push_back(bytes_.size() == start ? 0 : keepText(start));
+        }
     }
+    if (to < n)
+        return false;
+    if (!apart_.empty())
+        for (quint32 &t : textOf_)
+            if (t & kJournalTextApart)
+                t = quint32(ends_.size()) + (t & ~kJournalTextApart);
+    return true;
 }
 
 bool JournalTexts::refresh()
@@ -126,12 +222,8 @@ bool JournalTexts::refresh()
 
 void JournalTexts::readAgain(quint32 place)
 {
-    // The old text blanked where it stands (no word holds a blank): the
-    // block is this object's own.
-    const quint32 from = place == 0 ? 0 : ends_[place - 1];
-    std::memset(const_cast<char *>(bytes_.data()) + from, ' ', ends_[place] - from);
-    const auto at = std::lower_bound(apart_.begin(), apart_.end(), place,
-                                     [](const Apart &a, quint32 p) { return a.place < p; });
+    // The place leaves its text in the block (other places may share it)
+    // and takes the new one apart.
     FoldedUnits<char> bytes;
     FoldedUnits<char16_t> wide;
     std::u16string text;
@@ -139,48 +231,47 @@ void JournalTexts::readAgain(quint32 place)
     if (v.kind() != Value::Kind::Dict || !foldInto(v.dictRef(), bytes, wide, &text))
         for (size_t i = 0; i < bytes.size(); ++i)
             text += char16_t(uchar(bytes.data()[i])); // each byte one unit, as folded
-    if (at != apart_.end() && at->place == place)
-        at->text = std::move(text);
-    else
-        apart_.insert(at, {place, std::move(text)});
-}
-
-void JournalTexts::holding(const std::u16string &word, std::vector<char> *holds) const
-{
-    // Bytes hold only a word whose every unit fits in one.
-    std::string bytesWord;
-    bool inBytes = true;
-    for (const char16_t u : word) {
-        inBytes = inBytes && u <= 0xFF;
-        bytesWord += char(u);
-    }
-    if (inBytes)
-        markRowsHolding(std::string_view(bytes_.data(), bytes_.size()), ends_, bytesWord, holds);
-    else
-        holds->assign(ends_.size(), 0);
-    const FoldedWord folded(word);
-    for (const Apart &a : apart_)
-        if (folded.in(std::u16string_view(a.text)))
-            (*holds)[a.place] = 1;
+    textOf_[place] = quint32(ends_.size() + apart_.size());
+    apart_.push_back(std::move(text));
 }
 
 void JournalTexts::markHolding(const QStringList &words, std::vector<char> *holds) const
 {
-    bool first = true;
+    const size_t inBlock = ends_.size();
+    std::vector<FoldedWord> folded;
+    // Per text in bytes, whether it holds every word.
+    holds->assign(inBlock + apart_.size(), 1);
+    char *const out = holds->data();
     std::vector<char> one;
     for (const QString &w : words) {
         if (w.isEmpty())
             continue;
-        std::u16string folded(size_t(w.size()), u' ');
-        foldText(w, folded.data(), TextFolding::PerUnit);
-        holding(folded, first ? holds : &one);
-        if (!first)
-            for (size_t p = 0; p < one.size(); ++p)
-                (*holds)[p] = char((*holds)[p] & one[p]);
-        first = false;
+        std::u16string word(size_t(w.size()), u' ');
+        foldText(w, word.data(), TextFolding::PerUnit);
+        // Bytes hold only a word whose every unit fits in one.
+        std::string bytesWord;
+        bool inBytes = true;
+        for (const char16_t u : word) {
+            inBytes = inBytes && u <= 0xFF;
+            bytesWord += char(u);
+        }
+        if (inBytes) {
+            markRowsHolding(std::string_view(bytes_.data(), bytes_.size()), ends_, bytesWord, &one);
+            for (size_t t = 0; t < inBlock; ++t)
+                out[t] = char(out[t] & one[t]);
+        } else {
+            std::fill(out, out + inBlock, 0);
+        }
+        folded.emplace_back(std::move(word));
     }
-    if (first)
-        holds->assign(ends_.size(), 1);
+    if (folded.empty())
+        return;
+    out[0] = 0; // the empty text
+    for (size_t k = 0; k < apart_.size(); ++k)
+        out[inBlock + k] = std::all_of(folded.begin(), folded.end(),
+                                       [&](const FoldedWord &f) { return f.in(std::u16string_view(apart_[k])); })
+                               ? 1
+                               : 0;
 }
 
 } // namespace orv

@@ -1,17 +1,21 @@
 #pragma once
 // The searched texts of a journal's bookings (the booking text), folded as
-// the list compares them, in one block by dictionary place: a word typed
-// is looked for in one run over the block instead of text by text, which a
-// million bookings would make too slow for a key stroke. Texts with a
-// folded unit beyond a byte, and texts read again after a change, are kept
-// apart and tested one by one. After a change only the dictionaries the
-// change journal names are read again, as long as they are few; anything
-// else reads all texts again. BuchungListFilter keeps one.
+// the list compares them, each different text once in one block, and per
+// dictionary place the text it has: a word typed is looked for in one run
+// over the different texts instead of text by text, which a million
+// bookings would make too slow for a key stroke (and bookings repeat their
+// texts). Texts with a folded unit beyond a byte, and texts read again
+// after a change, are kept apart and tested one by one. After a change
+// only the dictionaries the change journal names are read again, as long
+// as they are few; anything else reads all texts again.
+// BuchungListFilter keeps one.
 
 #include "core/record/Containers.h"
 #include "framework/SearchTextSink.h"
 
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,36 +23,49 @@ namespace orv {
 
 class JournalTexts {
 public:
-    // Brings the texts up to those of the dictionaries in `data` (by place).
-    void update(const Array &data);
+    // Brings the texts up to those of the dictionaries in `data` (by
+    // place). Where all are to be read, reads at most `most` places, on
+    // from where the last call stopped; whether the texts are current.
+    bool update(const Array &data, size_t most = SIZE_MAX);
     // Whether the texts are those of `data` as it stands.
     bool current(const Array &data) const;
-    // Per place, whether its text holds every word (an empty word always
-    // holds; no word: every place).
+    // Per text (by the numbers textOf gives the places), whether it holds
+    // every word (an empty word always holds; no word: every text).
     void markHolding(const QStringList &words, std::vector<char> *holds) const;
+    // The number of the text of each place, as the texts last read them.
+    const std::vector<quint32> &textOf() const { return textOf_; }
     void clear();
     // What the block holds, in bytes.
     size_t memoryBytes() const;
 
 private:
-    void build();
+    void startReading();
+    // Reads the next places, at most `most`; whether all are read.
+    bool readOn(size_t most);
     bool refresh();
     void readAgain(quint32 place);
-    void holding(const std::u16string &word, std::vector<char> *holds) const;
+    // The text just folded onto the end of the block (from `start`): its
+    // number, the block taken back where it was there already.
+    quint32 keepText(size_t start);
+    void growIndex();
 
     Array data_;
     quint64 known_ = 0; // the change count the texts are read at
-    // The folded texts of the places in order, each followed by a blank
-    // (which no word holds); place p's runs up to ends_[p]. A place whose
-    // text stands apart has an empty or blanked range here.
+    // While the texts are read in parts: the change count they began at.
+    std::optional<quint64> readingSince_;
+    // The different folded texts, each followed by a blank (which no word
+    // holds); text t runs up to ends_[t]. Text 0 is empty: the text of a
+    // place without one.
     FoldedUnits<char> bytes_;
     std::vector<quint32> ends_;
-    // The texts kept apart: those beyond bytes and those read again.
-    struct Apart {
-        quint32 place;
-        std::u16string text;
-    };
-    std::vector<Apart> apart_; // by place, ascending
+    // The texts kept apart (those beyond bytes and those read again): text
+    // ends_.size() + k is apart_[k].
+    std::vector<std::u16string> apart_;
+    std::vector<quint32> textOf_; // by place
+    // The texts by their hash, for finding one again while reading: slots
+    // of text number + 1 (0: free), open addressing.
+    std::vector<quint32> index_;
+    std::vector<quint32> hashes_; // by text
 };
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "bookkeeping/RowNumberTexts.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -13,6 +14,7 @@ void RowNumberTexts::clear()
 {
     texts_.clear();
     ends_.clear();
+    apart_.clear();
 }
 
 void RowNumberTexts::reserve(size_t rows, size_t bytes)
@@ -27,8 +29,29 @@ void RowNumberTexts::append(std::string_view text)
     ends_.push_back(quint32(texts_.size()));
 }
 
+namespace {
+
+bool rowNumberTextBefore(const RowNumberTexts::Apart &a, size_t row) { return a.row < row; }
+
+} // namespace
+
+void RowNumberTexts::replace(size_t row, std::string_view text)
+{
+    // Blanks hold no number word.
+    const quint32 from = row == 0 ? 0 : ends_[row - 1];
+    std::fill(texts_.begin() + from, texts_.begin() + ends_[row], ' ');
+    const auto at = std::lower_bound(apart_.begin(), apart_.end(), row, rowNumberTextBefore);
+    if (at != apart_.end() && at->row == row)
+        at->text = std::string(text);
+    else
+        apart_.insert(at, {row, std::string(text)});
+}
+
 std::string_view RowNumberTexts::text(size_t row) const
 {
+    const auto at = std::lower_bound(apart_.begin(), apart_.end(), row, rowNumberTextBefore);
+    if (at != apart_.end() && at->row == row)
+        return at->text;
     const quint32 from = row == 0 ? 0 : ends_[row - 1];
     return std::string_view(texts_).substr(from, ends_[row] - from);
 }
@@ -36,6 +59,9 @@ std::string_view RowNumberTexts::text(size_t row) const
 void RowNumberTexts::markRowsHolding(std::string_view word, std::vector<char> *holds) const
 {
     orv::markRowsHolding(texts_, ends_, word, holds);
+    if (!word.empty())
+        for (const Apart &a : apart_)
+            (*holds)[a.row] = a.text.find(word) != std::string::npos ? 1 : 0;
 }
 
 void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, std::string_view word,

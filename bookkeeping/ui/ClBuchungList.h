@@ -79,11 +79,12 @@ public:
     bool searchTextsRead() const override { return filter_.searchTextsRead(); }
 
 protected:
-    // The booking texts and the number texts the filter's search looks at.
+    // The booking texts and the number texts the filter's search looks at,
+    // a part per call (the filter measures its parts itself).
     bool readSearchTextsNow(const std::function<bool()> &) override
     {
         filter_.readSearchTextsAhead();
-        return true;
+        return filter_.searchTextsRead();
     }
     void fillDisp() override;
     void iniToolbar() override;

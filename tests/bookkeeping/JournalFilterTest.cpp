@@ -6,6 +6,7 @@
 #include "bookkeeping/BuchungActions.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/Konten.h"
+#include "core/money/Currency.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -204,6 +205,44 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
 }
 
+// While the table stands as it is, the number texts follow the bookings
+// changed since they were read: a booking changed between two number keys
+// is found, or no longer, as a fresh search finds it, also when only the
+// rate of the second currency changed, or a booking was added or deleted.
+TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
+{
+    BuchungListFilter typed(BuchTable::Buchungen);
+    typed.rowsIntoRecords = false;
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const auto typedAgain = [&](const char *step, const QStringList &keys) {
+        for (const QString &search : keys)
+            EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << step << " " << qPrintable(search);
+        return shown(typed, kBuchFilterPeriod, keys.last());
+    };
+    const QStringList sevens{QStringLiteral("7"), QStringLiteral("77"), QStringLiteral("77,0")};
+    EXPECT_EQ(typedAgain("before", sevens), QList<int>{});
+    // An amount edited (the editor saves the booking's dictionary too).
+    journal().buch(b[2]).setWert_brutto(7700);
+    setDicStr(journal().buchDic(b[2]), QStringLiteral("Remark"), QStringLiteral("korrigiert"));
+    EXPECT_EQ(typedAgain("edited", sevens), QList<int>{2});
+    // A booking in the second currency, then its rate changed.
+    const QStringList twos{QStringLiteral("2"), QStringLiteral("25"), QStringLiteral("2,5")};
+    journal().buch(b[5]).setEuro(!firmIsEuro());
+    setPrefDouble(QStringLiteral("EuroFaktor"), 2.0);
+    const QList<int> atTwo = typedAgain("second currency", twos);
+    setPrefDouble(QStringLiteral("EuroFaktor"), 4.0);
+    EXPECT_NE(typedAgain("rate changed", twos), atTwo);
+    // Added, then deleted again.
+    const qint64 added = addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77);
+    EXPECT_EQ(typedAgain("added", {QStringLiteral("7"), QStringLiteral("77")}).size(), 2);
+    journal().deleteBuchung(added, false);
+    EXPECT_EQ(typedAgain("deleted", sevens), QList<int>{2});
+}
+
 // The booking and number texts read ahead of the first search, and read
 // again ahead after a change (a text, an amount, a booking sorted in),
 // answer as the texts a search reads itself; the filter's own passes leave
@@ -222,7 +261,9 @@ TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
         QList<QList<int>> expected;
         for (const char *search : searches)
             expected << fresh(QString::fromUtf8(search));
-        ahead.readSearchTextsAhead();
+        // A part per call: the booking texts, then the number texts.
+        for (int call = 0; call < 10 && !ahead.searchTextsRead(); ++call)
+            ahead.readSearchTextsAhead();
         EXPECT_TRUE(ahead.searchTextsRead()) << step;
         for (qsizetype k = 0; k < expected.size(); ++k) {
             EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QString::fromUtf8(searches[k])), expected[k])
@@ -245,6 +286,55 @@ TEST_F(JournalFilterTest, TextsReadAheadAnswerAsTheSearchReadsThem)
     journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
     readAheadAndSearch("sorted in");
     EXPECT_EQ(fresh(QStringLiteral("klammer 1,00")).size(), 1);
+}
+
+// The booking and number texts read ahead in parts, with bookings changed,
+// added or moved between two parts and a search while they are read,
+// answer as the texts a fresh search reads.
+TEST_F(JournalFilterTest, TextsReadAheadInPartsFollowChangesBetweenThem)
+{
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    ahead.rowsIntoRecords = false;
+    ahead.readsPerCall = 2;
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return shown(f, kBuchFilterPeriod, search);
+    };
+    const QStringList searches{QStringLiteral("5"), QStringLiteral("59"), QStringLiteral("77"), QStringLiteral("1,"),
+                               QStringLiteral("porto"), QStringLiteral("miete"), QStringLiteral("bar 5")};
+    const auto searchAll = [&](int part) {
+        for (const QString &search : searches)
+            EXPECT_EQ(shown(ahead, kBuchFilterPeriod, search), fresh(search))
+                << "part " << part << " " << qPrintable(search);
+    };
+    shown(ahead, kBuchFilterPeriod);
+    int calls = 0;
+    for (int part = 0; part < 12 && !ahead.searchTextsRead(); ++part, ++calls) {
+        ahead.readSearchTextsAhead();
+        if (part == 0) { // a booking text changed behind the part read
+            name(0, "Miete Porto");
+        } else if (part == 1) { // an amount edited behind the part read
+            journal().buch(b[0]).setWert_brutto(7700);
+            setDicStr(journal().buchDic(b[0]), QStringLiteral("Remark"), QStringLiteral("korrigiert"));
+        } else if (part == 2) { // the journal sorted: the records moved
+            journal().setSortDescending(BuchTable::Buchungen, true);
+            journal().sortBuchungen(BuchTable::Buchungen, kBuchSortBrutto);
+        }
+    }
+    EXPECT_TRUE(ahead.searchTextsRead());
+    EXPECT_GT(calls, 3); // read in parts indeed
+    searchAll(calls);
+    // A booking added, and a search while its parts are read: the search
+    // reads the rest itself.
+    setDicStr(journal().buchDic(addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77)), QStringLiteral("Name"),
+              QStringLiteral("Porto"));
+    ahead.readSearchTextsAhead();
+    ahead.readSearchTextsAhead();
+    EXPECT_FALSE(ahead.searchTextsRead());
+    searchAll(-1);
+    EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QStringLiteral("77")), fresh(QStringLiteral("77")));
+    EXPECT_EQ(fresh(QStringLiteral("77")).size(), 2);
 }
 
 TEST_F(JournalFilterTest, RulesListFilters)
@@ -330,9 +420,11 @@ TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
 }
 
 // A window keeps its rows apart from the records and tells the filter
-// which marks it wrote: over random keys typed on and back, and random
-// marks written by the window or by others, its rows and marked rows stay
-// those of a fresh pass, and no record's display field is touched.
+// which marks it wrote: over random keys typed on and back, searches typed
+// again, random marks written by the window or by others, and bookings
+// changed between two keys (a text, to one another booking has too, an
+// amount, a booking added or deleted), its rows and marked rows stay those
+// of a fresh pass, and no record's display field is touched.
 TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
 {
     BuchungListFilter window(BuchTable::Buchungen);
@@ -351,16 +443,40 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
                             QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("e")};
     std::mt19937 random(4711);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const char *const texts[] = {"Miete Februar", "Verkauf bar", "Bürobedarf März", "Miete 59,50"};
+    std::vector<qint64> added;
+    QStringList earlier;
     QString search;
-    for (int step = 0; step < 400; ++step) {
-        // A key typed on, typed back, or the search cleared.
-        const int key = pick(10);
+    for (int step = 0; step < 600; ++step) {
+        // A key typed on, typed back, an earlier search typed again, or
+        // the search cleared.
+        const int key = pick(12);
         if (key < 6)
             search += words.at(pick(int(words.size())));
         else if (key < 9 && !search.isEmpty())
             search.chop(1);
+        else if (key < 11 && !earlier.isEmpty())
+            search = earlier.at(pick(int(earlier.size())));
         else
             search.clear();
+        earlier << search;
+        // Bookings changed between two keys (an amount with its remark, as
+        // the editor saves both).
+        const int change = pick(16);
+        const qint64 any = b[pick(6)];
+        if (change == 0) {
+            setDicStr(journal().buchDic(any), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+        } else if (change == 1) {
+            journal().buch(any).setWert_brutto(Amount(pick(3) == 0 ? 5950 : 100 * pick(700)));
+            setDicStr(journal().buchDic(any), QStringLiteral("Remark"), QString::number(step));
+        } else if (change == 2) {
+            added.push_back(
+                addBuchung(day(2026, 1 + pick(12), 1), Amount(100 * pick(700)), kBank, kBuero, 0, qint32(pick(100))));
+            setDicStr(journal().buchDic(added.back()), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+        } else if (change == 3 && !added.empty()) {
+            journal().deleteBuchung(added.back(), pick(2) == 0);
+            added.pop_back();
+        }
         // Marks written between two keys: by the window as it saves its
         // selection (clearing what it noted), or by someone else.
         const int marks = pick(6);
@@ -369,7 +485,7 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
                 for (const qint32 i : *known)
                     journal().buch(i).setMark(false);
             else
-                for (const qint64 i : b)
+                for (qint64 i = 0; i < journal().count(); ++i)
                     journal().buch(i).setMark(false);
             std::vector<qint32> marked;
             for (const qint32 i : window.rows())

@@ -1,8 +1,8 @@
 // The booking texts in one block answer a search word as the list's word
 // test does text by text: random texts (umlauts, capitals, sharp s, units
-// beyond a byte), random words, and texts changed, removed or added
+// beyond a byte; many the same), random words, and texts changed, removed or added
 // between two searches, few (read again one by one) or many (all read
-// again).
+// again, also in parts with a text changed between two).
 
 #include "bookkeeping/JournalTexts.h"
 #include "core/record/Accessors.h"
@@ -29,11 +29,18 @@ protected:
             text += units.at(qsizetype(random() % unsigned(units.size())));
         return text;
     }
+    // A random text, or one that many bookings have (kept once).
+    QString bookingText()
+    {
+        static const QString common[] = {QStringLiteral("Miete"), QStringLiteral("Büromaterial"),
+                                         QStringLiteral("Łódź 12,-"), QString()};
+        return random() % 3 == 0 ? common[random() % 4] : randomText(10);
+    }
     Dict booking()
     {
         const Dict d = Dict::make();
         if (random() % 8 != 0) // some without a text
-            setDicStr(d, kName, randomText(10));
+            setDicStr(d, kName, bookingText());
         return d;
     }
     // What the list's word test answers, place by place.
@@ -61,25 +68,33 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
     for (int i = 0; i < 300; ++i)
         data.append(Value(booking()));
     JournalTexts texts;
-    std::vector<char> holds;
+    std::vector<char> byText;
     for (int round = 0; round < 200; ++round) {
         const int change = int(random() % 10);
         if (change < 4) { // a few texts changed: read again one by one
             for (int k = int(random() % 4); k >= 0; --k)
-                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, randomText(10));
+                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, bookingText());
         } else if (change == 4) { // a text removed
             data.at(qsizetype(random() % unsigned(data.count()))).toDict().remove(kName);
         } else if (change == 5) { // a booking added
             data.append(Value(booking()));
         } else if (change == 6) { // many texts changed: all read again
             for (int k = 0; k < 5000; ++k)
-                setDicStr(data.at(qsizetype(k % data.count())).toDict(), kName, randomText(10));
+                setDicStr(data.at(qsizetype(k % data.count())).toDict(), kName, bookingText());
         }
         QStringList words;
         for (int k = int(random() % 3); k >= 0; --k)
             words << randomText(3).remove(u' ');
+        // Now and then read in parts where all are read, a text changed
+        // between two of them.
+        for (int part = 0; round % 2 == 0 && part < 1000 && !texts.update(data, 40); ++part)
+            if (part == 1)
+                setDicStr(data.at(qsizetype(random() % unsigned(data.count()))).toDict(), kName, bookingText());
         texts.update(data);
-        texts.markHolding(words, &holds);
+        texts.markHolding(words, &byText);
+        std::vector<char> holds;
+        for (const quint32 t : texts.textOf())
+            holds.push_back(byText.at(t));
         ASSERT_EQ(holds, plain(data, words)) << "round " << round << " " << qPrintable(words.join(u'|'));
     }
 }

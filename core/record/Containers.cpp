@@ -40,9 +40,9 @@ bool counting = true;
 // while a store of 100,000 records is loaded.
 constexpr quint64 kJournalSize = 4096;
 static_assert((kJournalSize & (kJournalSize - 1)) == 0, "a power of two, so the slot is a mask");
-const void *journal[kJournalSize];
+const void *changedIdentities[kJournalSize];
 
-inline void journaled(const void *identity) { journal[mutations & (kJournalSize - 1)] = identity; }
+inline void journaled(const void *identity) { changedIdentities[mutations & (kJournalSize - 1)] = identity; }
 
 // Counts a change of the container `d` (null for a null handle, which
 // changes nothing); it keeps the count as its last change.
@@ -112,7 +112,7 @@ bool changedContainersSince(quint64 count, const std::function<void(const void *
     if (mutations - count > kJournalSize)
         return false;
     for (quint64 c = count + 1; c <= mutations; ++c)
-        changed(journal[c & (kJournalSize - 1)]);
+        changed(changedIdentities[c & (kJournalSize - 1)]);
     return true;
 }
 

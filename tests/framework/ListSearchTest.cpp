@@ -6,6 +6,7 @@
 #include "framework/ColumnSettings.h"
 #include "framework/ListFunctions.h"
 #include "framework/SearchTextCache.h"
+#include "tests/framework/CacheSearch.h"
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
@@ -715,13 +716,7 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
             }
             // Twice, the second time with nothing changed in between.
             for (int again = 0; again < 2; ++again) {
-                cache.begin(data, searched, searchWords(search));
-                std::vector<qsizetype> found;
-                const Array out = cache.matchingRecords();
-                for (const Value &v : out.items())
-                    found.push_back(data.indexOfIdentical(v));
-                cache.end();
-                cache.settle();
+                const std::vector<qsizetype> found = test::cacheSearch(cache, data, searched, search);
                 std::vector<qsizetype> expected;
                 for (qsizetype i = 0; i < data.count(); ++i) {
                     const bool hit = compareAllWords(searchWords(search), [&](const QString &w) {

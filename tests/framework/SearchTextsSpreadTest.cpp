@@ -6,6 +6,7 @@
 #include "core/record/Value.h"
 #include "framework/ListSearch.h"
 #include "framework/SearchTextCache.h"
+#include "tests/framework/CacheSearch.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -55,14 +56,7 @@ std::vector<qsizetype> spreadExpected(const Array &data, const QString &search)
 
 std::vector<qsizetype> spreadFound(SearchTextCache &cache, const Array &data, const QString &search)
 {
-    cache.begin(data, spreadTexts(), searchWords(search));
-    std::vector<qsizetype> found;
-    const Array out = cache.matchingRecords();
-    for (const Value &v : out.items())
-        found.push_back(data.indexOfIdentical(v));
-    cache.end();
-    cache.settle();
-    return found;
+    return test::cacheSearch(cache, data, spreadTexts(), search);
 }
 
 // One part of a spread read: stops at the first question.

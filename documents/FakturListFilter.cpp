@@ -152,9 +152,9 @@ bool FakturListFilter::numberMatches(qint64 index) const
            searchNumber_ == r.fSum_brutto() / 100;
 }
 
-bool FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
+void FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
 {
-    return cache_.readAheadSome(store_->data(), searchTexts(), enough);
+    cache_.readAheadSome(store_->data(), searchTexts(), enough);
 }
 
 bool FakturListFilter::searchMatches(qint64 index)

@@ -90,8 +90,8 @@ public:
     // The search text; words are separated by blanks, each must match.
     void setSearch(const QString &text);
     // Reads the searched texts of the documents ahead of the first search,
-    // spread over calls until `enough()`; whether all are read.
-    bool readSearchTextsAhead(const std::function<bool()> &enough = {});
+    // spread over calls until `enough()`.
+    void readSearchTextsAhead(const std::function<bool()> &enough = {});
     bool searchTextsRead() const { return cache_.textsRead(); }
     const QString &search() const { return search_; }
     // The search test of one document.

@@ -72,10 +72,11 @@ void ListFilterPass::settle()
     textCache_.settle();
 }
 
-bool ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts,
+void ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts,
                                           const std::function<bool()> &enough)
 {
-    return !active_ && textCache_.readAheadSome(data, texts, enough);
+    if (!active_)
+        textCache_.readAheadSome(data, texts, enough);
 }
 
 bool ListFilterPass::calcCondition(const Dict &record, const Dict &base)

@@ -75,8 +75,8 @@ public:
     // match (after the window's own changes, such as the marks of a key).
     void settle();
     // Reads the searched texts of `data` ahead of the first search (between
-    // passes only), spread over calls until `enough()`; whether all are read.
-    bool readSearchTextsAhead(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);
+    // passes only), spread over calls until `enough()`.
+    void readSearchTextsAhead(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);
     bool searchTextsRead() const { return textCache_.textsRead(); }
 
     // ---- what a list's fill reads and calls during the pass ----

@@ -81,11 +81,7 @@ public:
 protected:
     // The booking texts and the number texts the filter's search looks at,
     // a part per call (the filter measures its parts itself).
-    bool readSearchTextsNow(const std::function<bool()> &) override
-    {
-        filter_.readSearchTextsAhead();
-        return filter_.searchTextsRead();
-    }
+    void readSearchTextsNow(const std::function<bool()> &) override { filter_.readSearchTextsAhead(); }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

@@ -249,10 +249,7 @@ void ClFakturList::fillDisp()
     markedRowsFound_ = filter_.markedRows();
 }
 
-bool ClFakturList::readSearchTextsNow(const std::function<bool()> &enough)
-{
-    return filter_.readSearchTextsAhead(enough);
-}
+void ClFakturList::readSearchTextsNow(const std::function<bool()> &enough) { filter_.readSearchTextsAhead(enough); }
 
 Dict ClFakturList::rowRecord(qsizetype row) const
 {

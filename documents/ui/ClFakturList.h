@@ -82,7 +82,7 @@ Q_SIGNALS:
     void groupsChanged();
 
 protected:
-    bool readSearchTextsNow(const std::function<bool()> &enough) override;
+    void readSearchTextsNow(const std::function<bool()> &enough) override;
     bool readsSearchTextsHidden() const override { return true; }
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;

@@ -147,9 +147,9 @@ public:
     // wait for them (after changes, those of the changed records). A list
     // that readsSearchTextsHidden() does so while hidden too, so that one
     // opened later finds them read. The read stops once `enough()` answers
-    // true and goes on at the next call; answers false while it is not
-    // through (true also where the list reads nothing now).
-    bool readSearchTextsAhead(const std::function<bool()> &enough = {});
+    // true and goes on at the next call (searchTextsRead() tells when it is
+    // through).
+    void readSearchTextsAhead(const std::function<bool()> &enough = {});
     // The program's timer tick's share of that for all lists of the
     // program: the shown ones first, then the hidden ones, until `ms`
     // milliseconds are spent.
@@ -306,8 +306,8 @@ Q_SIGNALS:
 protected:
     // What readSearchTextsAhead reads once the window may: the texts of
     // the list's own search pass, or those a list's own filter keeps; until
-    // `enough()` where the list can spread the read (answers whether all are read).
-    virtual bool readSearchTextsNow(const std::function<bool()> &enough);
+    // `enough()` where the list can spread the read.
+    virtual void readSearchTextsNow(const std::function<bool()> &enough);
     // Whether the list reads its search texts ahead while hidden: the big
     // stores' lists, whose first search would otherwise read them.
     virtual bool readsSearchTextsHidden() const { return false; }

@@ -154,18 +154,18 @@ void ClBase::followStore()
     calcDisp(0);
 }
 
-bool ClBase::readSearchTextsAhead(const std::function<bool()> &enough)
+void ClBase::readSearchTextsAhead(const std::function<bool()> &enough)
 {
     if (!store_ || (!isVisible() && !readsSearchTextsHidden()) || QApplication::activeModalWidget() ||
         pass_.active())
-        return true;
-    return readSearchTextsNow(enough);
+        return;
+    readSearchTextsNow(enough);
 }
 
-bool ClBase::readSearchTextsNow(const std::function<bool()> &enough)
+void ClBase::readSearchTextsNow(const std::function<bool()> &enough)
 {
-    const std::optional<SearchTexts> texts = searchTexts();
-    return !texts || pass_.readSearchTextsAhead(data(), *texts, enough);
+    if (const std::optional<SearchTexts> texts = searchTexts())
+        pass_.readSearchTextsAhead(data(), *texts, enough);
 }
 
 void ClBase::readSearchTextsOfLists(qint64 ms)

@@ -229,8 +229,10 @@ qint64 ClFaktur::getMwstBrutto(const Dict &dic, int slot)
 
 qint64 ClFaktur::sumAnzahlung(const Dict &faktDic)
 {
+    // Read only: a document without down payments keeps no empty array,
+    // which would count as a change of it each time a list paints its row.
     qint64 sum = 0;
-    for (const Value &v : dicArray(faktDic, faktkey::kAnzahlungArray).items())
+    for (const Value &v : dicObject(faktDic, faktkey::kAnzahlungArray).toArray().items())
         if (!dicBool(v.toDict(), reckey::kDeleted))
             sum += dicLongLong(v.toDict(), QStringLiteral("Betrag"));
     return sum;

@@ -360,7 +360,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
         QString sub;
         const qint64 subLink = dicLong(d, faktkey::kGericht);
         if (subLink != 0)
-            for (const Value &v : dicArray(store_->baseDic(), QStringLiteral("SubStatusArray")).items())
+            for (const Value &v : dicObject(store_->baseDic(), QStringLiteral("SubStatusArray")).toArray().items())
                 if (dicLong(v.toDict(), reckey::kLink) == subLink)
                     sub = dicString(v.toDict(), QStringLiteral("Name"));
         return fmt("%@ %@", kindName(store_->formArtArray(), shownKind(r)), sub);

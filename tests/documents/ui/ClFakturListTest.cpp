@@ -16,10 +16,12 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace orv::test {
 namespace {
@@ -152,6 +154,45 @@ TEST_F(ClFakturListTest, InfoLineSumsTheMarkedRows)
         << list->infoLine().toStdString();
     EXPECT_EQ(list->markInfo->text(), list->infoLine());
     EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("/ Fakturierung (")));
+}
+
+// Keys typed under the due filter, each result painted, change no document
+// (showing a row reads it, so a later key can narrow the last search
+// instead of testing every document again); a document changed between two
+// keys is still found by the next one.
+TEST_F(ClFakturListTest, TypingUnderTheDueFilterChangesNoDocument)
+{
+    const auto remindPassed = [&](qint64 index, const char *name) {
+        setDicDate(store().faktDic(index), QStringLiteral("RemindTime"), dateOfDayNumber(g.date - 1));
+        setDicStr(store().faktDic(index), QStringLiteral("Name"), QString::fromUtf8(name));
+    };
+    remindPassed(credit, "Bernd Krause"); // an open amount shown, no down payment
+    remindPassed(quote, "Anna Meier");
+    list->setFilter(kFilterDue);
+    const quint64 before = recordMutationCount();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->searchField->setFocus();
+    const auto typeAndPaint = [&](const QString &keys) {
+        for (const QChar key : keys) {
+            QTest::keyClicks(list->searchField, QString(key));
+            list->listView()->viewport()->repaint();
+        }
+    };
+    typeAndPaint(QStringLiteral("bern"));
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->recordIndexOfRow(0), credit);
+    QSet<const void *> changed;
+    ASSERT_TRUE(changedContainersSince(before, [&](const void *identity) { changed.insert(identity); }));
+    EXPECT_FALSE(changed.contains(store().data().identity()));
+    for (qint64 i = 0; i < store().data().count(); ++i)
+        EXPECT_FALSE(changed.contains(store().faktDic(i).identity())) << "document " << i << " changed";
+    EXPECT_FALSE(store().faktDic(credit).contains(QStringLiteral("AnzahlungArray")));
+
+    setDicStr(store().faktDic(quote), QStringLiteral("Name"), QStringLiteral("Bernhard Zeller"));
+    typeAndPaint(QStringLiteral("h"));
+    ASSERT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->recordIndexOfRow(0), quote);
 }
 
 // The contact gesture (Alt, or Ctrl+Shift) shows the contact's documents of

@@ -13,7 +13,8 @@
 // later key, in wall-clock time and in the CPU time of the process (which a
 // loaded machine does not stretch).
 //   list_keys_bench [rounds [list [keys|ahead|ticks]]]   (5, every list;
-//   list = contacts, articles, documents or bookings, or "all"; keys: every
+//   list = contacts, articles, documents, due (the documents under the due
+//   filter alone) or bookings, or "all"; keys: every
 //   key's time besides; ahead: the shown window gets the program's timer
 //   ticks, which read the search texts ahead a part per tick, before the
 //   first key, as a list opened a moment before the user types does;
@@ -254,7 +255,7 @@ int main(int argc, char **argv)
     gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ahead";
     gTicks = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ticks";
     const auto wanted = [&](const char *list) {
-        return (only.isEmpty() || only == "all" || only == list) && !(fromFolder && QByteArray(list) == "bookings");
+        return (only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents")) && !(fromFolder && QByteArray(list) == "bookings");
     };
     QElapsedTimer t;
     t.start();
@@ -313,8 +314,9 @@ int main(int argc, char **argv)
         // The list opens on the due filter when something is due, as here.
         measure("documents, due filter", *list, QStringLiteral("krüger papier"), rounds,
                 [list] { list->setFilter(kFilterDue); });
-        measure("documents, all", *list, QStringLiteral("krüger papier"), rounds,
-                [list] { list->setFilter(kFilterAll); });
+        if (only != "due")
+            measure("documents, all", *list, QStringLiteral("krüger papier"), rounds,
+                    [list] { list->setFilter(kFilterAll); });
         if (fromFolder)
             kept.push_back(std::move(documents));
         documents.reset();

@@ -1,7 +1,8 @@
 // The document list over 200,000 documents: the recalculation of the list
 // window unfiltered, with a kind filter, with the due filter, with a
 // two-word search and with that search after one document changed, a key
-// typed into the search (unfiltered and under the due filter), and as the
+// typed into the search and the first key onto an empty one, each taken
+// back (unfiltered and under the due filter), and as the
 // baselines the plain substring scan of the same texts and the due test
 // asked document by document of the dictionaries.
 #include "bench/BaselineScan.h"
@@ -80,11 +81,12 @@ void CalcDispDueSearchWords(benchmark::State &state) { recalc(state, kFilterDue,
 void CalcDispSearchWords(benchmark::State &state) { recalc(state, kFilterAll, kWords, false); }
 void CalcDispSearchWordsAfterAnEdit(benchmark::State &state) { recalc(state, kFilterAll, kWords, true); }
 
-void typeOneKey(benchmark::State &state, qint64 tag)
+// A key typed on and taken back, onto `typed` (the first key onto nothing).
+void typeOneKey(benchmark::State &state, qint64 tag, const QString &typed = QStringLiteral("krüger papie"))
 {
     Fixture &f = fixture();
     f.list->aktFilter = tag;
-    f.list->searchField->setText(QStringLiteral("krüger papie"));
+    f.list->searchField->setText(typed);
     f.list->characterKey(QChar(u'r'));
     f.list->characterKey(QChar(8));
     for (auto _ : state) {
@@ -98,6 +100,8 @@ void typeOneKey(benchmark::State &state, qint64 tag)
 
 void TypeToSearchOneKey(benchmark::State &state) { typeOneKey(state, kFilterAll); }
 void TypeToSearchOneKeyDue(benchmark::State &state) { typeOneKey(state, kFilterDue); }
+void TypeTheFirstKey(benchmark::State &state) { typeOneKey(state, kFilterAll, QString()); }
+void TypeTheFirstKeyDue(benchmark::State &state) { typeOneKey(state, kFilterDue, QString()); }
 
 // The due test of every document through its dictionary, as the filter
 // asked it before the store kept the documents' dates.
@@ -125,6 +129,8 @@ BENCHMARK(CalcDispSearchWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(CalcDispSearchWordsAfterAnEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypeToSearchOneKeyDue)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeTheFirstKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypeTheFirstKeyDue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineDuePerDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineSubstringScan)->Unit(benchmark::kMillisecond);
 

@@ -211,8 +211,6 @@ void FakturListFilter::reportPatchList() const
 
 bool FakturListFilter::narrowable() const
 {
-    if (search_.isEmpty() || searchNumber_ != 0)
-        return false;
     switch (tag) {
     case kFilterDeliverableOrders: // the stock of the moment
     case kFilterMarkedArticles:    // working marks of an earlier pass
@@ -227,14 +225,21 @@ bool FakturListFilter::narrowable() const
 const std::vector<qint32> *FakturListFilter::candidates(const PassInputs &inputs, bool moved)
 {
     // Only a key typed into the search narrows: other passes follow changes
-    // the change count does not see (flags of the fixed records, ...).
-    if (!typing || !narrowable() || moved || !(inputs == stepsInputs_) || stepsStamp_ != recordMutationCount()) {
+    // the change count does not see (flags of the fixed records, ...), and
+    // so does a key typed after a change marked in the store.
+    if (!typing || !narrowable() || moved || !(inputs == stepsInputs_) || stepsStamp_ != recordMutationCount() ||
+        stepsSerial_ != store_->changeSerial()) {
         steps_.clear();
         return nullptr;
     }
     // Every word of a shorter search lies inside a word of the longer one:
-    // whatever holds the longer search holds the shorter.
-    while (!steps_.empty() && !search_.startsWith(steps_.back().search))
+    // whatever holds the longer search holds the shorter. A number also
+    // finds the documents of that number or total, so it narrows only the
+    // rows without a search, which hold those of every search.
+    const auto extends = [this](const Step &step) {
+        return search_.startsWith(step.search) && (searchNumber_ == 0 || step.search.isEmpty());
+    };
+    while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
     return steps_.empty() ? nullptr : &steps_.back().rows;
 }
@@ -254,6 +259,7 @@ void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> ro
     steps_.push_back({search_, std::move(rows)});
     stepsInputs_ = inputs;
     stepsStamp_ = recordMutationCount();
+    stepsSerial_ = store_->changeSerial();
 }
 
 // ---------------------------------------------------------------- recalculation
@@ -466,8 +472,12 @@ qint64 FakturListFilter::calcDisp()
     markedRows_.clear();
     std::vector<qint32> found;
     const bool remembered = narrowable();
-    const auto test = [&](qint64 i) {
-        if (!shows(i))
+    // A row narrowed from a remembered search passed the filter then, with
+    // the same inputs and no document changed since: only the search, the
+    // one input that differs, is asked again (a document the filter has let
+    // through the last time is let through now).
+    const auto test = [&](qint64 i, bool filterPassed) {
+        if (!(filterPassed ? searched(i) : shows(i)))
             return;
         if (rec(i).mark())
             markedRows_ << rows;
@@ -484,6 +494,13 @@ qint64 FakturListFilter::calcDisp()
         for (int line = 0; line < faktfield::kSize; line += 64)
             __builtin_prefetch(at + line);
     };
+    // A word search over rows that passed the filter reads the mark and
+    // the dictionary's place alone.
+    const auto askSearched = [&](qint64 i) {
+        const char *at = records[i].bytes();
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + faktfield::kDicIdx);
+    };
     const auto askRow = [&](qint64 row) {
         if (row < n)
             __builtin_prefetch(records[row].bytes() + faktfield::kDisp, 1);
@@ -491,18 +508,24 @@ qint64 FakturListFilter::calcDisp()
     if (narrowed) {
         const std::vector<qint32> &at = *narrowed;
         const size_t count = at.size();
+        if (remembered)
+            found.reserve(count);
         for (size_t k = 0; k < count; ++k) {
-            if (k + kAhead < count)
-                ask(at[k + kAhead]);
+            if (k + kAhead < count) {
+                if (searchNumber_ == 0)
+                    askSearched(at[k + kAhead]);
+                else
+                    ask(at[k + kAhead]);
+            }
             askRow(rows + kAhead);
-            test(at[k]);
+            test(at[k], true);
         }
     } else {
         for (qint64 i = 0; i < n; ++i) {
             if (i + kAhead < n)
                 ask(i + kAhead);
             askRow(rows + kAhead);
-            test(i);
+            test(i, false);
         }
     }
     if (!search_.isEmpty())

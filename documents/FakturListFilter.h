@@ -123,14 +123,13 @@ private:
         bool operator==(const PassInputs &) const = default;
     };
     // The rows found for a search, by document index; each remembered
-    // search a prefix of the next.
+    // search a prefix of the next, the first often the empty search.
     struct Step {
         QString search;
         std::vector<qint32> rows;
     };
     // Whether the rows of a search can only shrink when the search grows:
-    // filters that look at the documents alone, and a search that is no
-    // number (a number also finds the documents of that number or total).
+    // filters that look at the documents alone.
     bool narrowable() const;
     // The rows of the longest remembered search the present one extends,
     // or null.
@@ -160,6 +159,7 @@ private:
     std::vector<Step> steps_;
     PassInputs stepsInputs_;
     quint64 stepsStamp_ = 0;
+    quint64 stepsSerial_ = 0; // the store's count of changes then
 };
 
 } // namespace orv

@@ -279,7 +279,7 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
             if (pick(3) == 0 && !search.isEmpty())
                 search.chop(1);
             else
-                search += QStringLiteral("aeiknprsü ").at(pick(10));
+                search += QStringLiteral("aeiknprsü 10").at(pick(12)); // "1", "10": numbers too
             break;
         case 3: search = searches.at(pick(searches.size())); break;
         case 4: tag = tags.at(pick(tags.size())); break;
@@ -373,6 +373,28 @@ TEST_F(FakturListFilterTest, KeyTypedAfterTheSortTimerMovedTheRecords)
     const QStringList expected = rowNames(fresh, QStringLiteral("le"), false);
     ASSERT_EQ(expected, list({"letter"}));
     EXPECT_EQ(rowNames(kept, QStringLiteral("le"), true), expected);
+}
+
+// Typed keys narrow the rows of the shorter search, the empty one too: a
+// number typed onto nothing still finds its document, and a document marked
+// done in its fixed record alone, with the change marked in the store, is
+// gone at the next key.
+TEST_F(FakturListFilterTest, TypedKeysFollowAChangeMarkedInTheStore)
+{
+    const auto typed = [this](const char *search) {
+        filter.setSearch(QString::fromUtf8(search));
+        filter.typing = true;
+        return shown(kFilterAll);
+    };
+    const QStringList all = shown(kFilterAll);
+    EXPECT_EQ(typed("5"), list({"invoice"}));
+    EXPECT_EQ(typed(""), all);
+    EXPECT_EQ(typed("l"), list({"delivery", "letter"}));
+    EXPECT_EQ(typed("le"), list({"letter"}));
+    store().fakt(find(QStringLiteral("letter"))).setFlag(kErledigt, true);
+    store().setListChanged(true);
+    EXPECT_EQ(typed("let"), QStringList());
+    EXPECT_EQ(typed("l"), list({"delivery"}));
 }
 
 // The due filter reads the reminder times and value dates the store keeps:

@@ -352,7 +352,7 @@ qint64 FakturListFilter::calcDisp()
     };
     const auto done = [&](qint64 i) { return showDone || !rec(i).flag(kErledigt); };
     const auto searched = [&](qint64 i) {
-        if (search_.isEmpty() || numberMatches(i))
+        if (search_.isEmpty() || (searchNumber_ != 0 && numberMatches(i)))
             return true;
         const qint32 at = rec(i).fDicIdx();
         return at >= 0 && size_t(at) < holdsWords.size() && holdsWords[size_t(at)] != 0;

@@ -12,7 +12,7 @@
 // texts are read then), and the median, 95th percentile and slowest of every
 // later key, in wall-clock time and in the CPU time of the process (which a
 // loaded machine does not stretch).
-//   list_keys_bench [rounds [list [keys|ahead|ticks]]]   (5, every list;
+//   list_keys_bench [rounds [list [keys|ahead|ticks|open]]]   (5, every list;
 //   list = contacts, articles, documents, due (the documents under the due
 //   filter alone) or bookings, or "all"; keys: every
 //   key's time besides; ahead: the shown window gets the program's timer
@@ -21,7 +21,11 @@
 //   ticks: the big lists' windows are made hidden before the firm's first
 //   tick, as the program's start makes them, and get the program's ticks
 //   until their texts are read, as in the seconds after a firm opened;
-//   each is then opened and typed into at once)
+//   each is then opened and typed into at once; open: the window opened
+//   gets the turns of the event loop until the parts its opening reads
+//   are through, as before a person's first key, and the time from the
+//   show to the first paint of its rows and to the texts read is printed;
+//   without it the first key comes right after the first turn)
 //   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
 //     firm start loads it (one that `firm_bench --write <folder>` wrote)
 //     instead of making one, and keeps the three list windows (hidden): the
@@ -113,8 +117,12 @@ class PaintCounter : public QObject {
 public:
     int paints = 0;
     bool on = true;
+    QElapsedTimer sinceShow; // started at the show
+    double firstPaint_ms = -1;
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == QEvent::Paint && firstPaint_ms < 0 && sinceShow.isValid())
+            firstPaint_ms = double(sinceShow.nsecsElapsed()) / 1e6;
         if (on && event->type() == QEvent::Paint)
             ++paints;
         return false;
@@ -124,6 +132,7 @@ public:
 bool gEveryKey = false; // print every key's time
 bool gAhead = false;    // timer ticks on the shown window before the first key
 bool gTicks = false;    // timer ticks on the hidden windows before they open
+bool gOpen = false;     // the event loop's turns after the show until the texts are read
 
 // The program's timer ticks' reading of the search texts until `read()`:
 // their count, the slowest and all of them together.
@@ -187,12 +196,21 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
              const std::function<void()> &prepare = {})
 {
     window.resize(1100, 700);
-    window.show();
     PaintCounter counter;
     window.listView()->viewport()->installEventFilter(&counter);
+    counter.sinceShow.start();
+    const double openCpu0 = cpuMs();
+    window.show();
     if (prepare)
         prepare();
     QCoreApplication::processEvents();
+    if (gOpen) {
+        for (int turn = 0; turn < 1000 && !window.searchTextsRead(); ++turn)
+            QCoreApplication::processEvents();
+        std::printf("  %-22s opened: rows painted after %6.1f ms, texts read after %6.1f ms (CPU %6.1f)%s\n", name,
+                    counter.firstPaint_ms, double(counter.sinceShow.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                    window.searchTextsRead() ? "" : " (not read)");
+    }
     if (gAhead) // each tick's own time: a key typed during it waits that long
         runTicks(name, [] { ClBase::readSearchTextsOfLists(kSearchTextsPerTick_ms); },
                  [&window] { return window.searchTextsRead(); });
@@ -254,6 +272,7 @@ int main(int argc, char **argv)
     gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
     gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ahead";
     gTicks = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ticks";
+    gOpen = !fromFolder && argc > 3 && QByteArray(argv[3]) == "open";
     const auto wanted = [&](const char *list) {
         return (only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents")) && !(fromFolder && QByteArray(list) == "bookings");
     };

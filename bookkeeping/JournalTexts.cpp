@@ -15,7 +15,23 @@ namespace orv {
 
 namespace {
 
-const QString kName = QStringLiteral("Name");
+// The booking text's key as the entries hold it: an entry is told by the
+// address of its key, without comparing texts (a million lookups).
+const QString *nameKey()
+{
+    static const QString *const key = DictEntries::internedKey(QStringLiteral("Name"));
+    return key;
+}
+
+const Value *bookingName(const Dict &d)
+{
+    const QString *const key = nameKey();
+    const DictEntries &entries = d.entries();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (&it.key() == key)
+            return &it.value();
+    return nullptr;
+}
 
 // Beyond these many changed dictionaries, or texts kept apart, all texts
 // are read again: one run over them costs less than that many lookups.
@@ -26,7 +42,7 @@ constexpr size_t kMostApart = 16384;
 // it went wide.
 bool foldInto(const Dict &d, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide, std::u16string *wideText)
 {
-    const Value *name = d ? d.entries().find(kName) : nullptr;
+    const Value *name = d ? bookingName(d) : nullptr;
     if (!name || name->isNull())
         return false;
     SearchTextSink sink(TextFolding::PerUnit, bytes, wide);
@@ -102,10 +118,32 @@ namespace {
 
 quint32 journalTextHash(const char *text, size_t n)
 {
-    quint32 h = 2166136261u; // FNV-1a
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ quint8(text[i])) * 16777619u;
-    return h;
+    // Eight bytes at a time (a byte at a time took a fifth of the first
+    // search over a million bookings), the last ones as the last eight;
+    // the length is mixed in, as those may overlap.
+    const auto word = [text](size_t at) {
+        quint64 w;
+        std::memcpy(&w, text + at, sizeof w);
+        return w;
+    };
+    const auto mix = [](quint64 h, quint64 w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    quint64 h = quint64(n) * 0xC2B2AE3D27D4EB4Full;
+    if (n >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= n; at += 8)
+            h = mix(h, word(at));
+        if (at < n)
+            h = mix(h, word(n - 8));
+    } else {
+        quint64 w = 0;
+        for (size_t i = 0; i < n; ++i)
+            w |= quint64(quint8(text[i])) << (8 * i);
+        h = mix(h, w);
+    }
+    return quint32(h ^ (h >> 32));
 }
 
 } // namespace

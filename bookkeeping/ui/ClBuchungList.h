@@ -82,6 +82,7 @@ protected:
     // The booking texts and the number texts the filter's search looks at,
     // a part per call (the filter measures its parts itself).
     void readSearchTextsNow(const std::function<bool()> &) override { filter_.readSearchTextsAhead(); }
+    bool keepsSearchTexts() const override { return true; }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

@@ -84,6 +84,7 @@ Q_SIGNALS:
 protected:
     void readSearchTextsNow(const std::function<bool()> &enough) override;
     bool readsSearchTextsHidden() const override { return true; }
+    bool keepsSearchTexts() const override { return true; }
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;
     void iniToolbar() override;

@@ -311,6 +311,15 @@ protected:
     // Whether the list reads its search texts ahead while hidden: the big
     // stores' lists, whose first search would otherwise read them.
     virtual bool readsSearchTextsHidden() const { return false; }
+    // Whether the list keeps search texts that readSearchTextsNow reads
+    // (those of searchTexts(), or a list's own filter's).
+    virtual bool keepsSearchTexts() const { return searchTexts().has_value(); }
+    // A window opened with its search texts not read (a list opened in the
+    // first seconds after a firm opened, before the timer read them) reads
+    // them right away, a part per turn of the event loop, so that the
+    // window paints first and the user's first key finds them read.
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Rebuilds disp; the base takes every record not flagged "Deleted" that
     // passes calcCondition. Runs inside the model reset.
     virtual void fillDisp();
@@ -352,6 +361,11 @@ private:
     void selectionDidChange();
     void selectRows(const QList<qsizetype> &rows);
     QString cellText(const Value &value) const;
+    // Whether readSearchTextsAhead may read now.
+    bool mayReadSearchTextsAhead() const;
+    // One part of the read after the window opened; the next one follows
+    // on the next turn of the event loop until the texts are read.
+    void readSearchTextsPartAfterOpening();
 
     RecordStore *store_ = nullptr;
     quint64 shownSerial_ = 0; // the store's change count the rows were built at
@@ -359,6 +373,7 @@ private:
     ListTableModel *model_ = nullptr;
     QHash<QString, QColor> columnColors_;
     ListFilterPass pass_; // the rows (disp) and the search caches
+    int openingReadParts_ = 0; // parts of the read after opening left; 0: none under way
     // The records saveMarks flagged and the change count after it: while
     // nothing changed since, only they carry a mark.
     QList<Dict> markedRecords_;

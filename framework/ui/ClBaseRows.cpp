@@ -154,12 +154,62 @@ void ClBase::followStore()
     calcDisp(0);
 }
 
+bool ClBase::mayReadSearchTextsAhead() const
+{
+    return store_ && (isVisible() || readsSearchTextsHidden()) && !QApplication::activeModalWidget() &&
+           !pass_.active();
+}
+
 void ClBase::readSearchTextsAhead(const std::function<bool()> &enough)
 {
-    if (!store_ || (!isVisible() && !readsSearchTextsHidden()) || QApplication::activeModalWidget() ||
-        pass_.active())
+    if (mayReadSearchTextsAhead())
+        readSearchTextsNow(enough);
+}
+
+namespace {
+
+// What one part of the read after a list opened takes at most (as a tick
+// of the program's timer): a key or a paint waits for no more than that.
+constexpr qint64 kOpeningReadPart_ms = 40;
+// The parts one opening reads at most (a million bookings take eight).
+constexpr int kOpeningReadParts = 64;
+
+} // namespace
+
+void ClBase::showEvent(QShowEvent *event)
+{
+    ClMyWindow::showEvent(event);
+    if (openingReadParts_ > 0 || !keepsSearchTexts() || searchTextsRead())
         return;
-    readSearchTextsNow(enough);
+    // The first part once the rows are painting: the window shows first.
+    openingReadParts_ = kOpeningReadParts;
+    listView()->viewport()->installEventFilter(this);
+}
+
+bool ClBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == listView()->viewport()) {
+        listView()->viewport()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &ClBase::readSearchTextsPartAfterOpening, Qt::QueuedConnection);
+    }
+    return ClMyWindow::eventFilter(watched, event);
+}
+
+void ClBase::readSearchTextsPartAfterOpening()
+{
+    // Hidden again, a box up or a recalculation under way: the timer reads on.
+    if (!isVisible() || !mayReadSearchTextsAhead() || searchTextsRead()) {
+        openingReadParts_ = 0;
+        return;
+    }
+    QElapsedTimer spent;
+    spent.start();
+    readSearchTextsNow([&spent] { return spent.elapsed() >= kOpeningReadPart_ms; });
+    if (searchTextsRead() || --openingReadParts_ == 0) {
+        openingReadParts_ = 0;
+        return;
+    }
+    QMetaObject::invokeMethod(this, &ClBase::readSearchTextsPartAfterOpening, Qt::QueuedConnection);
 }
 
 void ClBase::readSearchTextsNow(const std::function<bool()> &enough)

@@ -165,6 +165,28 @@ TEST_F(AppTest, HiddenListsReadTheirSearchTextsOnTheTimer)
     settle();
     ASSERT_EQ(contacts->numberOfRows(), 1);
     EXPECT_TRUE(contacts->rowRecord(0).same(person));
+
+    // Changed again while hidden and opened before a tick read it: the
+    // turns of the event loop after the window painted read it, without
+    // a tick of the timer (which runs on no posted event).
+    QTest::keyClick(contacts->searchField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(contacts->searchField, Qt::Key_Backspace);
+    settle();
+    contacts->hide();
+    setDicStr(person, perskey::kBemerk1, QStringLiteral("Mirabellenbaum"));
+    ASSERT_FALSE(contacts->searchTextsRead());
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(contacts));
+    contacts->repaint();
+    for (int turn = 0; turn < 100 && !contacts->searchTextsRead(); ++turn)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(contacts->searchTextsRead());
+    QApplication::setActiveWindow(contacts);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(contacts));
+    QTest::keyClicks(contacts->searchField, QStringLiteral("mirabellen"));
+    settle();
+    ASSERT_EQ(contacts->numberOfRows(), 1);
+    EXPECT_TRUE(contacts->rowRecord(0).same(person));
 }
 
 // The firm start opens the document list on the due documents when one is

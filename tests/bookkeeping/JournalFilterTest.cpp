@@ -443,7 +443,8 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
                             QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("e")};
     std::mt19937 random(4711);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
-    const char *const texts[] = {"Miete Februar", "Verkauf bar", "Bürobedarf März", "Miete 59,50"};
+    // Longer and shorter than a word of eight bytes, one the start of another.
+    const char *const texts[] = {"Miete Februar", "Verkauf bar", "Bürobedarf März", "Miete 59,50", "Porto", "Miete"};
     std::vector<qint64> added;
     QStringList earlier;
     QString search;
@@ -465,14 +466,14 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
         const int change = pick(16);
         const qint64 any = b[pick(6)];
         if (change == 0) {
-            setDicStr(journal().buchDic(any), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+            setDicStr(journal().buchDic(any), QStringLiteral("Name"), QString::fromUtf8(texts[pick(6)]));
         } else if (change == 1) {
             journal().buch(any).setWert_brutto(Amount(pick(3) == 0 ? 5950 : 100 * pick(700)));
             setDicStr(journal().buchDic(any), QStringLiteral("Remark"), QString::number(step));
         } else if (change == 2) {
             added.push_back(
                 addBuchung(day(2026, 1 + pick(12), 1), Amount(100 * pick(700)), kBank, kBuero, 0, qint32(pick(100))));
-            setDicStr(journal().buchDic(added.back()), QStringLiteral("Name"), QString::fromUtf8(texts[pick(4)]));
+            setDicStr(journal().buchDic(added.back()), QStringLiteral("Name"), QString::fromUtf8(texts[pick(6)]));
         } else if (change == 3 && !added.empty()) {
             journal().deleteBuchung(added.back(), pick(2) == 0);
             added.pop_back();

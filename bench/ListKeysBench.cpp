@@ -8,14 +8,15 @@
 // press until the event loop has repainted the window as the program does
 // (once, what changed; the paints of the rows are counted to show it), and
 // again after a forced repaint of the whole window on top (the figure of
-// earlier runs). Reported: the first key of the first search (the search
+// earlier runs); the time to the rows recalculated, before any paint, is
+// reported apart. Reported: the first key of the first search (the search
 // texts are read then), and the median, 95th percentile and slowest of every
 // later key, in wall-clock time and in the CPU time of the process (which a
 // loaded machine does not stretch).
 //   list_keys_bench [rounds [list [keys|ahead|ticks|open]]]   (5, every list;
 //   list = contacts, articles, documents, due (the documents under the due
 //   filter alone) or bookings, or "all"; keys: every
-//   key's time besides; ahead: the shown window gets the program's timer
+//   key's time besides (also "ahead,keys"); ahead: the shown window gets the program's timer
 //   ticks, which read the search texts ahead a part per tick, before the
 //   first key, as a list opened a moment before the user types does;
 //   ticks: the big lists' windows are made hidden before the firm's first
@@ -160,6 +161,7 @@ struct Time {
 };
 
 struct KeyTime {
+    Time recalculated; // the key handled: the rows recalculated, nothing painted yet
     Time shown;  // the event loop's repaint ended
     Time forced; // a repaint of the whole window after it ended
 };
@@ -176,12 +178,13 @@ KeyTime keyToRepaint(ClBase &window, PaintCounter &counter, int key, QChar text)
         QTest::keyClicks(window.searchField, QString(text));
     else // beyond the keys QTest names: the key event with its text
         QTest::sendKeyEvent(QTest::Click, window.searchField, Qt::Key_unknown, QString(text), Qt::NoModifier);
+    const Time recalculated{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
     QCoreApplication::processEvents();
     const Time shown{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
     counter.on = false;
     window.repaint();
     counter.on = true;
-    return {shown, {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0}};
+    return {recalculated, shown, {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0}};
 }
 
 double percentile(std::vector<double> v, double p)
@@ -225,9 +228,10 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
         }
         later.push_back(k);
         if (gEveryKey)
-            std::printf("    %-16s %6.1f ms  CPU %6.1f ms   forced repaint %6.1f ms  CPU %6.1f ms\n",
-                        qPrintable(u'"' + window.searchField->text() + u'"'), k.shown.wall, k.shown.cpu, k.forced.wall,
-                        k.forced.cpu);
+            std::printf("    %-16s %6.1f ms  CPU %6.1f ms (recalculated at %5.1f ms, CPU %5.1f)   forced repaint %6.1f ms  "
+                        "CPU %6.1f ms\n",
+                        qPrintable(u'"' + window.searchField->text() + u'"'), k.shown.wall, k.shown.cpu,
+                        k.recalculated.wall, k.recalculated.cpu, k.forced.wall, k.forced.cpu);
     };
     for (int round = 0; round < rounds; ++round) {
         for (const QChar c : word)
@@ -247,6 +251,7 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
                     percentile(wall, 0.95), percentile(wall, 1.0), percentile(cpu, 0.5), percentile(cpu, 0.95),
                     percentile(cpu, 1.0));
     };
+    report("recalculated", &KeyTime::recalculated);
     report("repainted", &KeyTime::shown);
     report("+ whole window", &KeyTime::forced);
     std::printf("  %-22s %zu keys, the event loop's paints of the rows per key %.2f, %lld rows at the end\n", name, later.size() + 1,
@@ -269,8 +274,8 @@ int main(int argc, char **argv)
     const int first = fromFolder ? 3 : 1; // the first argument after the firm folder
     const int rounds = argc > first ? std::max(1, QByteArray(argv[first]).toInt()) : 5;
     const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]) == "keys";
-    gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ahead";
+    gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]).split(',').contains("keys");
+    gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]).split(',').contains("ahead");
     gTicks = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ticks";
     gOpen = !fromFolder && argc > 3 && QByteArray(argv[3]) == "open";
     const auto wanted = [&](const char *list) {

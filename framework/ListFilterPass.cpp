@@ -21,21 +21,29 @@ void ListFilterPass::begin(Setup setup)
     // Only a key typed into the search narrows: other callers recalculate
     // after changes the change count does not see (the deleted records shown, ...).
     // Asked first: a whole pass drops the remembered rows, so that the rows
-    // below are emptied in place instead of copied away from them.
-    candidates_ = narrowing_.candidates(setup_.search, setup_.data, setup_.filter,
-                                        setup_.typing && narrowable && !searchedOnly_);
+    // below are emptied in place instead of copied away from them. Where
+    // the cache finds the records, the remembered rows serve only a search
+    // typed back to.
+    const SearchNarrowing::Step *step =
+        narrowing_.longestPrefix(setup_.search, setup_.data, setup_.filter,
+                                 setup_.typing && narrowable && (!searchedOnly_ || setup_.keepRows));
+    kept_ = setup_.keepRows && step && step->search == setup_.search;
+    candidates_ = step && !kept_ && !searchedOnly_ ? &step->rows : nullptr;
     // The last pass's rows are places: they go without a look at their records.
     rows_.clear();
     extra_.clear();
     rowsArray_ = Array();
     shown_ = setup_.data.items();
+    keptAllCount_ = kept_ ? step->allCount : -1;
+    if (kept_)
+        rows_ = step->rows;
     words_ = searchWords(setup_.search);
     if (setup_.texts)
         textCache_.begin(setup_.data, *setup_.texts, words_);
     else
         textCache_.clear();
     // Visited by their places: no list of handles of them is made.
-    positions_ = searchedOnly_ ? &textCache_.matchingPositions() : nullptr;
+    positions_ = searchedOnly_ && !kept_ ? &textCache_.matchingPositions() : nullptr;
     groupFilter_ = std::make_unique<GroupFilter>(setup_.base, setup_.groups, setup_.conditionFor);
     markedRows_.clear();
     passedCount_ = 0;
@@ -45,7 +53,9 @@ void ListFilterPass::begin(Setup setup)
 qint64 ListFilterPass::end(qint64 counted)
 {
     qint64 all = counted;
-    if (searchedOnly_)
+    if (kept_)
+        all = keptAllCount_;
+    else if (searchedOnly_)
         all = textCache_.liveCount(); // the pass saw the records found only
     else if (candidates_)
         all = narrowing_.allCount(); // the pass saw the candidates only
@@ -53,11 +63,14 @@ qint64 ListFilterPass::end(qint64 counted)
     textCache_.end();
     cachedSearch_ = false;
     candidates_ = nullptr;
-    if (searchedOnly_ || !rowsArePlaces())
+    if (kept_)
+        narrowing_.settle(); // remembered as they are
+    else if ((searchedOnly_ && !setup_.keepRows) || !rowsArePlaces())
         narrowing_.clear(); // the cache narrows itself, or the rows are not all the store's
     else
         narrowing_.remember(setup_.search, rows_, all);
     searchedOnly_ = false;
+    kept_ = false;
     groupFilter_.reset();
     otherFilter_.reset();
     otherFilterBase_ = Dict();
@@ -153,6 +166,22 @@ Array ListFilterPass::rows() const
             rowsArray_.append(Value(rowRecord(r)));
     }
     return rowsArray_;
+}
+
+QList<qsizetype> ListFilterPass::rowsOf(const QList<Dict> &records) const
+{
+    QList<qsizetype> found;
+    if (records.isEmpty())
+        return found;
+    for (qsizetype r = 0; r < rowCount(); ++r) {
+        const Dict &record = rowRecord(r);
+        for (const Dict &wanted : records)
+            if (record.same(wanted)) {
+                found << r;
+                break;
+            }
+    }
+    return found;
 }
 
 void ListFilterPass::clearRows()

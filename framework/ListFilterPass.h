@@ -56,6 +56,9 @@ public:
         // A key typed into the search started the pass: it may test only
         // the rows of the shorter search.
         bool typing = false;
+        // The caller runs no fill when rowsKept() answers true: a search
+        // typed back to takes the rows it had.
+        bool keepRows = false;
         WordTest wordTest;
         GroupFilter::ConditionFor conditionFor;
     };
@@ -67,6 +70,12 @@ public:
 
     // Starts a pass: empties the rows and prepares search and group filter.
     void begin(Setup setup);
+    // Whether the pass holds its rows already, those of the same search
+    // typed a moment ago (a key typed back to it, the filter the same and
+    // no record changed since, asked with Setup::keepRows only): the caller
+    // runs no fill then. The marks of such rows are not read (markedRows()
+    // is empty, passedCount() 0); rowsOf finds them.
+    bool rowsKept() const { return kept_; }
     // Ends it; `counted` is the count of live records the fill counted on
     // its way (-1 none). Answers the count of live records to show.
     qint64 end(qint64 counted);
@@ -125,6 +134,8 @@ public:
     // calcCondition or addIfSearched (when all did, the marks are complete).
     const QList<qsizetype> &markedRows() const { return markedRows_; }
     qsizetype passedCount() const { return passedCount_; }
+    // The rows, ascending, that show one of `records` (a few), by identity.
+    QList<qsizetype> rowsOf(const QList<Dict> &records) const;
 
 private:
     // A row's record: its place in shown_, or past shown_'s end a place in
@@ -153,6 +164,8 @@ private:
     bool cachedSearch_ = false; // the pass searches the cache
     bool searchedOnly_ = false; // the pass sees only the records the cache found
     bool active_ = false;
+    bool kept_ = false;       // the rows are those of the same search before
+    qint64 keptAllCount_ = -1; // and the count of live records then
     // The rows of the shorter search (the narrowing's own list, valid
     // during the pass).
     const std::vector<qsizetype> *candidates_ = nullptr;

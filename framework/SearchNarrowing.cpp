@@ -9,8 +9,8 @@ namespace {
 constexpr qsizetype kMaxSteps = 32;
 } // namespace
 
-const std::vector<qsizetype> *SearchNarrowing::candidates(const QString &search, const Array &data, qint64 filter,
-                                                          bool allowed)
+const SearchNarrowing::Step *SearchNarrowing::longestPrefix(const QString &search, const Array &data, qint64 filter,
+                                                            bool allowed)
 {
     if (!allowed || !valid_ || stamp_ != recordMutationCount() || !data.same(data_) || filter != filter_) {
         clear();
@@ -24,7 +24,7 @@ const std::vector<qsizetype> *SearchNarrowing::candidates(const QString &search,
         steps_.removeLast();
     if (steps_.isEmpty())
         return nullptr;
-    return &steps_.constLast().rows;
+    return &steps_.constLast();
 }
 
 void SearchNarrowing::remember(const QString &search, const std::vector<qsizetype> &rows, qint64 allCount)
@@ -35,7 +35,7 @@ void SearchNarrowing::remember(const QString &search, const std::vector<qsizetyp
         steps_.removeLast();
     if (steps_.size() >= kMaxSteps)
         steps_.removeFirst();
-    steps_.append({search, rows});
+    steps_.append({search, rows, allCount});
     settle();
 }
 

@@ -3,7 +3,9 @@
 // the user types on: whoever extends a search word or adds one can only lose
 // rows. Valid only while no record changed (the record model's change count
 // is remembered) and the filter is the same; a list window asks for the
-// candidates before it rebuilds its rows and records the result after.
+// candidates before it rebuilds its rows and records the result after. A
+// search typed back to (Backspace) finds its own rows, which then are the
+// answer as they stand.
 
 #include "core/record/Containers.h"
 
@@ -15,11 +17,23 @@ namespace orv {
 
 class SearchNarrowing {
 public:
-    // The rows to test for this search as places in `data`, or null when
-    // the whole store must be looked at; valid until the next call of
-    // remember or clear. `allowed` is false for filters that depend on more
-    // than the records' content.
-    const std::vector<qsizetype> *candidates(const QString &search, const Array &data, qint64 filter, bool allowed);
+    struct Step {
+        QString search;
+        std::vector<qsizetype> rows;
+        qint64 allCount = -1; // the count of live records the pass answered
+    };
+    // The remembered search that this one extends or equals, the longest
+    // (its rows as places in `data` hold every row of this search), or
+    // null when the whole store must be looked at; valid until the next
+    // call of remember or clear. `allowed` is false for filters that depend
+    // on more than the records' content.
+    const Step *longestPrefix(const QString &search, const Array &data, qint64 filter, bool allowed);
+    // The rows to test for this search: those of longestPrefix.
+    const std::vector<qsizetype> *candidates(const QString &search, const Array &data, qint64 filter, bool allowed)
+    {
+        const Step *step = longestPrefix(search, data, filter, allowed);
+        return step ? &step->rows : nullptr;
+    }
     // The count of records not flagged deleted, from the last whole pass.
     qint64 allCount() const { return allCount_; }
     // Records the rows found for `search`, as places in the data.
@@ -30,10 +44,6 @@ public:
     void clear();
 
 private:
-    struct Step {
-        QString search;
-        std::vector<qsizetype> rows;
-    };
     QList<Step> steps_; // each search a prefix of the next
     Array data_;
     qint64 filter_ = 0;

@@ -640,6 +640,17 @@ bool SearchTextCache::holdsAll(std::string_view latin1) const
     return true;
 }
 
+bool SearchTextCache::holdsAt(qsizetype position, const std::vector<const FoldedWord *> &words) const
+{
+    const Entry &e = entries_[size_t(position)];
+    if (e.wide) {
+        const std::u16string_view text(pool16_.data() + e.offset, e.size);
+        return std::all_of(words.cbegin(), words.cend(), [text](const FoldedWord *w) { return w->in(text); });
+    }
+    const std::string_view text(pool8_.data() + e.offset, e.size);
+    return std::all_of(words.cbegin(), words.cend(), [text](const FoldedWord *w) { return w->in(text); });
+}
+
 bool SearchTextCache::holdsAllAt(qsizetype position) const
 {
     const Entry &e = entries_[size_t(position)];
@@ -694,14 +705,19 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
         // in the store's order. For the same words again only the latter are
         // looked at: the others' texts are those it found the words in.
         const Step &step = steps_.back();
-        const bool same = step.words == words;
+        // What it found holds its words: of those only the new ones (a word
+        // typed on, one added) are looked for again.
+        std::vector<const FoldedWord *> fresh;
+        for (const FoldedWord &w : words_)
+            if (std::find(step.words.cbegin(), step.words.cend(), w.text()) == step.words.cend())
+                fresh.push_back(&w);
         // Room for all the earlier search found: a search typed on mostly keeps them.
         found.reserve(step.found.size() + step.again.size());
         auto f = step.found.cbegin();
         auto a = step.again.cbegin();
         while (f != step.found.cend() || a != step.again.cend()) {
             if (a == step.again.cend() || (f != step.found.cend() && *f < *a)) {
-                if (same || holdsAllAt(*f))
+                if (fresh.empty() || holdsAt(*f, fresh))
                     found.push_back(*f);
                 ++f;
             } else {

@@ -158,6 +158,8 @@ private:
     bool holdsAll(std::u16string_view text) const;
     bool holdsAll(std::string_view latin1) const;
     bool holdsAllAt(qsizetype position) const;
+    // Whether the record at `position` holds each of `words`.
+    bool holdsAt(qsizetype position, const std::vector<const FoldedWord *> &words) const;
     // The words of one earlier search and the positions it found, and the
     // positions read again since (which may or may not hold them now).
     struct Step {

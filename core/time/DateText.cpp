@@ -3,9 +3,12 @@
 #include "core/Globals.h"
 #include "core/text/Format.h"
 #include "core/time/ClDate.h"
+#include "platform/Clock.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -104,7 +107,44 @@ QString timeText(const std::optional<Date> &date, int style)
     return locale.toString(ClDate(*date).local(), pattern);
 }
 
-QString dayNumberText(DayNumber n, int style) { return dateText(dateOfDayNumber(n), style); }
+// A list repaints the same few days at every key, and each text asks the
+// time zone (a look at the zone file on Linux, unless TZ is set). What the
+// text of a day depends on is kept beside the texts: the locale, the
+// calendar, the time zone named in TZ and the local offset now, and the
+// minute of the clock (the zone's rules may change behind the offset).
+QString dayNumberText(DayNumber n, int style)
+{
+    struct Kept {
+        QLocale locale;
+        QCalendar calendar;
+        QByteArray zone;
+        qint64 offset = 0;
+        qint64 minute = std::numeric_limits<qint64>::min();
+        QHash<quint64, QString> texts;
+    };
+    static Kept kept;
+    const QLocale locale;
+    const QByteArray zone = qgetenv("TZ");
+    const qint64 offset = localOffsetSeconds();
+    const qint64 ms = platform::clock().wallMs();
+    const qint64 minute = ms / 60000 - (ms % 60000 < 0 ? 1 : 0);
+    if (kept.minute != minute || kept.offset != offset || kept.zone != zone || !(kept.locale == locale) ||
+        kept.calendar.name() != g.calendar.name() || kept.texts.size() >= 4096) {
+        kept.locale = locale;
+        kept.calendar = g.calendar;
+        kept.zone = zone;
+        kept.offset = offset;
+        kept.minute = minute;
+        kept.texts.clear();
+    }
+    const quint64 key = (quint64(n) << 8) | quint8(style);
+    if (const auto it = kept.texts.constFind(key); it != kept.texts.cend())
+        return it.value();
+    const QString text = dateText(dateOfDayNumber(n), style);
+    kept.texts.insert(key, text);
+    return text;
+}
+
 QString secondsDateText(Seconds1904 s, int style) { return dateText(dateOfSeconds(s), style); }
 QString secondsTimeText(Seconds1904 s, int style) { return timeText(dateOfSeconds(s), style); }
 

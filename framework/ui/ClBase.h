@@ -321,7 +321,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Rebuilds disp; the base takes every record not flagged "Deleted" that
-    // passes calcCondition. Runs inside the model reset.
+    // passes calcCondition. Runs inside the model reset. Not run when a key
+    // typed the search back to one whose rows the pass kept (see
+    // searchNarrowable): the fill of such a list leaves nothing behind but
+    // the rows and allCount_.
     virtual void fillDisp();
     void keyPressEvent(QKeyEvent *event) override;
     // The number of records not flagged "Deleted", when a fillDisp counted
@@ -344,7 +347,9 @@ protected:
     // model library) reads and fills.
     ListFilterPass &listPass() { return pass_; }
     // Whether the present filter depends on the records' content alone, so
-    // that a longer search may test only the rows of a shorter one.
+    // that a longer search may test only the rows of a shorter one, and a
+    // search typed back to (Backspace) may show the rows it had, while no
+    // record changed.
     virtual bool searchNarrowable() const { return false; }
     // The texts the word test (compareStringWithPart) looks at, for a list
     // whose test is a plain case-insensitive substring test of each word in

@@ -45,12 +45,16 @@ void ClBase::calcDisp(int mode)
     setup.texts = searchTexts();
     setup.narrowable = searchNarrowable();
     setup.typing = typing_;
+    setup.keepRows = true;
     setup.wordTest = [this](const Dict &record, const QString &word) { return compareStringWithPart(record, word); };
     setup.conditionFor = [this](const Dict &group) { return conditionTest(group); };
     pass_.begin(std::move(setup));
     allCount_ = -1;
     markedRowsFound_.reset();
-    fillDisp();
+    if (!pass_.rowsKept())
+        fillDisp();
+    else if (!fixedRecords_ && marksKnown_ && marksStamp_ == recordMutationCount() && data().same(marksData_))
+        markedRowsFound_ = pass_.rowsOf(markedRecords_); // the records saveMarks marked, and no others since
     allCount_ = pass_.end(allCount_);
     model_->endRebuild();
     NoSaveMarks = false;

@@ -1,7 +1,10 @@
 #pragma once
 // The table of every list window: turns keys and clicks into calls on its
 // list window (`myController`), shows the context menu, and keeps the list
-// font and row height in the preferences under its autosave name.
+// font and row height in the preferences under its autosave name. It draws
+// the grid itself, as filled one-pixel rectangles where the table's own grid
+// pen goes through the raster engine's line stroker pixel by pixel (a fifth
+// of a list's repaint after a typed key); the pixels are the same.
 
 #include <QPointer>
 #include <QTableView>
@@ -41,9 +44,18 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void applyFont(const QFont &font);
+    // While rows are dragged over the table, the drop indicator is drawn
+    // over the grid: the table then draws its grid itself, as it does
+    // without us, since only it draws the indicator after the grid.
+    void followDragState();
+    void paintGrid(QPainter &painter, const QRegion &region) const;
 
     QString autosaveName_;
     QFont font_;

@@ -4,6 +4,7 @@
 #include "tests/core/time/TimeZoneGuard.h"
 #include "tests/support/FakeClock.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -73,4 +74,28 @@ TEST(DateText, TimesAndSeconds)
     const Seconds1904 s = secondsOfDate(d);
     EXPECT_EQ(secondsDateText(s, 2), QStringLiteral("04.03.2025"));
     EXPECT_EQ(secondsTimeText(s, 0), QStringLiteral("08:05"));
+}
+
+// A day's text is kept between calls: asked again it is the text made anew,
+// also after the zone, the clock's day or the locale changed in between.
+TEST(DateText, ADayKeptGivesTheTextMadeAnew)
+{
+    const QLocale before;
+    const DayNumber days[] = {2, 366, 44561, 44660, 44861, 45291};
+    for (const char *zone : {"Europe/Berlin", "America/New_York", "Asia/Kolkata"}) {
+        test::TimeZoneGuard guard(zone);
+        for (const QDateTime &now :
+             {QDateTime(QDate(2026, 1, 10), QTime(23, 59)), QDateTime(QDate(2026, 7, 10), QTime(0, 30))}) {
+            test::FakeClock clock(now);
+            for (const QLocale &locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)}) {
+                QLocale::setDefault(locale);
+                for (int round = 0; round < 2; ++round)
+                    for (const DayNumber n : days)
+                        for (int style = 1; style <= 6; ++style)
+                            EXPECT_EQ(dayNumberText(n, style), dateText(dateOfDayNumber(n), style))
+                                << zone << " " << n << " " << style;
+            }
+        }
+    }
+    QLocale::setDefault(before);
 }

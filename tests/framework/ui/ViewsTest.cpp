@@ -2,6 +2,7 @@
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClScrollView.h"
+#include "framework/ui/ClTableView.h"
 #include "framework/ui/RichTextDelegate.h"
 #include "framework/ui/TableController.h"
 #include "tests/support/FakeClock.h"
@@ -15,7 +16,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace orv;
 
@@ -205,4 +209,58 @@ TEST(RichTextDelegate, PlainCellsLookAsTheStyleDrawsThem)
         for (int column = 0; column < 3; ++column)
             model.item(row, column)->setText(texts.at(column) + QString::number(row));
     EXPECT_TRUE(shot(&ours) == drawn);
+}
+
+// The list table draws its grid itself; it must give the pixels the table's
+// own grid pen gives, whatever part of the table is painted: scrolled both
+// ways, a column hidden or moved, fewer rows than room, a row selected,
+// right to left, and parts of the area painted alone.
+TEST(TableGrid, LooksAsTheTableDrawsIt)
+{
+    using Arrange = std::function<void(ClTableView &, QStandardItemModel &)>;
+    const std::vector<std::pair<const char *, Arrange>> cases{
+        {"plain", [](ClTableView &, QStandardItemModel &) {}},
+        {"scrolled", [](ClTableView &v, QStandardItemModel &) {
+             v.verticalScrollBar()->setValue(7);
+             v.horizontalScrollBar()->setValue(55);
+         }},
+        {"column hidden and moved", [](ClTableView &v, QStandardItemModel &) {
+             v.setColumnHidden(1, true);
+             v.horizontalHeader()->moveSection(4, 0);
+         }},
+        {"few rows", [](ClTableView &v, QStandardItemModel &m) {
+             v.setRowHidden(3, true);
+             m.removeRows(6, 34);
+         }},
+        {"selected", [](ClTableView &v, QStandardItemModel &m) {
+             v.selectionModel()->select(m.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }},
+        {"right to left", [](ClTableView &v, QStandardItemModel &) { v.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    const QRegion whole(QRect(0, 0, 4000, 4000));
+    const QRegion parts = QRegion(QRect(13, 9, 120, 47)) + QRegion(QRect(180, 70, 37, 200));
+    for (const auto &[name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        const auto shot = [&arrange](bool tableDrawsGrid, const QRegion &region) {
+            QStandardItemModel model(40, 5);
+            for (int row = 0; row < 40; ++row)
+                for (int column = 0; column < 5; ++column)
+                    model.setItem(row, column, new QStandardItem(QStringLiteral("Zelle %1/%2").arg(row).arg(column)));
+            ClTableView view;
+            if (tableDrawsGrid)
+                view.setGridStyle(Qt::SolidLine);
+            view.setModel(&model);
+            view.setFont();
+            view.resize(380, 260);
+            for (int column = 0; column < 5; ++column)
+                view.setColumnWidth(column, 70 + 9 * column);
+            arrange(view, model);
+            QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            view.viewport()->render(&image, QPoint(), region);
+            return image;
+        };
+        EXPECT_TRUE(shot(false, whole) == shot(true, whole));
+        EXPECT_TRUE(shot(false, parts) == shot(true, parts));
+    }
 }

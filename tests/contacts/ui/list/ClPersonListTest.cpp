@@ -18,6 +18,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -417,6 +418,71 @@ TEST_F(PersonListTest, TypingNarrowsWithoutLosingRows)
     EXPECT_EQ(typed("s"), nrs({"10", "2"}));
     setDicBool(ClPerson::adr4c()->data().at(2).toDict(), QStringLiteral("Mark"), true);
     EXPECT_EQ(typed("a"), nrs({"2"}));
+}
+
+// Keys typed into the window's search field and taken back with Backspace:
+// the search typed back to shows its rows again, with the marks as the
+// window left them when it recalculated and the first row marked after the
+// key, the count as before; a contact changed between two keys shows as it
+// is now.
+TEST_F(PersonListTest, ABackspaceShowsTheSearchTypedBeforeAsItIsNow)
+{
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->searchField->setFocus();
+    QStringList markedWhenShown; // the marks as the recalculation leaves them
+    QObject::connect(list.get(), &ClBase::displayChanged, list.get(), [&] {
+        markedWhenShown.clear();
+        for (const qsizetype row : list->selectedRows())
+            markedWhenShown << list->rowRecord(row).value(QStringLiteral("Nr")).toString();
+    });
+    const auto marked = [this] {
+        QStringList out;
+        for (const qsizetype row : list->selectedRows())
+            out << list->rowRecord(row).value(QStringLiteral("Nr")).toString();
+        return out;
+    };
+    const auto backspace = [this](int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(list->searchField, Qt::Key_Backspace);
+    };
+
+    QTest::keyClicks(list->searchField, QStringLiteral("h"));
+    ASSERT_EQ(shown(), nrs({"10", "2"})); // Hans, Hamburg
+    EXPECT_EQ(marked(), nrs({"10"}));
+    const QString countLine = list->markInfo->text();
+    QTest::keyClicks(list->searchField, QStringLiteral("am"));
+    EXPECT_EQ(shown(), nrs({"2"}));
+    backspace(1);
+    EXPECT_EQ(shown(), nrs({"10", "2"}));
+    EXPECT_EQ(markedWhenShown, nrs({"2"}));
+    EXPECT_EQ(marked(), nrs({"10"}));
+    // The user marks the second row, and takes the search back.
+    const int nr = list->model()->columnOf(QStringLiteral("Nr"));
+    QTest::mouseClick(list->tableview->viewport(), Qt::LeftButton, {},
+                      list->tableview->visualRect(list->model()->index(1, nr)).center());
+    EXPECT_EQ(marked(), nrs({"2"}));
+    backspace(1);
+    EXPECT_EQ(list->searchField->text(), QStringLiteral("h"));
+    EXPECT_EQ(shown(), nrs({"10", "2"}));
+    EXPECT_EQ(markedWhenShown, nrs({"2"}));
+    EXPECT_EQ(marked(), nrs({"10"}));
+    EXPECT_EQ(list->markInfo->text(), countLine);
+    qsizetype marks = 0;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        marks += dicBool(v.toDict(), QStringLiteral("Mark"));
+    EXPECT_EQ(marks, 1);
+
+    // Changed between two keys: Hans goes inactive, Eva (Schulz) active.
+    QTest::keyClicks(list->searchField, QStringLiteral("a"));
+    EXPECT_EQ(shown(), nrs({"10", "2"}));
+    setDicBool(ClPerson::adr4c()->data().at(0).toDict(), QStringLiteral("Inaktiv"), true);
+    setDicBool(ClPerson::adr4c()->data().at(2).toDict(), QStringLiteral("Inaktiv"), false);
+    backspace(1);
+    EXPECT_EQ(shown(), nrs({"2", "A5"}));
+    EXPECT_EQ(marked(), nrs({"2"}));
+    backspace(1);
+    EXPECT_EQ(shown(), nrs({"2", "A5"}));
 }
 
 // ---------------------------------------------------------------- the group box and the staff box

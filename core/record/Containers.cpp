@@ -3,7 +3,8 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -148,6 +149,20 @@ namespace {
 struct KeyHash {
     size_t operator()(const QString &key) const { return qHash(key); }
 };
+
+// An interned key: its text, and its number in the table below. The text
+// comes first, so that the key's address is the text's.
+struct InternedKey {
+    QString text;
+    quint32 number;
+};
+static_assert(std::is_standard_layout_v<InternedKey>, "a key's text is found from its address and back");
+
+// The interned keys by number, in chunks made as they fill: the key of an
+// entry is one look into a chunk, and no chunk moves once made.
+constexpr quint32 kKeyChunkBits = 12;
+constexpr quint32 kKeyChunk = quint32(1) << kKeyChunkBits;
+const QString **keyChunks[DictEntries::kMaxKeys / kKeyChunk];
 } // namespace
 
 const QString *DictEntries::internedKey(const QString &key)
@@ -155,13 +170,30 @@ const QString *DictEntries::internedKey(const QString &key)
     // The keys are the names of fields and settings, some hundreds in a
     // run. The table is never destroyed: a dictionary that outlives the
     // statics still reads its keys.
-    static auto *const keys = new std::unordered_set<QString, KeyHash>();
+    static auto *const keys = new std::unordered_map<QString, InternedKey *, KeyHash>();
+    static quint32 count = 0;
     if (const auto it = keys->find(key); it != keys->end())
-        return &*it;
+        return &it->second->text;
+    if (count == kMaxKeys)
+        qBadAlloc();
+    const quint32 number = count++;
+    const QString **&chunk = keyChunks[number >> kKeyChunkBits];
+    if (!chunk)
+        chunk = new const QString *[kKeyChunk];
     // A text of its own: a key made over a caller's buffer (fromRawData)
     // must not outlive that buffer.
-    return &*keys->insert(QString(key.constData(), key.size())).first;
+    auto *interned = new InternedKey{QString(key.constData(), key.size()), number};
+    keys->emplace(interned->text, interned);
+    chunk[number & (kKeyChunk - 1)] = &interned->text;
+    return &interned->text;
 }
+
+const QString *DictEntries::keyOfNumber(quint32 number)
+{
+    return keyChunks[number >> kKeyChunkBits][number & (kKeyChunk - 1)];
+}
+
+quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }
 
 namespace {
 // The flag of a key of DictEntries::internedKey: interned keys are equal
@@ -203,13 +235,13 @@ bool internedKeyBefore(const QString *a, const QString *b)
 const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 {
     return std::lower_bound(entries_, entries_ + size_, key,
-                            [](const Entry &e, const QString &k) { return *e.key < k; });
+                            [](const Entry &e, const QString &k) { return *e.key() < k; });
 }
 
 const Value *DictEntries::find(const QString &key) const
 {
     const Entry *it = lowerBound(key);
-    return it != entries_ + size_ && *it->key == key ? &it->value : nullptr;
+    return it != entries_ + size_ && *it->key() == key ? &it->value : nullptr;
 }
 
 DictEntries::Flag DictEntries::flagOf(const QString &key)
@@ -281,13 +313,14 @@ void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entr
 
 void DictEntries::place(Entry &&entry)
 {
-    if (internedFlagOf(entry.key) != NoFlag)
-        setFlag(*entry.key, entry.value.toBool());
+    const QString *key = entry.key();
+    if (internedFlagOf(key) != NoFlag)
+        setFlag(*key, entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key, entry.key);
-    const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
+    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key(), key);
+    const quint32 at = behind ? size_ : quint32(lowerBound(*key) - entries_);
     // Equal keys are the same interned text.
-    if (at < size_ && entries_[at].key == entry.key) {
+    if (at < size_ && entries_[at].key() == key) {
         entries_[at].value = std::move(entry.value);
         return;
     }
@@ -312,9 +345,9 @@ void DictEntries::place(Entry &&entry)
 void DictEntries::remove(const QString &key)
 {
     Entry *it = entries_ + (lowerBound(key) - entries_);
-    if (it == entries_ + size_ || *it->key != key)
+    if (it == entries_ + size_ || *it->key() != key)
         return;
-    setFlag(*it->key, false);
+    setFlag(*it->key(), false);
     std::move(it + 1, entries_ + size_, it);
     --size_;
     std::destroy_at(entries_ + size_);
@@ -325,7 +358,7 @@ QStringList DictEntries::keys() const
     QStringList out;
     out.reserve(size());
     for (quint32 i = 0; i < size_; ++i)
-        out << *entries_[i].key;
+        out << *entries_[i].key();
     return out;
 }
 

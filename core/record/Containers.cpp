@@ -158,12 +158,10 @@ struct InternedKey {
 };
 static_assert(std::is_standard_layout_v<InternedKey>, "a key's text is found from its address and back");
 
-// The interned keys by number, in chunks made as they fill: the key of an
-// entry is one look into a chunk, and no chunk moves once made.
-constexpr quint32 kKeyChunkBits = 12;
-constexpr quint32 kKeyChunk = quint32(1) << kKeyChunkBits;
-const QString **keyChunks[DictEntries::kMaxKeys / kKeyChunk];
+constexpr quint32 kKeyChunk = quint32(1) << DictEntries::kKeyChunkBits;
 } // namespace
+
+const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
@@ -177,7 +175,7 @@ const QString *DictEntries::internedKey(const QString &key)
     if (count == kMaxKeys)
         qBadAlloc();
     const quint32 number = count++;
-    const QString **&chunk = keyChunks[number >> kKeyChunkBits];
+    const QString **&chunk = keyChunks_[number >> kKeyChunkBits];
     if (!chunk)
         chunk = new const QString *[kKeyChunk];
     // A text of its own: a key made over a caller's buffer (fromRawData)
@@ -186,11 +184,6 @@ const QString *DictEntries::internedKey(const QString &key)
     keys->emplace(interned->text, interned);
     chunk[number & (kKeyChunk - 1)] = &interned->text;
     return &interned->text;
-}
-
-const QString *DictEntries::keyOfNumber(quint32 number)
-{
-    return keyChunks[number >> kKeyChunkBits][number & (kKeyChunk - 1)];
 }
 
 quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }

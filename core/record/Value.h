@@ -251,9 +251,14 @@ public:
         }
     };
     // The interned keys by number and back: at most kMaxKeys in a run, one
-    // more fails as memory does.
+    // more fails as memory does. By number they lie in chunks that never
+    // move, so that an entry's key is two reads away.
     static constexpr quint32 kMaxKeys = quint32(1) << 22;
-    static const QString *keyOfNumber(quint32 number);
+    static constexpr quint32 kKeyChunkBits = 12;
+    static const QString *keyOfNumber(quint32 number)
+    {
+        return keyChunks_[number >> kKeyChunkBits][number & ((quint32(1) << kKeyChunkBits) - 1)];
+    }
     static quint32 numberOfKey(const QString *key); // a key of internedKey
 
     class const_iterator {
@@ -307,6 +312,8 @@ private:
     void setFlag(const QString &key, bool on);
     void place(Entry &&entry);
     void moveTo(quint32 capacity); // a block of its own for that many
+
+    static const QString **keyChunks_[kMaxKeys >> kKeyChunkBits];
 
     // Counts and flags share two words: every record pays for this header.
     Entry *entries_ = nullptr;

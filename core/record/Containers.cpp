@@ -54,7 +54,7 @@ template <typename Data> inline void counted(Data *d)
     ++mutations;
     journaled(d);
     if (d)
-        d->lastChange = decltype(d->lastChange)(mutations); // a dictionary keeps the low half
+        d->lastChange = decltype(d->lastChange)(mutations); // dictionaries and arrays keep the low half
 }
 
 // Asks the memory for a container's own data (its use and change counts)
@@ -95,6 +95,7 @@ template <typename Data> inline Data *containerRetained(Data *d)
 }
 
 inline void containerFreed(DictData *d) { DictData::destroy(d); }
+void containerFreed(ArrayData *d);
 template <typename Data> inline void containerFreed(Data *d) { delete d; }
 
 template <typename Data> inline void containerReleased(Data *d)
@@ -357,11 +358,11 @@ QStringList DictEntries::keys() const
 
 namespace {
 
-// Slots of one size (the headers of dictionaries made without room, or
-// dictionaries with room for a few entries), taken from slabs of many and
-// given back to a free list; the slabs are kept for the run. Main thread
-// only, as the change count is.
-template <size_t kSlotBytes> class DictSlotPool {
+// Slots of one size (the headers of dictionaries made without room,
+// dictionaries with room for a few entries, arrays), taken from slabs of
+// many and given back to a free list; the slabs are kept for the run. Main
+// thread only, as the change count is.
+template <size_t kSlotBytes> class ContainerSlotPool {
 public:
     void *take()
     {
@@ -402,19 +403,43 @@ private:
 };
 
 // Never destroyed: a dictionary that outlives the statics still goes back.
-DictSlotPool<sizeof(DictData)> &dictHeaderPool()
+ContainerSlotPool<sizeof(DictData)> &dictHeaderPool()
 {
-    static auto *const pool = new DictSlotPool<sizeof(DictData)>();
+    static auto *const pool = new ContainerSlotPool<sizeof(DictData)>();
     return *pool;
+}
+
+// Arrays come from a pool too, never destroyed, as the dictionaries' pools.
+// Under the address sanitizer each has an allocation of its own instead,
+// so that the leak check still sees an array that was never given back
+// (the pool's slabs stay reachable, and so would all that its slots hold).
+#if defined(__SANITIZE_ADDRESS__)
+void *takeArraySlot() { return ::operator new(sizeof(ArrayData)); }
+void giveArraySlot(void *slot) { ::operator delete(slot); }
+#else
+ContainerSlotPool<sizeof(ArrayData)> &arrayPool()
+{
+    static_assert(alignof(ArrayData) <= alignof(DictData), "the pool's slots are aligned as dictionaries");
+    static auto *const pool = new ContainerSlotPool<sizeof(ArrayData)>();
+    return *pool;
+}
+void *takeArraySlot() { return arrayPool().take(); }
+void giveArraySlot(void *slot) { arrayPool().give(slot); }
+#endif
+
+void containerFreed(ArrayData *d)
+{
+    d->~ArrayData();
+    giveArraySlot(d);
 }
 
 // Dictionaries with room for up to this many entries come from the pool of
 // their size: the records of the data files, a few keys each.
 constexpr quint32 kPooledRoom = 4;
 
-template <size_t kRoom> DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
+template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
 {
-    static auto *const pool = new DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
+    static auto *const pool = new ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
     return *pool;
 }
 
@@ -563,8 +588,8 @@ void Dict::prefetchEntries() const
 Array Array::make()
 {
     Array a;
-    a.d_ = new ArrayData;
-    a.d_->lastChange = mutations + 1; // new: changed after all counted so far
+    a.d_ = new (takeArraySlot()) ArrayData;
+    a.d_->lastChange = quint32(mutations + 1); // new: changed after all counted so far
     return a;
 }
 
@@ -669,7 +694,7 @@ bool Array::removeIdentical(const Value &value) const
 
 const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
 
-quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
+quint64 Array::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 
 void Array::prefetch() const { prefetchData(d_); }
 
@@ -718,7 +743,7 @@ quint64 HeldContainer::lastChange() const
     if (!bits_)
         return 0;
     if (isArray())
-        return static_cast<const ArrayData *>(identity())->lastChange;
+        return widenedChange(static_cast<const ArrayData *>(identity())->lastChange);
     return widenedChange(static_cast<const DictData *>(identity())->lastChange);
 }
 

@@ -352,10 +352,13 @@ static_assert(sizeof(DictData) == 24, "the header of every record and of every e
 static_assert(sizeof(DictEntries::Entry) == 16 && alignof(DictEntries::Entry) <= alignof(DictData),
               "entries follow the header in one allocation");
 
+// Taken from slabs of many, as the headers of dictionaries are (see
+// Containers.cpp): a large firm's records hold most of a million arrays.
 struct ArrayData {
     std::atomic<qint32> refs{1};
+    quint32 lastChange = 0; // the low half of Array::lastChange, as DictData's
     QList<Value> list;
-    quint64 lastChange = 0; // Array::lastChange
 };
+static_assert(sizeof(ArrayData) == 32, "the array of every record's list of lines");
 
 } // namespace orv

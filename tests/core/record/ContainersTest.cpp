@@ -158,6 +158,37 @@ TEST(Containers, DictsOfEveryRoomKeepTheirEntriesWhenPlacesAreReused)
             EXPECT_EQ(dicLong(d, u"K"_s + QString::number(e)), k * 10 + e);
 }
 
+// Arrays share slabs as dictionaries do: one given back makes room for a
+// later one, which starts empty, keeps its elements apart from its
+// neighbours' and counts as changed after every change before it.
+TEST(Containers, ArraysKeepTheirElementsWhenPlacesAreReused)
+{
+    std::vector<std::pair<Array, int>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<Array, int>> made;
+        for (int k = 0; k < 3000; ++k) {
+            const quint64 before = recordMutationCount();
+            const Array a = Array::make();
+            ASSERT_EQ(a.count(), 0);
+            ASSERT_GT(a.lastChange(), before);
+            for (int e = 0; e < k % 4; ++e)
+                a.append(Value(qint64(k * 10 + e)));
+            made.emplace_back(a, k);
+        }
+        for (const auto &[a, k] : made) {
+            ASSERT_EQ(a.count(), k % 4) << round;
+            for (int e = 0; e < a.count(); ++e)
+                ASSERT_EQ(a.at(e).toLongLong(), k * 10 + e) << round;
+        }
+        kept.clear();
+        for (size_t i = 0; i < made.size(); i += 2)
+            kept.push_back(made[i]);
+    }
+    for (const auto &[a, k] : kept)
+        for (int e = 0; e < a.count(); ++e)
+            EXPECT_EQ(a.at(e).toLongLong(), k * 10 + e);
+}
+
 // Keys are kept once for all dictionaries: one made over a caller's buffer
 // outlives that buffer, and two dictionaries holding an equal key answer
 // for it alike, also where one key was inserted before the other.

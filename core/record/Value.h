@@ -243,6 +243,7 @@ public:
             const quint32 number = numberOfKey(key);
             value.keyHigh_ = quint8(number >> 16) & 0x3F;
             value.keyLow_ = quint16(number);
+            Q_ASSERT(this->key() == key); // an interned key, and its number kept whole
         }
         void copyKey(const Entry &other)
         {

@@ -190,38 +190,39 @@ const QString *DictEntries::internedKey(const QString &key)
 quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }
 
 namespace {
-// The flag of a key of DictEntries::internedKey: interned keys are equal
-// exactly where they are the same text, so a million records read are told
-// apart from the flags without comparing texts.
-DictEntries::Flag internedFlagOf(const QString *key)
+// The flag of a key by its number (DictEntries::numberOfKey): interned
+// keys are equal exactly where their numbers are, so a million records
+// read are told apart from the flags without comparing texts.
+DictEntries::Flag internedFlagOf(quint32 number)
 {
     struct FlagKeys {
-        const QString *deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
-        const QString *inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
-        const QString *mark = DictEntries::internedKey(QStringLiteral("Mark"));
+        quint32 deleted = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Deleted")));
+        quint32 inaktiv = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Inaktiv")));
+        quint32 mark = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Mark")));
     };
     static const FlagKeys flagKeys;
-    if (key == flagKeys.deleted)
+    if (number == flagKeys.deleted)
         return DictEntries::DeletedFlag;
-    if (key == flagKeys.inaktiv)
+    if (number == flagKeys.inaktiv)
         return DictEntries::InaktivFlag;
-    return key == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+    return number == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
 }
 
-// Whether interned key a sorts before b. Interned keys live for the run,
-// so the answer for the last pairs asked is kept by their addresses:
-// records filled in key order ask the same few pairs a million times.
-bool internedKeyBefore(const QString *a, const QString *b)
+// Whether the key numbered a sorts before the one numbered b. Interned
+// keys live for the run, so the answer for the last pairs asked is kept by
+// their numbers: records filled in key order ask the same few pairs a
+// million times.
+bool internedKeyBefore(quint32 a, quint32 b)
 {
     struct KeyPair {
-        const QString *a = nullptr;
-        const QString *b = nullptr;
+        quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
+        quint32 b = DictEntries::kMaxKeys;
         bool before = false;
     };
     static KeyPair pairs[64];
-    KeyPair &p = pairs[((quintptr(a) >> 4) ^ (quintptr(b) >> 3)) & 63];
+    KeyPair &p = pairs[(a * 7 ^ b) & 63];
     if (p.a != a || p.b != b)
-        p = {a, b, *a < *b};
+        p = {a, b, *DictEntries::keyOfNumber(a) < *DictEntries::keyOfNumber(b)};
     return p.before;
 }
 } // namespace
@@ -252,8 +253,8 @@ DictEntries::Flag DictEntries::flagOf(const QString &key)
 
 void DictEntries::setFlag(const QString &key, bool on)
 {
-    // Called with the entries' own keys only: interned, told by address.
-    if (const Flag f = internedFlagOf(&key))
+    // Called with the entries' own keys only: interned, told by number.
+    if (const Flag f = internedFlagOf(numberOfKey(&key)))
         flags_ = (on ? flags_ | f : flags_ & ~quint32(f)) & 7u;
 }
 
@@ -307,14 +308,17 @@ void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entr
 
 void DictEntries::place(Entry &&entry)
 {
-    const QString *key = entry.key();
-    if (internedFlagOf(key) != NoFlag)
-        setFlag(*key, entry.value.toBool());
+    // Keys are told by the numbers the entries keep; a key's text is read
+    // only where the order of two new keys is asked, or a place searched.
+    const auto numberOf = [](const Entry &e) { return quint32(e.value.keyHigh_) << 16 | e.value.keyLow_; };
+    const quint32 number = numberOf(entry);
+    if (internedFlagOf(number) != NoFlag)
+        setFlag(*keyOfNumber(number), entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key(), key);
-    const quint32 at = behind ? size_ : quint32(lowerBound(*key) - entries_);
+    const bool behind = size_ == 0 || internedKeyBefore(numberOf(entries_[size_ - 1]), number);
+    const quint32 at = behind ? size_ : quint32(lowerBound(*keyOfNumber(number)) - entries_);
     // Equal keys are the same interned text.
-    if (at < size_ && entries_[at].key() == key) {
+    if (at < size_ && numberOf(entries_[at]) == number) {
         entries_[at].value = std::move(entry.value);
         return;
     }

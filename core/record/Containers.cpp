@@ -3,7 +3,8 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -53,7 +54,7 @@ template <typename Data> inline void counted(Data *d)
     ++mutations;
     journaled(d);
     if (d)
-        d->lastChange = decltype(d->lastChange)(mutations); // a dictionary keeps the low half
+        d->lastChange = decltype(d->lastChange)(mutations); // dictionaries and arrays keep the low half
 }
 
 // Asks the memory for a container's own data (its use and change counts)
@@ -94,6 +95,7 @@ template <typename Data> inline Data *containerRetained(Data *d)
 }
 
 inline void containerFreed(DictData *d) { DictData::destroy(d); }
+void containerFreed(ArrayData *d);
 template <typename Data> inline void containerFreed(Data *d) { delete d; }
 
 template <typename Data> inline void containerReleased(Data *d)
@@ -148,54 +150,79 @@ namespace {
 struct KeyHash {
     size_t operator()(const QString &key) const { return qHash(key); }
 };
+
+// An interned key: its text, and its number in the table below. The text
+// comes first, so that the key's address is the text's.
+struct InternedKey {
+    QString text;
+    quint32 number;
+};
+static_assert(std::is_standard_layout_v<InternedKey>, "a key's text is found from its address and back");
+
+constexpr quint32 kKeyChunk = quint32(1) << DictEntries::kKeyChunkBits;
 } // namespace
+
+const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
     // The keys are the names of fields and settings, some hundreds in a
     // run. The table is never destroyed: a dictionary that outlives the
     // statics still reads its keys.
-    static auto *const keys = new std::unordered_set<QString, KeyHash>();
+    static auto *const keys = new std::unordered_map<QString, InternedKey *, KeyHash>();
+    static quint32 count = 0;
     if (const auto it = keys->find(key); it != keys->end())
-        return &*it;
+        return &it->second->text;
+    if (count == kMaxKeys)
+        qBadAlloc();
+    const quint32 number = count++;
+    const QString **&chunk = keyChunks_[number >> kKeyChunkBits];
+    if (!chunk)
+        chunk = new const QString *[kKeyChunk];
     // A text of its own: a key made over a caller's buffer (fromRawData)
     // must not outlive that buffer.
-    return &*keys->insert(QString(key.constData(), key.size())).first;
+    auto *interned = new InternedKey{QString(key.constData(), key.size()), number};
+    keys->emplace(interned->text, interned);
+    chunk[number & (kKeyChunk - 1)] = &interned->text;
+    return &interned->text;
 }
+
+quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }
 
 namespace {
-// The flag of a key of DictEntries::internedKey: interned keys are equal
-// exactly where they are the same text, so a million records read are told
-// apart from the flags without comparing texts.
-DictEntries::Flag internedFlagOf(const QString *key)
+// The flag of a key by its number (DictEntries::numberOfKey): interned
+// keys are equal exactly where their numbers are, so a million records
+// read are told apart from the flags without comparing texts.
+DictEntries::Flag internedFlagOf(quint32 number)
 {
     struct FlagKeys {
-        const QString *deleted = DictEntries::internedKey(QStringLiteral("Deleted"));
-        const QString *inaktiv = DictEntries::internedKey(QStringLiteral("Inaktiv"));
-        const QString *mark = DictEntries::internedKey(QStringLiteral("Mark"));
+        quint32 deleted = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Deleted")));
+        quint32 inaktiv = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Inaktiv")));
+        quint32 mark = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Mark")));
     };
     static const FlagKeys flagKeys;
-    if (key == flagKeys.deleted)
+    if (number == flagKeys.deleted)
         return DictEntries::DeletedFlag;
-    if (key == flagKeys.inaktiv)
+    if (number == flagKeys.inaktiv)
         return DictEntries::InaktivFlag;
-    return key == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
+    return number == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
 }
 
-// Whether interned key a sorts before b. Interned keys live for the run,
-// so the answer for the last pairs asked is kept by their addresses:
-// records filled in key order ask the same few pairs a million times.
-bool internedKeyBefore(const QString *a, const QString *b)
+// Whether the key numbered a sorts before the one numbered b. Interned
+// keys live for the run, so the answer for the last pairs asked is kept by
+// their numbers: records filled in key order ask the same few pairs a
+// million times.
+bool internedKeyBefore(quint32 a, quint32 b)
 {
     struct KeyPair {
-        const QString *a = nullptr;
-        const QString *b = nullptr;
+        quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
+        quint32 b = DictEntries::kMaxKeys;
         bool before = false;
     };
     static KeyPair pairs[64];
-    KeyPair &p = pairs[((quintptr(a) >> 4) ^ (quintptr(b) >> 3)) & 63];
+    KeyPair &p = pairs[(a * 7 ^ b) & 63];
     if (p.a != a || p.b != b)
-        p = {a, b, *a < *b};
+        p = {a, b, *DictEntries::keyOfNumber(a) < *DictEntries::keyOfNumber(b)};
     return p.before;
 }
 } // namespace
@@ -203,13 +230,13 @@ bool internedKeyBefore(const QString *a, const QString *b)
 const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 {
     return std::lower_bound(entries_, entries_ + size_, key,
-                            [](const Entry &e, const QString &k) { return *e.key < k; });
+                            [](const Entry &e, const QString &k) { return *e.key() < k; });
 }
 
 const Value *DictEntries::find(const QString &key) const
 {
     const Entry *it = lowerBound(key);
-    return it != entries_ + size_ && *it->key == key ? &it->value : nullptr;
+    return it != entries_ + size_ && *it->key() == key ? &it->value : nullptr;
 }
 
 DictEntries::Flag DictEntries::flagOf(const QString &key)
@@ -226,8 +253,8 @@ DictEntries::Flag DictEntries::flagOf(const QString &key)
 
 void DictEntries::setFlag(const QString &key, bool on)
 {
-    // Called with the entries' own keys only: interned, told by address.
-    if (const Flag f = internedFlagOf(&key))
+    // Called with the entries' own keys only: interned, told by number.
+    if (const Flag f = internedFlagOf(numberOfKey(&key)))
         flags_ = (on ? flags_ | f : flags_ & ~quint32(f)) & 7u;
 }
 
@@ -281,13 +308,17 @@ void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entr
 
 void DictEntries::place(Entry &&entry)
 {
-    if (internedFlagOf(entry.key) != NoFlag)
-        setFlag(*entry.key, entry.value.toBool());
+    // Keys are told by the numbers the entries keep; a key's text is read
+    // only where the order of two new keys is asked, or a place searched.
+    const auto numberOf = [](const Entry &e) { return quint32(e.value.keyHigh_) << 16 | e.value.keyLow_; };
+    const quint32 number = numberOf(entry);
+    if (internedFlagOf(number) != NoFlag)
+        setFlag(*keyOfNumber(number), entry.value.toBool());
     // Archives and most records are filled in key order: appending is the common case.
-    const bool behind = size_ == 0 || internedKeyBefore(entries_[size_ - 1].key, entry.key);
-    const quint32 at = behind ? size_ : quint32(lowerBound(*entry.key) - entries_);
+    const bool behind = size_ == 0 || internedKeyBefore(numberOf(entries_[size_ - 1]), number);
+    const quint32 at = behind ? size_ : quint32(lowerBound(*keyOfNumber(number)) - entries_);
     // Equal keys are the same interned text.
-    if (at < size_ && entries_[at].key == entry.key) {
+    if (at < size_ && numberOf(entries_[at]) == number) {
         entries_[at].value = std::move(entry.value);
         return;
     }
@@ -312,9 +343,9 @@ void DictEntries::place(Entry &&entry)
 void DictEntries::remove(const QString &key)
 {
     Entry *it = entries_ + (lowerBound(key) - entries_);
-    if (it == entries_ + size_ || *it->key != key)
+    if (it == entries_ + size_ || *it->key() != key)
         return;
-    setFlag(*it->key, false);
+    setFlag(*it->key(), false);
     std::move(it + 1, entries_ + size_, it);
     --size_;
     std::destroy_at(entries_ + size_);
@@ -325,17 +356,17 @@ QStringList DictEntries::keys() const
     QStringList out;
     out.reserve(size());
     for (quint32 i = 0; i < size_; ++i)
-        out << *entries_[i].key;
+        out << *entries_[i].key();
     return out;
 }
 
 namespace {
 
-// Slots of one size (the headers of dictionaries made without room, or
-// dictionaries with room for a few entries), taken from slabs of many and
-// given back to a free list; the slabs are kept for the run. Main thread
-// only, as the change count is.
-template <size_t kSlotBytes> class DictSlotPool {
+// Slots of one size (the headers of dictionaries made without room,
+// dictionaries with room for a few entries, arrays), taken from slabs of
+// many and given back to a free list; the slabs are kept for the run. Main
+// thread only, as the change count is.
+template <size_t kSlotBytes> class ContainerSlotPool {
 public:
     void *take()
     {
@@ -376,19 +407,43 @@ private:
 };
 
 // Never destroyed: a dictionary that outlives the statics still goes back.
-DictSlotPool<sizeof(DictData)> &dictHeaderPool()
+ContainerSlotPool<sizeof(DictData)> &dictHeaderPool()
 {
-    static auto *const pool = new DictSlotPool<sizeof(DictData)>();
+    static auto *const pool = new ContainerSlotPool<sizeof(DictData)>();
     return *pool;
+}
+
+// Arrays come from a pool too, never destroyed, as the dictionaries' pools.
+// Under the address sanitizer each has an allocation of its own instead,
+// so that the leak check still sees an array that was never given back
+// (the pool's slabs stay reachable, and so would all that its slots hold).
+#if defined(__SANITIZE_ADDRESS__)
+void *takeArraySlot() { return ::operator new(sizeof(ArrayData)); }
+void giveArraySlot(void *slot) { ::operator delete(slot); }
+#else
+ContainerSlotPool<sizeof(ArrayData)> &arrayPool()
+{
+    static_assert(alignof(ArrayData) <= alignof(DictData), "the pool's slots are aligned as dictionaries");
+    static auto *const pool = new ContainerSlotPool<sizeof(ArrayData)>();
+    return *pool;
+}
+void *takeArraySlot() { return arrayPool().take(); }
+void giveArraySlot(void *slot) { arrayPool().give(slot); }
+#endif
+
+void containerFreed(ArrayData *d)
+{
+    d->~ArrayData();
+    giveArraySlot(d);
 }
 
 // Dictionaries with room for up to this many entries come from the pool of
 // their size: the records of the data files, a few keys each.
 constexpr quint32 kPooledRoom = 4;
 
-template <size_t kRoom> DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
+template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
 {
-    static auto *const pool = new DictSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
+    static auto *const pool = new ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)>();
     return *pool;
 }
 
@@ -537,8 +592,8 @@ void Dict::prefetchEntries() const
 Array Array::make()
 {
     Array a;
-    a.d_ = new ArrayData;
-    a.d_->lastChange = mutations + 1; // new: changed after all counted so far
+    a.d_ = new (takeArraySlot()) ArrayData;
+    a.d_->lastChange = quint32(mutations + 1); // new: changed after all counted so far
     return a;
 }
 
@@ -643,7 +698,7 @@ bool Array::removeIdentical(const Value &value) const
 
 const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
 
-quint64 Array::lastChange() const { return d_ ? d_->lastChange : 0; }
+quint64 Array::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 
 void Array::prefetch() const { prefetchData(d_); }
 
@@ -692,7 +747,7 @@ quint64 HeldContainer::lastChange() const
     if (!bits_)
         return 0;
     if (isArray())
-        return static_cast<const ArrayData *>(identity())->lastChange;
+        return widenedChange(static_cast<const ArrayData *>(identity())->lastChange);
     return widenedChange(static_cast<const DictData *>(identity())->lastChange);
 }
 

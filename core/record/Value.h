@@ -103,7 +103,9 @@ public:
         std::memcpy(static_cast<void *>(&other.n_), static_cast<const void *>(&word), sizeof(Word));
         std::swap(size_, other.size_);
         std::swap(kind_, other.kind_);
-        std::swap(flags_, other.flags_);
+        const quint8 flags = flags_;
+        flags_ = other.flags_;
+        other.flags_ = flags;
     }
 
     static Value int32(qint32 i) { return Value(i); }
@@ -173,7 +175,14 @@ private:
     };
     quint32 size_ = 0; // characters of a text, bytes of a byte array
     Kind kind_ = Kind::Null;
-    quint8 flags_ = NoFlag;
+    quint8 flags_ : 2 = NoFlag;
+    // The rest of the value's last word is its holder's, not the value's:
+    // no constructor copies it, no assignment or swap changes it. A
+    // dictionary's entry keeps the number of its key there (see
+    // DictEntries::Entry), so that an entry takes no more than its value.
+    quint8 keyHigh_ : 6 = 0;
+    quint16 keyLow_ = 0;
+    friend class DictEntries;
 
     // Texts, byte arrays, containers and boxes hold a reference to shared data.
     bool holdsReference() const { return kind_ >= Kind::String && kind_ != Kind::Date; }
@@ -208,15 +217,55 @@ public:
     // million records repeat the same few dozen keys). Kept for the run.
     static const QString *internedKey(const QString &key);
 
-    struct Entry {
-        const QString *key; // internedKey
+    // An entry is its value, which keeps the number its key got from
+    // internedKey in bits of its own (see Value): 16 bytes, not a pointer
+    // more, in each of the millions of entries a large firm's records hold.
+    class Entry {
+    public:
+        Entry(const QString *key, const Value &v) : value(v) { setKey(key); }
+        Entry(const QString *key, Value &&v) noexcept : value(std::move(v)) { setKey(key); }
+        Entry(Entry &&other) noexcept : value(std::move(other.value)) { copyKey(other); }
+        Entry &operator=(Entry &&other) noexcept
+        {
+            value = std::move(other.value);
+            copyKey(other);
+            return *this;
+        }
+        Entry(const Entry &) = delete;
+        Entry &operator=(const Entry &) = delete;
+
+        const QString *key() const { return keyOfNumber(quint32(value.keyHigh_) << 16 | value.keyLow_); }
         Value value;
+
+    private:
+        void setKey(const QString *key)
+        {
+            const quint32 number = numberOfKey(key);
+            value.keyHigh_ = quint8(number >> 16) & 0x3F;
+            value.keyLow_ = quint16(number);
+            Q_ASSERT(this->key() == key); // an interned key, and its number kept whole
+        }
+        void copyKey(const Entry &other)
+        {
+            value.keyHigh_ = other.value.keyHigh_;
+            value.keyLow_ = other.value.keyLow_;
+        }
     };
+    // The interned keys by number and back: at most kMaxKeys in a run, one
+    // more fails as memory does. By number they lie in chunks that never
+    // move, so that an entry's key is two reads away.
+    static constexpr quint32 kMaxKeys = quint32(1) << 22;
+    static constexpr quint32 kKeyChunkBits = 12;
+    static const QString *keyOfNumber(quint32 number)
+    {
+        return keyChunks_[number >> kKeyChunkBits][number & ((quint32(1) << kKeyChunkBits) - 1)];
+    }
+    static quint32 numberOfKey(const QString *key); // a key of internedKey
 
     class const_iterator {
     public:
         explicit const_iterator(const Entry *e = nullptr) : e_(e) {}
-        const QString &key() const { return *e_->key; }
+        const QString &key() const { return *e_->key(); }
         const Value &value() const { return e_->value; }
         const Value &operator*() const { return e_->value; }
         const_iterator &operator++()
@@ -265,6 +314,8 @@ private:
     void place(Entry &&entry);
     void moveTo(quint32 capacity); // a block of its own for that many
 
+    static const QString **keyChunks_[kMaxKeys >> kKeyChunkBits];
+
     // Counts and flags share two words: every record pays for this header.
     Entry *entries_ = nullptr;
     quint32 size_ : 29 = 0;
@@ -299,13 +350,16 @@ private:
     ~DictData() = default;
 };
 static_assert(sizeof(DictData) == 24, "the header of every record and of every empty dictionary in it");
-static_assert(sizeof(DictEntries::Entry) == 24 && alignof(DictEntries::Entry) <= alignof(DictData),
+static_assert(sizeof(DictEntries::Entry) == 16 && alignof(DictEntries::Entry) <= alignof(DictData),
               "entries follow the header in one allocation");
 
+// Taken from slabs of many, as the headers of dictionaries are (see
+// Containers.cpp): a large firm's records hold most of a million arrays.
 struct ArrayData {
     std::atomic<qint32> refs{1};
+    quint32 lastChange = 0; // the low half of Array::lastChange, as DictData's
     QList<Value> list;
-    quint64 lastChange = 0; // Array::lastChange
 };
+static_assert(sizeof(ArrayData) == 32, "the array of every record's list of lines");
 
 } // namespace orv

@@ -158,6 +158,37 @@ TEST(Containers, DictsOfEveryRoomKeepTheirEntriesWhenPlacesAreReused)
             EXPECT_EQ(dicLong(d, u"K"_s + QString::number(e)), k * 10 + e);
 }
 
+// Arrays share slabs as dictionaries do: one given back makes room for a
+// later one, which starts empty, keeps its elements apart from its
+// neighbours' and counts as changed after every change before it.
+TEST(Containers, ArraysKeepTheirElementsWhenPlacesAreReused)
+{
+    std::vector<std::pair<Array, int>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<Array, int>> made;
+        for (int k = 0; k < 3000; ++k) {
+            const quint64 before = recordMutationCount();
+            const Array a = Array::make();
+            ASSERT_EQ(a.count(), 0);
+            ASSERT_GT(a.lastChange(), before);
+            for (int e = 0; e < k % 4; ++e)
+                a.append(Value(qint64(k * 10 + e)));
+            made.emplace_back(a, k);
+        }
+        for (const auto &[a, k] : made) {
+            ASSERT_EQ(a.count(), k % 4) << round;
+            for (int e = 0; e < a.count(); ++e)
+                ASSERT_EQ(a.at(e).toLongLong(), k * 10 + e) << round;
+        }
+        kept.clear();
+        for (size_t i = 0; i < made.size(); i += 2)
+            kept.push_back(made[i]);
+    }
+    for (const auto &[a, k] : kept)
+        for (int e = 0; e < a.count(); ++e)
+            EXPECT_EQ(a.at(e).toLongLong(), k * 10 + e);
+}
+
 // Keys are kept once for all dictionaries: one made over a caller's buffer
 // outlives that buffer, and two dictionaries holding an equal key answer
 // for it alike, also where one key was inserted before the other.
@@ -177,6 +208,67 @@ TEST(Containers, KeysOutliveTheTextsTheyWereMadeFrom)
     EXPECT_EQ(dicLong(a, u"Kurzname"_s), 1);
     EXPECT_EQ(dicLong(b, u"Kurzname"_s), 2);
     EXPECT_EQ(&a.entries().cbegin().key(), &b.entries().cbegin().key());
+}
+
+// An entry keeps its key's number beside its value: the key stays with
+// the entry through inserts before it, removals, replaced values and moves
+// into a larger block, a value carries no key from the entry it was read
+// from, and keys numbered beyond the first 65,536 (a run that met that
+// many) answer as the first ones do.
+TEST(Containers, EntriesKeepTheirKeysAmongManyKeys)
+{
+    constexpr int kKeys = 70000;
+    const auto keyText = [](int k) { return u"Feld"_s + QString::number(k).rightJustified(5, u'0'); };
+    for (int k = 0; k < kKeys; ++k)
+        DictEntries::internedKey(keyText(k));
+    // Each group: keys from one stretch of numbers, inserted backwards so
+    // that every insert lands in front of the entries already there.
+    struct Group {
+        int first;
+        int count;
+        qsizetype room;
+    };
+    const Group groups[] = {{0, 5, 5}, {65530, 12, 4}, {65536, 3, 0}, {kKeys - 40, 40, 2}};
+    std::vector<Dict> dicts;
+    for (const Group &g : groups) {
+        const Dict d = Dict::make(g.room);
+        for (int k = g.first + g.count - 1; k >= g.first; --k)
+            d.insert(keyText(k), Value(qint64(k)));
+        dicts.push_back(d);
+    }
+    // Values read from one group's entries go into the next group's
+    // dictionary under its own keys, as a replacement and as new entries
+    // (the last ones first: each is read before it is changed itself).
+    for (size_t i = dicts.size() - 1; i-- > 0;) {
+        const Dict &from = dicts[i];
+        const Dict &to = dicts[i + 1];
+        const Group &g = groups[i + 1];
+        to.insert(keyText(g.first), *from.entries().cbegin());
+        to.insert(keyText(groups[i].first) + u"x"_s, *from.entries().find(keyText(groups[i].first)));
+        to.remove(keyText(g.first + 1));
+    }
+    for (size_t i = 0; i < dicts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Dict &d = dicts[i];
+        const Group &g = groups[i];
+        std::map<QString, qint64> expected;
+        for (int k = g.first; k < g.first + g.count; ++k)
+            expected[keyText(k)] = k;
+        if (i > 0) {
+            expected[keyText(g.first)] = groups[i - 1].first;
+            expected[keyText(groups[i - 1].first) + u"x"_s] = groups[i - 1].first;
+            expected.erase(keyText(g.first + 1));
+        }
+        ASSERT_EQ(d.count(), qsizetype(expected.size()));
+        auto want = expected.cbegin();
+        for (auto it = d.entries().cbegin(); it != d.entries().cend(); ++it, ++want) {
+            EXPECT_EQ(it.key(), want->first);
+            EXPECT_EQ(&it.key(), DictEntries::internedKey(want->first));
+            EXPECT_EQ(it.value().toLongLong(), want->second);
+        }
+        for (const auto &[key, number] : expected)
+            EXPECT_EQ(dicLong(d, key), number) << qPrintable(key);
+    }
 }
 
 // Every change of a container's content is counted, except inside an

@@ -152,6 +152,7 @@ private:
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
     struct TextPlace {
+        size_t hash = 0; // told first: a different text is passed without reading its bytes
         std::string utf8;
         QString text;
     };
@@ -321,9 +322,10 @@ private:
             return fromUtf8(bytes).value_or(QString());
         if (texts_.empty())
             texts_.resize(kTextSlots);
-        TextSlot &slot = texts_[shortBytesHash(bytes) & (kTextSlots - 1)];
+        const size_t hash = shortBytesHash(bytes);
+        TextSlot &slot = texts_[hash & (kTextSlots - 1)];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].utf8 == bytes) {
+            if (slot.place[i].hash == hash && slot.place[i].utf8 == bytes) {
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
@@ -332,6 +334,7 @@ private:
             return QString();
         TextPlace &place = slot.place[slot.older];
         slot.older = quint8(1 - slot.older);
+        place.hash = hash;
         place.utf8.assign(bytes);
         place.text = *text;
         return std::move(*text);

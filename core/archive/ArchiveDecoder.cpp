@@ -54,20 +54,20 @@ size_t shortBytesHash(std::string_view b)
         h = (h ^ w) * kMul;
         h ^= h >> 29;
     }
-    // The last one to seven bytes in at most two loads of their own width,
-    // overlapping where they must (the length is mixed in already): a
+    // The last one to seven bytes as the low bytes of a word, read in at
+    // most two loads of their own width (overlapping where they must): a
     // copy of a varying length into a word would stall the word's load.
     const size_t n = b.size() - i;
     if (n > 0) {
-        const char *at = b.data() + i;
+        const auto *at = reinterpret_cast<const quint8 *>(b.data() + i);
         quint64 w;
         if (n >= 4) {
             quint32 lo, hi;
             std::memcpy(&lo, at, 4);
             std::memcpy(&hi, at + n - 4, 4);
-            w = quint64(lo) | (quint64(hi) << 32);
+            w = quint64(lo) | ((quint64(hi) >> (8 * (8 - n))) << 32);
         } else {
-            w = quint64(quint8(at[0])) | (quint64(quint8(at[n / 2])) << 8) | (quint64(quint8(at[n - 1])) << 16);
+            w = quint64(at[0]) | (n > 1 ? quint64(at[1]) << 8 : 0) | (n > 2 ? quint64(at[2]) << 16 : 0);
         }
         h = (h ^ w) * kMul;
         h ^= h >> 29;

@@ -381,6 +381,9 @@ private:
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
+        // The text whose place this one takes is let go below: its count,
+        // most likely out of the cache by now, is fetched while this one is made.
+        __builtin_prefetch(slot.place[slot.older].text.data_ptr().d_ptr(), 1);
         std::optional<QString> text = fromUtf8(bytes);
         if (!text)
             return QString();

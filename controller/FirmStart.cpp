@@ -107,22 +107,25 @@ QStringList demoFiles()
 }
 
 // A record is reminding when it is not deleted and its "RemindTime" lies
-// before now. The entries keep "Deleted" as a flag, and "RemindTime" is
-// looked up once: the start asks every contact and article.
-bool reminding(const Dict &d)
+// before now (`nowMs`). The entries keep "Deleted" as a flag, and
+// "RemindTime" is looked up once: the start asks every contact and article.
+bool reminding(const Dict &d, double nowMs)
 {
     static const QString kRemindTime = QStringLiteral("RemindTime");
     if (d.isNull() || d.entries().flag(DictEntries::DeletedFlag))
         return false;
     const Value *remind = d.entries().find(kRemindTime);
-    return remind && remind->toDate().secs * 1000.0 < double(platform::clock().wallMs());
+    return remind && remind->toDate().secs * 1000.0 < nowMs;
 }
 
+// Read in place, no handle copied: the records of a whole store are asked.
 bool anyReminding(const Array &records, bool fromLast)
 {
-    const qsizetype n = records.count();
+    const double nowMs = double(platform::clock().wallMs());
+    const QList<Value> &items = records.items();
+    const qsizetype n = items.size();
     for (qsizetype k = 0; k < n; ++k)
-        if (reminding(records.at(fromLast ? n - 1 - k : k).toDict()))
+        if (reminding(items.at(fromLast ? n - 1 - k : k).dictRef(), nowMs))
             return true;
     return false;
 }

@@ -113,10 +113,14 @@ void ClFaktur::checkRecurringInvoices()
     bool created = false;
     // Copies appended during the pass are visited too; they are undated.
     for (qint64 i = 0; i < count(); ++i) {
+        // The fixed record first: most documents end there, their
+        // dictionary unread (the start asks all of them).
+        const DayNumber invoiceDay = fakt(i).dateOld(kRechnung);
+        if (fakt(i).deleted() || invoiceDay == 0)
+            continue;
         const Dict d = faktDic(i);
         const qint64 interval = dicLong(d, faktkey::kInterval);
-        const DayNumber invoiceDay = fakt(i).dateOld(kRechnung);
-        if (d.isNull() || interval == 0 || fakt(i).deleted() || invoiceDay == 0)
+        if (d.isNull() || interval == 0)
             continue;
         const QDateTime next = nextRecurrence(invoiceDay, interval, dicLong(d, faktkey::kIntervalUnit));
         if (nowSeconds() < secondsOfDate(Date::fromDateTime(next)))

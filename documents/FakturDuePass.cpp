@@ -35,13 +35,17 @@ const Dict &documentDictAt(const QList<Value> &items, qsizetype at)
 
 FakturDueDates::Dates FakturDueDates::read(const Dict &faktDic)
 {
+    // Each key looked up once, read in place: the firm's start reads all documents.
     Dates d;
-    d.hasRemind = dicHas(faktDic, kRemindTimeKey);
-    d.hasValuta = dicHas(faktDic, kValutaDateKey);
-    if (d.hasRemind)
-        d.remind = dicDate(faktDic, kRemindTimeKey).secs;
-    if (d.hasValuta)
-        d.valuta = dicDate(faktDic, kValutaDateKey).secs;
+    const DictEntries &entries = faktDic.entries();
+    if (const Value *remind = entries.find(kRemindTimeKey)) {
+        d.hasRemind = true;
+        d.remind = remind->toDate().secs;
+    }
+    if (const Value *valuta = entries.find(kValutaDateKey)) {
+        d.hasValuta = true;
+        d.valuta = valuta->toDate().secs;
+    }
     return d;
 }
 

@@ -38,21 +38,31 @@ bool idxSetsIntersect(const IndexSet &a, const IndexSet &b)
 void calcGroupMemberAnz(const Array &records, const Array &groups, const QString &key, const QString &name)
 {
     const quint64 start = msTimer();
-    for (const Value &gv : groups.items())
+    // The groups' links are read once and their members counted here, then
+    // written once per group: a store of 100,000 records asks no group
+    // record anything per record.
+    const QList<Value> groupItems = groups.items();
+    QList<qint64> links;
+    links.reserve(groupItems.size());
+    for (const Value &gv : groupItems) {
         gv.toDict().remove(kMember);
+        links.append(dicLong(gv.toDict(), kLink));
+    }
+    QList<qint64> members(links.size(), 0);
     for (const Value &rv : records.items()) {
         const Dict record = rv.toDict();
-        if (dicBool(record, kDeleted))
+        if (record.entries().flag(DictEntries::DeletedFlag))
             continue;
-        const IndexSet set = dicObject(record, key).toIndexSet();
-        if (set.count() == 0)
+        const Value *set = record.entries().find(key);
+        if (!set || set->indexSetRef().count() == 0)
             continue;
-        for (const Value &gv : groups.items()) {
-            const qint64 link = dicLong(gv.toDict(), kLink);
-            if (link >= 0 && set.contains(quint64(link)))
-                addDicLong(gv.toDict(), kMember, 1);
-        }
+        for (qsizetype k = 0; k < links.size(); ++k)
+            if (links.at(k) >= 0 && set->indexSetRef().contains(quint64(links.at(k))))
+                ++members[k];
     }
+    for (qsizetype k = 0; k < groupItems.size(); ++k)
+        if (members.at(k) > 0)
+            addDicLong(groupItems.at(k).toDict(), kMember, members.at(k));
     const qint64 ms = qint64(msTimer() - start);
     if (g.debug && ms >= 11)
         protocolLog("calcGroupMemberAnz: %ld %@-Records = %lld ms", records.count(), name, ms);

@@ -207,8 +207,11 @@ bool RecordStore::removeRecord(const Dict &record)
 
 void RecordStore::clearChangeOpen(const Dict &record)
 {
-    for (const char *key : {"Changed", "Mark", "OpenDialog", "GroupsBits"})
-        record.remove(QString::fromLatin1(key));
+    // Called for each of a store's records at its load: the keys are made once.
+    static const QString keys[] = {QStringLiteral("Changed"), QStringLiteral("Mark"), QStringLiteral("OpenDialog"),
+                                   QStringLiteral("GroupsBits")};
+    for (const QString &key : keys)
+        record.remove(key);
 }
 
 void RecordStore::cleanAllQuit(const Dict &record)

@@ -54,13 +54,52 @@ size_t shortBytesHash(std::string_view b)
         h = (h ^ w) * kMul;
         h ^= h >> 29;
     }
-    if (i < b.size()) {
-        quint64 w = 0;
-        std::memcpy(&w, b.data() + i, b.size() - i);
+    // The last one to seven bytes as the low bytes of a word, read in at
+    // most two loads of their own width (overlapping where they must): a
+    // copy of a varying length into a word would stall the word's load.
+    const size_t n = b.size() - i;
+    if (n > 0) {
+        const auto *at = reinterpret_cast<const quint8 *>(b.data() + i);
+        quint64 w;
+        if (n >= 4) {
+            quint32 lo, hi;
+            std::memcpy(&lo, at, 4);
+            std::memcpy(&hi, at + n - 4, 4);
+            w = quint64(lo) | ((quint64(hi) >> (8 * (8 - n))) << 32);
+        } else {
+            w = quint64(at[0]) | (n > 1 ? quint64(at[1]) << 8 : 0) | (n > 2 ? quint64(at[2]) << 16 : 0);
+        }
         h = (h ^ w) * kMul;
         h ^= h >> 29;
     }
     return size_t(h ^ (h >> 32));
+}
+
+// Whether the n bytes at a and at b are equal, both readable for n bytes:
+// whole words, the last of them overlapping, in place of a call.
+bool equalShortBytes(const char *a, const char *b, size_t n)
+{
+    if (n >= 8) {
+        quint64 x, y;
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4) {
+        quint32 x0, y0, x1, y1;
+        std::memcpy(&x0, a, 4);
+        std::memcpy(&y0, b, 4);
+        std::memcpy(&x1, a + n - 4, 4);
+        std::memcpy(&y1, b + n - 4, 4);
+        return x0 == y0 && x1 == y1;
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 struct ShortBytesHash {
@@ -134,9 +173,21 @@ private:
     // a small table of the latest keys before the table of all of them.
     std::unordered_map<std::string, const QString *, ShortBytesHash, std::equal_to<>> keys_;
     static constexpr size_t kKeySlots = 256;
+    static constexpr size_t kSlotKeyBytes = 23; // the keys of a one-byte head
     struct KeySlot {
-        std::string utf8;
+        char utf8[kSlotKeyBytes] = {};
+        quint8 size = 0;
         const QString *key = nullptr;
+        bool holds(std::string_view bytes) const
+        {
+            return key && size == bytes.size() && equalShortBytes(utf8, bytes.data(), bytes.size());
+        }
+        void set(std::string_view bytes, const QString *k)
+        {
+            std::memcpy(utf8, bytes.data(), bytes.size());
+            size = quint8(bytes.size());
+            key = k;
+        }
     };
     std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
     // Before those, the key read last at the same place of a dictionary:
@@ -152,6 +203,7 @@ private:
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
     struct TextPlace {
+        size_t hash = 0; // told first: a different text is passed without reading its bytes
         std::string utf8;
         QString text;
     };
@@ -321,17 +373,23 @@ private:
             return fromUtf8(bytes).value_or(QString());
         if (texts_.empty())
             texts_.resize(kTextSlots);
-        TextSlot &slot = texts_[shortBytesHash(bytes) & (kTextSlots - 1)];
+        const size_t hash = shortBytesHash(bytes);
+        TextSlot &slot = texts_[hash & (kTextSlots - 1)];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].utf8 == bytes) {
+            if (slot.place[i].hash == hash && slot.place[i].utf8.size() == bytes.size() &&
+                equalShortBytes(slot.place[i].utf8.data(), bytes.data(), bytes.size())) {
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
+        // The text whose place this one takes is let go below: its count,
+        // most likely out of the cache by now, is fetched while this one is made.
+        __builtin_prefetch(slot.place[slot.older].text.data_ptr().d_ptr(), 1);
         std::optional<QString> text = fromUtf8(bytes);
         if (!text)
             return QString();
         TextPlace &place = slot.place[slot.older];
         slot.older = quint8(1 - slot.older);
+        place.hash = hash;
         place.utf8.assign(bytes);
         place.text = *text;
         return std::move(*text);
@@ -417,12 +475,12 @@ private:
         KeySlot &atPlace = keysByPlace_[place & (kKeyPlaces - 1)];
         if ((first & 0x1F) < 24 && left() > (first & 0x1F)) {
             const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
-            if (atPlace.key && atPlace.utf8 == bytes) {
+            if (atPlace.holds(bytes)) {
                 p_ += 1 + bytes.size();
                 return atPlace.key;
             }
             KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
-            if (slot.key && slot.utf8 == bytes) {
+            if (slot.holds(bytes)) {
                 p_ += 1 + bytes.size();
                 atPlace = slot;
                 return slot.key;
@@ -439,10 +497,9 @@ private:
             const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             key = keys_.emplace(std::string(bytes), DictEntries::internedKey(text)).first->second;
         }
-        if (bytes.size() < 24) {
+        if (bytes.size() <= kSlotKeyBytes) {
             KeySlot &slot = recentKeys_[shortBytesHash(bytes) & (kKeySlots - 1)];
-            slot.utf8.assign(bytes);
-            slot.key = key;
+            slot.set(bytes, key);
             atPlace = slot;
         }
         return key;

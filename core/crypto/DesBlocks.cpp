@@ -11,10 +11,14 @@ namespace desblocks {
 
 using namespace destables;
 
-// Each 64-bit lane carries 64 blocks side by side, one bit of each per word.
+// Each 64-bit lane carries 64 blocks side by side, one bit of each per
+// word: four lanes in a word of 256 bits, eight where the processor has
+// registers of 512.
 using Word = quint64 __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
-constexpr int kBatch = 64 * kLanes;
+using WideWord = quint64 __attribute__((vector_size(64)));
+template <typename W> constexpr int kLanesOf = int(sizeof(W) / sizeof(quint64));
+constexpr int kBatch = 64 * kLanesOf<Word>;
+constexpr int kWideBatch = 64 * kLanesOf<WideWord>;
 
 // The helpers are inlined into the batch, which is compiled once for each
 // instruction set: so each of those reaches them too.
@@ -22,11 +26,11 @@ constexpr int kBatch = 64 * kLanes;
 
 // Transposes the 64 × 64 bit matrix of every lane: bit c of word r goes to
 // bit 63 - r of word 63 - c.
-ORV_DES_INLINE void transpose(Word a[64])
+template <typename Word> ORV_DES_INLINE void transpose(Word a[64])
 {
     quint64 m = 0x00000000FFFFFFFFULL;
     for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
-        const Word mask = {m, m, m, m};
+        const Word mask = Word{} + m;
         for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
             const Word t = (a[k] ^ (a[k | j] >> j)) & mask;
             a[k] ^= t;
@@ -47,7 +51,7 @@ constexpr int leafOf(int box, int bit, int column)
     return rows;
 }
 
-template <int Box, int Bit, int First, int Count>
+template <int Box, int Bit, int First, int Count, typename Word>
 ORV_DES_INLINE void selectTree(const Word rowFunctions[16], const Word in[6], Word &out)
 {
     if constexpr (Count == 1) {
@@ -63,7 +67,7 @@ ORV_DES_INLINE void selectTree(const Word rowFunctions[16], const Word in[6], Wo
     }
 }
 
-template <int Box> ORV_DES_INLINE void sbox(const Word in[6], Word out[4])
+template <int Box, typename Word> ORV_DES_INLINE void sbox(const Word in[6], Word out[4])
 {
     // All 16 functions of the row bits (input 1 high, input 6 low): index
     // bit r is set where the function is 1 in row r.
@@ -102,7 +106,7 @@ constexpr int placeOf(int bit)
 
 // One S-box of a round: its six bits of the expanded right half with the
 // key, the four result bits into the left half.
-template <int Box> ORV_DES_INLINE void roundBox(const Word *right, const quint64 *key, Word *left)
+template <int Box, typename Word> ORV_DES_INLINE void roundBox(const Word *right, const quint64 *key, Word *left)
 {
     constexpr int e = Box * 6;
     const Word in[6] = {right[kE[e] - 1] ^ key[e],         right[kE[e + 1] - 1] ^ key[e + 1],
@@ -116,14 +120,11 @@ template <int Box> ORV_DES_INLINE void roundBox(const Word *right, const quint64
     left[placeOf(Box * 4 + 4)] ^= out[3];
 }
 
-// Deciphers the n (at most kBatch) blocks, as big-endian numbers, in place.
-// Where the processor has AVX-512, its three-input logic instruction makes
-// each selection of the S-box trees one step instead of three.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#endif
-void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
+// Deciphers the n (at most 64 per lane of a Word) blocks, as big-endian
+// numbers, in place.
+template <typename Word> ORV_DES_INLINE void decipherLanes(const quint64 (*keyMask)[48], quint64 *blocks, int n)
 {
+    constexpr int kLanes = kLanesOf<Word>;
     Word a[64];
     for (int i = 0; i < 64; ++i)
         for (int l = 0; l < kLanes; ++l) {
@@ -162,6 +163,38 @@ void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
         }
 }
 
+// Deciphers the n (at most kBatch) blocks in place. Where the processor
+// has AVX-512, its three-input logic instruction makes each selection of
+// the S-box trees one step instead of three.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
+{
+    decipherLanes<Word>(keyMask, blocks, n);
+}
+
+// The same for n (at most kWideBatch) blocks in registers of 512 bits,
+// twice as many side by side; only where wideBatch() says the processor
+// has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("arch=x86-64-v4"))) void decipherWideBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
+{
+    decipherLanes<WideWord>(keyMask, blocks, n);
+}
+
+bool wideBatch()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("avx512cd");
+    return has;
+}
+#else
+void decipherWideBatch(const quint64 (*)[48], quint64 *, int) {}
+bool wideBatch() { return false; }
+#endif
+
 #undef ORV_DES_INLINE
 
 } // namespace desblocks
@@ -179,14 +212,19 @@ DesBlocks::DesBlocks(const uint8_t key[8])
 void DesBlocks::cbcDecrypt(uint8_t iv[8], uint8_t *data, size_t n) const
 {
     using namespace desblocks;
+    const bool wide = wideBatch();
+    const size_t batch = wide ? kWideBatch : kBatch;
     quint64 previous = qFromBigEndian<quint64>(iv);
-    quint64 blocks[kBatch];
-    for (size_t start = 0; start < n / 8; start += kBatch) {
-        const int count = int(qMin<size_t>(kBatch, n / 8 - start));
+    quint64 blocks[kWideBatch];
+    for (size_t start = 0; start < n / 8; start += batch) {
+        const int count = int(qMin<size_t>(batch, n / 8 - start));
         uint8_t *at = data + 8 * start;
         for (int b = 0; b < count; ++b)
             blocks[b] = qFromBigEndian<quint64>(at + 8 * b);
-        decipherBatch(keyMask_, blocks, count);
+        if (wide)
+            decipherWideBatch(keyMask_, blocks, count);
+        else
+            decipherBatch(keyMask_, blocks, count);
         // Each plain block is the deciphered one XOR the cipher block before.
         for (int b = 0; b < count; ++b) {
             const quint64 cipher = qFromBigEndian<quint64>(at + 8 * b);

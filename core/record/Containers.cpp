@@ -208,6 +208,21 @@ DictEntries::Flag internedFlagOf(quint32 number)
     return number == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
 }
 
+// Whether key a sorts before key b, in QString's own order (by UTF-16
+// code units, the shorter first where one begins the other), written out
+// here: field names mostly differ in their first characters, and a search
+// through a record's keys would otherwise make a library call per step.
+inline bool keyBefore(const QString &a, const QString &b)
+{
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (pa[i] != pb[i])
+            return pa[i].unicode() < pb[i].unicode();
+    return a.size() < b.size();
+}
+
 // Whether the key numbered a sorts before the one numbered b. Interned
 // keys live for the run, so the answer for the last pairs asked is kept by
 // their numbers: records filled in key order ask the same few pairs a
@@ -222,7 +237,7 @@ bool internedKeyBefore(quint32 a, quint32 b)
     static KeyPair pairs[64];
     KeyPair &p = pairs[(a * 7 ^ b) & 63];
     if (p.a != a || p.b != b)
-        p = {a, b, *DictEntries::keyOfNumber(a) < *DictEntries::keyOfNumber(b)};
+        p = {a, b, keyBefore(*DictEntries::keyOfNumber(a), *DictEntries::keyOfNumber(b))};
     return p.before;
 }
 } // namespace
@@ -230,7 +245,7 @@ bool internedKeyBefore(quint32 a, quint32 b)
 const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 {
     return std::lower_bound(entries_, entries_ + size_, key,
-                            [](const Entry &e, const QString &k) { return *e.key() < k; });
+                            [](const Entry &e, const QString &k) { return keyBefore(*e.key(), k); });
 }
 
 const Value *DictEntries::find(const QString &key) const

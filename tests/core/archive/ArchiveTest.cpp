@@ -415,6 +415,43 @@ TEST(Archive, ItemsOfEveryLengthFormReadBack)
     }
 }
 
+// Keys and texts of every short length, each beside one that differs in a
+// single byte (the first, the middle or the last), in an archive big enough
+// for the reader to share repeated texts: each reads back as written, none
+// as the one read just before it.
+TEST(Archive, NeighbouringKeysAndTextsOfEveryLengthStayApart)
+{
+    QByteArray items;
+    QCborStreamWriter w(&items);
+    QList<std::pair<QString, QString>> written; // key, text
+    for (int n = 1; n <= 64; ++n)
+        for (const int at : {0, n / 2, n - 1}) {
+            const QString same(n, QLatin1Char('k'));
+            QString other = same;
+            other[at] = QLatin1Char('x');
+            for (const QString &text : {same, other, same, other})
+                written.append({text.left(23), text});
+        }
+    w.startArray(written.size() + 1);
+    w.append(QByteArray(300000, '\0'));
+    for (const auto &[key, text] : std::as_const(written)) {
+        w.startMap(1);
+        w.append(key);
+        w.append(text);
+        w.endMap();
+    }
+    w.endArray();
+    const std::optional<Value> back = decodeArchive(QByteArray::fromHex("d9d9f7da4f5600008201") + items);
+    ASSERT_TRUE(back);
+    const Array a = back->toArray();
+    ASSERT_EQ(a.count(), written.size() + 1);
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const Dict d = a.at(i + 1).toDict();
+        EXPECT_EQ(d.keys(), QStringList{written.at(i).first}) << i;
+        EXPECT_EQ(d.value(written.at(i).first).toString(), written.at(i).second) << i;
+    }
+}
+
 TEST(Archive, LiveObjectsAreLeftOut)
 {
     QObject window;

@@ -202,7 +202,7 @@ TEST_F(Cipher, ManyBlockDesGivesTheBytesOfSingleBlockDes)
                                QByteArray::fromHex("fefefefefefefefe"), QByteArray("12345678")};
     const QByteArray iv = QByteArray::fromHex("a1b2c3d4e5f60718");
     for (const QByteArray &key : keys)
-        for (qsizetype blocks : {1, 255, 256, 257, 1000}) {
+        for (qsizetype blocks : {1, 255, 256, 257, 511, 512, 513, 1000, 1025}) {
             QByteArray plain(8 * blocks - 1, '\0');
             for (qsizetype i = 0; i < plain.size(); ++i)
                 plain[i] = char(i * 37 + blocks + key.at(1));

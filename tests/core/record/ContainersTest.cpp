@@ -88,6 +88,29 @@ TEST(Containers, DictKeepsKeysSortedAndReplaces)
     EXPECT_TRUE(d.value(u"Link"_s).isNull());
 }
 
+// Keys beyond ASCII sort as QString orders them, a key that begins another
+// before it, whatever the order they came in, and each is found again.
+TEST(Containers, KeysSortInTheTextsOwnOrderBeyondAscii)
+{
+    const QStringList keys = {u"Ort"_s,    u"ort"_s, u"Öl"_s,  u"O"_s,          u"Ortschaft"_s, u"Z"_s,
+                              u"é"_s,      u"A b"_s, u"Ab"_s,  u"\uFFFD"_s,    u"\U0001D11E"_s, u"Straße"_s,
+                              u"Strasse"_s};
+    QStringList sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    for (const bool reversed : {false, true}) {
+        const Dict d = Dict::make();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString &k = keys.at(reversed ? keys.size() - 1 - i : i);
+            d.insert(k, Value(k + u"!"_s));
+        }
+        EXPECT_EQ(d.keys(), sorted);
+        for (const QString &k : keys)
+            EXPECT_EQ(dicString(d, k), k + u"!"_s);
+        EXPECT_FALSE(d.contains(u"Or"_s));
+        EXPECT_FALSE(d.contains(u"Orts"_s));
+    }
+}
+
 // A dictionary made with room for its entries keeps them in its own
 // allocation until they outgrow it; either way it reads like any other, a
 // handle keeps its identity, and a value taken from its own block can be

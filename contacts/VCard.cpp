@@ -4,6 +4,18 @@ namespace orv {
 
 namespace {
 
+// Whether text[i] is a backslash that escapes a quote inside a quoted
+// parameter, as some writers put it there. A quote followed by the next
+// parameter, by the value or by nothing closes the quotes instead: that is
+// how a value ending in a backslash is written.
+bool vcardEscapedQuote(const QString &text, qsizetype i)
+{
+    if (text.at(i) != u'\\' || i + 2 >= text.size() || text.at(i + 1) != u'"')
+        return false;
+    const QChar after = text.at(i + 2);
+    return after != u';' && after != u':';
+}
+
 // Splits at the separator outside backslash escapes and double quotes.
 QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
 {
@@ -17,7 +29,7 @@ QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
         const QChar c = text.at(i);
         // Outside quotes a backslash escapes the next character; inside a
         // quoted parameter only a quote (some writers put \" there).
-        if (c == u'\\' && i + 1 < text.size() && (!quoted || text.at(i + 1) == u'"')) {
+        if (quoted ? vcardEscapedQuote(text, i) : c == u'\\' && i + 1 < text.size()) {
             ++i;
         } else if (quotes && c == u'"') {
             quoted = !quoted;
@@ -34,8 +46,8 @@ QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
 // (RFC 6868, also ^n for a line break and ^^ for ^) as itself.
 QString vcardUnquoted(const QString &value)
 {
-    const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') &&
-                        !(value.size() >= 3 && value.at(value.size() - 2) == u'\\');
+    // The parts come from vcardSplit, whose quotes close at the part's end.
+    const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
     const QString inner = quoted ? value.mid(1, value.size() - 2) : value;
     QString out;
     for (qsizetype i = 0; i < inner.size(); ++i) {
@@ -98,7 +110,7 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
     qsizetype colon = -1;
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        if (quoted && line.at(i) == u'\\' && i + 1 < line.size() && line.at(i + 1) == u'"')
+        if (quoted && vcardEscapedQuote(line, i))
             ++i; // an escaped quote inside quotes
         else if (line.at(i) == u'"')
             quoted = !quoted;
@@ -234,7 +246,8 @@ QString VCard::serialize() const
     for (const VCardProperty &p : props) {
         QString line = p.group.isEmpty() ? p.name : p.group + u'.' + p.name;
         for (const auto &[n, v] : p.params) {
-            const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
+            // A backslash outside quotes would escape the separator after it.
+            const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',') || v.contains(u'\\');
             line += u';' + n + u'=' + (quote ? u'"' + vcardParamText(v) + u'"' : vcardParamText(v));
         }
         line += u':' + p.value;

@@ -438,6 +438,35 @@ TEST_F(AddressBookTest, ControlCharactersQuotedParametersAndCardsWithOnlyFn)
     EXPECT_EQ(mail->value, QStringLiteral("q@example.de"));
 }
 
+// Parameter values as they can come from another program's card: each is
+// written so that it reads back as it was, the parameter after it and the
+// value too (a backslash before the closing quote, before a separator).
+TEST(VCardParameters, ValuesWithBackslashesAndQuotesReadBackAsWritten)
+{
+    const QStringList values = {QStringLiteral("C:\\Daten\\"), QStringLiteral("a\\"),
+                                QStringLiteral("a\\;b"),      QStringLiteral("\\"),
+                                QStringLiteral("x\\\"y"),      QStringLiteral("\"Nord\": 2\\"),
+                                QStringLiteral("^n\\^'"),     QStringLiteral("Zeile\nzwei\\")};
+    for (const QString &v : values) {
+        VCard card;
+        VCardProperty mail;
+        mail.name = QStringLiteral("EMAIL");
+        mail.params = {{QStringLiteral("X-LABEL"), v}, {QStringLiteral("TYPE"), QStringLiteral("work")}};
+        mail.value = QStringLiteral("q@example.de");
+        VCardProperty name;
+        name.name = QStringLiteral("FN");
+        name.value = QStringLiteral("Quentin Quote");
+        card.props = {name, mail};
+        const auto again = VCard::parseAll(card.serialize(), nullptr);
+        ASSERT_TRUE(again.has_value()) << qPrintable(v);
+        ASSERT_EQ(again->size(), 1);
+        const VCardProperty *back = again->first().first(QStringLiteral("EMAIL"));
+        ASSERT_NE(back, nullptr) << qPrintable(v);
+        EXPECT_EQ(back->params, mail.params) << qPrintable(card.serialize());
+        EXPECT_EQ(back->value, mail.value) << qPrintable(card.serialize());
+    }
+}
+
 // The REV forms read as the same moment in UTC, however they are written.
 TEST(AddressBookRev, FormsOfTheRevisionTime)
 {

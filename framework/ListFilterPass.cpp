@@ -79,10 +79,11 @@ qint64 ListFilterPass::end(qint64 counted)
     return all;
 }
 
-void ListFilterPass::settle()
+void ListFilterPass::settleOwnChange(quint64 before, bool rowsToo)
 {
-    narrowing_.settle();
-    textCache_.settle();
+    if (rowsToo)
+        narrowing_.settleOwnChange(before);
+    textCache_.settleOwnChange(before);
 }
 
 void ListFilterPass::readSearchTextsAhead(const Array &data, const SearchTexts &texts,

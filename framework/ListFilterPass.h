@@ -80,9 +80,11 @@ public:
     // its way (-1 none). Answers the count of live records to show.
     qint64 end(qint64 counted);
     bool active() const { return active_; }
-    // Takes the present change count as the state the kept rows and texts
-    // match (after the window's own changes, such as the marks of a key).
-    void settle();
+    // After the window's own writes of fields no search text holds and the
+    // filter does not read (the marks): the texts, and with `rowsToo` the
+    // remembered rows, stay current if they were at the change count
+    // `before` the writes. Whatever else changed still counts.
+    void settleOwnChange(quint64 before, bool rowsToo);
     // Reads the searched texts of `data` ahead of the first search (between
     // passes only), spread over calls until `enough()`.
     void readSearchTextsAhead(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);

@@ -45,6 +45,12 @@ void SearchNarrowing::settle()
     valid_ = true;
 }
 
+void SearchNarrowing::settleOwnChange(quint64 before)
+{
+    if (valid_ && stamp_ == before)
+        stamp_ = recordMutationCount();
+}
+
 void SearchNarrowing::clear()
 {
     steps_.clear();

@@ -41,6 +41,11 @@ public:
     // Takes the present change count as the state the remembered rows match
     // (after the window's own changes, such as the marks of the selection).
     void settle();
+    // After a change of the window's own that no remembered row depends on
+    // (the marks it wrote): the rows stay current if they were current at
+    // the change count `before` it. A change by anyone else in between
+    // still drops them at the next search.
+    void settleOwnChange(quint64 before);
     void clear();
 
 private:

@@ -795,6 +795,12 @@ void SearchTextCache::settle()
         known_ = recordMutationCount();
 }
 
+void SearchTextCache::settleOwnChange(quint64 before)
+{
+    if (known_ == before)
+        settle();
+}
+
 void SearchTextCache::clear()
 {
     pool8_.clear();

@@ -94,6 +94,10 @@ public:
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
     void settle();
+    // The same after a change of the window's own that no text holds (the
+    // marks it wrote), only for texts that matched the change count
+    // `before` it: a change by anyone else in between is read next time.
+    void settleOwnChange(quint64 before);
     void clear();
     // What the cache holds: the units of its folded texts and the
     // containers it watches, those of records read before included until

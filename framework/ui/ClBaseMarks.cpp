@@ -35,7 +35,8 @@ void ClBase::saveMarks()
             setFixedRecordMark(*fixedRecords_, recordIndexOfRow(row), true);
         return;
     }
-    if (marksKnown_ && marksStamp_ == recordMutationCount() && data().same(marksData_)) {
+    const quint64 before = recordMutationCount();
+    if (marksKnown_ && marksStamp_ == before && data().same(marksData_)) {
         for (const Dict &d : std::as_const(markedRecords_))
             d.remove(kMark);
     } else {
@@ -54,6 +55,11 @@ void ClBase::saveMarks()
     marksStamp_ = recordMutationCount();
     marksData_ = data();
     marksKnown_ = true;
+    // The marks are counted as changes (they are saved and synced), but no
+    // search text holds them, and a filter that reads them narrows nothing:
+    // what the last search found still holds unless someone else changed a
+    // record since.
+    pass_.settleOwnChange(before, searchNarrowable());
 }
 
 void ClBase::restoreMarks()

@@ -72,8 +72,6 @@ void ClBase::searchFilter()
     calcDisp(1);
     typing_ = false;
     markRow(0, false);
-    // The marks of the first row are the window's own change.
-    pass_.settle();
 }
 
 bool ClBase::characterKey(QChar c)
@@ -111,8 +109,6 @@ bool ClBase::characterKey(QChar c)
     calcDisp(1);
     typing_ = false;
     markRow(0, false);
-    // The marks of the first row are the window's own change.
-    pass_.settle();
     return true;
 }
 

@@ -26,7 +26,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <random>
+#include <utility>
 
 using namespace orv;
 using namespace orv::test;
@@ -483,6 +485,98 @@ TEST_F(PersonListTest, ABackspaceShowsTheSearchTypedBeforeAsItIsNow)
     EXPECT_EQ(marked(), nrs({"2"}));
     backspace(1);
     EXPECT_EQ(shown(), nrs({"2", "A5"}));
+}
+
+// A key moves the mark to the new first row, and the window writes it into
+// the records: that counts as a change, but none that the next key must look
+// at all contacts for. A contact changed by someone else between two keys
+// (before the user marks another row, or while the window recalculates,
+// before its mark moves) is seen by the next key all the same.
+TEST_F(PersonListTest, KeysMovingTheMarkSeeOnlyOtherChanges)
+{
+    person(50, QStringLiteral("50"), QStringLiteral("Kurz<Udo"), {}, {{"Ort", text("Köln")}});
+    ClPerson &store = *ClPerson::adr4c();
+    const auto contact = [&store](const char *nr) {
+        for (const Value &v : store.data().items())
+            if (dicString(v.toDict(), QStringLiteral("Nr")) == QString::fromUtf8(nr))
+                return v.toDict();
+        return Dict();
+    };
+    const auto setTown = [&contact](const char *nr, const char *town) {
+        setDicStr(persAdrEntry(contact(nr), 0), QStringLiteral("Ort"), QString::fromUtf8(town));
+    };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    // Only the first row is marked, in the window and in the records.
+    const auto expectMarkOnFirstRow = [this, &store](const char *when) {
+        ASSERT_GT(list->numberOfRows(), 0) << when;
+        EXPECT_EQ(list->selectedRows(), QList<qsizetype>{0}) << when;
+        QStringList marked;
+        for (const Value &v : store.data().items())
+            if (dicBool(v.toDict(), QStringLiteral("Mark")))
+                marked << dicString(v.toDict(), QStringLiteral("Nr"));
+        EXPECT_EQ(marked, QStringList{list->rowRecord(0).value(QStringLiteral("Nr")).toString()}) << when;
+    };
+    std::function<void()> duringRecalculation;
+    QObject::connect(list.get(), &ClBase::displayChanged, list.get(), [&duringRecalculation] {
+        if (duringRecalculation)
+            std::exchange(duringRecalculation, nullptr)();
+    });
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+
+    struct Case {
+        const char *what;
+        const char *nr;
+        const char *town;
+        bool whileRecalculating;
+        QStringList afterHa; // sorted
+    };
+    const Case cases[] = {
+        {"nothing changed", "50", "Köln", false, nrs({"10", "2"})},
+        {"renamed to match, then a row marked", "50", "Hannover", false, nrs({"10", "2", "50"})},
+        {"renamed not to match, then a row marked", "2", "Bremen", false, nrs({"10"})},
+        {"renamed to match while the window recalculates", "50", "Hannover", true, nrs({"10", "2", "50"})},
+        {"renamed not to match while the window recalculates", "2", "Bremen", true, nrs({"10"})},
+    };
+    const int nrColumn = list->model()->columnOf(QStringLiteral("Nr"));
+    const auto clickRow = [this, nrColumn](int row) {
+        QTest::mouseClick(list->tableview->viewport(), Qt::LeftButton, {},
+                          list->tableview->visualRect(list->model()->index(row, nrColumn)).center());
+    };
+    for (const Case &c : cases) {
+        setTown("2", "Hamburg");
+        setTown("50", "Köln");
+        list->setFilter(ClPersonList::AllActive);
+        // Papier Nord marked: the first key moves the mark to Meier.
+        clickRow(int(shown().indexOf(QStringLiteral("2"))));
+        list->searchField->setFocus();
+        if (c.whileRecalculating)
+            duringRecalculation = [&] { setTown(c.nr, c.town); };
+        QTest::keyClicks(list->searchField, QStringLiteral("h"));
+        EXPECT_EQ(sorted(shown()), nrs({"10", "2"})) << c.what;
+        expectMarkOnFirstRow(c.what);
+        if (!c.whileRecalculating) {
+            setTown(c.nr, c.town);
+            // The user marks the second row: the window writes its marks.
+            clickRow(1);
+            EXPECT_EQ(list->selectedRows(), QList<qsizetype>{1}) << c.what;
+        }
+        QTest::keyClicks(list->searchField, QStringLiteral("a"));
+        const QStringList typed = shown();
+        EXPECT_EQ(sorted(typed), c.afterHa) << c.what;
+        expectMarkOnFirstRow(c.what);
+        QTest::keyClicks(list->searchField, QStringLiteral("n"));
+        const QStringList typedOn = shown();
+        expectMarkOnFirstRow(c.what);
+        list->calcDisp(0); // a whole pass
+        EXPECT_EQ(typedOn, shown()) << c.what;
+        QTest::keyClick(list->searchField, Qt::Key_Backspace);
+        EXPECT_EQ(shown(), typed) << c.what;
+        expectMarkOnFirstRow(c.what);
+    }
 }
 
 // ---------------------------------------------------------------- the group box and the staff box

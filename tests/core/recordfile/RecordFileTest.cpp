@@ -322,6 +322,85 @@ TEST_F(RecordFile, EncipheredBlocksInPiecesEqualTheWholeBlock)
     EXPECT_EQ(readAll(p), *inMemory);
 }
 
+// The load deciphers an enciphered block in batches of blocks side by side
+// and sums each batch while the next one is deciphered: at block counts
+// around the batches and pieces the block comes back whole, and a byte
+// changed anywhere in it (first block, inside a batch, at a batch's or a
+// piece's end, the last block's data or its padding) is refused as before.
+TEST_F(RecordFile, EncipheredBlocksAreCheckedAtEveryBatchEdge)
+{
+    constexpr qsizetype kPiece = 256 * 1024;
+    auto dictOf = [](QByteArray *bytes) {
+        StoreDesc d;
+        d.records = bytes;
+        d.struct_size = 1;
+        d.count = bytes->size();
+        d.capacity = bytes->size();
+        d.ciphered = true;
+        return d;
+    };
+    auto load = [&](const QByteArray &file, QByteArray *into) {
+        Store back(512, rf::kTagPexo, 0x0F050000, 200, 8);
+        StoreDesc d = dictOf(into);
+        return loadRecordData(file, path("P"), &back.d, nullptr, &d, nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    // Plain lengths: one cipher block, a part of a batch, exactly a batch
+    // of 256 and of 512 blocks, one block more, several batches, several pieces.
+    const qsizetype lengths[] = {5, 8 * 100 + 3, 8 * 255, 8 * 511, 8 * 512, 8 * 3000 + 61, 2 * kPiece + 13};
+    for (const qsizetype n : lengths) {
+        QByteArray plain(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            plain[i] = char(i * 131 % 251 + i / 4096);
+        Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+        pexo.fill(2, 3);
+        StoreDesc d = dictOf(&plain);
+        const std::optional<QByteArray> file =
+            encodeRecordFile(&pexo.d, pexo.d.count, nullptr, 0, &d, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(file) << n;
+        QByteArray back;
+        ASSERT_EQ(load(*file, &back), 0) << n;
+        EXPECT_EQ(back, plain) << n;
+
+        // The dictionary's cipher bytes end the file.
+        const qsizetype cipherLength = n + 8 - n % 8;
+        const qsizetype start = file->size() - cipherLength;
+        struct Case {
+            const char *name;
+            qsizetype at; // in the cipher bytes
+        };
+        const Case cases[] = {
+            {"first block", 3},
+            {"inside the first batch", 1000},
+            {"inside a later batch", 4096 * 3 + 517},
+            {"end of a piece", kPiece - 1},
+            {"inside a later piece", kPiece + 4096 + 9},
+            {"the last whole chunk", cipherLength - 8 - 64 + 5},
+            {"the last block's first byte", cipherLength - 16},
+            {"the padding", cipherLength - 9},
+        };
+        for (const Case &c : cases) {
+            // A changed cipher byte garbles its block and changes the same
+            // byte of the next: only bytes before the last block give a
+            // known change. One that reaches the padding is said as such first.
+            if (c.at < 0 || c.at >= cipherLength - 8)
+                continue;
+            const qsizetype pad = cipherLength - n;
+            QStringList messages;
+            if (c.at - (cipherLength - 16) >= 8 - pad)
+                messages << QStringLiteral("Die Daten konnten nicht entschlüsselt werden");
+            messages << QStringLiteral("die Prüfsumme stimmt nicht");
+            QByteArray bad = *file;
+            bad[start + c.at] = char(bad[start + c.at] ^ 0x21);
+            test::TestPrompter p;
+            for (const QString &m : messages)
+                p.expect(m, QStringLiteral("OK"));
+            QByteArray kept;
+            EXPECT_EQ(load(bad, &kept), -1) << n << " " << c.name;
+            EXPECT_EQ(p.shown().size(), messages.size()) << n << " " << c.name;
+        }
+    }
+}
+
 TEST_F(RecordFile, BlocksWithoutWordSumAreRead)
 {
     Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);

@@ -2,6 +2,7 @@
 
 #include "core/record/Value.h"
 
+#include <QSet>
 #include <cstdint>
 
 namespace orv {
@@ -174,14 +175,15 @@ QList<qsizetype> ListFilterPass::rowsOf(const QList<Dict> &records) const
     QList<qsizetype> found;
     if (records.isEmpty())
         return found;
-    for (qsizetype r = 0; r < rowCount(); ++r) {
-        const Dict &record = rowRecord(r);
-        for (const Dict &wanted : records)
-            if (record.same(wanted)) {
-                found << r;
-                break;
-            }
-    }
+    // By identity in a set: a user may have marked thousands of rows before
+    // the key that takes the kept rows back.
+    QSet<const void *> wanted;
+    wanted.reserve(records.size());
+    for (const Dict &record : records)
+        wanted.insert(record.identity());
+    for (qsizetype r = 0; r < rowCount(); ++r)
+        if (wanted.contains(rowRecord(r).identity()))
+            found << r;
     return found;
 }
 

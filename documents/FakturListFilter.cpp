@@ -222,7 +222,7 @@ bool FakturListFilter::narrowable() const
     }
 }
 
-const std::vector<qint32> *FakturListFilter::candidates(const PassInputs &inputs, bool moved)
+const FakturListFilter::Step *FakturListFilter::candidates(const PassInputs &inputs, bool moved)
 {
     // Only a key typed into the search narrows: other passes follow changes
     // the change count does not see (flags of the fixed records, ...), and
@@ -241,7 +241,7 @@ const std::vector<qint32> *FakturListFilter::candidates(const PassInputs &inputs
     };
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
-    return steps_.empty() ? nullptr : &steps_.back().rows;
+    return steps_.empty() ? nullptr : &steps_.back();
 }
 
 void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> rows)
@@ -256,7 +256,7 @@ void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> ro
         steps_.pop_back();
     if (steps_.size() >= kMaxSteps)
         steps_.erase(steps_.begin());
-    steps_.push_back({search_, std::move(rows)});
+    steps_.push_back({search_, std::move(rows), cache_.textsVersion()});
     stepsInputs_ = inputs;
     stepsStamp_ = recordMutationCount();
     stepsSerial_ = store_->changeSerial();
@@ -326,17 +326,24 @@ qint64 FakturListFilter::calcDisp()
     inputs.contactFilterLink = contactFilterLink;
     inputs.conditionKind = conditionKind;
     inputs.count = n;
-    const std::vector<qint32> *narrowed = candidates(inputs, moved);
+    const Step *step = candidates(inputs, moved);
+    const std::vector<qint32> *narrowed = step ? &step->rows : nullptr;
 
     // The documents holding the search words, by their dictionaries'
-    // places: one scan of the cached texts (narrowed while the user types
-    // on) instead of a lookup per document.
+    // places: one scan of the cached texts instead of a lookup per
+    // document. While the user types on, the rows of the shorter search
+    // are asked alone, and only for the words it did not hold: the
+    // documents the filter let through, not all that hold its words.
     std::vector<char> holdsWords;
     if (!search_.isEmpty()) {
         cache_.begin(data, searchTexts(), words_);
-        holdsWords.assign(size_t(dicts.size()), 0);
-        for (const qsizetype at : cache_.matchingPositions())
-            holdsWords[size_t(at)] = 1;
+        if (narrowed) {
+            cache_.narrowFrom(searchWords(step->search), step->textsVersion);
+        } else {
+            holdsWords.assign(size_t(dicts.size()), 0);
+            for (const qsizetype at : cache_.matchingPositions())
+                holdsWords[size_t(at)] = 1;
+        }
     }
 
     // Deleted by the record's flag, as the store counts it; the store keeps
@@ -355,6 +362,8 @@ qint64 FakturListFilter::calcDisp()
         if (search_.isEmpty() || (searchNumber_ != 0 && numberMatches(i)))
             return true;
         const qint32 at = rec(i).fDicIdx();
+        if (narrowed)
+            return at < dicts.size() && cache_.holdsWordsAt(at);
         return at >= 0 && size_t(at) < holdsWords.size() && holdsWords[size_t(at)] != 0;
     };
 

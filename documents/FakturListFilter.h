@@ -127,13 +127,13 @@ private:
     struct Step {
         QString search;
         std::vector<qint32> rows;
+        quint64 textsVersion = 0; // the cache's, after the pass
     };
     // Whether the rows of a search can only shrink when the search grows:
     // filters that look at the documents alone.
     bool narrowable() const;
-    // The rows of the longest remembered search the present one extends,
-    // or null.
-    const std::vector<qint32> *candidates(const PassInputs &inputs, bool moved);
+    // The longest remembered search the present one extends, or null.
+    const Step *candidates(const PassInputs &inputs, bool moved);
     void remember(const PassInputs &inputs, std::vector<qint32> rows);
 
     bool numberMatches(qint64 index) const;

@@ -189,6 +189,7 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
     }
     data_ = data;
     texts_ = texts;
+    fresh_.clear();
     words_.clear();
     for (const QString &w : words) {
         if (w.isEmpty())
@@ -244,6 +245,7 @@ void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)
 
 SearchTextCache::Entry SearchTextCache::read(const Dict &record)
 {
+    ++version_;
     Entry e{0, 0, quint32(watched_.size()), 0, 0, 0};
     SearchTextSink sink(texts_.folding, pool8_, pool16_);
     if (record) {
@@ -744,6 +746,24 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
     return steps_.back().found;
 }
 
+void SearchTextCache::narrowFrom(const QStringList &held, quint64 version)
+{
+    build();
+    // Only the words the earlier search did not hold, while its records
+    // keep the texts it found them in.
+    std::vector<std::u16string> known;
+    if (version == version_)
+        for (const QString &w : held) {
+            std::u16string folded(size_t(w.size()), u' ');
+            foldText(w, folded.data(), texts_.folding);
+            known.push_back(std::move(folded));
+        }
+    fresh_.clear();
+    for (const FoldedWord &w : words_)
+        if (std::find(known.cbegin(), known.cend(), w.text()) == known.cend())
+            fresh_.push_back(&w);
+}
+
 Array SearchTextCache::matchingRecords()
 {
     const std::vector<qsizetype> &found = matchingPositions();
@@ -803,6 +823,8 @@ void SearchTextCache::settleOwnChange(quint64 before)
 
 void SearchTextCache::clear()
 {
+    ++version_;
+    fresh_.clear();
     pool8_.clear();
     pool16_.clear();
     watched_.clear();

@@ -75,6 +75,23 @@ public:
     // The same as the records' positions in the store, ascending, for a
     // list that reaches its records by their places.
     const std::vector<qsizetype> &matchingPositions();
+    // For a caller that narrows the records by itself, to those an earlier
+    // search of its own found with no record changed since (the rows of a
+    // shorter search the user types on from): brings the texts up to date
+    // and prepares holdsWordsAt(). The words of that search (`held`) are
+    // not looked for again, unless a record's texts were read again since
+    // its pass (`version`, textsVersion() after it): then every word is.
+    void narrowFrom(const QStringList &held, quint64 version);
+    // Whether the record at `position` of the store holds the words of
+    // begin() (false outside the store), after narrowFrom().
+    bool holdsWordsAt(qsizetype position) const
+    {
+        return position >= 0 && size_t(position) < entries_.size() &&
+               (fresh_.empty() || holdsAt(position, fresh_));
+    }
+    // Changes whenever a record's texts are read (again) or the cache
+    // starts over.
+    quint64 textsVersion() const { return version_; }
     // The count of the store's records not flagged "Deleted", read with
     // their texts (valid after matchingRecords()).
     qint64 liveCount() const { return liveCount_; }
@@ -177,6 +194,7 @@ private:
     SearchTexts texts_;
     std::optional<SearchedKeys> containerKeys_; // of texts_
     std::vector<FoldedWord> words_;             // empty words left out
+    std::vector<const FoldedWord *> fresh_;     // of words_, those narrowFrom() looks for
     // The folded texts of all records in two blocks (one allocation per
     // record would cost more than the search): in bytes where every folded
     // unit fits in one, as most texts of a German firm do, else in UTF-16.
@@ -200,6 +218,7 @@ private:
     bool stale_ = false;   // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at
     quint64 passStamp_ = 0;
+    quint64 version_ = 0; // textsVersion()
     // The earlier searches, each extending the one before it.
     std::vector<Step> steps_;
 };

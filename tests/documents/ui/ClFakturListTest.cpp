@@ -10,6 +10,8 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/FormArtklDic.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/documents/DocumentsFixture.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 namespace orv::test {
 namespace {
@@ -193,6 +197,81 @@ TEST_F(ClFakturListTest, TypingUnderTheDueFilterChangesNoDocument)
     typeAndPaint(QStringLiteral("h"));
     ASSERT_EQ(list->numberOfRows(), 1);
     EXPECT_EQ(list->recordIndexOfRow(0), quote);
+}
+
+// Keys typed on narrow the rows of the shorter search and look in them for
+// the new words only; under the due filter and under "Alle" every key,
+// Backspace and a second word included, shows the rows a whole search of
+// the same text finds, also after documents changed between two keys (a
+// name, a line added under one).
+TEST_F(ClFakturListTest, TypedKeysShowTheRowsOfAWholeSearch)
+{
+    for (const qint64 i : {invoice, credit, quote, other})
+        setDicDate(store().faktDic(i), QStringLiteral("RemindTime"), dateOfDayNumber(g.date - 1));
+    const auto name = [&](qint64 index, const char *text) {
+        setDicStr(store().faktDic(index), QStringLiteral("Name"), QString::fromUtf8(text));
+    };
+    const auto addLine = [&](qint64 index, const char *text) {
+        const Dict line = Dict::make();
+        setDicStr(line, line::kBezeich, QString::fromUtf8(text));
+        dicArray(store().faktDic(index), line::kLines).append(Value(line));
+    };
+    // What is typed (\b: Backspace) and what changes before it.
+    struct Key {
+        const char *keys;
+        std::function<void()> before;
+    };
+    const std::vector<Key> script = {
+        {"ber", {}},
+        {"n", [&] { name(quote, "Bernhard Zeller"); }},
+        {"d", {}},
+        {"\b\b", [&] { name(credit, "Carla Krause"); }},
+        {"n", [&] { addLine(invoice, "Bernstein-Kette"); }},
+        {" kr", {}},
+        {"\b\b", {}},
+        {"ke", [&] { addLine(credit, "Bernsteinkette"); }},
+        {"\b\b\b\b\b\b\b", {}},
+    };
+    for (const qint64 tag : {qint64(kFilterDue), qint64(kFilterAll)}) {
+        SCOPED_TRACE(tag == kFilterDue ? "due filter" : "Alle");
+        name(invoice, "Anna Meier");
+        name(credit, "Bernd Krause");
+        name(quote, "Anna Zeller");
+        name(other, "Bert Kramer");
+        for (const qint64 i : {invoice, credit})
+            store().faktDic(i).remove(line::kLines);
+        list->searchField->clear();
+        list->setFilter(tag);
+        QApplication::setActiveWindow(list.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        list->searchField->setFocus();
+        for (const Key &step : script) {
+            if (step.before)
+                step.before();
+            for (const char *k = step.keys; *k; ++k) {
+                if (*k == '\b')
+                    QTest::keyClick(list->searchField, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(list->searchField, QString(QChar::fromLatin1(*k)));
+                list->listView()->viewport()->repaint();
+                const QString text = list->searchField->text();
+                ASSERT_EQ(list->filter(), tag);
+                QList<qint64> shown;
+                for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+                    shown << list->recordIndexOfRow(r);
+                // The whole search, by a filter of its own (its rows
+                // overwrite the window's, which the next key writes anew).
+                FakturListFilter whole(&store());
+                whole.tag = tag;
+                whole.setSearch(text);
+                QList<qint64> expected;
+                for (qint64 r = 0, n = whole.calcDisp(); r < n; ++r)
+                    expected << store().fakt(r).disp();
+                EXPECT_EQ(shown, expected) << "after \"" << text.toStdString() << "\"";
+            }
+        }
+        EXPECT_EQ(list->searchField->text(), QString());
+    }
 }
 
 // The contact gesture (Alt, or Ctrl+Shift) shows the contact's documents of

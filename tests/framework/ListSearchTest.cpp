@@ -264,6 +264,37 @@ TEST(SearchTextCache, ForgetsTextsOnEveryChange)
     EXPECT_FALSE(found("dübel", 1, Array::make()));
 }
 
+// A caller that narrows by itself asks the records a shorter search found
+// for the new words only, while their texts stand; once a record's texts
+// were read again, every word is asked again.
+TEST(SearchTextCache, NarrowedSearchAsksForTheNewWordsWhileTheTextsStand)
+{
+    const Dict screw = texts({"Holzschraube verzinkt"}), plug = texts({"Dübel verzinkt"});
+    const Array data = Array::make();
+    data.append(Value(screw));
+    data.append(Value(plug));
+    const SearchTexts words = textsOfRecords(TextFolding::PerUnit);
+    SearchTextCache cache;
+    ASSERT_EQ(test::cacheSearch(cache, data, words, QStringLiteral("holz")), std::vector<qsizetype>{0});
+    const quint64 version = cache.textsVersion();
+    const auto narrowed = [&](const char *search) {
+        cache.begin(data, words, searchWords(QString::fromUtf8(search)));
+        cache.narrowFrom(searchWords(QStringLiteral("holz")), version);
+        std::vector<bool> holds;
+        for (qsizetype at = 0; at < 3; ++at)
+            holds.push_back(cache.holdsWordsAt(at));
+        cache.end();
+        cache.settle();
+        return holds;
+    };
+    EXPECT_EQ(narrowed("holz verz"), (std::vector<bool>{true, true, false}))
+        << "the shorter search's words are taken as held; no record outside the store";
+    EXPECT_EQ(narrowed("holzs"), (std::vector<bool>{true, false, false}));
+    dicObject(screw, QStringLiteral("Texts")).toArray().replace(0, Value(QStringLiteral("Holzdübel verzinkt")));
+    EXPECT_EQ(narrowed("holz verz"), (std::vector<bool>{true, false, false})) << "read again: every word asked";
+    EXPECT_EQ(narrowed("holzs"), (std::vector<bool>{false, false, false}));
+}
+
 // Texts read ahead of the first search answer as those read by it, and a
 // change between makes them unread until read ahead again or searched.
 TEST(SearchTextCache, TextsReadAheadAnswerAsTextsReadByTheSearch)

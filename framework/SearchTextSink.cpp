@@ -3,6 +3,7 @@
 #include "framework/ListSearch.h"
 
 #include <QChar>
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -47,21 +48,47 @@ bool foldAscii4(const char16_t *from, char *to)
 }
 #endif
 
+// One unit folded as foldedSearchUnit folds it, those of Latin-1 (the
+// umlauts and ß of German texts) from a table instead of a call each.
+char16_t foldedUnitForBytes(char16_t c)
+{
+    static const std::array<char16_t, 256> latin1 = [] {
+        std::array<char16_t, 256> folded{};
+        for (size_t u = 0; u < folded.size(); ++u)
+            folded[u] = foldedSearchUnit(char16_t(u));
+        return folded;
+    }();
+    return c < latin1.size() ? latin1[c] : foldedSearchUnit(c);
+}
+
 // Folds the n units at `from` into bytes at `to`; false (with `to` partly
 // written) as soon as a folded unit does not fit in one. Both foldings
 // fold a unit of the first plane alike; a surrogate is beyond a byte
 // anyway, and so left to foldText.
 bool foldIntoBytes(const char16_t *from, size_t n, char *to)
 {
+    const auto foldOne = [from, to](size_t i) {
+        const char16_t f = foldedUnitForBytes(from[i]);
+        to[i] = char(f);
+        return f <= 0xFF;
+    };
     size_t i = 0;
 #if defined(__SSE2__)
     // ASCII units eight or four at a time, the bulk of a German firm's
-    // texts; the last ones of a text as the last eight (or four) of it,
-    // folding some again rather than one by one.
+    // texts; eight beyond ASCII (an umlaut among them) one by one, and on
+    // by eight after them; the last ones of a text as the last eight (or
+    // four) of it, folding some again rather than one by one.
     if (n >= 8) {
-        while (i + 8 <= n && foldAscii8(from + i, to + i))
-            i += 8;
-        if (i == n || (i + 8 > n && foldAscii8(from + n - 8, to + n - 8)))
+        while (i + 8 <= n) {
+            if (foldAscii8(from + i, to + i)) {
+                i += 8;
+                continue;
+            }
+            for (const size_t end = i + 8; i < end; ++i)
+                if (!foldOne(i))
+                    return false;
+        }
+        if (i == n || foldAscii8(from + n - 8, to + n - 8))
             return true;
     } else if (n >= 4 && foldAscii4(from, to)) {
         i = 4;
@@ -69,12 +96,9 @@ bool foldIntoBytes(const char16_t *from, size_t n, char *to)
             return true;
     }
 #endif
-    for (; i < n; ++i) {
-        const char16_t f = foldedSearchUnit(from[i]);
-        if (f > 0xFF)
+    for (; i < n; ++i)
+        if (!foldOne(i))
             return false;
-        to[i] = char(f);
-    }
     return true;
 }
 

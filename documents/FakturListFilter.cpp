@@ -256,7 +256,7 @@ void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> ro
         steps_.pop_back();
     if (steps_.size() >= kMaxSteps)
         steps_.erase(steps_.begin());
-    steps_.push_back({search_, std::move(rows), cache_.textsVersion()});
+    steps_.push_back({search_, std::move(rows), cache_.textsVersion(), searchNumber_ != 0});
     stepsInputs_ = inputs;
     stepsStamp_ = recordMutationCount();
     stepsSerial_ = store_->changeSerial();
@@ -338,7 +338,8 @@ qint64 FakturListFilter::calcDisp()
     if (!search_.isEmpty()) {
         cache_.begin(data, searchTexts(), words_);
         if (narrowed) {
-            cache_.narrowFrom(searchWords(step->search), step->textsVersion);
+            // Rows a number found need not hold the words of their search.
+            cache_.narrowFrom(step->number ? QStringList() : searchWords(step->search), step->textsVersion);
         } else {
             holdsWords.assign(size_t(dicts.size()), 0);
             for (const qsizetype at : cache_.matchingPositions())

@@ -128,6 +128,7 @@ private:
         QString search;
         std::vector<qint32> rows;
         quint64 textsVersion = 0; // the cache's, after the pass
+        bool number = false;      // its search read as a number: rows found by it too
     };
     // Whether the rows of a search can only shrink when the search grows:
     // filters that look at the documents alone.

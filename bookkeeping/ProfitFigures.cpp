@@ -122,13 +122,16 @@ void ClProfit::calcGewinnMwst()
         const Amount full = journal.buchBruttoDisp(b);
         const VatRate rate = b.umst();
 
+        // The net amount once per booking: every figure below takes the same.
+        const Amount net = netFromGross(full, rate);
+
         // The counter account's own figures take the whole amount.
         if (solo) {
             summe[size_t(gegen)] += full;
             umst[size_t(gegen)] += full;
         } else {
-            summe[size_t(gegen)] += brutto ? full : netFromGross(full, rate);
-            umst[size_t(gegen)] += vatOfGross(full, rate);
+            summe[size_t(gegen)] += brutto ? full : net;
+            umst[size_t(gegen)] += full - net; // the VAT of the gross amount
         }
 
         // The firm's figures only its business share. An account with a
@@ -141,12 +144,12 @@ void ClProfit::calcGewinnMwst()
         if (privat != 0) {
             PrivateSum &p = privateSums[qMakePair(gegen, rate)];
             p.gross += full;
-            p.net += netFromGross(full, rate);
+            p.net += net;
             if (p.firstNr == 0)
                 p.firstNr = b.buch_nr();
             continue;
         }
-        addBusiness(r, k, rate, full, netFromGross(full, rate), b.buch_nr());
+        addBusiness(r, k, rate, full, net, b.buch_nr());
     }
     for (auto it = privateSums.cbegin(); it != privateSums.cend(); ++it) {
         const KontoStruct &k = konten.konto(it.key().first);

@@ -107,8 +107,12 @@ void ClProfit::calcGewinnMwst()
     const KontoIndex index(konten);
     QHash<QPair<qint64, VatRate>, PrivateSum> privateSums;
 
-    for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
-        const BuchStruct &b = journal.buch(bi);
+    // The bookings walked as plain memory: a run passes every one of them.
+    BuchRecords bookings = journal.table();
+    const qint64 n = journal.count();
+    const BuchStruct *const records = n > 0 ? bookings.first() : nullptr;
+    for (qint64 bi = 0; bi < n; ++bi) {
+        const BuchStruct &b = records[bi];
         if (b.deleted() || b.date() < journal.periodStart || b.date() > journal.periodEnd)
             continue;
         const qint64 gegen = index.of(b.gegenLinkNew());

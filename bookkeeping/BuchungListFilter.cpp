@@ -339,7 +339,7 @@ void BuchungListFilter::readSearchTextsAhead(const std::function<bool()> &enough
     constexpr size_t kSlice = 16384;
     do
         readSearchTextsPart(std::min(most, kSlice));
-    while (!searchTextsRead() && !enough());
+    while (!(searchTextsRead() && recordIndexesWritten()) && !enough());
 }
 
 void BuchungListFilter::readSearchTextsPart(size_t most)
@@ -365,7 +365,7 @@ void BuchungListFilter::readSearchTextsPart(size_t most)
 
 bool BuchungListFilter::searchTextsRead() const
 {
-    return texts_.current(tableData()) && numbersAheadFor_ == numbersShape() && unindexedFrom_ == unindexed_.size();
+    return texts_.current(tableData()) && numbersAheadFor_ == numbersShape();
 }
 
 bool BuchungListFilter::writeRecordIndexes(size_t most)

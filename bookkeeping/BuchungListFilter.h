@@ -86,14 +86,15 @@ public:
     // How many bookings' texts one call reads ahead (a quarter of a
     // million take some 20 to 50 ms).
     size_t readsPerCall = 250000;
-    // Whether the booking texts are up to date, the number texts were
-    // read ahead for the table as it stands and every moved record's
-    // "StructIdx" is written.
+    // Whether the booking texts are up to date and the number texts were
+    // read ahead for the table as it stands.
     bool searchTextsRead() const;
     // Writes "StructIdx" (the record's index) into the dictionaries of the
     // records the passes found moved, at most `most` records a call;
     // whether all are written.
     bool writeRecordIndexes(size_t most = SIZE_MAX);
+    // Whether every moved record's "StructIdx" is written.
+    bool recordIndexesWritten() const { return unindexedFrom_ == unindexed_.size(); }
 
     // The records of the table not deleted, counted by the last pass.
     qint64 liveCount() const { return live_; }

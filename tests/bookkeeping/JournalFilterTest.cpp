@@ -364,7 +364,7 @@ TEST_F(JournalFilterTest, RecordIndexesAreWrittenAfterThePassInParts)
     ahead.readsPerCall = 1;
     shown(ahead, kBuchFilterPeriod);
     int calls = 0;
-    for (; calls < 200 && !ahead.searchTextsRead(); ++calls) {
+    for (; calls < 200 && !(ahead.searchTextsRead() && ahead.recordIndexesWritten()); ++calls) {
         ahead.readSearchTextsAhead();
         if (calls == 16) { // among the indexes' parts: a booking added, the journal sorted
             const qint64 added = addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77);
@@ -375,6 +375,7 @@ TEST_F(JournalFilterTest, RecordIndexesAreWrittenAfterThePassInParts)
         }
     }
     EXPECT_TRUE(ahead.searchTextsRead());
+    EXPECT_TRUE(ahead.recordIndexesWritten());
     EXPECT_GT(calls, 16); // the change came while they were read
     EXPECT_EQ(wrongIndexes(), QList<qint64>());
     EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QStringLiteral("porto")).size(), 1);

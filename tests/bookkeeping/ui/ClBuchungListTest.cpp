@@ -149,13 +149,20 @@ TEST_F(ClBuchungListTest, TypedSearchShowsAndMarksItsRows)
         EXPECT_EQ(journal().buch(i).disp(), -7);
 }
 
-// The journal opened reads its search texts and writes each booking's
-// index into its dictionary after it painted; bookings given a text they
-// share, and one given a new text, after that are found as typed.
+// The journal opened reads its search texts after it painted, and the
+// program's timer ticks write each booking's index into its dictionary;
+// bookings given a text they share, and one given a new text, after that
+// are found as typed.
 TEST_F(ClBuchungListTest, AnOpenedJournalReadsOnAndFindsBookingsChangedAfter)
 {
     list->setFilter(kBuchFilterPeriod);
     ASSERT_TRUE(QTest::qWaitFor([this] { return list->searchTextsRead(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            ClBase::readSearchTextsOfLists(40); // a tick's share, as the program's timer gives it
+            return list->listFilter().recordIndexesWritten();
+        },
+        10000));
     for (qint64 i = 0; i < journal().count(); ++i)
         EXPECT_EQ(dicLong(journal().buchDic(i), QStringLiteral("StructIdx")), i) << i;
 

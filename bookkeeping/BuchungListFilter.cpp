@@ -325,12 +325,25 @@ BuchungListFilter::NumbersShape BuchungListFilter::numbersShape() const
     return {now.records, now.count, now.amounts};
 }
 
-void BuchungListFilter::readSearchTextsAhead()
+void BuchungListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
 {
     // One part per call (per tick of the timer), so that a key typed
     // meanwhile waits for no more than that: the booking texts, then the
     // number texts, readsPerCall bookings at a time.
     const size_t most = std::max<size_t>(readsPerCall, 1);
+    if (!enough) {
+        readSearchTextsPart(most);
+        return;
+    }
+    // Parts of a few milliseconds each, as many as the share allows.
+    constexpr size_t kSlice = 16384;
+    do
+        readSearchTextsPart(std::min(most, kSlice));
+    while (!(searchTextsRead() && recordIndexesWritten()) && !enough());
+}
+
+void BuchungListFilter::readSearchTextsPart(size_t most)
+{
     const Array data = tableData();
     if (!texts_.current(data)) {
         texts_.update(data, most);
@@ -342,13 +355,65 @@ void BuchungListFilter::readSearchTextsAhead()
     // a number search then reads them itself (the rest of them, when
     // reading ahead had begun), as without reading ahead.
     const NumbersShape shape = numbersShape();
-    if (numbersAheadFor_ != shape && readNumbers(most))
-        numbersAheadFor_ = shape;
+    if (numbersAheadFor_ != shape) {
+        if (readNumbers(most))
+            numbersAheadFor_ = shape;
+        return;
+    }
+    writeRecordIndexes(most);
 }
 
 bool BuchungListFilter::searchTextsRead() const
 {
     return texts_.current(tableData()) && numbersAheadFor_ == numbersShape();
+}
+
+bool BuchungListFilter::writeRecordIndexes(size_t most)
+{
+    if (unindexedFrom_ == unindexed_.size())
+        return true;
+    ClBuchung &s = *ClBuchung::adr4c();
+    const qint64 n = s.count(table_);
+    const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
+    // Records noted again by later passes before the first note was
+    // written are written once.
+    if (unindexed_.size() - unindexedFrom_ > size_t(n)) {
+        unindexed_.erase(unindexed_.begin(), unindexed_.begin() + qsizetype(unindexedFrom_));
+        unindexedFrom_ = 0;
+        std::sort(unindexed_.begin(), unindexed_.end());
+        unindexed_.erase(std::unique(unindexed_.begin(), unindexed_.end()), unindexed_.end());
+    }
+    const Array data = tableData();
+    const QList<Value> &dicts = data.items();
+    const auto dicOf = [&](qint32 i) -> const Dict * {
+        if (i >= n)
+            return nullptr;
+        const qint32 at = records[i].dicIdx();
+        return at >= 0 && at < dicts.size() && dicts.at(at).kind() == Value::Kind::Dict ? &dicts.at(at).dictRef()
+                                                                                       : nullptr;
+    };
+    // A working key: it marks nothing changed, and the cached texts stay.
+    static const QString *const key = DictEntries::internedKey(kStructIdx);
+    const UncountedMutations uncounted;
+    const size_t end = most >= unindexed_.size() - unindexedFrom_ ? unindexed_.size() : unindexedFrom_ + most;
+    // The dictionaries some places ahead are asked of the memory first: a
+    // million of them lie all over the heap.
+    constexpr size_t kAhead = 16;
+    for (size_t k = unindexedFrom_; k < end; ++k) {
+        if (k + kAhead < end)
+            if (const Dict *ahead = dicOf(unindexed_[k + kAhead]))
+                ahead->prefetchEntries();
+        const qint32 i = unindexed_[k];
+        if (const Dict *d = dicOf(i))
+            d->insertInterned(key, Value(qint64(i)));
+    }
+    unindexedFrom_ = end;
+    if (unindexedFrom_ < unindexed_.size())
+        return false;
+    unindexed_.clear();
+    unindexed_.shrink_to_fit();
+    unindexedFrom_ = 0;
+    return true;
 }
 
 qint64 BuchungListFilter::calcDisp()
@@ -499,6 +564,10 @@ qint64 BuchungListFilter::calcDisp()
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
+        if (!sameData) { // every record is noted below
+            unindexed_.clear();
+            unindexedFrom_ = 0;
+        }
         qint64 live = 0;
         for (qint64 i = 0; i < n; ++i) {
             const BuchStruct &b = records[i];
@@ -506,8 +575,7 @@ qint64 BuchungListFilter::calcDisp()
             const qint32 at = b.dicIdx();
             if (!sameData || layout_[size_t(i)] != at) {
                 layout_[size_t(i)] = at;
-                if (const Dict &d = dic(b))
-                    d.insert(kStructIdx, Value(i));
+                unindexed_.push_back(qint32(i));
             }
             const Dict &d = needsDic ? dic(b) : none;
             if (!passes(b, i, d, true) || !searched(at, qint32(i)))
@@ -521,6 +589,8 @@ qint64 BuchungListFilter::calcDisp()
         }
         layoutData_ = data;
         live_ = live;
+        if (rowsIntoRecords)
+            writeRecordIndexes();
     }
     // The rows are kept as this search's step; rows the same as the step
     // they came from are that step's (the due reminders' rows may be

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,21 +66,35 @@ public:
     void setSearch(const QString &text);
     const QString &search() const { return search_; }
 
-    // Reads the period, writes the rows into the records' display field and
-    // "StructIdx" into the dictionaries of moved records; the number of rows.
+    // Reads the period, writes the rows into the records' display field;
+    // the number of rows. "StructIdx" goes into the dictionaries of the
+    // records that moved since it was written: at once where the rows go
+    // into the records, else by readSearchTextsAhead after the pass (a
+    // million dictionaries take a while, and nothing the list shows waits
+    // for them).
     qint64 calcDisp();
     // Reads the booking texts and the number texts the search looks at
     // now, ahead of the first search, a part per call until
     // searchTextsRead() (after a change, the texts of the changed
     // bookings; the number texts only when the table's records moved or
-    // their count changed, else the number search follows them).
-    void readSearchTextsAhead();
+    // their count changed, else the number search follows them); then
+    // writes the "StructIdx" the passes left to write. Given `enough`
+    // (a window's share of time), smaller parts follow each other until it
+    // answers true or all is read, so that a key typed meanwhile waits for
+    // no more than that share.
+    void readSearchTextsAhead(const std::function<bool()> &enough = {});
     // How many bookings' texts one call reads ahead (a quarter of a
     // million take some 20 to 50 ms).
     size_t readsPerCall = 250000;
     // Whether the booking texts are up to date and the number texts were
     // read ahead for the table as it stands.
     bool searchTextsRead() const;
+    // Writes "StructIdx" (the record's index) into the dictionaries of the
+    // records the passes found moved, at most `most` records a call;
+    // whether all are written.
+    bool writeRecordIndexes(size_t most = SIZE_MAX);
+    // Whether every moved record's "StructIdx" is written.
+    bool recordIndexesWritten() const { return unindexedFrom_ == unindexed_.size(); }
 
     // The records of the table not deleted, counted by the last pass.
     qint64 liveCount() const { return live_; }
@@ -153,6 +168,8 @@ private:
     // false when too many changed.
     bool followNumbers(const BuchStruct *records, qint64 n);
     Array tableData() const;
+    // One part of readSearchTextsAhead, of at most `most` bookings.
+    void readSearchTextsPart(size_t most);
     // Drops the oldest steps while they hold more rows than a few tables
     // of `records`.
     void dropStepsBeyondRoom(size_t records);
@@ -162,6 +179,11 @@ private:
     QStringList words_;
     JournalTexts texts_;
     std::vector<qint32> layout_;
+    // The records whose dictionary's "StructIdx" is still to be written
+    // (from unindexedFrom_ on): each gets its index as the record stands
+    // when it is written.
+    std::vector<qint32> unindexed_;
+    size_t unindexedFrom_ = 0;
     // Per search word (or for all words at once), a flag per text of
     // texts_: it holds the word(s). Kept for the last few words while
     // no record changes, so that a word searched again (a word typed on

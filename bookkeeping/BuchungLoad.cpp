@@ -94,12 +94,21 @@ void ClBuchung::purgeDeleted()
         // One pass over a million bookings: marks cleared, deleted ones
         // dropped. The dictionaries some places ahead are asked of the
         // memory first, so that the waits for them overlap.
+        // The records and dictionaries are read in place: removeWhere asks
+        // about every record before it moves any.
         const qint64 n = records.count();
-        records.removeWhere([&records, n](qint64 i) {
+        BuchStruct *const first = n > 0 ? records.first() : nullptr;
+        const QList<Value> &dics = records.dics().items();
+        const auto dicOf = [first, &dics](qint64 i) -> const Dict & {
+            static const Dict none;
+            const qint32 d = first[i].dicIdx();
+            return d >= 0 && d < dics.size() ? dics.at(d).dictRef() : none;
+        };
+        records.removeWhere([first, n, &dicOf](qint64 i) {
             if (i + kPurgeAhead < n)
-                records.dicRef(i + kPurgeAhead).prefetch();
-            records.at(i).setMark(false);
-            return fixedstore::purgeable(records.dicRef(i));
+                dicOf(i + kPurgeAhead).prefetch();
+            first[i].setMark(false);
+            return fixedstore::purgeable(dicOf(i));
         });
     }
     ClKonto::adr4c()->purgeDeleted();

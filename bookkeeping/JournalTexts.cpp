@@ -1,14 +1,13 @@
 #include "bookkeeping/JournalTexts.h"
 
 #include "bookkeeping/RowNumberTexts.h"
-#include "core/record/RecordPass.h"
 #include "core/record/Value.h"
 #include "framework/SearchTextCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 namespace orv {
@@ -23,15 +22,7 @@ const QString *nameKey()
     return key;
 }
 
-const Value *bookingName(const Dict &d)
-{
-    const QString *const key = nameKey();
-    const DictEntries &entries = d.entries();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        if (&it.key() == key)
-            return &it.value();
-    return nullptr;
-}
+const Value *bookingName(const Dict &d) { return d.entries().findInterned(nameKey()); }
 
 // Beyond these many changed dictionaries, or texts kept apart, all texts
 // are read again: one run over them costs less than that many lookups.
@@ -40,9 +31,8 @@ constexpr size_t kMostApart = 16384;
 
 // The folded booking text of a booking into `bytes` (or `wide`); whether
 // it went wide.
-bool foldInto(const Dict &d, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide, std::u16string *wideText)
+bool foldInto(const Value *name, FoldedUnits<char> &bytes, FoldedUnits<char16_t> &wide, std::u16string *wideText)
 {
-    const Value *name = d ? bookingName(d) : nullptr;
     if (!name || name->isNull())
         return false;
     SearchTextSink sink(TextFolding::PerUnit, bytes, wide);
@@ -143,6 +133,15 @@ quint32 journalTextHash(const char *text, size_t n)
             w |= quint64(quint8(text[i])) << (8 * i);
         h = mix(h, w);
     }
+    // A multiplication carries a byte's bits only upwards: texts that
+    // differ in their last bytes alone ("Buchung 12", "Buchung 13") would
+    // share the low bits that pick the slot, and queue up in one run of
+    // the index. The bits are mixed down once more at the end.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return quint32(h ^ (h >> 32));
 }
 
@@ -206,20 +205,71 @@ bool JournalTexts::readOn(size_t most)
     const size_t n = size_t(data_.count());
     const size_t from = textOf_.size();
     const size_t to = most >= n - from ? n : from + most;
-    std::vector<qsizetype> places(to - from);
-    std::iota(places.begin(), places.end(), qsizetype(from));
+    const Value *const items = data_.items().constData();
+    const auto dicAt = [items](size_t k) -> const Dict & { return items[k].dictRef(); };
+    // The bookings lie all over the heap, and their texts in blocks of
+    // their own: each booking is asked of the memory some places ahead,
+    // its entries once it has come, the characters of its text once those
+    // have, so that the waits overlap instead of adding up.
+    constexpr size_t kDicAhead = 64, kEntriesAhead = 40, kCharsAhead = 20;
+    for (size_t k = from; k < std::min(to, from + kDicAhead); ++k)
+        dicAt(k).prefetch();
+    for (size_t k = from; k < std::min(to, from + kEntriesAhead); ++k)
+        dicAt(k).prefetchEntries();
+    // The text of each booking, found where its characters are asked for.
+    std::array<const Value *, 32> names{};
+    static_assert(names.size() > kCharsAhead, "a booking's text is kept until its turn");
+    const auto prefetchChars = [&](size_t k) {
+        const Value *name = bookingName(dicAt(k));
+        names[k % names.size()] = name;
+        if (name && name->kind() == Value::Kind::String)
+            __builtin_prefetch(name->stringView().data());
+    };
+    for (size_t k = from; k < std::min(to, from + kCharsAhead); ++k)
+        prefetchChars(k);
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
-    // The bookings asked of the memory ahead: a million of them lie all
-    // over the heap.
-    for (const Dict &d : RecordPass(RecordSelection(data_, &places))) {
+    // Bookings read from a file share the blocks of their equal short
+    // texts: a block met before in this part has its text number already,
+    // and is neither folded nor hashed again. Only within a part, where no
+    // block is let go and so none made anew at the same place.
+    struct SeenBlock {
+        const QChar *chars = nullptr;
+        qsizetype size = 0;
+        quint32 text = 0;
+    };
+    constexpr size_t kSeenSlots = 4096;
+    std::vector<SeenBlock> seen(kSeenSlots);
+    for (size_t k = from; k < to; ++k) {
+        if (k + kDicAhead < to)
+            dicAt(k + kDicAhead).prefetch();
+        if (k + kEntriesAhead < to)
+            dicAt(k + kEntriesAhead).prefetchEntries();
+        if (k + kCharsAhead < to)
+            prefetchChars(k + kCharsAhead);
+        const Value *name = names[k % names.size()];
+        SeenBlock *block = nullptr;
+        if (name && name->kind() == Value::Kind::String) {
+            const QStringView chars = name->stringView();
+            if (!chars.isEmpty()) {
+                block = &seen[(quintptr(chars.data()) >> 4) & (kSeenSlots - 1)];
+                if (block->chars == chars.data() && block->size == chars.size()) {
+                    textOf_.push_back(block->text);
+                    continue;
+                }
+                block->chars = nullptr; // taken below where its text goes into bytes
+            }
+        }
         const size_t start = bytes_.size();
-        if (foldInto(d, bytes_, wide, &wideText)) {
+        if (foldInto(name, bytes_, wide, &wideText)) {
             bytes_.truncate(start);
             textOf_.push_back(kJournalTextApart | quint32(apart_.size()));
             apart_.push_back(wideText);
         } else {
-            textOf_.push_back(bytes_.size() == start ? 0 : keepText(start));
+            const quint32 text = bytes_.size() == start ? 0 : keepText(start);
+            textOf_.push_back(text);
+            if (block)
+                *block = {name->stringView().data(), name->stringView().size(), text};
         }
     }
     if (to < n)
@@ -266,7 +316,7 @@ void JournalTexts::readAgain(quint32 place)
     FoldedUnits<char16_t> wide;
     std::u16string text;
     const Value &v = data_.items().at(qsizetype(place));
-    if (v.kind() != Value::Kind::Dict || !foldInto(v.dictRef(), bytes, wide, &text))
+    if (v.kind() != Value::Kind::Dict || !foldInto(bookingName(v.dictRef()), bytes, wide, &text))
         for (size_t i = 0; i < bytes.size(); ++i)
             text += char16_t(uchar(bytes.data()[i])); // each byte one unit, as folded
     textOf_[place] = quint32(ends_.size() + apart_.size());

@@ -107,8 +107,12 @@ void ClProfit::calcGewinnMwst()
     const KontoIndex index(konten);
     QHash<QPair<qint64, VatRate>, PrivateSum> privateSums;
 
-    for (qint64 bi = 0, n = journal.count(); bi < n; ++bi) {
-        const BuchStruct &b = journal.buch(bi);
+    // The bookings walked as plain memory: a run passes every one of them.
+    BuchRecords bookings = journal.table();
+    const qint64 n = journal.count();
+    const BuchStruct *const records = n > 0 ? bookings.first() : nullptr;
+    for (qint64 bi = 0; bi < n; ++bi) {
+        const BuchStruct &b = records[bi];
         if (b.deleted() || b.date() < journal.periodStart || b.date() > journal.periodEnd)
             continue;
         const qint64 gegen = index.of(b.gegenLinkNew());
@@ -122,13 +126,16 @@ void ClProfit::calcGewinnMwst()
         const Amount full = journal.buchBruttoDisp(b);
         const VatRate rate = b.umst();
 
+        // The net amount once per booking: every figure below takes the same.
+        const Amount net = netFromGross(full, rate);
+
         // The counter account's own figures take the whole amount.
         if (solo) {
             summe[size_t(gegen)] += full;
             umst[size_t(gegen)] += full;
         } else {
-            summe[size_t(gegen)] += brutto ? full : netFromGross(full, rate);
-            umst[size_t(gegen)] += vatOfGross(full, rate);
+            summe[size_t(gegen)] += brutto ? full : net;
+            umst[size_t(gegen)] += full - net; // the VAT of the gross amount
         }
 
         // The firm's figures only its business share. An account with a
@@ -141,12 +148,12 @@ void ClProfit::calcGewinnMwst()
         if (privat != 0) {
             PrivateSum &p = privateSums[qMakePair(gegen, rate)];
             p.gross += full;
-            p.net += netFromGross(full, rate);
+            p.net += net;
             if (p.firstNr == 0)
                 p.firstNr = b.buch_nr();
             continue;
         }
-        addBusiness(r, k, rate, full, netFromGross(full, rate), b.buch_nr());
+        addBusiness(r, k, rate, full, net, b.buch_nr());
     }
     for (auto it = privateSums.cbegin(); it != privateSums.cend(); ++it) {
         const KontoStruct &k = konten.konto(it.key().first);

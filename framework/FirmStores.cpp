@@ -21,8 +21,12 @@ struct Owner {
 
 Owner &owner()
 {
-    static Owner o;
-    return o;
+    // Never destroyed: at the program's end the kernel takes the memory
+    // back at once, where freeing a million bookings one by one would keep
+    // the ending process busy for a twentieth of a second. The stores stay
+    // reachable from here, so a leak check counts none of it.
+    static Owner *const o = new Owner;
+    return *o;
 }
 
 quint64 storesGeneration = 1;

@@ -80,8 +80,8 @@ public:
 
 protected:
     // The booking texts and the number texts the filter's search looks at,
-    // a part per call (the filter measures its parts itself).
-    void readSearchTextsNow(const std::function<bool()> &) override { filter_.readSearchTextsAhead(); }
+    // in parts until `enough`.
+    void readSearchTextsNow(const std::function<bool()> &enough) override { filter_.readSearchTextsAhead(enough); }
     bool keepsSearchTexts() const override { return true; }
     void fillDisp() override;
     void iniToolbar() override;

@@ -254,6 +254,17 @@ const Value *DictEntries::find(const QString &key) const
     return it != entries_ + size_ && *it->key() == key ? &it->value : nullptr;
 }
 
+const Value *DictEntries::findInterned(const QString *key) const
+{
+    const quint32 number = numberOfKey(key);
+    const quint8 high = quint8(number >> 16) & 0x3F;
+    const quint16 low = quint16(number);
+    for (const Entry *e = entries_, *end = entries_ + size_; e != end; ++e)
+        if (e->value.keyLow_ == low && e->value.keyHigh_ == high)
+            return &e->value;
+    return nullptr;
+}
+
 DictEntries::Flag DictEntries::flagOf(const QString &key)
 {
     switch (key.size()) {

@@ -291,6 +291,10 @@ public:
     qsizetype size() const { return qsizetype(size_); }
 
     const Value *find(const QString &key) const;
+    // The value under a key of internedKey, told by the number it keeps:
+    // no key text is read. One entry after the other, for a pass that
+    // reads one key of a million dictionaries of a few entries each.
+    const Value *findInterned(const QString *key) const;
     void insert(const QString &key, const Value &value);
     void insert(const QString &key, Value &&value);
     void insertInterned(const QString *key, Value &&value); // a key of internedKey

@@ -337,6 +337,98 @@ TEST_F(JournalFilterTest, TextsReadAheadInPartsFollowChangesBetweenThem)
     EXPECT_EQ(fresh(QStringLiteral("77")).size(), 2);
 }
 
+// A list that keeps its rows apart writes "StructIdx" (the record's index)
+// into the bookings' dictionaries by reading ahead after its pass, a part
+// per call: every booking ends with the index of its record, also where a
+// booking was added and the journal sorted while the parts were written. A
+// filter that writes its rows into the records writes them with its pass.
+TEST_F(JournalFilterTest, RecordIndexesAreWrittenAfterThePassInParts)
+{
+    const QString structIdx = QStringLiteral("StructIdx");
+    const auto wrongIndexes = [&] {
+        QList<qint64> wrong;
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (!dicHas(journal().buchDic(i), structIdx) || dicLong(journal().buchDic(i), structIdx) != i)
+                wrong << i;
+        return wrong;
+    };
+    BuchungListFilter intoRecords(BuchTable::Buchungen);
+    shown(intoRecords, kBuchFilterPeriod);
+    EXPECT_EQ(wrongIndexes(), QList<qint64>());
+
+    journal().setSortDescending(BuchTable::Buchungen, true);
+    journal().sortBuchungen(BuchTable::Buchungen, kBuchSortBrutto);
+    ASSERT_NE(wrongIndexes(), QList<qint64>());
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    ahead.rowsIntoRecords = false;
+    ahead.readsPerCall = 1;
+    shown(ahead, kBuchFilterPeriod);
+    int calls = 0;
+    for (; calls < 200 && !(ahead.searchTextsRead() && ahead.recordIndexesWritten()); ++calls) {
+        ahead.readSearchTextsAhead();
+        if (calls == 16) { // among the indexes' parts: a booking added, the journal sorted
+            const qint64 added = addBuchung(day(2026, 7, 1), 177, kBank, kBuero, 0, 77);
+            setDicStr(journal().buchDic(added), QStringLiteral("Name"), QStringLiteral("Porto"));
+            journal().setSortDescending(BuchTable::Buchungen, false);
+            journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+            shown(ahead, kBuchFilterPeriod);
+        }
+    }
+    EXPECT_TRUE(ahead.searchTextsRead());
+    EXPECT_TRUE(ahead.recordIndexesWritten());
+    EXPECT_GT(calls, 16); // the change came while they were read
+    EXPECT_EQ(wrongIndexes(), QList<qint64>());
+    EXPECT_EQ(shown(ahead, kBuchFilterPeriod, QStringLiteral("porto")).size(), 1);
+}
+
+// Bookings that share one block of text, as a file's load makes them, read
+// ahead in parts cut by the caller's share of time: a booking given
+// another text and one given the shared text between two parts, read or
+// not yet, are found as a fresh search finds them.
+TEST_F(JournalFilterTest, SharedTextsReadInPartsFollowChangesBetweenThem)
+{
+    const QString porto = QStringLiteral("Porto Briefe");
+    const QString miete = QStringLiteral("Miete Lager");
+    for (int k = 0; k < 40; ++k) {
+        const qint64 added = addBuchung(day(2026, 1, 1 + k % 28), 100 + k, kBank, kBuero, 0, 100 + k);
+        setDicStr(journal().buchDic(added), QStringLiteral("Name"), k % 3 == 0 ? miete : porto);
+    }
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    ahead.rowsIntoRecords = false;
+    ahead.readsPerCall = 3;
+    // The records shown, by index (the added bookings have no fixture number).
+    const auto rowsOf = [](BuchungListFilter &f, const QString &search) {
+        f.tag = kBuchFilterPeriod;
+        f.setSearch(search);
+        f.calcDisp();
+        return f.rows();
+    };
+    const auto fresh = [&](const QString &search) {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return rowsOf(f, search);
+    };
+    rowsOf(ahead, QString());
+    int shares = 0;
+    for (int part = 0; part < 100 && !ahead.searchTextsRead(); ++part) {
+        int asked = 0;
+        ahead.readSearchTextsAhead([&asked] { return ++asked >= 2; }); // two slices per share
+        ++shares;
+        if (part == 1) {
+            // One read already and one not yet get another text; one not
+            // yet read gets the shared text of the others.
+            setDicStr(journal().buchDic(journal().count() - 40), QStringLiteral("Name"), QStringLiteral("Briefmarken"));
+            setDicStr(journal().buchDic(journal().count() - 2), QStringLiteral("Name"), QStringLiteral("Kaution"));
+            setDicStr(journal().buchDic(journal().count() - 1), QStringLiteral("Name"), miete);
+        }
+    }
+    EXPECT_TRUE(ahead.searchTextsRead());
+    EXPECT_GT(shares, 2);
+    for (const char *search : {"porto", "miete", "lager", "briefmarken", "kaution", "brief", "bar"})
+        EXPECT_EQ(rowsOf(ahead, QString::fromUtf8(search)), fresh(QString::fromUtf8(search))) << search;
+    EXPECT_EQ(fresh(QStringLiteral("kaution")).size(), 1);
+}
+
 TEST_F(JournalFilterTest, RulesListFilters)
 {
     copyBuchungenToRegeln({b[0], b[2], b[3]});

@@ -149,6 +149,37 @@ TEST_F(ClBuchungListTest, TypedSearchShowsAndMarksItsRows)
         EXPECT_EQ(journal().buch(i).disp(), -7);
 }
 
+// The journal opened reads its search texts after it painted, and the
+// program's timer ticks write each booking's index into its dictionary;
+// bookings given a text they share, and one given a new text, after that
+// are found as typed.
+TEST_F(ClBuchungListTest, AnOpenedJournalReadsOnAndFindsBookingsChangedAfter)
+{
+    list->setFilter(kBuchFilterPeriod);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->searchTextsRead(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            ClBase::readSearchTextsOfLists(40); // a tick's share, as the program's timer gives it
+            return list->listFilter().recordIndexesWritten();
+        },
+        10000));
+    for (qint64 i = 0; i < journal().count(); ++i)
+        EXPECT_EQ(dicLong(journal().buchDic(i), QStringLiteral("StructIdx")), i) << i;
+
+    const QString shared = QStringLiteral("Porto Februar");
+    for (const qint32 nr : {1, 3})
+        setDicStr(journal().buchDic(journal().searchBuchNr(nr, false, -1, 0)), QStringLiteral("Name"), shared);
+    setDicStr(journal().buchDic(journal().searchBuchNr(4, false, -1, 0)), QStringLiteral("Name"),
+              QStringLiteral("Portokasse"));
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->searchField->setFocus();
+    QTest::keyClicks(list->searchField, QStringLiteral("porto"));
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3", "   4"}));
+    QTest::keyClicks(list->searchField, QStringLiteral(" feb"));
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3"}));
+}
+
 TEST_F(ClBuchungListTest, AccountGestureAsMenuCommand)
 {
     list->setFilter(kBuchFilterPeriod);

@@ -289,8 +289,17 @@ TEST(Containers, EntriesKeepTheirKeysAmongManyKeys)
             EXPECT_EQ(&it.key(), DictEntries::internedKey(want->first));
             EXPECT_EQ(it.value().toLongLong(), want->second);
         }
-        for (const auto &[key, number] : expected)
+        for (const auto &[key, number] : expected) {
             EXPECT_EQ(dicLong(d, key), number) << qPrintable(key);
+            const Value *byNumber = d.entries().findInterned(DictEntries::internedKey(key));
+            ASSERT_NE(byNumber, nullptr) << qPrintable(key);
+            EXPECT_EQ(byNumber->toLongLong(), number) << qPrintable(key);
+        }
+        // Keys whose numbers share the low bits of a key held (65,536 on),
+        // or follow the group's, are not held.
+        for (const int k : {g.first + 65536, g.first + 1 + 65536, g.first + g.count})
+            if (k < kKeys && !expected.contains(keyText(k)))
+                EXPECT_EQ(d.entries().findInterned(DictEntries::internedKey(keyText(k))), nullptr) << k;
     }
 }
 

@@ -190,10 +190,17 @@ private:
         }
     };
     std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
-    // Before those, the key read last at the same place of a dictionary:
-    // records of one kind repeat their keys in the same order.
-    static constexpr size_t kKeyPlaces = 32;
-    std::vector<KeySlot> keysByPlace_ = std::vector<KeySlot>(kKeyPlaces);
+    // Before those, the key that followed the same key last time: records
+    // of one kind repeat their keys in the same order, also where records
+    // of another kind lie nested between their keys (a document's lines).
+    // The first key of a dictionary is told by the dictionary's depth.
+    static constexpr size_t kKeyFollowers = 256;
+    std::vector<KeySlot> keyFollowers_ = std::vector<KeySlot>(kKeyFollowers);
+    static size_t followerSlot(const QString *previous, int depth)
+    {
+        const quintptr at = previous ? reinterpret_cast<quintptr>(previous) : quintptr(depth);
+        return size_t((quint64(at) * 0x9E3779B97F4A7C15ULL) >> 56) & (kKeyFollowers - 1);
+    }
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last two
     // texts of each hash slot are shared by the next equal one, so that two
@@ -202,9 +209,12 @@ private:
     // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
+    // A text's bytes are those it was read from: the archive's own bytes
+    // outlive the decoding, so a shared text keeps no copy of them.
     struct TextPlace {
         size_t hash = 0; // told first: a different text is passed without reading its bytes
-        std::string utf8;
+        const char *utf8 = nullptr;
+        size_t size = 0;
         QString text;
     };
     struct TextSlot {
@@ -364,7 +374,8 @@ private:
     }
 
     // The text of short bytes not yet checked as UTF-8: the bytes of a
-    // shared text were checked when it was first read.
+    // shared text were checked when it was first read. The bytes lie in
+    // the archive itself (a text of one piece), never in a joined copy.
     QString sharedText(std::string_view bytes)
     {
         if (bytes.empty())
@@ -376,8 +387,8 @@ private:
         const size_t hash = shortBytesHash(bytes);
         TextSlot &slot = texts_[hash & (kTextSlots - 1)];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].hash == hash && slot.place[i].utf8.size() == bytes.size() &&
-                equalShortBytes(slot.place[i].utf8.data(), bytes.data(), bytes.size())) {
+            if (slot.place[i].hash == hash && slot.place[i].size == bytes.size() &&
+                equalShortBytes(slot.place[i].utf8, bytes.data(), bytes.size())) {
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
@@ -390,7 +401,8 @@ private:
         TextPlace &place = slot.place[slot.older];
         slot.older = quint8(1 - slot.older);
         place.hash = hash;
-        place.utf8.assign(bytes);
+        place.utf8 = bytes.data();
+        place.size = bytes.size();
         place.text = *text;
         return std::move(*text);
     }
@@ -462,9 +474,9 @@ private:
         return textOf(bytes);
     }
 
-    // A key of a dictionary, the one at `place` in it: the interned text of
-    // its bytes.
-    const QString *readKey(quint64 place)
+    // A key of a dictionary at `depth`, the one after `previous` in it
+    // (null for its first): the interned text of its bytes.
+    const QString *readKey(const QString *previous, int depth)
     {
         if (peekMajor() != kCborText) {
             fail(QStringLiteral("Text erwartet"));
@@ -472,7 +484,7 @@ private:
         }
         // A short key of one piece, the common case, is looked up where it lies.
         const quint8 first = *p_;
-        KeySlot &atPlace = keysByPlace_[place & (kKeyPlaces - 1)];
+        KeySlot &atPlace = keyFollowers_[followerSlot(previous, depth)];
         if ((first & 0x1F) < 24 && left() > (first & 0x1F)) {
             const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
             if (atPlace.holds(bytes)) {
@@ -605,8 +617,8 @@ private:
         if (!enter(false, &items))
             return Dict::make();
         Dict d = Dict::make(itemsAhead(items, 2));
-        for (quint64 place = 0; nextItem(items); ++place) {
-            const QString *key = readKey(place);
+        for (const QString *key = nullptr; nextItem(items);) {
+            key = readKey(key, depth);
             if (!key)
                 break;
             Value v = readValue(depth + 1);
@@ -789,11 +801,11 @@ private:
             a.reserve(itemsAhead(items, 1));
             while (nextItem(items))
                 a.append(readValue(depth + 1));
-            return ok() ? Value(a) : Value();
+            return ok() ? Value(std::move(a)) : Value();
         }
         case kCborMap: {
             Dict d = readDict(depth);
-            return ok() ? Value(d) : Value();
+            return ok() ? Value(std::move(d)) : Value();
         }
         case kCborTag: {
             Head h;

@@ -3,6 +3,7 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <type_traits>
 #include <unordered_map>
 #include <atomic>
@@ -151,13 +152,16 @@ struct KeyHash {
     size_t operator()(const QString &key) const { return qHash(key); }
 };
 
-// An interned key: its text, and its number in the table below. The text
-// comes first, so that the key's address is the text's.
+// An interned key: its text, its number in the table below, and the flag
+// it sets (DictEntries::flagOf), found beside the number. The text comes
+// first, so that the key's address is the text's.
 struct InternedKey {
     QString text;
     quint32 number;
+    DictEntries::Flag flag;
 };
-static_assert(std::is_standard_layout_v<InternedKey>, "a key's text is found from its address and back");
+static_assert(std::is_standard_layout_v<InternedKey> && offsetof(InternedKey, number) == sizeof(QString),
+              "a key's text and number are found from its address and back (DictEntries::numberOfKey)");
 
 constexpr quint32 kKeyChunk = quint32(1) << DictEntries::kKeyChunkBits;
 } // namespace
@@ -181,32 +185,22 @@ const QString *DictEntries::internedKey(const QString &key)
         chunk = new const QString *[kKeyChunk];
     // A text of its own: a key made over a caller's buffer (fromRawData)
     // must not outlive that buffer.
-    auto *interned = new InternedKey{QString(key.constData(), key.size()), number};
+    auto *interned = new InternedKey{QString(key.constData(), key.size()), number, flagOf(key)};
     keys->emplace(interned->text, interned);
     chunk[number & (kKeyChunk - 1)] = &interned->text;
     return &interned->text;
 }
 
-quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }
+namespace {
+inline const InternedKey &internedOf(const QString *key) { return *reinterpret_cast<const InternedKey *>(key); }
+
+// The flag of a key by its number (DictEntries::numberOfKey), kept with
+// the key when it was interned: a million records read are told apart
+// from the flags without comparing texts.
+inline DictEntries::Flag internedFlagOf(quint32 number) { return internedOf(DictEntries::keyOfNumber(number)).flag; }
+} // namespace
 
 namespace {
-// The flag of a key by its number (DictEntries::numberOfKey): interned
-// keys are equal exactly where their numbers are, so a million records
-// read are told apart from the flags without comparing texts.
-DictEntries::Flag internedFlagOf(quint32 number)
-{
-    struct FlagKeys {
-        quint32 deleted = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Deleted")));
-        quint32 inaktiv = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Inaktiv")));
-        quint32 mark = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Mark")));
-    };
-    static const FlagKeys flagKeys;
-    if (number == flagKeys.deleted)
-        return DictEntries::DeletedFlag;
-    if (number == flagKeys.inaktiv)
-        return DictEntries::InaktivFlag;
-    return number == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
-}
 
 // Whether key a sorts before key b, in QString's own order (by UTF-16
 // code units, the shorter first where one begins the other), written out
@@ -227,18 +221,23 @@ inline bool keyBefore(const QString &a, const QString &b)
 // keys live for the run, so the answer for the last pairs asked is kept by
 // their numbers: records filled in key order ask the same few pairs a
 // million times.
-bool internedKeyBefore(quint32 a, quint32 b)
+struct InternedKeyPair {
+    quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
+    quint32 b = DictEntries::kMaxKeys;
+    bool before = false;
+};
+InternedKeyPair internedKeyPairs[64];
+
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE bool internedKeyBeforeAsked(InternedKeyPair &p, quint32 a, quint32 b)
 {
-    struct KeyPair {
-        quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
-        quint32 b = DictEntries::kMaxKeys;
-        bool before = false;
-    };
-    static KeyPair pairs[64];
-    KeyPair &p = pairs[(a * 7 ^ b) & 63];
-    if (p.a != a || p.b != b)
-        p = {a, b, keyBefore(*DictEntries::keyOfNumber(a), *DictEntries::keyOfNumber(b))};
+    p = {a, b, keyBefore(*DictEntries::keyOfNumber(a), *DictEntries::keyOfNumber(b))};
     return p.before;
+}
+
+inline bool internedKeyBefore(quint32 a, quint32 b)
+{
+    InternedKeyPair &p = internedKeyPairs[(a * 7 ^ b) & 63];
+    return p.a == a && p.b == b ? p.before : internedKeyBeforeAsked(p, a, b);
 }
 } // namespace
 
@@ -319,13 +318,28 @@ void DictEntries::insert(const QString &key, const Value &value)
 
 void DictEntries::insert(const QString &key, Value &&value) { place(Entry{internedKey(key), std::move(value)}); }
 
-void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entry{key, std::move(value)}); }
+void DictEntries::insertInterned(const QString *key, Value &&value)
+{
+    // A reader fills a new dictionary in key order, into room made for its
+    // entries: each is made where it belongs, behind the last, without a
+    // search or a move. A key whose order or flag is asked for, or one more
+    // than the room holds, takes place's way.
+    const InternedKey &interned = internedOf(key);
+    const quint32 number = interned.number;
+    if (size_ < capacity_ && interned.flag == NoFlag &&
+        (size_ == 0 || internedKeyBefore(entries_[size_ - 1].number(), number))) {
+        new (entries_ + size_) Entry(key, std::move(value));
+        ++size_;
+        return;
+    }
+    place(Entry{key, std::move(value)});
+}
 
 void DictEntries::place(Entry &&entry)
 {
     // Keys are told by the numbers the entries keep; a key's text is read
     // only where the order of two new keys is asked, or a place searched.
-    const auto numberOf = [](const Entry &e) { return quint32(e.value.keyHigh_) << 16 | e.value.keyLow_; };
+    const auto numberOf = [](const Entry &e) { return e.number(); };
     const quint32 number = numberOf(entry);
     if (internedFlagOf(number) != NoFlag)
         setFlag(*keyOfNumber(number), entry.value.toBool());

@@ -3,6 +3,7 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <type_traits>
 #include <unordered_map>
@@ -467,8 +468,10 @@ void containerFreed(ArrayData *d)
 }
 
 // Dictionaries with room for up to this many entries come from the pool of
-// their size: the records of the data files, a few keys each.
-constexpr quint32 kPooledRoom = 4;
+// their size: the records of the data files, a few keys to a few dozen
+// each. A slot fits its room exactly, without the allocator's word and
+// rounding of each, and takes no allocator's work when it is made or freed.
+constexpr quint32 kPooledRoom = 24;
 
 template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
 {
@@ -476,25 +479,21 @@ template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(Dict
     return *pool;
 }
 
-void *takeDictWithRoom(quint32 room)
+// The pools by room, 1 to kPooledRoom, each made when first asked for.
+struct DictRoomPools {
+    void *(*take)();
+    void (*give)(void *);
+};
+template <size_t... kRooms> constexpr std::array<DictRoomPools, sizeof...(kRooms)> dictRoomPools(std::index_sequence<kRooms...>)
 {
-    switch (room) {
-    case 1: return dictRoomPool<1>().take();
-    case 2: return dictRoomPool<2>().take();
-    case 3: return dictRoomPool<3>().take();
-    default: return dictRoomPool<4>().take();
-    }
+    return {DictRoomPools{[] { return dictRoomPool<kRooms + 1>().take(); },
+                          [](void *d) { dictRoomPool<kRooms + 1>().give(d); }}...};
 }
+constexpr auto kDictRoomPools = dictRoomPools(std::make_index_sequence<kPooledRoom>());
 
-void giveDictWithRoom(void *d, quint32 room)
-{
-    switch (room) {
-    case 1: dictRoomPool<1>().give(d); break;
-    case 2: dictRoomPool<2>().give(d); break;
-    case 3: dictRoomPool<3>().give(d); break;
-    default: dictRoomPool<4>().give(d); break;
-    }
-}
+void *takeDictWithRoom(quint32 room) { return kDictRoomPools[room - 1].take(); }
+
+void giveDictWithRoom(void *d, quint32 room) { kDictRoomPools[room - 1].give(d); }
 
 } // namespace
 

@@ -151,7 +151,7 @@ TEST(Containers, DictMadeWithRoomGrowsAndShrinksLikeAnyOther)
     }
 }
 
-// Dictionaries made with room for a few entries share slabs by room size:
+// Dictionaries made with room for up to a few dozen entries share slabs by room size:
 // one that outgrew its room, or never filled it, gives its place back to
 // the slabs of its first size, and the ones made after it keep their
 // entries apart from their neighbours'.
@@ -160,7 +160,7 @@ TEST(Containers, DictsOfEveryRoomKeepTheirEntriesWhenPlacesAreReused)
     std::vector<std::pair<Dict, int>> kept;
     for (int round = 0; round < 3; ++round) {
         std::vector<std::pair<Dict, int>> made;
-        for (qsizetype room = 0; room <= 6; ++room)
+        for (qsizetype room = 0; room <= 26; ++room)
             for (int k = 0; k < 300; ++k) {
                 const Dict d = Dict::make(room);
                 const int entries = int(room) + k % 3 - 1; // one fewer, as many, one more

@@ -76,8 +76,9 @@ size_t shortBytesHash(std::string_view b)
 }
 
 // Whether the n bytes at a and at b are equal, both readable for n bytes:
-// whole words, the last of them overlapping, in place of a call.
-bool equalShortBytes(const char *a, const char *b, size_t n)
+// whole words, the last of them overlapping, in place of a call (and made
+// where it is asked: every key read asks).
+[[gnu::always_inline]] inline bool equalShortBytes(const char *a, const char *b, size_t n)
 {
     if (n >= 8) {
         quint64 x, y;
@@ -100,6 +101,24 @@ bool equalShortBytes(const char *a, const char *b, size_t n)
         return x0 == y0 && x1 == y1;
     }
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// Whether the bytes are all ASCII, eight at a time: such bytes are valid
+// UTF-8 and read as Latin-1 give the same text, in one pass instead of a
+// check and a conversion.
+bool allAscii(std::string_view b)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    quint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, b.data() + i, 8);
+        any |= w;
+    }
+    for (; i < b.size(); ++i)
+        any |= quint8(b[i]);
+    return (any & kHighBits) == 0;
 }
 
 struct ShortBytesHash {
@@ -360,6 +379,8 @@ private:
     // The text of UTF-8 bytes read from the archive, or a failure.
     std::optional<QString> fromUtf8(std::string_view bytes)
     {
+        if (!bytes.empty() && allAscii(bytes))
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
         if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
             fail(QStringLiteral("Text beschädigt"));
             return std::nullopt;
@@ -370,7 +391,11 @@ private:
     // Bytes checked as UTF-8 already; an empty text is the null one.
     static QString textOf(std::string_view bytes)
     {
-        return bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (bytes.empty())
+            return QString();
+        if (allAscii(bytes))
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     }
 
     // The text of short bytes not yet checked as UTF-8: the bytes of a
@@ -608,11 +633,19 @@ private:
         return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
 
+    // The dictionaries left before the heap's growth is asked about again.
+    int dictsUntilAdvice_ = 1;
+    static constexpr int kDictsPerAdvice = 64;
+
     Dict readDict(int depth)
     {
         // The records of a data file fill the heap: what it grew by is asked
-        // for at once, as huge pages where given.
-        platform::adviseHeapGrowth();
+        // for at once, as huge pages where given. The heap grows by megabytes
+        // at a time, so it is asked every so many records, not at each.
+        if (--dictsUntilAdvice_ == 0) {
+            dictsUntilAdvice_ = kDictsPerAdvice;
+            platform::adviseHeapGrowth();
+        }
         Items items;
         if (!enter(false, &items))
             return Dict::make();

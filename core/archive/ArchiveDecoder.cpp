@@ -228,13 +228,26 @@ private:
     // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
-    // A text's bytes are those it was read from: the archive's own bytes
-    // outlive the decoding, so a shared text keeps no copy of them.
+    // A text's first bytes are kept beside its hash, so that most texts
+    // are told without a read elsewhere; the rest of a longer one are those
+    // it was read from (the archive outlives the decoding), read again only
+    // where all before them were equal.
+    static constexpr size_t kTextHead = 20;
     struct TextPlace {
         size_t hash = 0; // told first: a different text is passed without reading its bytes
         const char *utf8 = nullptr;
-        size_t size = 0;
+        quint32 size = 0;
+        char head[kTextHead] = {};
         QString text;
+        bool holds(size_t h, std::string_view bytes) const
+        {
+            if (hash != h || size != bytes.size())
+                return false;
+            const size_t inHead = std::min(bytes.size(), kTextHead);
+            return equalShortBytes(head, bytes.data(), inHead) &&
+                   (inHead == bytes.size() ||
+                    equalShortBytes(utf8 + inHead, bytes.data() + inHead, bytes.size() - inHead));
+        }
     };
     struct TextSlot {
         TextPlace place[2];
@@ -412,8 +425,7 @@ private:
         const size_t hash = shortBytesHash(bytes);
         TextSlot &slot = texts_[hash & (kTextSlots - 1)];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].hash == hash && slot.place[i].size == bytes.size() &&
-                equalShortBytes(slot.place[i].utf8, bytes.data(), bytes.size())) {
+            if (slot.place[i].holds(hash, bytes)) {
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
@@ -427,7 +439,8 @@ private:
         slot.older = quint8(1 - slot.older);
         place.hash = hash;
         place.utf8 = bytes.data();
-        place.size = bytes.size();
+        place.size = quint32(bytes.size());
+        std::memcpy(place.head, bytes.data(), std::min(bytes.size(), kTextHead));
         place.text = *text;
         return std::move(*text);
     }

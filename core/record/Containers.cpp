@@ -165,16 +165,23 @@ static_assert(std::is_standard_layout_v<InternedKey> && offsetof(InternedKey, nu
               "a key's text and number are found from its address and back (DictEntries::numberOfKey)");
 
 constexpr quint32 kKeyChunk = quint32(1) << DictEntries::kKeyChunkBits;
+
+// The interned keys by their texts. The keys are the names of fields and
+// settings, some hundreds in a run. The table is never destroyed: a
+// dictionary that outlives the statics still reads its keys.
+using InternedKeyTable = std::unordered_map<QString, InternedKey *, KeyHash>;
+InternedKeyTable &internedKeyTable()
+{
+    static auto *const keys = new InternedKeyTable();
+    return *keys;
+}
 } // namespace
 
 const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
-    // The keys are the names of fields and settings, some hundreds in a
-    // run. The table is never destroyed: a dictionary that outlives the
-    // statics still reads its keys.
-    static auto *const keys = new std::unordered_map<QString, InternedKey *, KeyHash>();
+    InternedKeyTable *const keys = &internedKeyTable();
     static quint32 count = 0;
     if (const auto it = keys->find(key); it != keys->end())
         return &it->second->text;
@@ -248,8 +255,56 @@ const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
                             [](const Entry &e, const QString &k) { return keyBefore(*e.key(), k); });
 }
 
+namespace {
+// The interned key of a text asked for, remembered by the address of the
+// text's characters: a lookup with a literal (most are) finds the key
+// without hashing the text or walking the table. The address only points
+// the way: the text is compared with the key found there, as another text
+// may lie at that address by now.
+struct AskedKey {
+    const QChar *chars = nullptr;
+    qsizetype size = -1;
+    const QString *key = nullptr;
+};
+constexpr size_t kAskedKeys = 256;
+AskedKey askedKeys[kAskedKeys];
+
+// The interned key equal to `key`, or null where none is (then no
+// dictionary holds that key).
+const QString *internedKeyAsked(const QString &key)
+{
+    const QChar *chars = key.constData();
+    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
+    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
+        return slot.key;
+    const InternedKeyTable &keys = internedKeyTable();
+    const auto it = keys.find(key);
+    if (it == keys.end())
+        return nullptr;
+    slot = {chars, key.size(), &it->second->text};
+    return slot.key;
+}
+
+// Dictionaries of up to this many entries (the records) are searched for
+// the key's number, one compare of a number per entry, instead of
+// bisected with a compare of texts per step.
+constexpr quint32 kScannedEntries = 16;
+} // namespace
+
 const Value *DictEntries::find(const QString &key) const
 {
+    if (size_ == 0)
+        return nullptr;
+    if (size_ <= kScannedEntries) {
+        const QString *interned = internedKeyAsked(key);
+        if (!interned)
+            return nullptr;
+        const quint32 number = internedOf(interned).number;
+        for (quint32 i = 0; i < size_; ++i)
+            if (entries_[i].number() == number)
+                return &entries_[i].value;
+        return nullptr;
+    }
     const Entry *it = lowerBound(key);
     return it != entries_ + size_ && *it->key() == key ? &it->value : nullptr;
 }

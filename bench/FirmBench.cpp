@@ -9,11 +9,17 @@
 //   firm_bench --open <folder> [saves]  one open of a firm folder and its save (what each run starts),
 //                               or as many saves after the one open (for profiling the save)
 //   firm_bench --write <folder> [divisor]  only writes the firm (its counts divided by divisor), for profiling
+//   firm_bench --decode <folder> [rounds]  the archive decoder alone: each data file's root dictionary, as
+//                               the open left it, encoded and decoded `rounds` times (5); the best round's
+//                               wall and CPU time per file, after a check that the decoded dictionary
+//                               encodes to the very bytes it was decoded from
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
 #include "bench/ProcessStatus.h"
 #include "controller/DataFiles.h"
+#include "core/archive/Archive.h"
+#include "core/archive/KeyedArchive.h"
 #include "core/Globals.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
@@ -28,6 +34,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -171,6 +178,54 @@ int openFirm(const QString &folder, int saves = 1)
     return 0;
 }
 
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The decoder alone, on what the open reads: each data file's root
+// dictionary encoded once, then decoded `rounds` times, each result let go
+// outside the timed part.
+int decodeFirm(const QString &folder, int rounds)
+{
+    freshFirm();
+    for (const DataFile &f : dataFiles()) {
+        RecordStore *store = f.store();
+        store->setFilepath(folder + f.fileName());
+        if (store->load() != 0) {
+            std::fprintf(stderr, "%s did not load\n", qPrintable(f.fileName()));
+            return 1;
+        }
+        if (store->data().count() == 0)
+            continue;
+        const std::optional<QByteArray> bytes = archive(Value(store->baseDic()), true);
+        if (!bytes)
+            return 1;
+        double bestMs = 0, bestCpuMs = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const double cpu = processCpuMs();
+            std::optional<Value> decoded = decodeArchive(*bytes);
+            const double cpuMs = processCpuMs() - cpu;
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            if (!decoded || archive(*decoded, true) != *bytes) {
+                std::fprintf(stderr, "%s: the decoded dictionary does not encode to its bytes\n",
+                             qPrintable(f.fileName()));
+                return 1;
+            }
+            if (round == 0 || ms < bestMs)
+                bestMs = ms, bestCpuMs = cpuMs;
+        }
+        std::printf("  %-13s %6.1f MB archive  decoded in %6.0f ms (CPU %6.0f ms), best of %d\n",
+                    qPrintable(f.fileName()), double(bytes->size()) / 1e6, bestMs, bestCpuMs, rounds);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,6 +238,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if ((args.size() == 3 || args.size() == 4) && args.at(1) == QStringLiteral("--open"))
         return openFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() == 4 ? std::max(1, args.at(3).toInt()) : 1);
+    if (args.size() >= 3 && args.at(1) == QStringLiteral("--decode"))
+        return decodeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5);
     if (args.size() >= 3 && args.at(1) == QStringLiteral("--write")) {
         freshFirm();
         QDir().mkpath(args.at(2));

@@ -76,8 +76,9 @@ size_t shortBytesHash(std::string_view b)
 }
 
 // Whether the n bytes at a and at b are equal, both readable for n bytes:
-// whole words, the last of them overlapping, in place of a call.
-bool equalShortBytes(const char *a, const char *b, size_t n)
+// whole words, the last of them overlapping, in place of a call (and made
+// where it is asked: every key read asks).
+[[gnu::always_inline]] inline bool equalShortBytes(const char *a, const char *b, size_t n)
 {
     if (n >= 8) {
         quint64 x, y;
@@ -100,6 +101,24 @@ bool equalShortBytes(const char *a, const char *b, size_t n)
         return x0 == y0 && x1 == y1;
     }
     return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
+// Whether the bytes are all ASCII, eight at a time: such bytes are valid
+// UTF-8 and read as Latin-1 give the same text, in one pass instead of a
+// check and a conversion.
+bool allAscii(std::string_view b)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    quint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, b.data() + i, 8);
+        any |= w;
+    }
+    for (; i < b.size(); ++i)
+        any |= quint8(b[i]);
+    return (any & kHighBits) == 0;
 }
 
 struct ShortBytesHash {
@@ -190,10 +209,17 @@ private:
         }
     };
     std::vector<KeySlot> recentKeys_ = std::vector<KeySlot>(kKeySlots);
-    // Before those, the key read last at the same place of a dictionary:
-    // records of one kind repeat their keys in the same order.
-    static constexpr size_t kKeyPlaces = 32;
-    std::vector<KeySlot> keysByPlace_ = std::vector<KeySlot>(kKeyPlaces);
+    // Before those, the key that followed the same key last time: records
+    // of one kind repeat their keys in the same order, also where records
+    // of another kind lie nested between their keys (a document's lines).
+    // The first key of a dictionary is told by the dictionary's depth.
+    static constexpr size_t kKeyFollowers = 256;
+    std::vector<KeySlot> keyFollowers_ = std::vector<KeySlot>(kKeyFollowers);
+    static size_t followerSlot(const QString *previous, int depth)
+    {
+        const quintptr at = previous ? reinterpret_cast<quintptr>(previous) : quintptr(depth);
+        return size_t((quint64(at) * 0x9E3779B97F4A7C15ULL) >> 56) & (kKeyFollowers - 1);
+    }
     // Many records repeat short texts as values too (a country, a
     // salutation, an article's name in every document line): the last two
     // texts of each hash slot are shared by the next equal one, so that two
@@ -202,10 +228,26 @@ private:
     // Only archives of many records pay for the table.
     static constexpr size_t kTextSlots = 4096;
     static constexpr qint64 kSharingArchive = 256 * 1024;
+    // A text's first bytes are kept beside its hash, so that most texts
+    // are told without a read elsewhere; the rest of a longer one are those
+    // it was read from (the archive outlives the decoding), read again only
+    // where all before them were equal.
+    static constexpr size_t kTextHead = 20;
     struct TextPlace {
         size_t hash = 0; // told first: a different text is passed without reading its bytes
-        std::string utf8;
+        const char *utf8 = nullptr;
+        quint32 size = 0;
+        char head[kTextHead] = {};
         QString text;
+        bool holds(size_t h, std::string_view bytes) const
+        {
+            if (hash != h || size != bytes.size())
+                return false;
+            const size_t inHead = std::min(bytes.size(), kTextHead);
+            return equalShortBytes(head, bytes.data(), inHead) &&
+                   (inHead == bytes.size() ||
+                    equalShortBytes(utf8 + inHead, bytes.data() + inHead, bytes.size() - inHead));
+        }
     };
     struct TextSlot {
         TextPlace place[2];
@@ -350,6 +392,8 @@ private:
     // The text of UTF-8 bytes read from the archive, or a failure.
     std::optional<QString> fromUtf8(std::string_view bytes)
     {
+        if (!bytes.empty() && allAscii(bytes))
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
         if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
             fail(QStringLiteral("Text beschädigt"));
             return std::nullopt;
@@ -360,11 +404,16 @@ private:
     // Bytes checked as UTF-8 already; an empty text is the null one.
     static QString textOf(std::string_view bytes)
     {
-        return bytes.empty() ? QString() : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (bytes.empty())
+            return QString();
+        if (allAscii(bytes))
+            return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     }
 
     // The text of short bytes not yet checked as UTF-8: the bytes of a
-    // shared text were checked when it was first read.
+    // shared text were checked when it was first read. The bytes lie in
+    // the archive itself (a text of one piece), never in a joined copy.
     QString sharedText(std::string_view bytes)
     {
         if (bytes.empty())
@@ -376,8 +425,7 @@ private:
         const size_t hash = shortBytesHash(bytes);
         TextSlot &slot = texts_[hash & (kTextSlots - 1)];
         for (quint8 i = 0; i < 2; ++i)
-            if (slot.place[i].hash == hash && slot.place[i].utf8.size() == bytes.size() &&
-                equalShortBytes(slot.place[i].utf8.data(), bytes.data(), bytes.size())) {
+            if (slot.place[i].holds(hash, bytes)) {
                 slot.older = quint8(1 - i);
                 return slot.place[i].text;
             }
@@ -390,7 +438,9 @@ private:
         TextPlace &place = slot.place[slot.older];
         slot.older = quint8(1 - slot.older);
         place.hash = hash;
-        place.utf8.assign(bytes);
+        place.utf8 = bytes.data();
+        place.size = quint32(bytes.size());
+        std::memcpy(place.head, bytes.data(), std::min(bytes.size(), kTextHead));
         place.text = *text;
         return std::move(*text);
     }
@@ -462,9 +512,9 @@ private:
         return textOf(bytes);
     }
 
-    // A key of a dictionary, the one at `place` in it: the interned text of
-    // its bytes.
-    const QString *readKey(quint64 place)
+    // A key of a dictionary at `depth`, the one after `previous` in it
+    // (null for its first): the interned text of its bytes.
+    const QString *readKey(const QString *previous, int depth)
     {
         if (peekMajor() != kCborText) {
             fail(QStringLiteral("Text erwartet"));
@@ -472,7 +522,7 @@ private:
         }
         // A short key of one piece, the common case, is looked up where it lies.
         const quint8 first = *p_;
-        KeySlot &atPlace = keysByPlace_[place & (kKeyPlaces - 1)];
+        KeySlot &atPlace = keyFollowers_[followerSlot(previous, depth)];
         if ((first & 0x1F) < 24 && left() > (first & 0x1F)) {
             const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), size_t(first & 0x1F));
             if (atPlace.holds(bytes)) {
@@ -596,17 +646,25 @@ private:
         return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
 
+    // The dictionaries left before the heap's growth is asked about again.
+    int dictsUntilAdvice_ = 1;
+    static constexpr int kDictsPerAdvice = 64;
+
     Dict readDict(int depth)
     {
         // The records of a data file fill the heap: what it grew by is asked
-        // for at once, as huge pages where given.
-        platform::adviseHeapGrowth();
+        // for at once, as huge pages where given. The heap grows by megabytes
+        // at a time, so it is asked every so many records, not at each.
+        if (--dictsUntilAdvice_ == 0) {
+            dictsUntilAdvice_ = kDictsPerAdvice;
+            platform::adviseHeapGrowth();
+        }
         Items items;
         if (!enter(false, &items))
             return Dict::make();
         Dict d = Dict::make(itemsAhead(items, 2));
-        for (quint64 place = 0; nextItem(items); ++place) {
-            const QString *key = readKey(place);
+        for (const QString *key = nullptr; nextItem(items);) {
+            key = readKey(key, depth);
             if (!key)
                 break;
             Value v = readValue(depth + 1);
@@ -789,11 +847,11 @@ private:
             a.reserve(itemsAhead(items, 1));
             while (nextItem(items))
                 a.append(readValue(depth + 1));
-            return ok() ? Value(a) : Value();
+            return ok() ? Value(std::move(a)) : Value();
         }
         case kCborMap: {
             Dict d = readDict(depth);
-            return ok() ? Value(d) : Value();
+            return ok() ? Value(std::move(d)) : Value();
         }
         case kCborTag: {
             Head h;

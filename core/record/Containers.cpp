@@ -3,6 +3,8 @@
 #include "core/record/Value.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <type_traits>
 #include <unordered_map>
 #include <atomic>
@@ -151,25 +153,35 @@ struct KeyHash {
     size_t operator()(const QString &key) const { return qHash(key); }
 };
 
-// An interned key: its text, and its number in the table below. The text
-// comes first, so that the key's address is the text's.
+// An interned key: its text, its number in the table below, and the flag
+// it sets (DictEntries::flagOf), found beside the number. The text comes
+// first, so that the key's address is the text's.
 struct InternedKey {
     QString text;
     quint32 number;
+    DictEntries::Flag flag;
 };
-static_assert(std::is_standard_layout_v<InternedKey>, "a key's text is found from its address and back");
+static_assert(std::is_standard_layout_v<InternedKey> && offsetof(InternedKey, number) == sizeof(QString),
+              "a key's text and number are found from its address and back (DictEntries::numberOfKey)");
 
 constexpr quint32 kKeyChunk = quint32(1) << DictEntries::kKeyChunkBits;
+
+// The interned keys by their texts. The keys are the names of fields and
+// settings, some hundreds in a run. The table is never destroyed: a
+// dictionary that outlives the statics still reads its keys.
+using InternedKeyTable = std::unordered_map<QString, InternedKey *, KeyHash>;
+InternedKeyTable &internedKeyTable()
+{
+    static auto *const keys = new InternedKeyTable();
+    return *keys;
+}
 } // namespace
 
 const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
-    // The keys are the names of fields and settings, some hundreds in a
-    // run. The table is never destroyed: a dictionary that outlives the
-    // statics still reads its keys.
-    static auto *const keys = new std::unordered_map<QString, InternedKey *, KeyHash>();
+    InternedKeyTable *const keys = &internedKeyTable();
     static quint32 count = 0;
     if (const auto it = keys->find(key); it != keys->end())
         return &it->second->text;
@@ -181,32 +193,22 @@ const QString *DictEntries::internedKey(const QString &key)
         chunk = new const QString *[kKeyChunk];
     // A text of its own: a key made over a caller's buffer (fromRawData)
     // must not outlive that buffer.
-    auto *interned = new InternedKey{QString(key.constData(), key.size()), number};
+    auto *interned = new InternedKey{QString(key.constData(), key.size()), number, flagOf(key)};
     keys->emplace(interned->text, interned);
     chunk[number & (kKeyChunk - 1)] = &interned->text;
     return &interned->text;
 }
 
-quint32 DictEntries::numberOfKey(const QString *key) { return reinterpret_cast<const InternedKey *>(key)->number; }
+namespace {
+inline const InternedKey &internedOf(const QString *key) { return *reinterpret_cast<const InternedKey *>(key); }
+
+// The flag of a key by its number (DictEntries::numberOfKey), kept with
+// the key when it was interned: a million records read are told apart
+// from the flags without comparing texts.
+inline DictEntries::Flag internedFlagOf(quint32 number) { return internedOf(DictEntries::keyOfNumber(number)).flag; }
+} // namespace
 
 namespace {
-// The flag of a key by its number (DictEntries::numberOfKey): interned
-// keys are equal exactly where their numbers are, so a million records
-// read are told apart from the flags without comparing texts.
-DictEntries::Flag internedFlagOf(quint32 number)
-{
-    struct FlagKeys {
-        quint32 deleted = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Deleted")));
-        quint32 inaktiv = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Inaktiv")));
-        quint32 mark = DictEntries::numberOfKey(DictEntries::internedKey(QStringLiteral("Mark")));
-    };
-    static const FlagKeys flagKeys;
-    if (number == flagKeys.deleted)
-        return DictEntries::DeletedFlag;
-    if (number == flagKeys.inaktiv)
-        return DictEntries::InaktivFlag;
-    return number == flagKeys.mark ? DictEntries::MarkFlag : DictEntries::NoFlag;
-}
 
 // Whether key a sorts before key b, in QString's own order (by UTF-16
 // code units, the shorter first where one begins the other), written out
@@ -227,18 +229,23 @@ inline bool keyBefore(const QString &a, const QString &b)
 // keys live for the run, so the answer for the last pairs asked is kept by
 // their numbers: records filled in key order ask the same few pairs a
 // million times.
-bool internedKeyBefore(quint32 a, quint32 b)
+struct InternedKeyPair {
+    quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
+    quint32 b = DictEntries::kMaxKeys;
+    bool before = false;
+};
+InternedKeyPair internedKeyPairs[64];
+
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE bool internedKeyBeforeAsked(InternedKeyPair &p, quint32 a, quint32 b)
 {
-    struct KeyPair {
-        quint32 a = DictEntries::kMaxKeys; // no key's number: not asked yet
-        quint32 b = DictEntries::kMaxKeys;
-        bool before = false;
-    };
-    static KeyPair pairs[64];
-    KeyPair &p = pairs[(a * 7 ^ b) & 63];
-    if (p.a != a || p.b != b)
-        p = {a, b, keyBefore(*DictEntries::keyOfNumber(a), *DictEntries::keyOfNumber(b))};
+    p = {a, b, keyBefore(*DictEntries::keyOfNumber(a), *DictEntries::keyOfNumber(b))};
     return p.before;
+}
+
+inline bool internedKeyBefore(quint32 a, quint32 b)
+{
+    InternedKeyPair &p = internedKeyPairs[(a * 7 ^ b) & 63];
+    return p.a == a && p.b == b ? p.before : internedKeyBeforeAsked(p, a, b);
 }
 } // namespace
 
@@ -248,8 +255,56 @@ const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
                             [](const Entry &e, const QString &k) { return keyBefore(*e.key(), k); });
 }
 
+namespace {
+// The interned key of a text asked for, remembered by the address of the
+// text's characters: a lookup with a literal (most are) finds the key
+// without hashing the text or walking the table. The address only points
+// the way: the text is compared with the key found there, as another text
+// may lie at that address by now.
+struct AskedKey {
+    const QChar *chars = nullptr;
+    qsizetype size = -1;
+    const QString *key = nullptr;
+};
+constexpr size_t kAskedKeys = 256;
+AskedKey askedKeys[kAskedKeys];
+
+// The interned key equal to `key`, or null where none is (then no
+// dictionary holds that key).
+const QString *internedKeyAsked(const QString &key)
+{
+    const QChar *chars = key.constData();
+    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
+    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
+        return slot.key;
+    const InternedKeyTable &keys = internedKeyTable();
+    const auto it = keys.find(key);
+    if (it == keys.end())
+        return nullptr;
+    slot = {chars, key.size(), &it->second->text};
+    return slot.key;
+}
+
+// Dictionaries of up to this many entries (the records) are searched for
+// the key's number, one compare of a number per entry, instead of
+// bisected with a compare of texts per step.
+constexpr quint32 kScannedEntries = 16;
+} // namespace
+
 const Value *DictEntries::find(const QString &key) const
 {
+    if (size_ == 0)
+        return nullptr;
+    if (size_ <= kScannedEntries) {
+        const QString *interned = internedKeyAsked(key);
+        if (!interned)
+            return nullptr;
+        const quint32 number = internedOf(interned).number;
+        for (quint32 i = 0; i < size_; ++i)
+            if (entries_[i].number() == number)
+                return &entries_[i].value;
+        return nullptr;
+    }
     const Entry *it = lowerBound(key);
     return it != entries_ + size_ && *it->key() == key ? &it->value : nullptr;
 }
@@ -330,13 +385,28 @@ void DictEntries::insert(const QString &key, const Value &value)
 
 void DictEntries::insert(const QString &key, Value &&value) { place(Entry{internedKey(key), std::move(value)}); }
 
-void DictEntries::insertInterned(const QString *key, Value &&value) { place(Entry{key, std::move(value)}); }
+void DictEntries::insertInterned(const QString *key, Value &&value)
+{
+    // A reader fills a new dictionary in key order, into room made for its
+    // entries: each is made where it belongs, behind the last, without a
+    // search or a move. A key whose order or flag is asked for, or one more
+    // than the room holds, takes place's way.
+    const InternedKey &interned = internedOf(key);
+    const quint32 number = interned.number;
+    if (size_ < capacity_ && interned.flag == NoFlag &&
+        (size_ == 0 || internedKeyBefore(entries_[size_ - 1].number(), number))) {
+        new (entries_ + size_) Entry(key, std::move(value));
+        ++size_;
+        return;
+    }
+    place(Entry{key, std::move(value)});
+}
 
 void DictEntries::place(Entry &&entry)
 {
     // Keys are told by the numbers the entries keep; a key's text is read
     // only where the order of two new keys is asked, or a place searched.
-    const auto numberOf = [](const Entry &e) { return quint32(e.value.keyHigh_) << 16 | e.value.keyLow_; };
+    const auto numberOf = [](const Entry &e) { return e.number(); };
     const quint32 number = numberOf(entry);
     if (internedFlagOf(number) != NoFlag)
         setFlag(*keyOfNumber(number), entry.value.toBool());
@@ -464,8 +534,10 @@ void containerFreed(ArrayData *d)
 }
 
 // Dictionaries with room for up to this many entries come from the pool of
-// their size: the records of the data files, a few keys each.
-constexpr quint32 kPooledRoom = 4;
+// their size: the records of the data files, a few keys to a few dozen
+// each. A slot fits its room exactly, without the allocator's word and
+// rounding of each, and takes no allocator's work when it is made or freed.
+constexpr quint32 kPooledRoom = 24;
 
 template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(DictEntries::Entry)> &dictRoomPool()
 {
@@ -473,25 +545,21 @@ template <size_t kRoom> ContainerSlotPool<sizeof(DictData) + kRoom * sizeof(Dict
     return *pool;
 }
 
-void *takeDictWithRoom(quint32 room)
+// The pools by room, 1 to kPooledRoom, each made when first asked for.
+struct DictRoomPools {
+    void *(*take)();
+    void (*give)(void *);
+};
+template <size_t... kRooms> constexpr std::array<DictRoomPools, sizeof...(kRooms)> dictRoomPools(std::index_sequence<kRooms...>)
 {
-    switch (room) {
-    case 1: return dictRoomPool<1>().take();
-    case 2: return dictRoomPool<2>().take();
-    case 3: return dictRoomPool<3>().take();
-    default: return dictRoomPool<4>().take();
-    }
+    return {DictRoomPools{[] { return dictRoomPool<kRooms + 1>().take(); },
+                          [](void *d) { dictRoomPool<kRooms + 1>().give(d); }}...};
 }
+constexpr auto kDictRoomPools = dictRoomPools(std::make_index_sequence<kPooledRoom>());
 
-void giveDictWithRoom(void *d, quint32 room)
-{
-    switch (room) {
-    case 1: dictRoomPool<1>().give(d); break;
-    case 2: dictRoomPool<2>().give(d); break;
-    case 3: dictRoomPool<3>().give(d); break;
-    default: dictRoomPool<4>().give(d); break;
-    }
-}
+void *takeDictWithRoom(quint32 room) { return kDictRoomPools[room - 1].take(); }
+
+void giveDictWithRoom(void *d, quint32 room) { kDictRoomPools[room - 1].give(d); }
 
 } // namespace
 

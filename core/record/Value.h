@@ -59,6 +59,10 @@ public:
     Value(const QByteArray &b);
     Value(const Array &a) noexcept : kind_(Kind::Array) { new (&array_) orv::Array(a); }
     Value(const Dict &d) noexcept : kind_(Kind::Dict) { new (&dict_) orv::Dict(d); }
+    // A container handed over: its reference moves, no count changes (a
+    // reader wrapping each of a million new records).
+    Value(Array &&a) noexcept : kind_(Kind::Array) { new (&array_) orv::Array(std::move(a)); }
+    Value(Dict &&d) noexcept : kind_(Kind::Dict) { new (&dict_) orv::Dict(std::move(d)); }
     Value(const IndexSet &s) noexcept : kind_(Kind::IndexSet) { new (&set_) orv::IndexSet(s); }
     Value(const ObjectRef &o);
 
@@ -234,7 +238,8 @@ public:
         Entry(const Entry &) = delete;
         Entry &operator=(const Entry &) = delete;
 
-        const QString *key() const { return keyOfNumber(quint32(value.keyHigh_) << 16 | value.keyLow_); }
+        const QString *key() const { return keyOfNumber(number()); }
+        quint32 number() const { return quint32(value.keyHigh_) << 16 | value.keyLow_; } // its key's
         Value value;
 
     private:
@@ -260,7 +265,14 @@ public:
     {
         return keyChunks_[number >> kKeyChunkBits][number & ((quint32(1) << kKeyChunkBits) - 1)];
     }
-    static quint32 numberOfKey(const QString *key); // a key of internedKey
+    // The number of a key of internedKey, which keeps it right behind the
+    // key's text (asserted where keys are made): read where it is asked.
+    static quint32 numberOfKey(const QString *key)
+    {
+        quint32 number;
+        std::memcpy(&number, reinterpret_cast<const char *>(key) + sizeof(QString), sizeof number);
+        return number;
+    }
 
     class const_iterator {
     public:

@@ -6,6 +6,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QCborStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -412,6 +413,88 @@ TEST(Archive, ItemsOfEveryLengthFormReadBack)
         const Dict last = a.at(1).toDict();
         EXPECT_EQ(last.keys(), QStringList{QStringLiteral("Ab")});
         EXPECT_EQ(last.value(QStringLiteral("Ab")).toLongLong(), 8);
+    }
+}
+
+// Records whose keys come in any order, a key twice, a flag's key or a
+// null value among them, each in a map of known and of unknown length and
+// among many records of the usual order (whose keys the reader learns to
+// expect): each reads back as the same keys inserted in turn, in key order,
+// the later of two equal keys holding, with the same flags.
+TEST(Archive, RecordsWithKeysInAnyOrderReadAsInsertedInTurn)
+{
+    using Entries = QList<std::pair<QString, Value>>;
+    const Entries usual = {{QStringLiteral("Anzahl"), Value(qint64(1))},
+                           {QStringLiteral("Name"), Value(QStringLiteral("Meier"))},
+                           {QStringLiteral("Preis"), Value(2.5)}};
+    const std::vector<std::pair<const char *, Entries>> cases = {
+        {"in order", usual},
+        {"reversed", {usual.at(2), usual.at(1), usual.at(0)}},
+        {"a key twice", {usual.at(0), usual.at(1), {QStringLiteral("Anzahl"), Value(qint64(9))}}},
+        {"a key twice in a row", {usual.at(0), {QStringLiteral("Anzahl"), Value(qint64(9))}, usual.at(2)}},
+        {"flags out of order",
+         {{QStringLiteral("Mark"), Value(true)},
+          {QStringLiteral("Deleted"), Value(qint64(1))},
+          usual.at(0),
+          {QStringLiteral("Inaktiv"), Value(false)}}},
+        {"a flag set, then cleared", {{QStringLiteral("Deleted"), Value(true)}, {QStringLiteral("Deleted"), Value(false)}}},
+        {"a null value", {usual.at(0), {QStringLiteral("Name"), Value()}, usual.at(2)}},
+        {"a key before all usual ones", {usual.at(0), usual.at(1), usual.at(2), {QStringLiteral("Ab"), Value(true)}}},
+    };
+    const auto write = [](QCborStreamWriter &w, const Entries &entries, bool known) {
+        if (known)
+            w.startMap(entries.size());
+        else
+            w.startMap();
+        for (const auto &[key, value] : entries) {
+            w.append(key);
+            switch (value.kind()) {
+            case Value::Kind::Null: w.append(nullptr); break;
+            case Value::Kind::Bool: w.append(value.toBool()); break;
+            case Value::Kind::Int64: w.append(value.toLongLong()); break;
+            case Value::Kind::Double: w.append(value.toDouble()); break;
+            default: w.append(value.toString()); break;
+            }
+        }
+        w.endMap();
+    };
+    const auto flags = [](const Dict &d) {
+        const DictEntries &e = d.entries();
+        return QString::fromLatin1("%1%2%3")
+            .arg(e.flag(DictEntries::DeletedFlag) ? 'D' : '-')
+            .arg(e.flag(DictEntries::InaktivFlag) ? 'I' : '-')
+            .arg(e.flag(DictEntries::MarkFlag) ? 'M' : '-');
+    };
+    constexpr int kRounds = 40;
+    for (const auto &[name, entries] : cases) {
+        const Dict expected = Dict::make();
+        for (const auto &[key, value] : entries)
+            expected.insert(key, value);
+        QStringList sorted = expected.keys();
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(expected.keys(), sorted) << name;
+        for (const qsizetype padding : {qsizetype(0), qsizetype(300000)}) {
+            QByteArray items;
+            QCborStreamWriter w(&items);
+            w.startArray(1 + 4 * kRounds);
+            w.append(QByteArray(padding, '\0'));
+            for (int round = 0; round < kRounds; ++round)
+                for (const bool known : {true, false}) {
+                    write(w, usual, known);
+                    write(w, entries, known);
+                }
+            w.endArray();
+            const std::optional<Value> back = decodeArchive(QByteArray::fromHex("d9d9f7da4f5600008201") + items);
+            ASSERT_TRUE(back) << name;
+            const Array records = back->toArray();
+            ASSERT_EQ(records.count(), 1 + 4 * kRounds) << name;
+            for (qsizetype i = 2; i < records.count(); i += 2) {
+                const Dict d = records.at(i).toDict();
+                EXPECT_TRUE(Value(d).deepEquals(Value(expected))) << name << " record " << i;
+                EXPECT_EQ(d.keys(), expected.keys()) << name << " record " << i;
+                EXPECT_EQ(flags(d), flags(expected)) << name << " record " << i;
+            }
+        }
     }
 }
 

@@ -151,7 +151,7 @@ TEST(Containers, DictMadeWithRoomGrowsAndShrinksLikeAnyOther)
     }
 }
 
-// Dictionaries made with room for a few entries share slabs by room size:
+// Dictionaries made with room for up to a few dozen entries share slabs by room size:
 // one that outgrew its room, or never filled it, gives its place back to
 // the slabs of its first size, and the ones made after it keep their
 // entries apart from their neighbours'.
@@ -160,7 +160,7 @@ TEST(Containers, DictsOfEveryRoomKeepTheirEntriesWhenPlacesAreReused)
     std::vector<std::pair<Dict, int>> kept;
     for (int round = 0; round < 3; ++round) {
         std::vector<std::pair<Dict, int>> made;
-        for (qsizetype room = 0; room <= 6; ++room)
+        for (qsizetype room = 0; room <= 26; ++room)
             for (int k = 0; k < 300; ++k) {
                 const Dict d = Dict::make(room);
                 const int entries = int(room) + k % 3 - 1; // one fewer, as many, one more
@@ -231,6 +231,38 @@ TEST(Containers, KeysOutliveTheTextsTheyWereMadeFrom)
     EXPECT_EQ(dicLong(a, u"Kurzname"_s), 1);
     EXPECT_EQ(dicLong(b, u"Kurzname"_s), 2);
     EXPECT_EQ(&a.entries().cbegin().key(), &b.entries().cbegin().key());
+}
+
+// A lookup finds the entry of an equal key whatever the text it is asked
+// with: a literal, a text over a buffer whose characters change in place
+// (another key, or no key at all, at the same address), texts made and let
+// go one after another. In dictionaries of every size around the one where
+// the search changes its way.
+TEST(Containers, LookupsFindTheKeyTheTextSaysWhereverItLies)
+{
+    const auto keyText = [](int k) { return u"Spalte"_s + QString::number(k).rightJustified(2, u'0'); };
+    for (const int entries : {1, 2, 15, 16, 17, 30}) {
+        SCOPED_TRACE(entries);
+        const Dict d = Dict::make(entries % 3 == 0 ? entries : 0);
+        for (int k = entries - 1; k >= 0; --k) // out of order: the dictionary sorts them
+            d.insert(keyText(k), Value(qint64(k)));
+        char16_t buffer[] = u"Spalte00";
+        const QString overBuffer = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 8);
+        for (int k = 0; k <= entries + 1; ++k) {
+            const QString digits = QString::number(k).rightJustified(2, u'0');
+            buffer[6] = digits.at(0).unicode();
+            buffer[7] = digits.at(1).unicode();
+            const qint64 want = k < entries ? k : -1;
+            EXPECT_EQ(d.contains(overBuffer) ? dicLong(d, overBuffer) : -1, want) << k;
+            const QString made = keyText(k);
+            EXPECT_EQ(d.contains(made) ? d.value(made).toLongLong() : -1, want) << k;
+        }
+        std::fill(std::begin(buffer), std::end(buffer), u'X');
+        EXPECT_FALSE(d.contains(overBuffer));
+        EXPECT_FALSE(d.contains(u"Spalte"_s));
+        EXPECT_FALSE(d.contains(QString()));
+        EXPECT_EQ(dicLong(d, u"Spalte00"_s), 0);
+    }
 }
 
 // An entry keeps its key's number beside its value: the key stays with

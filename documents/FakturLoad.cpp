@@ -16,6 +16,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "documents/SalesStatistics.h"
 #include "framework/ListEntries.h"
 
@@ -32,7 +33,10 @@ int ClFaktur::loadData()
 {
     Dict root = baseDic();
     qint64 version = 0;
-    const int r = loadStoreFile(filepath(), {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root, &version);
+    // A document's lines are most of the file, and no pass of the start
+    // reads them: they are built when a document's lines are first read.
+    const int r = loadStoreFile(filepath(), {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root, &version,
+                                {line::kLines});
     if (r != 0)
         return r;
     if (version != 0) {

@@ -7,6 +7,7 @@
 #include "core/archive/Archive.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/record/UndecodedItems.h"
 #include "platform/HugePages.h"
 
 #include <QtEndian>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <deque>
 
 namespace orv {
 
@@ -122,6 +124,8 @@ double halfToDouble(quint16 h)
     return (h & 0x8000) ? -v : v;
 }
 
+class UndecodedArchive;
+
 class Decoder {
 public:
     explicit Decoder(const QByteArray &bytes)
@@ -129,6 +133,18 @@ public:
           total_(bytes.size())
     {
     }
+
+    // Reads the arrays under these keys (interned, see readKey) into
+    // `source` undecoded: see readUndecoded.
+    void leaveUndecoded(std::vector<const QString *> keys, UndecodedArchive *source)
+    {
+        undecodedKeys_ = std::move(keys);
+        undecodedSource_ = source;
+    }
+
+    // The items of an array the reader left undecoded: read from its bytes,
+    // which lie in an archive of `total` bytes, by this decoder again and again.
+    QList<Value> itemsOf(const UndecodedItems &part, qint64 total);
 
     std::optional<Value> run(QString *error)
     {
@@ -164,6 +180,8 @@ private:
     const quint8 *end_;
     qint64 total_;
     QString error_;
+    std::vector<const QString *> undecodedKeys_;
+    UndecodedArchive *undecodedSource_ = nullptr;
 
     // Short texts are looked up by their UTF-8 bytes first: a key or a
     // repeated text costs no allocation.
@@ -609,13 +627,76 @@ private:
             const QString *key = readKey(place);
             if (!key)
                 break;
-            Value v = readValue(depth + 1);
+            Value v = leftUndecoded(key) ? readUndecoded(depth + 1) : readValue(depth + 1);
             if (!ok())
                 break;
             if (!v.isNull())
                 d.insertInterned(key, std::move(v));
         }
         return d;
+    }
+
+    bool leftUndecoded(const QString *key) const
+    {
+        return !undecodedKeys_.empty() && peekMajor() == kCborArray &&
+               std::find(undecodedKeys_.begin(), undecodedKeys_.end(), key) != undecodedKeys_.end();
+    }
+
+    // An array at hand whose items stay in their bytes until first asked
+    // for: checked here as readValue would read them (a damaged archive is
+    // refused now, not when the items are built), but not built.
+    Value readUndecoded(int depth);
+
+    // Passes the item at hand, refusing what readValue refuses.
+    void checkItem(int depth)
+    {
+        if (depth > afmt::kMaxDepth) {
+            fail(QStringLiteral("Archiv zu tief verschachtelt"));
+            return;
+        }
+        if (p_ == end_) {
+            failTruncated();
+            return;
+        }
+        const quint8 first = *p_;
+        std::string joined;
+        std::string_view bytes;
+        switch (first >> 5) {
+        case kCborUnsigned:
+        case kCborNegative: readInteger(); return;
+        case kCborBytes: readStringBytes(kCborBytes, &joined, &bytes); return;
+        case kCborText: readStringBytes(kCborText, &joined, &bytes); return;
+        case kCborArray:
+        case kCborMap: {
+            const bool map = (first >> 5) == kCborMap;
+            Items items;
+            if (!enter(!map, &items))
+                return;
+            while (nextItem(items)) {
+                if (map && !readStringBytes(kCborText, &joined, &bytes))
+                    return;
+                checkItem(depth + 1);
+            }
+            return;
+        }
+        case kCborTag: {
+            Head h;
+            if (readHead(&h))
+                readTagged(h, depth); // rare in the parts left undecoded: read and let go
+            return;
+        }
+        default: break;
+        }
+        switch (first) {
+        case 0xF4:
+        case 0xF5:
+        case 0xF6: ++p_; return;
+        case 0xF9:
+        case 0xFA:
+        case 0xFB: readFloat(); return;
+        case kCborBreak: fail(QStringLiteral("Archiv beschädigt")); return;
+        default: fail(QStringLiteral("Unbekannter Wert im Archiv")); return;
+        }
     }
 
     Value readTagged(const Head &tagHead, int depth)
@@ -820,6 +901,65 @@ private:
     }
 };
 
+// The archive that a reader left arrays undecoded in (see
+// UndecodedItems.h): its bytes, held while one of them is, and their parts.
+class UndecodedArchive final : public UndecodedSource {
+public:
+    explicit UndecodedArchive(const QByteArray &bytes) : bytes_(bytes) {}
+
+    UndecodedItems *part(const quint8 *at, quint32 size, quint32 count, int depth)
+    {
+        parts_.push_back(UndecodedItems{this, reinterpret_cast<const char *>(at), size, count, quint8(depth)});
+        return &parts_.back();
+    }
+
+    QList<Value> items(const UndecodedItems &part) override
+    {
+        // One decoder builds the items of every such array: its tables of
+        // keys and texts are made once, not for each array of lines.
+        static Decoder *const reader = new Decoder(QByteArray());
+        return reader->itemsOf(part, bytes_.size());
+    }
+
+private:
+    QByteArray bytes_;
+    std::deque<UndecodedItems> parts_; // never move: the arrays point at them
+};
+
+Value Decoder::readUndecoded(int depth)
+{
+    if (depth > afmt::kMaxDepth) {
+        fail(QStringLiteral("Archiv zu tief verschachtelt"));
+        return Value();
+    }
+    const quint8 *at = p_;
+    Items items;
+    if (!enter(true, &items))
+        return Value();
+    quint64 count = 0;
+    for (; nextItem(items); ++count)
+        checkItem(depth + 1);
+    if (!ok())
+        return Value();
+    const quint64 size = quint64(p_ - at);
+    if (size > std::numeric_limits<quint32>::max() || count > std::numeric_limits<quint32>::max()) {
+        p_ = at; // too large to be told in a part: read as any array
+        return readValue(depth);
+    }
+    return Value(Array::fromUndecoded(undecodedSource_->part(at, quint32(size), quint32(count), depth)));
+}
+
+QList<Value> Decoder::itemsOf(const UndecodedItems &part, qint64 total)
+{
+    begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
+    end_ = begin_ + part.size;
+    total_ = total;
+    error_.clear();
+    const Value array = readValue(part.depth);
+    Q_ASSERT(ok()); // checked when the archive was read
+    return array.arrayRef().items();
+}
+
 } // namespace
 
 std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
@@ -830,6 +970,27 @@ std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
         return std::nullopt;
     }
     return Decoder(bytes).run(error);
+}
+
+std::optional<Value> decodeArchiveLeavingUndecoded(const QByteArray &bytes, const QStringList &keys, QString *error)
+{
+    if (bytes.isEmpty() || keys.isEmpty())
+        return decodeArchive(bytes, error);
+    std::vector<const QString *> interned;
+    for (const QString &key : keys)
+        interned.push_back(DictEntries::internedKey(key));
+    // Held here as well while the archive is read: an array of a damaged
+    // archive, let go, does not take the source with it.
+    auto *source = new UndecodedArchive(bytes);
+    source->retain();
+    std::optional<Value> root;
+    {
+        Decoder decoder(bytes);
+        decoder.leaveUndecoded(std::move(interned), source);
+        root = decoder.run(error);
+    }
+    source->release();
+    return root;
 }
 
 } // namespace orv

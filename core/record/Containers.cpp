@@ -612,18 +612,44 @@ Array Array::make()
     return a;
 }
 
-Array Array::copy() const
+Array Array::fromUndecoded(UndecodedItems *part)
 {
     Array a = make();
-    if (d_)
-        a.d_->list = d_->list;
+    part->source->retain();
+    a.d_->undecoded = part;
     return a;
 }
 
-qsizetype Array::count() const { return d_ ? d_->list.size() : 0; }
+void ArrayData::decodeItems()
+{
+    UndecodedItems *part = std::exchange(undecoded, nullptr);
+    list = part->source->items(*part);
+    part->source->release();
+}
+
+const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
+
+Array Array::copy() const
+{
+    Array a = make();
+    if (d_) {
+        d_->decode();
+        a.d_->list = d_->list;
+    }
+    return a;
+}
+
+qsizetype Array::count() const
+{
+    if (!d_)
+        return 0;
+    return d_->undecoded ? qsizetype(d_->undecoded->count) : d_->list.size();
+}
 
 Value Array::at(qsizetype i) const
 {
+    if (d_)
+        d_->decode();
     if (!d_ || i < 0 || i >= d_->list.size())
         return Value();
     return d_->list.at(i);
@@ -633,6 +659,8 @@ void Array::append(const Value &value) const
 {
     counted(d_);
     if (d_)
+        d_->decode();
+    if (d_)
         d_->list.append(value);
 }
 
@@ -640,18 +668,24 @@ void Array::append(Value &&value) const
 {
     counted(d_);
     if (d_)
+        d_->decode();
+    if (d_)
         d_->list.append(std::move(value));
 }
 
 void Array::reserve(qsizetype n) const
 {
-    if (d_)
+    if (d_) {
+        d_->decode();
         d_->list.reserve(n);
+    }
 }
 
 void Array::insert(qsizetype i, const Value &value) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i <= d_->list.size())
         d_->list.insert(i, value);
 }
@@ -659,6 +693,8 @@ void Array::insert(qsizetype i, const Value &value) const
 void Array::replace(qsizetype i, const Value &value) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.replace(i, value);
 }
@@ -666,6 +702,8 @@ void Array::replace(qsizetype i, const Value &value) const
 void Array::removeAt(qsizetype i) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.removeAt(i);
 }
@@ -675,6 +713,10 @@ void Array::clear() const
     counted(d_);
     if (!d_)
         return;
+    if (d_->undecoded) { // nothing built yet: the bytes are let go unread
+        std::exchange(d_->undecoded, nullptr)->source->release();
+        return;
+    }
     QList<Value> &list = d_->list;
     if (list.isDetached()) {
         // Letting go of the records of a long list (a window's rows) waits
@@ -695,6 +737,7 @@ qsizetype Array::indexOfIdentical(const Value &value) const
 {
     if (!d_)
         return -1;
+    d_->decode();
     for (qsizetype i = 0; i < d_->list.size(); ++i)
         if (d_->list.at(i).identical(value))
             return i;
@@ -711,7 +754,13 @@ bool Array::removeIdentical(const Value &value) const
     return true;
 }
 
-const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
+const QList<Value> &Array::items() const
+{
+    if (!d_)
+        return emptyList();
+    d_->decode();
+    return d_->list;
+}
 
 quint64 Array::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 

@@ -622,6 +622,9 @@ Array Array::fromUndecoded(UndecodedItems *part)
 
 void ArrayData::decodeItems()
 {
+    // Building what the array held all along is no change: the containers
+    // it makes are not counted (a window's next pass sees no change).
+    const UncountedMutations built;
     UndecodedItems *part = std::exchange(undecoded, nullptr);
     list = part->source->items(*part);
     part->source->release();

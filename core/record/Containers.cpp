@@ -632,6 +632,15 @@ void ArrayData::decodeItems()
 
 const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
 
+bool Array::mayHold(const QString &text) const
+{
+    const UndecodedItems *part = undecoded();
+    if (!part)
+        return true;
+    const QByteArray utf8 = text.toUtf8();
+    return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
+}
+
 Array Array::copy() const
 {
     Array a = make();

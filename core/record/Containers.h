@@ -122,6 +122,10 @@ public:
     // Its part while its items are not built, else null: for the writer,
     // which writes such an array's bytes back as they were read.
     const UndecodedItems *undecoded() const;
+    // Whether a key or text could be among its items: false only while the
+    // items are not built and their bytes lack its UTF-8 (a pass that acts
+    // only on records holding a key then leaves them unbuilt).
+    bool mayHold(const QString &text) const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return d_ != nullptr; }

@@ -672,8 +672,8 @@ private:
             Items items;
             if (!enter(!map, &items))
                 return;
-            while (nextItem(items)) {
-                if (map && !readStringBytes(kCborText, &joined, &bytes))
+            for (quint64 place = 0; nextItem(items); ++place) {
+                if (map && !readKey(place)) // known keys pass without a second check
                     return;
                 checkItem(depth + 1);
             }

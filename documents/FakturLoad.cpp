@@ -34,9 +34,11 @@ int ClFaktur::loadData()
     Dict root = baseDic();
     qint64 version = 0;
     // A document's lines are most of the file, and no pass of the start
-    // reads them: they are built when a document's lines are first read.
+    // reads them, nor the VAT sums (seven dictionaries in each document,
+    // read by the totals, bookings and outputs): they are built when first
+    // read.
     const int r = loadStoreFile(filepath(), {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root, &version,
-                                {line::kLines});
+                                {line::kLines, faktkey::kMwstArray});
     if (r != 0)
         return r;
     if (version != 0) {

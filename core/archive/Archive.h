@@ -18,8 +18,8 @@ QByteArray encodeArchive(const Value &root);
 std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error = nullptr);
 // The same, but the arrays under these keys (in any dictionary) keep their
 // items in the archive's bytes until first asked for (see
-// UndecodedItems.h), and hold on to `bytes` meanwhile: for the data files,
-// whose large nested lists no pass of the start reads. Checked all the
+// UndecodedItems.h), keeping a copy of their bytes meanwhile: for the data
+// files, whose large nested lists no pass of the start reads. Checked all the
 // same: damage anywhere is refused here, as decodeArchive refuses it.
 std::optional<Value> decodeArchiveLeavingUndecoded(const QByteArray &bytes, const QStringList &keys,
                                                    QString *error = nullptr);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 #include <deque>
+#include <memory>
 
 namespace orv {
 
@@ -134,12 +135,12 @@ public:
     {
     }
 
-    // Reads the arrays under these keys (interned, see readKey) into
-    // `source` undecoded: see readUndecoded.
-    void leaveUndecoded(std::vector<const QString *> keys, UndecodedArchive *source)
+    // Reads the arrays under these keys (interned, see readKey) undecoded,
+    // each key's into its source: see readUndecoded.
+    void leaveUndecoded(std::vector<const QString *> keys, std::vector<UndecodedArchive *> sources)
     {
         undecodedKeys_ = std::move(keys);
-        undecodedSource_ = source;
+        undecodedSources_ = std::move(sources);
     }
 
     // The items of an array the reader left undecoded: read from its bytes,
@@ -181,7 +182,8 @@ private:
     qint64 total_;
     QString error_;
     std::vector<const QString *> undecodedKeys_;
-    UndecodedArchive *undecodedSource_ = nullptr;
+    std::vector<UndecodedArchive *> undecodedSources_; // by key
+    UndecodedArchive *undecodedSource_ = nullptr;      // of the array at hand
 
     // Short texts are looked up by their UTF-8 bytes first: a key or a
     // repeated text costs no allocation.
@@ -636,10 +638,15 @@ private:
         return d;
     }
 
-    bool leftUndecoded(const QString *key) const
+    bool leftUndecoded(const QString *key)
     {
-        return !undecodedKeys_.empty() && peekMajor() == kCborArray &&
-               std::find(undecodedKeys_.begin(), undecodedKeys_.end(), key) != undecodedKeys_.end();
+        if (undecodedKeys_.empty() || peekMajor() != kCborArray)
+            return false;
+        const auto it = std::find(undecodedKeys_.begin(), undecodedKeys_.end(), key);
+        if (it == undecodedKeys_.end())
+            return false;
+        undecodedSource_ = undecodedSources_[size_t(it - undecodedKeys_.begin())];
+        return true;
     }
 
     // An array at hand whose items stay in their bytes until first asked
@@ -901,15 +908,20 @@ private:
     }
 };
 
-// The archive that a reader left arrays undecoded in (see
-// UndecodedItems.h): its bytes, held while one of them is, and their parts.
+// The arrays a reader left undecoded under one key (see UndecodedItems.h):
+// a copy of each one's bytes, kept together in large chunks, so that the
+// archive itself goes (its memory can become a record array) and what stays
+// is only what is not built, per key: the lines' bytes go once every
+// document's lines are built, while another key's stay.
 class UndecodedArchive final : public UndecodedSource {
 public:
-    explicit UndecodedArchive(const QByteArray &bytes) : bytes_(bytes) {}
+    explicit UndecodedArchive(qint64 archiveSize) : archiveSize_(archiveSize) {}
 
     UndecodedItems *part(const quint8 *at, quint32 size, quint32 count, int depth)
     {
-        parts_.push_back(UndecodedItems{this, reinterpret_cast<const char *>(at), size, count, quint8(depth)});
+        char *copy = room(size);
+        std::memcpy(copy, at, size);
+        parts_.push_back(UndecodedItems{this, copy, size, count, quint8(depth)});
         return &parts_.back();
     }
 
@@ -918,11 +930,30 @@ public:
         // One decoder builds the items of every such array: its tables of
         // keys and texts are made once, not for each array of lines.
         static Decoder *const reader = new Decoder(QByteArray());
-        return reader->itemsOf(part, bytes_.size());
+        return reader->itemsOf(part, archiveSize_);
     }
 
 private:
-    QByteArray bytes_;
+    static constexpr size_t kChunk = size_t(1) << 20;
+
+    char *room(size_t size)
+    {
+        if (chunkLeft_ < size) {
+            const size_t n = std::max(kChunk, size);
+            chunks_.emplace_back(new char[n]); // not cleared: every byte is copied over
+            chunkAt_ = chunks_.back().get();
+            chunkLeft_ = n;
+        }
+        char *at = chunkAt_;
+        chunkAt_ += size;
+        chunkLeft_ -= size;
+        return at;
+    }
+
+    qint64 archiveSize_; // of the archive read: whether texts are shared
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char *chunkAt_ = nullptr;
+    size_t chunkLeft_ = 0;
     std::deque<UndecodedItems> parts_; // never move: the arrays point at them
 };
 
@@ -977,19 +1008,22 @@ std::optional<Value> decodeArchiveLeavingUndecoded(const QByteArray &bytes, cons
     if (bytes.isEmpty() || keys.isEmpty())
         return decodeArchive(bytes, error);
     std::vector<const QString *> interned;
-    for (const QString &key : keys)
+    std::vector<UndecodedArchive *> sources;
+    for (const QString &key : keys) {
         interned.push_back(DictEntries::internedKey(key));
-    // Held here as well while the archive is read: an array of a damaged
-    // archive, let go, does not take the source with it.
-    auto *source = new UndecodedArchive(bytes);
-    source->retain();
+        // Held here as well while the archive is read: an array of a
+        // damaged archive, let go, does not take its source with it.
+        sources.push_back(new UndecodedArchive(bytes.size()));
+        sources.back()->retain();
+    }
     std::optional<Value> root;
     {
         Decoder decoder(bytes);
-        decoder.leaveUndecoded(std::move(interned), source);
+        decoder.leaveUndecoded(std::move(interned), sources);
         root = decoder.run(error);
     }
-    source->release();
+    for (UndecodedArchive *source : sources)
+        source->release();
     return root;
 }
 

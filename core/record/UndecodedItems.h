@@ -25,8 +25,8 @@ struct UndecodedItems {
     quint8 depth = 0;   // the nesting it was read and checked at
 };
 
-// The bytes the undecoded arrays lie in (an archive), and the decoder that
-// builds their items. Lives while one of its arrays is still undecoded.
+// The bytes the undecoded arrays lie in, and the decoder that builds their
+// items. Lives while one of its arrays is still undecoded.
 class UndecodedSource {
 public:
     virtual ~UndecodedSource() = default;

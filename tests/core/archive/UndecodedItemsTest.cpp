@@ -225,29 +225,26 @@ TEST(UndecodedItems, DamageInLinesIsRefusedWhenTheArchiveIsRead)
     }
 }
 
-TEST(UndecodedItems, TheArchiveIsHeldOnlyWhileAnArrayIsUnread)
+TEST(UndecodedItems, LinesAreBuiltAfterTheArchiveIsGone)
 {
-    const QByteArray bytes = encodeArchive(Value(firmRoot()));
+    // The archive's memory becomes a record array right after it is read:
+    // the lines keep their own bytes, read and written after it is gone.
+    const QByteArray original = encodeArchive(Value(firmRoot()));
+    Dict lazy;
     {
-        const Dict lazy = readLazily(bytes);
-        EXPECT_FALSE(bytes.isDetached()); // the undecoded lines lie in it
-        for (qsizetype d = 0; d < 2; ++d)
-            linesOf(lazy, d).items();
-        EXPECT_FALSE(bytes.isDetached()); // the lines of one document are not built yet
-        linesOf(lazy, 2).items(); // with the lines of its lines
+        QByteArray bytes(original.constData(), original.size());
+        lazy = readLazily(bytes);
         EXPECT_TRUE(bytes.isDetached());
+        bytes.fill('\xff');
     }
-    {
-        const Dict lazy = readLazily(bytes);
-        EXPECT_FALSE(bytes.isDetached());
-    } // let go unread
-    EXPECT_TRUE(bytes.isDetached());
-    // Nothing left undecoded, nothing held.
-    const std::optional<Value> none = decodeArchiveLeavingUndecoded(encodeArchive(Value(qint64(1))), kUndecoded);
-    ASSERT_TRUE(none);
-    const std::optional<Value> keyed = unarchive(bytes, true, kUndecoded);
+    EXPECT_EQ(encodeArchive(Value(lazy)), original);
+    EXPECT_TRUE(Value(lazy).deepEquals(Value(readWhole(original))));
+    EXPECT_EQ(linesOf(lazy, 2).undecoded(), nullptr);
+    // Through the keyed entry point the same.
+    const std::optional<Value> keyed = unarchive(original, true, kUndecoded);
     ASSERT_TRUE(keyed);
-    EXPECT_TRUE(keyed->deepEquals(Value(readWhole(bytes))));
+    EXPECT_NE(linesOf(keyed->toDict(), 1).undecoded(), nullptr);
+    EXPECT_TRUE(keyed->deepEquals(Value(readWhole(original))));
 }
 
 TEST(UndecodedItems, AnUnreadArrayMovedTooDeepIsRefusedAsAnyOther)

@@ -66,7 +66,9 @@ int ClArtikel::loadData()
     progress(*this, megabytes(QStringLiteral("Artikel laden (%ld MB)"), filepath()), true);
     qint64 version = 0;
     Dict root;
-    const int result = readFile(&root, &version);
+    // The supplier rows (a third of the file) are read by the editor, the
+    // orders and the price passes, never by the start: built when first read.
+    const int result = readFile(&root, &version, {artkey::kLiefArray});
     progress(*this, fmt("Artikel Version %@ geladen", versionString(version, false)), false);
     if (result == 0 && version != 0 && version < 0x0C000000) {
         errorBox(fmt("Artikeldaten von Versionen vor %@ können nicht automatisch konvertiert werden.|Die Daten sind "

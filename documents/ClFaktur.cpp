@@ -263,9 +263,12 @@ void ClFaktur::clean(bool quit)
     for (const Value &v : data().items()) {
         const Dict faktDic = v.toDict();
         // Lines keep copies of their articles' bundle members; those lose
-        // what an article loses when it is tidied.
-        for (const Value &l : dicObject(faktDic, line::kLines).toArray().items())
-            ClArtikel::cleanBundle(l.toDict());
+        // what an article loses when it is tidied. Lines not built since
+        // the load and holding no bundle are left as they were read.
+        const Array lines = dicObject(faktDic, line::kLines).toArray();
+        if (lines.mayHold(line::kBundle))
+            for (const Value &l : lines.items())
+                ClArtikel::cleanBundle(l.toDict());
         cleanAllQuit(faktDic);
     }
     if (g.debug)

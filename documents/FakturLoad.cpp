@@ -16,6 +16,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/FormArtklDic.h"
 #include "documents/SalesStatistics.h"
 #include "framework/ListEntries.h"
 
@@ -32,7 +33,12 @@ int ClFaktur::loadData()
 {
     Dict root = baseDic();
     qint64 version = 0;
-    const int r = loadStoreFile(filepath(), {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root, &version);
+    // A document's lines are most of the file, and no pass of the start
+    // reads them, nor the VAT sums (seven dictionaries in each document,
+    // read by the totals, bookings and outputs): they are built when first
+    // read.
+    const int r = loadStoreFile(filepath(), {&storeTable()[kSlotFaktur], &storeTable()[kSlotFaktur2]}, &root, &version,
+                                {line::kLines, faktkey::kMwstArray});
     if (r != 0)
         return r;
     if (version != 0) {

@@ -145,7 +145,7 @@ public:
     int loadFile(qint64 *version = nullptr);
     // The same in two steps, for a store that checks the version first:
     // the slots from the file and its root, then the root taken over.
-    int readFile(Dict *root, qint64 *version);
+    int readFile(Dict *root, qint64 *version, const QStringList &undecodedKeys = {});
     void adoptRoot(const Dict &root);
     // Prepares the records for saving; at quit the working keys go.
     virtual void clean(bool quit);

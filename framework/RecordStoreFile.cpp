@@ -40,13 +40,13 @@ void RecordStore::setUp()
         a.list->afterSetUp();
 }
 
-int RecordStore::readFile(Dict *root, qint64 *version)
+int RecordStore::readFile(Dict *root, qint64 *version, const QStringList &undecodedKeys)
 {
     QList<StoreDesc *> stores;
     for (int i = 0; i < file_->slots.size(); ++i)
         stores.append(&slotDesc(i));
     *root = baseDic();
-    return loadStoreFile(path_, stores, root, version) < 0 ? -1 : 0;
+    return loadStoreFile(path_, stores, root, version, undecodedKeys) < 0 ? -1 : 0;
 }
 
 int RecordStore::loadFile(qint64 *version)

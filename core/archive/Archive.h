@@ -9,12 +9,20 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orv {
 
 QByteArray encodeArchive(const Value &root);
 std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error = nullptr);
+// The same, but the arrays under these keys (in any dictionary) keep their
+// items in the archive's bytes until first asked for (see
+// UndecodedItems.h), keeping a copy of their bytes meanwhile: for the data
+// files, whose large nested lists no pass of the start reads. Checked all the
+// same: damage anywhere is refused here, as decodeArchive refuses it.
+std::optional<Value> decodeArchiveLeavingUndecoded(const QByteArray &bytes, const QStringList &keys,
+                                                   QString *error = nullptr);
 
 // Byte length of the archive of a value; -1 after the error box when the
 // value cannot be archived (see archive() in KeyedArchive.h).

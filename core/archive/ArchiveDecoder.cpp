@@ -7,6 +7,7 @@
 #include "core/archive/Archive.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/record/UndecodedItems.h"
 #include "platform/HugePages.h"
 
 #include <QtEndian>
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <deque>
+#include <memory>
 
 namespace orv {
 
@@ -141,6 +144,8 @@ double halfToDouble(quint16 h)
     return (h & 0x8000) ? -v : v;
 }
 
+class UndecodedArchive;
+
 class Decoder {
 public:
     explicit Decoder(const QByteArray &bytes)
@@ -148,6 +153,18 @@ public:
           total_(bytes.size())
     {
     }
+
+    // Reads the arrays under these keys (interned, see readKey) undecoded,
+    // each key's into its source: see readUndecoded.
+    void leaveUndecoded(std::vector<const QString *> keys, std::vector<UndecodedArchive *> sources)
+    {
+        undecodedKeys_ = std::move(keys);
+        undecodedSources_ = std::move(sources);
+    }
+
+    // The items of an array the reader left undecoded: read from its bytes,
+    // which lie in an archive of `total` bytes, by this decoder again and again.
+    QList<Value> itemsOf(const UndecodedItems &part, qint64 total);
 
     std::optional<Value> run(QString *error)
     {
@@ -183,6 +200,9 @@ private:
     const quint8 *end_;
     qint64 total_;
     QString error_;
+    std::vector<const QString *> undecodedKeys_;
+    std::vector<UndecodedArchive *> undecodedSources_; // by key
+    UndecodedArchive *undecodedSource_ = nullptr;      // of the array at hand
 
     // Short texts are looked up by their UTF-8 bytes first: a key or a
     // repeated text costs no allocation.
@@ -667,13 +687,81 @@ private:
             key = readKey(key, depth);
             if (!key)
                 break;
-            Value v = readValue(depth + 1);
+            Value v = leftUndecoded(key) ? readUndecoded(depth + 1) : readValue(depth + 1);
             if (!ok())
                 break;
             if (!v.isNull())
                 d.insertInterned(key, std::move(v));
         }
         return d;
+    }
+
+    bool leftUndecoded(const QString *key)
+    {
+        if (undecodedKeys_.empty() || peekMajor() != kCborArray)
+            return false;
+        const auto it = std::find(undecodedKeys_.begin(), undecodedKeys_.end(), key);
+        if (it == undecodedKeys_.end())
+            return false;
+        undecodedSource_ = undecodedSources_[size_t(it - undecodedKeys_.begin())];
+        return true;
+    }
+
+    // An array at hand whose items stay in their bytes until first asked
+    // for: checked here as readValue would read them (a damaged archive is
+    // refused now, not when the items are built), but not built.
+    Value readUndecoded(int depth);
+
+    // Passes the item at hand, refusing what readValue refuses.
+    void checkItem(int depth)
+    {
+        if (depth > afmt::kMaxDepth) {
+            fail(QStringLiteral("Archiv zu tief verschachtelt"));
+            return;
+        }
+        if (p_ == end_) {
+            failTruncated();
+            return;
+        }
+        const quint8 first = *p_;
+        std::string joined;
+        std::string_view bytes;
+        switch (first >> 5) {
+        case kCborUnsigned:
+        case kCborNegative: readInteger(); return;
+        case kCborBytes: readStringBytes(kCborBytes, &joined, &bytes); return;
+        case kCborText: readStringBytes(kCborText, &joined, &bytes); return;
+        case kCborArray:
+        case kCborMap: {
+            const bool map = (first >> 5) == kCborMap;
+            Items items;
+            if (!enter(!map, &items))
+                return;
+            for (quint64 place = 0; nextItem(items); ++place) {
+                if (map && !readKey(place)) // known keys pass without a second check
+                    return;
+                checkItem(depth + 1);
+            }
+            return;
+        }
+        case kCborTag: {
+            Head h;
+            if (readHead(&h))
+                readTagged(h, depth); // rare in the parts left undecoded: read and let go
+            return;
+        }
+        default: break;
+        }
+        switch (first) {
+        case 0xF4:
+        case 0xF5:
+        case 0xF6: ++p_; return;
+        case 0xF9:
+        case 0xFA:
+        case 0xFB: readFloat(); return;
+        case kCborBreak: fail(QStringLiteral("Archiv beschädigt")); return;
+        default: fail(QStringLiteral("Unbekannter Wert im Archiv")); return;
+        }
     }
 
     Value readTagged(const Head &tagHead, int depth)
@@ -878,6 +966,89 @@ private:
     }
 };
 
+// The arrays a reader left undecoded under one key (see UndecodedItems.h):
+// a copy of each one's bytes, kept together in large chunks, so that the
+// archive itself goes (its memory can become a record array) and what stays
+// is only what is not built, per key: the lines' bytes go once every
+// document's lines are built, while another key's stay.
+class UndecodedArchive final : public UndecodedSource {
+public:
+    explicit UndecodedArchive(qint64 archiveSize) : archiveSize_(archiveSize) {}
+
+    UndecodedItems *part(const quint8 *at, quint32 size, quint32 count, int depth)
+    {
+        char *copy = room(size);
+        std::memcpy(copy, at, size);
+        parts_.push_back(UndecodedItems{this, copy, size, count, quint8(depth)});
+        return &parts_.back();
+    }
+
+    QList<Value> items(const UndecodedItems &part) override
+    {
+        // One decoder builds the items of every such array: its tables of
+        // keys and texts are made once, not for each array of lines.
+        static Decoder *const reader = new Decoder(QByteArray());
+        return reader->itemsOf(part, archiveSize_);
+    }
+
+private:
+    static constexpr size_t kChunk = size_t(1) << 20;
+
+    char *room(size_t size)
+    {
+        if (chunkLeft_ < size) {
+            const size_t n = std::max(kChunk, size);
+            chunks_.emplace_back(new char[n]); // not cleared: every byte is copied over
+            chunkAt_ = chunks_.back().get();
+            chunkLeft_ = n;
+        }
+        char *at = chunkAt_;
+        chunkAt_ += size;
+        chunkLeft_ -= size;
+        return at;
+    }
+
+    qint64 archiveSize_; // of the archive read: whether texts are shared
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char *chunkAt_ = nullptr;
+    size_t chunkLeft_ = 0;
+    std::deque<UndecodedItems> parts_; // never move: the arrays point at them
+};
+
+Value Decoder::readUndecoded(int depth)
+{
+    if (depth > afmt::kMaxDepth) {
+        fail(QStringLiteral("Archiv zu tief verschachtelt"));
+        return Value();
+    }
+    const quint8 *at = p_;
+    Items items;
+    if (!enter(true, &items))
+        return Value();
+    quint64 count = 0;
+    for (; nextItem(items); ++count)
+        checkItem(depth + 1);
+    if (!ok())
+        return Value();
+    const quint64 size = quint64(p_ - at);
+    if (size > std::numeric_limits<quint32>::max() || count > std::numeric_limits<quint32>::max()) {
+        p_ = at; // too large to be told in a part: read as any array
+        return readValue(depth);
+    }
+    return Value(Array::fromUndecoded(undecodedSource_->part(at, quint32(size), quint32(count), depth)));
+}
+
+QList<Value> Decoder::itemsOf(const UndecodedItems &part, qint64 total)
+{
+    begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
+    end_ = begin_ + part.size;
+    total_ = total;
+    error_.clear();
+    const Value array = readValue(part.depth);
+    Q_ASSERT(ok()); // checked when the archive was read
+    return array.arrayRef().items();
+}
+
 } // namespace
 
 std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
@@ -888,6 +1059,30 @@ std::optional<Value> decodeArchive(const QByteArray &bytes, QString *error)
         return std::nullopt;
     }
     return Decoder(bytes).run(error);
+}
+
+std::optional<Value> decodeArchiveLeavingUndecoded(const QByteArray &bytes, const QStringList &keys, QString *error)
+{
+    if (bytes.isEmpty() || keys.isEmpty())
+        return decodeArchive(bytes, error);
+    std::vector<const QString *> interned;
+    std::vector<UndecodedArchive *> sources;
+    for (const QString &key : keys) {
+        interned.push_back(DictEntries::internedKey(key));
+        // Held here as well while the archive is read: an array of a
+        // damaged archive, let go, does not take its source with it.
+        sources.push_back(new UndecodedArchive(bytes.size()));
+        sources.back()->retain();
+    }
+    std::optional<Value> root;
+    {
+        Decoder decoder(bytes);
+        decoder.leaveUndecoded(std::move(interned), sources);
+        root = decoder.run(error);
+    }
+    for (UndecodedArchive *source : sources)
+        source->release();
+    return root;
 }
 
 } // namespace orv

@@ -244,7 +244,15 @@ bool ArchiveEncoder::value(const Value &v, int depth)
     }
     case Value::Kind::Data: bytes(v.toData()); return true;
     case Value::Kind::Array: {
-        const Array a = v.toArray();
+        const Array &a = v.arrayRef();
+        // Items never built since they were read go back as they were read,
+        // where their nesting is no deeper than where the reader checked it.
+        if (const UndecodedItems *part = a.undecoded(); part && (!checkDepth_ || depth <= part->depth)) {
+            reserve(qsizetype(part->size));
+            std::memcpy(base_ + at_, part->at, part->size);
+            at_ += qsizetype(part->size);
+            return true;
+        }
         const QList<Value> &items = a.items();
         head(kArrayMajor, quint64(items.size()));
         for (const Value &item : items)

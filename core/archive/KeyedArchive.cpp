@@ -79,11 +79,11 @@ std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reser
     return bytes;
 }
 
-std::optional<Value> unarchive(const QByteArray &data, bool keyed)
+std::optional<Value> unarchive(const QByteArray &data, bool keyed, const QStringList &undecodedKeys)
 {
     Q_UNUSED(keyed);
     QString error;
-    std::optional<Value> v = decodeArchive(data, &error);
+    std::optional<Value> v = decodeArchiveLeavingUndecoded(data, undecodedKeys, &error);
     if (!v)
         protocolError("unarchive: %@", error);
     return v;

@@ -9,6 +9,7 @@
 #include "core/record/Value.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <optional>
 
 namespace orv {
@@ -21,7 +22,9 @@ namespace orv {
 // read.
 std::optional<QByteArray> archive(const Value &root, bool keyed, qsizetype reserve = 0);
 // The value, or nothing for damaged or foreign bytes (reason in the protocol).
-std::optional<Value> unarchive(const QByteArray &data, bool keyed);
+// The arrays under `undecodedKeys` are left undecoded until first read, as
+// decodeArchiveLeavingUndecoded leaves them (Archive.h).
+std::optional<Value> unarchive(const QByteArray &data, bool keyed, const QStringList &undecodedKeys = {});
 // Why a value cannot be archived, or the empty text.
 QString archiveProblem(const Value &root);
 

@@ -691,18 +691,56 @@ Array Array::make()
     return a;
 }
 
-Array Array::copy() const
+Array Array::fromUndecoded(UndecodedItems *part)
 {
     Array a = make();
-    if (d_)
-        a.d_->list = d_->list;
+    part->source->retain();
+    a.d_->undecoded = part;
     return a;
 }
 
-qsizetype Array::count() const { return d_ ? d_->list.size() : 0; }
+void ArrayData::decodeItems()
+{
+    // Building what the array held all along is no change: the containers
+    // it makes are not counted (a window's next pass sees no change).
+    const UncountedMutations built;
+    UndecodedItems *part = std::exchange(undecoded, nullptr);
+    list = part->source->items(*part);
+    part->source->release();
+}
+
+const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
+
+bool Array::mayHold(const QString &text) const
+{
+    const UndecodedItems *part = undecoded();
+    if (!part)
+        return true;
+    const QByteArray utf8 = text.toUtf8();
+    return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
+}
+
+Array Array::copy() const
+{
+    Array a = make();
+    if (d_) {
+        d_->decode();
+        a.d_->list = d_->list;
+    }
+    return a;
+}
+
+qsizetype Array::count() const
+{
+    if (!d_)
+        return 0;
+    return d_->undecoded ? qsizetype(d_->undecoded->count) : d_->list.size();
+}
 
 Value Array::at(qsizetype i) const
 {
+    if (d_)
+        d_->decode();
     if (!d_ || i < 0 || i >= d_->list.size())
         return Value();
     return d_->list.at(i);
@@ -712,6 +750,8 @@ void Array::append(const Value &value) const
 {
     counted(d_);
     if (d_)
+        d_->decode();
+    if (d_)
         d_->list.append(value);
 }
 
@@ -719,18 +759,24 @@ void Array::append(Value &&value) const
 {
     counted(d_);
     if (d_)
+        d_->decode();
+    if (d_)
         d_->list.append(std::move(value));
 }
 
 void Array::reserve(qsizetype n) const
 {
-    if (d_)
+    if (d_) {
+        d_->decode();
         d_->list.reserve(n);
+    }
 }
 
 void Array::insert(qsizetype i, const Value &value) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i <= d_->list.size())
         d_->list.insert(i, value);
 }
@@ -738,6 +784,8 @@ void Array::insert(qsizetype i, const Value &value) const
 void Array::replace(qsizetype i, const Value &value) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.replace(i, value);
 }
@@ -745,6 +793,8 @@ void Array::replace(qsizetype i, const Value &value) const
 void Array::removeAt(qsizetype i) const
 {
     counted(d_);
+    if (d_)
+        d_->decode();
     if (d_ && i >= 0 && i < d_->list.size())
         d_->list.removeAt(i);
 }
@@ -754,6 +804,10 @@ void Array::clear() const
     counted(d_);
     if (!d_)
         return;
+    if (d_->undecoded) { // nothing built yet: the bytes are let go unread
+        std::exchange(d_->undecoded, nullptr)->source->release();
+        return;
+    }
     QList<Value> &list = d_->list;
     if (list.isDetached()) {
         // Letting go of the records of a long list (a window's rows) waits
@@ -774,6 +828,7 @@ qsizetype Array::indexOfIdentical(const Value &value) const
 {
     if (!d_)
         return -1;
+    d_->decode();
     for (qsizetype i = 0; i < d_->list.size(); ++i)
         if (d_->list.at(i).identical(value))
             return i;
@@ -790,7 +845,13 @@ bool Array::removeIdentical(const Value &value) const
     return true;
 }
 
-const QList<Value> &Array::items() const { return d_ ? d_->list : emptyList(); }
+const QList<Value> &Array::items() const
+{
+    if (!d_)
+        return emptyList();
+    d_->decode();
+    return d_->list;
+}
 
 quint64 Array::lastChange() const { return d_ ? widenedChange(d_->lastChange) : 0; }
 

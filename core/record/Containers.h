@@ -18,6 +18,7 @@ class Value;
 class DictEntries;
 struct DictData;
 struct ArrayData;
+struct UndecodedItems;
 struct IndexSetData;
 
 // Counts the changes of any container's content since the start (main
@@ -115,6 +116,16 @@ public:
     // A new array holding the same elements (the elements themselves stay
     // shared); takes no time until one of the two changes.
     Array copy() const;
+    // An array of items still undecoded in `part` (a reader's, see
+    // UndecodedItems.h): built when first asked for, except their count.
+    static Array fromUndecoded(UndecodedItems *part);
+    // Its part while its items are not built, else null: for the writer,
+    // which writes such an array's bytes back as they were read.
+    const UndecodedItems *undecoded() const;
+    // Whether a key or text could be among its items: false only while the
+    // items are not built and their bytes lack its UTF-8 (a pass that acts
+    // only on records holding a key then leaves them unbuilt).
+    bool mayHold(const QString &text) const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return d_ != nullptr; }

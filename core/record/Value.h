@@ -5,6 +5,7 @@
 // value takes 16 bytes: the kind and one word of payload.
 
 #include "core/record/Containers.h"
+#include "core/record/UndecodedItems.h"
 #include "core/record/ValueKinds.h"
 
 #include <QByteArray>
@@ -375,7 +376,28 @@ struct ArrayData {
     std::atomic<qint32> refs{1};
     quint32 lastChange = 0; // the low half of Array::lastChange, as DictData's
     QList<Value> list;
+    // Items not yet built from the bytes they were read from (see
+    // UndecodedItems.h), or null: then `list` holds them all.
+    UndecodedItems *undecoded = nullptr;
+
+    ArrayData() = default;
+    ArrayData(const ArrayData &) = delete;
+    ArrayData &operator=(const ArrayData &) = delete;
+    ~ArrayData()
+    {
+        if (undecoded)
+            undecoded->source->release();
+    }
+    // Builds the undecoded items: the list then holds them.
+    void decode()
+    {
+        if (undecoded)
+            decodeItems();
+    }
+
+private:
+    void decodeItems();
 };
-static_assert(sizeof(ArrayData) == 32, "the array of every record's list of lines");
+static_assert(sizeof(ArrayData) == 40, "the array of every record's list of lines");
 
 } // namespace orv

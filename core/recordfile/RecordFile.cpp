@@ -360,6 +360,8 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
                 b.count = 0;
                 if (!dictionary.take(spare, header.archiverKind != 0))
                     return -1;
+                if (!spare.isDetached()) // kept by the taker (arrays left undecoded)
+                    spare = QByteArray();
             }
     LoadedBlock *largest = nullptr;
     for (LoadedBlock &b : loaded)

@@ -43,8 +43,8 @@ int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, Stor
 // read and deciphered, before the record blocks are expanded, so that its
 // bytes are gone before the record arrays are made: their memory, already
 // present, becomes the largest record array that is at least as big. take
-// reads the bytes (and whether they are a keyed archive) and keeps none of
-// them; false refuses the file (after its own message). The block then
+// reads the bytes (and whether they are a keyed archive); where it keeps
+// them (as a shared copy), they are not reused; false refuses the file (after its own message). The block then
 // stays out of its store.
 struct DictionaryTaker {
     StoreDesc *store = nullptr;

@@ -29,7 +29,8 @@ std::array<StoreDesc *, 6> positions(const QList<StoreDesc *> &stores, StoreDesc
 
 } // namespace
 
-int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *fileVersion)
+int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *fileVersion,
+                  const QStringList &undecodedKeys)
 {
     if (fileVersion)
         *fileVersion = 0;
@@ -48,7 +49,7 @@ int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *r
     taker.store = dict;
     taker.take = [&](const QByteArray &archive, bool keyed) {
         archiveSize = archive.size();
-        decoded = unarchive(archive, keyed);
+        decoded = unarchive(archive, keyed, undecodedKeys);
         if (decoded && decoded->kind() == Value::Kind::Dict)
             return true;
         protocolError("loadStoreFile %@: Dictionary nicht lesbar", path);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orv {
@@ -19,8 +20,11 @@ class AtomicFileWriter;
 // 0 too when there is no file at all (stores and root stay as set up),
 // -1 after the reader's or the archive's message (nothing changed), also
 // when something other than a regular file lies at the path. version,
-// when given, gets the file's data version (0 without a file).
-int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *version = nullptr);
+// when given, gets the file's data version (0 without a file). The arrays
+// under `undecodedKeys` in the root's dictionaries are built when first
+// read (see UndecodedItems.h).
+int loadStoreFile(const QString &path, const QList<StoreDesc *> &stores, Dict *root, qint64 *version = nullptr,
+                  const QStringList &undecodedKeys = {});
 
 // One block to write: the store and the record count written for it (the
 // writer takes the third and later blocks, and the dictionary block

@@ -1,6 +1,7 @@
 #include "articles/ArtikelLegacyRecord.h"
 #include "articles/ArtikelStore.h"
 #include "core/Globals.h"
+#include "core/archive/Archive.h"
 #include "core/log/MessageList.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
@@ -279,4 +280,30 @@ TEST_F(ArtikelFileTest, ReceivedArticlesAreCheckedAndResortedOnce)
         store.timer();
     EXPECT_EQ(resorts, 1);
     store.onResorted = nullptr;
+}
+
+// The supplier rows stay in the file's bytes until first read: read or
+// not, the article reads and saves alike, and a change of a row is kept.
+TEST_F(ArtikelFileTest, SupplierRowsAreBuiltWhenFirstRead)
+{
+    const Dict a = newArtikelDic(Dict(), true, true);
+    setDicStr(a, artkey::kBezeich, QStringLiteral("Schraube M4"));
+    setDicStr(dicArray(a, artkey::kLiefArray).at(0).toDict(), artkey::kBestellNr, QStringLiteral("L-4711"));
+    const qint64 link = dicLong(a, artkey::kLink);
+    saveAndRestart();
+
+    ASSERT_EQ(store.load(), 0);
+    const Array rows = dicArray(artklDicForLink(link), artkey::kLiefArray);
+    EXPECT_NE(rows.undecoded(), nullptr);
+    EXPECT_EQ(rows.count(), 1);
+    const QByteArray unread = encodeArchive(Value(store.baseDic()));
+    EXPECT_EQ(dicString(rows.at(0).toDict(), artkey::kBestellNr), QStringLiteral("L-4711"));
+    EXPECT_EQ(rows.undecoded(), nullptr);
+    EXPECT_EQ(encodeArchive(Value(store.baseDic())), unread);
+
+    setDicStr(rows.at(0).toDict(), artkey::kBestellNr, QStringLiteral("L-4712"));
+    saveAndRestart();
+    ASSERT_EQ(store.load(), 0);
+    EXPECT_EQ(dicString(dicArray(artklDicForLink(link), artkey::kLiefArray).at(0).toDict(), artkey::kBestellNr),
+              QStringLiteral("L-4712"));
 }

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "core/log/MessageList.h"
+#include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreFile.h"
@@ -339,4 +340,83 @@ TEST_F(LoadTest, CleanAtQuitTidiesTheBundlesOfLines)
     EXPECT_FALSE(innerMember.contains(line::kType));
     EXPECT_EQ(dicObject(bundleLine, line::kBundle).toArray().count(), 1);
     EXPECT_FALSE(emptyBundleLine.contains(line::kBundle));
+}
+
+// A document's lines stay in the file's bytes until first read. Read or
+// not, they save as lines read whole; unread they go back as they were
+// read, and the quit's tidying still reaches the bundles among them.
+TEST_F(LoadTest, LinesAreBuiltWhenFirstReadAndSaveAsBefore)
+{
+    const qint64 plain = addDoc(kRechnung, day(2026, 2, 1), 3, 2);
+    for (int n = 1; n <= 2; ++n) {
+        const Dict l = Dict::make();
+        setDicStr(l, line::kBezeich, QStringLiteral("Kopierpapier A4, %1 Blatt").arg(500 * n));
+        setDicLong(l, line::kAnzahl, 100 * n);
+        dicArray(store().faktDic(plain), line::kLines).append(Value(l));
+    }
+    const qint64 bundled = addDoc(kAuftrag, day(2026, 2, 2));
+    const Dict member = Dict::make();
+    member.insert(line::kType, Value(qint64(0)));
+    const Dict bundleLine = Dict::make();
+    dicArray(bundleLine, line::kBundle).append(Value(member));
+    dicArray(store().faktDic(bundled), line::kLines).append(Value(bundleLine));
+    addDoc(kAngebot, day(2026, 2, 3)); // no lines at all
+    for (const char *marker : kMarkers)
+        setDicBool(store().baseDic(), QString::fromLatin1(marker), true);
+
+    // Saved as a save within the run does (no tidying): what the file's
+    // records and dictionary were written from (its blocks are enciphered
+    // afresh at every save).
+    const auto saved = [&](const QString &name) {
+        EXPECT_EQ(saveStoreFile(dir.filePath(name),
+                                {{&storeTable()[kSlotFaktur], store().count()}, {&storeTable()[kSlotFaktur2], 0}},
+                                store().baseDic(), false),
+                  0);
+        QByteArray written = encodeArchive(Value(store().baseDic()));
+        for (qint64 i = 0; i < store().count(); ++i)
+            written.append(store().fakt(i).bytes(), faktfield::kSize);
+        return written;
+    };
+    const auto loaded = [&](const QString &name) {
+        ClFaktur::adr4c()->setUp();
+        store().setFilepath(dir.filePath(name));
+        ASSERT_EQ(store().load(), 0);
+        ASSERT_EQ(store().count(), 3);
+    };
+    const auto linesOf = [&](qint64 i) { return dicArray(store().faktDic(i), line::kLines); };
+    const auto readAll = [&] {
+        for (qint64 i = 0; i < store().count(); ++i)
+            linesOf(i).items();
+    };
+    saved(QStringLiteral("F1"));
+
+    loaded(QStringLiteral("F1"));
+    EXPECT_NE(linesOf(plain).undecoded(), nullptr);
+    EXPECT_EQ(linesOf(plain).count(), 2);
+    const QByteArray unread = saved(QStringLiteral("F2"));
+    loaded(QStringLiteral("F2"));
+    readAll();
+    EXPECT_EQ(linesOf(plain).undecoded(), nullptr);
+    EXPECT_EQ(dicString(linesOf(plain).at(1).toDict(), line::kBezeich), QStringLiteral("Kopierpapier A4, 1000 Blatt"));
+    EXPECT_EQ(saved(QStringLiteral("F3")), unread);
+
+    // The quit's tidying, on lines unread and on lines read.
+    loaded(QStringLiteral("F1"));
+    store().clean(true);
+    EXPECT_NE(linesOf(plain).undecoded(), nullptr) << "no bundle in them: left unread";
+    EXPECT_FALSE(dicArray(linesOf(bundled).at(0).toDict(), line::kBundle).at(0).toDict().contains(line::kType));
+    const QByteArray tidiedUnread = saved(QStringLiteral("F4"));
+    loaded(QStringLiteral("F1"));
+    readAll();
+    store().clean(true);
+    EXPECT_EQ(tidiedUnread, saved(QStringLiteral("F5")));
+
+    // A change of a line read from the file is saved.
+    loaded(QStringLiteral("F1"));
+    setDicLong(linesOf(plain).at(0).toDict(), line::kAnzahl, 7);
+    linesOf(plain).removeAt(1);
+    saved(QStringLiteral("F6"));
+    loaded(QStringLiteral("F6"));
+    EXPECT_EQ(linesOf(plain).count(), 1);
+    EXPECT_EQ(dicLong(linesOf(plain).at(0).toDict(), line::kAnzahl), 7);
 }

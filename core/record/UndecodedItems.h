@@ -1,0 +1,48 @@
+#pragma once
+// The items of an array still as the archive bytes they were read from. A
+// data file's reader leaves the large nested lists that no pass of the
+// start reads (a document's lines) in its bytes, checked but not built:
+// the array answers its count from them, and builds its items the first
+// time anything else asks for them. A save of an array never read writes
+// its bytes back as they were read. See Array in Containers.h.
+
+#include <QList>
+#include <QtGlobal>
+#include <atomic>
+
+namespace orv {
+
+class Value;
+class UndecodedSource;
+
+// One array's part of its source: where its bytes lie, as one archive
+// item (its head included), and what the reader found in them.
+struct UndecodedItems {
+    UndecodedSource *source = nullptr;
+    const char *at = nullptr;
+    quint32 size = 0;   // bytes of the whole item
+    quint32 count = 0;  // its items
+    quint8 depth = 0;   // the nesting it was read and checked at
+};
+
+// The bytes the undecoded arrays lie in, and the decoder that builds their
+// items. Lives while one of its arrays is still undecoded.
+class UndecodedSource {
+public:
+    virtual ~UndecodedSource() = default;
+    // The items of one of its parts, which the reader checked.
+    virtual QList<Value> items(const UndecodedItems &part) = 0;
+
+    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    // Deletes the source with its last array.
+    void release()
+    {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    std::atomic<qint64> refs_{0};
+};
+
+} // namespace orv

@@ -1,0 +1,262 @@
+// Arrays a reader leaves undecoded (a data file's document lines) must be
+// invisible: every reader sees what an archive read whole gives, a change
+// counts as it does there, and an array never read is written back as the
+// bytes it was read from.
+#include "core/archive/Archive.h"
+#include "core/archive/ArchiveFormat.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/record/Value.h"
+
+#include <QCborStreamWriter>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace orv;
+
+namespace {
+
+const QString kLinesKey = QStringLiteral("Zeilen");
+const QStringList kUndecoded{kLinesKey};
+
+Dict lineOf(int i)
+{
+    Dict line = Dict::make();
+    line.insert(QStringLiteral("Bezeich"), Value(QStringLiteral("Kopierpapier A4 Nr. %1 – Grüße").arg(i)));
+    line.insert(QStringLiteral("Anzahl"), Value(qint64(100 * i)));
+    line.insert(QStringLiteral("Int32"), Value(qint32(-i)));
+    line.insert(QStringLiteral("Preis"), Value(2.5 * i));
+    line.insert(QStringLiteral("Datum"), Value(Date{1234567890.0 + i}));
+    line.insert(QStringLiteral("Fett"), Value(AttrString{QStringLiteral("fett"), {AttrRun{0, 2, Dict::make()}}}));
+    IndexSet s = IndexSet::make();
+    s.addRange(quint64(i), 3);
+    line.insert(QStringLiteral("Menge"), Value(s));
+    line.insert(QStringLiteral("Daten"), Value(QByteArray("\0\1", 2)));
+    if (i % 2 == 0) { // lines of their own, left undecoded in turn
+        Array inner = Array::make();
+        inner.append(Value(qint64(i)));
+        line.insert(kLinesKey, Value(inner));
+    }
+    return line;
+}
+
+// A store's root: documents with lines of every kind of value, one with
+// none at all and one with an empty list.
+Dict firmRoot()
+{
+    Array docs = Array::make();
+    for (int d = 0; d < 4; ++d) {
+        Dict doc = Dict::make();
+        doc.insert(QStringLiteral("Link"), Value(qint64(d + 1)));
+        doc.insert(QStringLiteral("Name"), Value(QStringLiteral("Bäckerei %1").arg(d)));
+        if (d != 3) {
+            Array lines = Array::make();
+            for (int l = 0; l < d * 2; ++l)
+                lines.append(Value(lineOf(l)));
+            if (d == 2)
+                lines.append(Value()); // an empty slot stays a slot
+            doc.insert(kLinesKey, Value(lines));
+        }
+        docs.append(Value(doc));
+    }
+    Dict root = Dict::make();
+    root.insert(QStringLiteral("FakturArray"), Value(docs));
+    root.insert(kLinesKey, Value(QStringLiteral("a text under the key stays a text")));
+    return root;
+}
+
+Dict readLazily(const QByteArray &bytes)
+{
+    const std::optional<Value> v = decodeArchiveLeavingUndecoded(bytes, kUndecoded);
+    EXPECT_TRUE(v);
+    return v ? v->toDict() : Dict();
+}
+
+Dict readWhole(const QByteArray &bytes)
+{
+    const std::optional<Value> v = decodeArchive(bytes);
+    EXPECT_TRUE(v);
+    return v ? v->toDict() : Dict();
+}
+
+Dict docAt(const Dict &root, qsizetype i) { return root.value(QStringLiteral("FakturArray")).toArray().at(i).toDict(); }
+Array linesOf(const Dict &root, qsizetype i) { return docAt(root, i).value(kLinesKey).toArray(); }
+
+} // namespace
+
+TEST(UndecodedItems, ReadLeftUndecodedReadsAsReadWhole)
+{
+    const QByteArray bytes = encodeArchive(Value(firmRoot()));
+    const Dict lazy = readLazily(bytes);
+    const Dict whole = readWhole(bytes);
+    // Before any item is built: the counts, then the bytes written back.
+    for (qsizetype d = 0; d < 4; ++d) {
+        EXPECT_EQ(linesOf(lazy, d).undecoded() != nullptr, d < 3) << d;
+        EXPECT_EQ(linesOf(lazy, d).count(), linesOf(whole, d).count()) << d;
+    }
+    EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
+    EXPECT_EQ(archivedLength(Value(lazy)), bytes.size());
+    EXPECT_TRUE(Value(lazy).deepEquals(Value(whole)));
+    EXPECT_EQ(encodeArchive(Value(lazy)), encodeArchive(Value(whole)));
+    EXPECT_EQ(lazy.value(kLinesKey).toString(), whole.value(kLinesKey).toString());
+    // The nested lines of a line are left undecoded too, and read the same.
+    const Array nested = linesOf(lazy, 2).at(0).toDict().value(kLinesKey).toArray();
+    EXPECT_EQ(nested.count(), 1);
+    EXPECT_EQ(nested.at(0).toLongLong(), 0);
+}
+
+TEST(UndecodedItems, EveryUseSeesAndCountsWhatAWholeReadGives)
+{
+    const QByteArray bytes = encodeArchive(Value(firmRoot()));
+    struct Use {
+        const char *name;
+        bool changes; // counts as a change of the array
+        std::function<void(const Array &lines)> act;
+    };
+    const Dict extra = lineOf(9);
+    const std::vector<Use> uses = {
+        {"count", false, [](const Array &a) { EXPECT_EQ(a.count(), 5); }},
+        {"at", false, [](const Array &a) { EXPECT_EQ(a.at(1).toDict().value(QStringLiteral("Anzahl")).toLongLong(), 100); }},
+        {"items", false, [](const Array &a) { EXPECT_EQ(a.items().size(), 5); }},
+        {"index of identical", false, [](const Array &a) { EXPECT_EQ(a.indexOfIdentical(a.at(2)), 2); }},
+        {"copy", false, [](const Array &a) { a.copy().append(Value(qint64(7))); }},
+        {"reserve", false, [](const Array &a) { a.reserve(20); }},
+        {"line changed in place", false,
+         [](const Array &a) { a.at(0).toDict().insert(QStringLiteral("Anzahl"), Value(qint64(5))); }},
+        {"append", true, [&](const Array &a) { a.append(Value(extra)); }},
+        {"insert", true, [&](const Array &a) { a.insert(0, Value(extra)); }},
+        {"replace", true, [&](const Array &a) { a.replace(3, Value(extra)); }},
+        {"remove", true, [](const Array &a) { a.removeAt(1); }},
+        {"remove identical", true, [](const Array &a) { EXPECT_TRUE(a.removeIdentical(a.at(2))); }},
+        {"clear", true, [](const Array &a) { a.clear(); }},
+    };
+    for (const Use &use : uses) {
+        const Dict lazy = readLazily(bytes);
+        const Dict whole = readWhole(bytes);
+        const Array lazyLines = linesOf(lazy, 2);
+        const Array wholeLines = linesOf(whole, 2);
+        const quint64 lazyBefore = lazyLines.lastChange();
+        const quint64 wholeBefore = wholeLines.lastChange();
+        const quint64 count = recordMutationCount();
+        use.act(lazyLines);
+        const quint64 lazyCounted = recordMutationCount() - count;
+        use.act(wholeLines);
+        EXPECT_EQ(lazyLines.lastChange() != lazyBefore, use.changes) << use.name;
+        EXPECT_EQ(wholeLines.lastChange() != wholeBefore, use.changes) << use.name;
+        EXPECT_EQ(lazyCounted, recordMutationCount() - count - lazyCounted) << use.name;
+        if (use.changes) {
+            bool told = false;
+            EXPECT_TRUE(changedContainersSince(count, [&](const void *id) { told |= id == lazyLines.identity(); }));
+            EXPECT_TRUE(told) << use.name;
+        }
+        EXPECT_TRUE(Value(lazy).deepEquals(Value(whole))) << use.name;
+        EXPECT_EQ(encodeArchive(Value(lazy)), encodeArchive(Value(whole))) << use.name;
+        // The record still holds that very array, the one the use changed.
+        EXPECT_TRUE(linesOf(lazy, 2).same(lazyLines)) << use.name;
+    }
+}
+
+TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)
+{
+    // Lines of unknown length, as another writer may write them: unread,
+    // they are written back so; once read, as every array is written.
+    QByteArray bytes;
+    QCborStreamWriter w(&bytes);
+    w.append(QCborTag(archiveformat::kSelfDescribed));
+    w.append(QCborTag(archiveformat::kEnvelope));
+    w.startArray(2);
+    w.append(archiveformat::kFormatVersion);
+    w.startMap(2);
+    w.append(QStringLiteral("A"));
+    w.startArray();
+    w.append(QStringLiteral("eins"));
+    w.append(qint64(2));
+    w.endArray();
+    w.append(kLinesKey);
+    w.startArray();
+    w.startMap();
+    w.append(QStringLiteral("Bezeich"));
+    w.append(QStringLiteral("Zeile"));
+    w.endMap();
+    w.append(qint64(3));
+    w.endArray();
+    w.endMap();
+    w.endArray();
+
+    const Dict lazy = readLazily(bytes);
+    const Dict whole = readWhole(bytes);
+    const QByteArray unread = encodeArchive(Value(lazy));
+    EXPECT_NE(unread, encodeArchive(Value(whole)));
+    const qsizetype lines = bytes.indexOf(QByteArray::fromHex("9fbf")); // the lines' own bytes
+    ASSERT_GT(lines, 0);
+    EXPECT_TRUE(unread.endsWith(bytes.mid(lines)));
+    EXPECT_EQ(lazy.value(kLinesKey).toArray().count(), 2);
+    EXPECT_TRUE(Value(lazy).deepEquals(Value(whole)));
+    EXPECT_EQ(encodeArchive(Value(lazy)), encodeArchive(Value(whole)));
+}
+
+TEST(UndecodedItems, DamageInLinesIsRefusedWhenTheArchiveIsRead)
+{
+    // Each a document's lines holding one damaged item: refused at once,
+    // with the message of a whole read.
+    const QByteArray head = QByteArray::fromHex("d9d9f7da4f5600008201") + "\xa1\x66Zeilen";
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"text not UTF-8", "\x81\x61\xff"},
+        {"key not UTF-8", "\x81\xa1\x61\xff\x01"},
+        {"non-text key", "\x81\xa1\x01\x02"},
+        {"unknown tag", QByteArray::fromHex("81da0001869f01")},
+        {"int32 out of range", QByteArray::fromHex("81da4f5600011b0000010000000000")},
+        {"integer beyond 64 bits", QByteArray::fromHex("811bffffffffffffffff")},
+        {"undefined", QByteArray::fromHex("81f7")},
+        {"break for a value", QByteArray::fromHex("81ff")},
+        {"reserved head", QByteArray::fromHex("811c")},
+        {"map ending after a key", QByteArray::fromHex("81bf6141ff")},
+        {"attribute run outside text", QByteArray::fromHex("81da4f5600038462616201" "05a0")},
+        {"truncated", QByteArray::fromHex("826141")},
+        {"too deep", QByteArray(archiveformat::kMaxDepth, char(0x81)) + char(0x01)},
+    };
+    for (const auto &[name, lines] : cases) {
+        const QByteArray bytes = head + lines;
+        QString wholeError, lazyError;
+        EXPECT_FALSE(decodeArchive(bytes, &wholeError)) << name;
+        EXPECT_FALSE(decodeArchiveLeavingUndecoded(bytes, kUndecoded, &lazyError)) << name;
+        EXPECT_FALSE(wholeError.isEmpty()) << name;
+        EXPECT_EQ(lazyError, wholeError) << name;
+    }
+}
+
+TEST(UndecodedItems, LinesAreBuiltAfterTheArchiveIsGone)
+{
+    // The archive's memory becomes a record array right after it is read:
+    // the lines keep their own bytes, read and written after it is gone.
+    const QByteArray original = encodeArchive(Value(firmRoot()));
+    Dict lazy;
+    {
+        QByteArray bytes(original.constData(), original.size());
+        lazy = readLazily(bytes);
+        EXPECT_TRUE(bytes.isDetached());
+        bytes.fill('\xff');
+    }
+    EXPECT_EQ(encodeArchive(Value(lazy)), original);
+    EXPECT_TRUE(Value(lazy).deepEquals(Value(readWhole(original))));
+    EXPECT_EQ(linesOf(lazy, 2).undecoded(), nullptr);
+    // Through the keyed entry point the same.
+    const std::optional<Value> keyed = unarchive(original, true, kUndecoded);
+    ASSERT_TRUE(keyed);
+    EXPECT_NE(linesOf(keyed->toDict(), 1).undecoded(), nullptr);
+    EXPECT_TRUE(keyed->deepEquals(Value(readWhole(original))));
+}
+
+TEST(UndecodedItems, AnUnreadArrayMovedTooDeepIsRefusedAsAnyOther)
+{
+    const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
+    const Array lines = linesOf(lazy, 1);
+    ASSERT_NE(lines.undecoded(), nullptr);
+    Value v(lines);
+    for (int i = 0; i < archiveformat::kMaxDepth; ++i) {
+        Array a = Array::make();
+        a.append(v);
+        v = Value(a);
+    }
+    EXPECT_FALSE(archiveProblem(v).isEmpty());
+}

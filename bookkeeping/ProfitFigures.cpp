@@ -109,9 +109,9 @@ void ClProfit::calcGewinnMwst()
 
     // The bookings walked as plain memory: a run passes every one of them.
     BuchRecords bookings = journal.table();
-    const qint64 n = journal.count();
-    const BuchStruct *const records = n > 0 ? bookings.first() : nullptr;
-    for (qint64 bi = 0; bi < n; ++bi) {
+    const qint64 bookingCount = journal.count();
+    const BuchStruct *const records = bookingCount > 0 ? bookings.first() : nullptr;
+    for (qint64 bi = 0; bi < bookingCount; ++bi) {
         const BuchStruct &b = records[bi];
         if (b.deleted() || b.date() < journal.periodStart || b.date() > journal.periodEnd)
             continue;

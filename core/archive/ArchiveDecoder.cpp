@@ -737,8 +737,9 @@ private:
             Items items;
             if (!enter(!map, &items))
                 return;
-            for (quint64 place = 0; nextItem(items); ++place) {
-                if (map && !readKey(place)) // known keys pass without a second check
+            const QString *key = nullptr;
+            while (nextItem(items)) {
+                if (map && !(key = readKey(key, depth))) // known keys pass without a second check
                     return;
                 checkItem(depth + 1);
             }

@@ -329,9 +329,11 @@ TEST(Containers, EntriesKeepTheirKeysAmongManyKeys)
         }
         // Keys whose numbers share the low bits of a key held (65,536 on),
         // or follow the group's, are not held.
-        for (const int k : {g.first + 65536, g.first + 1 + 65536, g.first + g.count})
-            if (k < kKeys && !expected.contains(keyText(k)))
+        for (const int k : {g.first + 65536, g.first + 1 + 65536, g.first + g.count}) {
+            if (k < kKeys && !expected.contains(keyText(k))) {
                 EXPECT_EQ(d.entries().findInterned(DictEntries::internedKey(keyText(k))), nullptr) << k;
+            }
+        }
     }
 }
 

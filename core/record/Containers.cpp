@@ -312,10 +312,8 @@ const Value *DictEntries::find(const QString &key) const
 const Value *DictEntries::findInterned(const QString *key) const
 {
     const quint32 number = numberOfKey(key);
-    const quint8 high = quint8(number >> 16) & 0x3F;
-    const quint16 low = quint16(number);
     for (const Entry *e = entries_, *end = entries_ + size_; e != end; ++e)
-        if (e->value.keyLow_ == low && e->value.keyHigh_ == high)
+        if (e->number() == number)
             return &e->value;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/record/Accessors.h"
+#include "tests/core/archive/ArchiveEnvelope.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QCborStreamWriter>
@@ -45,18 +46,7 @@ Dict everyKind()
     return d;
 }
 
-QByteArray cbor(const std::function<void(QCborStreamWriter &)> &body)
-{
-    QByteArray out;
-    QCborStreamWriter w(&out);
-    w.append(QCborTag(archiveformat::kSelfDescribed));
-    w.append(QCborTag(archiveformat::kEnvelope));
-    w.startArray(2);
-    w.append(archiveformat::kFormatVersion);
-    body(w);
-    w.endArray();
-    return out;
-}
+QByteArray cbor(const std::function<void(QCborStreamWriter &)> &body) { return testarchive::enveloped(body); }
 
 // The archive as Qt's own CBOR writer writes it: what the encoder must
 // give byte for byte.

@@ -6,6 +6,7 @@
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/record/Value.h"
+#include "tests/core/archive/ArchiveEnvelope.h"
 
 #include <QCborStreamWriter>
 #include <functional>
@@ -160,28 +161,23 @@ TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)
 {
     // Lines of unknown length, as another writer may write them: unread,
     // they are written back so; once read, as every array is written.
-    QByteArray bytes;
-    QCborStreamWriter w(&bytes);
-    w.append(QCborTag(archiveformat::kSelfDescribed));
-    w.append(QCborTag(archiveformat::kEnvelope));
-    w.startArray(2);
-    w.append(archiveformat::kFormatVersion);
-    w.startMap(2);
-    w.append(QStringLiteral("A"));
-    w.startArray();
-    w.append(QStringLiteral("eins"));
-    w.append(qint64(2));
-    w.endArray();
-    w.append(kLinesKey);
-    w.startArray();
-    w.startMap();
-    w.append(QStringLiteral("Bezeich"));
-    w.append(QStringLiteral("Zeile"));
-    w.endMap();
-    w.append(qint64(3));
-    w.endArray();
-    w.endMap();
-    w.endArray();
+    const QByteArray bytes = testarchive::enveloped([](QCborStreamWriter &w) {
+        w.startMap(2);
+        w.append(QStringLiteral("A"));
+        w.startArray();
+        w.append(QStringLiteral("eins"));
+        w.append(qint64(2));
+        w.endArray();
+        w.append(kLinesKey);
+        w.startArray();
+        w.startMap();
+        w.append(QStringLiteral("Bezeich"));
+        w.append(QStringLiteral("Zeile"));
+        w.endMap();
+        w.append(qint64(3));
+        w.endArray();
+        w.endMap();
+    });
 
     const Dict lazy = readLazily(bytes);
     const Dict whole = readWhole(bytes);

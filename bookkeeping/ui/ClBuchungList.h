@@ -83,6 +83,9 @@ protected:
     // in parts until `enough`.
     void readSearchTextsNow(const std::function<bool()> &enough) override { filter_.readSearchTextsAhead(enough); }
     bool keepsSearchTexts() const override { return true; }
+    // The journal's window exists from the start: its texts are read while
+    // hidden too, so that a search typed as soon as it opens finds them.
+    bool readsSearchTextsHidden() const override { return !isRules(); }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

@@ -139,12 +139,35 @@ TEST_F(AppTest, HiddenListsReadTheirSearchTextsOnTheTimer)
     auto *contacts = qobject_cast<ClPersonList *>(controller()->window(QStringLiteral("Personen")));
     auto *articles = qobject_cast<ClArtikelWindow *>(controller()->window(QStringLiteral("Artikel")));
     auto *documents = qobject_cast<ClFakturList *>(controller()->window(QStringLiteral("Fakturierung")));
-    ASSERT_TRUE(contacts && articles && documents);
-    for (ClBase *list : std::initializer_list<ClBase *>{contacts, articles, documents})
+    auto *journal = qobject_cast<ClBuchungList *>(controller()->window(QStringLiteral("Buchungen")));
+    ASSERT_TRUE(contacts && articles && documents && journal);
+    for (ClBase *list : std::initializer_list<ClBase *>{contacts, articles, documents, journal})
         list->hide();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead(); },
+        [&] {
+            return contacts->searchTextsRead() && articles->searchTextsRead() && documents->searchTextsRead() &&
+                   journal->searchTextsRead();
+        },
         10000));
+
+    // A booking's text changed while the journal is hidden: read on the
+    // timer, and found by a search typed as soon as the journal opens.
+    ClBuchung &bookings = *ClBuchung::adr4c();
+    const qint64 booking = bookings.newBuchung();
+    setDicStr(bookings.buchDic(booking), QStringLiteral("Name"), QStringLiteral("Quittenernte"));
+    bookings.setBuchungChanged(booking);
+    EXPECT_TRUE(QTest::qWaitFor([journal] { return journal->searchTextsRead(); }, 10000));
+    EXPECT_FALSE(journal->isVisible());
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    ASSERT_EQ(visibleWindow<ClBuchungList>(), journal);
+    journal->setFilter(kBuchFilterPeriod);
+    QApplication::setActiveWindow(journal);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(journal));
+    QTest::keyClicks(journal->searchField, QStringLiteral("quitten"));
+    settle();
+    ASSERT_EQ(journal->numberOfRows(), 1);
+    EXPECT_EQ(dicString(journal->rowRecord(0), QStringLiteral("Name")), QStringLiteral("Quittenernte"));
+    journal->hide();
 
     const Array persons = controller()->Person->data();
     Dict person;

@@ -986,10 +986,13 @@ public:
 
     QList<Value> items(const UndecodedItems &part) override
     {
-        // One decoder builds the items of every such array: its tables of
-        // keys and texts are made once, not for each array of lines.
-        static Decoder *const reader = new Decoder(QByteArray());
-        return reader->itemsOf(part, archiveSize_);
+        // One decoder builds the items of all of this source's arrays: its
+        // tables of keys and texts are made once, not for each array of
+        // lines. Its own: the shared texts it remembers point into this
+        // source's bytes, which go with it.
+        if (!reader_)
+            reader_ = std::make_unique<Decoder>(QByteArray());
+        return reader_->itemsOf(part, archiveSize_);
     }
 
 private:
@@ -1010,6 +1013,7 @@ private:
     }
 
     qint64 archiveSize_; // of the archive read: whether texts are shared
+    std::unique_ptr<Decoder> reader_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     char *chunkAt_ = nullptr;
     size_t chunkLeft_ = 0;

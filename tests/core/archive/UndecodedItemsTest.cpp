@@ -157,6 +157,49 @@ TEST(UndecodedItems, EveryUseSeesAndCountsWhatAWholeReadGives)
     }
 }
 
+TEST(UndecodedItems, LinesOfAFileReadAfterAnotherFileWentGiveTheirOwnTexts)
+{
+    // Two files (large enough for their short texts to be shared) whose
+    // lines hold the same texts, longer than the head kept of them: the first file's lines are built and let
+    // go, with the bytes they were read from; then the second file's lines
+    // build from their own bytes, not from what the first left behind.
+    const auto fileOf = [](const QString &tail) {
+        Array docs = Array::make();
+        for (int d = 0; d < 4000; ++d) {
+            Dict doc = Dict::make();
+            Array lines = Array::make();
+            for (int l = 0; l < 3; ++l) {
+                Dict line = Dict::make();
+                line.insert(QStringLiteral("Bezeich"),
+                            Value(QStringLiteral("Papierblock A4 %1 %2").arg(l).arg(tail))); // 22 bytes: a short text
+                lines.append(Value(line));
+            }
+            doc.insert(kLinesKey, Value(lines));
+            docs.append(Value(doc));
+        }
+        Dict root = Dict::make();
+        root.insert(QStringLiteral("FakturArray"), Value(docs));
+        return encodeArchive(Value(root));
+    };
+    const QByteArray first = fileOf(QStringLiteral("erste"));
+    ASSERT_GT(first.size(), 256 * 1024);
+    const auto linesOfAll = [](const QByteArray &bytes) {
+        QStringList texts;
+        const Dict root = readLazily(bytes);
+        for (const Value &doc : root.value(QStringLiteral("FakturArray")).toArray().items())
+            for (const Value &line : doc.toDict().value(kLinesKey).toArray().items())
+                texts << line.toDict().value(QStringLiteral("Bezeich")).toString();
+        return texts;
+    };
+    EXPECT_TRUE(linesOfAll(first).first().endsWith(QStringLiteral("erste")));
+    for (const QString &tail : {QStringLiteral("erste"), QStringLiteral("zweit")}) {
+        const QStringList texts = linesOfAll(fileOf(tail));
+        ASSERT_EQ(texts.size(), 12000);
+        for (const QString &text : texts)
+            ASSERT_TRUE(text.endsWith(tail)) << qPrintable(text);
+    }
+}
+
 TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)
 {
     // Lines of unknown length, as another writer may write them: unread,

@@ -8,10 +8,15 @@ function(orv_strict target)
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 endfunction()
 
-# orv_library(name SOURCES ... LINKS ...): a static library of one folder.
+# orv_library(name SOURCES ... LINKS ...): the library of one folder, static
+# unless ORV_SHARED_LIBS is on.
 function(orv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(ORV_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   orv_strict(${name})

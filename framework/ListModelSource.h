@@ -27,6 +27,9 @@ public:
     virtual bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role);
     // Dragging rows: the pasteboard type, its contents, and the drop above a row.
     virtual QStringList rowMimeTypes() const { return {}; }
+    // Whether rows may be dragged at all (rowMimeTypes not empty), asked for
+    // every cell painted, without building the types.
+    virtual bool movesRows() const { return !rowMimeTypes().isEmpty(); }
     virtual QMimeData *rowsMimeData(const QList<qsizetype> &rows) const;
     virtual bool dropRows(const QMimeData *data, qsizetype row);
 };

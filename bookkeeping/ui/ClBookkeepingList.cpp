@@ -137,6 +137,8 @@ QStringList ClBookkeepingList::rowMimeTypes() const
     return {reorder_.mimeType};
 }
 
+bool ClBookkeepingList::movesRows() const { return !reorder_.mimeType.isEmpty() || ClBase::movesRows(); }
+
 QMimeData *ClBookkeepingList::rowsMimeData(const QList<qsizetype> &rows) const
 {
     if (reorder_.mimeType.isEmpty())

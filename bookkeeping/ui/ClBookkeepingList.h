@@ -32,6 +32,7 @@ public:
 
     Dict dumpRecord(qsizetype row) const override { return rowRecord(row); }
     QStringList rowMimeTypes() const override;
+    bool movesRows() const override;
     QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
     bool dropRows(const QMimeData *data, qsizetype row) override;
 

@@ -57,6 +57,7 @@ public:
     QList<QUrl> copyRowsForDragOut(const QList<qsizetype> &rows, const QString &destination) const;
 
     QStringList rowMimeTypes() const override;
+    bool movesRows() const override { return true; }
     QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
     bool dropRows(const QMimeData *data, qsizetype row) override;
 

@@ -216,6 +216,7 @@ public:
     Qt::ItemFlags cellFlags(const QString &ident, qsizetype row) const override;
     bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
     QStringList rowMimeTypes() const override;
+    bool movesRows() const override;
     QMimeData *rowsMimeData(const QList<qsizetype> &rows) const override;
     bool dropRows(const QMimeData *data, qsizetype row) override;
 

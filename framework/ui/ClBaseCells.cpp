@@ -157,8 +157,12 @@ QVariant ClBase::cellData(const QString &ident, qsizetype row, int role) const
 Qt::ItemFlags ClBase::cellFlags(const QString &ident, qsizetype row) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const Dict record = tableviewFirst(ident, row);
-    const bool editable = record && shouldEditTableColumn(ident, row);
+    // Asked for every cell painted: the record only where it tells more
+    // than the column does (most columns are not changed in the list).
+    const bool inRange = row >= 0 && row < numberOfRows();
+    const bool mayEdit = inRange && shouldEditTableColumn(ident, row);
+    const Dict record = !inRange || mayEdit || ident == kActiv ? tableviewFirst(ident, row) : Dict();
+    const bool editable = record && mayEdit;
     if (ident == kActiv) {
         if (dicBool(record, QStringLiteral("Combination")))
             f &= ~Qt::ItemIsEnabled;

@@ -28,6 +28,8 @@ QStringList ClBase::rowMimeTypes() const
     return {QStringLiteral("application/x-orvidan-") + modulName};
 }
 
+bool ClBase::movesRows() const { return !noMove && store_; }
+
 QMimeData *ClBase::rowsMimeData(const QList<qsizetype> &rows) const
 {
     if (noMove || !store_)

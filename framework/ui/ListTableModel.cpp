@@ -61,6 +61,18 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
     return source_->cellData(columns_.at(index.column()).ident, index.row(), role);
 }
 
+void ListTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        for (QModelRoleData &roleData : roleDataSpan)
+            roleData.clearData();
+        return;
+    }
+    const QString &ident = columns_.at(index.column()).ident;
+    for (QModelRoleData &roleData : roleDataSpan)
+        roleData.setData(source_->cellData(ident, index.row(), roleData.role()));
+}
+
 bool ListTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -85,9 +97,9 @@ QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags ListTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
-        return source_->rowMimeTypes().isEmpty() ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+        return source_->movesRows() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     Qt::ItemFlags f = source_->cellFlags(columns_.at(index.column()).ident, index.row());
-    if (!source_->rowMimeTypes().isEmpty())
+    if (source_->movesRows())
         f |= Qt::ItemIsDragEnabled;
     return f;
 }

@@ -45,35 +45,75 @@ QTextLine layOutLine(QTextLayout &layout, const QString &text, int width)
     return line;
 }
 
+// Whether the style leaves the panel of an item to the common style, which
+// fills it as paintItemPanel does: the style's own call works out colours
+// for every element it draws before it looks at which one it is, for
+// every cell painted.
+bool panelIsCommon(const QStyle *style)
+{
+    return style->metaObject()->className() == QByteArrayView("QFusionStyle");
+}
+
+// The panel of an unselected item or one selected whole (its background,
+// or the highlight), as the common style fills it; false for the others.
+bool paintItemPanel(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style, const QWidget *widget)
+{
+    QPalette::ColorGroup group =
+        (widget ? widget->isEnabled() : bool(opt.state & QStyle::State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    if (opt.state & QStyle::State_Selected) {
+        if (!style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &opt, widget))
+            return false;
+        painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+        return true;
+    }
+    if (opt.backgroundBrush.style() != Qt::NoBrush) {
+        const QPointF origin = painter->brushOrigin();
+        painter->setBrushOrigin(opt.rect.topLeft());
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+        painter->setBrushOrigin(origin);
+    }
+    return true;
+}
+
 void paintPlainLine(QPainter *painter, const QStyleOptionViewItem &opt, const QStyle *style, const QWidget *widget,
                     ShapedLines &lines)
 {
-    painter->save();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-    if (!opt.text.isEmpty()) {
-        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter->setPen(
-            opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        const int options = int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) |
-                            (int(opt.direction) << 16) | (int(opt.textElideMode) << 20);
-        const QTextLayout &layout = lines.line({opt.text, opt.font, textRect.width(), options});
-        const QTextLine line = layout.lineAt(0);
-        // Placed where the style places it, to the pixel.
-        const int height = int(line.height());
-        int top = (textRect.top() + textRect.bottom() - height) / 2;
-        if (opt.displayAlignment & Qt::AlignTop)
-            top = textRect.top();
-        else if (opt.displayAlignment & Qt::AlignBottom)
-            top = textRect.bottom() - height;
-        if (height > opt.rect.height())
-            painter->setClipRect(opt.rect, Qt::IntersectClip);
-        layout.draw(painter, QPointF(textRect.x(), top));
+    if (!panelIsCommon(style) || !paintItemPanel(painter, opt, style, widget))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (opt.text.isEmpty())
+        return;
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const int options = int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) |
+                        (int(opt.direction) << 16) | (int(opt.textElideMode) << 20);
+    const QTextLayout &layout = lines.line({opt.text, opt.font, textRect.width(), options});
+    const QTextLine line = layout.lineAt(0);
+    // Placed where the style places it, to the pixel.
+    const int height = int(line.height());
+    int top = (textRect.top() + textRect.bottom() - height) / 2;
+    if (opt.displayAlignment & Qt::AlignTop)
+        top = textRect.top();
+    else if (opt.displayAlignment & Qt::AlignBottom)
+        top = textRect.bottom() - height;
+    // Only the pen changes (and the clip, seldom): it is put back alone,
+    // which costs less than keeping the painter's whole state per cell.
+    const bool clipped = height > opt.rect.height();
+    if (clipped) {
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
     }
-    painter->restore();
+    const QPen pen = painter->pen();
+    painter->setPen(
+        opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), top));
+    painter->setPen(pen);
+    if (clipped)
+        painter->restore();
 }
 
 } // namespace

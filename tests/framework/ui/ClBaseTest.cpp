@@ -543,6 +543,43 @@ TEST_F(FirmListTest, TriStateCheckColumnAndRichText)
     QApplication::processEvents(); // draws the rich-text cells once
 }
 
+// A delegate asks the roles of a cell in one call; every cell must answer
+// there as it answers role by role: colours of inactive, coloured and open
+// records, check states, rich text, links, and the drag flag of each cell.
+TEST_F(FirmListTest, CellRolesInOneCallAnswerAsRoleByRole)
+{
+    const Dict inactive = g.mandantList.at(0).toDict();
+    setDicBool(inactive, QStringLiteral("Inaktiv"), true);
+    setDicLong(inactive, QStringLiteral("Activ"), 1);
+    setDicObject(g.mandantList.at(1).toDict(), QStringLiteral("Color"), Value(Color::rgba(0, 0, 1)));
+    setDicLong(g.mandantList.at(1).toDict(), QStringLiteral("Activ"), -1);
+    setDicObject(g.mandantList.at(2).toDict(), QStringLiteral("OpenDialog"), Value(ObjectRef{nullptr}));
+    store = std::make_unique<MandantStore>();
+    ActivList activ(store.get());
+    const ListTableModel *m = activ.model();
+    const std::vector<int> roles{Qt::DisplayRole,    Qt::EditRole,       Qt::ForegroundRole, Qt::BackgroundRole,
+                                 Qt::CheckStateRole, Qt::DecorationRole, Qt::FontRole,       Qt::TextAlignmentRole,
+                                 Qt::ToolTipRole,    RichTextRole,       LinkRole};
+    ASSERT_GT(m->rowCount(), 3);
+    for (int row = 0; row < m->rowCount(); ++row)
+        for (int column = 0; column < m->columnCount(); ++column) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(row).arg(m->identOf(column)).toStdString());
+            const QModelIndex index = m->index(row, column);
+            std::vector<QModelRoleData> asked(roles.begin(), roles.end());
+            m->multiData(index, asked);
+            for (const QModelRoleData &answer : asked)
+                EXPECT_EQ(answer.data(), m->data(index, answer.role())) << "role " << answer.role();
+            EXPECT_TRUE(m->flags(index).testFlag(Qt::ItemIsDragEnabled)); // the firms may be reordered
+        }
+    // A cell no longer there answers nothing, whatever was asked before.
+    std::vector<QModelRoleData> asked(roles.begin(), roles.end());
+    for (QModelRoleData &answer : asked)
+        answer.setData(QStringLiteral("alt"));
+    m->multiData(m->index(m->rowCount(), 0), asked);
+    for (const QModelRoleData &answer : asked)
+        EXPECT_FALSE(answer.data().isValid()) << "role " << answer.role();
+}
+
 TEST(ListBase, GenericColumnsLogsAndTheEmptyModuleName)
 {
     prefs = Dict::make();

@@ -154,7 +154,8 @@ TEST(ScrollView, ArrowsScrollTwoLines)
 }
 
 // The list delegate draws a plain one-line cell itself; it must look as the
-// style draws it: eliding, alignment, colours, selection, umlauts.
+// style draws it: eliding, alignment, colours, backgrounds, selection,
+// umlauts.
 TEST(RichTextDelegate, PlainCellsLookAsTheStyleDrawsThem)
 {
     QStandardItemModel model(4, 3);
@@ -167,6 +168,8 @@ TEST(RichTextDelegate, PlainCellsLookAsTheStyleDrawsThem)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (row == 2)
                 item->setForeground(QColor(Qt::red));
+            if (column == 2 && row != 2) // a column's colour, and on the selected row
+                item->setBackground(QColor(255, 250, 205));
             model.setItem(row, column, item);
         }
     const auto shot = [&model](QAbstractItemDelegate *delegate) {

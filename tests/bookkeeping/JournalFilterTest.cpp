@@ -54,6 +54,23 @@ protected:
     }
     void name(int k, const char *text) { setDicStr(journal().buchDic(b[k]), QStringLiteral("Name"), QString::fromUtf8(text)); }
 
+    // The records the filter shows over the period, by index, in row order
+    // (added bookings have no fixture number).
+    static std::vector<qint32> rowsOf(BuchungListFilter &f, const QString &search)
+    {
+        f.tag = kBuchFilterPeriod;
+        f.setSearch(search);
+        f.calcDisp();
+        return f.rows();
+    }
+    // The same of a whole search by a filter of its own.
+    static std::vector<qint32> freshRows(const QString &search)
+    {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return rowsOf(f, search);
+    }
+
     // The bookings (by fixture number) the filter shows, in row order.
     QList<int> shown(BuchungListFilter &f, qint64 tag, const QString &search = QString())
     {
@@ -397,18 +414,6 @@ TEST_F(JournalFilterTest, SharedTextsReadInPartsFollowChangesBetweenThem)
     BuchungListFilter ahead(BuchTable::Buchungen);
     ahead.rowsIntoRecords = false;
     ahead.readsPerCall = 3;
-    // The records shown, by index (the added bookings have no fixture number).
-    const auto rowsOf = [](BuchungListFilter &f, const QString &search) {
-        f.tag = kBuchFilterPeriod;
-        f.setSearch(search);
-        f.calcDisp();
-        return f.rows();
-    };
-    const auto fresh = [&](const QString &search) {
-        BuchungListFilter f(BuchTable::Buchungen);
-        f.rowsIntoRecords = false;
-        return rowsOf(f, search);
-    };
     rowsOf(ahead, QString());
     int shares = 0;
     for (int part = 0; part < 100 && !ahead.searchTextsRead(); ++part) {
@@ -426,8 +431,8 @@ TEST_F(JournalFilterTest, SharedTextsReadInPartsFollowChangesBetweenThem)
     EXPECT_TRUE(ahead.searchTextsRead());
     EXPECT_GT(shares, 2);
     for (const char *search : {"porto", "miete", "lager", "briefmarken", "kaution", "brief", "bar"})
-        EXPECT_EQ(rowsOf(ahead, QString::fromUtf8(search)), fresh(QString::fromUtf8(search))) << search;
-    EXPECT_EQ(fresh(QStringLiteral("kaution")).size(), 1);
+        EXPECT_EQ(rowsOf(ahead, QString::fromUtf8(search)), freshRows(QString::fromUtf8(search))) << search;
+    EXPECT_EQ(freshRows(QStringLiteral("kaution")).size(), 1);
 }
 
 // A search typed before the texts read ahead are through, after a few
@@ -443,17 +448,6 @@ TEST_F(JournalFilterTest, ASearchWhileTheTextsAreReadShowsTheRowsOfAWholeSearch)
         setDicStr(journal().buchDic(added), QStringLiteral("Name"),
                   k % 3 == 0 ? porto : QStringLiteral("Lieferung %1").arg(k));
     }
-    const auto rowsOf = [](BuchungListFilter &f, const QString &search) {
-        f.tag = kBuchFilterPeriod;
-        f.setSearch(search);
-        f.calcDisp();
-        return f.rows();
-    };
-    const auto fresh = [&](const QString &search) {
-        BuchungListFilter f(BuchTable::Buchungen);
-        f.rowsIntoRecords = false;
-        return rowsOf(f, search);
-    };
     const qint64 first = journal().count() - 30; // the first of the added bookings
     const struct {
         const char *what;
@@ -497,12 +491,12 @@ TEST_F(JournalFilterTest, ASearchWhileTheTextsAreReadShowsTheRowsOfAWholeSearch)
         c.change();
         EXPECT_FALSE(ahead.searchTextsRead()) << c.what;
         const QString search = QString::fromUtf8(c.search);
-        EXPECT_EQ(rowsOf(ahead, search), fresh(search)) << c.what;
-        EXPECT_EQ(rowsOf(ahead, search + u'e'), fresh(search + u'e')) << c.what << ", typed on";
+        EXPECT_EQ(rowsOf(ahead, search), freshRows(search)) << c.what;
+        EXPECT_EQ(rowsOf(ahead, search + u'e'), freshRows(search + u'e')) << c.what << ", typed on";
         for (int part = 0; part < 100 && !ahead.searchTextsRead(); ++part)
             ahead.readSearchTextsAhead();
-        EXPECT_EQ(rowsOf(ahead, search), fresh(search)) << c.what << ", all read";
-        EXPECT_FALSE(fresh(search).empty()) << c.what;
+        EXPECT_EQ(rowsOf(ahead, search), freshRows(search)) << c.what << ", all read";
+        EXPECT_FALSE(freshRows(search).empty()) << c.what;
     }
 }
 

@@ -530,6 +530,10 @@ qint64 BuchungListFilter::calcDisp()
     // so only the search is asked.
     const bool recheck = t == BuchTable::Buchungen && tag == kBuchFilterReminders;
     const bool apart = marks && !rowsIntoRecords; // no record is read or written per row
+    // A walk over every record without noted marks notes them on its way:
+    // the window's next save of its marks then clears those alone instead
+    // of reading the mark of a million records.
+    std::optional<std::vector<qint32>> marksSeen;
     if (narrowFrom && !recheck && apart && groupCount <= 1) {
         // Typed back to kept rows, or on by one word (or all at once), the
         // common case of a key: one test per row, none when nothing is
@@ -569,9 +573,13 @@ qint64 BuchungListFilter::calcDisp()
             unindexedFrom_ = 0;
         }
         qint64 live = 0;
+        if (!marks)
+            marksSeen.emplace();
         for (qint64 i = 0; i < n; ++i) {
             const BuchStruct &b = records[i];
             live += b.deleted() ? 0 : 1;
+            if (marksSeen && b.mark())
+                marksSeen->push_back(qint32(i));
             const qint32 at = b.dicIdx();
             if (!sameData || layout_[size_t(i)] != at) {
                 layout_[size_t(i)] = at;
@@ -632,6 +640,8 @@ qint64 BuchungListFilter::calcDisp()
     lastHidden_ = hidden_;
     lastMarked_ = marked_;
     lastAmounts_ = amounts;
+    if (marksSeen)
+        noteMarks(std::move(*marksSeen));
     return rows;
 }
 

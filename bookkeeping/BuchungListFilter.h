@@ -111,7 +111,8 @@ public:
     // The marked records of the table as the caller has just written the
     // marks (any order): while no mark, record or place changes after,
     // the passes take the marked rows from them instead of reading the
-    // mark of every row's record.
+    // mark of every row's record. A pass that reads every record without
+    // noted marks notes those it finds marked.
     void noteMarks(std::vector<qint32> marked);
     // The noted marks, ascending, while they still hold; else null.
     const std::vector<qint32> *knownMarks() const;

@@ -60,6 +60,7 @@ void JournalTexts::clear()
     index_.clear();
     hashes_.clear();
     apart_.clear();
+    shortTexts_ = {};
 }
 
 size_t JournalTexts::memoryBytes() const
@@ -187,6 +188,10 @@ quint32 JournalTexts::keepText(size_t start)
 // known.
 constexpr quint32 kJournalTextApart = 0x80000000u;
 
+// The slots of the short texts met while reading: 256 KiB, room for a few
+// thousand different texts.
+constexpr size_t kJournalShortTextSlots = 4096;
+
 void JournalTexts::startReading()
 {
     bytes_.clear();
@@ -197,7 +202,50 @@ void JournalTexts::startReading()
     apart_.clear();
     textOf_.reserve(size_t(data_.count()));
     bytes_.reserve(1024);
+    shortTexts_.assign(kJournalShortTextSlots, ShortText{});
     readingSince_ = recordMutationCount();
+}
+
+void JournalTexts::foldShort(QStringView chars, ShortFold *fold)
+{
+    fold->slots = nullptr;
+    const size_t n = size_t(chars.size());
+    if (n == 0 || n > kShortTextBytes || shortTexts_.empty())
+        return;
+    std::memset(fold->bytes, 0, kShortTextBytes);
+    if (!foldUnitsIntoBytes(chars.utf16(), n, fold->bytes))
+        return;
+    // The words the text covers, the zeros after it included.
+    quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+    for (size_t at = 0; at < n; at += 8) {
+        quint64 w;
+        std::memcpy(&w, fold->bytes + at, sizeof w);
+        h = (h ^ w) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+    }
+    const size_t pair = size_t((h * 0x9E3779B97F4A7C15ull) >> 32) & (kJournalShortTextSlots / 2 - 1);
+    fold->slots = &shortTexts_[2 * pair];
+    fold->size = quint32(n);
+    __builtin_prefetch(fold->slots); // the second is asked for when the first is not the text
+}
+
+quint32 JournalTexts::takeShortText(const ShortFold &fold)
+{
+    ShortText *const slots = fold.slots;
+    for (int way = 0; way < 2; ++way)
+        if (slots[way].size == fold.size && std::memcmp(slots[way].bytes, fold.bytes, kShortTextBytes) == 0)
+            return slots[way].text;
+    const size_t start = bytes_.size();
+    char *to = bytes_.grow(fold.size + 1);
+    std::memcpy(to, fold.bytes, fold.size);
+    to[fold.size] = ' ';
+    const quint32 text = keepText(start);
+    // The newest text first, the one before it second; an older one goes.
+    slots[1] = slots[0];
+    std::memcpy(slots[0].bytes, fold.bytes, kShortTextBytes);
+    slots[0].size = fold.size;
+    slots[0].text = text;
+    return text;
 }
 
 bool JournalTexts::readOn(size_t most)
@@ -216,23 +264,39 @@ bool JournalTexts::readOn(size_t most)
         dicAt(k).prefetch();
     for (size_t k = from; k < std::min(to, from + kEntriesAhead); ++k)
         dicAt(k).prefetchEntries();
-    // The text of each booking, found where its characters are asked for.
+    // The text of each booking, found where its characters are asked for,
+    // and a short one folded once they have come, where its slots are
+    // asked for.
+    constexpr size_t kFoldAhead = 8;
     std::array<const Value *, 32> names{};
     static_assert(names.size() > kCharsAhead, "a booking's text is kept until its turn");
+    std::array<ShortFold, 16> folds;
+    static_assert(folds.size() > kFoldAhead, "a folded text is kept until its turn");
     const auto prefetchChars = [&](size_t k) {
         const Value *name = bookingName(dicAt(k));
         names[k % names.size()] = name;
         if (name && name->kind() == Value::Kind::String)
             __builtin_prefetch(name->stringView().data());
     };
+    const auto foldAhead = [&](size_t k) {
+        ShortFold &fold = folds[k % folds.size()];
+        const Value *name = names[k % names.size()];
+        if (name && name->kind() == Value::Kind::String)
+            foldShort(name->stringView(), &fold);
+        else
+            fold.slots = nullptr;
+    };
     for (size_t k = from; k < std::min(to, from + kCharsAhead); ++k)
         prefetchChars(k);
+    for (size_t k = from; k < std::min(to, from + kFoldAhead); ++k)
+        foldAhead(k);
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
-    // Bookings read from a file share the blocks of their equal short
-    // texts: a block met before in this part has its text number already,
-    // and is neither folded nor hashed again. Only within a part, where no
-    // block is let go and so none made anew at the same place.
+    // Bookings read from a file share the blocks of their equal texts: a
+    // block of a longer text (the short ones are found by their bytes)
+    // met before in this part has its text number already, and is neither
+    // folded nor hashed again. Only within a part, where no block is let
+    // go and so none made anew at the same place.
     struct SeenBlock {
         const QChar *chars = nullptr;
         qsizetype size = 0;
@@ -247,6 +311,12 @@ bool JournalTexts::readOn(size_t most)
             dicAt(k + kEntriesAhead).prefetchEntries();
         if (k + kCharsAhead < to)
             prefetchChars(k + kCharsAhead);
+        if (k + kFoldAhead < to)
+            foldAhead(k + kFoldAhead);
+        if (const ShortFold &fold = folds[k % folds.size()]; fold.slots) {
+            textOf_.push_back(takeShortText(fold));
+            continue;
+        }
         const Value *name = names[k % names.size()];
         SeenBlock *block = nullptr;
         if (name && name->kind() == Value::Kind::String) {
@@ -274,6 +344,7 @@ bool JournalTexts::readOn(size_t most)
     }
     if (to < n)
         return false;
+    shortTexts_ = {};
     if (!apart_.empty())
         for (quint32 &t : textOf_)
             if (t & kJournalTextApart)

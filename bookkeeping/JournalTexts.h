@@ -66,6 +66,31 @@ private:
     // of text number + 1 (0: free), open addressing.
     std::vector<quint32> index_;
     std::vector<quint32> hashes_; // by text
+    // While reading: the short texts met so far, folded, by a hash of
+    // their bytes (two slots each, a later text taking the place of an
+    // earlier one). Bookings repeat a few hundred texts, each in a block
+    // of its own where typed or imported: a text met before takes its
+    // number from a line of memory asked for some bookings ahead, instead
+    // of being added to the block and looked up there.
+    static constexpr size_t kShortTextBytes = 56;
+    struct alignas(64) ShortText {
+        char bytes[kShortTextBytes]; // zeros after the text
+        quint32 size;                // 0: a free slot
+        quint32 text;
+    };
+    static_assert(sizeof(ShortText) == 64, "a slot fills one line of memory");
+    std::vector<ShortText> shortTexts_;
+    // A booking's text folded ahead of its turn, and the two slots it is
+    // looked for in (none: a text of no or more units, or one that does
+    // not fold into bytes).
+    struct ShortFold {
+        ShortText *slots = nullptr;
+        quint32 size = 0;
+        alignas(16) char bytes[kShortTextBytes];
+    };
+    void foldShort(QStringView chars, ShortFold *fold);
+    // The number of the text folded, from its slots or added to the block.
+    quint32 takeShortText(const ShortFold &fold);
 };
 
 } // namespace orv

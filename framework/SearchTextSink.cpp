@@ -104,6 +104,8 @@ bool foldIntoBytes(const char16_t *from, size_t n, char *to)
 
 } // namespace
 
+bool foldUnitsIntoBytes(const char16_t *from, size_t n, char *to) { return foldIntoBytes(from, n, to); }
+
 void foldText(QStringView text, char16_t *to, TextFolding folding)
 {
     const qsizetype n = text.size();

@@ -98,4 +98,9 @@ private:
 // the text has.
 void foldText(QStringView text, char16_t *to, TextFolding folding);
 
+// The n units at `from` folded into n bytes at `to`, as add() writes them
+// where they fit; false (with `to` partly written) as soon as a folded
+// unit does not fit in a byte.
+bool foldUnitsIntoBytes(const char16_t *from, size_t n, char *to);
+
 } // namespace orv

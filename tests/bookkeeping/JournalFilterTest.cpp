@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace orv;
@@ -52,6 +53,23 @@ protected:
         journal().buchDic(b[4]).insert(QStringLiteral("SyncArray"), Value(pending));
     }
     void name(int k, const char *text) { setDicStr(journal().buchDic(b[k]), QStringLiteral("Name"), QString::fromUtf8(text)); }
+
+    // The records the filter shows over the period, by index, in row order
+    // (added bookings have no fixture number).
+    static std::vector<qint32> rowsOf(BuchungListFilter &f, const QString &search)
+    {
+        f.tag = kBuchFilterPeriod;
+        f.setSearch(search);
+        f.calcDisp();
+        return f.rows();
+    }
+    // The same of a whole search by a filter of its own.
+    static std::vector<qint32> freshRows(const QString &search)
+    {
+        BuchungListFilter f(BuchTable::Buchungen);
+        f.rowsIntoRecords = false;
+        return rowsOf(f, search);
+    }
 
     // The bookings (by fixture number) the filter shows, in row order.
     QList<int> shown(BuchungListFilter &f, qint64 tag, const QString &search = QString())
@@ -396,18 +414,6 @@ TEST_F(JournalFilterTest, SharedTextsReadInPartsFollowChangesBetweenThem)
     BuchungListFilter ahead(BuchTable::Buchungen);
     ahead.rowsIntoRecords = false;
     ahead.readsPerCall = 3;
-    // The records shown, by index (the added bookings have no fixture number).
-    const auto rowsOf = [](BuchungListFilter &f, const QString &search) {
-        f.tag = kBuchFilterPeriod;
-        f.setSearch(search);
-        f.calcDisp();
-        return f.rows();
-    };
-    const auto fresh = [&](const QString &search) {
-        BuchungListFilter f(BuchTable::Buchungen);
-        f.rowsIntoRecords = false;
-        return rowsOf(f, search);
-    };
     rowsOf(ahead, QString());
     int shares = 0;
     for (int part = 0; part < 100 && !ahead.searchTextsRead(); ++part) {
@@ -425,8 +431,102 @@ TEST_F(JournalFilterTest, SharedTextsReadInPartsFollowChangesBetweenThem)
     EXPECT_TRUE(ahead.searchTextsRead());
     EXPECT_GT(shares, 2);
     for (const char *search : {"porto", "miete", "lager", "briefmarken", "kaution", "brief", "bar"})
-        EXPECT_EQ(rowsOf(ahead, QString::fromUtf8(search)), fresh(QString::fromUtf8(search))) << search;
-    EXPECT_EQ(fresh(QStringLiteral("kaution")).size(), 1);
+        EXPECT_EQ(rowsOf(ahead, QString::fromUtf8(search)), freshRows(QString::fromUtf8(search))) << search;
+    EXPECT_EQ(freshRows(QStringLiteral("kaution")).size(), 1);
+}
+
+// A search typed before the texts read ahead are through, after a few
+// parts of them (none, some, all booking texts but not the number texts),
+// with bookings changed between the parts read and the search: the rows
+// are those of a whole search, in the same order; also those of the
+// search typed on, and those once the rest is read.
+TEST_F(JournalFilterTest, ASearchWhileTheTextsAreReadShowsTheRowsOfAWholeSearch)
+{
+    const QString porto = QStringLiteral("Porto Briefe");
+    for (int k = 0; k < 30; ++k) {
+        const qint64 added = addBuchung(day(2026, 1, 1 + k % 28), 100 + 7 * k, kBank, kBuero, 0, 100 + k);
+        setDicStr(journal().buchDic(added), QStringLiteral("Name"),
+                  k % 3 == 0 ? porto : QStringLiteral("Lieferung %1").arg(k));
+    }
+    const qint64 first = journal().count() - 30; // the first of the added bookings
+    const struct {
+        const char *what;
+        int parts; // of four bookings each, read ahead before the change
+        std::function<void()> change;
+        const char *search;
+    } cases[] = {
+        {"nothing changed, nothing read", 0, [] {}, "porto"},
+        {"nothing changed, some read", 2, [] {}, "lieferung 1"},
+        {"a text read changed", 3, [&] { name(0, "Porto Paket"); }, "porto"},
+        {"a text not yet read changed", 2,
+         [&] { setDicStr(journal().buchDic(first + 25), QStringLiteral("Name"), QStringLiteral("Porto Eilbrief")); },
+         "eilbrief"},
+        {"a text not yet read given a read one's block", 2,
+         [&] { setDicStr(journal().buchDic(first + 29), QStringLiteral("Name"), porto); }, "porto briefe"},
+        {"a text removed", 5, [&] { journal().buchDic(first + 3).remove(QStringLiteral("Name")); }, "porto"},
+        {"a booking added", 4,
+         [&] {
+             setDicStr(journal().buchDic(addBuchung(day(2026, 8, 1), 777, kBank, kBuero, 0, 300)), QStringLiteral("Name"),
+                       QStringLiteral("Porto Nachtrag"));
+         },
+         "porto"},
+        {"a booking deleted", 6, [&] { journal().deleteBuchung(first + 6, true); }, "porto"},
+        {"the journal sorted", 3,
+         [&] {
+             journal().setSortDescending(BuchTable::Buchungen, true);
+             journal().sortBuchungen(BuchTable::Buchungen, kBuchSortBrutto);
+         },
+         "lieferung"},
+        {"an amount changed, the booking texts all read", 12,
+         [&] { journal().buch(first + 12).setWert_brutto(77700); }, "777"},
+        {"a number and a text word", 9, [&] { name(2, "Porto 59,50"); }, "porto 5"},
+    };
+    for (const auto &c : cases) {
+        BuchungListFilter ahead(BuchTable::Buchungen);
+        ahead.rowsIntoRecords = false;
+        ahead.readsPerCall = 4;
+        rowsOf(ahead, QString());
+        for (int part = 0; part < c.parts; ++part)
+            ahead.readSearchTextsAhead();
+        c.change();
+        EXPECT_FALSE(ahead.searchTextsRead()) << c.what;
+        const QString search = QString::fromUtf8(c.search);
+        EXPECT_EQ(rowsOf(ahead, search), freshRows(search)) << c.what;
+        EXPECT_EQ(rowsOf(ahead, search + u'e'), freshRows(search + u'e')) << c.what << ", typed on";
+        for (int part = 0; part < 100 && !ahead.searchTextsRead(); ++part)
+            ahead.readSearchTextsAhead();
+        EXPECT_EQ(rowsOf(ahead, search), freshRows(search)) << c.what << ", all read";
+        EXPECT_FALSE(freshRows(search).empty()) << c.what;
+    }
+}
+
+// A pass over every record, with no marks noted, notes the marked ones it
+// finds: the window's next save of its marks clears those alone. A mark
+// written after makes them unknown again.
+TEST_F(JournalFilterTest, APassOverEveryRecordNotesTheMarksItFinds)
+{
+    journal().buch(b[2]).setMark(true);
+    journal().buch(b[4]).setMark(true);
+    BuchungListFilter window(BuchTable::Buchungen);
+    window.rowsIntoRecords = false;
+    shown(window, kBuchFilterPeriod);
+    ASSERT_NE(window.knownMarks(), nullptr);
+    std::vector<qint32> marked{qint32(b[2]), qint32(b[4])};
+    std::sort(marked.begin(), marked.end());
+    EXPECT_EQ(*window.knownMarks(), marked);
+    // The rows found marked by the noted marks are those a pass reading
+    // every mark finds.
+    for (const char *search : {"", "bar", "r"}) {
+        BuchungListFilter reading(BuchTable::Buchungen);
+        reading.rowsIntoRecords = false;
+        EXPECT_EQ(shown(window, kBuchFilterPeriod, QString::fromUtf8(search)),
+                  shown(reading, kBuchFilterPeriod, QString::fromUtf8(search)));
+        const auto asVector = [](const QList<qsizetype> &rows) { return std::vector<qsizetype>(rows.begin(), rows.end()); };
+        EXPECT_EQ(asVector(window.markedRows()), asVector(reading.markedRows())) << search;
+    }
+    EXPECT_FALSE(window.markedRows().isEmpty()); // the marked booking among the rows of "r"
+    journal().buch(b[0]).setMark(true);
+    EXPECT_EQ(window.knownMarks(), nullptr);
 }
 
 TEST_F(JournalFilterTest, RulesListFilters)

@@ -98,3 +98,47 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
         ASSERT_EQ(holds, plain(data, words)) << "round " << round << " " << qPrintable(words.join(u'|'));
     }
 }
+
+// Texts of every length around the longest one read by its folded bytes
+// alone, with a unit beyond a byte at the start or the end of some, far
+// more different ones than the slots that find them again while reading
+// hold, most in blocks of their own and some sharing one: read whole or
+// in parts, each search finds what the word test finds.
+TEST_F(JournalTextsTest, TextsOfEveryLengthAndMoreThanTheSlotsHold)
+{
+    static const QString units = QStringLiteral("aBüẞc0123456789 ");
+    const QString shared = QStringLiteral("Ein Text, den viele Buchungen in einem Block teilen");
+    Array data = Array::make();
+    for (int i = 0; i < 12000; ++i) {
+        const qsizetype size = 1 + i % 70;
+        QString text;
+        for (qsizetype k = 0; k < size; ++k)
+            text += units.at((i / 70 + k * 7 + i) % units.size());
+        if (i % 97 == 0)
+            text[size - 1] = QChar(u'Ł');
+        if (i % 89 == 0)
+            text[0] = QChar(u'€');
+        const Dict d = Dict::make();
+        setDicStr(d, kName, i % 10 == 0 ? shared : text);
+        data.append(Value(d));
+    }
+    const QStringList searches[] = {{QStringLiteral("b")},           {QStringLiteral("ü")},
+                                    {QStringLiteral("ß"), QStringLiteral("ẞc")},
+                                    {QStringLiteral("c0123")},       {QStringLiteral("89 a")},
+                                    {QStringLiteral("ł")},           {QStringLiteral("€a")},
+                                    {QStringLiteral("block teilen")}, {QStringLiteral("9 abüßc0123456789 ab")}};
+    for (const size_t part : {size_t(0), size_t(500)}) {
+        JournalTexts texts;
+        for (int k = 0; part > 0 && k < 1000 && !texts.update(data, part); ++k) {
+        }
+        texts.update(data);
+        for (const QStringList &words : searches) {
+            std::vector<char> byText;
+            texts.markHolding(words, &byText);
+            std::vector<char> holds;
+            for (const quint32 t : texts.textOf())
+                holds.push_back(byText.at(t));
+            EXPECT_EQ(holds, plain(data, words)) << "parts of " << part << ": " << qPrintable(words.join(u'|'));
+        }
+    }
+}

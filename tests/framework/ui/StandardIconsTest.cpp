@@ -14,7 +14,9 @@ namespace {
 // A style whose standard icons are filled squares of its own colour.
 class OneColourIconStyle : public QProxyStyle {
 public:
-    explicit OneColourIconStyle(Qt::GlobalColor colour) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), colour_(colour) {}
+    explicit OneColourIconStyle(Qt::GlobalColor colour)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), colour_(colour)
+    {}
     QIcon standardIcon(StandardPixmap, const QStyleOption *, const QWidget *) const override
     {
         QPixmap p(16, 16);
@@ -33,10 +35,11 @@ QImage imageOf(const QIcon &icon) { return icon.pixmap(16, 16).toImage().convert
 TEST(StandardIcons, AreTheStylesOwnAndFollowTheStyleSetLater)
 {
     const QString before = QApplication::style()->name();
-    for (const QStyle::StandardPixmap p : {QStyle::SP_FileIcon, QStyle::SP_TrashIcon, QStyle::SP_DialogSaveButton}) {
-        EXPECT_EQ(imageOf(standardStyleIcon(p)), imageOf(QApplication::style()->standardIcon(p))) << int(p);
-        EXPECT_EQ(imageOf(standardStyleIcon(p)), imageOf(QApplication::style()->standardIcon(p))) << int(p);
-    }
+    // Made on the first ask, kept for the next.
+    for (int ask = 0; ask < 2; ++ask)
+        for (const QStyle::StandardPixmap p : {QStyle::SP_FileIcon, QStyle::SP_TrashIcon, QStyle::SP_DialogSaveButton})
+            EXPECT_EQ(imageOf(standardStyleIcon(p)), imageOf(QApplication::style()->standardIcon(p)))
+                << int(p) << " ask " << ask;
     for (const Qt::GlobalColor colour : {Qt::red, Qt::blue}) {
         QApplication::setStyle(new OneColourIconStyle(colour));
         QImage expected(16, 16, QImage::Format_ARGB32);

@@ -718,6 +718,16 @@ bool Array::mayHold(const QString &text) const
     return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
 }
 
+Value Array::itemValue(qsizetype i, const QString &key) const
+{
+    if (const UndecodedItems *part = undecoded()) {
+        if (i < 0 || i >= qsizetype(part->count))
+            return Value();
+        return part->source->itemValue(*part, quint32(i), key);
+    }
+    return at(i).toDict().value(key);
+}
+
 Array Array::copy() const
 {
     Array a = make();

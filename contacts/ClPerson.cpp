@@ -231,9 +231,10 @@ void ClPerson::convertEntryLinks()
     const QString marker = QStringLiteral("Conv11_7_6_7");
     if (dicBool(baseDic(), marker))
         return;
+    const QByteArray oldLink = QByteArrayLiteral("PersApLink");
     for (const Value &p : data().items()) {
         const Array entries = dicObject(p.toDict(), kPersAdrArray).toArray();
-        if (!entries.mayHold(QStringLiteral("PersApLink")))
+        if (!entries.mayHoldUtf8(oldLink))
             continue; // left unbuilt where the key is not in its bytes
         for (const Value &v : entries.items()) {
             const Dict e = v.toDict();
@@ -301,12 +302,13 @@ void ClPerson::finishRecords()
     const bool network = prefLong(QStringLiteral("ClientServer"), 0) != 0;
     const bool picsOnDisk = prefBool(QStringLiteral("PicsOnDisk"), false);
     qint64 firms = 0;
+    const QByteArray oldNumber = adrkey::kPersAltKdNr.toUtf8();
     for (qsizetype i = 0; i < persons.count();) {
         const Dict p = persons.at(i).toDict();
         const Array entries = dicObject(p, kPersAdrArray).toArray();
         // Asked without building the entries (they were read undecoded),
         // except where the old number is in their bytes.
-        if (entries.mayHold(adrkey::kPersAltKdNr))
+        if (entries.mayHoldUtf8(oldNumber))
             entries.at(0).toDict().remove(adrkey::kPersAltKdNr);
         if (entries.itemValue(0, adrkey::kIsFirma).toBool()) // as dicBool reads a key that is no flag
             ++firms;

@@ -709,12 +709,13 @@ void ArrayData::decodeItems()
 
 const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
 
-bool Array::mayHold(const QString &text) const
+bool Array::mayHold(const QString &text) const { return !undecoded() || mayHoldUtf8(text.toUtf8()); }
+
+bool Array::mayHoldUtf8(QByteArrayView utf8) const
 {
     const UndecodedItems *part = undecoded();
     if (!part)
         return true;
-    const QByteArray utf8 = text.toUtf8();
     return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
 }
 

@@ -100,7 +100,10 @@ int ClPerson::loadData()
     progress(*this, megabytes(QStringLiteral("Personen laden (%ld MB)"), filepath()), true);
     qint64 version = 0;
     Dict root;
-    const int result = readFile(&root, &version);
+    // A contact's address entries are most of the file: the start reads
+    // only one value of each contact's first entry (see finishRecords), so
+    // they are built when first read (the list's rows, the search texts).
+    const int result = readFile(&root, &version, {kPersAdrArray});
     progress(*this, fmt("Personen Version %@ geladen", versionString(version, false)), false);
     if (result != 0)
         return result;
@@ -228,14 +231,19 @@ void ClPerson::convertEntryLinks()
     const QString marker = QStringLiteral("Conv11_7_6_7");
     if (dicBool(baseDic(), marker))
         return;
-    for (const Value &p : data().items())
-        for (const Value &v : dicObject(p.toDict(), kPersAdrArray).toArray().items()) {
+    const QByteArray oldLink = QByteArrayLiteral("PersApLink");
+    for (const Value &p : data().items()) {
+        const Array entries = dicObject(p.toDict(), kPersAdrArray).toArray();
+        if (!entries.mayHoldUtf8(oldLink))
+            continue; // left unbuilt where the key is not in its bytes
+        for (const Value &v : entries.items()) {
             const Dict e = v.toDict();
             if (e.contains(QStringLiteral("PersApLink"))) {
                 setDicLong(e, reckey::kLink, dicLong(e, QStringLiteral("PersApLink")));
                 e.remove(QStringLiteral("PersApLink"));
             }
         }
+    }
     const qint64 frist = prefLong(QStringLiteral("FristMahnung"), 0);
     for (const Value &v : zahlartArray().items())
         if (const ZahlartView z(v.toDict()); z.mahnfrist() == 0)
@@ -294,12 +302,15 @@ void ClPerson::finishRecords()
     const bool network = prefLong(QStringLiteral("ClientServer"), 0) != 0;
     const bool picsOnDisk = prefBool(QStringLiteral("PicsOnDisk"), false);
     qint64 firms = 0;
+    const QByteArray oldNumber = adrkey::kPersAltKdNr.toUtf8();
     for (qsizetype i = 0; i < persons.count();) {
         const Dict p = persons.at(i).toDict();
         const Array entries = dicObject(p, kPersAdrArray).toArray();
-        const Dict first = entries.at(0).toDict();
-        first.remove(adrkey::kPersAltKdNr);
-        if (dicBool(first, adrkey::kIsFirma))
+        // Asked without building the entries (they were read undecoded),
+        // except where the old number is in their bytes.
+        if (entries.mayHoldUtf8(oldNumber))
+            entries.at(0).toDict().remove(adrkey::kPersAltKdNr);
+        if (entries.itemValue(0, adrkey::kIsFirma).toBool()) // as dicBool reads a key that is no flag
             ++firms;
         if (dicHas(p, QStringLiteral("IcalId")) && !dicHas(p, QStringLiteral("RemindTime")))
             p.remove(QStringLiteral("IcalId"));

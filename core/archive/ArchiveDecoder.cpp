@@ -165,6 +165,9 @@ public:
     // The items of an array the reader left undecoded: read from its bytes,
     // which lie in an archive of `total` bytes, by this decoder again and again.
     QList<Value> itemsOf(const UndecodedItems &part, qint64 total);
+    // What the dictionary at `index` among them holds under `key`, read
+    // from their bytes alone: null where it holds none or is no dictionary.
+    Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
 
     std::optional<Value> run(QString *error)
     {
@@ -995,6 +998,13 @@ public:
         return reader_->itemsOf(part, archiveSize_);
     }
 
+    Value itemValue(const UndecodedItems &part, quint32 index, const QString &key) override
+    {
+        if (!reader_)
+            reader_ = std::make_unique<Decoder>(QByteArray());
+        return reader_->itemValueOf(part, archiveSize_, index, DictEntries::internedKey(key));
+    }
+
 private:
     static constexpr size_t kChunk = size_t(1) << 20;
 
@@ -1052,6 +1062,38 @@ QList<Value> Decoder::itemsOf(const UndecodedItems &part, qint64 total)
     const Value array = readValue(part.depth);
     Q_ASSERT(ok()); // checked when the archive was read
     return array.arrayRef().items();
+}
+
+Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key)
+{
+    begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
+    end_ = begin_ + part.size;
+    total_ = total;
+    error_.clear();
+    Items items;
+    if (index >= part.count || !enter(true, &items))
+        return Value();
+    for (quint32 i = 0; i < index && nextItem(items); ++i)
+        checkItem(part.depth + 1);
+    Items entries;
+    if (!nextItem(items) || peekMajor() != kCborMap || !enter(false, &entries))
+        return Value();
+    // As readDict takes it: the last of a key read twice, a null not at all.
+    Value found;
+    for (const QString *k = nullptr; nextItem(entries);) {
+        k = readKey(k, part.depth + 1);
+        if (!k)
+            break;
+        if (k != key) {
+            checkItem(part.depth + 2);
+            continue;
+        }
+        Value v = readValue(part.depth + 2);
+        if (!v.isNull())
+            found = std::move(v);
+    }
+    Q_ASSERT(ok()); // checked when the archive was read
+    return found;
 }
 
 } // namespace

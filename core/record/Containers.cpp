@@ -709,13 +709,24 @@ void ArrayData::decodeItems()
 
 const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
 
-bool Array::mayHold(const QString &text) const
+bool Array::mayHold(const QString &text) const { return !undecoded() || mayHoldUtf8(text.toUtf8()); }
+
+bool Array::mayHoldUtf8(QByteArrayView utf8) const
 {
     const UndecodedItems *part = undecoded();
     if (!part)
         return true;
-    const QByteArray utf8 = text.toUtf8();
     return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
+}
+
+Value Array::itemValue(qsizetype i, const QString &key) const
+{
+    if (const UndecodedItems *part = undecoded()) {
+        if (i < 0 || i >= qsizetype(part->count))
+            return Value();
+        return part->source->itemValue(*part, quint32(i), key);
+    }
+    return at(i).toDict().value(key);
 }
 
 Array Array::copy() const

@@ -126,6 +126,13 @@ public:
     // items are not built and their bytes lack its UTF-8 (a pass that acts
     // only on records holding a key then leaves them unbuilt).
     bool mayHold(const QString &text) const;
+    // The same for a text's UTF-8 at hand (a pass over every record asks
+    // with one text made once).
+    bool mayHoldUtf8(QByteArrayView utf8) const;
+    // What the dictionary at `i` holds under `key`, as at(i) would give it;
+    // while the items are not built, read from their bytes, leaving them so
+    // (a pass over every record that asks one value of each).
+    Value itemValue(qsizetype i, const QString &key) const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return d_ != nullptr; }

@@ -7,6 +7,7 @@
 // its bytes back as they were read. See Array in Containers.h.
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <atomic>
 
@@ -32,6 +33,10 @@ public:
     virtual ~UndecodedSource() = default;
     // The items of one of its parts, which the reader checked.
     virtual QList<Value> items(const UndecodedItems &part) = 0;
+    // What the dictionary at `index` among a part's items holds under
+    // `key` (null where nothing, or where that item is no dictionary),
+    // read from the bytes without building the items.
+    virtual Value itemValue(const UndecodedItems &part, quint32 index, const QString &key) = 0;
 
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the source with its last array.

@@ -8,6 +8,7 @@
 // ClBaseDragDrop.cpp). Only those files include it.
 
 #include "core/locale/Localizable.h"
+#include "framework/ui/StandardIcons.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,7 +23,7 @@ inline const QString kOpenDialog = QStringLiteral("OpenDialog");
 
 inline QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+    return themeOrStandardIcon(name, fallback);
 }
 
 inline QString loc(const char *text) { return localized(QString::fromUtf8(text)); }

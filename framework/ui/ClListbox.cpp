@@ -23,6 +23,7 @@
 #include "framework/ui/ClEditCondition.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
+#include "framework/ui/StandardIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ QString className(const QObject *o) { return QString::fromLatin1(o->metaObject()
 
 QIcon icon(const char *theme, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(theme), QApplication::style()->standardIcon(fallback));
+    return themeOrStandardIcon(theme, fallback);
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +97,56 @@ TEST_F(AppTest, ContactsAreMadeAndEditedFromTheirListAndSaved)
     // "Sichern" writes both.
     chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
     EXPECT_FALSE(store->listChanged());
+}
+
+TEST_F(AppTest, AContactsAddressTypedInItsEditorIsSavedAndReadAgain)
+{
+    // The firm's contacts come up with their address entries unread: the
+    // one typed into is built, saved with the others as they were read,
+    // and the firm read again shows it.
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->disp().count(), 2);
+    const Dict edited = list->disp().at(0).toDict();
+    const qint64 link = dicLong(edited, QStringLiteral("Link"));
+    QMap<qint64, QString> streets; // of every other contact, as the start read them
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        if (const qint64 other = dicLong(v.toDict(), QStringLiteral("Link")); other != link)
+            streets.insert(other, getPersStrasse(v.toDict(), 0));
+    doubleClickRow(list->listView(), 0);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "a double-click opened no editor";
+    auto *street = editor->findChild<QLineEdit *>(QStringLiteral("strasse"));
+    ASSERT_NE(street, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] {
+        QApplication::setActiveWindow(editor);
+        return editor->isActiveWindow();
+    }));
+    street->setFocus();
+    street->selectAll();
+    QTest::keyClicks(street, QStringLiteral("Am Hafen 12"));
+    QTest::keyClick(street, Qt::Key_Tab);
+    clickOk(editor);
+    settle();
+    EXPECT_EQ(getPersStrasse(edited, 0), QStringLiteral("Am Hafen 12"));
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
+    EXPECT_FALSE(ClPerson::adr4c()->listChanged());
+
+    startAgain();
+    Dict read;
+    QMap<qint64, QString> streetsRead;
+    for (const Value &v : ClPerson::adr4c()->data().items()) {
+        const qint64 other = dicLong(v.toDict(), QStringLiteral("Link"));
+        if (other == link)
+            read = v.toDict();
+        else
+            streetsRead.insert(other, getPersStrasse(v.toDict(), 0));
+    }
+    ASSERT_TRUE(read) << "the contact is gone after the firm was read again";
+    EXPECT_EQ(getPersStrasse(read, 0), QStringLiteral("Am Hafen 12"));
+    EXPECT_EQ(streetsRead, streets);
 }
 
 TEST_F(AppTest, ArticlesAreMadeAndEditedFromTheirListAndSaved)

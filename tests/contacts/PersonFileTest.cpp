@@ -1,6 +1,7 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
+#include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/LittleEndian.h"
@@ -192,4 +193,59 @@ TEST_F(PersonFileTest, BrokenFileFailsWithoutChange)
     prompter.expect(QString(), QStringLiteral("OK"));
     EXPECT_NE(ClPerson::adr4c()->load(), 0);
     EXPECT_EQ(ClPerson::adr4c()->anredeArray().count(), 0);
+}
+
+TEST_F(PersonFileTest, AddressEntriesStayInTheirBytesAndReadAsWritten)
+{
+    // The start asks each contact's first entry whether it is a firm and
+    // drops an old number there; everything else is left unbuilt.
+    struct Case {
+        const char *name;
+        std::initializer_list<std::pair<const char *, Value>> first;
+        std::initializer_list<std::pair<const char *, Value>> second;
+        bool builtByTheStart; // the old number lies in its bytes
+    };
+    const Case cases[] = {
+        {"firm", {{"IsFirma", Value(true)}, {"Ort", QStringLiteral("Köln")}}, {}, false},
+        {"person", {{"IsFirma", Value(false)}}, {{"IsFirma", Value(true)}}, false},
+        {"old number first", {{"PersAltKdNr", QStringLiteral("9")}}, {}, true},
+        {"old number second", {}, {{"PersAltKdNr", QStringLiteral("8")}}, true},
+        {"firm with old number", {{"IsFirma", Value(true)}, {"PersAltKdNr", QStringLiteral("7")}}, {}, true},
+    };
+    qint64 link = 0;
+    for (const Case &c : cases) {
+        const Dict p = person(++link, QString::number(link), QString::fromLatin1(c.name), {}, c.first);
+        for (const auto &[key, value] : c.second)
+            persAdrEntry(p, 1).insert(QString::fromLatin1(key), value);
+    }
+    // Written as the store stands: what every reader must see after the load.
+    const Array written = persons().copy();
+    const QList<QByteArray> writtenEntries = [&written] {
+        QList<QByteArray> out;
+        for (const Value &p : written.items())
+            out << encodeArchive(Value(persAdrArray(p.toDict()).copy()));
+        return out;
+    }();
+    writeAndReload();
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    ASSERT_EQ(persons().count(), qsizetype(std::size(cases)));
+    // Two firms of five by their first entries: the second entry's mark counts not.
+    EXPECT_FALSE(prefBool(QStringLiteral("DefaultFirma"), true));
+    for (qsizetype i = 0; i < persons().count(); ++i)
+        EXPECT_EQ(persAdrArray(persons().at(i).toDict()).undecoded() == nullptr, cases[i].builtByTheStart)
+            << cases[i].name;
+    const QByteArray unread = encodeArchive(Value(root()));
+    for (qsizetype i = 0; i < persons().count(); ++i) {
+        const Array entries = persAdrArray(persons().at(i).toDict());
+        ASSERT_EQ(entries.count(), 2) << cases[i].name;
+        // Only the first entry's old number went.
+        const Dict expectedFirst = persAdrArray(written.at(i).toDict()).at(0).toDict();
+        expectedFirst.remove(QStringLiteral("PersAltKdNr"));
+        EXPECT_TRUE(entries.at(0).deepEquals(Value(expectedFirst))) << cases[i].name;
+        EXPECT_TRUE(entries.at(1).deepEquals(persAdrArray(written.at(i).toDict()).at(1))) << cases[i].name;
+        if (!cases[i].builtByTheStart)
+            EXPECT_EQ(encodeArchive(Value(entries)), writtenEntries[i]) << cases[i].name;
+    }
+    // Every entry built now: the store is written as it was while unread.
+    EXPECT_EQ(encodeArchive(Value(root())), unread);
 }

@@ -200,6 +200,68 @@ TEST(UndecodedItems, LinesOfAFileReadAfterAnotherFileWentGiveTheirOwnTexts)
     }
 }
 
+TEST(UndecodedItems, AnItemsValueReadFromTheBytesIsTheBuiltItemsAndBuildsNothing)
+{
+    // Our own lines of every kind of value, and lines by another writer: a
+    // key twice, a null, an item that is no dictionary.
+    const QByteArray ours = encodeArchive(Value(firmRoot()));
+    const QByteArray other = testarchive::enveloped([](QCborStreamWriter &w) {
+        w.startMap(1);
+        w.append(kLinesKey);
+        w.startArray(4);
+        w.startMap(3);
+        w.append(QStringLiteral("Fett"));
+        w.append(true);
+        w.append(QStringLiteral("Leer"));
+        w.append(nullptr);
+        w.append(QStringLiteral("Fett"));
+        w.append(false);
+        w.endMap();
+        w.append(QStringLiteral("kein Dictionary"));
+        w.startMap(); // of unknown length
+        w.append(QStringLiteral("Name"));
+        w.append(QStringLiteral("Grüße"));
+        w.endMap();
+        w.startMap(0);
+        w.endMap();
+        w.endArray();
+        w.endMap();
+    });
+    const QStringList keys{QStringLiteral("Bezeich"), QStringLiteral("Anzahl"), QStringLiteral("Int32"),
+                           QStringLiteral("Preis"),   QStringLiteral("Datum"),  QStringLiteral("Fett"),
+                           QStringLiteral("Menge"),   QStringLiteral("Daten"),  kLinesKey,
+                           QStringLiteral("Leer"),    QStringLiteral("Name"),   QStringLiteral("Fehlt")};
+    const auto arraysOf = [](const Dict &root) {
+        std::vector<Array> arrays;
+        for (qsizetype d = 0; d < 3; ++d)
+            arrays.push_back(linesOf(root, d));
+        arrays.push_back(root.value(kLinesKey).toArray());
+        return arrays;
+    };
+    for (const QByteArray &bytes : {ours, other}) {
+        const Dict lazy = readLazily(bytes);
+        const Dict whole = readWhole(bytes);
+        const std::vector<Array> lazyArrays = arraysOf(lazy), wholeArrays = arraysOf(whole);
+        for (size_t a = 0; a < lazyArrays.size(); ++a) {
+            const Array &unbuilt = lazyArrays[a], &built = wholeArrays[a];
+            if (built.isNull())
+                continue;
+            ASSERT_NE(unbuilt.undecoded(), nullptr) << a;
+            for (qsizetype i = -1; i <= built.count(); ++i)
+                for (const QString &key : keys) {
+                    const Value expected = built.at(i).toDict().value(key);
+                    const Value read = unbuilt.itemValue(i, key);
+                    EXPECT_EQ(read.kind(), expected.kind()) << a << " " << i << " " << qPrintable(key);
+                    EXPECT_TRUE(read.deepEquals(expected)) << a << " " << i << " " << qPrintable(key);
+                    EXPECT_TRUE(built.itemValue(i, key).deepEquals(expected))
+                        << a << " " << i << " " << qPrintable(key);
+                }
+            EXPECT_NE(unbuilt.undecoded(), nullptr) << a;
+        }
+        EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
+    }
+}
+
 TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)
 {
     // Lines of unknown length, as another writer may write them: unread,

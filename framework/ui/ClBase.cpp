@@ -9,6 +9,7 @@
 #include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
+#include "framework/ui/StandardIcons.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,7 +24,6 @@
 namespace orv {
 
 namespace {
-using clbase::themeIcon;
 using clbase::loc;
 } // namespace
 
@@ -80,7 +80,7 @@ void ClBase::buildWindow()
     funktionPopup = new QToolButton(this);
     funktionPopup->setObjectName(QStringLiteral("funktionPopup"));
     funktionPopup->setPopupMode(QToolButton::InstantPopup);
-    funktionPopup->setIcon(themeIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
+    funktionPopup->setIcon(themeOrStandardIcon("preferences-system", QStyle::SP_FileDialogDetailedView));
 
     progressIndicator = new QProgressBar(this);
     progressIndicator->setObjectName(QStringLiteral("progressIndicator"));

@@ -8,23 +8,14 @@
 // ClBaseDragDrop.cpp). Only those files include it.
 
 #include "core/locale/Localizable.h"
-#include "framework/ui/StandardIcons.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <QString>
-#include <QStyle>
 
 namespace orv::clbase {
 
 inline const QString kMark = QStringLiteral("Mark");
 inline const QString kInaktiv = QStringLiteral("Inaktiv");
 inline const QString kOpenDialog = QStringLiteral("OpenDialog");
-
-inline QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
-{
-    return themeOrStandardIcon(name, fallback);
-}
 
 inline QString loc(const char *text) { return localized(QString::fromUtf8(text)); }
 

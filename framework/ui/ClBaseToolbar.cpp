@@ -5,18 +5,18 @@
 #include "core/record/PrefAccessors.h"
 #include "framework/FrameworkTexts.h"
 #include "framework/ui/ClBaseParts.h"
+#include "framework/ui/StandardIcons.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QListView>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace orv {
 
 namespace {
-using clbase::themeIcon;
 using clbase::loc;
 } // namespace
 
@@ -111,15 +111,16 @@ void ClBase::iniToolbar()
 {
     toolbarItems.clear();
     toolbarItem(toolbarItems, QStringLiteral("New"), loc("New"),
-                loc("New Entry (also with Help/Insert key or Ctrl + N"), themeIcon("list-add", QStyle::SP_FileIcon),
-                nullptr, [this] { newEntry(nullptr); });
+                loc("New Entry (also with Help/Insert key or Ctrl + N"),
+                themeOrStandardIcon("list-add", QStyle::SP_FileIcon), nullptr, [this] { newEntry(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("Edit"), loc("Edit"), loc("Edit marked Entry (also with Return key)"),
-                themeIcon("document-edit", QStyle::SP_FileDialogContentsView), nullptr, [this] { editEntry(nullptr); });
+                themeOrStandardIcon("document-edit", QStyle::SP_FileDialogContentsView), nullptr,
+                [this] { editEntry(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("Duplicate"), loc("Duplicate"), loc("Duplicate marked Entry"),
-                themeIcon("edit-copy", QStyle::SP_FileLinkIcon), nullptr, [this] { duplizieren(nullptr); });
+                themeOrStandardIcon("edit-copy", QStyle::SP_FileLinkIcon), nullptr, [this] { duplizieren(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("Delete"), loc("Delete"),
-                loc("Delete marked Entry (also with Delete key or ⌘⌫)"), themeIcon("edit-delete", QStyle::SP_TrashIcon),
-                nullptr, [this] { deleteEntry(nullptr); });
+                loc("Delete marked Entry (also with Delete key or ⌘⌫)"),
+                themeOrStandardIcon("edit-delete", QStyle::SP_TrashIcon), nullptr, [this] { deleteEntry(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("FilterPopup"), loc("Filter"), loc("Filter the list"), QIcon(),
                 filterPopup, nullptr);
     toolbarItem(toolbarItems, QStringLiteral("ActionMenu"), loc("Action"), loc("More Functions"), QIcon(),
@@ -127,11 +128,13 @@ void ClBase::iniToolbar()
     toolbarItem(toolbarItems, QStringLiteral("Searchfield"), loc("Search"), loc("Filter the list"), QIcon(),
                 searchField, nullptr);
     toolbarItem(toolbarItems, QStringLiteral("Color"), QStringLiteral("Farbe"), QStringLiteral("Farbe einstellen"),
-                themeIcon("color-management", QStyle::SP_DesktopIcon), nullptr, [this] { colorPanel(); });
+                themeOrStandardIcon("color-management", QStyle::SP_DesktopIcon), nullptr, [this] { colorPanel(); });
     toolbarItem(toolbarItems, QStringLiteral("Font"), QStringLiteral("Schrift"), QStringLiteral("Schrift einstellen"),
-                themeIcon("preferences-desktop-font", QStyle::SP_FileDialogListView), nullptr, [this] { fontPanel(); });
+                themeOrStandardIcon("preferences-desktop-font", QStyle::SP_FileDialogListView), nullptr,
+                [this] { fontPanel(); });
     toolbarItem(toolbarItems, QStringLiteral("Print"), QStringLiteral("Drucken"), QStringLiteral("Drucken"),
-                themeIcon("document-print", QStyle::SP_DialogSaveButton), nullptr, [this] { print(nullptr); });
+                themeOrStandardIcon("document-print", QStyle::SP_DialogSaveButton), nullptr,
+                [this] { print(nullptr); });
 }
 
 QStringList ClBase::toolbarDefaultItemIdentifiers() const

@@ -52,11 +52,6 @@ const QString kMember = QStringLiteral("Member");
 
 QString className(const QObject *o) { return QString::fromLatin1(o->metaObject()->className()); }
 
-QIcon icon(const char *theme, QStyle::StandardPixmap fallback)
-{
-    return themeOrStandardIcon(theme, fallback);
-}
-
 } // namespace
 
 ClListbox::ClListbox(const QString &name, QWidget *parent) : ClBase(parent)
@@ -116,19 +111,21 @@ void ClListbox::iniToolbar()
 {
     ClBase::iniToolbar();
     toolbarItem(toolbarItems, QStringLiteral("NewCombination"), localized("Kombination"),
-                localized("Neue Kombination von Gruppen"), icon("list-add", QStyle::SP_FileDialogNewFolder), nullptr,
+                localized("Neue Kombination von Gruppen"),
+                themeOrStandardIcon("list-add", QStyle::SP_FileDialogNewFolder), nullptr,
                 [this] { newCombination(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("NewCondition"), localized("Bedingung"),
-                localized("Vergleich mit einem Datenfeld"), icon("view-filter", QStyle::SP_FileDialogInfoView), nullptr,
+                localized("Vergleich mit einem Datenfeld"),
+                themeOrStandardIcon("view-filter", QStyle::SP_FileDialogInfoView), nullptr,
                 [this] { newCondition(nullptr); });
     toolbarItem(toolbarItems, QStringLiteral("SetAllActive"), localized("Alle aktiv"), localized("Alle aktiv setzen"),
-                icon("checkbox", QStyle::SP_DialogApplyButton), nullptr, [this] { setAllActive(); });
+                themeOrStandardIcon("checkbox", QStyle::SP_DialogApplyButton), nullptr, [this] { setAllActive(); });
     toolbarItem(toolbarItems, QStringLiteral("SetNoneActive"), localized("Alle inaktiv"),
-                localized("Alle inaktiv setzen"), icon("dialog-cancel", QStyle::SP_DialogCancelButton), nullptr,
-                [this] { setNoneActive(); });
+                localized("Alle inaktiv setzen"), themeOrStandardIcon("dialog-cancel", QStyle::SP_DialogCancelButton),
+                nullptr, [this] { setNoneActive(); });
     toolbarItem(toolbarItems, QStringLiteral("SetAllMixed"), QStringLiteral("Alle beliebig"),
                 QStringLiteral("Alle auf „beliebig“ setzen: ihr Status zählt nicht"),
-                icon("help-about", QStyle::SP_DialogHelpButton), nullptr, [this] { setAllMixed(); });
+                themeOrStandardIcon("help-about", QStyle::SP_DialogHelpButton), nullptr, [this] { setAllMixed(); });
 }
 
 QStringList ClListbox::toolbarDefaultItemIdentifiers() const
@@ -178,7 +175,7 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
     protocolLog(texts::kModalListStart, className(this));
     QEventLoop loop;
     loop_ = &loop;
-    const SyncPauseGuard syncHold; // no sync block is handled in this loop
+    const SyncPauseGuard syncHold;    // no sync block is handled in this loop
     setListOpenInEditor(array, true); // nor is any of its entries sent
     if (listboxIsOpen)
         loop.exec();

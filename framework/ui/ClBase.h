@@ -370,8 +370,12 @@ private:
     // Whether readSearchTextsAhead may read now.
     bool mayReadSearchTextsAhead() const;
     // One part of the read after the window opened; the next one follows
-    // on the next turn of the event loop until the texts are read.
+    // on the next turn of the event loop until the texts are read. Rows
+    // asked to be painted again (a key typed) are painted before the next
+    // part: the part is queued once they are (a part gives way to one
+    // paint, not to every one).
     void readSearchTextsPartAfterOpening();
+    void queueOpeningReadPart();
 
     RecordStore *store_ = nullptr;
     quint64 shownSerial_ = 0; // the store's change count the rows were built at
@@ -380,6 +384,9 @@ private:
     QHash<QString, QColor> columnColors_;
     ListFilterPass pass_; // the rows (disp) and the search caches
     int openingReadParts_ = 0; // parts of the read after opening left; 0: none under way
+    bool openingPartQueued_ = false;     // a part of it waits in the event queue
+    bool openingPartAfterPaint_ = false; // its next part waits for the rows painted
+    bool openingPartGaveWay_ = false;    // the part queued gave way to a paint once
     // The records saveMarks flagged and the change count after it: while
     // nothing changed since, only they carry a mark.
     QList<Dict> markedRecords_;

@@ -187,20 +187,41 @@ void ClBase::showEvent(QShowEvent *event)
         return;
     // The first part once the rows are painting: the window shows first.
     openingReadParts_ = kOpeningReadParts;
+    openingPartAfterPaint_ = true;
     listView()->viewport()->installEventFilter(this);
 }
 
 bool ClBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == listView()->viewport()) {
+    if (event->type() == QEvent::Paint && watched == listView()->viewport() && openingPartAfterPaint_) {
         listView()->viewport()->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &ClBase::readSearchTextsPartAfterOpening, Qt::QueuedConnection);
+        openingPartAfterPaint_ = false;
+        if (openingReadParts_ > 0 && !openingPartQueued_)
+            queueOpeningReadPart();
     }
     return ClMyWindow::eventFilter(watched, event);
 }
 
+void ClBase::queueOpeningReadPart()
+{
+    openingPartQueued_ = true;
+    QMetaObject::invokeMethod(this, &ClBase::readSearchTextsPartAfterOpening, Qt::QueuedConnection);
+}
+
 void ClBase::readSearchTextsPartAfterOpening()
 {
+    openingPartQueued_ = false;
+    if (openingReadParts_ <= 0)
+        return;
+    // Rows a key recalculated are painted first, and the paint queues the
+    // part again: a key typed right after the window opened is shown
+    // without a part's wait in between. A part gives way to one paint, not
+    // to every one, so that the read goes on while keys follow each other.
+    if (openingPartAfterPaint_ && !openingPartGaveWay_) {
+        openingPartGaveWay_ = true;
+        return;
+    }
+    openingPartGaveWay_ = false;
     // Hidden again, a box up or a recalculation under way: the timer reads on.
     if (!isVisible() || !mayReadSearchTextsAhead() || searchTextsRead()) {
         openingReadParts_ = 0;
@@ -213,7 +234,7 @@ void ClBase::readSearchTextsPartAfterOpening()
         openingReadParts_ = 0;
         return;
     }
-    QMetaObject::invokeMethod(this, &ClBase::readSearchTextsPartAfterOpening, Qt::QueuedConnection);
+    queueOpeningReadPart();
 }
 
 void ClBase::readSearchTextsNow(const std::function<bool()> &enough)
@@ -240,7 +261,16 @@ void ClBase::readSearchTextsOfLists(qint64 ms)
             list->readSearchTextsAhead(enough);
 }
 
-void ClBase::redrawTable() { listView()->viewport()->update(); }
+void ClBase::redrawTable()
+{
+    listView()->viewport()->update();
+    // While the read after opening goes on, its next part waits for this
+    // paint.
+    if (openingReadParts_ > 0 && !openingPartAfterPaint_) {
+        openingPartAfterPaint_ = true;
+        listView()->viewport()->installEventFilter(this);
+    }
+}
 
 // ---------------------------------------------------------------- sorting
 

@@ -16,6 +16,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -178,6 +179,47 @@ TEST_F(ClBuchungListTest, AnOpenedJournalReadsOnAndFindsBookingsChangedAfter)
     EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3", "   4"}));
     QTest::keyClicks(list->searchField, QStringLiteral(" feb"));
     EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3"}));
+}
+
+// A key typed as soon as the journal painted first, before its search
+// texts were read, is painted before the read after the opening goes on
+// (the part queued at that paint waits for the next one); a part gives way
+// once, so that the next key typed at once waits for it; the search stays
+// right.
+TEST_F(ClBuchungListTest, AKeyTypedRightAfterOpeningIsPaintedBeforeTheReadGoesOn)
+{
+    struct PaintWatch : QObject {
+        ClBuchungList *list = nullptr;
+        std::vector<bool> readAtPaint; // per paint of the rows: whether the texts were read then
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                readAtPaint.push_back(list->searchTextsRead());
+            return false;
+        }
+    } watch;
+    list->setFilter(kBuchFilterPeriod);
+    watch.list = list.get();
+    list->listView()->viewport()->installEventFilter(&watch);
+    // One turn of the event loop at a time: the first paint queues the
+    // first part of the read, which has not run when the key comes.
+    for (int turn = 0; turn < 1000 && watch.readAtPaint.empty(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(watch.readAtPaint, std::vector<bool>{false});
+    ASSERT_FALSE(list->searchTextsRead());
+    QTest::keyClicks(list->searchField, QStringLiteral("1"));
+    for (int turn = 0; turn < 1000 && watch.readAtPaint.size() < 2; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(watch.readAtPaint.size(), size_t(2));
+    EXPECT_FALSE(watch.readAtPaint[1]);
+    EXPECT_EQ(column("Nr"), (QStringList{"   1", "   3"})); // 119,00 and 10,70
+    QTest::keyClicks(list->searchField, QStringLiteral("9"));
+    for (int turn = 0; turn < 1000 && watch.readAtPaint.size() < 3; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(watch.readAtPaint.size(), size_t(3));
+    EXPECT_TRUE(watch.readAtPaint[2]);
+    list->listView()->viewport()->removeEventFilter(&watch);
+    EXPECT_EQ(column("Nr"), (QStringList{"   1"})); // 119,00
 }
 
 TEST_F(ClBuchungListTest, AccountGestureAsMenuCommand)

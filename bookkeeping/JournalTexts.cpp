@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -61,6 +62,7 @@ void JournalTexts::clear()
     hashes_.clear();
     apart_.clear();
     shortTexts_ = {};
+    rawTexts_ = {};
 }
 
 size_t JournalTexts::memoryBytes() const
@@ -188,9 +190,40 @@ quint32 JournalTexts::keepText(size_t start)
 // known.
 constexpr quint32 kJournalTextApart = 0x80000000u;
 
-// The slots of the short texts met while reading: 256 KiB, room for a few
-// thousand different texts.
+// The slots of the short texts met while reading, folded and as they
+// stand: 256 KiB each, room for a few thousand different texts.
 constexpr size_t kJournalShortTextSlots = 4096;
+constexpr size_t kJournalRawTextSlots = 4096;
+
+// A hash of the bytes of a text's units, eight at a time, the last ones as
+// the last eight (the length mixed in, as those may overlap).
+inline quint64 rawUnitsHash(const char16_t *units, size_t n)
+{
+    const char *const bytes = reinterpret_cast<const char *>(units);
+    const size_t size = 2 * n;
+    const auto word = [bytes](size_t at) {
+        quint64 w;
+        std::memcpy(&w, bytes + at, sizeof w);
+        return w;
+    };
+    const auto mix = [](quint64 h, quint64 w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    quint64 h = quint64(size) * 0xC2B2AE3D27D4EB4Full;
+    if (size >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= size; at += 8)
+            h = mix(h, word(at));
+        if (at < size)
+            h = mix(h, word(size - 8));
+    } else {
+        quint64 w = 0;
+        std::memcpy(&w, bytes, size);
+        h = mix(h, w);
+    }
+    return h * 0xFF51AFD7ED558CCDull;
+}
 
 void JournalTexts::startReading()
 {
@@ -203,6 +236,7 @@ void JournalTexts::startReading()
     textOf_.reserve(size_t(data_.count()));
     bytes_.reserve(1024);
     shortTexts_.assign(kJournalShortTextSlots, ShortText{});
+    rawTexts_.assign(kJournalRawTextSlots, RawText{});
     readingSince_ = recordMutationCount();
 }
 
@@ -226,7 +260,6 @@ void JournalTexts::foldShort(QStringView chars, ShortFold *fold)
     const size_t pair = size_t((h * 0x9E3779B97F4A7C15ull) >> 32) & (kJournalShortTextSlots / 2 - 1);
     fold->slots = &shortTexts_[2 * pair];
     fold->size = quint32(n);
-    __builtin_prefetch(fold->slots); // the second is asked for when the first is not the text
 }
 
 quint32 JournalTexts::takeShortText(const ShortFold &fold)
@@ -248,55 +281,59 @@ quint32 JournalTexts::takeShortText(const ShortFold &fold)
     return text;
 }
 
+std::optional<quint32> JournalTexts::rawText(QStringView chars, ShortFold *fold)
+{
+    const char16_t *const units = chars.utf16();
+    const size_t n = size_t(chars.size());
+    static_assert((kJournalRawTextSlots & (kJournalRawTextSlots - 1)) == 0, "pairs by the hash's top bits");
+    constexpr int kPairBits = std::countr_zero(kJournalRawTextSlots / 2);
+    RawText *const slots = &rawTexts_[2 * size_t(rawUnitsHash(units, n) >> (64 - kPairBits))];
+    for (int way = 0; way < 2; ++way)
+        if (slots[way].size == n && std::memcmp(slots[way].units, units, 2 * n) == 0)
+            return slots[way].text;
+    foldShort(chars, fold);
+    if (!fold->slots)
+        return std::nullopt;
+    const quint32 text = takeShortText(*fold);
+    // The newest text first, the one before it second; an older one goes.
+    slots[1] = slots[0];
+    std::memcpy(slots[0].units, units, 2 * n);
+    slots[0].size = quint16(n);
+    slots[0].text = text;
+    return text;
+}
+
 bool JournalTexts::readOn(size_t most)
 {
     const size_t n = size_t(data_.count());
     const size_t from = textOf_.size();
     const size_t to = most >= n - from ? n : from + most;
     const Value *const items = data_.items().constData();
-    const auto dicAt = [items](size_t k) -> const Dict & { return items[k].dictRef(); };
-    // The bookings lie all over the heap, and their texts in blocks of
-    // their own: each booking is asked of the memory some places ahead,
-    // its entries once it has come, the characters of its text once those
-    // have, so that the waits overlap instead of adding up.
-    constexpr size_t kDicAhead = 64, kEntriesAhead = 40, kCharsAhead = 20;
+    // The bookings lie all over the heap: each booking is asked of the
+    // memory some places ahead, its entries once it has come, so that the
+    // waits overlap instead of adding up. Their texts lie beside their
+    // entries where the bookings were made one after the other, and are
+    // shared where they were read from a file: asked for ahead as well,
+    // they cost more in the lookups than they save.
+    constexpr size_t kDicAhead = 32, kEntriesAhead = 12;
+    std::array<const Dict *, 64> dics{}; // by place, from kDicAhead places ahead
+    static_assert(dics.size() > kDicAhead, "a dictionary asked for is kept until its turn");
+    const auto ask = [&](size_t k) {
+        const Dict *d = &items[k].dictRef();
+        dics[k % dics.size()] = d;
+        d->prefetch();
+    };
     for (size_t k = from; k < std::min(to, from + kDicAhead); ++k)
-        dicAt(k).prefetch();
+        ask(k);
     for (size_t k = from; k < std::min(to, from + kEntriesAhead); ++k)
-        dicAt(k).prefetchEntries();
-    // The text of each booking, found where its characters are asked for,
-    // and a short one folded once they have come, where its slots are
-    // asked for.
-    constexpr size_t kFoldAhead = 8;
-    std::array<const Value *, 32> names{};
-    static_assert(names.size() > kCharsAhead, "a booking's text is kept until its turn");
-    std::array<ShortFold, 16> folds;
-    static_assert(folds.size() > kFoldAhead, "a folded text is kept until its turn");
-    const auto prefetchChars = [&](size_t k) {
-        const Value *name = bookingName(dicAt(k));
-        names[k % names.size()] = name;
-        if (name && name->kind() == Value::Kind::String)
-            __builtin_prefetch(name->stringView().data());
-    };
-    const auto foldAhead = [&](size_t k) {
-        ShortFold &fold = folds[k % folds.size()];
-        const Value *name = names[k % names.size()];
-        if (name && name->kind() == Value::Kind::String)
-            foldShort(name->stringView(), &fold);
-        else
-            fold.slots = nullptr;
-    };
-    for (size_t k = from; k < std::min(to, from + kCharsAhead); ++k)
-        prefetchChars(k);
-    for (size_t k = from; k < std::min(to, from + kFoldAhead); ++k)
-        foldAhead(k);
+        dics[k % dics.size()]->prefetchEntries();
     FoldedUnits<char16_t> wide;
     std::u16string wideText;
+    ShortFold fold;
     // Bookings read from a file share the blocks of their equal texts: a
-    // block of a longer text (the short ones are found by their bytes)
-    // met before in this part has its text number already, and is neither
-    // folded nor hashed again. Only within a part, where no block is let
-    // go and so none made anew at the same place.
+    // block met before in this part has its text number already, and is
+    // neither looked up nor folded again. Only within a part, where no
+    // block is let go and so none made anew at the same place.
     struct SeenBlock {
         const QChar *chars = nullptr;
         qsizetype size = 0;
@@ -306,18 +343,10 @@ bool JournalTexts::readOn(size_t most)
     std::vector<SeenBlock> seen(kSeenSlots);
     for (size_t k = from; k < to; ++k) {
         if (k + kDicAhead < to)
-            dicAt(k + kDicAhead).prefetch();
+            ask(k + kDicAhead);
         if (k + kEntriesAhead < to)
-            dicAt(k + kEntriesAhead).prefetchEntries();
-        if (k + kCharsAhead < to)
-            prefetchChars(k + kCharsAhead);
-        if (k + kFoldAhead < to)
-            foldAhead(k + kFoldAhead);
-        if (const ShortFold &fold = folds[k % folds.size()]; fold.slots) {
-            textOf_.push_back(takeShortText(fold));
-            continue;
-        }
-        const Value *name = names[k % names.size()];
+            dics[(k + kEntriesAhead) % dics.size()]->prefetchEntries();
+        const Value *name = bookingName(*dics[k % dics.size()]);
         SeenBlock *block = nullptr;
         if (name && name->kind() == Value::Kind::String) {
             const QStringView chars = name->stringView();
@@ -325,6 +354,20 @@ bool JournalTexts::readOn(size_t most)
                 block = &seen[(quintptr(chars.data()) >> 4) & (kSeenSlots - 1)];
                 if (block->chars == chars.data() && block->size == chars.size()) {
                     textOf_.push_back(block->text);
+                    continue;
+                }
+                // A short text is found by its units, or by its folded bytes.
+                std::optional<quint32> text;
+                if (size_t(chars.size()) <= kRawTextUnits && !rawTexts_.empty()) {
+                    text = rawText(chars, &fold);
+                } else {
+                    foldShort(chars, &fold);
+                    if (fold.slots)
+                        text = takeShortText(fold);
+                }
+                if (text) {
+                    textOf_.push_back(*text);
+                    *block = {chars.data(), chars.size(), *text};
                     continue;
                 }
                 block->chars = nullptr; // taken below where its text goes into bytes
@@ -345,6 +388,7 @@ bool JournalTexts::readOn(size_t most)
     if (to < n)
         return false;
     shortTexts_ = {};
+    rawTexts_ = {};
     if (!apart_.empty())
         for (quint32 &t : textOf_)
             if (t & kJournalTextApart)

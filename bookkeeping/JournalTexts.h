@@ -70,8 +70,8 @@ private:
     // their bytes (two slots each, a later text taking the place of an
     // earlier one). Bookings repeat a few hundred texts, each in a block
     // of its own where typed or imported: a text met before takes its
-    // number from a line of memory asked for some bookings ahead, instead
-    // of being added to the block and looked up there.
+    // number from one line of memory that stays in the cache, instead of
+    // being added to the block and looked up there.
     static constexpr size_t kShortTextBytes = 56;
     struct alignas(64) ShortText {
         char bytes[kShortTextBytes]; // zeros after the text
@@ -80,9 +80,9 @@ private:
     };
     static_assert(sizeof(ShortText) == 64, "a slot fills one line of memory");
     std::vector<ShortText> shortTexts_;
-    // A booking's text folded ahead of its turn, and the two slots it is
-    // looked for in (none: a text of no or more units, or one that does
-    // not fold into bytes).
+    // A booking's text folded, and the two slots it is looked for in
+    // (none: a text of no or more units, or one that does not fold into
+    // bytes).
     struct ShortFold {
         ShortText *slots = nullptr;
         quint32 size = 0;
@@ -91,6 +91,23 @@ private:
     void foldShort(QStringView chars, ShortFold *fold);
     // The number of the text folded, from its slots or added to the block.
     quint32 takeShortText(const ShortFold &fold);
+    // While reading: the short texts met so far as their units stand (not
+    // folded), by a hash of them, two slots each as the folded ones. A
+    // booking's text met before, in a block of its own or not, is found
+    // without being folded and hashed again, which took near half the
+    // work of reading it.
+    static constexpr size_t kRawTextUnits = 28;
+    struct alignas(64) RawText {
+        char16_t units[kRawTextUnits];
+        quint16 size; // 0: a free slot
+        quint32 text;
+    };
+    static_assert(sizeof(RawText) == 64, "a slot fills one line of memory");
+    std::vector<RawText> rawTexts_;
+    // The text number of the units (0 < n <= kRawTextUnits) from their
+    // slot, or found by their folded bytes and noted in the slot; none for
+    // a text that does not fold into bytes.
+    std::optional<quint32> rawText(QStringView chars, ShortFold *fold);
 };
 
 } // namespace orv

@@ -102,12 +102,15 @@ TEST_F(JournalTextsTest, AnswersAsTheWordTestDoes)
 // Texts of every length around the longest one read by its folded bytes
 // alone, with a unit beyond a byte at the start or the end of some, far
 // more different ones than the slots that find them again while reading
-// hold, most in blocks of their own and some sharing one: read whole or
-// in parts, each search finds what the word test finds.
+// hold, most in blocks of their own and some sharing one (a long text, a
+// short one, a short one beyond bytes): read whole or in parts, each
+// search finds what the word test finds.
 TEST_F(JournalTextsTest, TextsOfEveryLengthAndMoreThanTheSlotsHold)
 {
     static const QString units = QStringLiteral("aBüẞc0123456789 ");
     const QString shared = QStringLiteral("Ein Text, den viele Buchungen in einem Block teilen");
+    const QString sharedShort = QStringLiteral("Büro Miete");
+    const QString sharedWide = QStringLiteral("Łódź Messe");
     Array data = Array::make();
     for (int i = 0; i < 12000; ++i) {
         const qsizetype size = 1 + i % 70;
@@ -119,14 +122,16 @@ TEST_F(JournalTextsTest, TextsOfEveryLengthAndMoreThanTheSlotsHold)
         if (i % 89 == 0)
             text[0] = QChar(u'€');
         const Dict d = Dict::make();
-        setDicStr(d, kName, i % 10 == 0 ? shared : text);
+        setDicStr(d, kName, i % 10 == 0 ? shared : i % 10 == 5 ? sharedShort : i % 10 == 7 ? sharedWide : text);
         data.append(Value(d));
     }
     const QStringList searches[] = {{QStringLiteral("b")},           {QStringLiteral("ü")},
                                     {QStringLiteral("ß"), QStringLiteral("ẞc")},
                                     {QStringLiteral("c0123")},       {QStringLiteral("89 a")},
                                     {QStringLiteral("ł")},           {QStringLiteral("€a")},
-                                    {QStringLiteral("block teilen")}, {QStringLiteral("9 abüßc0123456789 ab")}};
+                                    {QStringLiteral("block teilen")}, {QStringLiteral("9 abüßc0123456789 ab")},
+                                    {QStringLiteral("büro")},        {QStringLiteral("ódź")},
+                                    {QStringLiteral("e")}};
     for (const size_t part : {size_t(0), size_t(500)}) {
         JournalTexts texts;
         for (int k = 0; part > 0 && k < 1000 && !texts.update(data, part); ++k) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <atomic>
@@ -714,9 +715,11 @@ bool Array::mayHold(const QString &text) const { return !undecoded() || mayHoldU
 bool Array::mayHoldUtf8(QByteArrayView utf8) const
 {
     const UndecodedItems *part = undecoded();
-    if (!part)
+    if (!part || utf8.isEmpty())
         return true;
-    return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
+    // The C library's search: a pass over every record asks this of each
+    // one's bytes, and it passes them fastest.
+    return memmem(part->at, part->size, utf8.data(), size_t(utf8.size())) != nullptr;
 }
 
 Value Array::itemValue(qsizetype i, const QString &key) const

@@ -6,7 +6,7 @@
 #include "core/crypto/CbcDecipher.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
-#include "core/crypto/Md5.h"
+#include "core/crypto/Md5Steps.h"
 #include "core/files/FileKind.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
@@ -117,23 +117,37 @@ bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *
     buffer.resize(length);
     platform::adviseBlock(buffer.data(), size_t(length), true); // written whole below
     char *data = buffer.data();
-    // The last block carries the padding: it is summed once its length is known.
-    Md5Sum md5;
+    const auto *plain8 = reinterpret_cast<const uint8_t *>(data);
+    // The last block carries the padding: it is summed once its length is
+    // known. Before it, the decipher sums what it can beside its rounds,
+    // the rest is summed here, whole chunks until the end.
+    quint32 md5[4];
+    std::memcpy(md5, md5steps::kInit, sizeof md5);
     qint64 summed = 0;
     for (qint64 done = 0; done < length;) {
         const qint64 n = qMin(kCipherPiece, length - done);
         if (!in.readInto(data + done, n))
             return false;
-        decipher.run(data + done, n);
+        if (summed == done)
+            summed += decipher.runSumming(data + done, n, md5);
+        else
+            decipher.run(data + done, n);
         done += n;
-        const qint64 upTo = qMin(done, length - block);
-        md5.add(data + summed, upTo - summed);
-        summed = upTo;
+        const qint64 upTo = qMin(done, length - block) & ~qint64(63);
+        if (upTo > summed) {
+            md5steps::addChunks(md5, plain8 + summed, size_t(upTo - summed));
+            summed = upTo;
+        }
     }
     const qint64 plainLength = decipher.plainLength(data + length, length);
-    if (plainLength >= 0)
-        md5.add(data + summed, plainLength - summed);
-    if (plainLength != bytes || md5.digest() != h.md5) {
+    QByteArray digest;
+    if (plainLength >= summed) {
+        const qint64 whole = (plainLength - summed) & ~qint64(63);
+        md5steps::addChunks(md5, plain8 + summed, size_t(whole));
+        summed += whole;
+        digest = md5steps::finish(md5, plain8 + summed, int(plainLength - summed), quint64(plainLength));
+    }
+    if (plainLength != bytes || digest != h.md5) {
         checksumError(in.path());
         return false;
     }

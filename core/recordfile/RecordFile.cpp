@@ -21,12 +21,33 @@
 #include <QList>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace orv {
 
 namespace rf = recordformat;
 
 namespace {
+
+// The block kept between two files' reads (ReadMemoryCarry), and how many
+// carries live.
+int carries = 0;
+QByteArray &carriedBlock()
+{
+    static QByteArray block;
+    return block;
+}
+
+// A buffer for a block of `size` bytes: the block kept, where there is one
+// large enough and not far larger. A smaller one is not grown: its parts
+// advised for huge pages cannot be remapped as one, so it would be copied.
+QByteArray takeCarried(qint64 size)
+{
+    QByteArray buffer = std::exchange(carriedBlock(), QByteArray());
+    if (!buffer.isDetached() || buffer.capacity() < size || buffer.capacity() > 2 * size)
+        buffer = QByteArray();
+    return buffer;
+}
 
 void damaged(const QString &path)
 {
@@ -112,7 +133,7 @@ bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *
         checksumError(in.path());
         return false;
     }
-    QByteArray buffer;
+    QByteArray buffer = takeCarried(qMax(length, room));
     buffer.reserve(qMax(length, room));
     buffer.resize(length);
     platform::adviseBlock(buffer.data(), size_t(length), true); // written whole below
@@ -361,8 +382,9 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     }
     // The dictionary is taken before the records are expanded: the
     // deciphered block is gone by the time the record arrays are made, and
-    // its memory, present already, is made the largest record array that
-    // is at least as big (the kernel need not clear new pages for it).
+    // its memory, present already, is made the largest record array (the
+    // kernel need not clear new pages for it; a part beyond that array is
+    // given back, see Expand).
     QByteArray spare;
     if (dictionary.take)
         for (LoadedBlock &b : loaded)
@@ -379,11 +401,13 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
             }
     LoadedBlock *largest = nullptr;
     for (LoadedBlock &b : loaded)
-        if (b.streamAt >= 0 && b.store->records && expandedSize(b) >= spare.capacity() &&
-            (!largest || expandedSize(b) > expandedSize(*largest)))
+        if (b.streamAt >= 0 && b.store->records && (!largest || expandedSize(b) > expandedSize(*largest)))
             largest = &b;
-    if (!largest)
+    if (!largest) {
+        if (carries > 0 && !spare.isNull())
+            carriedBlock() = std::move(spare);
         spare = QByteArray();
+    }
     for (LoadedBlock &b : loaded)
         if (b.streamAt >= 0 && !expandBlock(in, b, &b == largest ? std::move(spare) : QByteArray()))
             return -1;
@@ -391,6 +415,16 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
 }
 
 } // namespace
+
+ReadMemoryCarry::ReadMemoryCarry() { ++carries; }
+
+ReadMemoryCarry::~ReadMemoryCarry()
+{
+    if (--carries == 0)
+        carriedBlock() = QByteArray();
+}
+
+qsizetype ReadMemoryCarry::keptBytes() { return carriedBlock().capacity(); }
 
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
                    StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)

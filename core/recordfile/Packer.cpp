@@ -509,9 +509,8 @@ bool SkipPacked(ByteSource &in, qint64 unk_size)
 namespace {
 
 // A buffer of `size` uninitialised bytes, made of `spare` where it is of
-// its own: its pages are present already, and a large block grows or
-// shrinks by remapping them, not by a copy (what a larger spare holds
-// beyond `size` is given back).
+// its own: its pages are present already, and a large block shrinks in
+// place (what a larger spare holds beyond `size` is given back).
 QByteArray roomOf(QByteArray &&spare, qint64 size)
 {
     QByteArray room = std::move(spare);

@@ -382,9 +382,11 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     }
     // The dictionary is taken before the records are expanded: the
     // deciphered block is gone by the time the record arrays are made, and
-    // its memory, present already, is made the largest record array (the
-    // kernel need not clear new pages for it; a part beyond that array is
-    // given back, see Expand).
+    // its memory, present already, is made the largest record array that
+    // fits into it (the kernel need not clear new pages for it; the part
+    // beyond that array is given back, see Expand). It is never grown: its
+    // parts advised for huge pages cannot be remapped as one, so a larger
+    // array would be made beside it and the block copied.
     QByteArray spare;
     if (dictionary.take)
         for (LoadedBlock &b : loaded)
@@ -401,7 +403,8 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
             }
     LoadedBlock *largest = nullptr;
     for (LoadedBlock &b : loaded)
-        if (b.streamAt >= 0 && b.store->records && (!largest || expandedSize(b) > expandedSize(*largest)))
+        if (b.streamAt >= 0 && b.store->records && expandedSize(b) <= spare.capacity() &&
+            (!largest || expandedSize(b) > expandedSize(*largest)))
             largest = &b;
     if (!largest) {
         if (carries > 0 && !spare.isNull())

@@ -42,7 +42,8 @@ int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, Stor
 // Who takes the dictionary block (the block of `store`) as soon as it is
 // read and deciphered, before the record blocks are expanded, so that its
 // bytes are gone before the record arrays are made: their memory, already
-// present, becomes the largest record array (see ReadMemoryCarry). take
+// present, becomes the largest record array that fits into it (see also
+// ReadMemoryCarry). take
 // reads the bytes (and whether they are a keyed archive); where it keeps
 // them (as a shared copy), they are not reused; false refuses the file (after its own message). The block then
 // stays out of its store.

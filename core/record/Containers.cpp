@@ -178,14 +178,46 @@ InternedKeyTable &internedKeyTable()
 }
 } // namespace
 
+namespace {
+// The interned key of a text asked for, remembered by the address of the
+// text's characters: a lookup with a literal (most are) finds the key
+// without hashing the text or walking the table. The address only points
+// the way: the text is compared with the key found there, as another text
+// may lie at that address by now.
+struct AskedKey {
+    const QChar *chars = nullptr;
+    qsizetype size = -1;
+    const QString *key = nullptr;
+};
+constexpr size_t kAskedKeys = 256;
+AskedKey askedKeys[kAskedKeys];
+
+// The interned key equal to `key`, or null where none is (then no
+// dictionary holds that key).
+const QString *internedKeyAsked(const QString &key)
+{
+    const QChar *chars = key.constData();
+    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
+    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
+        return slot.key;
+    const InternedKeyTable &keys = internedKeyTable();
+    const auto it = keys.find(key);
+    if (it == keys.end())
+        return nullptr;
+    slot = {chars, key.size(), &it->second->text};
+    return slot.key;
+}
+} // namespace
+
 const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
+    // Most keys asked for are literals, told by their address without a hash.
+    if (const QString *asked = internedKeyAsked(key))
+        return asked;
     InternedKeyTable *const keys = &internedKeyTable();
     static quint32 count = 0;
-    if (const auto it = keys->find(key); it != keys->end())
-        return &it->second->text;
     if (count == kMaxKeys)
         qBadAlloc();
     const quint32 number = count++;
@@ -257,35 +289,6 @@ const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 }
 
 namespace {
-// The interned key of a text asked for, remembered by the address of the
-// text's characters: a lookup with a literal (most are) finds the key
-// without hashing the text or walking the table. The address only points
-// the way: the text is compared with the key found there, as another text
-// may lie at that address by now.
-struct AskedKey {
-    const QChar *chars = nullptr;
-    qsizetype size = -1;
-    const QString *key = nullptr;
-};
-constexpr size_t kAskedKeys = 256;
-AskedKey askedKeys[kAskedKeys];
-
-// The interned key equal to `key`, or null where none is (then no
-// dictionary holds that key).
-const QString *internedKeyAsked(const QString &key)
-{
-    const QChar *chars = key.constData();
-    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
-    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
-        return slot.key;
-    const InternedKeyTable &keys = internedKeyTable();
-    const auto it = keys.find(key);
-    if (it == keys.end())
-        return nullptr;
-    slot = {chars, key.size(), &it->second->text};
-    return slot.key;
-}
-
 // Dictionaries of up to this many entries (the records) are searched for
 // the key's number, one compare of a number per entry, instead of
 // bisected with a compare of texts per step.

@@ -48,6 +48,9 @@ inline Dict contactEntry(qint64 link, int i, bool firm)
 inline void fillContacts(int n)
 {
     ClPerson &store = *ClPerson::adr4c();
+    // As in a file the program wrote: the old-data conversions are behind it.
+    for (const char *marker : {"Conv11_0_1", "Conv11_5", "Conv11_7_6_7"})
+        setDicBool(store.baseDic(), QString::fromLatin1(marker), true);
     for (qint64 l = 1; l <= 5; ++l) {
         const Dict gr = Dict::make();
         setDicLong(gr, QStringLiteral("Link"), l);

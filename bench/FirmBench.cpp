@@ -21,6 +21,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/Globals.h"
+#include "core/recordfile/RecordFile.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
 #include "platform/HugePages.h"
@@ -136,6 +137,7 @@ int openFirm(const QString &folder, int saves = 1)
     QElapsedTimer total;
     total.start();
     qint64 diskBytes = 0;
+    const ReadMemoryCarry carry; // as the program's open
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         const QString path = folder + f.fileName();

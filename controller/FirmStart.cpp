@@ -34,6 +34,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
+#include "core/recordfile/RecordFile.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/system/AppNap.h"
 #include "core/text/DisplayPath.h"
@@ -627,6 +628,7 @@ int ClOrVi::load_fm_data()
 {
     // A file that did not load stays as it is: this run never writes it.
     unloadedFiles_.clear();
+    const ReadMemoryCarry carry; // one file's block memory is the next one's
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         store->setFilepath(g.dataFolder + f.fileName());

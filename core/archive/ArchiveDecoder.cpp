@@ -715,8 +715,10 @@ private:
     // refused now, not when the items are built), but not built.
     Value readUndecoded(int depth);
 
-    // Passes the item at hand, refusing what readValue refuses.
-    void checkItem(int depth)
+    // Passes the item at hand, refusing what readValue refuses. Bytes
+    // checked before (an undecoded array asked again) pass with
+    // `checkTexts` false: their texts are not checked as UTF-8 once more.
+    void checkItem(int depth, bool checkTexts = true)
     {
         if (depth > afmt::kMaxDepth) {
             fail(QStringLiteral("Archiv zu tief verschachtelt"));
@@ -733,7 +735,7 @@ private:
         case kCborUnsigned:
         case kCborNegative: readInteger(); return;
         case kCborBytes: readStringBytes(kCborBytes, &joined, &bytes); return;
-        case kCborText: readStringBytes(kCborText, &joined, &bytes); return;
+        case kCborText: readStringBytes(kCborText, &joined, &bytes, checkTexts); return;
         case kCborArray:
         case kCborMap: {
             const bool map = (first >> 5) == kCborMap;
@@ -744,7 +746,7 @@ private:
             while (nextItem(items)) {
                 if (map && !(key = readKey(key, depth))) // known keys pass without a second check
                     return;
-                checkItem(depth + 1);
+                checkItem(depth + 1, checkTexts);
             }
             return;
         }
@@ -1073,8 +1075,9 @@ Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 ind
     Items items;
     if (index >= part.count || !enter(true, &items))
         return Value();
+    // The bytes were checked when the archive was read: passed, not checked again.
     for (quint32 i = 0; i < index && nextItem(items); ++i)
-        checkItem(part.depth + 1);
+        checkItem(part.depth + 1, false);
     Items entries;
     if (!nextItem(items) || peekMajor() != kCborMap || !enter(false, &entries))
         return Value();
@@ -1085,7 +1088,7 @@ Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 ind
         if (!k)
             break;
         if (k != key) {
-            checkItem(part.depth + 2);
+            checkItem(part.depth + 2, false);
             continue;
         }
         Value v = readValue(part.depth + 2);

@@ -85,6 +85,15 @@ void CbcDecipher::run(char *data, qsizetype n)
         cbc_decrypt(state_->ctx, state_->fn, size_t(block_), state_->iv.data(), size_t(n), bytes, bytes);
 }
 
+qsizetype CbcDecipher::runSumming(char *data, qsizetype n, quint32 md5[4])
+{
+    if (!state_->des) {
+        run(data, n);
+        return 0;
+    }
+    return qsizetype(state_->des->cbcDecryptSumming(state_->iv.data(), reinterpret_cast<uint8_t *>(data), size_t(n), md5));
+}
+
 qsizetype CbcDecipher::plainLength(const char *end, qsizetype n) const
 {
     qsizetype length = -1;

@@ -21,6 +21,11 @@ public:
     int blockSize() const { return block_; }
     // Deciphers the next n bytes in place; n is a whole number of blocks.
     void run(char *data, qsizetype n);
+    // The same, summing the plain bytes from `data` on into the MD5 state
+    // md5 (md5steps) where the cipher lets the sum run beside it: the bytes
+    // summed, whole 64-byte chunks and never the last block; 0 where the
+    // caller sums them all.
+    qsizetype runSumming(char *data, qsizetype n, quint32 md5[4]);
     // The plain length of all n bytes deciphered, whose last block (ending
     // at end) carries the padding; -1 after cryptAll's box when they cannot
     // be deciphered (no whole blocks, wrong padding).

@@ -1,8 +1,10 @@
 #include "core/crypto/DesBlocks.h"
 
 #include "core/crypto/DesTables.h"
+#include "core/crypto/Md5Steps.h"
 
 #include <QtEndian>
+#include <cstring>
 #include <utility>
 
 namespace orv {
@@ -67,7 +69,9 @@ ORV_DES_INLINE void selectTree(const Word rowFunctions[16], const Word in[6], Wo
     }
 }
 
-template <int Box, typename Word> ORV_DES_INLINE void sbox(const Word in[6], Word out[4])
+// After each output bit's tree, a share of the sum's steps (see BatchSum).
+template <int Box, typename Word, typename Sum>
+ORV_DES_INLINE void sbox(const Word in[6], Word out[4], Sum &sum, int round)
 {
     // All 16 functions of the row bits (input 1 high, input 6 low): index
     // bit r is set where the function is 1 in row r.
@@ -90,9 +94,13 @@ template <int Box, typename Word> ORV_DES_INLINE void sbox(const Word in[6], Wor
     f[13] = ~f[2];
     f[14] = ~f[1];
     selectTree<Box, 0, 0, 16>(f, in, out[0]);
+    sum.template steps<Box, 0>(round);
     selectTree<Box, 1, 0, 16>(f, in, out[1]);
+    sum.template steps<Box, 1>(round);
     selectTree<Box, 2, 0, 16>(f, in, out[2]);
+    sum.template steps<Box, 2>(round);
     selectTree<Box, 3, 0, 16>(f, in, out[3]);
+    sum.template steps<Box, 3>(round);
 }
 
 // Where the permutation P puts S-box output bit `bit` (from 1).
@@ -104,16 +112,63 @@ constexpr int placeOf(int bit)
     return -1;
 }
 
+// Nothing beside the rounds.
+struct NoSum {
+    template <int Box, int Part> ORV_DES_INLINE void steps(int) {}
+};
+
+// The MD5 of a batch deciphered before (its plain bytes), summed while the
+// next batch goes through the rounds: the rounds keep the vector units
+// busy, the sum's chain the integer ones, so the steps, spread evenly
+// among the S-boxes' trees, run in the rounds' shadow. A batch of Lanes
+// lanes is 8 × Lanes chunks of 64 bytes, 512 × Lanes steps over its 128
+// S-boxes of 4 trees each: Lanes steps after each tree (Part 0-3 of a box).
+template <int Lanes> struct BatchSum {
+    static constexpr int kStepsPerBox = 4 * Lanes;
+    static constexpr int kBoxesPerChunk = 64 / kStepsPerBox;
+
+    const uint8_t *bytes;
+    quint32 state[4];
+    md5steps::Lanes v{};
+
+    template <int First, size_t... I> ORV_DES_INLINE void run(const uint8_t *chunk, std::index_sequence<I...>)
+    {
+        (runStep<First + int(I)>(chunk), ...);
+    }
+    template <int Index> ORV_DES_INLINE void runStep(const uint8_t *chunk)
+    {
+        md5steps::stepWith(v, Index / 16, Index % 4, Index,
+                           qFromLittleEndian<quint32>(chunk + 4 * md5steps::wordOf(Index)));
+    }
+
+    template <int Box, int Part> ORV_DES_INLINE void steps(int round)
+    {
+        constexpr int n = Lanes;
+        constexpr int first = (Box % kBoxesPerChunk) * kStepsPerBox + Part * n;
+        const uint8_t *chunk = bytes + 64 * ((round * 8 + Box) / kBoxesPerChunk);
+        if constexpr (first == 0)
+            v = {state[0], state[1], state[2], state[3]};
+        run<first>(chunk, std::make_index_sequence<n>{});
+        if constexpr (first + n == 64) {
+            state[0] += v.a;
+            state[1] += v.b;
+            state[2] += v.c;
+            state[3] += v.d;
+        }
+    }
+};
+
 // One S-box of a round: its six bits of the expanded right half with the
 // key, the four result bits into the left half.
-template <int Box, typename Word> ORV_DES_INLINE void roundBox(const Word *right, const quint64 *key, Word *left)
+template <int Box, typename Word, typename Sum>
+ORV_DES_INLINE void roundBox(const Word *right, const quint64 *key, Word *left, Sum &sum, int round)
 {
     constexpr int e = Box * 6;
     const Word in[6] = {right[kE[e] - 1] ^ key[e],         right[kE[e + 1] - 1] ^ key[e + 1],
                         right[kE[e + 2] - 1] ^ key[e + 2], right[kE[e + 3] - 1] ^ key[e + 3],
                         right[kE[e + 4] - 1] ^ key[e + 4], right[kE[e + 5] - 1] ^ key[e + 5]};
     Word out[4];
-    sbox<Box>(in, out);
+    sbox<Box>(in, out, sum, round);
     left[placeOf(Box * 4 + 1)] ^= out[0];
     left[placeOf(Box * 4 + 2)] ^= out[1];
     left[placeOf(Box * 4 + 3)] ^= out[2];
@@ -122,7 +177,8 @@ template <int Box, typename Word> ORV_DES_INLINE void roundBox(const Word *right
 
 // Deciphers the n (at most 64 per lane of a Word) blocks, as big-endian
 // numbers, in place.
-template <typename Word> ORV_DES_INLINE void decipherLanes(const quint64 (*keyMask)[48], quint64 *blocks, int n)
+template <typename Word, typename Sum>
+ORV_DES_INLINE void decipherLanes(const quint64 (*keyMask)[48], quint64 *blocks, int n, Sum &sum)
 {
     constexpr int kLanes = kLanesOf<Word>;
     Word a[64];
@@ -139,14 +195,14 @@ template <typename Word> ORV_DES_INLINE void decipherLanes(const quint64 (*keyMa
     Word *right = halves + 32;
     for (int r = 0; r < 16; ++r) {
         const quint64 *key = keyMask[r];
-        roundBox<0>(right, key, left);
-        roundBox<1>(right, key, left);
-        roundBox<2>(right, key, left);
-        roundBox<3>(right, key, left);
-        roundBox<4>(right, key, left);
-        roundBox<5>(right, key, left);
-        roundBox<6>(right, key, left);
-        roundBox<7>(right, key, left);
+        roundBox<0>(right, key, left, sum, r);
+        roundBox<1>(right, key, left, sum, r);
+        roundBox<2>(right, key, left, sum, r);
+        roundBox<3>(right, key, left, sum, r);
+        roundBox<4>(right, key, left, sum, r);
+        roundBox<5>(right, key, left, sum, r);
+        roundBox<6>(right, key, left, sum, r);
+        roundBox<7>(right, key, left, sum, r);
         std::swap(left, right);
     }
     // The output is the right half before the left, through IP's inverse.
@@ -171,7 +227,20 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
 {
-    decipherLanes<Word>(keyMask, blocks, n);
+    NoSum none;
+    decipherLanes<Word>(keyMask, blocks, n, none);
+}
+
+// The same, summing the kBatch × 8 plain bytes at `summed` into md5 meanwhile.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#endif
+void decipherBatchSumming(const quint64 (*keyMask)[48], quint64 *blocks, int n, const uint8_t *summed,
+                          quint32 md5[4])
+{
+    BatchSum<kLanesOf<Word>> sum{summed, {md5[0], md5[1], md5[2], md5[3]}};
+    decipherLanes<Word>(keyMask, blocks, n, sum);
+    std::memcpy(md5, sum.state, sizeof sum.state);
 }
 
 // The same for n (at most kWideBatch) blocks in registers of 512 bits,
@@ -180,7 +249,17 @@ void decipherBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target("arch=x86-64-v4"))) void decipherWideBatch(const quint64 (*keyMask)[48], quint64 *blocks, int n)
 {
-    decipherLanes<WideWord>(keyMask, blocks, n);
+    NoSum none;
+    decipherLanes<WideWord>(keyMask, blocks, n, none);
+}
+
+__attribute__((target("arch=x86-64-v4"))) void decipherWideBatchSumming(const quint64 (*keyMask)[48],
+                                                                          quint64 *blocks, int n,
+                                                                          const uint8_t *summed, quint32 md5[4])
+{
+    BatchSum<kLanesOf<WideWord>> sum{summed, {md5[0], md5[1], md5[2], md5[3]}};
+    decipherLanes<WideWord>(keyMask, blocks, n, sum);
+    std::memcpy(md5, sum.state, sizeof sum.state);
 }
 
 bool wideBatch()
@@ -192,6 +271,7 @@ bool wideBatch()
 }
 #else
 void decipherWideBatch(const quint64 (*)[48], quint64 *, int) {}
+void decipherWideBatchSumming(const quint64 (*)[48], quint64 *, int, const uint8_t *, quint32 *) {}
 bool wideBatch() { return false; }
 #endif
 
@@ -209,22 +289,36 @@ DesBlocks::DesBlocks(const uint8_t key[8])
             keyMask_[15 - r][j] = (keys[r] >> (47 - j)) & 1 ? ~quint64(0) : 0;
 }
 
-void DesBlocks::cbcDecrypt(uint8_t iv[8], uint8_t *data, size_t n) const
+void DesBlocks::cbcDecrypt(uint8_t iv[8], uint8_t *data, size_t n) const { run(iv, data, n, nullptr); }
+
+size_t DesBlocks::cbcDecryptSumming(uint8_t iv[8], uint8_t *data, size_t n, quint32 md5[4]) const
+{
+    return run(iv, data, n, md5);
+}
+
+size_t DesBlocks::run(uint8_t iv[8], uint8_t *data, size_t n, quint32 *md5) const
 {
     using namespace desblocks;
     const bool wide = wideBatch();
     const size_t batch = wide ? kWideBatch : kBatch;
     quint64 previous = qFromBigEndian<quint64>(iv);
     quint64 blocks[kWideBatch];
+    size_t summed = 0;
     for (size_t start = 0; start < n / 8; start += batch) {
         const int count = int(qMin<size_t>(batch, n / 8 - start));
         uint8_t *at = data + 8 * start;
         for (int b = 0; b < count; ++b)
             blocks[b] = qFromBigEndian<quint64>(at + 8 * b);
+        // The batch before, whole and deciphered, is summed beside this one.
+        const bool summing = md5 && start > 0;
         if (wide)
-            decipherWideBatch(keyMask_, blocks, count);
+            summing ? decipherWideBatchSumming(keyMask_, blocks, count, data + summed, md5)
+                    : decipherWideBatch(keyMask_, blocks, count);
         else
-            decipherBatch(keyMask_, blocks, count);
+            summing ? decipherBatchSumming(keyMask_, blocks, count, data + summed, md5)
+                    : decipherBatch(keyMask_, blocks, count);
+        if (summing)
+            summed += 8 * batch;
         // Each plain block is the deciphered one XOR the cipher block before.
         for (int b = 0; b < count; ++b) {
             const quint64 cipher = qFromBigEndian<quint64>(at + 8 * b);
@@ -233,6 +327,7 @@ void DesBlocks::cbcDecrypt(uint8_t iv[8], uint8_t *data, size_t n) const
         }
     }
     qToBigEndian<quint64>(previous, iv);
+    return summed;
 }
 
 } // namespace orv

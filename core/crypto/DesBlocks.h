@@ -21,7 +21,15 @@ public:
     // the next call goes on where this one ended.
     void cbcDecrypt(uint8_t iv[8], uint8_t *data, size_t n) const;
 
+    // The same, summing the plain bytes into the MD5 state md5 on the way
+    // (the steps of md5steps run beside the rounds), all but the last batch
+    // of them: the bytes summed from `data` on, in whole 64-byte chunks,
+    // are returned; the caller sums the rest, which may hold the padding.
+    size_t cbcDecryptSumming(uint8_t iv[8], uint8_t *data, size_t n, quint32 md5[4]) const;
+
 private:
+    size_t run(uint8_t iv[8], uint8_t *data, size_t n, quint32 *md5) const;
+
     // Per round, in deciphering order: all ones where the round key's bit is set.
     quint64 keyMask_[16][48];
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The steps of MD5 one by one, for the writer's pass that enciphers and
-// sums a block at once (DesChain::cbcEncryptSumming): there each step sits
-// between two DES rounds, so that the two chains run side by side. Gives
+// The steps of MD5 one by one, for the passes that encipher or decipher
+// and sum a block at once (DesChain::cbcEncryptSumming,
+// DesBlocks::cbcDecryptSumming): there the steps sit between the DES
+// rounds, so that the two run side by side. Gives
 // exactly the digest of any MD5 (Md5.h, the library's, is the reference).
 
 #include <QByteArray>
@@ -46,10 +47,10 @@ struct Lanes {
 
 constexpr quint32 rotl(quint32 x, int s) { return (x << s) | (x >> (32 - s)); }
 
-// Step `index` (0-63) with the chunk's message words. Its quarter and
+// Step `index` (0-63) with the message word it adds. Its quarter and
 // place (index / 16 and index % 4) come apart so that where the index is
 // not known when compiling they still are, and the rotation is fixed.
-[[gnu::always_inline]] inline void step(Lanes &v, int quarter, int place, int index, const quint32 *words)
+[[gnu::always_inline]] inline void stepWith(Lanes &v, int quarter, int place, int index, quint32 word)
 {
     quint32 f;
     switch (quarter) {
@@ -58,9 +59,15 @@ constexpr quint32 rotl(quint32 x, int s) { return (x << s) | (x >> (32 - s)); }
     case 2: f = v.b ^ v.c ^ v.d; break;
     default: f = v.c ^ (v.b | ~v.d); break;
     }
-    const quint32 addend = kAdd[index] + words[wordOf(index)];
+    const quint32 addend = kAdd[index] + word;
     const quint32 b = v.b + rotl(v.a + addend + f, kRotation[quarter][place]);
     v = {v.d, b, v.b, v.c};
+}
+
+// The same with the chunk's 16 message words at hand.
+[[gnu::always_inline]] inline void step(Lanes &v, int quarter, int place, int index, const quint32 *words)
+{
+    stepWith(v, quarter, place, index, words[wordOf(index)]);
 }
 
 // The 16 message words of a 64-byte chunk (little-endian).
@@ -84,6 +91,13 @@ inline void addChunk(quint32 state[4], const uint8_t *chunk)
     state[1] += v.b;
     state[2] += v.c;
     state[3] += v.d;
+}
+
+// Sums the n bytes (whole chunks) at `at` into the state.
+inline void addChunks(quint32 state[4], const uint8_t *at, size_t n)
+{
+    for (size_t i = 0; i + 64 <= n; i += 64)
+        addChunk(state, at + i);
 }
 
 // The digest after the last n (< 64) bytes of `total` bytes in all: the

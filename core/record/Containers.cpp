@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <atomic>
@@ -177,14 +178,46 @@ InternedKeyTable &internedKeyTable()
 }
 } // namespace
 
+namespace {
+// The interned key of a text asked for, remembered by the address of the
+// text's characters: a lookup with a literal (most are) finds the key
+// without hashing the text or walking the table. The address only points
+// the way: the text is compared with the key found there, as another text
+// may lie at that address by now.
+struct AskedKey {
+    const QChar *chars = nullptr;
+    qsizetype size = -1;
+    const QString *key = nullptr;
+};
+constexpr size_t kAskedKeys = 256;
+AskedKey askedKeys[kAskedKeys];
+
+// The interned key equal to `key`, or null where none is (then no
+// dictionary holds that key).
+const QString *internedKeyAsked(const QString &key)
+{
+    const QChar *chars = key.constData();
+    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
+    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
+        return slot.key;
+    const InternedKeyTable &keys = internedKeyTable();
+    const auto it = keys.find(key);
+    if (it == keys.end())
+        return nullptr;
+    slot = {chars, key.size(), &it->second->text};
+    return slot.key;
+}
+} // namespace
+
 const QString **DictEntries::keyChunks_[DictEntries::kMaxKeys >> DictEntries::kKeyChunkBits];
 
 const QString *DictEntries::internedKey(const QString &key)
 {
+    // Most keys asked for are literals, told by their address without a hash.
+    if (const QString *asked = internedKeyAsked(key))
+        return asked;
     InternedKeyTable *const keys = &internedKeyTable();
     static quint32 count = 0;
-    if (const auto it = keys->find(key); it != keys->end())
-        return &it->second->text;
     if (count == kMaxKeys)
         qBadAlloc();
     const quint32 number = count++;
@@ -256,35 +289,6 @@ const DictEntries::Entry *DictEntries::lowerBound(const QString &key) const
 }
 
 namespace {
-// The interned key of a text asked for, remembered by the address of the
-// text's characters: a lookup with a literal (most are) finds the key
-// without hashing the text or walking the table. The address only points
-// the way: the text is compared with the key found there, as another text
-// may lie at that address by now.
-struct AskedKey {
-    const QChar *chars = nullptr;
-    qsizetype size = -1;
-    const QString *key = nullptr;
-};
-constexpr size_t kAskedKeys = 256;
-AskedKey askedKeys[kAskedKeys];
-
-// The interned key equal to `key`, or null where none is (then no
-// dictionary holds that key).
-const QString *internedKeyAsked(const QString &key)
-{
-    const QChar *chars = key.constData();
-    AskedKey &slot = askedKeys[size_t((quint64(quintptr(chars)) * 0x9E3779B97F4A7C15ULL) >> 56) & (kAskedKeys - 1)];
-    if (slot.chars == chars && slot.size == key.size() && *slot.key == key)
-        return slot.key;
-    const InternedKeyTable &keys = internedKeyTable();
-    const auto it = keys.find(key);
-    if (it == keys.end())
-        return nullptr;
-    slot = {chars, key.size(), &it->second->text};
-    return slot.key;
-}
-
 // Dictionaries of up to this many entries (the records) are searched for
 // the key's number, one compare of a number per entry, instead of
 // bisected with a compare of texts per step.
@@ -714,9 +718,11 @@ bool Array::mayHold(const QString &text) const { return !undecoded() || mayHoldU
 bool Array::mayHoldUtf8(QByteArrayView utf8) const
 {
     const UndecodedItems *part = undecoded();
-    if (!part)
+    if (!part || utf8.isEmpty())
         return true;
-    return QByteArrayView(part->at, qsizetype(part->size)).indexOf(utf8) >= 0;
+    // The C library's search: a pass over every record asks this of each
+    // one's bytes, and it passes them fastest.
+    return memmem(part->at, part->size, utf8.data(), size_t(utf8.size())) != nullptr;
 }
 
 Value Array::itemValue(qsizetype i, const QString &key) const

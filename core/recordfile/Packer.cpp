@@ -509,8 +509,8 @@ bool SkipPacked(ByteSource &in, qint64 unk_size)
 namespace {
 
 // A buffer of `size` uninitialised bytes, made of `spare` where it is of
-// its own: its pages are present already, and a large block grows by
-// remapping them, not by a copy.
+// its own: its pages are present already, and a large block shrinks in
+// place (what a larger spare holds beyond `size` is given back).
 QByteArray roomOf(QByteArray &&spare, qint64 size)
 {
     QByteArray room = std::move(spare);
@@ -518,6 +518,8 @@ QByteArray roomOf(QByteArray &&spare, qint64 size)
         room = QByteArray();
     room.reserve(size);  // exactly: no rounding up of a large block
     room.resize(size);
+    if (room.capacity() > size)
+        room.squeeze();
     return room;
 }
 

@@ -6,7 +6,7 @@
 #include "core/crypto/CbcDecipher.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
-#include "core/crypto/Md5.h"
+#include "core/crypto/Md5Steps.h"
 #include "core/files/FileKind.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
@@ -21,12 +21,33 @@
 #include <QList>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace orv {
 
 namespace rf = recordformat;
 
 namespace {
+
+// The block kept between two files' reads (ReadMemoryCarry), and how many
+// carries live.
+int carries = 0;
+QByteArray &carriedBlock()
+{
+    static QByteArray block;
+    return block;
+}
+
+// A buffer for a block of `size` bytes: the block kept, where there is one
+// large enough and not far larger. A smaller one is not grown: its parts
+// advised for huge pages cannot be remapped as one, so it would be copied.
+QByteArray takeCarried(qint64 size)
+{
+    QByteArray buffer = std::exchange(carriedBlock(), QByteArray());
+    if (!buffer.isDetached() || buffer.capacity() < size || buffer.capacity() > 2 * size)
+        buffer = QByteArray();
+    return buffer;
+}
 
 void damaged(const QString &path)
 {
@@ -112,28 +133,42 @@ bool BlockReader::decipherBlock(const BlockHeader &h, qint64 bytes, QByteArray *
         checksumError(in.path());
         return false;
     }
-    QByteArray buffer;
+    QByteArray buffer = takeCarried(qMax(length, room));
     buffer.reserve(qMax(length, room));
     buffer.resize(length);
     platform::adviseBlock(buffer.data(), size_t(length), true); // written whole below
     char *data = buffer.data();
-    // The last block carries the padding: it is summed once its length is known.
-    Md5Sum md5;
+    const auto *plain8 = reinterpret_cast<const uint8_t *>(data);
+    // The last block carries the padding: it is summed once its length is
+    // known. Before it, the decipher sums what it can beside its rounds,
+    // the rest is summed here, whole chunks until the end.
+    quint32 md5[4];
+    std::memcpy(md5, md5steps::kInit, sizeof md5);
     qint64 summed = 0;
     for (qint64 done = 0; done < length;) {
         const qint64 n = qMin(kCipherPiece, length - done);
         if (!in.readInto(data + done, n))
             return false;
-        decipher.run(data + done, n);
+        if (summed == done)
+            summed += decipher.runSumming(data + done, n, md5);
+        else
+            decipher.run(data + done, n);
         done += n;
-        const qint64 upTo = qMin(done, length - block);
-        md5.add(data + summed, upTo - summed);
-        summed = upTo;
+        const qint64 upTo = qMin(done, length - block) & ~qint64(63);
+        if (upTo > summed) {
+            md5steps::addChunks(md5, plain8 + summed, size_t(upTo - summed));
+            summed = upTo;
+        }
     }
     const qint64 plainLength = decipher.plainLength(data + length, length);
-    if (plainLength >= 0)
-        md5.add(data + summed, plainLength - summed);
-    if (plainLength != bytes || md5.digest() != h.md5) {
+    QByteArray digest;
+    if (plainLength >= summed) {
+        const qint64 whole = (plainLength - summed) & ~qint64(63);
+        md5steps::addChunks(md5, plain8 + summed, size_t(whole));
+        summed += whole;
+        digest = md5steps::finish(md5, plain8 + summed, int(plainLength - summed), quint64(plainLength));
+    }
+    if (plainLength != bytes || digest != h.md5) {
         checksumError(in.path());
         return false;
     }
@@ -348,7 +383,10 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
     // The dictionary is taken before the records are expanded: the
     // deciphered block is gone by the time the record arrays are made, and
     // its memory, present already, is made the largest record array that
-    // is at least as big (the kernel need not clear new pages for it).
+    // fits into it (the kernel need not clear new pages for it; the part
+    // beyond that array is given back, see Expand). It is never grown: its
+    // parts advised for huge pages cannot be remapped as one, so a larger
+    // array would be made beside it and the block copied.
     QByteArray spare;
     if (dictionary.take)
         for (LoadedBlock &b : loaded)
@@ -365,11 +403,14 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
             }
     LoadedBlock *largest = nullptr;
     for (LoadedBlock &b : loaded)
-        if (b.streamAt >= 0 && b.store->records && expandedSize(b) >= spare.capacity() &&
+        if (b.streamAt >= 0 && b.store->records && expandedSize(b) <= spare.capacity() &&
             (!largest || expandedSize(b) > expandedSize(*largest)))
             largest = &b;
-    if (!largest)
+    if (!largest) {
+        if (carries > 0 && !spare.isNull())
+            carriedBlock() = std::move(spare);
         spare = QByteArray();
+    }
     for (LoadedBlock &b : loaded)
         if (b.streamAt >= 0 && !expandBlock(in, b, &b == largest ? std::move(spare) : QByteArray()))
             return -1;
@@ -377,6 +418,16 @@ int loadRecordSource(ByteSource &in, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3
 }
 
 } // namespace
+
+ReadMemoryCarry::ReadMemoryCarry() { ++carries; }
+
+ReadMemoryCarry::~ReadMemoryCarry()
+{
+    if (--carries == 0)
+        carriedBlock() = QByteArray();
+}
+
+qsizetype ReadMemoryCarry::keptBytes() { return carriedBlock().capacity(); }
 
 int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3, StoreDesc *w4, StoreDesc *w5,
                    StoreDesc *w6, qint64 *version, bool *keyed, const DictionaryTaker &dictionary)

@@ -42,13 +42,29 @@ int writeRecordFile(AtomicFileWriter &writer, StoreDesc *w1, qint64 count1, Stor
 // Who takes the dictionary block (the block of `store`) as soon as it is
 // read and deciphered, before the record blocks are expanded, so that its
 // bytes are gone before the record arrays are made: their memory, already
-// present, becomes the largest record array that is at least as big. take
+// present, becomes the largest record array that fits into it (see also
+// ReadMemoryCarry). take
 // reads the bytes (and whether they are a keyed archive); where it keeps
 // them (as a shared copy), they are not reused; false refuses the file (after its own message). The block then
 // stays out of its store.
 struct DictionaryTaker {
     StoreDesc *store = nullptr;
     std::function<bool(const QByteArray &bytes, bool keyed)> take;
+};
+
+// While one lives, the memory of a file's deciphered dictionary block that
+// no record array of its own took is kept for the next file's block
+// instead of given back: a firm's open reads its data files one after
+// another, and the kernel then clears no new pages for the block of the
+// next. What is kept is given back when the last one goes.
+class ReadMemoryCarry {
+public:
+    ReadMemoryCarry();
+    ~ReadMemoryCarry();
+    ReadMemoryCarry(const ReadMemoryCarry &) = delete;
+    ReadMemoryCarry &operator=(const ReadMemoryCarry &) = delete;
+    // The bytes kept now (0 when none), for tests.
+    static qsizetype keptBytes();
 };
 
 // Reads the stores in the positions the writer used. 0, or -1 (a missing

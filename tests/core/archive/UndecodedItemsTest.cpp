@@ -361,3 +361,28 @@ TEST(UndecodedItems, AnUnreadArrayMovedTooDeepIsRefusedAsAnyOther)
     }
     EXPECT_FALSE(archiveProblem(v).isEmpty());
 }
+
+TEST(UndecodedItems, WhetherAnArrayMayHoldATextIsToldFromItsBytes)
+{
+    // A pass over every record skips those whose bytes lack a text; a
+    // built array may hold anything.
+    const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
+    const Array lines = linesOf(lazy, 2);
+    ASSERT_NE(lines.undecoded(), nullptr);
+    struct Case {
+        QString text;
+        bool mayHold;
+    };
+    const Case cases[] = {{QStringLiteral("Kopierpapier A4 Nr. 3"), true},
+                          {QStringLiteral("Grüße"), true},
+                          {QStringLiteral("Bezeich"), true},
+                          {QString(), true},
+                          {QStringLiteral("Kopierpapier A4 Nr. 4"), false},
+                          {QStringLiteral("Gruesse"), false}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(lines.mayHoldUtf8(c.text.toUtf8()), c.mayHold) << qPrintable(c.text);
+        EXPECT_EQ(lines.mayHold(c.text), c.mayHold) << qPrintable(c.text);
+    }
+    EXPECT_NE(lines.undecoded(), nullptr);
+    EXPECT_TRUE(linesOf(readWhole(encodeArchive(Value(firmRoot()))), 2).mayHold(QStringLiteral("Gruesse")));
+}

@@ -4,6 +4,7 @@
 #include "core/crypto/DesBlocks.h"
 #include "core/crypto/DesChain.h"
 #include "core/crypto/Md5.h"
+#include "core/crypto/Md5Steps.h"
 #include "core/prefs/UserDefaults.h"
 #include "tests/support/TestPrompter.h"
 
@@ -307,4 +308,55 @@ TEST_F(Cipher, EncipheringStreamGivesTheLibrarysCipherAndDigest)
         EXPECT_EQ(out, *expected) << n;
         EXPECT_EQ(digest, md5OfData(plain)) << n;
     }
+}
+
+TEST_F(Cipher, DecipheringWhileSummingGivesTheBytesAndTheLibrarysDigest)
+{
+    // Deciphered in pieces as the data-file reader does: what the decipher
+    // sums beside its rounds, the rest summed whole chunks at a time, the
+    // padding's block last. Plain lengths around the MD5 padding (one chunk
+    // or two) and the batches of blocks deciphered side by side; pieces of
+    // one batch, several and all at once.
+    const QByteArray iv = QByteArray::fromHex("0011223344556677");
+    const qsizetype lengths[] = {0, 1, 55, 56, 57, 63, 64, 65, 2047, 2048, 2049, 4095, 4096, 4097, 10000, 70001};
+    for (qsizetype n : lengths)
+        for (qsizetype piece : {2048, 3 * 4096, 1 << 20}) {
+            QByteArray plain(n, '\0');
+            for (qsizetype i = 0; i < n; ++i)
+                plain[i] = char(i * 13 + n);
+            const auto cipher = cryptAll(plain, true, dataFileKey(), iv, CRYPT_DES);
+            ASSERT_TRUE(cipher);
+            QByteArray data = *cipher;
+            const qsizetype length = data.size();
+            const auto *bytes = reinterpret_cast<const uint8_t *>(data.data()); // its own copy
+            CbcDecipher decipher(dataFileKey(), iv, CRYPT_DES);
+            quint32 md5[4];
+            memcpy(md5, md5steps::kInit, sizeof md5);
+            qsizetype summed = 0;
+            for (qsizetype done = 0; done < length;) {
+                const qsizetype k = qMin(piece, length - done);
+                ASSERT_EQ(summed, done);
+                const qsizetype inRounds = decipher.runSumming(data.data() + done, k, md5);
+                EXPECT_EQ(inRounds % 64, 0) << n << " " << piece;
+                EXPECT_LE(inRounds, qMax<qsizetype>(0, k - 8)) << "never the padding's block";
+                summed += inRounds;
+                done += k;
+                const qsizetype upTo = qMin(done, length - 8) & ~qsizetype(63);
+                if (upTo > summed) {
+                    md5steps::addChunks(md5, bytes + summed, size_t(upTo - summed));
+                    summed = upTo;
+                }
+            }
+            EXPECT_EQ(decipher.plainLength(data.constData() + length, length), n);
+            EXPECT_EQ(data.left(n), plain) << n << " " << piece;
+            const qsizetype whole = (n - summed) & ~qsizetype(63);
+            md5steps::addChunks(md5, bytes + summed, size_t(whole));
+            summed += whole;
+            EXPECT_EQ(md5steps::finish(md5, bytes + summed, int(n - summed), quint64(n)), md5OfData(plain))
+                << n << " " << piece;
+        }
+    // Other ciphers leave all the summing to the caller.
+    QByteArray block(16, '\0');
+    quint32 md5[4] = {};
+    EXPECT_EQ(CbcDecipher(dataFileKey(), iv, CRYPT_AES128).runSumming(block.data(), block.size(), md5), 0);
 }

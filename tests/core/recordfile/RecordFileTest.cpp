@@ -251,6 +251,69 @@ TEST_F(RecordFile, LargeBlocksAreReadPieceByPieceAndChecked)
     }
 }
 
+TEST_F(RecordFile, ADictionaryBlockNoRecordArrayTookIsKeptForTheNextFileWhileACarryLives)
+{
+    // Files of bookings without records: one's deciphered block is kept
+    // for the next one's where it is large enough, and the files read as
+    // they do without. With records, the block becomes the largest record
+    // array, at that array's size. Nothing is kept once the carry goes,
+    // nor without one.
+    const auto rootOf = [](const QString &name, int n) {
+        Dict root = rootDict();
+        Array many = dicArray(root, QStringLiteral("BuchArray"));
+        for (int i = 0; i < n; ++i) {
+            Dict e = Dict::make();
+            setDicStr(e, QStringLiteral("Name"), QStringLiteral("%1 %2").arg(name).arg(i));
+            many.append(Value(e));
+        }
+        return root;
+    };
+    struct File {
+        const char *name;
+        int entries;
+        bool records;
+    };
+    const File files[] = {{"A", 20000, false}, {"B", 18000, false}, {"C", 30000, false}, {"D", 20000, true}};
+    for (const File &f : files) {
+        Buchungen b;
+        if (f.records)
+            b.fill();
+        ASSERT_EQ(saveBuchungen(path(f.name), b, rootOf(QString::fromUtf8(f.name), f.entries)), 0);
+    }
+    const auto load = [&](const File &f) {
+        Buchungen r;
+        Dict back;
+        ASSERT_EQ(loadStoreFile(path(f.name), {&r.buch.d, &r.regel.d, &r.konten.d, &r.gruppen.d, &r.afa.d}, &back), 0)
+            << f.name;
+        const Array entries = dicArray(back, QStringLiteral("BuchArray"));
+        ASSERT_EQ(entries.count(), f.entries) << f.name;
+        EXPECT_EQ(dicString(entries.at(f.entries - 1).toDict(), QStringLiteral("Name")),
+                  QStringLiteral("%1 %2").arg(QString::fromUtf8(f.name)).arg(f.entries - 1));
+        Buchungen expected;
+        if (f.records)
+            expected.fill();
+        EXPECT_EQ(r.buch.used(), expected.buch.used()) << f.name;
+        EXPECT_EQ(r.buch.bytes.size(), r.buch.d.capacity * 96) << f.name;
+        EXPECT_EQ(r.buch.bytes.mid(r.buch.used().size()), QByteArray(r.buch.bytes.size() - r.buch.used().size(), '\0'));
+    };
+    {
+        const ReadMemoryCarry carry;
+        load(files[0]);
+        const qsizetype kept = ReadMemoryCarry::keptBytes();
+        EXPECT_GT(kept, 100000);
+        load(files[1]);
+        EXPECT_EQ(ReadMemoryCarry::keptBytes(), kept) << "B's block was A's";
+        load(files[2]);
+        EXPECT_GT(ReadMemoryCarry::keptBytes(), kept) << "C's block of its own";
+        load(files[3]);
+        EXPECT_EQ(ReadMemoryCarry::keptBytes(), 0) << "D's block became its records";
+        load(files[0]);
+    }
+    EXPECT_EQ(ReadMemoryCarry::keptBytes(), 0);
+    load(files[1]);
+    EXPECT_EQ(ReadMemoryCarry::keptBytes(), 0);
+}
+
 TEST_F(RecordFile, GoldenPexoFile)
 {
     // Written with fixed clock readings: any change of the format's

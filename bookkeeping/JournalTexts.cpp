@@ -109,14 +109,14 @@ bool JournalTexts::current(const Array &data) const
 
 namespace {
 
-quint32 journalTextHash(const char *text, size_t n)
+// The bytes' words mixed, eight bytes at a time (a byte at a time took a
+// fifth of the first search over a million bookings), the last ones as the
+// last eight; the length is mixed in, as those may overlap.
+quint64 mixedWords(const char *bytes, size_t n)
 {
-    // Eight bytes at a time (a byte at a time took a fifth of the first
-    // search over a million bookings), the last ones as the last eight;
-    // the length is mixed in, as those may overlap.
-    const auto word = [text](size_t at) {
+    const auto word = [bytes](size_t at) {
         quint64 w;
-        std::memcpy(&w, text + at, sizeof w);
+        std::memcpy(&w, bytes + at, sizeof w);
         return w;
     };
     const auto mix = [](quint64 h, quint64 w) {
@@ -132,10 +132,15 @@ quint32 journalTextHash(const char *text, size_t n)
             h = mix(h, word(n - 8));
     } else {
         quint64 w = 0;
-        for (size_t i = 0; i < n; ++i)
-            w |= quint64(quint8(text[i])) << (8 * i);
+        std::memcpy(&w, bytes, n);
         h = mix(h, w);
     }
+    return h;
+}
+
+quint32 journalTextHash(const char *text, size_t n)
+{
+    quint64 h = mixedWords(text, n);
     // A multiplication carries a byte's bits only upwards: texts that
     // differ in their last bytes alone ("Buchung 12", "Buchung 13") would
     // share the low bits that pick the slot, and queue up in one run of
@@ -195,34 +200,10 @@ constexpr quint32 kJournalTextApart = 0x80000000u;
 constexpr size_t kJournalShortTextSlots = 4096;
 constexpr size_t kJournalRawTextSlots = 4096;
 
-// A hash of the bytes of a text's units, eight at a time, the last ones as
-// the last eight (the length mixed in, as those may overlap).
+// A hash of the bytes of a text's units.
 inline quint64 rawUnitsHash(const char16_t *units, size_t n)
 {
-    const char *const bytes = reinterpret_cast<const char *>(units);
-    const size_t size = 2 * n;
-    const auto word = [bytes](size_t at) {
-        quint64 w;
-        std::memcpy(&w, bytes + at, sizeof w);
-        return w;
-    };
-    const auto mix = [](quint64 h, quint64 w) {
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
-    };
-    quint64 h = quint64(size) * 0xC2B2AE3D27D4EB4Full;
-    if (size >= 8) {
-        size_t at = 0;
-        for (; at + 8 <= size; at += 8)
-            h = mix(h, word(at));
-        if (at < size)
-            h = mix(h, word(size - 8));
-    } else {
-        quint64 w = 0;
-        std::memcpy(&w, bytes, size);
-        h = mix(h, w);
-    }
-    return h * 0xFF51AFD7ED558CCDull;
+    return mixedWords(reinterpret_cast<const char *>(units), 2 * n) * 0xFF51AFD7ED558CCDull;
 }
 
 void JournalTexts::startReading()

@@ -659,8 +659,10 @@ private:
         Dict a = attributesOf(st());
         a.insert(attrkey::attachment, Value(pict_.bytes));
         a.insert(attrkey::attachmentType, Value(pict_.type));
-        const int w = pict_.widthGoal > 0 ? pict_.widthGoal : pict_.width * 15;
-        const int h = pict_.heightGoal > 0 ? pict_.heightGoal : pict_.height * 15;
+        // Pixels to twips in 64 bits: a file may give any size up to the
+        // largest int, and the product must not wrap into a negative width.
+        const qint64 w = pict_.widthGoal > 0 ? pict_.widthGoal : qint64(pict_.width) * 15;
+        const qint64 h = pict_.heightGoal > 0 ? pict_.heightGoal : qint64(pict_.height) * 15;
         if (w > 0)
             a.insert(attrkey::attachmentWidth, Value(w / 20.0));
         if (h > 0)

@@ -167,6 +167,8 @@ TEST(Rtf, HostileInputIsReadAsFarAsItIsSound)
         {"truncated hex escape", "{\\rtf1 a\\'4", QStringLiteral("a4")},
         {"binary longer than the data", "{\\rtf1 {\\pict\\pngblip\\bin999999 xy}}", QString()},
         {"unknown code page", "{\\rtf1\\ansicpg932 \\'41}", QStringLiteral("A")},
+        {"picture of the largest size", "{\\rtf1 {\\pict\\pngblip\\picw2147483647\\pich2147483647 89}}",
+         QString(kAttachmentChar)},
     };
     for (const auto &c : cases) {
         const AttrString t = readRtf(c.data);
@@ -174,5 +176,6 @@ TEST(Rtf, HostileInputIsReadAsFarAsItIsSound)
         for (const AttrRun &r : t.runs)
             EXPECT_LE(r.start + r.length, t.text.size()) << c.name;
         EXPECT_LE(dicDouble(attributesAt(t, 0), attrkey::size), 1000.0) << c.name;
+        EXPECT_GE(dicDouble(attributesAt(t, 0), attrkey::attachmentWidth), 0.0) << c.name;
     }
 }

@@ -54,7 +54,13 @@ void withdrawLocal(const SyncReceipt &r, const Dict &local)
 
 int settleAnswer(const SyncReceipt &r, const Dict &local)
 {
-    if ((r.header.bef & 0xF) == BJ_AKN && local)
+    // Send times have whole seconds, so within one second an answer to an
+    // earlier version of the record would pass for the answer to the
+    // latest send (the server's own change that gave way to a client's,
+    // then the relay of the client's): the echoed change time tells them
+    // apart. An answer to a version no longer held leaves the send waiting
+    // for its own answer or its repeat.
+    if ((r.header.bef & 0xF) == BJ_AKN && local && r.header.changetime == headerChangeTime(local))
         markSent(r.station, local, r.sender, fromHeaderTime(r.header.sendtime, r.station.now()), false);
     return SyncNoAnswer;
 }

@@ -170,7 +170,7 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         if (!from.isNull())
             record.insert(synckey::kSyncFrom, from);
     };
-    const quint32 changetime = toHeaderTime(changeSeconds(record));
+    const quint32 changetime = headerChangeTime(record);
 
     const qint64 secNext = secNextSync(station);
     bool sent = false;
@@ -218,6 +218,8 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
     }
     return sent;
 }
+
+quint32 headerChangeTime(const Dict &record) { return toHeaderTime(changeSeconds(record)); }
 
 void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent)
 {

@@ -36,6 +36,9 @@ bool passOver(ClSyncServer &station);
 // records asked.
 bool sendDue(ClSyncServer &station, const Dict &record);
 
+// The record's "ChangeTime" as the header of its block carries it.
+quint32 headerChangeTime(const Dict &record);
+
 // Notes a send (sent) or an acknowledgement of the send at `sendtime`.
 void markSent(ClSyncServer &station, const Dict &record, qint64 clientNo, Seconds1904 sendtime, bool sent);
 

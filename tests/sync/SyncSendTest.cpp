@@ -4,6 +4,8 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "sync/ClSyncServer.h"
+#include "sync/SyncBlock.h"
+#include "sync/SyncReceive.h"
 #include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,33 @@ TEST(MarkSent, AnAnswerSettlesOnlyTheLatestSend)
     markSent(s.station, record, 2, 1020, false); // a late second answer
     EXPECT_FALSE(dicHas(record, QStringLiteral("SyncArray")));
     EXPECT_EQ(s.counter(2, "AnzUnsyncTO"), 0);
+}
+
+// The server sent its own version, took a client's newer one that crossed
+// it and relayed that within the same second: the late answer to its own
+// version must leave the relay waiting for its answer.
+TEST(SettleAnswer, SettlesOnlyTheSendOfTheVersionItAnswers)
+{
+    test::FakeClock clock;
+    Station s(1, {2, 3});
+    const Dict record = Dict::make();
+    const Seconds1904 sent = s.station.now();
+    setDicDate(record, QStringLiteral("ChangeTime"), dateOfSeconds(sent - 5));
+    markSent(s.station, record, 3, sent, true);
+    const quint32 older = headerChangeTime(record);
+    setDicDate(record, QStringLiteral("ChangeTime"), dateOfSeconds(sent));
+    markSent(s.station, record, 3, sent, true);
+
+    SyncBlockHeader h;
+    h.bef = 0x30200 + BJ_AKN;
+    h.sendtime = toHeaderTime(sent);
+    h.changetime = older;
+    EXPECT_EQ(settleAnswer(SyncReceipt{s.station, 3, h, Dict()}, record), SyncNoAnswer);
+    EXPECT_EQ(dicArray(record, QStringLiteral("SyncArray")).count(), 1);
+    h.changetime = headerChangeTime(record);
+    settleAnswer(SyncReceipt{s.station, 3, h, Dict()}, record);
+    EXPECT_FALSE(dicHas(record, QStringLiteral("SyncArray")));
+    EXPECT_EQ(s.counter(3, "AnzUnsyncTO"), 0);
 }
 
 TEST(Recount, CountsPendingChangesAndUnansweredSendsPerPartner)

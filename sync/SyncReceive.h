@@ -27,7 +27,8 @@ struct SyncReceipt {
 };
 
 // An answer to one of this station's sends: an acknowledgement settles the
-// send of the local record (null: nothing here). Always SyncNoAnswer.
+// send of the local record (null: nothing here) while the record is still
+// the version the answer names by its change time. Always SyncNoAnswer.
 int settleAnswer(const SyncReceipt &r, const Dict &local);
 
 // Takes "StructData" out of the received record. Nothing, with an error

@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace orv::test {
@@ -45,6 +48,44 @@ class FreshState : public ::testing::EmptyTestEventListener {
     }
 };
 
+// The whole binary's shuffled run prints failures in brief where they
+// happen, amid the program's log, and no list of them at its end: a log
+// cut to its head and tail then names no failing test. This repeats each
+// failed test with its first failure and the order's seed at the end.
+class FailureSummary : public ::testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const ::testing::UnitTest &unit) override
+    {
+        if (unit.failed_test_count() == 0)
+            return;
+        std::printf("\nFailed tests (order: --gtest_random_seed=%d):\n", unit.random_seed());
+        for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+            const ::testing::TestSuite &suite = *unit.GetTestSuite(s);
+            for (int t = 0; t < suite.total_test_count(); ++t) {
+                const ::testing::TestInfo &test = *suite.GetTestInfo(t);
+                if (test.result()->Failed())
+                    printFirstFailure(test);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+    static void printFirstFailure(const ::testing::TestInfo &test)
+    {
+        std::printf("  %s.%s\n", test.test_suite_name(), test.name());
+        const ::testing::TestResult &result = *test.result();
+        for (int i = 0; i < result.total_part_count(); ++i) {
+            const ::testing::TestPartResult &part = result.GetTestPartResult(i);
+            if (!part.failed())
+                continue;
+            std::string message = std::string(part.message()).substr(0, 400);
+            std::replace(message.begin(), message.end(), '\n', ' ');
+            std::printf("    %s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                         message.c_str());
+            return;
+        }
+    }
+};
+
 } // namespace
 
 void prepareEnvironment()
@@ -75,6 +116,7 @@ void prepareEnvironment()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     setDefaultPrompter(&unexpectedBoxPrompter);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshState);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailureSummary);
 }
 
 QString configHome() { return home->path() + QStringLiteral("/config"); }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace orv {
 
@@ -169,15 +170,20 @@ Dict choosePersonDialog(const QString &title)
     // would make the dialog wider than the screen.
     popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     popup->setMinimumContentsLength(40);
+    // The entries keep the contacts themselves, not their places in the
+    // store: the store sorts its contacts on the timer a moment after one
+    // changed, and that may happen while this dialog waits.
+    std::vector<Dict> shown;
     const Array all = dicArray(persons->baseDic(), QStringLiteral("PersonenArray"));
-    for (qsizetype i = 0; i < all.count(); ++i) {
-        const Dict p = all.at(i).toDict();
+    for (const Value &v : all.items()) {
+        const Dict p = v.toDict();
         if (dicBool(p, reckey::kDeleted))
             continue;
         QString name = getPersName1(p, 0);
         if (PersAdrView(persAdrEntry(p, 0)).isFirma() && !getPersName2Raw(p, 0).isEmpty())
             name = getPersName2Raw(p, 0) + QStringLiteral(", ") + name;
-        popup->addItem(name, i);
+        popup->addItem(name, qlonglong(shown.size()));
+        shown.push_back(p);
     }
     layout->addWidget(popup);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -198,7 +204,7 @@ Dict choosePersonDialog(const QString &title)
                      .arg(popup->currentText().trimmed()));
         return {};
     }
-    return all.at(popup->itemData(item).toLongLong()).toDict();
+    return shown.at(size_t(popup->itemData(item).toLongLong()));
 }
 
 } // namespace orv

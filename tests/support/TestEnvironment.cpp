@@ -53,11 +53,15 @@ class FreshState : public ::testing::EmptyTestEventListener {
 // cut to its head and tail then names no failing test. This repeats each
 // failed test with its first failure and the order's seed at the end.
 class FailureSummary : public ::testing::EmptyTestEventListener {
+    // The seed of the order run: gtest moves on to the next seed when
+    // the run ends.
+    void OnTestIterationStart(const ::testing::UnitTest &unit, int) override { seed_ = unit.random_seed(); }
+
     void OnTestProgramEnd(const ::testing::UnitTest &unit) override
     {
         if (unit.failed_test_count() == 0)
             return;
-        std::printf("\nFailed tests (order: --gtest_random_seed=%d):\n", unit.random_seed());
+        std::printf("\nFailed tests (order: --gtest_random_seed=%d):\n", seed_);
         for (int s = 0; s < unit.total_test_suite_count(); ++s) {
             const ::testing::TestSuite &suite = *unit.GetTestSuite(s);
             for (int t = 0; t < suite.total_test_count(); ++t) {
@@ -84,6 +88,8 @@ class FailureSummary : public ::testing::EmptyTestEventListener {
             return;
         }
     }
+
+    int seed_ = 0;
 };
 
 } // namespace

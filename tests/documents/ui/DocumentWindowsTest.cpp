@@ -2,8 +2,10 @@
 // document list to a filed invoice PDF.
 
 #include "documents/ui/DocumentWindows.h"
+#include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/record/Accessors.h"
+#include "core/record/RecordKeys.h"
 #include "documents/FakturKinds.h"
 #include "tests/documents/ui/FormularFixture.h"
 #include "tests/output/draw/PdfProbe.h"
@@ -12,7 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 namespace orv::test {
 namespace {
@@ -121,6 +125,30 @@ TEST_F(DocumentWindowsTest, TheContactChooserNamesAFirmByItsFirmName)
         EXPECT_TRUE(choosePersonDialog(QStringLiteral("Rechnung für …")));
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Hans Meier"), QStringLiteral("Meier Druck GmbH, Hans Meier")}));
+}
+
+// The store sorts its contacts on the timer a moment after one changed;
+// when that happens while the chooser waits, the document still gets the
+// contact whose name was typed, not the one now at that contact's place.
+TEST_F(DocumentWindowsTest, TheChosenContactStaysTheOneTypedWhenTheStoreSortsMeanwhile)
+{
+    const Dict other = addPerson(8, QStringLiteral("Zander<Bruno"), {1});
+    ClPerson &persons = *ClPerson::adr4c();
+    persons.sortData(reckey::kLink, true);
+    ModalDriver driver([&](QWidget *modal) {
+        auto *popup = modal->findChild<QComboBox *>(QStringLiteral("personPopup"));
+        ASSERT_NE(popup, nullptr);
+        persons.sortData(reckey::kLink, false);
+        QTest::keyClick(popup->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(popup->lineEdit(), QStringLiteral("Anna"));
+        QTest::keyClick(popup->lineEdit(), Qt::Key_Return);
+        if (modal->isVisible())
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    const Dict chosen = choosePersonDialog(QStringLiteral("Rechnung für …"));
+    ASSERT_TRUE(driver.acted());
+    EXPECT_TRUE(chosen.same(customer)) << qPrintable(getPersName1(chosen, 0));
+    EXPECT_FALSE(chosen.same(other));
 }
 
 } // namespace

@@ -35,7 +35,6 @@ namespace orv {
 namespace {
 
 const QString kPersonenArray = QStringLiteral("PersonenArray");
-const QString kPersAdrArray = QStringLiteral("PersAdrArray");
 using reckey::kDeleted;
 
 // The fields of the legacy 1024-byte contact records that are still read.
@@ -103,7 +102,7 @@ int ClPerson::loadData()
     // A contact's address entries are most of the file: the start reads
     // only one value of each contact's first entry (see finishRecords), so
     // they are built when first read (the list's rows, the search texts).
-    const int result = readFile(&root, &version, {kPersAdrArray});
+    const int result = readFile(&root, &version, {perskey::kAdrArray});
     progress(*this, fmt("Personen Version %@ geladen", versionString(version, false)), false);
     if (result != 0)
         return result;
@@ -155,7 +154,7 @@ Dict legacyPerson(const QByteArray &records, qint64 k, const Array &persons)
 
 void birthdaysToNoon(const Dict &person)
 {
-    for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
+    for (const Value &v : dicObject(person, perskey::kAdrArray).toArray().items()) {
         const Dict e = v.toDict();
         if (dicHas(e, adrkey::kGeburtstag))
             setDicDate(e, adrkey::kGeburtstag, dateOfDayNumber(dayNumberOfDate(dicDate(e, adrkey::kGeburtstag))));
@@ -209,7 +208,7 @@ void ClPerson::convertLegacyFlags()
             setDicLong(p, reckey::kLink, link);
             le::put32(rec + kunde::kLink, 0);
         }
-        for (const Value &v : dicObject(p, kPersAdrArray).toArray().items()) {
+        for (const Value &v : dicObject(p, perskey::kAdrArray).toArray().items()) {
             const Dict e = v.toDict();
             if (e.contains(QStringLiteral("ArtklPicOnDisk"))) {
                 setDicBool(e, QStringLiteral("PicOnDisk"), dicBool(e, QStringLiteral("ArtklPicOnDisk")));
@@ -233,7 +232,7 @@ void ClPerson::convertEntryLinks()
         return;
     const QByteArray oldLink = QByteArrayLiteral("PersApLink");
     for (const Value &p : data().items()) {
-        const Array entries = dicObject(p.toDict(), kPersAdrArray).toArray();
+        const Array entries = dicObject(p.toDict(), perskey::kAdrArray).toArray();
         if (!entries.mayHoldUtf8(oldLink))
             continue; // left unbuilt where the key is not in its bytes
         for (const Value &v : entries.items()) {
@@ -305,7 +304,7 @@ void ClPerson::finishRecords()
     const QByteArray oldNumber = adrkey::kPersAltKdNr.toUtf8();
     for (qsizetype i = 0; i < persons.count();) {
         const Dict p = persons.at(i).toDict();
-        const Array entries = dicObject(p, kPersAdrArray).toArray();
+        const Array entries = dicObject(p, perskey::kAdrArray).toArray();
         // Asked without building the entries (they were read undecoded),
         // except where the old number is in their bytes.
         if (entries.mayHoldUtf8(oldNumber))
@@ -354,7 +353,7 @@ void ClPerson::clean(bool quit)
     const QString image = QStringLiteral("Image");
     if (prefBool(QStringLiteral("PicsOnDisk"), false))
         for (const Value &p : data().items())
-            for (const Value &e : dicObject(p.toDict(), kPersAdrArray).toArray().items())
+            for (const Value &e : dicObject(p.toDict(), perskey::kAdrArray).toArray().items())
                 if (dicBool(e.toDict(), QStringLiteral("PicOnDisk")))
                     e.toDict().remove(image);
     if (quit)
@@ -369,7 +368,7 @@ void ClPerson::clean(bool quit)
 void ClPerson::preTrans(const Dict &person)
 {
     const qint64 link = dicLong(person, reckey::kLink);
-    for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
+    for (const Value &v : dicObject(person, perskey::kAdrArray).toArray().items()) {
         const Dict e = v.toDict();
         if (dicBool(e, QStringLiteral("PicOnDisk")) && !dicHas(e, QStringLiteral("Image")))
             loadPicture(e, kPersonPicture, link, dicLong(e, reckey::kLink));
@@ -389,7 +388,7 @@ void ClPerson::postTrans(const Dict &person)
         hooks.exportToAddressBook(person);
     const qint64 link = dicLong(person, reckey::kLink);
     if (prefBool(QStringLiteral("PicsOnDisk"), false))
-        for (const Value &v : dicObject(person, kPersAdrArray).toArray().items()) {
+        for (const Value &v : dicObject(person, perskey::kAdrArray).toArray().items()) {
             const Dict e = v.toDict();
             if (dicHas(e, QStringLiteral("Image")))
                 savePicture(e, QImage::fromData(dicObject(e, QStringLiteral("Image")).toData()), kPersonPicture, link,

@@ -29,7 +29,6 @@ namespace {
 
 using reckey::kDeleted;
 using reckey::kLink;
-const QString kStoreAdrArray = QStringLiteral("PersAdrArray");
 
 ClPerson &store() { return *ClPerson::adr4c(); }
 
@@ -56,7 +55,7 @@ Dict newPersDic(const Dict &templ)
         clearSyncData(p);
         // The protected note stays with its own contact.
         p.remove(QStringLiteral("SecretText"));
-        const Array entries = dicObject(p, kStoreAdrArray).toArray();
+        const Array entries = dicObject(p, perskey::kAdrArray).toArray();
         for (const Value &v : entries.items()) {
             const Dict e = v.toDict();
             e.remove(QStringLiteral("PersSyncAB"));
@@ -66,7 +65,7 @@ Dict newPersDic(const Dict &templ)
         }
     } else {
         p = Dict::make();
-        const Array entries = dicArray(p, kStoreAdrArray);
+        const Array entries = dicArray(p, perskey::kAdrArray);
         const bool firma = prefBool(QStringLiteral("DefaultFirma"), false);
         for (int i = 0; i < 2; ++i) {
             const Dict e = Dict::make();
@@ -87,7 +86,7 @@ Dict newPersDic(const Dict &templ)
         p.remove(QString::fromUtf8(key));
     setDicDate(p, QStringLiteral("CreateTime"), nowDate());
     setDicLong(p, perskey::kMitarbeiter, dicLong(secData, QStringLiteral("MitarbeiterLink")));
-    const Array entries = dicObject(p, kStoreAdrArray).toArray();
+    const Array entries = dicObject(p, perskey::kAdrArray).toArray();
     if (entries.count() > 0)
         setDicLong(entries.at(0).toDict(), kLink, 0);
     if (entries.count() > 1)
@@ -247,7 +246,7 @@ void removePerson(const Dict &person, bool soft)
                 QFile::remove(*path);
         }
     }
-    for (const Value &v : dicObject(person, kStoreAdrArray).toArray().items()) {
+    for (const Value &v : dicObject(person, perskey::kAdrArray).toArray().items()) {
         const Dict e = v.toDict();
         if (dicBool(e, QStringLiteral("PicOnDisk")))
             deletePicture(e, kPersonPicture, link, dicLong(e, kLink));

@@ -5,6 +5,7 @@
 #include "articles/ArtikelStore.h"
 #include "articles/PriceLookup.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
@@ -60,7 +61,7 @@ int outputContact(OutputState &o, const Dict &contact, qint64 index)
     if (placeRow(o, "#D", RowMode::Required, index) < 0)
         return -1;
     // The third and every further address of the contact.
-    const Array addresses = dicArray(contact, QStringLiteral("PersAdrArray"));
+    const Array addresses = dicArray(contact, perskey::kAdrArray);
     for (qsizetype k = 2; k < addresses.count(); ++k) {
         c.billingAddressLink = dicLong(addresses.at(k).toDict(), reckey::kLink);
         placeRow(o, "#A", RowMode::Optional, index);

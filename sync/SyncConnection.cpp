@@ -554,7 +554,10 @@ void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
     pendingInput_ = pendingClose_ = false;
     if (socket_) {
         disconnect(socket_, nullptr, this, nullptr);
-        if (socket_->bytesToWrite() > 0) {
+        // A peer that never proved itself gets nothing more: under a flood
+        // of connections a socket kept to send our status would hold its
+        // place for seconds.
+        if (socket_->bytesToWrite() > 0 && (wasAccepted || side_ == Side::Client)) {
             // What was handed to the socket still goes out; the socket then
             // ends itself, or goes with the station at the latest.
             QTcpSocket *s = socket_;

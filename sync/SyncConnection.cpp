@@ -137,6 +137,8 @@ void SyncConnection::processInput()
     if (!socket_ || stage_ == Stage::Closed)
         return;
     if (syncPaused() || parsing_) {
+        // What arrived waits in the socket; the peer has spoken all the same.
+        heardFrom_ = heardFrom_ || socket_->bytesAvailable() > 0;
         pendingInput_ = true;
         return;
     }

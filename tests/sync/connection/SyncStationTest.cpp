@@ -299,22 +299,27 @@ TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLitt
         s->connectToHost(QHostAddress::LocalHost, port);
         ASSERT_TRUE(pumpUntil([&] { return s->bytesAvailable() > 0; })) << "the server's status comes first";
     }
-    // A block is under way, slowly; another peer sends far more than any
-    // status before it proved anything.
+    // A peer sends far more than any status before it proved anything.
     QByteArray header = QByteArray::fromHex("AB744AD6") + QByteArray(28, '\0');
     header[28] = char(0x40); // len 0x4240: more than a status needs, within the block limit
     header[29] = char(0x42);
-    slow.write(header.left(20));
     greedy.write(header + QByteArray(SyncConnection::kUnprovenInputMax, 'p'));
     ASSERT_TRUE(pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }))
         << "a stranger's bytes are not held beyond the limit";
     ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 2; }));
 
-    clock.advanceSeconds(ClSyncServer::kIdleSeconds + 1);
-    server.station.timer();
-    ASSERT_TRUE(pumpUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
-    pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(slow.state(), QAbstractSocket::ConnectedState) << "a sender has the time of the handshake";
+    {
+        // A block is under way, slowly, while a dialog of the server holds
+        // what arrives in the socket: the peer has spoken all the same.
+        const SyncPauseGuard dialog;
+        slow.write(header.left(20));
+        pumpUntil([] { return false; }, 100);
+        clock.advanceSeconds(ClSyncServer::kIdleSeconds + 1);
+        server.station.timer();
+        ASSERT_TRUE(pumpUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
+        pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(slow.state(), QAbstractSocket::ConnectedState) << "a sender has the time of the handshake";
+    }
 
     clock.advanceSeconds(ClSyncServer::kHandshakeSeconds);
     server.station.timer();

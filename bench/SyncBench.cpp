@@ -1,7 +1,8 @@
 // The sync connection's speed: the parser over a buffer of many sealed
 // blocks (cutting alone, and the whole receive path of a connection),
 // blocks per second through one loopback connection, sealed and answered,
-// and changed records from the server's stores into the clients' stores.
+// and changed records from the server's stores into the clients' stores
+// (the baseline) and from a client's into the server's, in the same run.
 #include "bench/BenchMain.h"
 #include "core/archive/Archive.h"
 #include "core/record/SyncMarks.h"
@@ -160,22 +161,27 @@ Dict mixedRecord(int i, qint64 link = 0)
     return d;
 }
 
-// 10,000 changed records (contacts, articles and documents mixed) from a
-// server to one or two clients, through the real send passes, receivers and
-// stores, each client keeping its receive journal on the disk: the time
+// Changed records (contacts, articles and documents mixed) from one
+// station to the others, through the real send passes, receivers and
+// stores, each receiver keeping its receive journal on the disk: the time
 // until every send is answered, and so safe on the receiver's disk. The
 // passes run as in the program: one at every tick of the 0.25 s main timer,
-// and the next one right after a pass that filled its share. Second
-// argument: records already in every station's stores, in step.
-void BM_ChangedRecordsReachTheClients(benchmark::State &state)
+// and the next one right after a pass that filled its share. Arguments:
+// the clients, the records already in every station's stores, in step, the
+// changed records, and the way: 0 from the server to the clients (the
+// baseline), 1 from the first client to the server, which takes them in
+// and marks them for the other clients.
+void BM_ChangedRecordsReachTheirPeers(benchmark::State &state)
 {
-    constexpr int kRecords = 10000;
     const int clients = int(state.range(0));
     const int existing = int(state.range(1));
+    const int records = int(state.range(2));
+    const bool toServer = state.range(3) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
         auto server = std::make_unique<test::WorldStation>(1, QStringLiteral("server"), 1);
+        server->station.setReceiveJournalPath(folder.filePath(QStringLiteral("journal-server")));
         std::vector<std::unique_ptr<test::WorldStation>> stations;
         server->station.startConnection();
         for (int c = 0; c < clients; ++c) {
@@ -205,24 +211,31 @@ void BM_ChangedRecordsReachTheClients(benchmark::State &state)
             for (int i = 0; i < existing; ++i)
                 mixedRecord(i, links[size_t(i)]);
         }
+        test::WorldStation &sender = toServer ? *stations.front() : *server;
         std::vector<Dict> changed;
         {
-            const test::WorldScope in(server->world);
+            const test::WorldScope in(sender.world);
             const ListLinkBatch batch;
-            for (int i = 0; i < kRecords; ++i) {
+            for (int i = 0; i < records; ++i) {
                 const Dict d = mixedRecord(existing + i);
                 markChanged(d, 0);
                 changed.push_back(d);
             }
         }
+        // Every station's main timer runs its passes: the server relays
+        // what it takes in to the other clients meanwhile.
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { server->pass(); });
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            server->pass();
+            for (auto &client : stations)
+                client->pass();
+        });
         state.ResumeTiming();
-        server->pass();
+        sender.pass();
         tick.start(250);
         const bool done = test::pumpUntil(
             [&] { return std::none_of(changed.begin(), changed.end(), [](const Dict &d) { return hasSyncData(d); }); },
-            300000);
+            600000);
         state.PauseTiming();
         tick.stop();
         const qint64 open = server->station.connectedCount();
@@ -234,14 +247,19 @@ void BM_ChangedRecordsReachTheClients(benchmark::State &state)
         }
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * records);
 }
-BENCHMARK(BM_ChangedRecordsReachTheClients)
-    ->ArgNames({"clients", "existing"})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({1, 100000})
-    ->Args({2, 100000})
+BENCHMARK(BM_ChangedRecordsReachTheirPeers)
+    ->ArgNames({"clients", "existing", "records", "toServer"})
+    ->Args({1, 0, 10000, 0})
+    ->Args({2, 0, 10000, 0})
+    ->Args({1, 100000, 10000, 0})
+    ->Args({2, 100000, 10000, 0})
+    ->Args({1, 0, 10000, 1})
+    ->Args({1, 100000, 10000, 1})
+    ->Args({2, 100000, 10000, 1})
+    ->Args({1, 100000, 100000, 0})
+    ->Args({1, 100000, 100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

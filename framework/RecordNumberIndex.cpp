@@ -11,6 +11,10 @@ RecordNumberIndex::RecordNumberIndex(const Array &records, const QString &key, q
                                      Qt::CaseSensitivity sensitivity)
     : key_(key), numberOf_(numberOf), sensitivity_(sensitivity)
 {
+    // Room for every record at once: a store of 100,000 records is read
+    // without the tables growing step by step.
+    byNumber_.reserve(records.count());
+    numberOfRecord_.reserve(records.count());
     for (const Value &v : records.items()) {
         const Dict d = v.toDict();
         if (!dicBool(d, reckey::kDeleted))

@@ -43,6 +43,7 @@ void ChangedRecords::refill()
         if (hasSyncData(d))
             add(d);
     }
+    positionsCount_ = n;
     positionsPass_ = changedRecordsPass;
 }
 
@@ -50,6 +51,16 @@ void ChangedRecords::add(const Dict &record)
 {
     known_.insert(record.identity());
     listed_.append(record);
+}
+
+void ChangedRecords::notePositions(qint64 from)
+{
+    const qint64 n = access_.count();
+    positions_.reserve(n);
+    for (qint64 i = from; i < n; ++i)
+        if (const Dict d = access_.dic(i))
+            positions_.insert(d.identity(), i);
+    positionsCount_ = n;
 }
 
 qint64 ChangedRecords::indexOf(const Dict &record)
@@ -60,17 +71,24 @@ qint64 ChangedRecords::indexOf(const Dict &record)
             return -1;
         return *it;
     };
-    const qint64 found = at();
-    if (found >= 0 || positionsPass_ == changedRecordsPass)
+    qint64 found = at();
+    if (found >= 0)
         return found;
-    // Records moved (a sort, a removal) or came in: the positions anew,
-    // once per pass at most.
+    // Records came in at the end (a received record, an import): their
+    // places alone, so that a station taking in records one by one does
+    // not pass over every record of the store for each pass.
+    if (access_.count() > positionsCount_) {
+        notePositions(positionsCount_);
+        found = at();
+        if (found >= 0)
+            return found;
+    }
+    if (positionsPass_ == changedRecordsPass)
+        return found;
+    // Records moved (a sort, a removal): the positions anew, once per pass
+    // at most.
     positions_.clear();
-    const qint64 n = access_.count();
-    positions_.reserve(n);
-    for (qint64 i = 0; i < n; ++i)
-        if (const Dict d = access_.dic(i))
-            positions_.insert(d.identity(), i);
+    notePositions(0);
     positionsPass_ = changedRecordsPass;
     return at();
 }

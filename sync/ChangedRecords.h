@@ -55,6 +55,8 @@ public:
 private:
     void refill();
     qint64 indexOf(const Dict &record);
+    // Notes the places of the records from `from` to the end.
+    void notePositions(qint64 from);
     void add(const Dict &record);
 
     Access access_;
@@ -62,6 +64,7 @@ private:
     QList<Dict> listed_;
     QSet<const void *> known_;
     QHash<const void *, qint64> positions_;
+    qint64 positionsCount_ = 0; // the records the positions were noted for
     quint64 positionsPass_ = 0;
 };
 

@@ -258,47 +258,50 @@ void ClSyncServer::startServer()
 void ClSyncServer::acceptPending()
 {
     while (QTcpSocket *socket = server_->nextPendingConnection()) {
-        const QString host = socket->peerAddress().toString();
-        if (!makeRoomFor(host)) {
-            noteRefused(host);
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+        makeRoomFor(socket->peerAddress().toString());
         SyncConnection *c = addConnection(true, socket);
         protocolLog("SyncServer start connection %@", c->peerAddress());
         c->open();
     }
 }
 
-bool ClSyncServer::makeRoomFor(const QString &host)
+void ClSyncServer::makeRoomFor(const QString &host)
 {
     const bool known = knownHosts_.contains(host);
-    qsizetype pending = 0, fromHost = 0;
-    SyncConnection *oldest = nullptr;
+    qsizetype ofKind = 0, fromHost = 0;
+    SyncConnection *oldestOfHost = nullptr, *oldestOfKind = nullptr;
+    const auto older = [](const SyncConnection *c, const SyncConnection *than) {
+        return !than || c->openedMs() < than->openedMs();
+    };
     for (SyncConnection *c : connections_) {
         if (c->statusOk() || c->side() != SyncConnection::Side::Server)
             continue;
-        ++pending;
         const QString h = c->peerHost();
-        if (h == host)
+        if (knownHosts_.contains(h) != known)
+            continue;
+        ++ofKind;
+        if (older(c, oldestOfKind))
+            oldestOfKind = c;
+        if (h == host) {
             ++fromHost;
-        if (!knownHosts_.contains(h) && (!oldest || c->openedMs() < oldest->openedMs()))
-            oldest = c;
+            if (older(c, oldestOfHost))
+                oldestOfHost = c;
+        }
     }
-    // One address cannot take all places; a station known from an earlier
-    // handshake may try a few times more.
-    if (fromHost >= (known ? 2 * kMaxPendingPerAddress : kMaxPendingPerAddress))
-        return false;
-    if (pending < kMaxPendingConnections)
-        return true;
-    // All places taken: the longest waiting connection of an address that
-    // never proved itself goes, so a flood only pushes out its own.
-    if (!oldest)
-        return false;
-    noteRefused(oldest->peerHost());
-    oldest->close();
-    return true;
+    // A newcomer always gets its place: what waits longest has had its
+    // time to answer the server's status, which a station does at once.
+    if (fromHost >= (known ? kMaxPendingKnown : kMaxPendingPerAddress))
+        pushOut(oldestOfHost);
+    else if (ofKind >= (known ? kMaxPendingKnown : kMaxPendingConnections))
+        pushOut(oldestOfKind);
+}
+
+void ClSyncServer::pushOut(SyncConnection *waiting)
+{
+    if (!waiting)
+        return;
+    noteRefused(waiting->peerHost());
+    waiting->close();
 }
 
 void ClSyncServer::noteRefused(const QString &host)
@@ -389,12 +392,20 @@ void ClSyncServer::stopConnection()
 void ClSyncServer::timer()
 {
     const quint64 now = msTimer();
-    for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
-        if (!c->statusOk() && now - c->openedMs() > quint64(kHandshakeSeconds) * 1000) {
+    for (SyncConnection *c : std::vector<SyncConnection *>(connections_)) {
+        if (c->statusOk())
+            continue;
+        const bool idle = c->side() == SyncConnection::Side::Server && !c->heardFrom();
+        const qint64 limit = idle ? kIdleSeconds : kHandshakeSeconds;
+        if (now - c->openedMs() <= quint64(limit) * 1000)
+            continue;
+        if (idle)
+            protocolInfo("SyncServer: %@ hat in %ld s nichts gesendet und wird getrennt", c->peerAddress(), limit);
+        else
             protocolInfo("SyncServer: %@ hat sich nicht in %ld s angemeldet und wird getrennt", c->peerAddress(),
-                        qint64(kHandshakeSeconds));
-            c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
-        }
+                         limit);
+        c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
+    }
     logRefusals();
 }
 

@@ -120,12 +120,22 @@ public:
     void showOnce(const QString &text, bool red);
 
     // A peer has this long to prove itself (a client's connection to be
-    // made and its server proven) before the connection is closed.
+    // made and its server proven) before the connection is closed; a peer
+    // of the server that has sent nothing at all goes sooner, so that idle
+    // connections do not hold their places for long.
     static constexpr int kHandshakeSeconds = 30;
-    // Connections whose peer has not proven itself: at most this many at a
-    // time, and this many from one address.
+    static constexpr int kIdleSeconds = 5;
+    // Connections whose peer has not proven itself. From addresses that
+    // never proved themselves in this run: at most this many at a time, and
+    // this many from one address. From addresses a client proved itself
+    // from before: this many together, so that a flood of idle connections
+    // from the clients' own address (a process on a client's computer,
+    // clients behind one NAT address) leaves a place for the client. A new
+    // connection from an address at its limit pushes out that address's
+    // longest waiting one.
     static constexpr qsizetype kMaxPendingConnections = 8;
     static constexpr qsizetype kMaxPendingPerAddress = 2;
+    static constexpr qsizetype kMaxPendingKnown = 256;
     // Refused connections are logged as one line per this many seconds.
     static constexpr int kRefusalLogSeconds = 10;
 
@@ -151,9 +161,12 @@ public:
 
 private:
     void acceptPending();
-    // Whether a connection from the address may wait for its handshake;
-    // the oldest waiting one of an unknown address may have to go for it.
-    bool makeRoomFor(const QString &host);
+    // Makes a place for a new connection from the address to wait for its
+    // handshake: the longest waiting one of the same address goes when the
+    // address is at its limit, else that of the newcomer's kind of address
+    // (never proven, or proven before) when all those places are taken.
+    void makeRoomFor(const QString &host);
+    void pushOut(SyncConnection *waiting);
     void noteRefused(const QString &host);
     void logRefusals();
     void startServer();

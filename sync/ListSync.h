@@ -41,6 +41,10 @@ struct SyncList {
     // A big list's changed records (sync/ChangedRecords.h): the sender looks
     // at those instead of walking every entry. Unset for the small lists.
     std::function<ChangedRecords &()> changed;
+    // The owner's fixed records that a pass sends right before this list
+    // (the bookkeeping stores before the booking formats, the documents
+    // before the special mail texts); the number sent.
+    std::function<qint64(ClSyncServer &)> recordsBefore;
 };
 
 // Receives one block for the list: the receiver contract of every store.

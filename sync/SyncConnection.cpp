@@ -58,12 +58,11 @@ SyncConnection::SyncConnection(ClSyncServer &station, Side side, QTcpSocket *soc
     liveConnections().push_back(this);
     setSyncResumeHandler(&resumeAll);
     openedMs_ = msTimer(); // a connection under way counts from here
-    input_.reserve(64 * 1024);
     if (side_ == Side::Client)
         clientNo_ = 1; // the peer is the server
     if (socket) {
         socket->setParent(this);
-        socket->setReadBufferSize(kSyncReadMax);
+        socket->setReadBufferSize(std::min(kSyncReadMax, inputLimit()));
         connectSocket();
     }
 }
@@ -116,19 +115,37 @@ void SyncConnection::open()
 
 // --- Reading --------------------------------------------------------------
 
+qsizetype SyncConnection::inputLimit() const
+{
+    // The server holds little for a peer it does not know yet; the client
+    // may get the server's answer and its first records in one read.
+    return side_ == Side::Server && stage_ != Stage::Accepted ? kUnprovenInputMax : kSyncBufferMax;
+}
+
+void SyncConnection::inputFull()
+{
+    if (inputLimit() < kSyncBufferMax) {
+        protocolFault(fmt("mehr als %ld Bytes vor der Anmeldung", qint64(inputLimit())));
+        return;
+    }
+    protocolError("bufferLength == SYNC_BUFFER_MAX");
+    closeWithError(QStringLiteral("Eingangspuffer voll"));
+}
+
 void SyncConnection::processInput()
 {
     if (!socket_ || stage_ == Stage::Closed)
         return;
     if (syncPaused() || parsing_) {
+        // What arrived waits in the socket; the peer has spoken all the same.
+        heardFrom_ = heardFrom_ || socket_->bytesAvailable() > 0;
         pendingInput_ = true;
         return;
     }
     while (isOpen_ && socket_ && socket_->bytesAvailable() > 0) {
-        const qsizetype room = kSyncBufferMax - input_.size();
+        const qsizetype room = inputLimit() - input_.size();
         if (room <= 0) {
-            protocolError("bufferLength == SYNC_BUFFER_MAX");
-            closeWithError(QStringLiteral("Eingangspuffer voll"));
+            inputFull();
             return;
         }
         const QByteArray bytes = socket_->read(std::min<qint64>({room, kSyncReadMax, socket_->bytesAvailable()}));
@@ -144,11 +161,11 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
 {
     if (stage_ == Stage::Closed)
         return;
-    if (input_.size() + bytes.size() > kSyncBufferMax) {
-        protocolError("bufferLength == SYNC_BUFFER_MAX");
-        closeWithError(QStringLiteral("Eingangspuffer voll"));
+    if (input_.size() + bytes.size() > inputLimit()) {
+        inputFull();
         return;
     }
+    heardFrom_ = heardFrom_ || !bytes.isEmpty();
     input_.append(bytes);
     if (syncPaused() || parsing_) {
         pendingInput_ = true;
@@ -322,6 +339,8 @@ bool SyncConnection::handleBlock(const SyncBlockHeader &h, QByteArrayView sealed
         statusOk_ = true;
         acceptedAt_ = station_.now();
         stage_ = Stage::Accepted;
+        if (socket_)
+            socket_->setReadBufferSize(kSyncReadMax);
         station_.peerProven(*this);
         answer(h, BJ_CLIENT_STATUS + BJ_AKN,
                makeStatusData(station_, status->challenge, serverProof(station_, ownChallenge_, peerChallenge_)),
@@ -537,7 +556,10 @@ void SyncConnection::closeWithErrorNotify(const QString &why, bool notify)
     pendingInput_ = pendingClose_ = false;
     if (socket_) {
         disconnect(socket_, nullptr, this, nullptr);
-        if (socket_->bytesToWrite() > 0) {
+        // A peer that never proved itself gets nothing more: under a flood
+        // of connections a socket kept to send our status would hold its
+        // place for seconds.
+        if (socket_->bytesToWrite() > 0 && (wasAccepted || side_ == Side::Client)) {
             // What was handed to the socket still goes out; the socket then
             // ends itself, or goes with the station at the latest.
             QTcpSocket *s = socket_;

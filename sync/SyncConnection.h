@@ -78,6 +78,12 @@ public:
     QString peerHost() const;
     qsizetype inputBuffered() const { return input_.size(); }
     quint64 openedMs() const { return openedMs_; }
+    // The peer has sent at least one byte on this connection.
+    bool heardFrom() const { return heardFrom_; }
+    // What a peer may have buffered here before it proved itself: its
+    // status block is a few hundred bytes, so a stranger cannot make the
+    // station hold megabytes for it.
+    static constexpr qsizetype kUnprovenInputMax = 16 * 1024;
     // The station's clock when the peer was accepted on this connection: a
     // send from before it was made on an earlier connection, whose answer
     // can no longer come.
@@ -91,6 +97,10 @@ private:
     void setPeer(const struct PeerStatus &peer);
     void deriveSessionKeys();
     void processInput();
+    // The most input this connection may hold now.
+    qsizetype inputLimit() const;
+    // More came than the connection may hold: it is closed.
+    void inputFull();
     void processOutput();
     void parseCommandsInBuffer();
     // Handles one whole block; false when the connection closed.
@@ -111,6 +121,7 @@ private:
     bool pendingInput_ = false;
     bool pendingClose_ = false;
     bool parsing_ = false;
+    bool heardFrom_ = false;
     qint64 noSpaceMsec_ = 0;
     quint64 openedMs_ = 0;
     Seconds1904 acceptedAt_ = 0;

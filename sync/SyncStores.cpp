@@ -169,11 +169,19 @@ QString numberAndName(const QString &number, const QString &name)
     return number.isEmpty() ? name : fmt("Nr. %@ %@", number, name).trimmed();
 }
 
-// Made anew for every use: the stores are the open firm's.
+// Made anew for every use: the stores are the open firm's. The order of
+// registration is the order of a pass: the stores in turn (bookkeeping,
+// contacts, articles, documents), each with its lists and its own records.
 std::vector<SyncList> sharedLists()
 {
     std::vector<SyncList> lists;
-    lists.push_back(list(0x30140, "Buchungs Formate", formatsIn(buchungRoot), buchungRoot, buchungStore));
+    SyncList bookingFormats = list(0x30140, "Buchungs Formate", formatsIn(buchungRoot), buchungRoot, buchungStore);
+    bookingFormats.recordsBefore = [](ClSyncServer &station) {
+        qint64 sent = sendSyncKontengruppen(station) + sendSyncKonten(station);
+        sent += sendSyncBuchungen(station) + sendSyncRegeln(station);
+        return sent + sendSyncAfa(station);
+    };
+    lists.push_back(bookingFormats);
 
     lists.push_back(list(0x30210, "Personengruppen/Projekte", arrayIn(personRoot, QStringLiteral("GroupArray")),
                          personRoot, personStore));
@@ -235,14 +243,16 @@ std::vector<SyncList> sharedLists()
     lists.push_back(
         list(0x30440, "Zusatztext", arrayIn(fakturRoot, QStringLiteral("ZusatztextArray")), fakturRoot, fakturStore));
     lists.push_back(list(0x30420, "Faktur Formate", formatsIn(fakturRoot), fakturRoot, fakturStore));
-    lists.push_back(list(0x30450, "Wetlinhof E-Mail-Texte", arrayIn(fakturRoot, QStringLiteral("WetlinEmailArray")),
-                         fakturRoot, fakturStore));
+    SyncList mailTexts = list(0x30450, "Wetlinhof E-Mail-Texte", arrayIn(fakturRoot, QStringLiteral("WetlinEmailArray")),
+                              fakturRoot, fakturStore);
+    mailTexts.recordsBefore = [](ClSyncServer &station) { return sendChangedFaktur(station); };
+    lists.push_back(mailTexts);
     return lists;
 }
 
 // The lists of the stores open now, made once for them (every received
 // block and every pass asks).
-const SyncList *listFor(quint32 code)
+const std::vector<SyncList> &currentLists()
 {
     static std::vector<SyncList> lists;
     static std::array<const void *, 4> madeFor{};
@@ -252,24 +262,28 @@ const SyncList *listFor(quint32 code)
         lists = sharedLists();
         madeFor = stores;
     }
-    for (const SyncList &l : lists)
+    return lists;
+}
+
+const SyncList *listFor(quint32 code)
+{
+    for (const SyncList &l : currentLists())
         if (l.bef == code)
             return &l;
     return nullptr;
 }
 
-qint64 sendLists(ClSyncServer &station, std::initializer_list<quint32> codes)
-{
-    qint64 sent = 0;
-    for (const quint32 code : codes)
-        if (const SyncList *l = listFor(code))
-            sent += sendSyncList(station, *l);
-    return sent;
-}
-
 } // namespace
 
 const SyncList *syncListForBef(quint32 bef) { return listFor(bef); }
+
+std::vector<quint32> syncListCodes()
+{
+    std::vector<quint32> codes;
+    for (const SyncList &l : currentLists())
+        codes.push_back(l.bef);
+    return codes;
+}
 
 int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlockHeader &header, const Dict &data)
 {
@@ -313,28 +327,45 @@ RecordDispatcher &recordDispatcher()
 qint64 sendAllStores(ClSyncServer &station)
 {
     const quint64 t0 = msTimer();
+    const std::vector<SyncList> &lists = currentLists();
     // The records marked since the last pass join the lists of their stores.
     ChangedRecords::beginPass();
-    sortMarkedIntoLists({&changedBookingRecords(false), &changedBookingRecords(true), &listFor(0x30200)->changed(),
-                         &listFor(0x30300)->changed(), &changedFakturRecords()});
-    qint64 buch = sendSyncKontengruppen(station) + sendSyncKonten(station);
-    buch += sendSyncBuchungen(station) + sendSyncRegeln(station);
-    buch += sendSyncAfa(station) + sendLists(station, {0x30140});
-    if (buch)
-        ClBuchung::adr4c()->setListChanged(true);
-    const quint64 t1 = msTimer();
-    const qint64 pers = sendLists(station, {0x30210, 0x30220, 0x30230, 0x30200, 0x30250});
-    const quint64 t2 = msTimer();
-    const qint64 artkl = sendLists(station, {0x30320, 0x30300, 0x30310});
-    const quint64 t3 = msTimer();
-    qint64 fakt = sendLists(station, {0x30410, 0x30430, 0x30440, 0x30420});
-    fakt += sendChangedFaktur(station);
-    fakt += sendLists(station, {0x30450});
-    const quint64 t4 = msTimer();
-    if (g.debug)
-        protocolLog("SyncAll:%lld Buch:%lld Pers:%lld Artkl:%lld Fakt:%lld ms, %lld geprüft", qint64(t4 - t0),
-                    qint64(t1 - t0), qint64(t2 - t1), qint64(t3 - t2), qint64(t4 - t3), station.syncPassAsked);
-    return buch + pers + artkl + fakt;
+    std::vector<ChangedRecords *> changed{&changedBookingRecords(false), &changedBookingRecords(true),
+                                          &changedFakturRecords()};
+    for (const SyncList &l : lists)
+        if (l.changed)
+            changed.push_back(&l.changed());
+    sortMarkedIntoLists(changed);
+
+    // What each store sent, and the time it took, in the order of the pass.
+    struct Share {
+        RecordStore *owner;
+        qint64 sent = 0;
+        quint64 ms = 0;
+    };
+    std::vector<Share> shares;
+    for (const SyncList &l : lists) {
+        const quint64 t = msTimer();
+        qint64 sent = l.recordsBefore ? l.recordsBefore(station) : 0;
+        sent += sendSyncList(station, l);
+        if (shares.empty() || shares.back().owner != l.owner)
+            shares.push_back({l.owner});
+        shares.back().sent += sent;
+        shares.back().ms += msTimer() - t;
+    }
+    qint64 total = 0;
+    for (const Share &s : shares) {
+        // The store's window follows what went out.
+        if (s.sent && s.owner)
+            s.owner->setListChanged(true);
+        total += s.sent;
+    }
+    if (g.debug) {
+        const auto ms = [&](size_t i) { return i < shares.size() ? qint64(shares[i].ms) : 0; };
+        protocolLog("SyncAll:%lld Buch:%lld Pers:%lld Artkl:%lld Fakt:%lld ms, %lld geprüft", qint64(msTimer() - t0),
+                    ms(0), ms(1), ms(2), ms(3), station.syncPassAsked);
+    }
+    return total;
 }
 
 void recountAllStores(const Dict &stationPrefs, bool second)

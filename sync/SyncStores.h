@@ -9,13 +9,18 @@
 #include "sync/SyncDispatcher.h"
 
 #include <QList>
+#include <vector>
 
 namespace orv {
 
 class ClSyncServer;
 
-// The shared lists (contacts and articles among them), in send order per group.
+// The shared list of a data code (contacts and articles among them).
 const SyncList *syncListForBef(quint32 bef);
+// The data codes of the shared lists in the order a pass sends them: the
+// order they are registered in, with each store's fixed records at their
+// place among them (SyncList::recordsBefore).
+std::vector<quint32> syncListCodes();
 
 // The program's receiver of records.
 class RecordDispatcher final : public SyncDispatcher {

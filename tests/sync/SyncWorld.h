@@ -55,6 +55,7 @@ struct WorldDispatcher final : SyncDispatcher {
         const WorldScope in(world);
         const int result = recordDispatcher().receiveSyncAll(c, h, data);
         results.push_back(result);
+        codes.push_back(h.bef);
         return result;
     }
     int replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &h, const Dict &data) override
@@ -64,6 +65,7 @@ struct WorldDispatcher final : SyncDispatcher {
     }
     FirmWorld &world;
     std::vector<int> results;
+    std::vector<quint32> codes; // of the blocks received, in their order
 };
 
 inline const QByteArray kWorldSecret = QByteArray(kSyncSecretBytes, '\x5A');

@@ -247,3 +247,82 @@ TEST_F(SyncStationTest, APeerClosedAtTheDeadlineIsLoggedWithItsAddress)
     ASSERT_TRUE(pumpUntil([&] { return raw.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(log.contains(address)) << log.all().join(u'\n').toStdString();
 }
+
+TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
+{
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
+    client.station.stopConnection();
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    // A process on the client's computer holds idle connections to the
+    // server and opens each again as soon as the server closes it.
+    for (const int idle : {5, 200}) {
+        int reopened = 0;
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < idle; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = s.get();
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, &reopened, this] {
+                if (++reopened < 100000)
+                    QMetaObject::invokeMethod(
+                        raw, [raw, this] { raw->connectToHost(QHostAddress::LocalHost, port); }, Qt::QueuedConnection);
+            });
+            raw->connectToHost(QHostAddress::LocalHost, port);
+            flood.push_back(std::move(s));
+        }
+        pumpUntil([] { return false; }, 300);
+
+        // The client restarts in the middle of it.
+        TestStation again{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203 + idle};
+        again.aimAt(port);
+        again.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(again, 1); })) << idle << " idle connections keep it out";
+        EXPECT_EQ(server.station.connectedCount(), 1);
+        EXPECT_LE(server.station.openConnectionCount(), ClSyncServer::kMaxPendingKnown + 1);
+        for (auto &s : flood)
+            s->disconnect();
+        flood.clear();
+        again.station.stopConnection();
+        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)
+{
+    FakeClock clock;
+    QTcpSocket idle, slow, greedy;
+    greedy.bind(QHostAddress(QStringLiteral("127.0.0.2"))); // an address has two places
+    for (QTcpSocket *s : {&idle, &slow, &greedy}) {
+        s->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(pumpUntil([&] { return s->bytesAvailable() > 0; })) << "the server's status comes first";
+    }
+    // A peer sends far more than any status before it proved anything.
+    QByteArray header = QByteArray::fromHex("AB744AD6") + QByteArray(28, '\0');
+    header[28] = char(0x40); // len 0x4240: more than a status needs, within the block limit
+    header[29] = char(0x42);
+    greedy.write(header + QByteArray(SyncConnection::kUnprovenInputMax, 'p'));
+    ASSERT_TRUE(pumpUntil([&] { return greedy.state() == QAbstractSocket::UnconnectedState; }))
+        << "a stranger's bytes are not held beyond the limit";
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 2; }));
+
+    {
+        // A block is under way, slowly, while a dialog of the server holds
+        // what arrives in the socket: the peer has spoken all the same.
+        const SyncPauseGuard dialog;
+        slow.write(header.left(20));
+        pumpUntil([] { return false; }, 100);
+        clock.advanceSeconds(ClSyncServer::kIdleSeconds + 1);
+        server.station.timer();
+        ASSERT_TRUE(pumpUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
+        pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(slow.state(), QAbstractSocket::ConnectedState) << "a sender has the time of the handshake";
+    }
+
+    clock.advanceSeconds(ClSyncServer::kHandshakeSeconds);
+    server.station.timer();
+    ASSERT_TRUE(pumpUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(server.station.openConnectionCount(), 0);
+}

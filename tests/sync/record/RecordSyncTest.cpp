@@ -683,3 +683,50 @@ TEST_F(RecordSyncTest, AReceivedDocumentFindsItsCopyAfterTheClientsOwnChangesOfI
         EXPECT_EQ(clientDocs(), before) << s.what;
     }
 }
+
+// Every shared list that is registered is sent, and a pass sends the stores
+// in the order of the protocol: bookkeeping, contacts, articles, documents,
+// each store's lists and records in their fixed order.
+TEST_F(RecordSyncTest, APassSendsEveryRegisteredListInTheOrderOfTheProtocol)
+{
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    join(client);
+    {
+        const WorldScope in(server.world);
+        qint64 link = 0x01000700;
+        for (const quint32 code : syncListCodes()) {
+            const SyncList *l = syncListForBef(code);
+            ASSERT_TRUE(l);
+            Dict d;
+            if (l->recordStore) {
+                d = l->owner->addListEntry(Dict(), true);
+            } else {
+                d = Dict::make();
+                setDicLong(d, kLink, ++link);
+                l->entries(true).append(Value(d));
+            }
+            setDicStr(d, kName, l->displayName);
+            markChanged(d, 0);
+        }
+        ClFaktur &f = *ClFaktur::adr4c();
+        f.newFaktur(nullptr, Dict(), true);
+        ClBuchung &b = *ClBuchung::adr4c();
+        b.newBuchung();
+        ClKonto &k = *ClKonto::adr4c();
+        markChanged(k.kontoDic(k.newKonto()), 0);
+    }
+    EXPECT_EQ(server.pass(), 17);
+    ASSERT_TRUE(pumpUntil([&] { return client.dispatcher.codes.size() == 17; }));
+    const std::vector<quint32> protocolOrder{
+        0x30110, 0x30100, 0x30140,                                    // accounts, bookings, booking formats
+        0x30210, 0x30220, 0x30230, 0x30200, 0x30250,                  // contacts
+        0x30320, 0x30300, 0x30310,                                    // articles
+        0x30410, 0x30430, 0x30440, 0x30420, 0x30400, 0x30450,         // documents
+    };
+    EXPECT_EQ(client.dispatcher.codes, protocolOrder);
+    const std::vector<quint32> listed = syncListCodes();
+    std::vector<quint32> listsSent;
+    std::copy_if(client.dispatcher.codes.begin(), client.dispatcher.codes.end(), std::back_inserter(listsSent),
+                 [&](quint32 c) { return std::find(listed.begin(), listed.end(), c) != listed.end(); });
+    EXPECT_EQ(listsSent, listed) << "every registered list goes out, in the order of registration";
+}

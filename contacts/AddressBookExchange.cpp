@@ -596,7 +596,8 @@ void AddressBookExchange::syncFromAAB()
             // The card's values against those of the last exchange: another
             // program may change a card and leave its REV as it was.
             changes = takeOutsideChanges(card, slot.person, slot.entry, false, &keptHere);
-            if (changes > 0)
+            // The picture is not part of that state: a new REV brings it.
+            if (changes > 0 || !dicHas(entry, kAbModified) || dicDate(entry, kAbModified) != modified)
                 changes += importABPicture(card->card, slot.person, slot.entry);
         } else {
             // Linked before the state of the exchange was kept: the REV or

@@ -50,7 +50,10 @@ QByteArray dtausToday()
     return day.toString(QStringLiteral("ddMMyy")).toLatin1();
 }
 
-// One file being written: the writer and its control sums.
+// One file being made: its bytes and control sums. The file is small (256
+// bytes a payment) and goes to disk as a whole at the end, replacing what
+// lies at the chosen name: a link found there is replaced, never written
+// through.
 class DtausFile {
 public:
     DtausFile(const DtausSender &sender, bool credit, int kind, bool euro)
@@ -60,10 +63,6 @@ public:
 
     int open(const QString &path)
     {
-        writer_.emplace(path, ReplaceOptions{false, fourCharCode("DTA1"), fourCharCode("OrVi")});
-        QString error;
-        if (writer_->open(&error) < 0)
-            return fail(path, error);
         path_ = path;
         QByteArray a(kDtausSegment, ' ');
         put(a, 1, "0128A");
@@ -124,31 +123,24 @@ public:
         put(e, 31, kontoSum_);
         put(e, 48, blzSum_);
         put(e, 65, euro_ ? dtausAmount(total_, 13) : dtausAmount(0, 13));
-        if (write(e) < 0)
-            return -1;
+        write(e);
         QString error;
-        if (writer_->commit(&error) < 0)
-            return fail(path_, error);
+        if (replaceFileAtDataName(path_, bytes_, &error,
+                                  ReplaceOptions{false, fourCharCode("DTA1"), fourCharCode("OrVi")}) < 0) {
+            errorBox(fmt("|Die DTAUS-Datei||%@||konnte nicht geschrieben werden: %@", path_, error));
+            return -1;
+        }
         return 0;
     }
 
 private:
     int write(const QByteArray &bytes)
     {
-        QString error;
-        if (writer_->write(bytes.constData(), bytes.size(), &error) < 0)
-            return fail(path_, error);
+        bytes_ += bytes;
         return 0;
     }
-    int fail(const QString &path, const QString &error)
-    {
-        if (writer_)
-            writer_->cancel();
-        errorBox(fmt("|Die DTAUS-Datei||%@||konnte nicht geschrieben werden: %@", path, error));
-        return -1;
-    }
 
-    std::optional<AtomicFileWriter> writer_;
+    QByteArray bytes_;
     QString path_;
     QByteArray senderName_, senderBlz_, senderKonto_;
     bool credit_;

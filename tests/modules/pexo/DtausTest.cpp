@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -232,6 +233,27 @@ TEST_F(DtausTest, ACancelledSecondPanelKeepsOnlyTheFirstFile)
     EXPECT_TRUE(store().rec(0).kunde_bezahlt());
     EXPECT_FALSE(store().rec(1).kunde_bezahlt());
     EXPECT_FALSE(store().rec(1).dtaus());
+}
+
+// A symbolic link lying at the chosen name (to a file elsewhere) is
+// replaced by the payment file; the file it pointed at stays as it was.
+TEST_F(DtausTest, ALinkAtTheChosenNameIsReplacedNotWrittenThrough)
+{
+    member(0x0100'0002, QStringLiteral("100"), QStringLiteral("Einzug"), QStringLiteral("87654321"),
+           QStringLiteral("1"));
+    booking(QStringLiteral("100"), 1000, 0, 1);
+    QTemporaryDir outsideDir;
+    const QString outside = outsideDir.filePath(QStringLiteral("fremd.txt"));
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("fremde Daten");
+    }
+    ASSERT_TRUE(QFile::link(outside, path("DTAUS.txt")));
+    ASSERT_EQ(run({path("DTAUS.txt")}), 0);
+    EXPECT_FALSE(QFileInfo(path("DTAUS.txt")).isSymLink());
+    EXPECT_EQ(read(path("DTAUS.txt")).size(), 512);
+    EXPECT_EQ(read(outside), "fremde Daten");
 }
 
 TEST(DtausText, CharacterSetAndDigitSums)

@@ -116,11 +116,16 @@ void SyncConnection::open()
 
 // --- Reading --------------------------------------------------------------
 
+// A pause holds the records, not the handshake: a peer that is still
+// proving itself is answered also while a routine spins the loop (an
+// import), so that neither side's deadline closes the connection.
+bool SyncConnection::pausedHere() const { return syncPaused() && stage_ == Stage::Accepted; }
+
 void SyncConnection::processInput()
 {
     if (!socket_ || stage_ == Stage::Closed)
         return;
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         pendingInput_ = true;
         return;
     }
@@ -150,7 +155,7 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
         return;
     }
     input_.append(bytes);
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         pendingInput_ = true;
         return;
     }
@@ -159,7 +164,7 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
 
 void SyncConnection::resume()
 {
-    if (syncPaused() || parsing_ || stage_ == Stage::Closed)
+    if (pausedHere() || parsing_ || stage_ == Stage::Closed)
         return;
     if (pendingInput_) {
         pendingInput_ = false;
@@ -174,7 +179,7 @@ void SyncConnection::socketGone(const QString &why)
 {
     if (stage_ == Stage::Closed)
         return;
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         pendingClose_ = true;
         pendingCloseWhy_ = why;
         pendingInput_ = true;
@@ -208,7 +213,7 @@ void SyncConnection::parseCommandsInBuffer()
         }
         if (!handleBlock(cut.header, cut.payload))
             break;
-        if (syncPaused()) {
+        if (pausedHere()) {
             pendingInput_ = true; // a receiver opened a dialog; the rest after it
             break;
         }
@@ -485,7 +490,7 @@ int SyncConnection::sendCommand(const QByteArray &block)
 
 void SyncConnection::processOutput()
 {
-    if (!socket_ || !isOpen_)
+    if (!socket_ || !isOpen_ || station_.outputHeld())
         return;
     while (!output_.isEmpty()) {
         const qint64 room = kWriteWindow - socket_->bytesToWrite();

@@ -287,8 +287,11 @@ private:
                      QString *error);
     // The preferences and the data files written into the folder as one
     // transaction; false after the message (nothing in the folder changed).
+    // `obsolete`, asked just before the commit, names a file of the folder
+    // the new files make obsolete (the receive journal): it goes with the
+    // commit.
     bool saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
-                      bool forCopy);
+                      bool forCopy, const std::function<QString()> &obsolete = {});
     // Finishes a save of the folder that stopped half-way (its journal is
     // still there); false after the message when it can't be finished.
     bool finishPendingSave(const QString &folder);
@@ -335,6 +338,11 @@ private:
     qint64 timerNow_ms_ = 0;
     qint64 lastAutosave_ms_ = 0;
     qint64 lastConnectTry_ms_ = 0;
+    // The stations of "ClientsArray" as the preferences file holds them: a
+    // station that joins is saved at once, so no crash loses the pairing.
+    QList<qint64> savedPartners_;
+    static QList<qint64> partnerNumbers();
+    void savePartnersWhenJoined();
     qint64 lastSyncPass_ms_ = 0;
     qint64 lastSyncLog_ = 0; // Seconds1904
     qint64 lastCount_ms_ = 0;

@@ -729,6 +729,12 @@ void ClOrViPrefs::ok()
     passwordField->clear();
     if (OrVi)
         OrVi->setNewRechnungItem();
+
+    // 9: what was set here is on the disk at once, as one save with the
+    // data files (a new data password belongs to both), so that a crash
+    // loses no network role or server address.
+    if (OrVi)
+        OrVi->saveAll();
 }
 
 } // namespace orv

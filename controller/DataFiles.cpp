@@ -5,6 +5,7 @@
 #include "contacts/ClPerson.h"
 #include "documents/ClFaktur.h"
 #include "modules/pexo/ClPexo.h"
+#include "sync/ReceiveJournal.h"
 
 namespace orv {
 
@@ -49,6 +50,15 @@ bool isDemoDataFile(const QString &name)
         if (f.demo && f.fileName() == name)
             return true;
     return false;
+}
+
+QStringList firmSaveNames()
+{
+    QStringList names = {QStringLiteral("Preferences")};
+    for (const DataFile &f : dataFiles())
+        names.append(f.fileName());
+    names.append(ReceiveJournal::fileName());
+    return names;
 }
 
 } // namespace orv

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -37,6 +38,11 @@ void setUpFirmStores();
 // True when one of the data files has unsaved changes (a store that does
 // not hold its file's data has none that could be saved).
 bool anyDataFileChanged();
+
+// The files of the data folder a firm's save writes or removes: the
+// preferences, every data file and the receive journal. An interrupted
+// save's journal may name no other.
+QStringList firmSaveNames();
 // True when the name is that of a data file the demo writer writes.
 bool isDemoDataFile(const QString &name);
 

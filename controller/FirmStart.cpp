@@ -48,6 +48,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFile.h"
 #include "sync/ClSyncServer.h"
+#include "sync/ReceiveJournal.h"
 #include "sync/SyncPass.h"
 
 #include <QCoreApplication>
@@ -342,18 +343,24 @@ void ClOrVi::startNetworkRoles()
         ownSyncServer->stopConnection();
     ownSyncServer.reset();
     syncServer = nullptr;
-    if (prefLong(QStringLiteral("ClientServer"), 0) > 0) {
+    savedPartners_ = partnerNumbers();
+    const bool networked = prefLong(QStringLiteral("ClientServer"), 0) > 0;
+    // A station that lost its role keeps what it received as one: its
+    // journal is taken in all the same.
+    if (!networked && !QFileInfo::exists(g.dataFolder + ReceiveJournal::fileName()))
+        return;
+    if (networked)
         setAppNapDisabled(prefBool(QStringLiteral("DisableAppNap"), false));
-        qint64 tcp = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
-        if (tcp >= 65536)
-            tcp = kDefaultSyncPort;
-        ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
-        syncServer = ownSyncServer.get();
-        // What was received and answered before the last stop, when no
-        // save followed: before any peer is heard again.
-        ownSyncServer->replayReceiveJournal();
-        syncServer->startConnection();
-    }
+    qint64 tcp = prefLong(QStringLiteral("TcpPort"), kDefaultSyncPort);
+    if (tcp >= 65536)
+        tcp = kDefaultSyncPort;
+    ownSyncServer = std::make_unique<ClSyncServer>(QString(), QString(), QString(), int(tcp));
+    syncServer = ownSyncServer.get();
+    // What was received and answered before the last stop, when no save
+    // followed: before any peer is heard again, and after the stations
+    // its records go to are read from the preferences.
+    ownSyncServer->replayReceiveJournal();
+    syncServer->startConnection();
 }
 
 // 3-4: the sync port; only the first firm of the list synchronises.
@@ -382,11 +389,8 @@ void ClOrVi::refuseStart()
 
 bool ClOrVi::finishInterruptedSaveOfFirm()
 {
-    QStringList names = {QStringLiteral("Preferences")};
-    for (const DataFile &f : dataFiles())
-        names.append(f.fileName());
     QString error;
-    const int moved = finishInterruptedSave(g.dataFolder, names, &error);
+    const int moved = finishInterruptedSave(g.dataFolder, firmSaveNames(), &error);
     if (moved < 0) {
         protocolError("Das unterbrochene Sichern in %@ konnte nicht abgeschlossen werden: %@", g.dataFolder, error);
         errorBox(fmt("Das letzte Sichern im Daten-Ordner||\"%@\"||wurde unterbrochen und kann nicht abgeschlossen "

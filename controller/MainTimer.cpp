@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <algorithm>
 
 namespace orv {
 
@@ -94,6 +95,8 @@ void ClOrVi::timer()
         }
     }
 
+    savePartnersWhenJoined();
+
     // The sync pass, paced by its own duration.
     if (connectedCount() > 0 && (g.syncNow || qint64(msTimer()) > lastSyncPass_ms_ + g.nextSync_ms)) {
         const qint64 p0 = qint64(msTimer());
@@ -140,6 +143,28 @@ void ClOrVi::timer()
     if (end - t0 > 1000000)
         protocolLog("Cl_orvi:timer: %lld ms", end - t0);
     g.lastTick_ms = end;
+}
+
+QList<qint64> ClOrVi::partnerNumbers()
+{
+    QList<qint64> numbers;
+    for (const Value &v : prefArray(QStringLiteral("ClientsArray")).items())
+        numbers.append(dicLong(v.toDict(), QStringLiteral("ClientNo")));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+void ClOrVi::savePartnersWhenJoined()
+{
+    if (prefLong(QStringLiteral("ClientServer"), 0) <= 0)
+        return;
+    const QList<qint64> now = partnerNumbers();
+    if (now == savedPartners_)
+        return;
+    // Tried once per change: a save that fails has said so itself.
+    savedPartners_ = now;
+    protocolLog("Neuer Partner im Netzwerk: Sichern");
+    saveAllFiles(false);
 }
 
 } // namespace orv

@@ -137,7 +137,7 @@ int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld,
 }
 
 bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
-                          bool forCopy)
+                          bool forCopy, const std::function<QString()> &obsolete)
 {
     SaveTransaction save(folder);
     QString error;
@@ -167,6 +167,10 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
         if (packDataFile(save, *f, keepOld, quit, forCopy, &error) != 0)
             return refuse(folder + f->fileName());
     }
+    if (obsolete) {
+        if (const QString name = obsolete(); !name.isEmpty())
+            save.removeWithCommit(name);
+    }
     // Nothing has changed in the folder yet; from here every file is moved
     // into place, or the next start finishes the moves from the journal.
     if (save.commit(&error) != 0) {
@@ -194,11 +198,8 @@ bool ClOrVi::finishPendingSave(const QString &folder)
 {
     if (!QFileInfo::exists(folder + kSaveJournalName))
         return true;
-    QStringList names = {QStringLiteral("Preferences")};
-    for (const DataFile &f : dataFiles())
-        names.append(f.fileName());
     QString error;
-    const int moved = finishInterruptedSave(folder, names, &error);
+    const int moved = finishInterruptedSave(folder, firmSaveNames(), &error);
     if (moved < 0) {
         protocolError("Sichern %@: das vorige Sichern kann nicht abgeschlossen werden: %@", folder, error);
         errorBox(fmt("Das vorige Sichern im Ordner||\"%@\"||kann nicht abgeschlossen werden (%@).||Es wird nichts "
@@ -251,7 +252,9 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     // a firm whose files came from two saves may not start again (the data
     // password is checked across them).
     // Records received since the last save are only in the receive
-    // journal: every data file is written, and then the journal goes.
+    // journal: every data file is written, and the journal goes with the
+    // commit that puts them in place (a stop between the two would replay
+    // old versions over newer changes).
     const qint64 received = syncServer ? syncServer->receivedSinceSave() : 0;
     QList<const DataFile *> written;
     for (const DataFile &f : dataFiles()) {
@@ -263,7 +266,10 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
             continue; // a file that did not load is never written over
         written.append(&f);
     }
-    if (!saveTogether(g.dataFolder, written, true, quit, false))
+    const auto foldedJournal = [received] {
+        return received > 0 && syncServer ? syncServer->receivedJournalFolded(g.dataFolder, received) : QString();
+    };
+    if (!saveTogether(g.dataFolder, written, true, quit, false, foldedJournal))
         return SaveOutcome::Refused; // every old file stays, every list keeps its changes
     protocolLog("Preferences gesichert");
     if (received > 0)
@@ -281,6 +287,7 @@ SaveOutcome ClOrVi::saveAllFiles(bool quit)
     protocolRollover();
     g.syncedSinceSave = false;
     g.lastSaveTime = nowSeconds();
+    savedPartners_ = partnerNumbers();
     return SaveOutcome::Saved;
 }
 

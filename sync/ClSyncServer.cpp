@@ -20,6 +20,7 @@
 #include "sync/SyncSend.h"
 #include "sync/SyncStores.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,6 +29,17 @@
 #include <utility>
 
 namespace orv {
+
+namespace {
+// Whether the server knows a client its records go to.
+bool hasClientPartner(const Dict &stationPrefs)
+{
+    for (const Value &v : dicArray(stationPrefs, QStringLiteral("ClientsArray")).items())
+        if (dicLong(v.toDict(), QStringLiteral("ClientNo")) >= 2)
+            return true;
+    return false;
+}
+} // namespace
 
 ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, int preferredPort)
     : name_(userAtHost()), instanceId_(g.instanceId), dataVersion_(kSyncDataVersion),
@@ -140,6 +152,11 @@ void ClSyncServer::journalReceived(qint64 sender, const SyncBlockHeader &header,
     journal_.append(secret_, sender, header, archive);
 }
 
+void ClSyncServer::journalSent(const SyncBlockHeader &header, QByteArrayView archive)
+{
+    journal_.append(secret_, role(), header, archive);
+}
+
 bool ClSyncServer::makeReceivedDurable()
 {
     QString error;
@@ -184,6 +201,7 @@ qint64 ClSyncServer::replayReceiveJournal()
         return 0;
     }
     qint64 applied = 0;
+    replaying_ = true;
     for (const ReceiveJournal::Entry &e : entries) {
         const std::optional<Value> record = decodeArchive(e.archive);
         if (!record || record->toDict().isNull() || !dispatcher_)
@@ -191,7 +209,11 @@ qint64 ClSyncServer::replayReceiveJournal()
         if (dispatcher_->replayRecord(*this, e.sender, e.header, record->toDict()) == SyncApplied)
             ++applied;
     }
+    replaying_ = false;
     replayed_ += qint64(entries.size());
+    // A single station marks nothing, nor does a server that knows no
+    // client yet: the journal stays for a start that knows them.
+    awaitsStations_ = !entries.empty() && (role() <= 0 || (role() == 1 && !hasClientPartner(preferences())));
     protocolInfo("Sync: %ld von %ld empfangenen Datensätzen aus dem Journal übernommen%@", applied,
                  qint64(entries.size()), whole ? QString() : QStringLiteral(" (Rest unvollständig)"));
     return applied;
@@ -199,11 +221,21 @@ qint64 ClSyncServer::replayReceiveJournal()
 
 qint64 ClSyncServer::receivedSinceSave() const { return journal_.appended() + replayed_; }
 
+QString ClSyncServer::receivedJournalFolded(const QString &folder, qint64 count) const
+{
+    if (count == 0 || count != receivedSinceSave() || journalKept_ || awaitsStations_)
+        return {};
+    const QFileInfo path(journal_.path());
+    if (QDir(folder).absolutePath() != path.absolutePath())
+        return {};
+    return path.fileName();
+}
+
 void ClSyncServer::receivedSaved(qint64 count)
 {
     // Records that came in while the save ran are not in it: the journal
     // stays whole (applying a record twice only replaces it by itself).
-    if (count == 0 || count != receivedSinceSave() || journalKept_)
+    if (count == 0 || count != receivedSinceSave() || journalKept_ || awaitsStations_)
         return;
     if (!journal_.remove())
         protocolError("Sync: Empfangsjournal %@ kann nicht entfernt werden", journal_.path());
@@ -368,6 +400,7 @@ void ClSyncServer::startClient()
                 fixed ? QStringLiteral("IP/Domain") : QStringLiteral("Automatic-IP"), host, qint64(target));
     if (host.isEmpty())
         return;
+    serverTarget_ = host + u':' + QString::number(target);
     auto *socket = new QTcpSocket;
     SyncConnection *c = addConnection(false, socket);
     connect(socket, &QTcpSocket::connected, c, &SyncConnection::open);
@@ -395,15 +428,20 @@ void ClSyncServer::timer()
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_)) {
         if (c->statusOk())
             continue;
-        const bool idle = c->side() == SyncConnection::Side::Server && !c->heardFrom();
+        const bool server = c->side() == SyncConnection::Side::Server;
+        const bool idle = server && !c->heardFrom();
         const qint64 limit = idle ? kIdleSeconds : kHandshakeSeconds;
         if (now - c->openedMs() <= quint64(limit) * 1000)
             continue;
         if (idle)
             protocolInfo("SyncServer: %@ hat in %ld s nichts gesendet und wird getrennt", c->peerAddress(), limit);
-        else
+        else if (server)
             protocolInfo("SyncServer: %@ hat sich nicht in %ld s angemeldet und wird getrennt", c->peerAddress(),
                          limit);
+        else
+            protocolInfo("SyncClient: die Anmeldung beim Server %@ ist nicht in %ld s zustande gekommen; die "
+                         "Verbindung wird getrennt",
+                         serverTarget_, limit);
         c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
     }
     logRefusals();
@@ -428,7 +466,21 @@ qint64 ClSyncServer::sendSyncAll()
     passChunk_ = std::max<qint64>(g.syncChunk, 1) * connected;
     passLastSync_.clear();
     passPartners_.clear();
+    // This station's own records go out only once the journal holds them.
+    holdOutput_ = journal_.isActive();
     const qint64 sent = sendAllStores(*this);
+    if (holdOutput_) {
+        holdOutput_ = false;
+        const bool durable = makeReceivedDurable();
+        for (SyncConnection *c : std::vector<SyncConnection *>(connections_)) {
+            // Blocks of records that are not safe here may not reach a
+            // peer: the connection goes, the sends are repeated later.
+            if (!durable)
+                c->close();
+            else
+                c->releaseOutput();
+        }
+    }
     // A pass that sent something is followed 10 ms later, not only at the
     // main timer's next tick: a big pass goes out at the speed the
     // connections take it.

@@ -96,6 +96,13 @@ public:
     const QString &receiveJournalPath() const { return journal_.path(); }
     // A record a receiver applied, from the peer `sender`.
     void journalReceived(qint64 sender, const SyncBlockHeader &header, QByteArrayView archive);
+    // A record of this station's own that a pass sends: it is in the
+    // journal, flushed, before any block of the pass leaves (the pass holds
+    // the output until then), so that nothing a peer takes in from this
+    // station is lost here by a stop before the next save. A start replays
+    // it as its own change, marked again for its peers.
+    void journalSent(const SyncBlockHeader &header, QByteArrayView archive);
+    bool outputHeld() const { return holdOutput_; }
     // Everything journalled is on the disk; false (and said once) when it
     // could not be written: then nothing may be answered.
     bool makeReceivedDurable();
@@ -106,11 +113,20 @@ public:
     void answerWhenDurable(SyncConnection *connection);
     static constexpr int kGroupFlushMs = 30;
     // Applies the records of a journal a stop left behind, in order,
-    // through the dispatcher; the number applied. The next save folds them
-    // into the data files.
+    // through the dispatcher, whatever the role; the number applied. The
+    // next save folds them into the data files. A record is never put back
+    // over a later version of it (SyncReceive.h). Records that could be
+    // marked for no station (a single station, a server that knows no
+    // client) keep the journal until a start with known stations replays it
+    // again.
     qint64 replayReceiveJournal();
+    // True while the journal is replayed.
+    bool replaying() const { return replaying_; }
+    // The journal's records wait for the stations they go to.
+    bool journalAwaitsStations() const { return awaitsStations_; }
     qint64 receivedSinceSave() const override;
     void receivedSaved(qint64 count) override;
+    QString receivedJournalFolded(const QString &folder, qint64 count) const override;
 
     // A client proved the secret: its address is known from now on, and a
     // flood of connections from elsewhere cannot keep it out.
@@ -192,6 +208,10 @@ private:
     ReceiveJournal journal_;
     qint64 replayed_ = 0;
     bool journalKept_ = false; // a journal that could not be read is never removed
+    bool replaying_ = false;
+    bool holdOutput_ = false;
+    QString serverTarget_; // a client's: the server it connects to
+    bool awaitsStations_ = false;
     qint64 passChunk_ = 0;
     QSet<QString> knownHosts_;
     QHash<qint64, Seconds1904> passLastSync_;

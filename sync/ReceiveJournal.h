@@ -1,12 +1,15 @@
 #pragma once
 // The records this station took in from its peers since the firm's last
-// save. A peer that was told a record arrived never sends it again, so the
-// record must outlive a stop of this program before the next save (a
-// crash, a power cut, a kill): every applied record is appended here, and
-// the journal is flushed to the disk before any answer to it goes out. The
-// next save of the firm writes the stores and removes the journal; a start
-// that finds one left over applies its records again, in order (a record
-// that is already there is only replaced by itself).
+// save, and those of its own it sent. A peer that was told a record
+// arrived never sends it again, so the record must outlive a stop of this
+// program before the next save (a crash, a power cut, a kill): every
+// applied record is appended here, and the journal is flushed to the disk
+// before any answer to it goes out; a record this station sends is here,
+// flushed, before its block leaves, so that no peer holds a change its
+// maker lost. The next save of the firm writes the stores and removes the
+// journal with its commit; a start that finds one left over applies its
+// records again, in order (a record that is already there is only
+// replaced by itself, a later local version stays).
 //
 // The file is a sequence of blocks in the encoding of the sync protocol
 // (header, sealed payload), sealed under keys drawn from the firm's sync

@@ -132,11 +132,16 @@ void SyncConnection::inputFull()
     closeWithError(QStringLiteral("Eingangspuffer voll"));
 }
 
+// A pause holds the records, not the handshake: a peer that is still
+// proving itself is answered also while a routine spins the loop (an
+// import), so that neither side's deadline closes the connection.
+bool SyncConnection::pausedHere() const { return syncPaused() && stage_ == Stage::Accepted; }
+
 void SyncConnection::processInput()
 {
     if (!socket_ || stage_ == Stage::Closed)
         return;
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         // What arrived waits in the socket; the peer has spoken all the same.
         heardFrom_ = heardFrom_ || socket_->bytesAvailable() > 0;
         pendingInput_ = true;
@@ -167,7 +172,7 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
     }
     heardFrom_ = heardFrom_ || !bytes.isEmpty();
     input_.append(bytes);
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         pendingInput_ = true;
         return;
     }
@@ -176,7 +181,7 @@ void SyncConnection::receiveBytes(QByteArrayView bytes)
 
 void SyncConnection::resume()
 {
-    if (syncPaused() || parsing_ || stage_ == Stage::Closed)
+    if (pausedHere() || parsing_ || stage_ == Stage::Closed)
         return;
     if (pendingInput_) {
         pendingInput_ = false;
@@ -191,7 +196,7 @@ void SyncConnection::socketGone(const QString &why)
 {
     if (stage_ == Stage::Closed)
         return;
-    if (syncPaused() || parsing_) {
+    if (pausedHere() || parsing_) {
         pendingClose_ = true;
         pendingCloseWhy_ = why;
         pendingInput_ = true;
@@ -225,7 +230,7 @@ void SyncConnection::parseCommandsInBuffer()
         }
         if (!handleBlock(cut.header, cut.payload))
             break;
-        if (syncPaused()) {
+        if (pausedHere()) {
             pendingInput_ = true; // a receiver opened a dialog; the rest after it
             break;
         }
@@ -504,7 +509,7 @@ int SyncConnection::sendCommand(const QByteArray &block)
 
 void SyncConnection::processOutput()
 {
-    if (!socket_ || !isOpen_)
+    if (!socket_ || !isOpen_ || station_.outputHeld())
         return;
     while (!output_.isEmpty()) {
         const qint64 room = kWriteWindow - socket_->bytesToWrite();

@@ -61,6 +61,9 @@ public:
     // The answers to the data blocks received so far go out, once the
     // records they confirm are safe on the disk (the receive journal).
     void releaseAnswers();
+    // What a pass queued while the station held its output goes to the
+    // socket.
+    void releaseOutput() { processOutput(); }
 
     QByteArray takeOutput();
 
@@ -96,6 +99,7 @@ private:
     void socketGone(const QString &why);
     void setPeer(const struct PeerStatus &peer);
     void deriveSessionKeys();
+    bool pausedHere() const;
     void processInput();
     // The most input this connection may hold now.
     qsizetype inputLimit() const;

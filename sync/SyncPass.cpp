@@ -14,7 +14,8 @@ namespace orv {
 bool serverAddressFound = false;
 
 namespace {
-quint64 lastNotConnectedWarning = 0;
+// When numbers were last asked for while not connected (after the box).
+quint64 lastNotConnectedAsk = 0;
 bool warnedNotConnected = false;
 } // namespace
 
@@ -90,14 +91,16 @@ bool warnNotConnected(const QString &what)
     if (prefLong(QStringLiteral("ClientServer"), 0) < 2 || !prefBool(QStringLiteral("WarnNotConnected"), true) ||
         connectedCount() > 0)
         return true;
-    const quint64 now = msTimer();
-    if (!what.isEmpty() && (!warnedNotConnected || now - lastNotConnectedWarning > 10000)) {
+    // One box for a run of numbers (an import asks for one per record):
+    // again only after 10 s in which none was asked for.
+    if (!what.isEmpty() && (!warnedNotConnected || msTimer() - lastNotConnectedAsk > 10000)) {
         warnedNotConnected = true;
-        lastNotConnectedWarning = now;
         errorBox(fmt("Achtung!||Dieser Rechner ist zurzeit nicht mit dem Server verbunden.||%@ könnten doppelt "
                      "vergeben werden!",
                      what));
     }
+    if (!what.isEmpty())
+        lastNotConnectedAsk = msTimer();
     return false;
 }
 

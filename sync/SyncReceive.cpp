@@ -111,12 +111,28 @@ int yieldLocalCopy(const SyncReceipt &r, const Dict &local, const QString &dialo
     }
     const auto report = [&] {
         // The received change wins, the local one is kept in the protocol
-        // so that nothing is lost without a trace.
+        // so that nothing is lost without a trace. A replay only repeats
+        // what this station took in before.
+        if (r.station.replaying())
+            return;
         errList(overwritten(), MessageColor::Red);
         protocolInfo("Überschriebene Fassung von %07lX:\n%@", qint64(r.header.recId),
                      recordDumpText(Value(local), QStringLiteral("Datensatz")).text);
     };
     const qint64 own = r.station.role();
+    // A record of the receive journal applied again at a start: the data
+    // file may hold a later version already (saved after the record came
+    // in, or a local change made since and taken in by the peers). It
+    // never goes back to the older one.
+    if (r.station.replaying()) {
+        const Seconds1904 received = fromHeaderTime(r.header.changetime, r.station.now());
+        const Seconds1904 ownTime = secondsOfDate(dicDate(local, QStringLiteral("ChangeTime")));
+        if (ownTime > received) {
+            protocolLog("Lokaler Datensatz(%@ %@/%@) ist neuer als der aus dem Journal(%@ %@)", dateText(ownTime),
+                        timeText(ownTime), syncInfoText(local), dateText(received), timeText(received));
+            return SyncTargetNewer;
+        }
+    }
     if (!hasSyncData(local)) {
         if (own >= 2 && overwrote == own)
             report();
@@ -155,8 +171,16 @@ void finishReceived(const SyncReceipt &r, const Dict &stored)
     clearSyncData(stored);
     stored.remove(QStringLiteral("OpenDialog"));
     g.syncedSinceSave = true;
+    const qint64 own = r.station.role();
+    if (r.sender == own) {
+        // This station's own change, sent before a stop and replayed from
+        // the journal: its peers get it again (a peer that has it already
+        // takes it as the same version).
+        markChanged(stored, own);
+        return;
+    }
     setLastSyncTime(r.sender);
-    if (r.station.role() == 1) {
+    if (own == 1) {
         markChanged(stored, r.sender);
         setDicLong(stored, synckey::kSyncFrom, r.sender);
     }

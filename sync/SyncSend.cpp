@@ -100,6 +100,18 @@ bool resendDue(const Dict &send, const ResendClock &clock)
     return clock.now > reference + clock.secNextSync;
 }
 
+// The journal's header of a record this station sends (its send time
+// differs per connection and means nothing there).
+SyncBlockHeader journalHeader(quint32 bef, quint32 link, quint32 changetime, quint32 fileId)
+{
+    SyncBlockHeader h;
+    h.bef = bef;
+    h.recId = link;
+    h.changetime = changetime;
+    h.fileId = fileId;
+    return h;
+}
+
 } // namespace
 
 bool passOver(ClSyncServer &station)
@@ -199,8 +211,12 @@ bool sendRecord(ClSyncServer &station, QByteArrayView structData, const Dict &re
         if (!due)
             continue;
         const Seconds1904 sendtime = clock.now;
-        if (payload.isNull())
+        if (payload.isNull()) {
             makePayload();
+            // A relayed record is in the journal as received already.
+            if (!dicHas(record, synckey::kSyncFrom))
+                station.journalSent(journalHeader(bef, link, changetime, fileId), payload);
+        }
         if (c->sendBlock(bef, link, changetime, toHeaderTime(sendtime), fileId, payload, description) < 0)
             break;
         markSent(station, record, no, sendtime, true);

@@ -293,7 +293,9 @@ int RecordDispatcher::receiveSyncAll(SyncConnection &connection, const SyncBlock
 int RecordDispatcher::replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &header,
                                    const Dict &data)
 {
-    if (station.role() == 0)
+    // A single station takes no record from a peer; what its journal
+    // holds from before (it was a server or client then) it takes in.
+    if (station.role() == 0 && !station.replaying())
         return SyncNoAnswer;
     if (sender == 0) {
         protocolError("Befehl ohne Client-ID empfangen");

@@ -27,12 +27,34 @@ struct Rename {
     QString target;
 };
 
-QByteArray journalText(const std::vector<Rename> &renames)
+// A line "x\t<name>": a file the save removes once every file is in place.
+constexpr char kRemoveMark[] = "x";
+
+QByteArray journalText(const std::vector<Rename> &renames, const QStringList &removals)
 {
     QByteArray text = kJournalHeader + '\n';
     for (const Rename &r : renames)
         text += (r.keepOld ? "1\t" : "0\t") + r.temp.toUtf8() + '\t' + r.target.toUtf8() + '\n';
+    for (const QString &name : removals)
+        text += QByteArray(kRemoveMark) + '\t' + name.toUtf8() + '\n';
     return text;
+}
+
+// Removes the files a save made obsolete; false when one stays.
+bool removeObsolete(const QString &folder, const QStringList &names, QString *error)
+{
+    for (const QString &name : names) {
+        const QString path = folder + name;
+        if (fileKindAt(path) == FileKind::Missing)
+            continue;
+        if (QFileInfo(path).isSymLink() || fileKindAt(path) != FileKind::Regular)
+            return failWith(error, QStringLiteral("\"%1\" ist keine normale Datei").arg(name));
+        if (!QFile::remove(path))
+            return failWith(error, QStringLiteral("\"%1\" kann nicht entfernt werden").arg(name));
+    }
+    if (!names.isEmpty())
+        syncFolderOf(folder + names.first());
+    return true;
 }
 
 bool isPlainName(const QString &name)
@@ -42,7 +64,8 @@ bool isPlainName(const QString &name)
 
 // The renames of a journal, checked: only our own files and their own
 // temporary files, nothing outside the folder.
-bool parseJournal(const QByteArray &text, const QStringList &ownNames, std::vector<Rename> *renames, QString *error)
+bool parseJournal(const QByteArray &text, const QStringList &ownNames, std::vector<Rename> *renames,
+                  QStringList *removals, QString *error)
 {
     const QList<QByteArray> lines = text.split('\n');
     if (lines.isEmpty() || lines.first() != kJournalHeader)
@@ -51,6 +74,13 @@ bool parseJournal(const QByteArray &text, const QStringList &ownNames, std::vect
         if (lines[i].isEmpty())
             continue;
         const QList<QByteArray> fields = lines[i].split('\t');
+        if (fields.size() == 2 && fields[0] == kRemoveMark) {
+            const QString name = QString::fromUtf8(fields[1]);
+            if (!isPlainName(name) || !ownNames.contains(name))
+                return failWith(error, QStringLiteral("Zeile %1 nennt eine fremde Datei").arg(i + 1));
+            removals->append(name);
+            continue;
+        }
         if (fields.size() != 3 || (fields[0] != "0" && fields[0] != "1"))
             return failWith(error, QStringLiteral("Zeile %1 ist unlesbar").arg(i + 1));
         Rename r{fields[0] == "1", QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])};
@@ -94,7 +124,7 @@ int SaveTransaction::stage(const QString &name, const StageWrite &write, bool ke
 
 int SaveTransaction::commit(QString *error)
 {
-    if (staged_.empty())
+    if (staged_.empty() && removals_.isEmpty())
         return 0;
     std::vector<Rename> renames;
     for (const Staged &s : staged_)
@@ -110,7 +140,7 @@ int SaveTransaction::commit(QString *error)
     }
     // The journal is on disk before the first rename, so a stop from here
     // on is finished at the next start.
-    if (replaceFileAtomically(journal, journalText(renames), error) != 0) {
+    if (replaceFileAtomically(journal, journalText(renames, removals_), error) != 0) {
         cancel();
         return -1;
     }
@@ -140,6 +170,19 @@ int SaveTransaction::commit(QString *error)
         ++renamed;
     }
     staged_.clear();
+    if (!removals_.isEmpty()) {
+        if (stopHook() && !stopHook()(renamed)) {
+            partlyCommitted_ = true;
+            failWith(error, QStringLiteral("interrupted"));
+            return -1;
+        }
+        // The journal stays when one cannot go: the next save or start
+        // tries again, and nothing replays over the files now in place.
+        if (!removeObsolete(folder_, removals_, error)) {
+            partlyCommitted_ = true;
+            return -1;
+        }
+    }
     QFile::remove(journal);
     syncFolderOf(journal);
     return 0;
@@ -173,7 +216,8 @@ int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QS
         return -1;
     }
     std::vector<Rename> renames;
-    if (!parseJournal(file.readAll(), ownNames, &renames, error))
+    QStringList removals;
+    if (!parseJournal(file.readAll(), ownNames, &renames, &removals, error))
         return -1;
     file.close();
     // Every temporary file the journal names was complete on disk before
@@ -210,6 +254,8 @@ int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QS
             return -1;
         ++moved;
     }
+    if (!removeObsolete(base, removals, error))
+        return -1;
     QFile::remove(journal);
     syncFolderOf(journal);
     return moved;

@@ -43,6 +43,12 @@ public:
     // `error` set, or empty when it told the user itself).
     using StageWrite = std::function<int(AtomicFileWriter &writer, QString *error)>;
     int stage(const QString &name, const StageWrite &write, bool keepOld, QString *error = nullptr);
+    // A file of the folder that the new save makes obsolete (a journal of
+    // what the staged files now hold): it goes with the commit, after the
+    // last file is in place and before the commit's journal, so it is gone
+    // exactly when the new files are in place, also when a stop interrupts
+    // the commit and the next start finishes it.
+    void removeWithCommit(const QString &name) { removals_.append(name); }
     // Moves every staged file into place. 0, or -1 with `error`: before the
     // first rename nothing changed; a failed rename later leaves the
     // journal for the next start (`partlyCommitted`). A journal already in
@@ -69,6 +75,7 @@ private:
     };
     QString folder_;
     std::vector<Staged> staged_;
+    QStringList removals_;
     bool partlyCommitted_ = false;
 };
 
@@ -80,9 +87,10 @@ private:
 int finishInterruptedSave(const QString &folder, const QStringList &ownNames, QString *error = nullptr);
 
 // Tests: asked before each rename of a commit (the journal is written) with
-// the number done so far; answering false stops the commit there as a crash
-// would (journal and the remaining temporary files stay). nullptr removes
-// the hook.
+// the number done so far, and once more before the files the commit
+// removes; answering false stops the commit there as a crash would
+// (journal and the remaining temporary files stay). nullptr removes the
+// hook.
 void setCommitStopHook(std::function<bool(int renamed)> hook);
 
 } // namespace orv

@@ -4,6 +4,7 @@
 // discovery. The sync subsystem implements them; the core only starts and
 // stops them (firm start, power events, quit).
 
+#include <QString>
 #include <QtGlobal>
 
 namespace orv {
@@ -30,6 +31,16 @@ public:
     // tells the count it started with once it is complete.
     virtual qint64 receivedSinceSave() const { return 0; }
     virtual void receivedSaved(qint64 count) { (void)count; }
+    // The journal file (a name in `folder`) that a save holding the
+    // `count` records received so far makes obsolete: the save removes it
+    // with its commit. Empty when the journal must stay (records came in
+    // since, it could not be read, or its records still wait for the
+    // stations they go to).
+    virtual QString receivedJournalFolded(const QString &folder, qint64 count) const
+    {
+        (void)folder, (void)count;
+        return {};
+    }
 };
 
 class DiscoveryService {

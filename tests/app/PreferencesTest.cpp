@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSlider>
 #include <QTcpServer>
@@ -39,6 +40,12 @@ using namespace orv;
 using namespace orv::test;
 
 namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class PreferencesTest : public AppTest {
 protected:
@@ -356,6 +363,26 @@ TEST_F(PreferencesTest, NetworkRoleIsCheckedAndTakesEffectAtOnce)
     setDefaultSyncSecretStore(nullptr);
 }
 
+// What OK takes is on the disk at once: a crash right after it loses
+// neither the network role nor the server's address.
+TEST_F(PreferencesTest, OkWritesTheNetworkRoleToDiskAtOnce)
+{
+    MemorySyncSecretStore keychain;
+    setDefaultSyncSecretStore(&keychain);
+    ClOrViPrefs *w = open();
+    ASSERT_NE(w, nullptr);
+    choose(w->clientServerPopup, 3);
+    choose(w->connectionPopup, 1);
+    ASSERT_TRUE(w->serverIP->isEnabled());
+    type(w->serverIP, QStringLiteral("192.168.1.20"));
+    w->okButton->click();
+    startAgain(); // as after a crash: no quit, no save of its own
+    EXPECT_EQ(dicLong(prefs, QStringLiteral("ClientServer")), 3);
+    EXPECT_EQ(dicLong(prefs, QStringLiteral("ConnectionTyp")), 1);
+    EXPECT_EQ(dicString(prefs, QStringLiteral("ServerIP")), QStringLiteral("192.168.1.20"));
+    setDefaultSyncSecretStore(nullptr);
+}
+
 // OK names the firm after its folder every time, not only when the folder
 // changed.
 TEST_F(PreferencesTest, OkNamesTheFirmAfterItsFolder)
@@ -416,6 +443,9 @@ TEST_F(PreferencesTest, DataPasswordChangeReenciphersTheProtectedNotes)
     ASSERT_TRUE(writeSecretText(person, AttrString{QStringLiteral("Tresor 12-34")}));
     for (const DataFile &f : dataFiles())
         f.store()->setListChanged(false);
+    QMap<QString, QByteArray> before;
+    for (const DataFile &f : dataFiles())
+        before[f.fileName()] = readAll(g.dataFolder + f.fileName());
 
     ClOrViPrefs *w = open();
     ASSERT_NE(w, nullptr);
@@ -425,11 +455,13 @@ TEST_F(PreferencesTest, DataPasswordChangeReenciphersTheProtectedNotes)
     w->okButton->click();
     const QString firstHash = dicString(secData, QStringLiteral("MasterPW"));
     ASSERT_TRUE(passwordMatches(QStringLiteral("erstes-pw"), firstHash));
+    // Each data file takes the new password, saved with the preferences by OK.
     for (const DataFile &f : dataFiles()) {
         if (!f.firmKeys)
             continue;
         EXPECT_EQ(dicString(f.store()->baseDic(), QStringLiteral("MasterPW")), firstHash) << qPrintable(f.fileName());
-        EXPECT_TRUE(f.store()->fileChanged()) << qPrintable(f.fileName());
+        EXPECT_FALSE(f.store()->fileChanged()) << qPrintable(f.fileName());
+        EXPECT_NE(readAll(g.dataFolder + f.fileName()), before[f.fileName()]) << qPrintable(f.fileName());
     }
     EXPECT_EQ(dicObject(person, QStringLiteral("SecretText")).kind(), Value::Kind::Data) << "enciphered now";
 

@@ -4,6 +4,9 @@
 #include "tests/app/AppFixture.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/NetworkLists.h"
+#include "controller/NetworkMenu.h"
 #include "core/Globals.h"
 #include "core/net/SyncInterfaces.h"
 #include "core/prefs/Preferences.h"
@@ -11,10 +14,8 @@
 #include "core/record/ListLink.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/SyncMarks.h"
-#include "controller/NetworkLists.h"
-#include "controller/NetworkMenu.h"
-#include "framework/ui/ListTableModel.h"
 #include "core/ui/ClApp.h"
+#include "framework/ui/ListTableModel.h"
 #include "platform/MaintenanceSwitches.h"
 #include "sync/ClBonjour.h"
 #include "sync/ClSyncServer.h"
@@ -348,6 +349,102 @@ TEST_F(SyncAppTest, AStopOfAServerWithThirtyThousandChangedContactsEndsWithItsSa
     }
     EXPECT_EQ(numbers.size(), 30000);
     EXPECT_EQ(owing, 30000) << "the offline client would never get them";
+}
+
+} // namespace orv::test
+
+namespace orv::test {
+
+namespace {
+
+// The demo firm as client 2 of a server on loopback (in this process).
+class SyncClientAppTest : public AppTest {
+protected:
+    void prepareFirm(const QString &folder) override
+    {
+        secrets.secret = kWorldSecret;
+        setDefaultSyncSecretStore(&secrets);
+        prefs = Dict::make();
+        setDicLong(prefs, QStringLiteral("ClientServer"), 2);
+        setDicLong(prefs, QStringLiteral("ConnectionTyp"), 1);
+        setDicStr(prefs, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1"));
+        ASSERT_EQ(savePreferencesTo(folder + QStringLiteral("Preferences"), false), 0);
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        setDefaultSyncSecretStore(nullptr);
+    }
+
+    MemorySyncSecretStore secrets;
+};
+
+Dict contactOf(WorldStation &s, qint64 link)
+{
+    const WorldScope in(s.world);
+    return ClPerson::adr4c()->dic4sortLink(link);
+}
+
+} // namespace
+
+// A contact deleted in the contact list of a client: the delete reaches the
+// server and, through it, the other client.
+TEST_F(SyncClientAppTest, AContactDeletedInTheListOfAClientReachesTheServerAndTheOtherClient)
+{
+    ClPerson &persons = *ClPerson::adr4c();
+    const qint64 fileId = dicLong(persons.baseDic(), QStringLiteral("FileId"));
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101, fileId};
+    WorldStation other{3, QStringLiteral("bob@lager"), 0x303, fileId};
+    server.station.startConnection();
+    ASSERT_TRUE(server.station.isListening());
+    const quint16 port = server.station.listeningPort();
+    setPrefLong(QStringLiteral("TcpPort"), port);
+    syncServer->startConnection();
+    other.aimAt(port);
+    other.station.startConnection();
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return server.station.connectedCount() == 2 && connectedCount() == 1 && other.station.connectedCount() == 1;
+        },
+        15000));
+
+    // A contact made here is at the server and the other client.
+    const Dict made = persons.addListEntry(Dict(), true);
+    setDicStr(made, QStringLiteral("Name"), QStringLiteral("Zum Löschen"));
+    persons.setChanged(made);
+    const qint64 link = dicLong(made, QStringLiteral("Link"));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            server.pass();
+            return contactOf(other, link) && !hasSyncData(made);
+        },
+        15000));
+
+    // Deleted in the list, as the user does it.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    const qsizetype row = rowNamed(contacts, QStringLiteral("Zum Löschen"));
+    ASSERT_GE(row, 0);
+    clickRow(contacts->listView(), int(row));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("wirklich löschen"), QStringLiteral("Ja"));
+        clickToolbar(contacts, QStringLiteral("Delete"));
+    }
+    ASSERT_TRUE(dicBool(made, QStringLiteral("Deleted")));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            server.pass();
+            const Dict there = contactOf(server, link);
+            const Dict third = contactOf(other, link);
+            return there && dicBool(there, QStringLiteral("Deleted")) && third &&
+                   dicBool(third, QStringLiteral("Deleted")) && !hasSyncData(made);
+        },
+        15000))
+        << "server: " << dicBool(contactOf(server, link), QStringLiteral("Deleted"))
+        << ", other client: " << dicBool(contactOf(other, link), QStringLiteral("Deleted"));
+    other.station.stopConnection();
 }
 
 } // namespace orv::test

@@ -37,6 +37,16 @@ TEST(SyncMarks, WarnNotConnectedOnlyOnAClientWithoutItsServer)
         clock.advanceSeconds(11);
         boxes.expect(QStringLiteral("Artikelnummern"), QStringLiteral("OK"));
         EXPECT_FALSE(warnNotConnected(QStringLiteral("Artikelnummern")));
+        // An import asks for a number per record: one box for all of it,
+        // however long it runs.
+        for (int record = 0; record < 60; ++record) {
+            clock.advanceSeconds(2);
+            EXPECT_FALSE(warnNotConnected(QStringLiteral("Kundennummern")));
+        }
+        EXPECT_EQ(boxes.shown().size(), 2);
+        clock.advanceSeconds(11);
+        boxes.expect(QStringLiteral("Kundennummern"), QStringLiteral("OK"));
+        EXPECT_FALSE(warnNotConnected(QStringLiteral("Kundennummern")));
     }
     setPrefBool(QStringLiteral("WarnNotConnected"), false);
     EXPECT_TRUE(warnNotConnected(QStringLiteral("Rechnungsnummern")));

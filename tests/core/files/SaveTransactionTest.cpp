@@ -130,6 +130,40 @@ TEST_F(SaveTransactionTest, StopBetweenRenamesIsFinishedFromTheJournal)
     EXPECT_EQ(finishInterruptedSave(folder, kNames), 0); // nothing left to do
 }
 
+// A file the new files make obsolete (a journal of what they now hold) is
+// gone exactly when every new file is in place: a stop at any step of the
+// commit leaves it, and finishing the commit removes it.
+TEST_F(SaveTransactionTest, AnObsoleteFileGoesExactlyWhenTheNewFilesAreInPlace)
+{
+    const QStringList own = kNames + QStringList{QStringLiteral("J")};
+    for (int stop = 0; stop <= int(kNames.size()); ++stop) {
+        SCOPED_TRACE(stop);
+        putOld();
+        put(folder + QStringLiteral("J"), "Journal");
+        setCommitStopHook([stop](int renamed) { return renamed < stop; });
+        {
+            SaveTransaction save(folder);
+            ASSERT_EQ(stageAll(save), 0);
+            save.removeWithCommit(QStringLiteral("J"));
+            EXPECT_EQ(save.commit(), -1);
+        }
+        setCommitStopHook(nullptr);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("J")));
+        EXPECT_GE(finishInterruptedSave(folder, own), 0);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("J")));
+        for (const QString &name : kNames)
+            EXPECT_EQ(contents(folder + name), name.toUtf8() + " neu") << name.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + kSaveJournalName));
+    }
+    putOld();
+    put(folder + QStringLiteral("J"), "Journal");
+    SaveTransaction save(folder);
+    ASSERT_EQ(stageAll(save), 0);
+    save.removeWithCommit(QStringLiteral("J"));
+    EXPECT_EQ(save.commit(), 0);
+    EXPECT_EQ(entries(), QStringList({"A", "A.old", "B", "B.old", "C", "C.old"}));
+}
+
 // A journal is carried out only for our own files and their own temporary
 // files in the folder; anything else is refused and nothing moves.
 TEST_F(SaveTransactionTest, JournalNamingForeignFilesIsRefused)
@@ -147,6 +181,8 @@ TEST_F(SaveTransactionTest, JournalNamingForeignFilesIsRefused)
         {"broken line", "Orvidan-Sicherung 1\n.A.abc123\tA\n"},
         // The second move would push the original out of "A.old".
         {"one target twice", "Orvidan-Sicherung 1\n1\t.A.abc123\tA\n1\t.A.xyz789\tA\n"},
+        {"removal of a file not ours", "Orvidan-Sicherung 1\n1\t.A.abc123\tA\nx\tfremd\n"},
+        {"removal outside the folder", "Orvidan-Sicherung 1\nx\t../A\n"},
     };
     put(folder + QStringLiteral(".A.xyz789"), "A neuer");
     put(folder + QStringLiteral("A.old"), "A ursprünglich");

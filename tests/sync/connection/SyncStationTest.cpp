@@ -8,9 +8,10 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ProtocolCapture.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace orv;
 using namespace orv::test;
@@ -325,4 +326,47 @@ TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLitt
     server.station.timer();
     ASSERT_TRUE(pumpUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server.station.openConnectionCount(), 0);
+}
+
+// A routine that spins the loop (an import) holds the records, not the
+// handshake: a client that connects meanwhile is accepted at once, and
+// what it sends after that waits for the routine's end.
+TEST_F(SyncStationTest, TheHandshakeIsAnsweredWhileARoutineHoldsTheSync)
+{
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(port);
+    Dict rec = Dict::make();
+    setDicStr(rec, QStringLiteral("Name"), QStringLiteral("Meier"));
+    {
+        const SyncPauseGuard import;
+        client.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
+        client.station.connections().front()->sendBlock(0x30200, 0x01000001, 5, 6, 7, encodeArchive(Value(rec)),
+                                                        QStringLiteral("Person"));
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(server.dispatcher.received.empty());
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.dispatcher.received.size() == 1; }));
+}
+
+// A client whose server never completes the handshake: its own deadline
+// names the server it tried, not a peer of a server.
+TEST_F(SyncStationTest, AClientClosedAtTheDeadlineNamesItsServer)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+    client.aimAt(silent.serverPort());
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return silent.hasPendingConnections(); }));
+    clock.advanceSeconds(ClSyncServer::kHandshakeSeconds + 1);
+    client.station.timer();
+    EXPECT_TRUE(pumpUntil([&] { return client.station.openConnectionCount() == 0; }));
+    const QString all = log.all().join(u'\n');
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("SyncClient: die Anmeldung beim Server 127.0.0.1:%1").arg(silent.serverPort())))
+        << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("SyncServer:"))) << all.toStdString();
 }

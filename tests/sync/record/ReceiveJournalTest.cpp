@@ -9,8 +9,10 @@
 #include "core/record/ListLink.h"
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/StoreFile.h"
+#include "framework/ListFunctions.h"
 #include "platform/TerminationSignal.h"
 #include "sync/ReceiveJournal.h"
+#include "sync/SyncPass.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -130,6 +132,67 @@ TEST(ReceiveJournal, AReplayedRecordIsAppliedOnceAndTheSaveTakesTheJournal)
     EXPECT_EQ(again.station.receivedSinceSave(), 0);
 }
 
+// A record taken in, then changed here and that change taken in by the
+// server: the journal still holds the received version, which a replay
+// (the journal of a run that ended before its save) never puts back.
+TEST(ReceiveJournal, AReplayNeverPutsAnOlderVersionOverALaterLocalChange)
+{
+    QTemporaryDir dir;
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101};
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x202};
+    client.station.setReceiveJournalPath(dir.filePath(ReceiveJournal::fileName()));
+    server.station.startConnection();
+    client.aimAt(server.station.listeningPort());
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] { return client.station.connectedCount() == 1; }));
+    Dict made;
+    {
+        const WorldScope in(server.world);
+        made = ClPerson::adr4c()->addListEntry(Dict(), true);
+        setDicStr(made, QStringLiteral("Name"), QStringLiteral("Meier"));
+        markChanged(made, 0);
+        // Made a while ago: the change below is later by whole seconds.
+        setDicDate(made, QStringLiteral("ChangeTime"), dateOfSeconds(nowSeconds() - 60));
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        server.pass();
+        return !hasSyncData(made);
+    }));
+    const qint64 link = dicLong(made, QStringLiteral("Link"));
+    Dict here;
+    {
+        const WorldScope in(client.world);
+        here = dic4Link(ClPerson::adr4c()->data(), link);
+        ASSERT_TRUE(bool(here));
+        setDicStr(here, QStringLiteral("Name"), QStringLiteral("Schulze"));
+        markChanged(here, 0);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        client.pass();
+        return !hasSyncData(here);
+    }));
+    {
+        const WorldScope in(server.world);
+        EXPECT_EQ(dicString(dic4Link(ClPerson::adr4c()->data(), link), QStringLiteral("Name")),
+                  QStringLiteral("Schulze"));
+    }
+
+    client.station.replayReceiveJournal();
+    Dict after;
+    {
+        const WorldScope in(client.world);
+        after = dic4Link(ClPerson::adr4c()->data(), link);
+        EXPECT_EQ(dicString(after, QStringLiteral("Name")), QStringLiteral("Schulze"));
+    }
+    // What goes out after the replay is the later version.
+    ASSERT_TRUE(pumpUntil([&] {
+        client.pass();
+        return !hasSyncData(after);
+    }));
+    const WorldScope in(server.world);
+    EXPECT_EQ(dicString(dic4Link(ClPerson::adr4c()->data(), link), QStringLiteral("Name")), QStringLiteral("Schulze"));
+}
+
 // ---- The receiver killed in the middle of a pass --------------------------
 
 namespace {
@@ -147,22 +210,20 @@ void report(const char *what, qint64 n, qint64 distinct)
 // How the receiver is stopped.
 enum class Stop { Kill, Term };
 
-// The receiving station in a process of its own: it loads its contacts'
-// data file, takes in what a journal left, reports, connects and reports
-// its contacts every 100 ms until it is killed or asked to end.
-struct Receiver {
-    explicit Receiver(const QString &dir, quint16 port)
+// A station in a process of its own: this test binary running the named
+// test, which reports what it holds as lines on its output.
+struct ChildStation {
+    ChildStation(const char *test, const QProcessEnvironment &env)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildDir), dir);
-        env.insert(QString::fromLatin1(kChildPort), QString::number(port));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=ReceiveJournalKill.Receiver")});
+                      {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
     }
-    ~Receiver() { stop(Stop::Kill); }
-    // True when the receiver ended as asked: at once on SIGKILL (no save,
+    ~ChildStation() { stop(Stop::Kill); }
+    ChildStation(const ChildStation &) = delete;
+    ChildStation &operator=(const ChildStation &) = delete;
+    // True when the station ended as asked: at once on SIGKILL (no save,
     // no clean-up), by itself and without a fault on SIGTERM.
     bool stop(Stop how)
     {
@@ -179,16 +240,43 @@ struct Receiver {
         process.waitForFinished(10000);
         return false;
     }
-    // Reads what the receiver reported; false when it is gone.
-    bool poll()
+    // Hands each whole line reported since the last call, split at blanks;
+    // false when the station is gone.
+    template <typename Line> bool readLines(Line line)
     {
         buffer += process.readAllStandardOutput();
         qsizetype nl;
         while ((nl = buffer.indexOf('\n')) >= 0) {
-            const QList<QByteArray> parts = buffer.left(nl).split(' ');
+            line(buffer.left(nl).split(' '));
             buffer.remove(0, nl + 1);
+        }
+        return process.state() != QProcess::NotRunning;
+    }
+
+    QProcess process;
+    QByteArray buffer;
+};
+
+QProcessEnvironment childEnvironment(const QString &dir, quint16 port)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildDir), dir);
+    env.insert(QString::fromLatin1(kChildPort), QString::number(port));
+    return env;
+}
+
+// The receiving station: it loads its contacts' data file, takes in what a
+// journal left, reports, connects and reports its contacts every 100 ms
+// until it is killed or asked to end.
+struct Receiver {
+    Receiver(const QString &dir, quint16 port) : child("ReceiveJournalKill.Receiver", childEnvironment(dir, port)) {}
+    bool stop(Stop how) { return child.stop(how); }
+    // Reads what the receiver reported; false when it is gone.
+    bool poll()
+    {
+        return child.readLines([this](const QList<QByteArray> &parts) {
             if (parts.size() != 3)
-                continue;
+                return;
             if (parts[0] == "R") {
                 replayed = parts[1].toLongLong();
                 replayedDistinct = parts[2].toLongLong();
@@ -196,12 +284,10 @@ struct Receiver {
                 held = parts[1].toLongLong();
                 distinct = parts[2].toLongLong();
             }
-        }
-        return process.state() != QProcess::NotRunning;
+        });
     }
 
-    QProcess process;
-    QByteArray buffer;
+    ChildStation child;
     qint64 replayed = -1, replayedDistinct = -1, held = -1, distinct = -1;
 };
 
@@ -358,4 +444,195 @@ TEST(ReceiveJournalKill, EveryAnsweredRecordOutlivesAReceiverKilledOrEnded)
     EXPECT_EQ(receiver->distinct, kKillRecords); // every record exactly once
     const WorldScope in(server.world);
     EXPECT_EQ(ClPerson::adr4c()->data().count(), kKillRecords);
+}
+
+// ---- The sender killed in the middle of a pass ----------------------------
+
+namespace {
+
+// Records each run of the sender makes (an import) before it sends.
+constexpr qint64 kSenderRecords = 1000;
+const char kSenderMake[] = "ORV_JOURNAL_SENDER_MAKE";
+
+// The sums that tell two stations' contacts apart: how many, how many
+// distinct Links, the sum of the Links, and those still to be sent.
+struct Held {
+    qint64 count = -1, distinct = -1, sum = -1, pending = -1;
+};
+
+Held heldBy(WorldStation &s)
+{
+    const WorldScope in(s.world);
+    Held h{0, 0, 0, 0};
+    QSet<qint64> links;
+    for (const Value &v : ClPerson::adr4c()->data().items()) {
+        const qint64 link = dicLong(v.toDict(), QStringLiteral("Link"));
+        links.insert(link);
+        h.sum += link;
+        h.pending += hasSyncData(v.toDict()) ? 1 : 0;
+        ++h.count;
+    }
+    h.distinct = links.size();
+    return h;
+}
+
+void reportHeld(const char *what, WorldStation &s)
+{
+    const Held h = heldBy(s);
+    std::printf("%s %lld %lld %lld %lld\n", what, static_cast<long long>(h.count), static_cast<long long>(h.distinct),
+                static_cast<long long>(h.sum), static_cast<long long>(h.pending));
+    std::fflush(stdout);
+}
+
+// The client: every run takes in its file and what its journal holds,
+// makes new records (an import), sends, and reports what it holds every
+// 100 ms.
+QProcessEnvironment senderEnvironment(const QString &dir, quint16 port)
+{
+    QProcessEnvironment env = childEnvironment(dir, port);
+    env.insert(QString::fromLatin1(kSenderMake), QString::number(kSenderRecords));
+    return env;
+}
+
+struct Sender {
+    Sender(const QString &dir, quint16 port) : child("ReceiveJournalKill.Sender", senderEnvironment(dir, port)) {}
+    bool stop(Stop how) { return child.stop(how); }
+    bool poll()
+    {
+        return child.readLines([this](const QList<QByteArray> &parts) {
+            if (parts.size() != 5)
+                return;
+            const Held h{parts[1].toLongLong(), parts[2].toLongLong(), parts[3].toLongLong(), parts[4].toLongLong()};
+            if (parts[0] == "R")
+                replayed = h;
+            else if (parts[0] == "N")
+                held = h;
+        });
+    }
+
+    ChildStation child;
+    Held replayed, held;
+};
+
+} // namespace
+
+TEST(ReceiveJournalKill, Sender)
+{
+    const QString dir = qEnvironmentVariable(kChildDir);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "the sender of the kill test, started by it";
+    platform::TerminationSignal termination;
+    bool asked = false;
+    QObject::connect(&termination, &platform::TerminationSignal::requested, [&](int) { asked = true; });
+    ASSERT_TRUE(termination.installed());
+    g.keyedArchiver = true;
+    g.progVersion = kProgVersion;
+    g.dataVersion = kDataVersion;
+    g.syncChunk = 500;
+    WorldStation client{2, QStringLiteral("anna@kasse"), 0x2000 + QCoreApplication::applicationPid()};
+    const QString dataFile = dir + QStringLiteral("/Personen");
+    {
+        const WorldScope in(client.world);
+        ClPerson &persons = *ClPerson::adr4c();
+        persons.setFilepath(dataFile);
+        if (QFile::exists(dataFile))
+            ASSERT_EQ(persons.load(), 0);
+        else
+            persons.markNew();
+    }
+    client.station.setReceiveJournalPath(dir + u'/' + ReceiveJournal::fileName());
+    // As the firm start: the stations changes go to are known first.
+    updateActiveClients(client.world.prefs);
+    client.station.replayReceiveJournal();
+    reportHeld("R", client);
+    if (const qint64 make = qEnvironmentVariableIntValue(kSenderMake); make > 0) {
+        const WorldScope in(client.world);
+        const ListLinkBatch links;
+        for (qint64 i = 0; i < make; ++i) {
+            const Dict p = ClPerson::adr4c()->addListEntry(Dict(), true);
+            setDicStr(p, QStringLiteral("Name"),
+                      QStringLiteral("Importiert %1/%2").arg(QCoreApplication::applicationPid()).arg(i));
+            markChanged(p, 0);
+        }
+    }
+    client.aimAt(quint16(qEnvironmentVariableIntValue(kChildPort)));
+    client.station.startConnection();
+    QElapsedTimer t, reported, since;
+    t.start();
+    reported.start();
+    while (!asked && t.elapsed() < 110000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pacedPass(client, since);
+        if (reported.elapsed() >= 100) {
+            reportHeld("N", client);
+            reported.restart();
+        }
+    }
+    if (!asked)
+        return;
+    // The program's quit: every data file written, the journal gone.
+    const qint64 received = client.station.receivedSinceSave();
+    {
+        const WorldScope in(client.world);
+        ClPerson &persons = *ClPerson::adr4c();
+        const std::optional<QList<StoreBlock>> blocks = persons.saveBlocks(false);
+        ASSERT_TRUE(blocks.has_value());
+        persons.clean(true);
+        ASSERT_EQ(saveStoreFile(dataFile, *blocks, persons.baseDic(), false), 0);
+    }
+    if (received > 0)
+        client.station.receivedSaved(received);
+    client.station.stopConnection();
+}
+
+// The client that made the records is killed and ended in turn while it
+// sends them: after every restart it holds again all the server took in
+// from it, and in the end both hold the same records.
+TEST(ReceiveJournalKill, StationsHoldTheSameRecordsAfterTheSenderWasKilledOrEnded)
+{
+    QTemporaryDir dir;
+    WorldStation server{1, QStringLiteral("chef@server"), 0x101};
+    setDicLong(server.world.prefs, QStringLiteral("SecNextSync"), 5);
+    server.station.startConnection();
+    ASSERT_TRUE(server.station.isListening());
+    const quint16 port = server.station.listeningPort();
+
+    auto sender = std::make_unique<Sender>(dir.path(), port);
+    // Each run is stopped half-way through sending what it made.
+    const Stop stops[] = {Stop::Kill, Stop::Term, Stop::Kill, Stop::Kill};
+    for (const Stop how : stops) {
+        const char *stopped = how == Stop::Kill ? "killed" : "ended";
+        const qint64 point = heldBy(server).count + kSenderRecords / 2;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                sender->poll();
+                return heldBy(server).count >= point;
+            },
+            60000))
+            << "at " << point << ": the server holds " << heldBy(server).count << ", the sender " << sender->held.count
+            << " (" << sender->held.pending << " to send), connections " << server.station.connectedCount();
+        EXPECT_TRUE(sender->stop(how)) << stopped << " at " << point;
+        ASSERT_TRUE(pumpUntil([&] { return server.station.connectedCount() == 0; }, 10000));
+        const Held taken = heldBy(server);
+        sender = std::make_unique<Sender>(dir.path(), port);
+        ASSERT_TRUE(pumpUntil([&] { return !sender->poll() || sender->replayed.count >= 0; }, 30000));
+        // All the server took in is at home again.
+        EXPECT_GE(sender->replayed.count, taken.count) << stopped << " at " << point;
+        EXPECT_EQ(sender->replayed.distinct, sender->replayed.count) << stopped << " at " << point;
+    }
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            sender->poll();
+            const Held there = heldBy(server);
+            return sender->held.pending == 0 && there.count == sender->held.count && there.sum == sender->held.sum;
+        },
+        60000))
+        << "the sender holds " << sender->held.count << " (" << sender->held.pending << " to send), the server "
+        << heldBy(server).count;
+    EXPECT_TRUE(sender->stop(Stop::Term));
+    sender->poll();
+    const Held there = heldBy(server);
+    EXPECT_EQ(there.distinct, there.count);
+    EXPECT_EQ(sender->held.count, there.count);
+    EXPECT_EQ(sender->held.sum, there.sum);
 }

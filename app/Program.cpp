@@ -9,6 +9,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/Bookmarks.h"
 #include "core/log/Protocol.h"
+#include "core/system/QuitRequest.h"
 #include "core/time/Period.h"
 #include "core/ui/ClApp.h"
 #include "modules/pexo/PexoStatement.h"
@@ -21,6 +22,7 @@
 #include "output/ui/FormatFilePanel.h"
 #include "platform/Beep.h"
 #include "platform/ServiceDiscovery.h"
+#include "platform/TerminationSignal.h"
 #include "sync/ClBonjour.h"
 #include "sync/SyncPass.h"
 
@@ -143,6 +145,16 @@ void Program::openCommandLineFiles(const QStringList &arguments)
     for (const QString &argument : arguments)
         if (!argument.startsWith(u'-') && QFileInfo(argument).isFile())
             app_.openTextFile(QFileInfo(argument).absoluteFilePath(), false);
+}
+
+void answerStopSignals(platform::TerminationSignal &signal)
+{
+    QObject::connect(&signal, &platform::TerminationSignal::requested, &signal, [](int) {
+        if (ClOrVi *controller = ClOrVi::adr4c())
+            controller->requestTermination();
+        else
+            requestQuit();
+    });
 }
 
 } // namespace orv

@@ -3,8 +3,9 @@
 // tests share: the seams and hooks every subsystem leaves to the entry
 // point, the global state, the interface files and with them the main
 // controller, which starts the firm of the firm list. What only a real run
-// has (the on-screen prompter, the termination signals, the power
-// notifications, the event loop) stays in `main`.
+// has (the on-screen prompter, the power notifications, the event loop)
+// stays in `main`; `main` and the tests answer the termination signals
+// through `answerStopSignals`.
 
 #include <QList>
 #include <QObject>
@@ -14,6 +15,13 @@ namespace orv {
 
 class ClApp;
 class ClOrVi;
+namespace platform {
+class TerminationSignal;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as a stop by the system: the
+// main controller's `requestTermination`, or a plain quit before there is one.
+void answerStopSignals(platform::TerminationSignal &signal);
 
 class Program {
 public:

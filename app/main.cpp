@@ -7,9 +7,9 @@
 #include "core/Globals.h"
 #include "core/boxes/Prompter.h"
 #include "core/log/Protocol.h"
-#include "core/system/QuitRequest.h"
 #include "core/text/Format.h"
 #include "core/ui/ClApp.h"
+#include "core/ui/EventLoops.h"
 #include "core/ui/QtPrompter.h"
 #include "platform/CrashHandler.h"
 #include "platform/HugePages.h"
@@ -36,13 +36,10 @@ int main(int argc, char **argv)
     // SIGTERM, SIGINT and SIGHUP run the same quit sequence as the menu;
     // installed before the firm starts (inside the program's wiring), so that
     // a stop during the start, a box of the start up or not, ends it in order.
+    // The handler stays to the process's end: a further signal while the
+    // program takes itself apart after its quit changes nothing.
     platform::TerminationSignal termination;
-    QObject::connect(&termination, &platform::TerminationSignal::requested, &app, [](int) {
-        if (ClOrVi *controller = ClOrVi::adr4c())
-            controller->requestTermination();
-        else
-            requestQuit();
-    });
+    answerStopSignals(termination);
 
     int code = 0;
     {
@@ -56,7 +53,9 @@ int main(int argc, char **argv)
             return 1;
         }
         program.openCommandLineFiles(app.arguments().mid(1));
-        code = app.exec();
+        code = runMainEventLoop();
+        // The quit has run: a further stop signal has nothing left to do.
+        QObject::disconnect(&termination, nullptr, nullptr, nullptr);
     }
     protocolRollover();
     setDefaultPrompter(nullptr);

@@ -9,6 +9,7 @@
 #include "bookkeeping/ClRegel.h"
 #include "contacts/ClPerson.h"
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
@@ -38,6 +39,8 @@ ClOrVi::ClOrVi(QObject *parent)
         const int code = exitCode_;
         QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
     };
+    quitRetry_.setSingleShot(true);
+    connect(&quitRetry_, &QTimer::timeout, this, &ClOrVi::requestQuit);
 }
 
 ClOrVi::~ClOrVi()
@@ -60,6 +63,8 @@ void ClOrVi::awakeFromNib()
         return;
     awoken_ = true;
     mainController = this;
+    // A new run: boxes show again after an earlier run's stop.
+    resetBoxDismissal();
     setQuitHandler([this] { requestQuit(); });
     if (theApp) {
         theApp->setControllerTimer([this] { timer(); });

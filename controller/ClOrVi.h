@@ -13,11 +13,13 @@
 #include "framework/ui/WindowRegistry.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -279,6 +281,10 @@ private:
     // Every store of the firm set up empty, holding no file's data.
     static void emptyFirmStores();
     bool restoreMissingFiles(bool newFirm);
+    void refuseUnwritableFolder(const QString &why);
+    bool startEmptyKnowingly(const QString &name);
+    // Texts a stop kept as recovery copies, offered once at the start.
+    void offerRecoveredTexts();
     void reportLostChanges(const QString &why);
     void replaceOldCopy(const QString &path);
     // A data file, cleaned for saving, written into its temporary file of
@@ -311,7 +317,14 @@ private:
     bool terminating_ = false;
     // The last save failed after moving part of its files into place.
     bool partlySaved_ = false;
-    bool retriedAfterDismissal_ = false;
+    // A stop by the system: when it came, and that its quit has ended.
+    QElapsedTimer terminationClock_;
+    bool terminationEnded_ = false;
+    // How long a stop waits for the loops it closed to end.
+    static constexpr qint64 kLoopsEndWithin_ms = 2500;
+    // The quit asked for again once the work or loop it waits for has ended.
+    QTimer quitRetry_;
+    bool mustWaitToQuit();
     int exitCode_ = 0;
     // Data files that did not load this run: never written over.
     QSet<QString> unloadedFiles_;

@@ -328,6 +328,7 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 23-26: windows and what has fallen due.
     openWindows();
     dueRecurringInvoices();
+    offerRecoveredTexts();
 
     // 27: a crash report of an earlier run that was not answered yet.
     findCrashReport();
@@ -414,8 +415,12 @@ bool ClOrVi::finishInterruptedSaveOfFirm()
 void ClOrVi::ini_data_folder_depend()
 {
     // The lock comes first: nothing is written into the folder without it.
-    const int lock = lockDataFolder(g.dataFolder);
-    g.dataReadOnly = (lock == kLockNotCreated);
+    QString why;
+    const int lock = lockDataFolder(g.dataFolder, &why);
+    if (lock == kLockNotCreated) {
+        refuseUnwritableFolder(why);
+        return;
+    }
     if (lock == kLockHeldElsewhere) {
         checkDataInUse();
         if (startStopped())
@@ -518,8 +523,23 @@ void ClOrVi::ini_data_folder_depend()
     newFirm_ = newFirm;
     copy_default_files();
     protocolLog("Fehlende Dateien geprüft");
-    writeTest();
-    protocolLog("Schreibtest: %@", g.dataReadOnly ? QStringLiteral("nur lesbar") : QStringLiteral("beschreibbar"));
+    if (!writeTest(&why)) {
+        refuseUnwritableFolder(why);
+        return;
+    }
+    protocolLog("Schreibtest: beschreibbar");
+}
+
+// Whatever would be typed into a firm whose folder cannot be written would
+// be lost at the quit: the start says so at once and ends.
+void ClOrVi::refuseUnwritableFolder(const QString &why)
+{
+    protocolError("Der Daten-Ordner %@ kann nicht beschrieben werden (%@); Orvidan wird beendet", g.dataFolder, why);
+    errorBox(fmt("Der Daten-Ordner||\"%@\"||kann nicht beschrieben werden (%@).||Orvidan könnte dort nichts sichern "
+                 "und wird beendet, damit keine Eingabe verloren geht. Bitte geben Sie den Ordner zum Schreiben frei "
+                 "(Schreibrechte, schreibgeschütztes Laufwerk, Sperrdatei \"%@\") und starten Sie Orvidan neu.",
+                 displayPath(g.dataFolder), why, QString::fromUtf8(kDataLockFileName)));
+    refuseStart();
 }
 
 // A data file of an existing firm that went missing is never replaced by
@@ -527,6 +547,14 @@ void ClOrVi::ini_data_folder_depend()
 // is told and may restore the ".old" copy. False when the start must stop.
 bool ClOrVi::restoreMissingFiles(bool newFirm)
 {
+    // A firm with its preferences and some of its data files is no new
+    // one: a data file missing without its ".old" copy is lost, not new.
+    bool anyData = false;
+    for (const DataFile &f : dataFiles())
+        if (f.demo)
+            anyData = anyData || fileKindAt(g.dataFolder + f.fileName()) != FileKind::Missing ||
+                      fileKindAt(g.dataFolder + f.fileName() + QStringLiteral(".old")) != FileKind::Missing;
+    const bool existingFirm = !newFirm && anyData && fileKindAt(g.prefsPath) == FileKind::Regular;
     for (const DataFile &f : dataFiles()) {
         if (!f.demo)
             continue;
@@ -535,7 +563,14 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
         const QString old = path + QStringLiteral(".old");
         // Only a file that is not there at all is missing; a folder, a device
         // or a dangling link in its place is refused when it is loaded.
-        if (fileKindAt(path) != FileKind::Missing || fileKindAt(old) != FileKind::Regular)
+        if (fileKindAt(path) != FileKind::Missing)
+            continue;
+        if (fileKindAt(old) == FileKind::Missing && existingFirm) {
+            if (!startEmptyKnowingly(name))
+                return false;
+            continue;
+        }
+        if (fileKindAt(old) != FileKind::Regular)
             continue;
         const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\".||Es gibt eine ältere Kopie "
                                       "\"%@.old\" vom letzten Sichern. Soll sie wiederhergestellt werden?||Ohne "
@@ -556,7 +591,26 @@ bool ClOrVi::restoreMissingFiles(bool newFirm)
         }
         protocolInfo("%@ aus %@.old wiederhergestellt", path, name);
     }
-    Q_UNUSED(newFirm);
+    return true;
+}
+
+// The user decides whether the store of a lost data file starts empty (its
+// numbers start again) or the program ends and the file can be put back
+// first. Answered by nobody (a stop), the program ends. False when it ends.
+bool ClOrVi::startEmptyKnowingly(const QString &name)
+{
+    protocolError("Die Datei %@ und ihre Kopie %@.old fehlen im Daten-Ordner %@", name, name, g.dataFolder);
+    const int answer = askBox(fmt("Die Datei \"%@\" fehlt im Daten-Ordner||\"%@\",||und es gibt auch keine ältere "
+                                  "Kopie \"%@.old\". Die übrigen Daten des Mandanten sind da.||Beenden Sie Orvidan, "
+                                  "um die Datei aus einer Datensicherung zurückzulegen, oder fangen Sie diese Daten "
+                                  "leer neu an (ihre Nummern beginnen dann wieder bei 1).",
+                                  name, displayPath(g.dataFolder), name),
+                              QStringLiteral("Beenden"), QString(), QStringLiteral("Leer neu anfangen"));
+    if (answer != 2) {
+        refuseStart();
+        return false;
+    }
+    protocolInfo("%@ fehlt und wird leer neu angefangen (so gewählt)", name);
     return true;
 }
 

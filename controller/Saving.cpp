@@ -25,6 +25,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
+#include "core/ui/EventLoops.h"
 #include "sync/SyncPass.h"
 #include "sync/SyncSend.h"
 
@@ -441,23 +442,51 @@ TerminateReply ClOrVi::applicationShouldTerminate()
 
 void ClOrVi::requestTermination()
 {
-    protocolInfo("Beenden auf Anforderung des Systems");
+    if (terminationEnded_)
+        return;
+    if (!terminating_) {
+        protocolInfo("Beenden auf Anforderung des Systems");
+        terminationClock_.start();
+    }
     terminating_ = true;
-    // Nobody is there to answer a box that waits now, nor one of a start
-    // that is being stopped: it is answered as cancelled, no further box is
-    // shown, and the quit in progress (or the one asked for here) ends the
-    // program; a box left unanswered makes the status 1.
-    if ((boxesShown() > 0 || starting_) && dismissBoxes())
+    // Nobody is there to answer: a box waiting now is answered as cancelled
+    // and no further box is shown, so the quit below asks nothing (an
+    // editor asked that way keeps its record as it stands). A box of a
+    // start that is being stopped leaves that start unfinished: status 1.
+    if (dismissBoxes() && starting_)
         exitCode_ = 1;
+    // The dialogs and menus open now end too (a start's password dialog
+    // counts as not answered).
+    closeModalWindows();
     // An import under way stops between two lines; the quit then follows.
     if (theApp && theApp->timebar)
         theApp->timebar->cancel();
     requestQuit();
 }
 
+bool ClOrVi::mustWaitToQuit()
+{
+    // A request that arrives inside a save or a progress window's spin (a
+    // signal, the session) waits until that work has ended.
+    if (saving_ || g.busy)
+        return true;
+    if (!terminating_ || !insideNestedLoop())
+        return false;
+    // A stop by the system never saves from inside another loop (a box, an
+    // editor's question, a dialog, a menu): what the code around that loop
+    // does once it returns would come after the save. The loops are closed
+    // first; one that will not end within seconds is not waited for.
+    closeModalWindows();
+    if (terminationClock_.elapsed() < kLoopsEndWithin_ms)
+        return true;
+    protocolError("Beenden auf Anforderung des Systems: ein Fenster ließ sich nicht schließen; Orvidan wird "
+                  "trotzdem beendet");
+    return false;
+}
+
 // A stop by the system ends the program also when the data could not be
-// saved: the old files stay as they were, the protocol and (with a display)
-// a box say so, and the exit status tells the service manager.
+// saved: the old files stay as they were, the protocol says so (a box would
+// wait for nobody), and the exit status tells the service manager.
 void ClOrVi::reportLostChanges(const QString &why)
 {
     exitCode_ = 1;
@@ -465,47 +494,48 @@ void ClOrVi::reportLostChanges(const QString &why)
         protocolError("Beenden auf Anforderung des Systems: %@; ein Teil der Dateien ist schon gesichert, der Rest "
                       "wird beim nächsten Start nachgeholt.",
                       why);
-        errorBox(fmt("Orvidan wurde vom System beendet, aber %@.||Ein Teil der Dateien im Daten-Ordner||\"%@\"||ist "
-                     "schon gesichert; der Rest liegt bereit und wird beim nächsten Start nachgeholt.",
-                     why, displayPath(g.dataFolder)));
         return;
     }
     protocolError("Beenden auf Anforderung des Systems: %@; die Änderungen seit dem letzten Sichern gehen verloren, "
-                  "die bisherigen Dateien bleiben erhalten.",
-                  why);
-    errorBox(fmt("Orvidan wurde vom System beendet, aber %@.||Die Änderungen seit dem letzten Sichern gehen "
-                 "verloren; die bisherigen Dateien im Daten-Ordner||\"%@\"||bleiben unverändert.",
-                 why, displayPath(g.dataFolder)));
+                  "die bisherigen Dateien im Daten-Ordner %@ bleiben erhalten.",
+                  why, g.dataFolder);
 }
 
 void ClOrVi::requestQuit()
 {
-    if (inQuit_)
+    if (terminationEnded_)
         return;
+    if (inQuit_) {
+        // A stop by the system during a quit (its box answered as cancelled):
+        // should that quit be cancelled, the stop runs its own.
+        if (terminating_)
+            quitRetry_.start(50);
+        return;
+    }
     if (starting_) {
         quitPending_ = true;
         return;
     }
-    // A request that arrives inside a save or a progress window's spin (a
-    // signal, the session) waits until that work has ended.
-    if (saving_ || g.busy) {
-        QTimer::singleShot(250, this, &ClOrVi::requestQuit);
+    if (mustWaitToQuit()) {
+        // One retry pending at a time, however many requests came.
+        quitRetry_.start(terminating_ ? 50 : 250);
         return;
     }
+    quitRetry_.stop();
     if (applicationShouldTerminate() == TerminateReply::Now) {
         finishQuit();
         return;
     }
-    // A box of this quit was answered as cancelled by a stop from outside:
-    // the stop still ends the program (once more, now without any box).
-    if (terminating_ && boxesDismissed() && !retriedAfterDismissal_) {
-        retriedAfterDismissal_ = true;
-        QTimer::singleShot(0, this, &ClOrVi::requestQuit);
-    }
+    // A stop by the system still ends the program: once more, now without
+    // any box (the quit ends whatever its windows answer).
+    if (terminating_)
+        quitRetry_.start(50);
 }
 
 void ClOrVi::finishQuit()
 {
+    if (terminating_)
+        terminationEnded_ = true;
     if (terminateAction_)
         terminateAction_();
 }

@@ -1,6 +1,7 @@
 #include "platform/TerminationSignal.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,9 +13,12 @@ int pipeFds[2] = {-1, -1};
 
 extern "C" void onSignal(int number)
 {
+    // Only async-signal-safe work here; a full pipe drops the byte. The
+    // interrupted code may be about to read errno: it stays as it was.
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    // Only async-signal-safe work here; a full pipe drops the byte.
     [[maybe_unused]] const ssize_t n = ::write(pipeFds[1], &byte, 1);
+    errno = savedErrno;
 }
 } // namespace
 
@@ -32,15 +36,10 @@ TerminationSignal::TerminationSignal(QObject *parent) : QObject(parent)
         ::sigaction(number, &action, nullptr);
 }
 
-TerminationSignal::~TerminationSignal()
-{
-    if (!notifier_)
-        return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    for (int number : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(number, &action, nullptr);
-}
+// The handler stays: a further signal while the program takes itself
+// apart after its quit only writes into the pipe, which nobody reads any
+// more, instead of killing the process before it has ended in order.
+TerminationSignal::~TerminationSignal() = default;
 
 void TerminationSignal::readPipe()
 {

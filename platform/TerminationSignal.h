@@ -2,6 +2,8 @@
 // SIGTERM (and SIGINT, SIGHUP) delivered into the event loop: the signal
 // handler only writes one byte into a pipe; the loop reads it and emits
 // `requested`, which the program answers with its normal quit sequence.
+// Once installed, the handler stays for the rest of the process: a signal
+// after this object has gone (the program's own teardown) is ignored.
 
 #include <QObject>
 

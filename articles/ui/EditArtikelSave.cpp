@@ -140,6 +140,15 @@ int ClEditArtikel::collectData(bool ask)
     readFields();
     const Amount ek = getEkPreis(aktDic, aktLiefPos, 0);
     const QString nr = dicString(aktDic, artkey::kNr);
+    const bool changed = dicBool(aktDic, artkey::kDeleted) || recordChanged();
+    // Closing asks first: "Nicht sichern" must close also an article that
+    // cannot be saved as it stands (a new one without its number yet), or
+    // it would hold up every quit.
+    if (ask && (changed || nr.isEmpty())) {
+        const int answer = askToSave();
+        if (answer != 1)
+            return answer;
+    }
     if (nr.isEmpty()) {
         errorBox(QStringLiteral("|Artikelnummer fehlt"));
         return -1;
@@ -155,13 +164,8 @@ int ClEditArtikel::collectData(bool ask)
                                         : QStringLiteral("Eine Teilsumme darf nichts kosten"));
         return -1;
     }
-    if (!dicBool(aktDic, artkey::kDeleted) && !recordChanged())
+    if (!changed)
         return 0;
-    if (ask) {
-        const int answer = askToSave();
-        if (answer != 1)
-            return answer;
-    }
     const std::optional<qint64> size = acceptedSyncSize(aktDic);
     if (!size)
         return -1;

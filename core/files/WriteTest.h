@@ -1,9 +1,13 @@
 #pragma once
-// Whether the data folder can be written: sets `dataReadOnly` of `g` and
-// tells the user when it cannot. Run at every firm start.
+// Whether the data folder can be written: sets `dataReadOnly` of `g`. Run at
+// every firm start, which tells the user when it cannot.
+
+#include <QString>
 
 namespace orv {
 
-void writeTest();
+// True when a file can be made in the data folder; false with the system's
+// reason in `why`.
+bool writeTest(QString *why = nullptr);
 
 } // namespace orv

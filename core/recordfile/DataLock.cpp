@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,14 +25,17 @@ int dataLockFd() { return lockFd; }
 
 bool dataFolderLockedElsewhere() { return lockedElsewhere; }
 
-int lockDataFolder(const QString &folder)
+int lockDataFolder(const QString &folder, QString *why)
 {
     unlockDataFolder();
     const QString lockPath = folder + QString::fromUtf8(kDataLockFileName);
     const QByteArray native = QFile::encodeName(lockPath);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        errorBox(QStringLiteral("Die Sperrdatei „File in use“ konnte nicht erstellt werden."));
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        protocolError("Die Sperrdatei \"%@\" kann nicht angelegt werden: %@", lockPath, reason);
+        if (why)
+            *why = reason;
         return kLockNotCreated;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -14,12 +14,13 @@ inline constexpr auto kDataLockFileName = "OrVi Data in use";
 
 enum : int {
     kLockHeldElsewhere = -1, // another program holds the lock
-    kLockNotCreated = -2,    // the file could not be made or opened (reported)
+    kLockNotCreated = -2,    // the file could not be made or opened
 };
 
 // Creates the lock file in the folder when missing and locks it. The open
-// descriptor, or kLockHeldElsewhere / kLockNotCreated.
-int lockDataFolder(const QString &folder);
+// descriptor, or kLockHeldElsewhere / kLockNotCreated (the system's reason
+// in `why`; the caller tells the user).
+int lockDataFolder(const QString &folder, QString *why = nullptr);
 // Closes the descriptor, which ends the lock; the file stays (quit, firm switch).
 void unlockDataFolder();
 int dataLockFd();

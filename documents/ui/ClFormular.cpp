@@ -551,10 +551,9 @@ void ClFormular::showInfoline()
     if (f_pos_ < 0)
         return;
     const QString done = fakt().flag(kErledigt) ? QStringLiteral("✓") : QString();
-    setWindowTitle(QStringLiteral("%1%2 %3")
-                       .arg(isWindowModified() ? QStringLiteral("* ") : QString(),
-                            fakturTitle(*store_, f_pos_, fakt().fStatus()), done)
-                       .trimmed());
+    // "[*]": the window marks its changed state there as soon as it changes.
+    setWindowTitle(QStringLiteral("%1 %2").arg(fakturTitle(*store_, f_pos_, fakt().fStatus()), done).trimmed() +
+                   QStringLiteral("[*]"));
     marked = view_->selectionModel()->selectedRows().size();
     info_->setText(infoLine());
 }

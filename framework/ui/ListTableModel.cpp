@@ -56,6 +56,10 @@ int ListTableModel::columnCount(const QModelIndex &parent) const { return parent
 
 QVariant ListTableModel::data(const QModelIndex &index, int role) const
 {
+    // No index is a fair question (the view's copy key with no current
+    // row asks for it): no data, and no warning.
+    if (!index.isValid())
+        return {};
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     return source_->cellData(columns_.at(index.column()).ident, index.row(), role);
@@ -63,7 +67,8 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
 
 void ListTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         for (QModelRoleData &roleData : roleDataSpan)
             roleData.clearData();
         return;

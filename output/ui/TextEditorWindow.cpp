@@ -268,7 +268,7 @@ bool TextEditorWindow::saveFile(bool mayChangePassword)
     QString target = path;
     if (target.isEmpty()) {
         const std::optional<QString> chosen =
-            chooseSavePath(QStringLiteral("Text sichern"), windowTitle() + QStringLiteral(".rtf"));
+            chooseSavePath(QStringLiteral("Text sichern"), titleName() + QStringLiteral(".rtf"));
         if (!chosen)
             return false;
         target = *chosen;
@@ -314,13 +314,13 @@ void TextEditorWindow::saveAsItStands()
     // A text without a place of its own (a new one, or one whose file
     // cannot be written) is kept as a recovery copy in the data folder.
     if (const std::optional<QString> copy = writeRecoveryCopy()) {
-        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" ist als \"%@\" aufbewahrt", windowTitle(),
+        protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" ist als \"%@\" aufbewahrt", titleName(),
                       *copy);
         return;
     }
     protocolError("Beenden auf Anforderung des Systems: der Text \"%@\" konnte nicht ohne Rückfrage gesichert "
                   "werden",
-                  windowTitle());
+                  titleName());
 }
 
 std::optional<QString> TextEditorWindow::writeRecoveryCopy()
@@ -330,7 +330,7 @@ std::optional<QString> TextEditorWindow::writeRecoveryCopy()
     const QString folder = g.dataFolder + QString::fromLatin1(kRecoveryFolder);
     if (!QDir().mkpath(folder))
         return std::nullopt;
-    QString title = windowTitle();
+    QString title = titleName();
     title.replace(u'/', u'-');
     title.removeIf([](QChar c) { return c.unicode() < 0x20; });
     if (title.startsWith(u'.'))
@@ -346,7 +346,7 @@ std::optional<QString> TextEditorWindow::writeRecoveryCopy()
 
 bool TextEditorWindow::saveTextAs()
 {
-    const QString name = path.isEmpty() ? windowTitle() + QStringLiteral(".rtf") : QFileInfo(path).fileName();
+    const QString name = path.isEmpty() ? titleName() + QStringLiteral(".rtf") : QFileInfo(path).fileName();
     const std::optional<QString> chosen = chooseSavePath(QStringLiteral("Sichern unter …"), name);
     if (!chosen)
         return false;
@@ -384,7 +384,7 @@ bool TextEditorWindow::saveEncipheredAs()
     std::optional<QString> first = askNewPassword();
     if (!first)
         return false;
-    const QString base = path.isEmpty() ? windowTitle() : QFileInfo(path).completeBaseName();
+    const QString base = path.isEmpty() ? titleName() : QFileInfo(path).completeBaseName();
     const std::optional<QString> chosen = chooseSavePath(QStringLiteral("Verschlüsselt sichern unter …"), base);
     if (!chosen) {
         first->fill(u'\0');
@@ -476,7 +476,7 @@ void TextEditorWindow::closeEvent(QCloseEvent *event)
         ClEditor::closeEvent(event);
         return;
     }
-    const int answer = askBox(fmt("Änderungen im Text \"%@\" sichern?", windowTitle()), QStringLiteral("Abbrechen"),
+    const int answer = askBox(fmt("Änderungen im Text \"%@\" sichern?", titleName()), QStringLiteral("Abbrechen"),
                               QStringLiteral("Nicht sichern"), QStringLiteral("Sichern"));
     // A stop by the system: nobody answers, and the editor must not keep
     // the program alive. What can be written without a question is.
@@ -490,6 +490,22 @@ void TextEditorWindow::closeEvent(QCloseEvent *event)
         return;
     }
     ClEditor::closeEvent(event);
+}
+
+QString TextEditorWindow::titleName() const
+{
+    QString title = windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    return title;
+}
+
+void TextEditorWindow::changeEvent(QEvent *event)
+{
+    // Whoever names the window, the title carries the place where the
+    // window shows that the text has changed.
+    if (event->type() == QEvent::WindowTitleChange && !windowTitle().contains(QStringLiteral("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+    ClEditor::changeEvent(event);
 }
 
 bool TextEditorWindow::eventFilter(QObject *watched, QEvent *event)

@@ -72,9 +72,13 @@ public:
 
     bool isEdited() const;
     AttrString text() const;
+    // The title as given (the file's or format's name), without the mark
+    // of the changed state that the window adds to it.
+    QString titleName() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

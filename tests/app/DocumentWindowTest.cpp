@@ -139,7 +139,7 @@ TEST_F(DocumentWindowTest, TheFormatEditorWritesTheEditedTextBackIntoTheFormat)
     ASSERT_NE(editor, nullptr) << "no format editor";
     EXPECT_FALSE(editor->textView->isReadOnly());
     EXPECT_TRUE(editor->textView->toPlainText().contains(QStringLiteral("<FDATUM")));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Standard / Rechnung"));
+    EXPECT_EQ(editor->titleName(), QStringLiteral("Standard / Rechnung"));
 
     const Dict format = findFormularFormat(dicLong(w->faktDic(), QStringLiteral("FormatLink")));
     const Dict entry = dicArray(format, formular::kArtArray).at(controller()->Faktur->fakt(index).fStatus()).toDict();

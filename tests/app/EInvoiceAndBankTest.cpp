@@ -293,7 +293,7 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     settle();
     auto *editor = visibleWindow<TextEditorWindow>();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Vorschau XRechnung.xml"));
+    EXPECT_EQ(editor->titleName(), QStringLiteral("Vorschau XRechnung.xml"));
     EXPECT_TRUE(
         editor->text().text.contains(QStringLiteral("<cbc:BuyerReference>04011000-12345-03</cbc:BuyerReference>")));
     editor->close();

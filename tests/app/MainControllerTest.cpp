@@ -214,7 +214,7 @@ TEST_F(AppTest, ATextFileOnTheCommandLineOpensInTheEditor)
     auto *editor = visibleWindow<TextEditorWindow>();
     ASSERT_NE(editor, nullptr) << "no editor";
     EXPECT_EQ(editor->textView->toPlainText(), QStringLiteral("Rückruf bei Frau Hoffmann"));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Notiz.rtf"));
+    EXPECT_EQ(editor->titleName(), QStringLiteral("Notiz.rtf"));
     editor->close();
 }
 

@@ -13,6 +13,7 @@
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SystemStop.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPrompter.h"
@@ -107,4 +108,48 @@ TEST_F(AppTest, TheOrderFileCommandWithoutAFormatSaysSo)
     boxes.expect(QStringLiteral("Fragen Sie nach einer Anpassung"), QStringLiteral("OK"));
     chooseContextMenu(list->listView(), 0, QStringLiteral("importAuftrag"));
     EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+// An order import waits on its question about an inactive customer: the
+// import ends first, and what it made is in the data files at the next
+// start; nothing changed after the quit's save.
+TEST_F(AppTest, StopWhileAnImportAsksKeepsWhatTheImportMade)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    const Dict cup = newArtikelDic(Dict(), true, true);
+    setDicStr(cup, artkey::kNr, QStringLiteral("T-1"));
+    setDicStr(cup, artkey::kBezeich, QStringLiteral("Tasse"));
+    setLiefString(cup, 0, artkey::kBestellNr, QStringLiteral("IMP-TASSE"));
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("strato1.xml"));
+    const QString second = dir.filePath(QStringLiteral("strato2.xml"));
+    put(first, kStratoExport);
+    put(second, QByteArray(kStratoExport).replace("88123", "88124"));
+    {
+        ModalDriver panel([&first](QWidget *modal) { ModalDriver::chooseFile(modal, first); });
+        chooseContextMenu(list->listView(), 0, QStringLiteral("importStrato"));
+        settle();
+    }
+    const qint64 d = documentWithOrderId(QStringLiteral("88123"));
+    ASSERT_GE(d, 0);
+    const Dict customer = persDicForLink(ClFaktur::adr4c()->fakt(d).fPersLink());
+    setDicBool(customer, QStringLiteral("Inaktiv"), true);
+
+    qint64 documentsAtTheEnd = -1;
+    controller()->setTerminateAction([&] { documentsAtTheEnd = ClFaktur::adr4c()->count(); });
+    {
+        SystemStop stop([&] { return documentsAtTheEnd >= 0 ? 1 : 0; });
+        ModalDriver panel([&second](QWidget *modal) { ModalDriver::chooseFile(modal, second); });
+        stop.sendOnceABoxWaits(); // "Inaktiver Datensatz erkannt"
+        chooseContextMenu(list->listView(), 0, QStringLiteral("importStrato"));
+        ASSERT_TRUE(stop.endedInOrder(controller()));
+        settle();
+    }
+    EXPECT_EQ(ClFaktur::adr4c()->count(), documentsAtTheEnd) << "a document came after the quit";
+    const bool imported = documentWithOrderId(QStringLiteral("88124")) >= 0;
+    startAgain();
+    EXPECT_EQ(ClFaktur::adr4c()->count(), documentsAtTheEnd);
+    EXPECT_EQ(documentWithOrderId(QStringLiteral("88124")) >= 0, imported);
 }

@@ -1,31 +1,33 @@
-// A stop by the system while the user is in the middle of something: it
-// ends the program within its own quit sequence, saving what can be saved
-// without a question; closing the main window quits instead of taking the
-// menus away.
+// A stop by the system while the user is in the middle of something: a
+// real SIGTERM through the program's own signal wiring ends it within
+// seconds and with status 0, whatever is open, and every typed change is in
+// the data files at the next start or offered there as a recovery copy;
+// closing the main window quits instead of taking the menus away.
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClEditArtikel.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
+#include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
-#include "core/boxes/Boxes.h"
-#include "core/boxes/Prompter.h"
-#include "core/ui/QtPrompter.h"
 #include "output/rtf/Rtf.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SystemStop.h"
 #include "tests/support/TestPrompter.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
-#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -40,56 +42,11 @@ bool hasContactNamed(const QString &name)
     return false;
 }
 
-// Two stops by the system, the second once the first stop's question waits
-// on the screen (nobody answers it); true when the program ended with no
-// box left up.
-::testing::AssertionResult stopTwiceWhileABoxWaits(const std::function<void()> &stop, const std::function<int()> &ended)
-{
-    struct PrompterEnd {
-        ~PrompterEnd()
-        {
-            setPrompter(nullptr);
-            resetBoxDismissal(); // the next test shows its boxes again
-        }
-    } prompterEnd;
-    QtPrompter screen;
-    setPrompter(&screen);
-    int ticks = 0;
-    int stops = 1;
-    bool leftUp = false;
-    QTimer watch; // the second stop once a box waits; a box left up is closed
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (boxesShown() == 0)
-            return;
-        if (++ticks == 2) {
-            ++stops;
-            stop();
-        } else if (ticks > 40) {
-            leftUp = true;
-            if (QWidget *box = QApplication::activeModalWidget())
-                box->close();
-        }
-    });
-    watch.start(50);
-    stop();
-    for (int i = 0; i < 100 && ended() == 0; ++i)
-        QTest::qWait(50);
-    watch.stop();
-    if (leftUp)
-        return ::testing::AssertionFailure() << "a box stayed up after the second stop";
-    if (stops != 2)
-        return ::testing::AssertionFailure() << "the first stop asked nothing";
-    if (ended() != 1)
-        return ::testing::AssertionFailure() << "the second stop did not end the program";
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
-// The first stop asks the open editor's question on the screen; nobody is
-// there, and the second stop answers it: the contact is saved as typed and
-// the program ends.
-TEST_F(AppTest, SecondStopEndsTheProgramAndKeepsTheChangedContact)
+// The user pressed Close in a changed contact editor and its question
+// waits: the stop keeps the contact as typed.
+TEST_F(AppTest, StopWhileAContactEditorAsksKeepsTheContact)
 {
     {
         TestPrompter boxes;
@@ -103,13 +60,99 @@ TEST_F(AppTest, SecondStopEndsTheProgramAndKeepsTheChangedContact)
     editor->activateWindow();
     editor->firmenname->setFocus();
     QTest::keyClicks(editor->firmenname, QStringLiteral("Abendrot Signaltechnik"));
-
-    ASSERT_TRUE(
-        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
-
-    resetBoxDismissal();
+    {
+        SystemStop stop([this] { return terminations(); });
+        stop.sendOnceABoxWaits();
+        editor->close(); // "Datensatz wurde geändert" waits for an answer
+        ASSERT_TRUE(stop.endedInOrder(controller()));
+    }
     startAgain();
     EXPECT_TRUE(hasContactNamed(QStringLiteral("Abendrot Signaltechnik"))) << "the typed contact was lost";
+}
+
+// A changed article editor and no box yet: the quit asks nobody and keeps
+// the article as typed.
+TEST_F(AppTest, StopWithAChangedArticleEditorKeepsTheArticle)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    const qint64 link = dicLong(list->disp().at(0).toDict(), artkey::kLink);
+    doubleClickRow(list->listView(), 0);
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->bezeichnungField->setFocus();
+    editor->bezeichnungField->selectAll();
+    QTest::keyClicks(editor->bezeichnungField, QStringLiteral("Signalpapier"));
+    {
+        SystemStop stop([this] { return terminations(); });
+        stop.send();
+        ASSERT_TRUE(stop.endedInOrder(controller()));
+    }
+    startAgain();
+    const Dict article = artklDicForLink(link);
+    ASSERT_TRUE(bool(article));
+    EXPECT_EQ(dicString(article, artkey::kBezeich), QStringLiteral("Signalpapier"));
+}
+
+// A new text was never saved and has no file: it is kept as a recovery
+// copy in the data folder, which the next start offers to open.
+TEST_F(AppTest, StopWithANewTextKeepsItAsARecoveryCopyTheNextStartOffers)
+{
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Neuer Text"));
+    auto *editor = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->textView->setFocus();
+    QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
+    {
+        SystemStop stop([this] { return terminations(); });
+        stop.send();
+        ASSERT_TRUE(stop.endedInOrder(controller()));
+    }
+    const QString folder = dataFolder() + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
+    const QStringList copies = QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << qPrintable(folder);
+    QFile copy(folder + u'/' + copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readRtf(copy.readAll()).text.trimmed(), QStringLiteral("Rueckruf bei Frau Hoffmann"));
+
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("ungesicherte Texte aufbewahrt"), QStringLiteral("Öffnen"));
+        startAgain();
+    }
+    auto *reopened = visibleWindow<TextEditorWindow>();
+    ASSERT_NE(reopened, nullptr) << "the recovery copy was not offered";
+    EXPECT_EQ(reopened->textView->toPlainText().trimmed(), QStringLiteral("Rueckruf bei Frau Hoffmann"));
+    // Offered once: the start after that asks nothing.
+    ASSERT_TRUE(quitFromMenu());
+    TestPrompter none;
+    startAgain();
+}
+
+// A new article without its number holds up no quit: the question offers
+// "Nicht sichern", which drops the article and lets the quit go on.
+TEST_F(AppTest, QuitWithANewArticleWithoutItsNumberOffersNotToSave)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    const qsizetype before = ClArtikel::adr4c()->data().count();
+    {
+        TestPrompter boxes;
+        clickToolbar(list, QStringLiteral("New"));
+    }
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr);
+    editor->artklNrField->clear();
+    editor->bezeichnungField->setFocus();
+    QTest::keyClicks(editor->bezeichnungField, QStringLiteral("Ohne Nummer"));
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Datensatz wurde geändert"), QStringLiteral("Nicht sichern"));
+    ASSERT_TRUE(quitFromMenu());
+    EXPECT_EQ(ClArtikel::adr4c()->data().count(), before);
 }
 
 // Closing the main window would take the menu bar and its shortcuts with
@@ -122,26 +165,6 @@ TEST_F(AppTest, ClosingTheMainWindowQuits)
     mainWindow()->close();
     settle();
     EXPECT_EQ(terminations(), 1) << "the menus went with the window and nothing quit";
-}
-
-// A new text was never saved and has no file: the second stop keeps it as
-// a recovery copy in the data folder rather than losing it.
-TEST_F(AppTest, SecondStopKeepsANewTextAsARecoveryCopy)
-{
-    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Neuer Text"));
-    auto *editor = visibleWindow<TextEditorWindow>();
-    ASSERT_NE(editor, nullptr);
-    editor->activateWindow();
-    editor->textView->setFocus();
-    QTest::keyClicks(editor->textView, QStringLiteral("Rueckruf bei Frau Hoffmann"));
-    const QString folder = dataFolder() + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
-    ASSERT_TRUE(
-        stopTwiceWhileABoxWaits([this] { controller()->requestTermination(); }, [this] { return terminations(); }));
-    const QStringList copies = QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files);
-    ASSERT_EQ(copies.size(), 1) << qPrintable(folder);
-    QFile copy(folder + u'/' + copies.first());
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(readRtf(copy.readAll()).text.trimmed(), QStringLiteral("Rueckruf bei Frau Hoffmann"));
 }
 
 // A stop of a firm with many contacts ends the program with its save, and

@@ -21,8 +21,9 @@ kill -TERM "$pid"
 wait_end 30
 check "a plain stop" 0
 
-# The quit's save fails ("Preferences" is a folder now) and its box stays
-# up; a second signal answers it as cancelled and ends the program.
+# The quit's save fails ("Preferences" is a folder now): the stop shows no
+# box that would wait for an answer and ends the program with the failure
+# status; a second signal meanwhile changes nothing.
 for sig in TERM INT HUP; do
   : > "$data/Protokoll.txt"
   start
@@ -30,13 +31,27 @@ for sig in TERM INT HUP; do
   mv "$data/Preferences" "$data/Preferences.aside"
   mkdir -p "$data/Preferences/im Weg"
   kill -TERM "$pid"
-  sleep 2
-  kill -"$sig" "$pid"
+  sleep 0.2
+  kill -"$sig" "$pid" 2>/dev/null
   wait_end 20
-  check "SIG$sig while the failed save's box is up" 1
+  check "SIG$sig after a stop whose save failed" 1
   rm -rf "$data/Preferences"
   mv "$data/Preferences.aside" "$data/Preferences"
 done
+
+# Signals keep coming while the program ends (a desktop's logout sends
+# them again): the program still ends in order, with status 0, also when
+# one comes while it takes itself apart after its quit.
+: > "$data/Protokoll.txt"
+start
+wait_started || { echo "FAIL: start before the repeated signals"; exit 1; }
+kill -TERM "$pid"
+for ((i = 0; i < 2000; i++)); do
+  kill -TERM "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+wait_end 30
+check "SIGTERM again and again while the program ends" 0
 
 # A damaged "Preferences" asks during the firm start; a signal then ends
 # the start in order, with a protocol entry and the failure status (before

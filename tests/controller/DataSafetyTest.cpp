@@ -59,14 +59,15 @@ protected:
 } // namespace
 
 // A stop by the system whose save fails ends the program anyway, with
-// status 1, a protocol entry and a box, and leaves the old files.
+// status 1 and a protocol entry (no box waits for an answer), and leaves
+// the old files.
 TEST_F(DataSafetyTest, FailingSaveUnderATerminationRequestEndsWithStatus1)
 {
     struct Case {
         const char *name;
         std::function<void()> spoil; // makes the save fail
         std::function<void()> mend;
-        QStringList boxes;
+        QStringList said; // in the protocol
     };
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -105,44 +106,44 @@ TEST_F(DataSafetyTest, FailingSaveUnderATerminationRequestEndsWithStatus1)
         const QByteArray buchungen = contents(file("Buchungen"));
         personen = contents(file("Personen"));
         c.spoil();
+        QString said;
+        setProtocolObserver([&said](ProtocolKind, const QString &text) { said += text + u'\n'; });
         {
-            TestPrompter boxes;
-            for (const QString &box : c.boxes)
-                boxes.expect(box, QStringLiteral("OK"));
+            TestPrompter boxes; // nobody answers: no box is shown, the protocol says it
             controller->requestTermination();
         }
+        setProtocolObserver({});
         c.mend();
         EXPECT_EQ(terminations, 1) << c.name;
-        EXPECT_EQ(controller->exitCode(), c.boxes.isEmpty() ? 0 : 1) << c.name;
+        EXPECT_EQ(controller->exitCode(), c.said.isEmpty() ? 0 : 1) << c.name;
+        for (const QString &what : c.said)
+            EXPECT_TRUE(said.contains(what)) << c.name << ": " << qPrintable(what);
         EXPECT_EQ(contents(file("Buchungen")), buchungen) << c.name;
-        if (!c.boxes.isEmpty()) {
+        if (!c.said.isEmpty()) {
             EXPECT_EQ(contents(file("Personen")), personen) << c.name;
         }
     }
     std::signal(SIGXFSZ, oldHandler);
 }
 
-// A data folder whose write test fails runs read-only: nothing is written,
-// and the quit asks instead of failing at every attempt.
-TEST_F(DataSafetyTest, FolderThatFailsTheWriteTestRunsReadOnly)
+// A data folder that cannot be written is said at the start, with the
+// lock's real name, and the start ends: nothing can be typed into a firm
+// whose changes could not be saved, and nothing in the folder changes.
+TEST_F(DataSafetyTest, FolderThatFailsTheWriteTestIsSaidAndTheStartEnds)
 {
+    const QByteArray prefs = contents(file("Preferences")), personen = contents(file("Personen"));
     setReplaceInterruptHook([](const QString &path) { return !path.endsWith(QStringLiteral("SchreibTest")); });
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("SchreibTest"), QStringLiteral("OK"));
-        boxes.expect(QStringLiteral("keine Schreibrechte"), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("kann nicht beschrieben werden"), QStringLiteral("OK"));
         restart();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("OrVi Data in use")));
     }
     setReplaceInterruptHook(nullptr);
-    ASSERT_TRUE(g.running);
-    EXPECT_TRUE(g.dataReadOnly);
-    addContact(QStringLiteral("4712"), QStringLiteral("Nur Lesen"));
-    const QByteArray prefs = contents(file("Preferences")), personen = contents(file("Personen"));
-    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::NotWritten);
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("Nur-Lesen-Modus"), QStringLiteral("Beenden"));
-    controller->requestQuit();
+    EXPECT_FALSE(g.running);
     EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(controller->exitCode(), 1);
     EXPECT_EQ(contents(file("Preferences")), prefs);
     EXPECT_EQ(contents(file("Personen")), personen);
 }
@@ -561,14 +562,16 @@ TEST_F(DataSafetyTest, TerminationAfterAHalfMovedSaveSaysTheRestFollows)
             blockWithFolder(personen);
         return true;
     });
+    QString said;
+    setProtocolObserver([&said](ProtocolKind, const QString &text) { said += text + u'\n'; });
     {
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("schon gesichert"), QStringLiteral("OK"));
-        boxes.expect(QStringLiteral("nächsten Start nachgeholt"), QStringLiteral("OK"));
+        TestPrompter boxes; // nobody answers: no box is shown, the protocol says it
         controller->requestTermination();
-        for (const BoxRequest &box : boxes.shown())
-            EXPECT_FALSE(box.text.contains(QStringLiteral("unverändert"))) << box.text.toStdString();
     }
+    setProtocolObserver({});
+    EXPECT_TRUE(said.contains(QStringLiteral("schon gesichert"))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("nächsten Start nachgeholt"))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(QStringLiteral("unverändert"))) << qPrintable(said);
     setCommitStopHook(nullptr);
     unblock(personen, personenBefore);
     EXPECT_EQ(terminations, 1);

@@ -120,6 +120,31 @@ TEST_F(ControllerTest, FirmStartCases)
              EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Artikel")));
              EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Artikel.old")));
          }},
+        {"a data file lost with its old copy in a firm that has the others is named; the start ends on that word",
+         {},
+         [](const QString &folder) {
+             removeFile(folder + QStringLiteral("Fakturierung"));
+             removeFile(folder + QStringLiteral("Fakturierung.old"));
+         },
+         {{QStringLiteral("\"Fakturierung\" fehlt"), QStringLiteral("Beenden")}},
+         [this](const QString &folder, int ended) {
+             EXPECT_EQ(ended, 1);
+             EXPECT_FALSE(g.running);
+             EXPECT_EQ(controller->exitCode(), 1);
+             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Fakturierung")));
+         }},
+        {"a data file lost with its old copy starts empty only when the user says so",
+         {},
+         [](const QString &folder) {
+             removeFile(folder + QStringLiteral("Fakturierung"));
+             removeFile(folder + QStringLiteral("Fakturierung.old"));
+         },
+         {{QStringLiteral("\"Fakturierung\" fehlt"), QStringLiteral("Leer neu anfangen")}},
+         [](const QString &, int) {
+             EXPECT_TRUE(g.running);
+             EXPECT_EQ(ClFaktur::adr4c()->count(), 0);
+             EXPECT_GT(ClPerson::adr4c()->data().count(), 0);
+         }},
         {"a save journal that can't be carried out stops the start with a failure status",
          {},
          [](const QString &folder) {

@@ -204,15 +204,15 @@ TEST(WriteTest, DataFolderWritable)
     QTemporaryDir dir;
     g.dataFolder = dir.path() + u'/';
     g.dataReadOnly = true;
-    writeTest();
+    EXPECT_TRUE(writeTest());
     EXPECT_FALSE(g.dataReadOnly);
     EXPECT_FALSE(QFileInfo::exists(g.dataFolder + QStringLiteral("SchreibTest")));
 
+    // The start tells the user; the test itself shows nothing.
     g.dataFolder = dir.path() + QStringLiteral("/nicht da/");
     test::TestPrompter prompter;
-    prompter.expect(QStringLiteral("kann nicht angelegt werden"), QStringLiteral("OK"));
-    prompter.expect(QStringLiteral("keine Schreibrechte für den Datenordner|\"") + g.dataFolder, QStringLiteral("OK"));
-    writeTest();
+    QString why;
+    EXPECT_FALSE(writeTest(&why));
     EXPECT_TRUE(g.dataReadOnly);
-    EXPECT_EQ(prompter.pendingSteps(), 0);
+    EXPECT_FALSE(why.isEmpty());
 }

@@ -62,7 +62,7 @@ TEST_F(ClFormularTest, ShowsTheDocumentsRowsAndTitle)
 {
     EXPECT_EQ(window->printData().size(), 33);
     EXPECT_EQ(rowText(1), QStringLiteral("Anna Meier"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Rechnung (Entwurf) an Anna Meier"));
+    EXPECT_EQ(window->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Rechnung (Entwurf) an Anna Meier"));
     EXPECT_EQ(dicObject(store().faktDic(invoice), QStringLiteral("OpenDialog")).toObject(), window.get());
     // Kinds 12 and 13 are shown but cannot be chosen.
     auto *kinds = qobject_cast<QStandardItemModel *>(window->formArtPopup->model());
@@ -100,6 +100,8 @@ TEST_F(ClFormularTest, TheFormatMenuNumbersByPositionAndSetsTheFormat)
     EXPECT_EQ(dicLong(store().faktDic(invoice), QStringLiteral("FormatLink")), 6);
     EXPECT_EQ(rowText(2), QStringLiteral("Format 6"));
     EXPECT_TRUE(window->isWindowModified());
+    // The title carries the place where the window shows it.
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("[*]"))) << qPrintable(window->windowTitle());
 }
 
 TEST_F(ClFormularTest, RowActivationByKindAndPosition)

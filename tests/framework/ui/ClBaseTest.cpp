@@ -15,6 +15,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ProtocolCapture.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemModelTester>
@@ -204,6 +205,19 @@ TEST_F(FirmListTest, KeysReachTheRecordActions)
     QTest::keyClicks(list->tableview, QStringLiteral("x"));
     EXPECT_TRUE(list->calls.isEmpty());
     EXPECT_EQ(list->searchstring, QString());
+}
+
+// The copy key with no current row copies nothing and asks the model for
+// nothing it would have to warn about.
+TEST_F(FirmListTest, CopyKeyWithoutACurrentRowGivesNoWarning)
+{
+    open();
+    tester.reset(); // it would fail the test on the invalid index itself
+    list->tableview->setCurrentIndex(QModelIndex());
+    ASSERT_FALSE(list->tableview->currentIndex().isValid());
+    test::QtWarnings warnings;
+    QTest::keyClick(list->tableview, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.joined());
 }
 
 TEST_F(FirmListTest, FontSizeKeysAndRowLines)

@@ -10,6 +10,7 @@
 #include "output/TextFiles.h"
 #include "output/engine/PlaceholderTable.h"
 #include "output/rtf/Rtf.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QFile>
@@ -106,7 +107,7 @@ TEST(TextEditorWindow, AFormatTextRoundTripsThroughAnRtfFile)
     EXPECT_FALSE(e.window.isEdited());
     e.savePath = dir.filePath(QStringLiteral("Format.rtf"));
     ASSERT_TRUE(e.window.saveText(true)); // without a format the file is the target
-    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Format.rtf"));
+    EXPECT_EQ(e.window.titleName(), QStringLiteral("Format.rtf"));
 
     const AttrString back = readRtf(readAll(e.savePath));
     EXPECT_EQ(back.text, formatText().text);
@@ -143,13 +144,34 @@ TEST(TextEditorWindow, OpensAFileOrReportsItMissing)
     writeAll(path, "Grüße\n");
     e.window.openEditorText(path, false);
     EXPECT_EQ(e.window.textView->toPlainText(), QStringLiteral("Grüße\n"));
-    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("Notiz.txt"));
+    EXPECT_EQ(e.window.titleName(), QStringLiteral("Notiz.txt"));
     // A plain text file stays plain text.
     e.window.textView->moveCursor(QTextCursor::End);
     e.window.textView->insertPlainText(QStringLiteral("Tschüss\n"));
     ASSERT_TRUE(e.window.isEdited());
     e.window.takeEntry();
     EXPECT_EQ(readAll(path), QByteArray("Grüße\nTschüss\n"));
+}
+
+// The window shows that its text has changed (the title's mark) from the
+// first key on, and no longer once the text is saved.
+TEST(TextEditorWindow, TheTitleShowsTheChangedState)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Notiz.txt"));
+    writeAll(path, "Grüße\n");
+    Editor e;
+    test::QtWarnings warnings;
+    e.window.openEditorText(path, false);
+    EXPECT_FALSE(e.window.isWindowModified());
+    e.window.textView->moveCursor(QTextCursor::End);
+    e.window.textView->insertPlainText(QStringLiteral("Tschüss\n"));
+    EXPECT_TRUE(e.window.isWindowModified());
+    EXPECT_TRUE(e.window.windowTitle().contains(QStringLiteral("[*]")));
+    EXPECT_EQ(e.window.titleName(), QStringLiteral("Notiz.txt"));
+    EXPECT_TRUE(e.window.saveText(false));
+    EXPECT_FALSE(e.window.isWindowModified());
+    EXPECT_TRUE(warnings.texts().isEmpty()) << qPrintable(warnings.joined());
 }
 
 TEST(TextEditorWindow, OlderDesFilesOpenWithTheirPasswordOnly)
@@ -177,7 +199,7 @@ TEST(TextEditorWindow, OlderDesFilesOpenWithTheirPasswordOnly)
     e.window.openEditorText(path, false);
     EXPECT_EQ(e.window.textView->toPlainText(), formatText().text);
     EXPECT_TRUE(e.window.enciphered);
-    EXPECT_EQ(e.window.windowTitle(), QStringLiteral("C4 Notiz.dypt"));
+    EXPECT_EQ(e.window.titleName(), QStringLiteral("C4 Notiz.dypt"));
     // Saved again, it is written in the current form, under the same password.
     e.window.textView->moveCursor(QTextCursor::End);
     e.window.textView->insertPlainText(QStringLiteral("neu"));

@@ -189,7 +189,8 @@ TEST_F(FormularLinesTest, AContactDroppedBecomesTheRecipient)
     std::unique_ptr<QMimeData> drag(listDrag(QStringLiteral("Personen"), {8}));
     ASSERT_TRUE(window->acceptDrop(drag.get(), 2, false));
     EXPECT_EQ(store().fakt(invoice).fPersLink(), 8);
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("an Bernd Schulz"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().remove(QStringLiteral("[*]")).endsWith(QStringLiteral("an Bernd Schulz")))
+        << window->windowTitle().toStdString();
     EXPECT_TRUE(window->isWindowModified());
 }
 

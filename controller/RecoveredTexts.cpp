@@ -1,0 +1,55 @@
+// Texts that a stop by the system kept as recovery copies (the text
+// editor's folder in the data folder) are offered at the next start, each
+// once: opened in the text editor, or left in their folder.
+
+#include "controller/ClOrVi.h"
+
+#include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/log/MessageList.h"
+#include "core/log/Protocol.h"
+#include "core/record/PrefAccessors.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
+#include "core/ui/ClApp.h"
+#include "output/ui/TextEditorWindow.h"
+
+#include <QDir>
+
+namespace orv {
+
+void ClOrVi::offerRecoveredTexts()
+{
+    const QString folder = g.dataFolder + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
+    const QString offeredKey = QStringLiteral("WiederherstellungAngeboten");
+    const Array offered = prefArray(offeredKey);
+    QStringList known;
+    for (const Value &v : offered.items())
+        known << v.toString();
+    QStringList fresh;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Time | QDir::Reversed))
+        if (!known.contains(name))
+            fresh << name;
+    if (fresh.isEmpty())
+        return;
+    protocolInfo("Aufbewahrte Texte in %@: %@", folder, fresh.join(QStringLiteral(", ")));
+    const int answer =
+        askBox(fmt("Beim letzten Beenden durch das System wurden %ld ungesicherte Texte aufbewahrt:||%@||im Ordner "
+                   "\"%@\".||Jetzt öffnen?",
+                   qint64(fresh.size()), fresh.join(u'|'), displayPath(folder)),
+               QStringLiteral("Später"), QString(), QStringLiteral("Öffnen"));
+    // Offered once: they stay in their folder either way.
+    Array now = Array::make();
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files))
+        now.append(Value(name));
+    setPrefValue(offeredKey, Value(now));
+    if (answer != 2) {
+        errList(fmt("Aufbewahrte Texte liegen im Ordner \"%@\".", displayPath(folder)));
+        return;
+    }
+    for (const QString &name : std::as_const(fresh))
+        if (theApp)
+            theApp->openTextFile(folder + u'/' + name, false);
+}
+
+} // namespace orv

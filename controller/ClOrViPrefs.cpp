@@ -1,10 +1,13 @@
 #include "controller/ClOrViPrefs.h"
 #include "core/ui/TradeModules.h"
 
+#include "articles/ArtikelStore.h"
+#include "bookkeeping/ClKonto.h"
 #include "bookkeeping/Konten.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/PersonMenus.h"
 #include "controller/ClOrVi.h"
+#include "controller/ClPrefTableBox.h"
 #include "controller/DataPasswordChange.h"
 #include "documents/import/ShopOrderFetch.h"
 #include "core/Globals.h"
@@ -78,6 +81,8 @@ const char *const kCurrencyListsAfterKonten[] = {"AfA", "Pexo Buchungen"};
 const QList<PrefControl> &ClOrViPrefs::firmControls()
 {
     using K = PrefKind;
+    constexpr PrefStore P = PrefStore::Prefs;
+    constexpr PrefStore N = PrefStore::NoStore;
     static const QList<PrefControl> table = {
         // the firm's own data: sender, footer, e-invoice seller, bank files, mails
         {"ownerFirmaField", "OwnerFirma", K::Text, 0, PrefStore::NoStore},
@@ -104,19 +109,52 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"picsOnDiskCheck", "PicsOnDisk", K::Check, 0},
         {"buchenPopup", "SofortBuchen", K::TagPopup, 0},
         {"debitorBuchungCheck", "DebitorBuchung", K::Check, 0},
+        // household bookings: halved in sums, the halves on two accounts
+        {"haushaltBuchungenCheck", "HaushaltBuchungen", K::Check, 0, P,
+         "Buchungen mit dem Merkmal „Haushalt“ zählen in Summen und Salden zur Hälfte (Schalter „Brutto Haushalt“ "
+         "der Kontenliste); die andere Hälfte geht auf das Haushaltskonto."},
+        {"haushaltKonto1Popup", "HaushaltKonto1", K::TagPopup, 0, N,
+         "Geldkonto, das bis zum Wechseltag die Hälfte jeder Haushaltsbuchung erhält."},
+        {"haushaltKonto2Popup", "HaushaltKonto2", K::TagPopup, 0, N,
+         "Geldkonto, das nach dem Wechseltag die Hälfte jeder Haushaltsbuchung erhält (bei Einnahmen abgezogen)."},
+        {"haushaltWechselTagField", "HaushaltWechselTag", K::Date, 0, N,
+         "Letzter Tag, an dem die Hälften auf das erste Haushaltskonto gehen; leer: alle auf das zweite."},
+        {"haushaltNrField", "HaushaltNr", K::Integer, 0, N,
+         "Zahl, die der Platzhalter <BHAUSHALT bei Haushaltsbuchungen ausgibt (bei anderen Buchungen 0)."},
         // address book and contacts
         {"importNewAABPersCheck", "ImportNewAABPers", K::Check, 0},
         {"adressbuchOrdnerField", "AdressbuchOrdner", K::Text, 0, PrefStore::NoStore},
         {"fritzboxAdresseField", "FritzboxAdresse", K::Text, 0, PrefStore::NoStore},
         {"checkDoublette", "CheckDoublette", K::Check, 1},
         {"persRemindPopup", "ShowPersRemind", K::TagPopup, 1},
+        {"aabImmerFirmaCheck", "AABImmerFirma", K::Check, 0, P,
+         "Jeder Adressbuch-Eintrag wird als Firma übernommen: Name 1 ist die Organisation, Name 2 die Person."},
+        {"aabSalutationPropertyField", "AABSalutationProperty", K::Text, 0, N,
+         "Name der vCard-Eigenschaft, in der die Anrede steht (als „X-…“ geschrieben); leer: "
+         "de.orvidan.salutation."},
         // articles
         {"artklDKlickCheck", "ArtklDKlick", K::Check, 0},
         {"nettoCheck", "DefaultNetto", K::Check, 0},
         {"gewinnProzAufEKCheck", "GewinnProzAufEK", K::Check, 0},
+        {"scannerIsbnCheck", "ScannerIsbn", K::Check, 0, P,
+         "Der Scanner liest ISBN und sucht sie in den Bestellnummern der Lieferanten statt in der EAN."},
+        {"gebindeStattLagerortCheck", "GebindeStattLagerort", K::Check, 0, P,
+         "Der Artikel zeigt „Gebinde“ statt der Einheit, „MVP“ statt VK 5 und „Menge“ statt des Lagerorts; "
+         "die Liste bietet die Spalte „Gebinde“."},
+        {"autorProvisionCheck", "AutorProvision", K::Check, 0, P,
+         "Die zweite Lieferantenzeile ist der Autor: ihr Feld „Prov. in %“ hält seine Provision."},
+        {"neuerLiefEkBruttoCheck", "NeuerLiefEkBrutto", K::Check, 0, P,
+         "Ein neuer Lieferant eines Artikels erhält Einkaufspreise mit MwSt."},
+        {"artklImportNrAbgleichCheck", "ArtklImportNrAbgleich", K::Check, 0, P,
+         "Der Text-Import ordnet die Zeilen den Artikeln nach ihrer Nummer zu (Nummer, Bezeichnung, Einkaufspreis "
+         "in Cent, durch Tabulatoren getrennt)."},
+        {"bundleVkBehaltenCheck", "BundleVkBehalten", K::Check, 0, P,
+         "Beim Neuberechnen einer Stückliste bleibt ihr Verkaufspreis 1 stehen."},
         // documents
         {"startStatusPopup", "StartStatus", K::IndexPopup, 0},
         {"mitgliederCheck", "DefaultChilds", K::Check, 0},
+        {"startArtklNrField", "StartArtklNr", K::Text, 0, N,
+         "Nummer des Artikels, den jedes neue Formular als erste Zeile erhält; leer: keiner."},
         {"unserZeichenField", "UnserZeichen", K::Text, 0, PrefStore::NoStore},
         {"gewichtCheck", "DefaultGewicht", K::Check, 0},
         {"fristAngebotField", "FristAngebot", K::Integer, 0},
@@ -130,6 +168,10 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"defaultManuellCheck", "DefaultArtklManuell", K::Check, 0},
         {"warnStatusPopup", "WarnMahnung", K::IndexPopup, 3},
         {"zoomFaktorField", "FormZoomFaktor", K::Decimal, 0},
+        {"mahnungZeilenOptionalCheck", "MahnungZeilenOptional", K::Check, 0, P,
+         "In Erinnerungen und Mahnungen sind die Artikelzeilen optional: das Format kann sie weglassen."},
+        {"zqtePrefixField", "ZQTEPrefix", K::Text, 0, N,
+         "Vorsatz der Kunden-Kennung im Platzhalter <ZQTE (vor Rechnungsnummer und eigener Kundennummer)."},
         {"senderEmailAddressField", "SenderEmailAddress", K::Text, 0, PrefStore::NoStore},
         // print layout
         {"borderLeftField", "BorderLeft", K::Integer, 0},
@@ -138,6 +180,8 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"borderBottomField", "BorderBottom", K::Decimal, 20.0},
         {"linesZollField", "LinesZoll", K::Decimal, 0},
         {"spaltenZollField", "SpaltenZoll", K::Decimal, 0},
+        {"showFormularInternCheck", "showFormularIntern", K::Check, 0, P,
+         "Nur im Wartungsmodus: jede Zeile der Ausgabe zeigt Art, Nummer und Höhe."},
         // e-invoice seller
         {"xrechUseCheck", "XRechUse", K::Check, 0},
         {"xrechNameField", "XRechName", K::Text, 0, PrefStore::NoStore},
@@ -155,12 +199,22 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"shopXmlServiceUrlField", "ShopXmlServiceUrl", K::Text, 0, PrefStore::NoStore},
         {"salesReportKdNrField", "SalesReportKdNr", K::Text, 0, PrefStore::NoStore},
         {"salesReportRabProzField", "SalesReportRabProz", K::Decimal, 55.0},
+        {"did2AduruShopCheck", "Did2AduruShop", K::Check, 0, P,
+         "Web-to-Print-Shop: der Import sucht Kunden nur unter den Kundennummern bis 69999."},
         // the trade modules (core/ui/TradeModules.h)
         {"pramselModulCheck", "PramselModul", K::Check, 0},
         {"radhandelModulCheck", "RadhandelModul", K::Check, 0},
         {"mischungenModulCheck", "MischungenModul", K::Check, 0},
         {"verlagModulCheck", "VerlagModul", K::Check, 0},
         {"nutzenRechnerUrlField", "NutzenRechnerURL", K::Text, 0, PrefStore::NoStore},
+        {"pexoModulCheck", "PexoModul", K::Check, 0, P,
+         "Die Vorschau der PDF-Seiten nimmt die Grafiken der Formular-Formate (Seite 1 und Seiten 2 - n) statt der "
+         "des Formats."},
+        {"vostekModulCheck", "VostekModul", K::Check, 0, P,
+         "Gutscheine: ein Formular mit der Zahlungsart 2 erhält das dritte Formular-Format."},
+        {"bankXSkontoModusCheck", "BankXSkontoModus", K::Check, 0, P,
+         "Die Übergabe an das Bankprogramm zieht Skonto ab; die markierten Formulare brauchen dann denselben "
+         "Skontosatz."},
         // the sender and billing number of the DHL shipping export
         {"dhlAbsenderName1Field", "DHLAbsenderName1", K::Text, 0, PrefStore::NoStore},
         {"dhlAbsenderName2Field", "DHLAbsenderName2", K::Text, 0, PrefStore::NoStore},
@@ -169,6 +223,9 @@ const QList<PrefControl> &ClOrViPrefs::firmControls()
         {"dhlAbsenderPLZField", "DHLAbsenderPLZ", K::Text, 0, PrefStore::NoStore},
         {"dhlAbsenderOrtField", "DHLAbsenderOrt", K::Text, 0, PrefStore::NoStore},
         {"dhlAbrechnungsnummerField", "DHLAbrechnungsnummer", K::Text, 0, PrefStore::NoStore},
+        {"versandExportFelderCheck", "VersandExportFelder", K::Check, 0, P,
+         "Versand-Exporte: ein leeres Lieferland wird „DEU“; <FGEWICHT eines Formulars ohne Gewicht gibt die "
+         "Bemerkung 2 des Kunden aus."},
         // the bicycle-trade module: DTAUS sender, statement mails, supplier names
         {"pexoDTAUSNameField", "PexoDTAUSName", K::Text, 0, PrefStore::NoStore},
         {"pexoDTAUSBLZField", "PexoDTAUSBLZ", K::Text, 0, PrefStore::NoStore},
@@ -279,6 +336,15 @@ void ClOrViPrefs::buildGeneralPages()
         addControl(form, QStringLiteral("Zahlungen über Debitoren buchen"), controlNamed("debitorBuchungCheck")));
     connect(buchenPopup, &QComboBox::activated, this, [this] { changeSofortBuchen(); });
 
+    form = addPage(QStringLiteral("Buchhaltung"));
+    addControl(form, QStringLiteral("Haushaltsbuchungen"), controlNamed("haushaltBuchungenCheck"));
+    haushaltKonto1Popup = static_cast<QComboBox *>(
+        addControl(form, QStringLiteral("Haushaltskonto bis zum Wechseltag:"), controlNamed("haushaltKonto1Popup")));
+    haushaltKonto2Popup = static_cast<QComboBox *>(
+        addControl(form, QStringLiteral("Haushaltskonto nach dem Wechseltag:"), controlNamed("haushaltKonto2Popup")));
+    addControl(form, QStringLiteral("Wechseltag:"), controlNamed("haushaltWechselTagField"));
+    addControl(form, QStringLiteral("Nummer für <BHAUSHALT:"), controlNamed("haushaltNrField"));
+
     form = addPage(QStringLiteral("Kontakte"));
     syncWithAABCheck = new QCheckBox(QStringLiteral("Kontakte mit dem Adressbuch abgleichen"));
     syncWithAABCheck->setObjectName(QStringLiteral("syncWithAABCheck"));
@@ -298,6 +364,11 @@ void ClOrViPrefs::buildGeneralPages()
                Items{{QStringLiteral("Keine"), 0},
                      {QStringLiteral("Alle fälligen"), 1},
                      {QStringLiteral("Nur für diesen Rechner"), 2}});
+    addControl(form, QStringLiteral("Adressbuch-Einträge immer als Firma übernehmen"),
+               controlNamed("aabImmerFirmaCheck"));
+    static_cast<QLineEdit *>(
+        addControl(form, QStringLiteral("vCard-Eigenschaft der Anrede:"), controlNamed("aabSalutationPropertyField")))
+        ->setPlaceholderText(QStringLiteral("de.orvidan.salutation"));
     connect(syncWithAABCheck, &QCheckBox::clicked, this, [this] { changeSyncAAB(); });
 
     form = addPage(QStringLiteral("Artikel"));
@@ -305,6 +376,17 @@ void ClOrViPrefs::buildGeneralPages()
                controlNamed("artklDKlickCheck"));
     addControl(form, QStringLiteral("Neue Artikel und Formulare netto"), controlNamed("nettoCheck"));
     addControl(form, QStringLiteral("Gewinn in Prozent vom Einkaufspreis"), controlNamed("gewinnProzAufEKCheck"));
+    addControl(form, QStringLiteral("Scanner liest ISBN"), controlNamed("scannerIsbnCheck"));
+    addControl(form, QStringLiteral("Gebinde statt Lagerort"), controlNamed("gebindeStattLagerortCheck"));
+    addControl(form, QStringLiteral("Zweiter Lieferant ist der Autor (Provision)"),
+               controlNamed("autorProvisionCheck"));
+    addControl(form, QStringLiteral("Neue Lieferanten mit Einkaufspreisen brutto"),
+               controlNamed("neuerLiefEkBruttoCheck"));
+    addControl(form, QStringLiteral("Text-Import gleicht Artikelnummern ab"),
+               controlNamed("artklImportNrAbgleichCheck"));
+    addControl(form, QStringLiteral("Stücklisten behalten ihren Verkaufspreis 1"),
+               controlNamed("bundleVkBehaltenCheck"));
+    addTableButton(form, QStringLiteral("Websites neuer Artikel …"), "DefaultWebsiteArray");
 }
 
 void ClOrViPrefs::buildDocumentPages()
@@ -317,6 +399,7 @@ void ClOrViPrefs::buildDocumentPages()
                      {QStringLiteral("Lieferschein"), 3},
                      {QStringLiteral("Rechnung"), 4}});
     addControl(form, QStringLiteral("Stücklisten-Mitglieder anzeigen"), controlNamed("mitgliederCheck"));
+    addControl(form, QStringLiteral("Artikelnummer der ersten Zeile:"), controlNamed("startArtklNrField"));
     addControl(form, QStringLiteral("Unser Zeichen:"), controlNamed("unserZeichenField"));
     addControl(form, QStringLiteral("Gewichte anzeigen"), controlNamed("gewichtCheck"));
     addControl(form, QStringLiteral("Frist für Angebote (Tage):"), controlNamed("fristAngebotField"));
@@ -348,6 +431,9 @@ void ClOrViPrefs::buildDocumentPages()
                      {QStringLiteral("ab letzter Mahnung"), 3}});
     zoomFaktorField = static_cast<QLineEdit *>(
         addControl(form, QStringLiteral("Zoom der Formularfenster:"), controlNamed("zoomFaktorField")));
+    addControl(form, QStringLiteral("Artikelzeilen in Erinnerungen und Mahnungen optional"),
+               controlNamed("mahnungZeilenOptionalCheck"));
+    addControl(form, QStringLiteral("Vorsatz der Kunden-Kennung (<ZQTE):"), controlNamed("zqtePrefixField"));
     auto *formats = new QPushButton(QStringLiteral("Formular-Formate anpassen …"));
     formats->setObjectName(QStringLiteral("formatAnpassen"));
     form->addRow(formats);
@@ -367,6 +453,8 @@ void ClOrViPrefs::buildDocumentPages()
     auto *lines = smallField(QStringLiteral("linesZollField"));
     form->addRow(linesZollTxt, lines);
     addControl(form, QStringLiteral("Spalten pro Zoll:"), controlNamed("spaltenZollField"));
+    addControl(form, QStringLiteral("Zeilenangaben in der Ausgabe zeigen (Wartung)"),
+               controlNamed("showFormularInternCheck"));
 
     form = addPage(QStringLiteral("E-Rechnung"));
     addControl(form, QStringLiteral("Formulare auch als E-Rechnung schreiben"), controlNamed("xrechUseCheck"));
@@ -391,6 +479,12 @@ void ClOrViPrefs::buildDocumentPages()
     addControl(form, QStringLiteral("Kundennummer der Verkaufsberichte:"), controlNamed("salesReportKdNrField"));
     addControl(form, QStringLiteral("Rabatt der Verkaufsberichte (%):"), controlNamed("salesReportRabProzField"));
     addControl(form, QStringLiteral("Adresse des Nutzenrechners (http/https):"), controlNamed("nutzenRechnerUrlField"));
+    addControl(form, QStringLiteral("Kunden des Web-to-Print-Shops (Nummern bis 69999)"),
+               controlNamed("did2AduruShopCheck"));
+    form->addRow(new QLabel(QStringLiteral("Tabellen des Auftrags-Imports:")));
+    for (const PrefTable &table : prefTables())
+        if (table.page == PrefTable::Page::OrderImport)
+            addTableButton(form, QString::fromUtf8(table.button), table.key);
 
     form = addPage(QStringLiteral("Versand"));
     auto *dhlNote = new QLabel(QStringLiteral("Absender des DHL-Exports. Solange keines der Felder ausgefüllt ist, "
@@ -404,6 +498,8 @@ void ClOrViPrefs::buildDocumentPages()
           std::pair{"dhlAbsenderStrasseField", "Straße und Hausnummer:"}, std::pair{"dhlAbsenderPLZField", "PLZ:"},
           std::pair{"dhlAbsenderOrtField", "Ort:"}, std::pair{"dhlAbrechnungsnummerField", "DHL-Abrechnungsnummer:"}})
         addControl(form, QString::fromUtf8(label), controlNamed(name));
+    addControl(form, QStringLiteral("Versand-Exporte mit Ersatzwerten (Lieferland, Gewicht)"),
+               controlNamed("versandExportFelderCheck"));
 
     form = addPage(QStringLiteral("Radhandel"));
     for (const auto &[name, label] :
@@ -445,8 +541,17 @@ void ClOrViPrefs::buildModulePage()
         new QLabel(QStringLiteral("Die Menüpunkte eines Branchenmoduls erscheinen nur, wenn es eingeschaltet ist.")));
     const char *const controls[] = {"radhandelModulCheck", "mischungenModulCheck", "verlagModulCheck",
                                     "pramselModulCheck"};
-    for (qsizetype i = 0; i < tradeModules().size(); ++i)
+    for (qsizetype i = 0; i < tradeModules().size(); ++i) {
         addControl(form, QString::fromUtf8(tradeModules().at(i).title), controlNamed(controls[i]));
+        // The bicycle trade's preview switch beside its module.
+        if (qstrcmp(controls[i], "radhandelModulCheck") == 0)
+            addControl(form, QStringLiteral("    PDF-Vorschau mit den Grafiken der Formular-Formate"),
+                       controlNamed("pexoModulCheck"));
+    }
+    form->addRow(new QLabel(QStringLiteral("Branchenvarianten:")));
+    addControl(form, QStringLiteral("Gutschein-Formulare (Zahlungsart 2)"), controlNamed("vostekModulCheck"));
+    addControl(form, QStringLiteral("Skonto bei der Übergabe an das Bankprogramm"),
+               controlNamed("bankXSkontoModusCheck"));
 }
 
 void ClOrViPrefs::buildPasswordPage()
@@ -498,6 +603,66 @@ void ClOrViPrefs::buildPasswordPage()
     }
 }
 
+void ClOrViPrefs::addTableButton(QFormLayout *form, const QString &label, const char *key)
+{
+    auto *button = new QPushButton(label);
+    button->setObjectName(QString::fromLatin1(key) + QStringLiteral("Button"));
+    form->addRow(button);
+    connect(button, &QPushButton::clicked, this, [this, key] {
+        if (const PrefTable *table = prefTableFor(QString::fromLatin1(key))) {
+            ClPrefTableBox box(*table, this);
+            box.editSetting();
+        }
+    });
+}
+
+void ClOrViPrefs::fillHouseholdAccounts()
+{
+    const ClKonto *konten = ClKonto::adr4c();
+    for (QComboBox *popup : {haushaltKonto1Popup, haushaltKonto2Popup}) {
+        popup->clear();
+        popup->addItem(QStringLiteral("Keines"), qint64(0));
+        for (qint64 i = 0, n = konten ? konten->count() : 0; i < n; ++i) {
+            const KontoStruct &k = konten->konto(i);
+            if (!k.deleted() && k.geldkto())
+                popup->addItem(konten->kontoLabelForIdx(i), qint64(k.ktoLink()));
+        }
+    }
+}
+
+bool ClOrViPrefs::firmControlRefuses()
+{
+    QString problem;
+    const PrefControl *refused = nullptr;
+    for (const PrefControl &c : firmControls()) {
+        QWidget *control = prefControlIn(this, c);
+        if (!control || !control->isEnabled())
+            continue;
+        problem = prefControlProblem(control, c);
+        if (problem.isEmpty() && qstrcmp(c.key, "StartArtklNr") == 0) {
+            const QString number = static_cast<QLineEdit *>(control)->text().trimmed();
+            if (!number.isEmpty() && !findArtklByNr(number, false))
+                problem = QStringLiteral("Einen Artikel mit der Nummer „%1“ gibt es nicht. Die erste Zeile neuer "
+                                         "Formulare braucht die Nummer eines vorhandenen Artikels.")
+                              .arg(number);
+        }
+        if (!problem.isEmpty()) {
+            refused = &c;
+            break;
+        }
+    }
+    if (!refused)
+        return false;
+    // The page is the scroll area the control lies in, named after its title.
+    for (QWidget *w = prefControlIn(this, *refused); w; w = w->parentWidget())
+        if (showPage(w->objectName()))
+            break;
+    errorBox(problem);
+    if (QWidget *control = prefControlIn(this, *refused))
+        control->setFocus();
+    return true;
+}
+
 void ClOrViPrefs::setDiscountLabels()
 {
     const QString text = fmt("%% Rabatt ab %@:", currencySymbol(firmState.euroIsMain != 0));
@@ -517,6 +682,7 @@ void ClOrViPrefs::openPreferences()
     // 3: every control of the tables.
     for (int slot = 1; slot <= 6; ++slot)
         setFieldQuantity(mwstsatzField[slot], firmState.vatTable[size_t(slot)]);
+    fillHouseholdAccounts();
     for (const PrefControl &c : firmControls())
         if (c.store != PrefStore::Secure)
             fillPrefControl(prefControlIn(this, c), c);
@@ -674,7 +840,7 @@ void ClOrViPrefs::changeDataPassword(const QString &password)
 void ClOrViPrefs::ok()
 {
     // A module page with a wrong entry keeps the window open, nothing written.
-    if (modulePageRefuses())
+    if (modulePageRefuses() || firmControlRefuses())
         return;
     // 1: the general and network part (it closes the window).
     ClPrefPanel::ok();
@@ -687,6 +853,9 @@ void ClOrViPrefs::ok()
     for (const PrefControl &c : firmControls())
         if (c.store != PrefStore::Secure)
             takePrefControl(prefControlIn(this, c), c);
+    // An emptied property name means the built-in one again.
+    if (prefObject(QStringLiteral("AABSalutationProperty"), Value()).toString().trimmed().isEmpty())
+        setPrefValueOrRemove(QStringLiteral("AABSalutationProperty"), Value());
     const qint64 pixel = std::clamp<qint64>(qint64(fieldDouble(picPixelField)), kMinPixel, kMaxPixel);
     setPrefLong(QStringLiteral("PicPixel"), pixel);
     if (pixel >= kAskPixelFrom && !prefBool(QStringLiteral("NoPixelBox"), false)) {

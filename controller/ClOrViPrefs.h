@@ -55,6 +55,8 @@ public:
     QComboBox *mitarbeiterPopup = nullptr;
     QCheckBox *showOnlyMARecordsCheck = nullptr;
     QComboBox *emailClientPopup = nullptr;
+    QComboBox *haushaltKonto1Popup = nullptr;
+    QComboBox *haushaltKonto2Popup = nullptr;
 
     // Opens the print formats of invoices (set by the program's wiring).
     std::function<void()> openInvoiceFormats;
@@ -83,6 +85,13 @@ private:
     void buildPasswordPage();
     void buildModulePage();
     void setDiscountLabels();
+    // A button that opens the small list of the table setting.
+    void addTableButton(QFormLayout *form, const QString &label, const char *key);
+    // The money accounts offered for the household bookings.
+    void fillHouseholdAccounts();
+    // The first entry that cannot be stored, its page in front and the
+    // reason in a box; true when there was one (then nothing is written).
+    bool firmControlRefuses();
     void fillStaffPopup();
     // A new data password (empty: none) into the protected settings and
     // the data files; the protected notes follow it.

@@ -191,12 +191,16 @@ QWidget *ClPrefPanel::addControl(QFormLayout *form, const QString &label, const 
     }
     default: {
         QLineEdit *field = numberField(name);
+        if (s.kind == PrefKind::Date)
+            field->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
         form->addRow(label, field);
         w = field;
         break;
     }
     }
     w->setObjectName(name);
+    if (s.tip)
+        w->setToolTip(QString::fromUtf8(s.tip));
     return w;
 }
 
@@ -250,6 +254,13 @@ void ClPrefPanel::buildGeneralPage()
     form->addRow(debugTxt);
     // The click toggles the stored value itself (Protocol, or Debug with the Option key).
     connect(protocolButton, &QCheckBox::clicked, this, [this] { changeProtocol(); });
+    debugCheck = new QCheckBox(QStringLiteral("Debug-Protokoll (mit Link- und Debug-Spalten)"));
+    debugCheck->setObjectName(QStringLiteral("debugCheck"));
+    debugCheck->setToolTip(QStringLiteral("Schreibt ins ausführliche Protokoll auch die Einzelheiten für die "
+                                          "Fehlersuche und zeigt in den Listen die Spalten „Link“ und „Debug“. "
+                                          "Auch: Alt-Klick auf „Ausführliches Protokoll schreiben“."));
+    form->addRow(debugCheck);
+    connect(debugCheck, &QCheckBox::clicked, this, [this](bool on) { changeDebug(on); });
 
     saveToIcalCheck = new QCheckBox(QStringLiteral("Erinnerungen in den Kalender eintragen"));
     saveToIcalCheck->setObjectName(QStringLiteral("saveToIcalCheck"));
@@ -295,6 +306,12 @@ void ClPrefPanel::buildNetworkPage()
     pauseNach100Txt = new QLabel(QStringLiteral("Höchstens 100 Blöcke je Abgleich"));
     pauseNach100Txt->setObjectName(QStringLiteral("pauseNach100Txt"));
     form->addRow(pauseNach100Txt);
+    pauseNach100Check = new QCheckBox(QStringLiteral("Abgleich in kleinen Schritten (Pause nach 100 Blöcken)"));
+    pauseNach100Check->setObjectName(QStringLiteral("pauseNach100Check"));
+    pauseNach100Check->setToolTip(QStringLiteral("Für langsame Verbindungen: ein Abgleich schickt höchstens 100 "
+                                                 "Blöcke auf einmal statt 1000. Auch: Alt-Auswahl der Rolle."));
+    form->addRow(pauseNach100Check);
+    connect(pauseNach100Check, &QCheckBox::clicked, this, [this](bool on) { changePauseNach100(on); });
 
     tcpPort = numberField(QStringLiteral("tcpPort"));
     form->addRow(QStringLiteral("TCP-Port:"), tcpPort);
@@ -353,7 +370,9 @@ void ClPrefPanel::openPreferences()
     fillPrefControl(askDeleteCheck, t.at(2));
     fillPrefControl(protocolButton, t.at(3));
     debugTxt->setVisible(prefBool(QStringLiteral("Protocol"), false) && prefBool(QStringLiteral("Debug"), false));
+    debugCheck->setChecked(prefBool(QStringLiteral("Debug"), false));
     pauseNach100Txt->setVisible(prefBool(QStringLiteral("PauseNach100"), false));
+    pauseNach100Check->setChecked(prefBool(QStringLiteral("PauseNach100"), false));
 
     // 4: the data folder of the current firm.
     Dict entry = dic4Link(g.mandantList, g.mandantLink);
@@ -446,7 +465,21 @@ void ClPrefPanel::changeProtocol()
     togglePrefBool(g.optionKey ? QStringLiteral("Debug") : QStringLiteral("Protocol"), false);
     g.protocol = prefBool(QStringLiteral("Protocol"), false);
     protocolButton->setChecked(g.protocol);
+    debugCheck->setChecked(prefBool(QStringLiteral("Debug"), false));
     debugTxt->setVisible(g.protocol && prefBool(QStringLiteral("Debug"), false));
+}
+
+void ClPrefPanel::changeDebug(bool on)
+{
+    setPrefBool(QStringLiteral("Debug"), on);
+    debugTxt->setVisible(g.protocol && on);
+}
+
+void ClPrefPanel::changePauseNach100(bool on)
+{
+    setPrefBool(QStringLiteral("PauseNach100"), on);
+    g.syncChunk = on ? 100 : 1000;
+    pauseNach100Txt->setVisible(on);
 }
 
 void ClPrefPanel::selectStoredRole() { selectTag(clientServerPopup, prefLong(kClientServer, 0)); }
@@ -476,10 +509,8 @@ void ClPrefPanel::changeClientServer()
 {
     const qint64 r = selectedTag(clientServerPopup);
     if (g.optionKey) {
-        togglePrefBool(QStringLiteral("PauseNach100"), false);
-        const bool pause = prefBool(QStringLiteral("PauseNach100"), false);
-        g.syncChunk = pause ? 100 : 1000;
-        pauseNach100Txt->setVisible(pause);
+        changePauseNach100(!prefBool(QStringLiteral("PauseNach100"), false));
+        pauseNach100Check->setChecked(prefBool(QStringLiteral("PauseNach100"), false));
     }
     iCalPopup->setEnabled(r < 2 && saveToIcalCheck->isChecked());
     saveToIcalCheck->setEnabled(r < 2);

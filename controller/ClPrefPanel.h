@@ -57,6 +57,10 @@ public:
     QLineEdit *serverIP = nullptr;
     QLineEdit *secNextSyncField = nullptr;
     QLabel *pauseNach100Txt = nullptr;
+    // "PauseNach100" and "Debug", also toggled with the Option key on the
+    // role pop-up and the protocol box.
+    QCheckBox *pauseNach100Check = nullptr;
+    QCheckBox *debugCheck = nullptr;
     QCheckBox *disableAppNapCheck = nullptr;
     QCheckBox *warnNotConnectedCheck = nullptr;
     QPushButton *showPairingButton = nullptr;
@@ -77,6 +81,8 @@ public:
     void changeAutoSave();
     void changeTransparenz();
     void changeProtocol();
+    void changeDebug(bool on);
+    void changePauseNach100(bool on);
     void changeClientServer();
     void changeConnectionTyp();
     void changeDataFolder();

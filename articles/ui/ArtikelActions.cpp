@@ -93,6 +93,9 @@ void ArtikelActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("Bearbeiten"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
     add(QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
     add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    // Alt with "Bearbeiten" does the same.
+    add(QStringLiteral("Markierte als geändert markieren …"), QStringLiteral("markChanged"),
+        [this] { editEntry(true); });
     menu->addSeparator();
     add(QStringLiteral("Artikelgruppen für Markierte einstellen …"), QStringLiteral("changeArtklGroup"),
         [this] { changeArtklGroup(); });

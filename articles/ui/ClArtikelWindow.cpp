@@ -116,6 +116,14 @@ ClArtikelWindow::ClArtikelWindow(ClArtikel *store, QWidget *parent)
         editMarkedArticle(
             [this](const Dict &a) { artklTextBox()->openArtklTextBox(dicArray(a, artkey::kTextArray), false); });
     });
+    // The filter "Verkauft an Kunde" chosen with Alt does the same.
+    contextMenu
+        ->addAction(QStringLiteral("Nicht an den Kunden verkaufte Artikel zeigen"), this,
+                    [this] {
+                        invertNextFilter_ = true;
+                        changeFilter(SoldToContact);
+                    })
+        ->setObjectName(QStringLiteral("showNotSoldToContact"));
 }
 
 ClArtikelGroupBox *ClArtikelWindow::artklGroupBox()
@@ -370,7 +378,8 @@ void ClArtikelWindow::changeFilter(qint64 tag)
         ClBase::changeFilter(aktFilter); // cancelled: the previous filter again
         return;
     }
-    filterInvers = tag == SoldToContact && g.optionKey;
+    filterInvers = tag == SoldToContact && (g.optionKey || invertNextFilter_);
+    invertNextFilter_ = false;
     if (tag >= FirstGroup) {
         const Dict group = groupArray().at(tag - FirstGroup).toDict();
         if (dicBool(group, QStringLiteral("Combination"))) {

@@ -81,6 +81,8 @@ protected:
     QStringList toolbarDefaultItemIdentifiers() const override;
 
 private:
+    // The next choice of filter 6 shows the articles not sold (its menu item).
+    bool invertNextFilter_ = false;
     void setToolbarFilterColumns();
     // The window's title: changed mark, program, supplier filter.
     void updateTitle();

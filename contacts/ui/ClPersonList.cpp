@@ -93,6 +93,14 @@ ClPersonList::ClPersonList(ClPerson *store, QWidget *parent) : ClBase(parent), p
                             clickRow(rows.first(), true);
                     })
         ->setObjectName(QStringLiteral("showDocumentsOfMarked"));
+    // The filter "Gelöschte" chosen with Alt does the same.
+    contextMenu
+        ->addAction(QStringLiteral("Kontakte mit Termin ohne Erinnerung zeigen"), this,
+                    [this] {
+                        eventsWithoutReminderNext_ = true;
+                        changeFilter(Deleted);
+                    })
+        ->setObjectName(QStringLiteral("showEventsWithoutReminder"));
 
     setStore(store);
     awakeFromNib();
@@ -215,7 +223,8 @@ QList<ColumnDef> ClPersonList::tableColumns() const
 
 void ClPersonList::fillDisp()
 {
-    const PersonListQuestions questions{suppliesMarkedArticle, customerOfMarkedDocument, g.optionKey};
+    const PersonListQuestions questions{suppliesMarkedArticle, customerOfMarkedDocument,
+                                        eventsWithoutReminder_ || g.optionKey};
     allCount_ = fillPersonList(listPass(), groupMembers_, questions);
 }
 
@@ -282,6 +291,8 @@ void ClPersonList::editGroups()
 
 void ClPersonList::changeFilter(qint64 tag)
 {
+    eventsWithoutReminder_ = tag == Deleted && (g.optionKey || eventsWithoutReminderNext_);
+    eventsWithoutReminderNext_ = false;
     const Dict base = baseDic();
     if (tag == Conditions) {
         // The group box as the chooser: every group mixed (it does not

@@ -86,6 +86,9 @@ void PersonActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("Bearbeiten"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
     add(QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
     add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    // Alt with "Bearbeiten" does the same.
+    add(QStringLiteral("Markierte als geändert markieren …"), QStringLiteral("markChanged"),
+        [this] { editEntry(true); });
     menu->addSeparator();
     add(QStringLiteral("Adresse kopieren"), QStringLiteral("copy"), [this] { copy(); });
     add(QStringLiteral("E-Mail schreiben"), QStringLiteral("sendEmail"), [this] { sendEmail(); });

@@ -4,10 +4,13 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Fields.h"
+#include "core/text/TypedDecimal.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/MoneyFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <cmath>
 
@@ -16,6 +19,29 @@ namespace orv {
 namespace {
 
 QString keyOf(const PrefControl &s) { return QString::fromLatin1(s.key); }
+
+// A typed date ("15.10.2026"); nothing for a day that does not exist or
+// lies outside the day numbers.
+std::optional<DayNumber> typedDay(const QString &text)
+{
+    const QDate day = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!day.isValid())
+        return std::nullopt;
+    const Date date = dateOfDayMonthYear(day.day(), day.month(), day.year());
+    if (!dayNumberFits(date))
+        return std::nullopt;
+    return dayNumberOfDate(date);
+}
+
+QString dayText(DayNumber n)
+{
+    if (n == 0)
+        return {};
+    return QStringLiteral("%1.%2.%3")
+        .arg(dayOfDayNumber(n), 2, 10, QLatin1Char('0'))
+        .arg(monthOfDayNumber(n), 2, 10, QLatin1Char('0'))
+        .arg(yearOfDayNumber(n));
+}
 
 // The stored number of a numeric kind; prefs getters store their default.
 double readNumber(const PrefControl &s)
@@ -55,6 +81,23 @@ void writeNumber(const PrefControl &s, double value)
 
 } // namespace
 
+QString prefControlProblem(const QWidget *control, const PrefControl &s)
+{
+    const auto *field = qobject_cast<const QLineEdit *>(control);
+    if (!field || s.kind == PrefKind::Text || field->text().trimmed().isEmpty())
+        return {};
+    const QString typed = field->text().trimmed();
+    if (s.kind == PrefKind::Date)
+        return typedDay(typed) ? QString()
+                               : QStringLiteral("„%1“ ist kein Datum. Bitte als TT.MM.JJJJ eingeben.").arg(typed);
+    const std::optional<double> value = typedDecimal(typed);
+    if (!value)
+        return typedDecimalRefusal(typed);
+    if (s.kind == PrefKind::Integer && *value < 0)
+        return QStringLiteral("„%1“: Bitte eine Zahl ab 0 eingeben.").arg(typed);
+    return {};
+}
+
 QWidget *prefControlIn(const QWidget *window, const PrefControl &setting)
 {
     return window->findChild<QWidget *>(QString::fromLatin1(setting.control));
@@ -83,6 +126,7 @@ void fillPrefControl(QWidget *control, const PrefControl &s)
             selectTag(popup, qint64(value));
     } else if (auto *field = qobject_cast<QLineEdit *>(control)) {
         switch (s.kind) {
+        case PrefKind::Date: field->setText(dayText(DayNumber(value))); break;
         case PrefKind::Decimal: setFieldDouble(field, value); break;
         case PrefKind::Hundredths: setFieldQuantity(field, Quantity(value)); break;
         case PrefKind::MoneyAmount: setFieldAmount(field, Amount(value)); break;
@@ -114,6 +158,7 @@ void takePrefControl(QWidget *control, const PrefControl &s)
         value = double(s.kind == PrefKind::IndexPopup ? selectedPopupIndex(popup) : selectedTag(popup));
     } else if (const auto *field = qobject_cast<QLineEdit *>(control)) {
         switch (s.kind) {
+        case PrefKind::Date: value = double(typedDay(field->text()).value_or(0)); break;
         case PrefKind::Decimal: value = fieldDouble(field); break;
         case PrefKind::Hundredths: value = double(fieldQuantity(field)); break;
         case PrefKind::MoneyAmount: value = double(fieldAmount(field)); break;

@@ -174,6 +174,14 @@ void ClBase::awakeFromNib()
         headerMenu
             ->addAction(QStringLiteral("Alle Spalteneinstellungen löschen …"), this, [this] { clearColumnColor(true); })
             ->setObjectName(QStringLiteral("clearAllColumnSettings"));
+        // The maintenance dump of the marked records (also Alt with "Schrift").
+        QAction *dump = headerMenu->addAction(QStringLiteral("Markierte Einträge als Datensatz zeigen"), this,
+                                              [this] { xmlOut(); });
+        dump->setObjectName(QStringLiteral("xmlOut"));
+        connect(headerMenu, &QMenu::aboutToShow, this, [this, dump] {
+            dump->setVisible(g.master);
+            dump->setEnabled(!selectedRows().isEmpty());
+        });
         listHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(listHeader(), &QWidget::customContextMenuRequested, this,
                 [this](const QPoint &p) { headerMenu->popup(listHeader()->mapToGlobal(p)); });

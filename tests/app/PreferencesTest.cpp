@@ -8,13 +8,14 @@
 #include "controller/ClOrViPrefs.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
-#include "desktop/calendar/CalendarEvents.h"
 #include "core/crypto/NoteCipher.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/locale/Localizable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
+#include "desktop/calendar/CalendarEvents.h"
 #include "framework/ListFunctions.h"
 #include "sync/ClSyncServer.h"
 #include "sync/SyncCrypto.h"
@@ -97,7 +98,13 @@ Written sampleFor(const PrefControl &c, QWidget *w)
         return {QString(), p->itemData(p->count() - 1).toDouble()};
     }
     case PrefKind::IndexPopup: return {QString(), double(static_cast<QComboBox *>(w)->count() - 1)};
-    case PrefKind::Text: return {QStringLiteral("Wert ") + QString::fromLatin1(c.key), 0};
+    case PrefKind::Date:
+        return {QStringLiteral("15.10.2026"), double(dayNumberOfDate(dateOfDayMonthYear(15, 10, 2026)))};
+    case PrefKind::Text:
+        // The start article must exist; the window refuses another number.
+        if (qstrcmp(c.key, "StartArtklNr") == 0)
+            return {QStringLiteral("4000"), 0};
+        return {QStringLiteral("Wert ") + QString::fromLatin1(c.key), 0};
     }
     return {};
 }

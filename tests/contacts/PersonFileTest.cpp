@@ -214,7 +214,8 @@ TEST_F(PersonFileTest, AddressEntriesStayInTheirBytesAndReadAsWritten)
     };
     qint64 link = 0;
     for (const Case &c : cases) {
-        const Dict p = person(++link, QString::number(link), QString::fromLatin1(c.name), {}, c.first);
+        ++link;
+        const Dict p = person(link, QString::number(link), QString::fromLatin1(c.name), {}, c.first);
         for (const auto &[key, value] : c.second)
             persAdrEntry(p, 1).insert(QString::fromLatin1(key), value);
     }
@@ -243,8 +244,9 @@ TEST_F(PersonFileTest, AddressEntriesStayInTheirBytesAndReadAsWritten)
         expectedFirst.remove(QStringLiteral("PersAltKdNr"));
         EXPECT_TRUE(entries.at(0).deepEquals(Value(expectedFirst))) << cases[i].name;
         EXPECT_TRUE(entries.at(1).deepEquals(persAdrArray(written.at(i).toDict()).at(1))) << cases[i].name;
-        if (!cases[i].builtByTheStart)
+        if (!cases[i].builtByTheStart) {
             EXPECT_EQ(encodeArchive(Value(entries)), writtenEntries[i]) << cases[i].name;
+        }
     }
     // Every entry built now: the store is written as it was while unread.
     EXPECT_EQ(encodeArchive(Value(root())), unread);

@@ -13,7 +13,6 @@
 #include "framework/ui/WindowRegistry.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -315,7 +314,7 @@ private:
     // The last save failed after moving part of its files into place.
     bool partlySaved_ = false;
     // A stop by the system: when it came, and that its quit has ended.
-    QElapsedTimer terminationClock_;
+    qint64 terminationStart_ms_ = 0; // msTimer
     bool terminationEnded_ = false;
     // How long a stop waits for the loops it closed to end.
     static constexpr qint64 kLoopsEndWithin_ms = 2500;

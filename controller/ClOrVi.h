@@ -252,9 +252,10 @@ public:
     // firm start it runs when the start has returned.
     void requestQuit();
     // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
-    // manager): the same quit sequence, but it always ends the
-    // program; when the data cannot be saved it says so, keeps every old
-    // file, and the exit status is 1.
+    // manager): the same quit sequence, but it asks nothing, runs only once
+    // the boxes, dialogs and menus open now have closed and their loops
+    // returned, and always ends the program; when the data cannot be saved
+    // the protocol says so, every old file stays, and the exit status is 1.
     void requestTermination();
     // The session ends (a logout): the same quit sequence, which may refuse:
     // true when the program ended, false when the session must wait (the

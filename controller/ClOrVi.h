@@ -13,7 +13,6 @@
 #include "framework/ui/WindowRegistry.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -253,9 +252,10 @@ public:
     // firm start it runs when the start has returned.
     void requestQuit();
     // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
-    // manager): the same quit sequence, but it always ends the
-    // program; when the data cannot be saved it says so, keeps every old
-    // file, and the exit status is 1.
+    // manager): the same quit sequence, but it asks nothing, runs only once
+    // the boxes, dialogs and menus open now have closed and their loops
+    // returned, and always ends the program; when the data cannot be saved
+    // the protocol says so, every old file stays, and the exit status is 1.
     void requestTermination();
     // The session ends (a logout): the same quit sequence, which may refuse:
     // true when the program ended, false when the session must wait (the
@@ -318,7 +318,7 @@ private:
     // The last save failed after moving part of its files into place.
     bool partlySaved_ = false;
     // A stop by the system: when it came, and that its quit has ended.
-    QElapsedTimer terminationClock_;
+    qint64 terminationStart_ms_ = 0; // msTimer
     bool terminationEnded_ = false;
     // How long a stop waits for the loops it closed to end.
     static constexpr qint64 kLoopsEndWithin_ms = 2500;

@@ -27,16 +27,17 @@ void ClOrVi::offerRecoveredTexts()
     for (const Value &v : offered.items())
         known << v.toString();
     QStringList fresh;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Time | QDir::Reversed))
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Time | QDir::Reversed))
         if (!known.contains(name))
             fresh << name;
     if (fresh.isEmpty())
         return;
     protocolInfo("Aufbewahrte Texte in %@: %@", folder, fresh.join(QStringLiteral(", ")));
     const int answer =
-        askBox(fmt("Beim letzten Beenden durch das System wurden %ld ungesicherte Texte aufbewahrt:||%@||im Ordner "
+        askBox(fmt("Beim letzten Beenden durch das System wurden ungesicherte Texte aufbewahrt:||%@||im Ordner "
                    "\"%@\".||Jetzt öffnen?",
-                   qint64(fresh.size()), fresh.join(u'|'), displayPath(folder)),
+                   fresh.join(u'|'), displayPath(folder)),
                QStringLiteral("Später"), QString(), QStringLiteral("Öffnen"));
     // Offered once: they stay in their folder either way.
     Array now = Array::make();

@@ -23,6 +23,7 @@
 #include "core/recordfile/DictBlock.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/DisplayPath.h"
+#include "core/time/TimeBase.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/EventLoops.h"
@@ -446,7 +447,7 @@ void ClOrVi::requestTermination()
         return;
     if (!terminating_) {
         protocolInfo("Beenden auf Anforderung des Systems");
-        terminationClock_.start();
+        terminationStart_ms_ = qint64(msTimer());
     }
     terminating_ = true;
     // Nobody is there to answer: a box waiting now is answered as cancelled
@@ -477,7 +478,7 @@ bool ClOrVi::mustWaitToQuit()
     // does once it returns would come after the save. The loops are closed
     // first; one that will not end within seconds is not waited for.
     closeModalWindows();
-    if (terminationClock_.elapsed() < kLoopsEndWithin_ms)
+    if (qint64(msTimer()) - terminationStart_ms_ < kLoopsEndWithin_ms)
         return true;
     protocolError("Beenden auf Anforderung des Systems: ein Fenster ließ sich nicht schließen; Orvidan wird "
                   "trotzdem beendet");

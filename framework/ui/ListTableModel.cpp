@@ -67,8 +67,7 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
 
 void ListTableModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
 {
-    if (!index.isValid() ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         for (QModelRoleData &roleData : roleDataSpan)
             roleData.clearData();
         return;

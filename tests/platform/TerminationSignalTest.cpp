@@ -31,7 +31,9 @@ TEST(TerminationSignal, ASignalAfterTheObjectWentDoesNotKillTheProcess)
 {
     EXPECT_EXIT(
         {
-            { TerminationSignal termination; }
+            {
+                TerminationSignal termination;
+            }
             ::kill(::getpid(), SIGTERM);
             ::kill(::getpid(), SIGHUP);
             ::_exit(0);

@@ -18,6 +18,7 @@
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 #include "framework/RecordNumberIndex.h"
 
 #include <QHash>
@@ -117,6 +118,8 @@ QString refusal(const QString &text, TextRange line, qsizetype fields)
         return fmt("%ld Felder, höchstens %ld passen", qint64(count), qint64(fields));
     if (count == 1 && otherSeparatorIn(text, line))
         return QStringLiteral("nur ein Feld: mit einem anderen Trennzeichen geschrieben?");
+    if (const QString why = overlongFieldIn(text, line); !why.isEmpty())
+        return why;
     return {};
 }
 

@@ -11,9 +11,12 @@
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreDesc.h"
 #include "core/text/CountText.h"
+#include "core/text/DecimalPlaces.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <limits>
@@ -22,6 +25,16 @@
 namespace orv {
 
 namespace {
+
+// The days a booking holds: day number 0 is "no day", so the first day of
+// the day numbers (1.1.1904) is none a booking can have.
+constexpr DayNumber kFirstBookingDay = 1;
+constexpr DayNumber kLastBookingDay = 65535;
+
+QString bookingDayText(DayNumber day)
+{
+    return QDate(1904, 1, 1).addDays(day).toString(QStringLiteral("d.M.yyyy"));
+}
 
 // The text of the field at the range, for a message.
 QString fieldText(const QString &text, TextRange range)
@@ -138,6 +151,10 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
         return 1;
     *out = ImportedBuchung{};
     out->line = lineNo;
+    if (const QString why = overlongFieldIn(text, line); !why.isEmpty()) {
+        out->refused << fmt("Zeile %ld: %@", lineNo, why);
+        return 0;
+    }
     const Dict none;
     const TextRange dayField = line;
     out->date = readNoted(text, line, QStringLiteral("Datum"), out, [&](bool *ok) {
@@ -155,14 +172,16 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
         days->insert(key, {day, *ok});
         return day;
     });
-    if (out->date == 0 && out->unreadable.isEmpty())
+    // A day the bookings cannot hold would be stored as another one; the
+    // first day of the day numbers is no day at all (it reads as none).
+    const QString dayText = fieldText(text, dayField).trimmed();
+    if (out->date == 0 && !dayText.isEmpty() &&
+        (dayBeyondDayNumbers(dayText) || out->unreadable.isEmpty())) {
+        out->unreadable.clear();
+        out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen %@ und %@", lineNo, dayText,
+                            bookingDayText(kFirstBookingDay), bookingDayText(kLastBookingDay));
+    } else if (out->date == 0 && out->unreadable.isEmpty()) {
         out->unreadable << fmt("Zeile %ld: Datum „%@“", lineNo, fieldText(text, dayField));
-    // A day the bookings cannot hold would be stored as another one (it
-    // reads as no day, so only a line without one is looked at again).
-    if (out->date == 0 && dayBeyondDayNumbers(fieldText(text, dayField).trimmed())) {
-        out->unreadable.removeIf([](const QString &u) { return u.contains(QStringLiteral(": Datum „")); });
-        out->refused << fmt("Zeile %ld: Datum „%@“ liegt nicht zwischen 1.1.1904 und 5.6.2083", lineNo,
-                            fieldText(text, dayField).trimmed());
     }
     const Dict scratch = Dict::make();
     nextField(text, line, scratch, QStringLiteral("Name"));
@@ -180,6 +199,9 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     if (rate < 0 || rate > kMaxInputVatRate)
         out->refused << fmt("Zeile %ld: MwSt-Satz „%@“ liegt nicht zwischen 0 und 100 %%", lineNo,
                             fieldText(text, rateField).trimmed());
+    // A rate is held in hundredths of a percent: 7,005 would become 7,01.
+    else if (const QString rateText = fieldText(text, rateField).trimmed(); !decimalPlacesFit(rateText, 2))
+        out->refused << fmt("Zeile %ld: MwSt-Satz „%@“ hat mehr als zwei Nachkommastellen", lineNo, rateText);
     out->rate = rate >= 0 && rate <= kMaxInputVatRate ? qint16(rate) : qint16(0);
     const qint64 gegenNr = readNoted(text, line, QStringLiteral("Gegenkonto"), out,
                                      [&](bool *ok) { return nextFieldInt(text, line, none, QString(), ok); });

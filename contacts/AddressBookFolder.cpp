@@ -3,6 +3,7 @@
 #include "core/files/AtomicFile.h"
 #include "core/files/FileKind.h"
 #include "core/files/TextFile.h"
+#include "core/text/TextLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,22 @@ bool AddressBookFolder::usable() const
 
 namespace {
 
+// The first text of the card longer than the contact's field it goes to
+// may be: the note holds a free text, a picture or key its data (kept
+// within the card's size); every other value is one line.
+QString overlongProperty(const VCard &card)
+{
+    for (const VCardProperty &p : card.props) {
+        if (p.name == QLatin1String("PHOTO") || p.name == QLatin1String("LOGO") || p.name == QLatin1String("SOUND") ||
+            p.name == QLatin1String("KEY"))
+            continue;
+        const qsizetype limit = p.name == QLatin1String("NOTE") ? kMaxInputLongText : kMaxInputText;
+        if (QString why = overlongText(p.name, p.value, limit); !why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
 // The one card of a file, or none with the reason.
 std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime *modifiedUtc)
 {
@@ -62,6 +79,8 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime
         return std::nullopt;
     }
     if (!cards)
+        return std::nullopt;
+    if (*why = overlongProperty(cards->first()); !why->isEmpty())
         return std::nullopt;
     return cards->first();
 }

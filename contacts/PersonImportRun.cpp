@@ -11,6 +11,7 @@
 #include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 #include "framework/RecordNumberIndex.h"
 
 namespace orv {
@@ -27,6 +28,8 @@ QString refusal(const QString &text, TextRange line)
         return fmt("%ld Felder, höchstens %ld passen", qint64(fields), qint64(kFields));
     if (fields == 1 && otherSeparatorIn(text, line))
         return QStringLiteral("nur ein Feld: mit einem anderen Trennzeichen geschrieben?");
+    if (const QString why = overlongFieldIn(text, line); !why.isEmpty())
+        return why;
     if (unclosedQuoteIn(text, line))
         return QStringLiteral("ein Anführungszeichen wird nicht geschlossen");
     return {};

@@ -1,7 +1,10 @@
 // Feeds arbitrary text to the marketplace report (CSV) and sales report
 // (TSV) readers, the first byte picking one: the order read holds only
-// item dictionaries, and the sales of one EAN at one price are one item.
+// item dictionaries whose texts keep to the limit of outside texts (a
+// longer line is left out and named), and the sales of one EAN at one
+// price are one item.
 #include "core/record/Accessors.h"
+#include "core/text/TextLimits.h"
 #include "documents/import/ImportAmount.h"
 #include "documents/import/OrderTextImports.h"
 #include "fuzz/FuzzSupport.h"
@@ -24,11 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<Dict> order = sales ? readSalesReport(state, text) : readShopCsv(state, text);
     if (!order)
         abort(); // nothing cancels here
+    for (const QString &why : std::as_const(state.problems))
+        if (!why.startsWith(QLatin1String("Zeile ")) || !why.contains(QStringLiteral(" Zeichen, höchstens ")))
+            abort();
+    for (const QString &key : order->keys())
+        if (dicString(*order, key).size() > kMaxInputText)
+            abort();
     QSet<std::pair<QString, QString>> seen;
     for (const Value &v : dicArray(*order, QStringLiteral("ArtikelArray")).items()) {
         const Dict item = v.toDict();
         if (!item)
             abort();
+        for (const QString &key : item.keys())
+            if (dicString(item, key).size() > kMaxInputText)
+                abort();
         // The amounts are read as the import reads them.
         importHundredths(dicString(item, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway);
         parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));

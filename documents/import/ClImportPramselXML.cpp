@@ -87,7 +87,7 @@ bool ClImportPramselXML::isItemElement(const QString &path) const { return path 
 void ClImportPramselXML::endElement(const QString &path, const QString &value)
 {
     if (path.startsWith(kPramselFilePrefix)) {
-        if (item_ && !value.isEmpty()) {
+        if (item_ && !value.isEmpty() && fits(QStringLiteral("Name"), value)) {
             const Dict file = Dict::make();
             setDicStr(file, QStringLiteral("Name"), value);
             dicArray(item_, QStringLiteral("PicArray")).append(Value(file));

@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/TextHelpers.h"
+#include "core/text/TextLimits.h"
 #include "documents/import/OrderDic.h"
 
 #include <QXmlStreamReader>
@@ -35,7 +36,9 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
     // Declared entities are refused below; should one slip through, its
     // expansion stays small.
     xml.setEntityExpansionLimit(1024);
+    refusal_.clear();
     QString path;
+    int depth = 0;
     std::optional<QString> current;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -47,6 +50,10 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
             xml.raiseError(fmt("Unbekannte Entität &%@;", xml.name().toString()));
             break;
         case QXmlStreamReader::StartElement:
+            if (++depth > kMaxDepth) {
+                xml.raiseError(fmt("Elemente sind tiefer als %ld Ebenen verschachtelt", qint64(kMaxDepth)));
+                break;
+            }
             path += u'/' + xml.name().toString();
             current = QString();
             if (isOrderElement(path))
@@ -63,20 +70,30 @@ bool ClParseXMLBase::parseXML(const QByteArray &data, const OrderSink &sink)
                 if (isOrderElement(path)) {
                     finishOrder();
                     const Dict complete = order_;
+                    const QString refusal = refusal_;
                     order_ = Dict();
                     item_ = Dict();
-                    if (sink)
+                    refusal_.clear();
+                    if (!refusal.isEmpty()) {
+                        protocolError("Order-XML: %@", refusal);
+                        if (orderRefused)
+                            orderRefused(refusal);
+                    } else if (sink) {
                         sink(complete);
+                    }
                     // Between two orders the run may be cancelled: the
                     // orders before stay, the rest is not read.
                     if (progress && !progress(qMin(xml.characterOffset(), qint64(data.size())), data.size()))
                         return true;
                 } else {
+                    line_ = xml.lineNumber();
+                    element_ = xml.name().toString();
                     endElement(path, current.value_or(QString()));
                 }
             }
             current.reset();
             path.truncate(qMax<qsizetype>(0, path.lastIndexOf(u'/')));
+            --depth;
             break;
         default: break;
         }
@@ -102,20 +119,34 @@ void ClParseXMLBase::startItem()
     dicArray(order_, kArtikelArray).append(Value(item_));
 }
 
-void ClParseXMLBase::setBilling(const QString &key, const QString &value) const
+void ClParseXMLBase::setBilling(const QString &key, const QString &value)
 {
     setValue(dicDic(order_, QStringLiteral("AdrDic")), key, value);
 }
 
-void ClParseXMLBase::setDelivery(const QString &key, const QString &value) const
+void ClParseXMLBase::setDelivery(const QString &key, const QString &value)
 {
     setValue(dicDic(order_, QStringLiteral("LieferDic")), key, value);
 }
 
 void ClParseXMLBase::setValue(const Dict &dic, const QString &key, const QString &value)
 {
-    if (dic)
+    if (dic && fits(key, value))
         setDicStr(dic, key, value);
+}
+
+bool ClParseXMLBase::fits(const QString &key, const QString &value)
+{
+    const qsizetype limit = key == QLatin1String("Remark") ? kMaxInputLongText : kMaxInputText;
+    const QString why = overlongText(element_, value, limit);
+    if (why.isEmpty())
+        return true;
+    if (refusal_.isEmpty()) {
+        const QString id = dicString(order_, QStringLiteral("OrderId"));
+        refusal_ = id.isEmpty() ? fmt("Zeile %ld: Auftrag nicht importiert: %@", line_, why)
+                                : fmt("Zeile %ld: Auftrag %@ nicht importiert: %@", line_, id, why);
+    }
+    return false;
 }
 
 QString withoutTrailingBlanks(const QString &text) { return trimText(text, false); }

@@ -34,6 +34,13 @@ public:
     // Asked after each order with the share of the document read; false
     // ends the reading there (the orders before were handed on).
     std::function<bool(qint64 done, qint64 whole)> progress;
+    // Told of each order that is not handed on because a value of it is
+    // longer than a text of the program may be ("Zeile <n>: …").
+    std::function<void(const QString &why)> orderRefused;
+
+    // How deep elements may nest: an order lies a few levels down, and a
+    // document nested ten thousand levels deep is no order export.
+    static constexpr int kMaxDepth = 64;
 
 protected:
     virtual bool isOrderElement(const QString &path) const = 0;
@@ -43,12 +50,16 @@ protected:
     // Runs at the end of the order element, before the order is passed on.
     virtual void finishOrder() {}
 
-    // Sparse setters: an empty value removes the key.
-    void setOrder(const QString &key, const QString &value) const { setValue(order_, key, value); }
-    void setBilling(const QString &key, const QString &value) const;
-    void setDelivery(const QString &key, const QString &value) const;
-    void setItem(const QString &key, const QString &value) const { setValue(item_, key, value); }
-    static void setValue(const Dict &dic, const QString &key, const QString &value);
+    // Sparse setters: an empty value removes the key. A value longer than
+    // its key may hold is not stored and refuses the order.
+    void setOrder(const QString &key, const QString &value) { setValue(order_, key, value); }
+    void setBilling(const QString &key, const QString &value);
+    void setDelivery(const QString &key, const QString &value);
+    void setItem(const QString &key, const QString &value) { setValue(item_, key, value); }
+    void setValue(const Dict &dic, const QString &key, const QString &value);
+    // Whether the value fits its key (the remark holds a free text, every
+    // other key one line); a value that does not refuses the order.
+    bool fits(const QString &key, const QString &value);
 
     Dict order_;
     Dict item_;
@@ -57,6 +68,11 @@ private:
     void startOrder();
     void startItem();
     QString lastError_;
+    // Where the end element being stored stands, for the refusal.
+    qint64 line_ = 0;
+    QString element_;
+    // Why the order being read is not handed on; empty while it is fine.
+    QString refusal_;
 };
 
 // Removes trailing blanks, tabs and line ends.

@@ -22,17 +22,25 @@ namespace orv {
 
 namespace {
 
-ClParseXMLBase::OrderSink documentSink(OrderImportState &state)
-{
-    return [&state](const Dict &order) { createDocumentFromOrder(state, order); };
-}
-
 // Reads the document with the parser, order by order, as long as the run
-// is not cancelled.
-bool parseOrders(ClParseXMLBase &&parser, OrderImportState &state, const QByteArray &data)
+// is not cancelled. A file read to its end without a single order in it
+// is said: it was most likely of another kind. (The shop service, name
+// empty, answers without orders when there are no new ones.)
+bool parseOrders(ClParseXMLBase &&parser, OrderImportState &state, const QByteArray &data, const QString &name)
 {
+    qint64 orders = 0;
     parser.progress = [&state](qint64 done, qint64 whole) { return state.advance(done, whole); };
-    return parser.parseXML(data, documentSink(state));
+    parser.orderRefused = [&state, &orders](const QString &why) {
+        ++orders;
+        state.problems << why;
+    };
+    const bool read = parser.parseXML(data, [&state, &orders](const Dict &order) {
+        ++orders;
+        createDocumentFromOrder(state, order);
+    });
+    if (read && orders == 0 && !state.cancelled && !name.isEmpty())
+        state.problems << fmt("Die Datei „%@“ enthält keinen Auftrag, der gelesen werden kann.", name);
+    return read;
 }
 
 } // namespace
@@ -48,7 +56,7 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
     const qint64 format = prefLong(QStringLiteral("OrderImportFormat"), 0);
     if (mode == kImportOrderFile && format == 1) {
         state.source = OrderSource::PrintShop;
-        parseOrders(ClImportPramselXML(), state, text.toUtf8());
+        parseOrders(ClImportPramselXML(), state, text.toUtf8(), QFileInfo(path).fileName());
     } else if (mode == kImportOrderFile && format == 2) {
         state.mode = kImportSalesReport;
         state.source = OrderSource::SalesReport;
@@ -63,7 +71,7 @@ int importOrderFile(OrderImportState &state, const QString &path, int mode)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return -1;
-        parseOrders(ClImportStratoXML(), state, file.readAll());
+        parseOrders(ClImportStratoXML(), state, file.readAll(), QFileInfo(path).fileName());
     }
     return 0;
 }
@@ -72,7 +80,7 @@ bool importShopServiceXml(OrderImportState &state, const QByteArray &data)
 {
     state.mode = kImportOrderFile;
     state.source = OrderSource::ShopService;
-    return parseOrders(ClImportBrackmorrantXML(), state, data);
+    return parseOrders(ClImportBrackmorrantXML(), state, data, QString());
 }
 
 void finishOrderImport(OrderImportState &state)

@@ -5,6 +5,7 @@
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 #include "documents/FakturDicView.h"
 #include "documents/import/ImportAmount.h"
 #include "documents/import/OrderDic.h"
@@ -46,6 +47,17 @@ void readColumns(const QString &text, TextRange line, const QList<std::pair<int,
     }
 }
 
+// A line with a field longer than a text of the program may be is left
+// out and named.
+bool refusedOverlong(OrderImportState &state, const QString &all, TextRange line, ImportLineNumbers &numbers)
+{
+    const QString why = overlongFieldIn(all, line);
+    if (why.isEmpty())
+        return false;
+    state.problems << fmt("Zeile %ld nicht importiert: %@", numbers.at(line.location), why);
+    return true;
+}
+
 // A sales report has no order number of its own: the digest of its sales
 // stands in for one, so that the same report is not billed twice.
 QString salesReportId(const QString &sales)
@@ -72,9 +84,12 @@ std::optional<Dict> readShopCsv(OrderImportState &state, const QString &text)
         {11, QStringLiteral("ArtklAnzahl")},
         {15, QStringLiteral("ArtklPreis")},
     };
+    ImportLineNumbers numbers(all);
     while (nextImportLine(all, rest, &line)) {
         if (!state.advance(rest.location, all.size()))
             return std::nullopt;
+        if (refusedOverlong(state, all, line, numbers))
+            continue;
         const Dict item = Dict::make();
         readColumns(all, line, columns, order, item, 3);
         if (dicString(item, QStringLiteral("ArtklNr")) != QLatin1String("Externe ID"))
@@ -98,9 +113,12 @@ std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text
         {2, QStringLiteral("ArtklEAN")},   {3, QStringLiteral("ArtklNr")},     {4, QStringLiteral("ArtklBezeich")},
         {5, QStringLiteral("ArtklPreis")}, {7, QStringLiteral("ArtklAnzahl")},
     };
+    ImportLineNumbers numbers(all);
     while (nextImportLine(all, rest, &line)) {
         if (!state.advance(rest.location, all.size()))
             return std::nullopt;
+        if (refusedOverlong(state, all, line, numbers))
+            continue;
         TextRange first = line;
         const Dict head = Dict::make();
         nextField(all, first, head, QStringLiteral("First"));

@@ -152,6 +152,39 @@ TEST_F(BuchungImportTest, ValuesBeyondTheLimitsRefuseTheirLine)
     EXPECT_GT(journal().nextFreeBuchNr(2026), 0);
 }
 
+// A rate is held in hundredths of a percent and a day by its day number,
+// where 0 is no day: a rate with more decimals would be rounded, and
+// 1.1.1904 would be booked without a day. Both lines are refused and
+// named; the range the message gives is the one taken, both ends included.
+// So is a booking text longer than a text of the program may be.
+TEST_F(BuchungImportTest, RatesWithMoreDecimalsTheFirstDayAndOverlongTextsAreRefused)
+{
+    const QString text = QStringLiteral("1.2.2026;Satz 19,999;10,00;19,999;11;1;1\n"
+                                        "1.2.2026;Satz 7,005;10,00;7,005;11;1;2\n"
+                                        "1.2.2026;Satz 7,50;10,00;7,50;11;1;3\n"
+                                        "1.2.2026;Satz 19,000;10,00;19,000;11;1;4\n"
+                                        "1.1.1904;Erster Tag;10,00;0;11;1;5\n"
+                                        "2.1.1904;Zweiter Tag;10,00;0;11;1;6\n"
+                                        "5.6.2083;Letzter Tag;10,00;0;11;1;7\n"
+                                        "1.2.2026;%1;10,00;0;11;1;8\n")
+                             .arg(QString(1001, u't'));
+    prompter.expect(QStringLiteral("außerhalb der Grenzen"), QStringLiteral("OK"));
+    EXPECT_EQ(importBuchungen(text, false), 4);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    const QString box = prompter.shown().first().text;
+    for (const char *line : {"Zeile 1: MwSt-Satz „19,999“ hat mehr als zwei Nachkommastellen",
+                             "Zeile 2: MwSt-Satz „7,005“ hat mehr als zwei Nachkommastellen",
+                             "Zeile 5: Datum „1.1.1904“ liegt nicht zwischen 2.1.1904 und 5.6.2083",
+                             "Zeile 8: Feld 2 „tttttttttttttttttttt…“ hat 1.001 Zeichen, höchstens 1.000"})
+        EXPECT_TRUE(box.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(box);
+    for (const char *name : {"Satz 19,999", "Satz 7,005", "Erster Tag"})
+        EXPECT_FALSE(withText(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(withText(QStringLiteral("Satz 7,50"))->umst(), 750);
+    EXPECT_EQ(withText(QStringLiteral("Satz 19,000"))->umst(), 1900);
+    EXPECT_EQ(withText(QStringLiteral("Zweiter Tag"))->date(), 1);
+    EXPECT_EQ(withText(QStringLiteral("Letzter Tag"))->date(), 65535);
+}
+
 // A line without a number is given one only after the lines that keep
 // theirs are counted: it never takes a number a later line keeps.
 TEST_F(BuchungImportTest, ALineWithoutNumberNeverTakesOneALaterLineKeeps)

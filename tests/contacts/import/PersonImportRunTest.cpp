@@ -90,6 +90,21 @@ TEST_F(PersonImportRun, HostileLinesAreRefusedOrReadWhole)
     EXPECT_EQ(dicString(billing(all.at(4).toDict()), QStringLiteral("Name1")), QStringLiteral("Ohne Nummer"));
 }
 
+// A field longer than a contact's field may be (a name of megabytes) refuses
+// its line, named with the field; a name right at the limit is taken.
+TEST_F(PersonImportRun, OverlongFieldsRefuseTheirLine)
+{
+    const QString text = line(QString(1000, u'n').toUtf8().constData(), "", "1001", "") + QStringLiteral("\n") +
+                         line(QString(3 * 1024 * 1024, u'x').toUtf8().constData(), "", "1002", "") +
+                         QStringLiteral("\n") + line("Kurz", "", "1003", "") + QStringLiteral("\n");
+    prompter.expect(QStringLiteral("passen nicht zum Format"), QStringLiteral("OK"));
+    EXPECT_EQ(importPersons(text, false), 2);
+    EXPECT_TRUE(prompter.shown().value(0).text.contains(
+        QStringLiteral("Zeile 2: Feld 1 „xxxxxxxxxxxxxxxxxxxx…“ hat 3.145.728 Zeichen, höchstens 1.000")))
+        << qPrintable(prompter.shown().value(0).text);
+    EXPECT_EQ(numbers(ClPerson::adr4c()->data()), (QStringList{"1001", "1003"}));
+}
+
 // A file that yields no contact says so, instead of nothing at all.
 TEST_F(PersonImportRun, FileWithoutContactsSaysSo)
 {

@@ -10,6 +10,7 @@
 #include "documents/import/ClImportPramselXML.h"
 #include "documents/import/ClImportStratoXML.h"
 #include "documents/import/OrderImport.h"
+#include "documents/import/OrderTextImports.h"
 #include "tests/documents/import/OrderImportFixture.h"
 #include "tests/support/ProtocolCapture.h"
 #include "tests/support/TestFiles.h"
@@ -151,4 +152,79 @@ TEST_F(HostileOrders, AnotherIbanForAKnownCustomerIsAskedAndLogged)
         ClFaktur::adr4c()->setUp();
         addNamedZahlart(3, QStringLiteral("Lastschrift"));
     }
+}
+
+// A text of an order longer than a contact or a document may keep (a last
+// name of megabytes) refuses that order, named by its line; the order
+// beside it comes in, and a value right at the limit is taken. The
+// remark holds a free text.
+TEST_F(HostileOrders, OverlongTextsRefuseTheirOrderByItsLine)
+{
+    addArticle(QStringLiteral("BT-100"), 1480);
+    const auto order = [](const char *id, const QByteArray &last, const QByteArray &comment) {
+        return "<order><id>" + QByteArray(id) + "</id>\n<billTo><lastname>" + last +
+               "</lastname><email>k@example.org</email></billTo>\n<comment>" + comment +
+               "</comment><items><item><artNum>BT-100</artNum><quantity>1</quantity></item></items></order>\n";
+    };
+    const QByteArray xml = "<orders>\n" + order("9001", QByteArray(3 * 1024 * 1024, 'x'), "kurz") +
+                           order("9002", QByteArray(1000, 'k'), QByteArray(5000, 'b')) +
+                           order("9003", "Kern", QByteArray(64'001, 'b')) + "</orders>";
+    EXPECT_TRUE(importShopServiceXml(state, xml));
+    EXPECT_EQ(liveDocuments(), 1);
+    EXPECT_GE(documentWithOrder(QStringLiteral("9002")), 0);
+    EXPECT_EQ(contactCount(), 1) << "a name right at the limit is taken";
+    EXPECT_EQ(state.problems,
+              (QStringList{QStringLiteral("Zeile 3: Auftrag 9001 nicht importiert: lastname „xxxxxxxxxxxxxxxxxxxx…“ "
+                                          "hat 3.145.728 Zeichen, höchstens 1.000"),
+                           QStringLiteral("Zeile 10: Auftrag 9003 nicht importiert: comment „bbbbbbbbbbbbbbbbbbbb…“ "
+                                          "hat 64.001 Zeichen, höchstens 64.000")}));
+}
+
+// A document nested far deeper than any order export is refused at the
+// line where it goes too deep, at once; a file read to its end without an
+// order in it is said rather than passed over.
+TEST_F(HostileOrders, DeepNestingIsRefusedAndAFileWithoutOrdersIsSaid)
+{
+    QByteArray deep = "<Orders><Order><OrderNumber>1</OrderNumber>\n";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "<a>";
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("tiefer als 64 Ebenen"), QStringLiteral("OK"));
+    int orders = 0;
+    EXPECT_FALSE(ClImportStratoXML().parseXML(deep, [&orders](const Dict &) { ++orders; }));
+    EXPECT_EQ(orders, 0);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().at(0).rawText.contains(QStringLiteral("in Zeile 2"))) << qPrintable(boxes.shown().at(0).rawText);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kunden.xml"));
+    put(path, "<?xml version=\"1.0\"?>\n<Customers><Customer><Name>Kern</Name></Customer></Customers>");
+    EXPECT_EQ(importOrderFile(state, path, kImportStrato), 0);
+    EXPECT_EQ(state.problems,
+              QStringList{QStringLiteral("Die Datei „kunden.xml“ enthält keinen Auftrag, der gelesen werden kann.")});
+    EXPECT_EQ(liveDocuments(), 0);
+}
+
+// A line of a marketplace or sales report with a field longer than a text
+// may be is left out and named; the lines around it are read.
+TEST_F(HostileOrders, OverlongFieldsOfReportLinesAreLeftOutByTheirLine)
+{
+    const QString big(1001, u'y');
+    const QString csv = QStringLiteral("302-55,,FRA7,,BT-100,,,Rad,,,2,,,,2.00\n"
+                                       "302-55,,FRA7,,BT-200,,,%1,,,1,,,,1.50\n"
+                                       "302-55,,FRA7,,BT-300,,,Licht,,,1,,,,3.00\n")
+                            .arg(big);
+    const std::optional<Dict> marketplace = readShopCsv(state, csv);
+    ASSERT_TRUE(marketplace);
+    EXPECT_EQ(dicArray(*marketplace, QStringLiteral("ArtikelArray")).count(), 2);
+    const QString tsv = QStringLiteral("Datum der Transaktion\tEAN\tNr\tName\tPreis\t\tMenge\n"
+                                       "1.3.2026\t4001\tBT-100\tRad\t2,00\t\t1\n"
+                                       "1.3.2026\t4002\tBT-200\t%1\t1,50\t\t1\n")
+                            .arg(big);
+    const std::optional<Dict> sales = readSalesReport(state, tsv);
+    ASSERT_TRUE(sales);
+    EXPECT_EQ(dicArray(*sales, QStringLiteral("ArtikelArray")).count(), 1);
+    const QString why = QStringLiteral("Feld %1 „yyyyyyyyyyyyyyyyyyyy…“ hat 1.001 Zeichen, höchstens 1.000");
+    EXPECT_EQ(state.problems, (QStringList{QStringLiteral("Zeile 2 nicht importiert: ") + why.arg(8),
+                                           QStringLiteral("Zeile 3 nicht importiert: ") + why.arg(4)}));
 }

@@ -89,6 +89,7 @@ bool AddressBookActions::openAddressBook(const QString &reason, const ImportProg
     progress.finished(QStringLiteral("Adressbuch gelesen"));
     for (const QString &file : skipped)
         errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
+    skipped_ = skipped;
     return read;
 }
 
@@ -161,9 +162,24 @@ void AddressBookActions::importAdressbook(bool ask)
     if (exchange().cancelled)
         errList(QStringLiteral("Import aus dem Adressbuch abgebrochen; die Personen bis dahin sind importiert."),
                 MessageColor::Red);
+    // One summary of what was not imported: the persons present already and
+    // the files of the folder that hold no card to read.
+    QStringList summary;
     if (present != 0)
-        errorBox(present == 1 ? QStringLiteral("|1 Person wurde nicht importiert,|weil sie schon vorhanden war")
-                              : fmt("|%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
+        summary << (present == 1 ? QStringLiteral("1 Person wurde nicht importiert,|weil sie schon vorhanden war")
+                                 : fmt("%ld Personen wurden nicht importiert,|weil sie schon vorhanden waren", present));
+    if (!skipped_.isEmpty()) {
+        constexpr qsizetype kShown = 15;
+        QString files = fmt("%@ übergangen:|%@",
+                            countText(skipped_.size(), QStringLiteral("Datei des Adressbuchs wurde"),
+                                      QStringLiteral("Dateien des Adressbuchs wurden")),
+                            QStringList(skipped_.mid(0, kShown)).join(u'|'));
+        if (skipped_.size() > kShown)
+            files += fmt("|… und %ld weitere (siehe Meldungsfenster)", skipped_.size() - kShown);
+        summary << files;
+    }
+    if (!summary.isEmpty())
+        errorBox(u'|' + summary.join(QStringLiteral("||")));
 }
 
 void AddressBookActions::importChosen(const QStringList &paths)

@@ -10,6 +10,7 @@
 #include "core/system/ImportProgress.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,8 @@ private:
     ClPersonList *list_;
     std::unique_ptr<AddressBookFolder> folder_;
     std::unique_ptr<AddressBookExchange> exchange_;
+    // The files of the folder the last reading left out, each "<name> (<why>)".
+    QStringList skipped_;
     ClAddressBook *picker_ = nullptr;
 };
 

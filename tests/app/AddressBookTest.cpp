@@ -196,3 +196,47 @@ TEST_F(AppTest, ListActionsThatTouchNoCardValueWriteNoCard)
         << "inactivating wrote a card";
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }
+
+// The files of the folder the import cannot read (two cards in one, a
+// quote that never closes, a card far too large, a name longer than a
+// contact's) are named in the import's summary; the readable card beside
+// them is imported.
+TEST_F(AppTest, TheImportSummaryNamesTheFilesItSkipped)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    writeCard(book.filePath(QStringLiteral("gut.vcf")), QStringLiteral("urn:uuid:gut"), QStringLiteral("Gutmann"),
+              QStringLiteral("Gerd"));
+    const auto write = [&book](const char *name, const QByteArray &bytes) {
+        QFile f(book.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QByteArray one = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Eins\r\nN:Eins;;;;\r\nEND:VCARD\r\n";
+    write("zwei.vcf", one + one);
+    write("lang.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + QByteArray(2000, 'L') + "\r\nEND:VCARD\r\n");
+    write("quote.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Quote\r\nEMAIL;X-LABEL=\"offen:q@example.org\r\n"
+                       "END:VCARD\r\n");
+    {
+        // 200 MB on disk without writing them: the size alone refuses it.
+        QFile big(book.filePath(QStringLiteral("riesig.vcf")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(one.left(one.size() - 11));
+        ASSERT_TRUE(big.resize(200LL * 1024 * 1024));
+    }
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    boxes.expect(QStringLiteral("Nur ausgewählte Datensätze importieren"), QStringLiteral("Alle"));
+    boxes.expect(QStringLiteral("4 Dateien des Adressbuchs wurden übergangen:"), QStringLiteral("OK"));
+    chooseContextMenu(contacts->listView(), 0, QStringLiteral("importAAB"));
+    EXPECT_GE(rowOfName(contacts, QStringLiteral("Gutmann<Gerd")), 0);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    const QString summary = boxes.shown().at(1).text;
+    for (const char *file : {"riesig.vcf (größer als 4 MB)", "quote.vcf (", "zwei.vcf (mehr als eine vCard",
+                             "lang.vcf (FN „LLLLLLLLLLLLLLLLLLLL…“ hat 2.000 Zeichen, höchstens 1.000)"})
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(file))) << file << "\n" << qPrintable(summary);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}

@@ -101,7 +101,12 @@ QString AddressBookExchange::markerOfNote(const QString &note)
 
 int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &person, qsizetype idx)
 {
-    const VCard &card = ab->card;
+    int changes = importABTexts(ab->card, persAdrEntry(person, idx));
+    return changes + importABPicture(ab->card, person, idx) + importABBirthday(ab->card, person, idx);
+}
+
+int AddressBookExchange::importABTexts(const VCard &card, const Dict &target)
+{
     const QStringList n = abComponents(card, QStringLiteral("N"), 5);
     const QStringList org = abComponents(card, QStringLiteral("ORG"), 2);
     const QString last = n.at(0), first = n.at(1), organisation = org.at(0);
@@ -109,8 +114,6 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
         abFirmaAlways() ||
         card.firstText(QStringLiteral("KIND")).trimmed().compare(QLatin1String("org"), Qt::CaseInsensitive) == 0;
     int changes = 0;
-    // The entry once, not per field: a card has a dozen of them.
-    const Dict target = persAdrEntry(person, idx);
     const auto put = [&](const QString &key, const QString &value) {
         changes += setAdrEntryValue(target, key, value) ? 1 : 0;
     };
@@ -148,6 +151,12 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
     put(adrkey::kEMail, getABEmails(card));
     if (const QString salutation = card.firstText(salutationPropertyName()); !salutation.isEmpty())
         put(adrkey::kAnrede, salutation);
+    return changes;
+}
+
+int AddressBookExchange::importABPicture(const VCard &card, const Dict &person, qsizetype idx)
+{
+    int changes = 0;
     if (const QByteArray photo = abPhotoData(card); !photo.isEmpty()) {
         const QImage image =
             platform::scaleImage(QImage::fromData(photo), double(prefLong(QStringLiteral("PicPixel"), 128)));
@@ -162,6 +171,12 @@ int AddressBookExchange::importABFields(const AddressBookCard *ab, const Dict &p
             }
         }
     }
+    return changes;
+}
+
+int AddressBookExchange::importABBirthday(const VCard &card, const Dict &person, qsizetype idx)
+{
+    int changes = 0;
     if (const std::optional<Date> birthday = abParseBday(card.firstText(QStringLiteral("BDAY")))) {
         const Dict entry = persAdrEntry(person, idx);
         if (!dicHas(entry, adrkey::kGeburtstag) ||
@@ -241,6 +256,7 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab, const QSet<QString
     importPersRest(ab, person);
     setDicDate(entry, kAbModified, Date::fromDateTime(ab->modified()));
     setDicBool(entry, kAbSync, true);
+    rememberExchange(ab, person, 0);
     markChanged(person);
     return person;
 }
@@ -356,18 +372,19 @@ AddressBookCard *AddressBookExchange::searchAABRecord(const Dict &person, qsizet
     return nullptr;
 }
 
-void AddressBookExchange::writeCard(AddressBookCard *card, const Dict &entry)
+bool AddressBookExchange::writeCard(AddressBookCard *card, const Dict &entry)
 {
     QString error;
     const QDateTime rev = folder_.write(card, &error);
     if (!rev.isValid()) {
         writeErrors << fmt("%@: %@", card->path, error);
-        return;
+        return false;
     }
     // The exact stamp of our own write: a card changed outside afterwards
     // carries another one, however soon after.
     if (entry)
         setDicDate(entry, kAbModified, Date::fromDateTime(rev));
+    return true;
 }
 
 bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withText)
@@ -375,8 +392,20 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
     const Dict entry = persAdrEntry(person, idx);
     AddressBookCard *ab = searchAABRecord(person, idx);
     const bool isNew = !ab;
-    if (isNew)
+    if (isNew) {
         ab = folder_.newPerson();
+    } else {
+        // A card is never written over a change made outside: the file as
+        // it lies now is read, and its changes since the last exchange
+        // come into the entry first.
+        folder_.reread(ab);
+        if ((remembersExchange(entry) || (dicHas(entry, kAbModified) && changedAfterModified(ab, entry))) &&
+            takeOutsideChanges(ab, person, idx, true) > 0) {
+            if (report)
+                report(fmt("%@ aus Adressbuch aktualisiert ", nameFirstLast(dicString(entry, kAbName1))));
+            markChanged(person);
+        }
+    }
     VCard &card = ab->card;
 
     // Names and organisation.
@@ -460,7 +489,8 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
         setDicBool(entry, kAbSync, true);
         markChanged(person);
     }
-    writeCard(ab, entry);
+    if (writeCard(ab, entry))
+        rememberExchange(ab, person, idx);
     setCreateAabGroup(person, ab);
     return isNew;
 }
@@ -560,12 +590,26 @@ void AddressBookExchange::syncFromAAB()
         const Slot slot = *found;
         const Dict entry = persAdrEntry(slot.person, slot.entry);
         const Date modified = Date::fromDateTime(card->modified());
-        // Our own write or the last take-over left exactly this stamp.
-        if (dicHas(entry, kAbModified) && dicDate(entry, kAbModified) == modified)
-            continue;
-        int changes = importABFields(card, slot.person, slot.entry);
-        if (slot.entry == 0)
-            changes += importPersRest(card, slot.person);
+        int changes = 0;
+        bool keptHere = false;
+        if (remembersExchange(entry)) {
+            // The card's values against those of the last exchange: another
+            // program may change a card and leave its REV as it was.
+            changes = takeOutsideChanges(card, slot.person, slot.entry, false, &keptHere);
+            // The picture is not part of that state: a new REV brings it.
+            if (changes > 0 || !dicHas(entry, kAbModified) || dicDate(entry, kAbModified) != modified)
+                changes += importABPicture(card->card, slot.person, slot.entry);
+        } else {
+            // Linked before the state of the exchange was kept: the REV or
+            // the file's time tell; from now on the state is kept.
+            if (!viaMarker && !changedAfterModified(card, entry)) {
+                rememberExchange(card, slot.person, slot.entry);
+                continue;
+            }
+            changes = importABFields(card, slot.person, slot.entry);
+            if (slot.entry == 0)
+                changes += importPersRest(card, slot.person);
+        }
         if (viaMarker)
             setPersABID(slot.person, slot.entry, uid);
         if (changes > 0 || viaMarker) {
@@ -581,6 +625,10 @@ void AddressBookExchange::syncFromAAB()
             markChanged(slot.person);
         }
         setDicDate(entry, kAbModified, modified);
+        rememberExchange(card, slot.person, slot.entry);
+        // Where the user kept this side, the card takes it now.
+        if (keptHere)
+            put_one(slot.person, slot.entry, true);
     }
     protocolLog("syncFromAAB End");
 }

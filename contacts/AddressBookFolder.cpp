@@ -142,6 +142,21 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
     return true;
 }
 
+bool AddressBookFolder::reread(AddressBookCard *card)
+{
+    const QFileInfo info(card->path);
+    QString why;
+    QDateTime utc;
+    std::optional<VCard> fresh = readCardFile(info, &why, &utc);
+    if (!fresh)
+        return false;
+    card->card = std::move(*fresh);
+    card->fileTime = info.lastModified();
+    card->fileTimeUtc = utc;
+    card->fileSize = info.size();
+    return true;
+}
+
 QList<AddressBookCard *> AddressBookFolder::people()
 {
     QList<AddressBookCard *> out;

@@ -55,6 +55,11 @@ public:
     QList<AddressBookCard *> groups();
     AddressBookCard *findByUid(const QString &uid);
     AddressBookCard *findByPath(const QString &path);
+    // Reads the card's file again, whatever its size and time say, so that
+    // what is written next starts from what lies on disk now (a change made
+    // outside that kept the file's size and time). False when the file
+    // cannot be read as one card; the card then stays as it was.
+    bool reread(AddressBookCard *card);
     // Gives a card without UID one and writes it, so that a contact can be
     // linked to it; false (with *error) when the card cannot be written.
     bool ensureUid(AddressBookCard *card, QString *error = nullptr);

@@ -15,9 +15,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -238,5 +240,66 @@ TEST_F(AppTest, TheImportSummaryNamesTheFilesItSkipped)
     for (const char *file : {"riesig.vcf (größer als 4 MB)", "quote.vcf (", "zwei.vcf (mehr als eine vCard",
                              "lang.vcf (FN „LLLLLLLLLLLLLLLLLLLL…“ hat 2.000 Zeichen, höchstens 1.000)"})
         EXPECT_TRUE(summary.contains(QString::fromUtf8(file))) << file << "\n" << qPrintable(summary);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// Another program changes the phone of an exported contact's card and
+// leaves its REV alone: "Mit dem Adressbuch abgleichen" takes it over, and
+// a later save of the contact in its editor (another field typed) reads the
+// card's newer phone before it writes: both changes stay in both places.
+TEST_F(AppTest, ACardChangedOutsideIsReadByTheSyncAndBeforeTheEditorsSave)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    int row = -1;
+    for (qsizetype r = 0; r < contacts->numberOfRows() && row < 0; ++r) {
+        const Dict e = persAdrEntry(contacts->rowRecord(r), 0);
+        const bool firma = dicBool(e, QStringLiteral("IsFirma"));
+        if (!(firma ? dicString(e, QStringLiteral("Name2")) : dicString(e, QStringLiteral("Name1"))).contains(u'<'))
+            row = int(r);
+    }
+    ASSERT_GE(row, 0);
+    const Dict person = contacts->rowRecord(row);
+    setDicStr(persAdrEntry(person, 0), QStringLiteral("Telefon"), QStringLiteral("040 111"));
+    clickRow(contacts->listView(), row);
+    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren?"), QStringLiteral("Return"));
+    boxes.expect(QStringLiteral("im Adressbuch gespeichert"), QStringLiteral("OK"));
+    chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
+    const QString path = book.filePath(getPersABID(person, 0).section(u':', -1) + QStringLiteral(".vcf"));
+    const auto editOutside = [&path](const QString &from, const QString &to) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        ASSERT_TRUE(text.contains(from)) << qPrintable(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.replace(from, to).toUtf8());
+    };
+
+    editOutside(QStringLiteral("040 111"), QStringLiteral("040 999"));
+    chooseContextMenu(contacts->listView(), row, QStringLiteral("syncFromAAB"));
+    EXPECT_EQ(getPersTelefon(person, 0), QStringLiteral("040 999"));
+
+    editOutside(QStringLiteral("040 999"), QStringLiteral("040 777"));
+    doubleClickRow(contacts->listView(), row);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->ort, Qt::LeftButton);
+    QTest::keyClick(editor->ort, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->ort, QStringLiteral("Neustadt"));
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    EXPECT_EQ(getPersTelefon(person, 0), QStringLiteral("040 777"));
+    EXPECT_EQ(getPersAdrValue(person, QStringLiteral("Ort"), 0), QStringLiteral("Neustadt"));
+    QFile card(path);
+    ASSERT_TRUE(card.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(card.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("040 777")) && text.contains(QStringLiteral("Neustadt"))) << qPrintable(text);
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }

@@ -10,10 +10,12 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "tests/contacts/PersonFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
@@ -192,6 +194,100 @@ TEST_F(AddressBookTest, CardEditedOutsideSyncsInWithoutLosingValues)
     reports.clear();
     exchange->syncFromAAB();
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// Another program changes a card and leaves its REV as it was: the sync
+// reads it all the same, a save reads it before it writes the card (also a
+// change that kept the file's size and time), and where the contact here
+// changed the same value the user chooses. Nothing of either side is lost
+// without the user's word.
+TEST_F(AddressBookTest, ACardChangedOutsideWithItsRevLeftAloneIsReadBeforeItIsWritten)
+{
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    TestPrompter boxes;
+    const Dict p = person(1, QStringLiteral("10025"), QStringLiteral("Meier<Hans"), {},
+                          {{"Telefon", Value(QStringLiteral("030 1"))}, {"Ort", Value(QStringLiteral("Berlin"))}});
+    exchange->put_one(p, 0, true);
+    reload();
+    const QString path = folder->findByUid(getPersABID(p, 0))->path;
+    // The other program's edit: only the phone, REV untouched.
+    const auto editOutside = [&](const QString &from, const QString &to) {
+        QString text = fileText(folder->findByPath(path));
+        ASSERT_TRUE(text.contains(from));
+        writeFile(path, text.replace(from, to));
+    };
+
+    editOutside(QStringLiteral("030 1"), QStringLiteral("030 9"));
+    reload();
+    exchange->syncFromAAB();
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Hans Meier aus Adressbuch aktualisiert ")});
+    EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 9"));
+
+    // Changed outside (the phone) and here (the town): the save keeps both.
+    editOutside(QStringLiteral("030 9"), QStringLiteral("030 7"));
+    reload();
+    setDicStr(persAdrEntry(p, 0), QStringLiteral("Ort"), QStringLiteral("Potsdam"));
+    exchange->put_one(p, 0, true);
+    EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 7"));
+    QString text = fileText(folder->findByPath(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("030 7")) && text.contains(QStringLiteral("Potsdam"))) << qPrintable(text);
+
+    // A change that keeps the file's size and time is read before the write.
+    const QDateTime time = QFileInfo(path).lastModified();
+    editOutside(QStringLiteral("030 7"), QStringLiteral("030 4"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    reload();
+    setDicStr(persAdrEntry(p, 0), QStringLiteral("Ort"), QStringLiteral("Werder"));
+    exchange->put_one(p, 0, true);
+    EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 4"));
+    EXPECT_TRUE(fileText(folder->findByPath(path)).contains(QStringLiteral("030 4")));
+
+    // Both sides changed the phone: the user chooses, once each way.
+    for (const auto &[answer, kept] : {std::pair{"Aus dem Adressbuch", "030 5"}, std::pair{"Hier behalten", "030 3"}}) {
+        SCOPED_TRACE(answer);
+        editOutside(QStringLiteral("030 4"), QStringLiteral("030 5"));
+        reload();
+        setDicStr(persAdrEntry(p, 0), QStringLiteral("Telefon"), QStringLiteral("030 3"));
+        boxes.expect(QStringLiteral("wurde außerhalb geändert, der Kontakt hier auch"), QString::fromUtf8(answer));
+        exchange->put_one(p, 0, true);
+        ASSERT_FALSE(boxes.shown().isEmpty());
+        EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("Telefon: „030 5“ im Adressbuch, „030 3“ hier")))
+            << qPrintable(boxes.shown().last().text);
+        EXPECT_EQ(getPersTelefon(p, 0), QString::fromUtf8(kept));
+        EXPECT_TRUE(fileText(folder->findByPath(path)).contains(QString::fromUtf8(kept)));
+        // Back to a common start for the next answer.
+        setDicStr(persAdrEntry(p, 0), QStringLiteral("Telefon"), QStringLiteral("030 4"));
+        exchange->put_one(p, 0, true);
+    }
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// A contact linked before the state of the exchange was kept: a later file
+// time tells that the card changed, though its REV did not.
+TEST_F(AddressBookTest, ACardLinkedBeforeIsReadWhenItsFileIsNewer)
+{
+    setPrefBool(QStringLiteral("SyncServerAAB"), true);
+    const Dict p = person(1, QStringLiteral("10025"), QStringLiteral("Meier<Hans"), {},
+                          {{"Telefon", Value(QStringLiteral("030 1"))}});
+    exchange->put_one(p, 0, true);
+    persAdrEntry(p, 0).remove(QStringLiteral("AbbStand"));
+    reload();
+    const QString path = folder->findByUid(getPersABID(p, 0))->path;
+    QString text = fileText(folder->findByPath(path));
+    writeFile(path, text.replace(QStringLiteral("030 1"), QStringLiteral("030 2")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    reload();
+    exchange->syncFromAAB();
+    EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 2"));
+    EXPECT_EQ(reports.size(), 1);
 }
 
 // Group cards: import makes the contact group and puts the member in it;

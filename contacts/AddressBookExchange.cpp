@@ -529,6 +529,8 @@ void AddressBookExchange::setCreateAabGroup(const Dict &person, AddressBookCard 
             abGroup = folder_.findGroup(name);
         if (!abGroup)
             abGroup = folder_.newGroup(name);
+        else
+            folder_.reread(abGroup); // members added outside stay
         setDicStr(group, QStringLiteral("AABRecord"), abGroup->uid());
         bool isMember = false;
         for (const VCardProperty &p : abGroup->card.props)

@@ -197,6 +197,10 @@ bool AddressBookFolder::ensureUid(AddressBookCard *card, QString *error)
 {
     if (!card->uid().trimmed().isEmpty())
         return true;
+    // What the file holds now is what is written back with the UID.
+    reread(card);
+    if (!card->uid().trimmed().isEmpty())
+        return true;
     card->card.setRaw(QStringLiteral("UID"),
                       QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     return write(card, error).isValid();

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!order)
         abort(); // nothing cancels here
     for (const QString &why : std::as_const(state.problems))
-        if (!why.startsWith(QLatin1String("Zeile ")) || !why.contains(QLatin1String(" Zeichen, höchstens ")))
+        if (!why.startsWith(QLatin1String("Zeile ")) || !why.contains(QStringLiteral(" Zeichen, höchstens ")))
             abort();
     for (const QString &key : order->keys())
         if (dicString(*order, key).size() > kMaxInputText)

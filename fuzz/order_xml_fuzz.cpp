@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     default: parser = std::make_unique<ClImportStratoXML>(); break;
     }
     parser->orderRefused = [](const QString &why) {
-        if (!why.startsWith(QLatin1String("Zeile ")) || !why.contains(QLatin1String(" Zeichen, höchstens ")))
+        if (!why.startsWith(QLatin1String("Zeile ")) || !why.contains(QStringLiteral(" Zeichen, höchstens ")))
             abort();
     };
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));

@@ -11,6 +11,7 @@
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
 #include "core/text/TextEncoding.h"
+#include "core/text/TextLimits.h"
 #include "documents/import/ClParseXMLBase.h"
 #include "modules/pexo/ClPexo.h"
 #include "modules/pexo/PexoMembers.h"
@@ -616,6 +617,10 @@ PexoImportResult importSupplierCSV(ClPexo &store, const QString &liefNr, const Q
     TextRange line;
     while (nextImportLine(text, all, &line)) {
         const qint64 lineNo = lines.at(line.location);
+        if (const QString why = overlongFieldIn(text, line); !why.isEmpty()) {
+            run.problem(lineNo, why);
+            continue;
+        }
         const Dict f = Dict::make();
         bool ok = true;
         const auto readable = [&ok](bool r) { ok = ok && r; };

@@ -266,6 +266,32 @@ TEST_F(AddressBookTest, ACardChangedOutsideWithItsRevLeftAloneIsReadBeforeItIsWr
     EXPECT_EQ(boxes.pendingSteps(), 0);
 }
 
+// A member another program added to a group card since the folder was read
+// stays when the program adds its own member to that card.
+TEST_F(AddressBookTest, AGroupCardKeepsAMemberAddedOutside)
+{
+    const Dict messe = Dict::make();
+    setDicLong(messe, QStringLiteral("Link"), 77);
+    setDicStr(messe, QStringLiteral("Name"), QStringLiteral("Messe"));
+    ClPerson::adr4c()->groupArray().append(Value(messe));
+    const Dict bernd = person(5, QStringLiteral("10030"), QStringLiteral("Bernd<Bert"));
+    dicIndexSet(bernd, QStringLiteral("GroupIdxSet")).add(77);
+    exchange->put_one(bernd, 0, true);
+    const QString groupPath = folder->findGroup(QStringLiteral("Messe"))->path;
+    QString text = fileText(folder->findGroup(QStringLiteral("Messe")));
+    writeFile(groupPath, text.replace(QStringLiteral("END:VCARD"), QStringLiteral("MEMBER:urn:uuid:fremd\r\nEND:VCARD")));
+
+    const Dict clara = person(6, QStringLiteral("10031"), QStringLiteral("Clara<Cora"));
+    dicIndexSet(clara, QStringLiteral("GroupIdxSet")).add(77);
+    exchange->put_one(clara, 0, true);
+    QFile f(groupPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(f.readAll());
+    for (const QString &member : {QStringLiteral("urn:uuid:fremd"), getPersABID(bernd, 0), getPersABID(clara, 0)})
+        EXPECT_TRUE(written.contains(QStringLiteral("MEMBER:") + member)) << qPrintable(member) << "\n"
+                                                                         << qPrintable(written);
+}
+
 // A contact linked before the state of the exchange was kept: a later file
 // time tells that the card changed, though its REV did not.
 TEST_F(AddressBookTest, ACardLinkedBeforeIsReadWhenItsFileIsNewer)

@@ -205,6 +205,15 @@ TEST_F(PexoImportTest, RefusedInputs)
     EXPECT_EQ(big.imported, 0);
     EXPECT_EQ(big.problems.size(), 1);
     EXPECT_EQ(store().count(), 0);
+    // A name longer than a text of the program may be refuses its line.
+    prompter.expect(QStringLiteral("hat 1.001 Zeichen"), QStringLiteral("OK"));
+    const PexoImportResult longName = importSupplierCSV(
+        store(), QStringLiteral("81410"), QStringLiteral("4711;%1;B;x;O;R;15.01.2025;0;0;19;10,00;\n").arg(QString(1001, u'n')),
+        true);
+    EXPECT_EQ(longName.imported, 0);
+    EXPECT_EQ(longName.problems, QStringList{QStringLiteral("Zeile 1: Feld 2 „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen, "
+                                                            "höchstens 1.000")});
+    EXPECT_EQ(store().count(), 0);
     // A net amount of 0 gives VAT 0 and the fault flag.
     const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),
                                                  QStringLiteral("A;B;1;R;1;150125;000000;0;11900;100\n"), true);

@@ -180,6 +180,6 @@ TEST_F(MenuInsteadOfAltTest, TheRecordDumpIsInTheColumnHeaderMenuForMaintenance)
     auto *editor = visibleWindow<ClEditor>();
     QFile::remove(switches);
     ASSERT_NE(editor, nullptr) << "no record shown";
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("1 Personen.xml"));
+    EXPECT_EQ(editor->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("1 Personen.xml"));
     EXPECT_TRUE(QTest::qWaitFor([] { return !g.master; }, 5000));
 }

@@ -166,6 +166,7 @@ public:
     Dict passPartner(qint64 clientNo);
 
 private:
+    void replayForKnownStations();
     void acceptPending();
     // Whether a connection from the address may wait for its handshake;
     // the oldest waiting one of an unknown address may have to go for it.

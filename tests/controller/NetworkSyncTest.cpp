@@ -257,3 +257,27 @@ TEST_F(NetworkSyncTest, AServerThatKnewNoClientMarksItsJournalForTheFirstThatJoi
     EXPECT_FALSE(QFileInfo::exists(folder + ReceiveJournal::fileName()));
     quit();
 }
+
+// A journal kept through saves (its records still wait for their
+// stations) is taken in at every start: a record changed and saved here
+// since stays as it was saved.
+TEST_F(NetworkSyncTest, AKeptJournalNeverPutsAnOlderVersionOverALaterSavedChange)
+{
+    const QString folder = firmFolder(QStringLiteral("Allein"));
+    setFirms({folder}, 0);
+    keychain.secret = kFirmSecret;
+    start();
+    leaveInJournal(folder, 2, 0x7400, QStringLiteral("Meier"));
+    restart();
+    Dict p = contactWithLink(0x7400);
+    ASSERT_TRUE(bool(p));
+    setDicStr(p, QStringLiteral("Name"), QStringLiteral("Schulze"));
+    ClPerson::adr4c()->setChanged(p);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    ASSERT_TRUE(QFileInfo::exists(folder + ReceiveJournal::fileName()));
+    restart();
+    p = contactWithLink(0x7400);
+    ASSERT_TRUE(bool(p));
+    EXPECT_EQ(dicString(p, QStringLiteral("Name")), QStringLiteral("Schulze"));
+    quit();
+}

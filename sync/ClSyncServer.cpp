@@ -376,6 +376,22 @@ void ClSyncServer::peerProven(const SyncConnection &connection)
     const QString host = connection.peerHost();
     if (!host.isEmpty())
         knownHosts_.insert(host);
+    // A journal whose records waited for the stations they go to is taken
+    // in again once a client is known: its records are marked for it.
+    if (awaitsStations_ && role() == 1)
+        QTimer::singleShot(0, this, &ClSyncServer::replayForKnownStations);
+}
+
+void ClSyncServer::replayForKnownStations()
+{
+    if (!awaitsStations_)
+        return;
+    // Not under a dialog or inside a routine that spins the loop.
+    if (syncPaused() || g.busy) {
+        QTimer::singleShot(250, this, &ClSyncServer::replayForKnownStations);
+        return;
+    }
+    replayReceiveJournal();
 }
 
 void ClSyncServer::startClient()

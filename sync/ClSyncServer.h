@@ -176,6 +176,7 @@ public:
     Dict passPartner(qint64 clientNo);
 
 private:
+    void replayForKnownStations();
     void acceptPending();
     // Makes a place for a new connection from the address to wait for its
     // handshake: the longest waiting one of the same address goes when the

@@ -223,3 +223,61 @@ TEST_F(NetworkSyncTest, AJournalIsTakenInWhateverTheRoleAndMarkedOnceTheStations
     EXPECT_FALSE(QFileInfo::exists(folder + ReceiveJournal::fileName()));
     quit();
 }
+
+// A server that knew no client when it took its journal in (its list of
+// clients lost) marks the journal's records for a client as soon as that
+// one joins.
+TEST_F(NetworkSyncTest, AServerThatKnewNoClientMarksItsJournalForTheFirstThatJoins)
+{
+    const QString folder = firmFolder(QStringLiteral("Neu verbunden"));
+    setFirms({folder}, 0);
+    keychain.secret = kFirmSecret;
+    start();
+    const quint16 port = freeLoopbackPort();
+    setPrefLong(QStringLiteral("ClientServer"), 1);
+    setPrefLong(QStringLiteral("TcpPort"), port);
+    setPrefValue(QStringLiteral("ServerListenIP"), Value(QStringLiteral("127.0.0.1")));
+    quit();
+    restart();
+    leaveInJournal(folder, 2, 0x7300, QStringLiteral("Von Client 2"));
+    restart();
+    ASSERT_TRUE(g.running);
+    const Dict p = contactWithLink(0x7300);
+    ASSERT_TRUE(bool(p));
+    EXPECT_FALSE(dicHas(p, QStringLiteral("ChangeSet")));
+
+    TestStation client{3, kFirmSecret, QStringLiteral("bob@lager"), 0x303};
+    client.aimAt(port);
+    client.station.startConnection();
+    ASSERT_TRUE(pumpUntil([&] {
+        return connectedCount() == 1 &&
+               dicObject(contactWithLink(0x7300), QStringLiteral("ChangeSet")).toIndexSet().contains(3);
+    }));
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    EXPECT_FALSE(QFileInfo::exists(folder + ReceiveJournal::fileName()));
+    quit();
+}
+
+// A journal kept through saves (its records still wait for their
+// stations) is taken in at every start: a record changed and saved here
+// since stays as it was saved.
+TEST_F(NetworkSyncTest, AKeptJournalNeverPutsAnOlderVersionOverALaterSavedChange)
+{
+    const QString folder = firmFolder(QStringLiteral("Allein"));
+    setFirms({folder}, 0);
+    keychain.secret = kFirmSecret;
+    start();
+    leaveInJournal(folder, 2, 0x7400, QStringLiteral("Meier"));
+    restart();
+    Dict p = contactWithLink(0x7400);
+    ASSERT_TRUE(bool(p));
+    setDicStr(p, QStringLiteral("Name"), QStringLiteral("Schulze"));
+    ClPerson::adr4c()->setChanged(p);
+    EXPECT_EQ(controller->saveAllFiles(false), SaveOutcome::Saved);
+    ASSERT_TRUE(QFileInfo::exists(folder + ReceiveJournal::fileName()));
+    restart();
+    p = contactWithLink(0x7400);
+    ASSERT_TRUE(bool(p));
+    EXPECT_EQ(dicString(p, QStringLiteral("Name")), QStringLiteral("Schulze"));
+    quit();
+}

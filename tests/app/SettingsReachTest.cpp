@@ -11,6 +11,7 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
 #include "controller/ClOrVi.h"
@@ -176,6 +177,17 @@ TEST_F(SettingsReachTest, AHouseholdBookingGivesHalfToTheAccountChosenInTheSetti
 
     recalcKonten(true);
     EXPECT_EQ(konten.konto(household).stand() - before, 5000);
+
+    // "Brutto Haushalt" of the account list, from its menu.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *list = qobject_cast<ClKontoList *>(controller()->window(QStringLiteral("Konten")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->numberOfRows(), 0);
+    chooseContextMenu(list->listView(), 0, QStringLiteral("toggleBruttoHaushalt"));
+    EXPECT_TRUE(konten.bruttoHaushalt);
+    EXPECT_EQ(list->showBruttoBut->text(), QStringLiteral("Brutto Haushalt"));
+    chooseContextMenu(list->listView(), 0, QStringLiteral("toggleBruttoHaushalt"));
+    EXPECT_FALSE(konten.bruttoHaushalt);
 }
 
 // "Scanner liest ISBN" ticked on the page "Artikel": the scanner says ISBN

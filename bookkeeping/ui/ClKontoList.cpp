@@ -128,13 +128,21 @@ void ClKontoList::addMenuItems()
                 [this] { printBuchungen(); });
     entries.add(QStringLiteral("Jahrestabelle exportieren …"), "exportTabelle", [this] { exportTabelle(); });
     entries.add(QStringLiteral("Performance der Depots …"), "performance", [this] { openPerformance(); });
+    // "Brutto anzeigen" clicked with Alt does the same; only with household bookings on.
+    QAction *household = entries.add(QStringLiteral("Haushaltsbuchungen zur Hälfte (Brutto Haushalt)"),
+                                     "toggleBruttoHaushalt", [this] { toggleBruttoHaushalt(); });
+    household->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, this, [this, household] {
+        household->setVisible(prefBool(QStringLiteral("HaushaltBuchungen"), false));
+        household->setChecked(store().bruttoHaushalt);
+    });
     if (g.master)
         entries.add(QStringLiteral("Versteckte Konten zeigen/verbergen"), "toggleHiddenKonten",
                     [this] { toggleHiddenKonten(); });
     entries.separator();
     listWideItems << QStringLiteral("zeitraum") << QStringLiteral("toggleHiddenKonten")
                   << QStringLiteral("groupMenuItem") << QStringLiteral("outputMenuItem")
-                  << QStringLiteral("performance");
+                  << QStringLiteral("performance") << QStringLiteral("toggleBruttoHaushalt");
 }
 
 bool ClKontoList::validateMenuItem(const QAction *item) const
@@ -472,14 +480,21 @@ void ClKontoList::setInaktiv()
 void ClKontoList::showBrutto()
 {
     if (prefBool(QStringLiteral("HaushaltBuchungen"), false) && editorfields::optionKeyDown()) {
-        ClKonto &s = store();
-        s.bruttoHaushalt = !s.bruttoHaushalt;
-        showBruttoBut->setText(s.bruttoHaushalt ? QStringLiteral("Brutto Haushalt")
-                                                : QStringLiteral("Brutto anzeigen"));
         showBruttoBut->setChecked(prefBool(QStringLiteral("ShowKontoBrutto"), false));
-    } else {
-        setPrefBool(QStringLiteral("ShowKontoBrutto"), showBruttoBut->isChecked());
+        toggleBruttoHaushalt();
+        return;
     }
+    setPrefBool(QStringLiteral("ShowKontoBrutto"), showBruttoBut->isChecked());
+    recalcKonten(true);
+    redrawTable();
+    showInfoline();
+}
+
+void ClKontoList::toggleBruttoHaushalt()
+{
+    ClKonto &s = store();
+    s.bruttoHaushalt = !s.bruttoHaushalt;
+    showBruttoBut->setText(s.bruttoHaushalt ? QStringLiteral("Brutto Haushalt") : QStringLiteral("Brutto anzeigen"));
     recalcKonten(true);
     redrawTable();
     showInfoline();

@@ -53,6 +53,8 @@ public:
     void changeColor(const std::optional<QColor> &color) override;
     void setInaktiv();
     void showBrutto();
+    // The household bookings halved in the displays and sums, or whole again.
+    void toggleBruttoHaushalt();
     void showInaktive();
     void zeitraum();
     void setKontengruppe(qint64 groupIndex);

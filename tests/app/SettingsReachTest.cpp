@@ -11,6 +11,7 @@
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/Konten.h"
+#include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonStore.h"
 #include "controller/ClOrVi.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -67,9 +69,29 @@ protected:
         QTest::mouseClick(window->okButton, Qt::LeftButton);
         settle();
     }
-    // The table's small list from its button: each row's cells typed with
-    // Tab between them, OK.
-    static void fillTable(ClOrViPrefs *window, const char *key, const QList<QStringList> &rows)
+    // A new row of the small list, its cells typed with Tab between them
+    // and Return after the last; where Tab leaves no cell open (after the
+    // name, which the list takes at once), the next cell is double-clicked.
+    static void typeRow(ClPrefTableBox *box, const QStringList &cells)
+    {
+        QAbstractItemView *view = box->listView();
+        clickToolbar(box, QStringLiteral("New"));
+        const int row = int(box->numberOfRows()) - 1;
+        const QList<ColumnDef> columns = box->tableColumns();
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            if (!editor) {
+                doubleClickRow(view, row, box->model()->columnOf(columns.at(c).ident));
+                editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            }
+            ASSERT_NE(editor, nullptr) << "no cell open for " << qPrintable(cells.at(c));
+            QTest::keyClicks(editor, cells.at(c));
+            QTest::keyClick(editor, c + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The table's small list from its button, in front as a user's click makes it.
+    static void onTable(ClOrViPrefs *window, const char *key, const std::function<void(ClPrefTableBox *)> &action)
     {
         auto *button = window->findChild<QPushButton *>(QString::fromLatin1(key) + QStringLiteral("Button"));
         ASSERT_NE(button, nullptr) << key;
@@ -80,22 +102,20 @@ protected:
                 QApplication::setActiveWindow(box);
                 return box->isActiveWindow();
             }));
-            QAbstractItemView *view = box->listView();
-            for (const QStringList &cells : rows) {
-                clickToolbar(box, QStringLiteral("New"));
-                for (qsizetype c = 0; c < cells.size(); ++c) {
-                    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-                    ASSERT_NE(editor, nullptr) << "no cell open for " << qPrintable(cells.at(c));
-                    QTest::keyClicks(editor, cells.at(c));
-                    QTest::keyClick(editor, c + 1 < cells.size() ? Qt::Key_Tab : Qt::Key_Return);
-                    QCoreApplication::processEvents();
-                }
-            }
-            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+            action(box);
         });
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         EXPECT_TRUE(driver.acted());
+    }
+    // The rows typed into the table's small list, OK.
+    static void fillTable(ClOrViPrefs *window, const char *key, const QList<QStringList> &rows)
+    {
+        onTable(window, key, [&rows](ClPrefTableBox *box) {
+            for (const QStringList &cells : rows)
+                typeRow(box, cells);
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
     }
 };
 
@@ -176,6 +196,17 @@ TEST_F(SettingsReachTest, AHouseholdBookingGivesHalfToTheAccountChosenInTheSetti
 
     recalcKonten(true);
     EXPECT_EQ(konten.konto(household).stand() - before, 5000);
+
+    // "Brutto Haushalt" of the account list, from its menu.
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+    auto *list = qobject_cast<ClKontoList *>(controller()->window(QStringLiteral("Konten")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->numberOfRows(), 0);
+    chooseContextMenu(list->listView(), 0, QStringLiteral("toggleBruttoHaushalt"));
+    EXPECT_TRUE(konten.bruttoHaushalt);
+    EXPECT_EQ(list->showBruttoBut->text(), QStringLiteral("Brutto Haushalt"));
+    chooseContextMenu(list->listView(), 0, QStringLiteral("toggleBruttoHaushalt"));
+    EXPECT_FALSE(konten.bruttoHaushalt);
 }
 
 // "Scanner liest ISBN" ticked on the page "Artikel": the scanner says ISBN
@@ -274,24 +305,20 @@ TEST_F(SettingsReachTest, TheImportTablesStoreWhatTheImportReads)
     {
         TestPrompter boxes;
         boxes.expect(QStringLiteral("„schwer“ ist kein Gewicht"), QStringLiteral("OK"));
-        auto *button = window->findChild<QPushButton *>(QStringLiteral("ImportVersandTableButton"));
-        ASSERT_NE(button, nullptr);
-        ModalDriver driver([&](QWidget *w) {
-            auto *box = qobject_cast<ClPrefTableBox *>(w);
-            ASSERT_NE(box, nullptr);
-            clickToolbar(box, QStringLiteral("New"));
-            const Dict row = box->rowRecord(box->numberOfRows() - 1);
-            setDicStr(row, QStringLiteral("Name"), QStringLiteral("DHL"));
-            setDicStr(row, QStringLiteral("Gewicht"), QStringLiteral("schwer"));
+        onTable(window, "ImportVersandTable", [this](ClPrefTableBox *box) {
+            typeRow(box, {QStringLiteral("DHL"), QStringLiteral("schwer"), QStringLiteral("Versand")});
             ModalDriver::clickButton(box, QStringLiteral("okButton"));
             EXPECT_TRUE(box->isVisible()) << "the list stays open for the correction";
-            setDicStr(row, QStringLiteral("Gewicht"), QStringLiteral("31,5"));
-            setDicStr(row, QStringLiteral("ArtklNr"), QStringLiteral("Versand"));
+            const int weight = box->model()->columnOf(QStringLiteral("Gewicht"));
+            ASSERT_GE(weight, 0);
+            doubleClickRow(box->listView(), 0, weight);
+            auto *editor = qobject_cast<QLineEdit *>(box->listView()->indexWidget(box->listView()->currentIndex()));
+            ASSERT_NE(editor, nullptr) << "the weight cell does not open";
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("31,5"));
+            QTest::keyClick(editor, Qt::Key_Return);
             ModalDriver::clickButton(box, QStringLiteral("okButton"));
         });
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-        EXPECT_TRUE(driver.acted());
     }
     const Array shipping = prefArray(QStringLiteral("ImportVersandTable"));
     ASSERT_EQ(shipping.count(), 1);

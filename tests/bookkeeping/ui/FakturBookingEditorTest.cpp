@@ -1,7 +1,7 @@
 // Bookings made from documents open in the booking editor with what is
 // proposed for the kind (the revenue account of each rate for an invoice,
-// the counter account for a credit note or a purchase order, the
-// document's day), however the journal was left; OK keeps them, Cancel
+// and for a credit note with the amount the other way, the counter account
+// for a purchase order, the document's day), however the journal was left; OK keeps them, Cancel
 // books nothing and leaves the document unbooked, and on a payment puts
 // the booking back as it was.
 
@@ -100,7 +100,7 @@ TEST_F(FakturBookingEditorTest, EachKindOpensWithItsOwnProposal)
     const Shown expected[] = {
         {QStringLiteral("Buchung editieren"), QStringLiteral("8300"), QStringLiteral("107,00"), day(2026, 3, 1)},
         {QStringLiteral("Buchung editieren"), QStringLiteral("8400"), QStringLiteral("238,00"), day(2026, 3, 1)},
-        {QStringLiteral("Buchung editieren"), QStringLiteral("3400"), QStringLiteral("49,90"), day(2026, 3, 5)},
+        {QStringLiteral("Buchung editieren"), QStringLiteral("8400"), QStringLiteral("-49,90"), day(2026, 3, 5)},
         // Not booked at output: the credit note saved last lies before the order, so today.
         {QStringLiteral("Buchung editieren"), QStringLiteral("3300"), QStringLiteral("53,50"), day(2026, 3, 20)},
     };
@@ -229,15 +229,16 @@ TEST_F(FakturBookingEditorTest, AMonthOfDocumentsAddsUpByHand)
             rows.append({journal().buch(i).gegenLinkNew(), journal().buch(i).wert_brutto()});
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (QList<std::pair<qint32, Amount>>{
-                        {kWe19, 4990}, {kWe19, 5950}, {kErl7, 10486}, {kErl19, 23324}}));
+                        {kWe19, 5950}, {kErl7, 10486}, {kErl19, -4990}, {kErl19, 23324}}));
     // 104,86 + 233,24 - 49,90 - 59,50
     EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 22870);
     const ProfitResults &r = gruppen().results;
     EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 9800);  // 104,86 / 1,07
     EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 1], 686);
-    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 19600); // 233,24 / 1,19
-    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 3724);
-    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 797 + 950); // of 49,90 and 59,50
+    // 233,24 / 1,19 = 196,00 less the credit note's 49,90 / 1,19 = 41,93.
+    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 19600 - 4193);
+    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 3724 - 797);
+    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 950); // of 59,50
     EXPECT_EQ(r.zahllast(), 2663);
     EXPECT_EQ(r.gewinn(), 22870);
 }

@@ -63,10 +63,10 @@ bool reminderLacksInvoice(const ClFaktur &store, qint64 index)
 QString reminderLacksInvoiceMessage(const ClFaktur &store, qint64 index)
 {
     const QString kind = kindName(store.formArtArray(), store.fakt(index).fStatus());
-    return fmt("|Die %@ nennt keine ausgegebene Rechnung: Rechnungsnummer und Rechnungsdatum fehlen.||Stellen Sie die "
-               "Formularart im Fenster der ausgegebenen Rechnung um, legen Sie die %@ dort mit „Kopieren“ an, oder "
-               "tragen Sie Nummer und Datum der Rechnung in den Daten des Formulars ein.",
-               kind, kind);
+    return fmt("|Die %@ nennt keine ausgegebene Rechnung: Rechnungsnummer und Rechnungsdatum fehlen.||Stellen Sie "
+               "die Formularart im Fenster der ausgegebenen Rechnung um, kopieren Sie die Rechnung („Kopieren“ in der "
+               "Fakturierung), oder tragen Sie Nummer und Datum der Rechnung in den Daten des Formulars ein.",
+               kind);
 }
 
 void takeReminderInvoice(ClFaktur &store, qint64 index)

@@ -453,14 +453,15 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         if (!debtor || !ask)
             continue;
         // The payment moves from the account the document was booked to;
-        // a credit note's payment the other way.
+        // the money paid out for a credit note or a purchase order the
+        // other way.
         qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
         if (transfer < 0) {
             ok = false;
             break;
         }
         BuchStruct &t = journal.buch(transfer);
-        t.setWert_brutto((isCreditNote(kind) ? -1 : 1) * (gross - discounts[j] - downShares[j]));
+        t.setWert_brutto((isPurchaseSide(kind) ? -1 : 1) * (gross - discounts[j] - downShares[j]));
         t.setDate(todayDayNumber());
         t.setUmst(0);
         t.setGeldLinkNew(moneyLink);
@@ -480,7 +481,8 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
             break;
         }
         BuchStruct &s = journal.buch(discount);
-        s.setWert_brutto(discounts[j]);
+        // A purchase order's discount lowers its cost.
+        s.setWert_brutto(kind == kBestellung ? -discounts[j] : discounts[j]);
         s.setDate(day);
         s.setUmst(qint16(vatRateOfSlot(slot)));
         s.setGeldLinkNew(moneyLink);

@@ -487,18 +487,20 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
 // Debtor mode: the booking keeps the full amount; the payment moves from
 // the booked account to the first money account, the discount is booked
 // on its own, and the booked account is cleared. A credit note's payment
-// goes out the other way, the discount kept is revenue of its rate again.
+// goes out the other way, the discount kept is revenue of its rate again;
+// a purchase order's payment goes out too, its discount lowers its cost.
 TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
 {
     const struct {
         const char *what;
         int kind;
-        Amount booked, transfer;
+        Amount booked, transfer, discount;
         qint32 discountAccount;
         const char *discountText;
     } cases[] = {
-        {"an invoice", kRechnung, 100000, 98000, kAufwand, "Re. #42 Skonto Meier GmbH"},
-        {"a credit note", kGutschrift, -100000, -98000, kErloese, "Gutschr. #42 Skonto Meier GmbH"},
+        {"an invoice", kRechnung, 100000, 98000, 2000, kAufwand, "Re. #42 Skonto Meier GmbH"},
+        {"a credit note", kGutschrift, -100000, -98000, 2000, kErloese, "Gutschr. #42 Skonto Meier GmbH"},
+        {"a purchase order", kBestellung, 100000, -98000, -2000, kAufwand, "Eink. #17 Skonto Meier GmbH"},
     };
     Amount bank = 0;
     for (const auto &c : cases) {
@@ -539,7 +541,7 @@ TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
         EXPECT_EQ(transfer->wert_brutto(), c.transfer);
         EXPECT_EQ(transfer->geldLinkNew(), kKasse);
         EXPECT_EQ(transfer->gegenLinkNew(), kBank);
-        EXPECT_EQ(discount->wert_brutto(), 2000);
+        EXPECT_EQ(discount->wert_brutto(), c.discount);
         EXPECT_EQ(discount->geldLinkNew(), kKasse);
         EXPECT_EQ(discount->gegenLinkNew(), c.discountAccount);
         EXPECT_EQ(discount->umst(), 1900);

@@ -176,10 +176,12 @@ TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitl
 {
     setPrefBool(QStringLiteral("DebitorBuchung"), true);
     const QStringList ok{QStringLiteral("okButton")};
+    // A supplier is paid: the transfer goes out, the discount lowers the cost.
     const struct {
         int kind;
-        const char *transferTitle;
-    } cases[] = {{kRechnung, "Debitor Umbuchung editieren"}, {kBestellung, "Kreditor Umbuchung editieren"}};
+        const char *transferTitle, *transfer, *discount;
+    } cases[] = {{kRechnung, "Debitor Umbuchung editieren", "980,00", "20,00"},
+                 {kBestellung, "Kreditor Umbuchung editieren", "-980,00", "-20,00"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         const qint64 doc = addInvoice(c.kind, {{2, 100000}});
@@ -194,9 +196,9 @@ TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitl
         drivers.clear();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].title, QString::fromUtf8(c.transferTitle));
-        EXPECT_EQ(shown[0].brutto, QStringLiteral("980,00"));
+        EXPECT_EQ(shown[0].brutto, QString::fromLatin1(c.transfer));
         EXPECT_EQ(shown[1].title, QStringLiteral("Skonto Buchung editieren"));
-        EXPECT_EQ(shown[1].brutto, QStringLiteral("20,00"));
+        EXPECT_EQ(shown[1].brutto, QString::fromLatin1(c.discount));
         EXPECT_EQ(bookingsOf(doc).size(), 3);
     }
 }

@@ -230,8 +230,8 @@ TEST_F(FakturBookingEditorTest, AMonthOfDocumentsAddsUpByHand)
         if (!journal().buch(i).deleted())
             rows.append({journal().buch(i).gegenLinkNew(), journal().buch(i).wert_brutto()});
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (QList<std::pair<qint32, Amount>>{
-                        {kWe19, 5950}, {kErl7, 10486}, {kErl19, -4990}, {kErl19, 23324}}));
+    EXPECT_EQ(rows,
+              (QList<std::pair<qint32, Amount>>{{kWe19, 5950}, {kErl7, 10486}, {kErl19, -4990}, {kErl19, 23324}}));
     // 104,86 + 233,24 - 49,90 - 59,50
     EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 22870);
     const ProfitResults &r = gruppen().results;

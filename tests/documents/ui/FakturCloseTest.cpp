@@ -4,11 +4,11 @@
 // flag land on the document the user closed, not on the one that took its
 // place in the store.
 
+#include "documents/ui/FakturClose.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/FakturBooking.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
-#include "documents/ui/FakturClose.h"
 #include "tests/documents/ui/FormularFixture.h"
 
 namespace orv::test {

@@ -319,8 +319,9 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
     const int kind = faktur.fakt(fPos).fStatus();
     if (kind < kRechnung || kind > kGutschrift || faktur.fakt(fPos).flag(kGebucht))
         return true;
-    // A reminder copied from a booked invoice: its revenue is booked.
-    if (reminderOfBookedInvoice(faktur, fPos))
+    // An invoice's revenue is booked once, on the invoice or on a reminder
+    // copied from it.
+    if (invoiceBookedElsewhere(faktur, fPos))
         return true;
     const Dict faktDic = faktur.faktDic(fPos);
     const QList<int> slots = bookedSlots(faktDic);

@@ -19,7 +19,7 @@
 // the document asks for: per slot the discounted share less the slot's
 // share of the down payments, the last slot taking the cent the rounding
 // of the single slots leaves over. A reminder copied from a booked invoice
-// is not booked again.
+// is not booked again, nor an invoice whose copied reminder was booked.
 
 #include "core/money/Money.h"
 

@@ -83,9 +83,23 @@ void takeReminderInvoice(ClFaktur &store, qint64 index)
     store.markFakturChanged(store.faktDic(index));
 }
 
-bool reminderOfBookedInvoice(const ClFaktur &store, qint64 index)
+bool invoiceBookedElsewhere(const ClFaktur &store, qint64 index)
 {
-    return findSource(store, index, [](const FaktStruct &r) { return r.flag(kGebucht); }) >= 0;
+    if (index < 0 || index >= store.count())
+        return false;
+    if (findSource(store, index, [](const FaktStruct &r) { return r.flag(kGebucht); }) >= 0)
+        return true;
+    const FaktStruct &doc = store.fakt(index);
+    if (doc.fStatus() != kRechnung && !isReminderKind(doc.fStatus()))
+        return false;
+    const qint32 link = doc.f_link();
+    for (qint64 i = 0; i < store.count(); ++i) {
+        const FaktStruct &r = store.fakt(i);
+        if (i != index && !r.deleted() && r.flag(kGebucht) && isReminderKind(r.fStatus()) &&
+            findSource(store, i, [link](const FaktStruct &s) { return s.f_link() == link; }) >= 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace orv

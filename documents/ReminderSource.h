@@ -34,8 +34,10 @@ QString reminderLacksInvoiceMessage(const ClFaktur &store, qint64 index);
 // the document changed when it did.
 void takeReminderInvoice(ClFaktur &store, qint64 index);
 
-// True when the reminder at index was copied from an invoice, or from a
-// reminder of one, that is booked: its revenue stands in the journal.
-bool reminderOfBookedInvoice(const ClFaktur &store, qint64 index);
+// True when the revenue of the document at index stands in the journal on
+// another document of the same invoice: a reminder copied from a booked
+// invoice (or from a reminder of one), or an invoice one of whose copied
+// reminders was booked in its place. Such a document is not booked again.
+bool invoiceBookedElsewhere(const ClFaktur &store, qint64 index);
 
 } // namespace orv

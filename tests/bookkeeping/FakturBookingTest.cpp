@@ -316,7 +316,7 @@ TEST_F(FakturBookingTest, TheLastBookingsAccountsAreProposed)
 // A reminder copied from an invoice is no second invoice: once the invoice
 // is booked, booking the reminder (at its output or when it is marked
 // done) books nothing; copied from an invoice not booked, it is booked as
-// that invoice would be.
+// that invoice would be, and the invoice is then not booked again.
 TEST_F(FakturBookingTest, AReminderOfABookedInvoiceIsNotBookedAgain)
 {
     const auto reminderOf = [](qint64 source) {
@@ -331,10 +331,13 @@ TEST_F(FakturBookingTest, AReminderOfABookedInvoiceIsNotBookedAgain)
     EXPECT_EQ(journal().count(), 1);
     EXPECT_FALSE(faktur().fakt(reminder).flag(kGebucht));
 
-    const qint64 other = reminderOf(addInvoice(kRechnung, {{2, 5950}}));
+    const qint64 unbooked = addInvoice(kRechnung, {{2, 5950}});
+    const qint64 other = reminderOf(unbooked);
     EXPECT_TRUE(bookFaktur(faktur(), other, false));
     EXPECT_EQ(journal().count(), 2);
     EXPECT_TRUE(faktur().fakt(other).flag(kGebucht));
+    EXPECT_TRUE(bookFaktur(faktur(), unbooked, true));
+    EXPECT_EQ(journal().count(), 2);
 }
 
 // Not booked at output, a document takes the day of the booking made last

@@ -75,16 +75,24 @@ TEST_F(ReminderSourceTest, ACopiedReminderTakesItsInvoicesNumberAndDate)
     EXPECT_EQ(store().fakt(invoice).fRech_nr(), 3) << "the invoice keeps its number";
 }
 
-// Only a booked invoice (or a booked reminder of it) stands in the journal.
-TEST_F(ReminderSourceTest, AReminderKnowsWhetherItsInvoiceIsBooked)
+// An invoice's revenue stands in the journal once: on the invoice, or on
+// a reminder copied from it that was booked first.
+TEST_F(ReminderSourceTest, TheInvoiceAndItsRemindersAreBookedOnce)
 {
     const qint64 invoice = addDoc(kRechnung, day(2026, 2, 10), 7, 3);
     const qint64 first = copyAs(invoice, kErinnerung);
     const qint64 second = copyAs(first, kLetzteMahnung);
     const qint64 copiedInvoice = copyAs(invoice, kRechnung);
-    EXPECT_FALSE(reminderOfBookedInvoice(store(), second));
+    for (const qint64 doc : {invoice, first, second, copiedInvoice})
+        EXPECT_FALSE(invoiceBookedElsewhere(store(), doc)) << "nothing is booked yet";
     store().fakt(invoice).setFlag(kGebucht, true);
-    EXPECT_TRUE(reminderOfBookedInvoice(store(), first));
-    EXPECT_TRUE(reminderOfBookedInvoice(store(), second));
-    EXPECT_FALSE(reminderOfBookedInvoice(store(), copiedInvoice)) << "a second invoice is booked as such";
+    EXPECT_TRUE(invoiceBookedElsewhere(store(), first));
+    EXPECT_TRUE(invoiceBookedElsewhere(store(), second));
+    EXPECT_FALSE(invoiceBookedElsewhere(store(), copiedInvoice)) << "a second invoice is booked as such";
+
+    store().fakt(invoice).setFlag(kGebucht, false);
+    store().fakt(second).setFlag(kGebucht, true); // the last reminder was paid and booked
+    EXPECT_TRUE(invoiceBookedElsewhere(store(), invoice));
+    EXPECT_TRUE(invoiceBookedElsewhere(store(), first));
+    EXPECT_FALSE(invoiceBookedElsewhere(store(), copiedInvoice));
 }

@@ -14,6 +14,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "documents/ReminderSource.h"
 
 #include <QList>
 
@@ -48,6 +49,24 @@ bool isGeldKonto(qint32 link)
     return i >= 0 && konten.konto(i).geldkto();
 }
 
+// A credit note gives back revenue: it is booked on the revenue accounts,
+// as the invoice is, with the amount the other way.
+bool isCreditNote(int kind) { return kind == kGutschrift; }
+
+// Invoices, reminders and credit notes book on revenue accounts; a
+// purchase order on a counter account.
+bool booksRevenue(int kind) { return isInvoiceOrReminder(kind) || isCreditNote(kind); }
+
+// The account with the Link when it is live and shown; null otherwise.
+const KontoStruct *liveKonto(qint32 link)
+{
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 i = link != 0 ? konten.findKontoIdx(link) : -1;
+    if (i < 0 || konten.konto(i).deleted() || !konten.isKontoVisible(konten.konto(i), true))
+        return nullptr;
+    return &konten.konto(i);
+}
+
 // The document's own day: the purchase-order day of an order, the
 // credit-note day of a credit note, else the invoice day; 0 when unset.
 DayNumber documentDay(const FaktStruct &f)
@@ -74,13 +93,13 @@ DayNumber bookingDay(const FaktStruct &f, const BuchStruct &last)
 }
 
 // The counter account proposed for a slot of the document: income for
-// invoices and reminders, a counter account for purchase orders and credit
-// notes, the first visible one at the slot's VAT rate, else the first
+// invoices, reminders and credit notes, a counter account for purchase
+// orders, the first visible one at the slot's VAT rate, else the first
 // visible one of its kind.
 qint32 proposedGegenKonto(int kind, VatRate rate)
 {
     const ClKonto &konten = *ClKonto::adr4c();
-    const bool income = isInvoiceOrReminder(kind);
+    const bool income = booksRevenue(kind);
     for (qint64 i = 0, n = konten.count(); i < n; ++i) {
         const KontoStruct &k = konten.konto(i);
         if (!k.deleted() && !k.geldkto() && k.einnahme() == income && vatRateOfSlot(k.umst_satz()) == rate &&
@@ -88,6 +107,31 @@ qint32 proposedGegenKonto(int kind, VatRate rate)
             return k.ktoLink();
     }
     return qint32(konten.firstKontoOfKind(income ? kKontoKindEinnahme : kKontoKindGegen));
+}
+
+struct SlotAccounts {
+    qint32 geld = 0;
+    qint32 gegen = 0;
+};
+
+// The accounts proposed for a slot. The booking made last names the money
+// account when it has one, so a firm paid by bank keeps its bank; its
+// counter account only when the document books to such an account at the
+// slot's rate (revenue for invoices, reminders and credit notes), so that
+// no rate is booked on another rate's account and an invoice never on an
+// expense. Otherwise the first visible money account and the kind's
+// account at the rate.
+SlotAccounts proposedAccounts(int kind, VatRate rate, const BuchStruct &last)
+{
+    SlotAccounts accounts;
+    const KontoStruct *geld = liveKonto(last.geldLinkNew());
+    accounts.geld =
+        geld && geld->geldkto() ? geld->ktoLink() : qint32(ClKonto::adr4c()->firstKontoOfKind(kKontoKindGeld));
+    const KontoStruct *gegen = geld && geld->geldkto() ? liveKonto(last.gegenLinkNew()) : nullptr;
+    const bool fits = gegen && !gegen->geldkto() && gegen->ktoLink() != kMwstSoloLink &&
+                      gegen->einnahme() == booksRevenue(kind) && vatRateOfSlot(gegen->umst_satz()) == rate;
+    accounts.gegen = fits ? gegen->ktoLink() : proposedGegenKonto(kind, rate);
+    return accounts;
 }
 
 void askCashDiscount(ClFaktur &faktur, qint64 fPos)
@@ -193,12 +237,62 @@ QList<Amount> slotGrosses(const Dict &faktDic, const QList<int> &slots)
     return grosses;
 }
 
+// The sign of a document's bookings on the account: a credit note takes
+// revenue back; on a counter account (as older data books credit notes)
+// it keeps the sign it was booked with.
+int bookingSign(int kind, qint32 gegenLink)
+{
+    if (!isCreditNote(kind))
+        return 1;
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 i = konten.findKontoIdx(gegenLink);
+    return i >= 0 && konten.konto(i).einnahme() ? -1 : 1;
+}
+
+// amount x part / whole to the hundredth, an exact half away from zero (in
+// 128 bits: amounts and sums of a document may be large); whole > 0.
+Amount shareOf(Amount amount, Amount part, Amount whole)
+{
+    const __int128 product = static_cast<__int128>(amount) * part;
+    const __int128 quotient = product / whole, remainder = product % whole;
+    const __int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
+    return Amount(twice >= whole ? quotient + (product < 0 ? -1 : 1) : quotient);
+}
+
 } // namespace
 
 FakturBookingHooks &fakturBookingHooks()
 {
     static FakturBookingHooks hooks;
     return hooks;
+}
+
+QList<Amount> downPaymentShares(const QList<Amount> &grosses, Amount downPayments)
+{
+    QList<Amount> shares(grosses.size(), 0);
+    if (grosses.isEmpty())
+        return shares;
+    // Weighed by the positive amounts: a negative rate (goods taken back)
+    // takes no share of a payment.
+    Amount whole = 0;
+    for (Amount gross : grosses)
+        whole += qMax<Amount>(gross, 0);
+    if (whole == 0) {
+        shares[0] = downPayments;
+        return shares;
+    }
+    // Each rate takes the rounded share of the running sum less what the
+    // rates before it took: the shares add up to the down payments, none
+    // is negative and, while the down payments do not exceed the
+    // document, none exceeds its rate's amount.
+    Amount running = 0, before = 0;
+    for (qsizetype j = 0; j < grosses.size(); ++j) {
+        running += qMax<Amount>(grosses[j], 0);
+        const Amount upTo = j + 1 < grosses.size() ? shareOf(downPayments, running, whole) : downPayments;
+        shares[j] = upTo - before;
+        before = upTo;
+    }
+    return shares;
 }
 
 QList<Amount> discountShares(const QList<Amount> &grosses, qint64 skontoProz)
@@ -225,6 +319,10 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
     const int kind = faktur.fakt(fPos).fStatus();
     if (kind < kRechnung || kind > kGutschrift || faktur.fakt(fPos).flag(kGebucht))
         return true;
+    // An invoice's revenue is booked once, on the invoice or on a reminder
+    // copied from it.
+    if (invoiceBookedElsewhere(faktur, fPos))
+        return true;
     const Dict faktDic = faktur.faktDic(fPos);
     const QList<int> slots = bookedSlots(faktDic);
     if (slots.isEmpty())
@@ -232,12 +330,13 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
     if (ask)
         askCashDiscount(faktur, fPos);
     ClBuchung &journal = *ClBuchung::adr4c();
-    const ClKonto &konten = *ClKonto::adr4c();
     const QString text = bookingText(faktur.fakt(fPos), dicString(faktDic, QStringLiteral("Name")), false);
     const QList<Amount> grosses = slotGrosses(faktDic, slots);
     const QList<Amount> discounts = faktur.fakt(fPos).flag2(kSubSkonto)
                                         ? discountShares(grosses, skontoProz(faktur.fakt(fPos)))
                                         : QList<Amount>(grosses.size(), 0);
+    // The down payments were paid before: each rate carries its share.
+    const QList<Amount> downShares = downPaymentShares(grosses, ClFaktur::sumAnzahlung(faktDic));
     QList<qint64> made; // Links: the indexes move with every re-sort
     for (qsizetype j = 0; j < slots.size(); ++j) {
         const int slot = slots[j];
@@ -254,11 +353,11 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask)
         }
         BuchStruct &b = journal.buch(index);
         const VatRate rate = vatRateOfSlot(slot);
-        b.setGeldLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
-        b.setGegenLinkNew(proposedGegenKonto(kind, rate));
+        const SlotAccounts accounts = proposedAccounts(kind, rate, last);
+        b.setGeldLinkNew(accounts.geld);
+        b.setGegenLinkNew(accounts.gegen);
         b.setDate(bookingDay(f, last));
-        // The down payments were paid before: only the first booking carries them.
-        b.setWert_brutto(grosses[j] - discounts[j] - (made.isEmpty() ? ClFaktur::sumAnzahlung(faktDic) : 0));
+        b.setWert_brutto(bookingSign(kind, accounts.gegen) * (grosses[j] - discounts[j] - downShares[j]));
         b.setUmst(qint16(rate));
         b.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(b.date())));
         setDicLong(journal.buchDic(index), kSlotKey, slot + 1);
@@ -308,10 +407,13 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
     // the amount the document asks for.
     const QList<Amount> discounts =
         subSkonto ? discountShares(grosses, skontoProz(f)) : QList<Amount>(grosses.size(), 0);
+    // Paid before: each rate's share was booked when it came in.
+    const QList<Amount> downShares = downPaymentShares(grosses, ClFaktur::sumAnzahlung(faktDic));
+    const int kind = f.fStatus();
     const bool keyed = anyKeyed(journal, f.f_link());
     const QString name = dicString(faktDic, QStringLiteral("Name"));
-    const QString transferTitle = f.fStatus() == kBestellung ? QStringLiteral("Kreditor Umbuchung editieren")
-                                                             : QStringLiteral("Debitor Umbuchung editieren");
+    const QString transferTitle = kind == kBestellung ? QStringLiteral("Kreditor Umbuchung editieren")
+                                                      : QStringLiteral("Debitor Umbuchung editieren");
     QList<qint32> taken; // Links: the indexes move with every re-sort
     bool ok = true;
     for (qsizetype j = 0; j < slots.size(); ++j) {
@@ -320,10 +422,9 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         const qint64 found = findSlotBooking(journal, f.f_link(), slot, keyed, taken);
         qint32 moneyLink = qint32(konten.firstKontoOfKind(kKontoKindGeld));
         if (found >= 0) {
-            Amount target = debtor ? gross : gross - discounts[j];
-            if (taken.isEmpty())
-                target -= ClFaktur::sumAnzahlung(faktDic);
             BuchStruct &b = journal.buch(found);
+            const Amount target =
+                bookingSign(kind, b.gegenLinkNew()) * ((debtor ? gross : gross - discounts[j]) - downShares[j]);
             const qint32 link = b.b_link();
             const Amount oldAmount = b.wert_brutto();
             const qint16 oldRate = b.umst();
@@ -352,14 +453,16 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         }
         if (!debtor || !ask)
             continue;
-        // The payment moves from the account the document was booked to.
+        // The payment moves from the account the document was booked to;
+        // the money paid out for a credit note or a purchase order the
+        // other way.
         qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
         if (transfer < 0) {
             ok = false;
             break;
         }
         BuchStruct &t = journal.buch(transfer);
-        t.setWert_brutto(gross - discounts[j]);
+        t.setWert_brutto((isPurchaseSide(kind) ? -1 : 1) * (gross - discounts[j] - downShares[j]));
         t.setDate(todayDayNumber());
         t.setUmst(0);
         t.setGeldLinkNew(moneyLink);
@@ -370,7 +473,7 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         transfer = journal.resortBuchung(BuchTable::Buchungen, transfer);
         recalcKonten(false);
         showInEditor(faktur, transfer, true, transferTitle);
-        if (!subSkonto || f.fStatus() == kGutschrift)
+        if (!subSkonto)
             continue;
         const DayNumber day = journal.lastBuchung.date() != 0 ? journal.lastBuchung.date() : transferDay;
         qint64 discount = newDocumentBooking(journal, f, bookingText(f, name, true));
@@ -379,11 +482,14 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
             break;
         }
         BuchStruct &s = journal.buch(discount);
-        s.setWert_brutto(discounts[j]);
+        // A purchase order's discount lowers its cost.
+        s.setWert_brutto(kind == kBestellung ? -discounts[j] : discounts[j]);
         s.setDate(day);
         s.setUmst(qint16(vatRateOfSlot(slot)));
         s.setGeldLinkNew(moneyLink);
-        s.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGegen)));
+        // The discount kept of a credit note is revenue of its rate again.
+        s.setGegenLinkNew(isCreditNote(kind) ? proposedGegenKonto(kind, vatRateOfSlot(slot))
+                                             : qint32(konten.firstKontoOfKind(kKontoKindGegen)));
         s.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(s.date())));
         journal.setBuchungChanged(discount);
         discount = journal.resortBuchung(BuchTable::Buchungen, discount);

@@ -10,11 +10,16 @@
 // their VAT slot ("FaktMwstIdx", slot + 1), by which bookZahlung finds them.
 //
 // Each booking is shown in the booking editor (through the hook below) so
-// that the user sees and corrects what is proposed: the first visible money
-// account, the kind's counter account at the slot's VAT rate, and a day of
-// the document's own year. The bookings of one payment add up to the amount
-// the document asks for: per slot the discounted share, the last slot
-// taking the cent the rounding of the single slots leaves over.
+// that the user sees and corrects what is proposed: the money account of
+// the booking made last (else the first visible one), the revenue account
+// of the slot's VAT rate for invoices, reminders and credit notes (a credit
+// note with the amount the other way: it takes revenue and VAT back), a
+// counter account at that rate for purchase orders, and a day of the
+// document's own year. The bookings of one payment add up to the amount
+// the document asks for: per slot the discounted share less the slot's
+// share of the down payments, the last slot taking the cent the rounding
+// of the single slots leaves over. A reminder copied from a booked invoice
+// is not booked again, nor an invoice whose copied reminder was booked.
 
 #include "core/money/Money.h"
 
@@ -51,6 +56,13 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask);
 // cancelled the first booking's editor while ask was set (its amount and
 // rate are back as they were).
 bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask);
+
+// The down payments spread over the slots in proportion to their gross
+// amounts (negative ones take no share), each rounded to the hundredth,
+// the last slot taking the remainder: they add up to the down payments,
+// and no slot's share exceeds its amount while the down payments do not
+// exceed the document.
+QList<Amount> downPaymentShares(const QList<Amount> &grosses, Amount downPayments);
 
 // The cash discount of the slots' gross amounts (a percentage in
 // hundredths): each slot's share rounded by amountTimesQuantity, the last

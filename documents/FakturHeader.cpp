@@ -7,6 +7,7 @@
 #include "documents/ClFaktur.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/ReminderSource.h"
 
 #include <algorithm>
 
@@ -19,6 +20,14 @@ namespace {
 DayNumber invoiceNumberDay(const FaktStruct &r)
 {
     return r.dateOld(r.fStatus() == kGutschrift ? kGutschrift : kRechnung);
+}
+
+// A reminder carries the number and date of the invoice it reminds of:
+// the invoice and its reminders share them.
+bool sameInvoice(const FaktStruct &a, const FaktStruct &b)
+{
+    return (isReminderKind(a.fStatus()) || isReminderKind(b.fStatus())) && a.dateOld(kRechnung) != 0 &&
+           a.dateOld(kRechnung) == b.dateOld(kRechnung);
 }
 
 // The numbering year of a day; 0 for no date.
@@ -65,7 +74,7 @@ std::optional<QString> duplicateRechNrMessage(const ClFaktur &store, qint64 inde
         if (!inYear)
             continue;
         highest = std::max<qint64>(highest, r.fRech_nr());
-        taken = taken || (r.fRech_nr() == number && invoiceNumberDay(r) != 0);
+        taken = taken || (r.fRech_nr() == number && invoiceNumberDay(r) != 0 && !sameInvoice(r, edited));
     }
     if (!taken)
         return std::nullopt;

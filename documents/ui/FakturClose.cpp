@@ -12,6 +12,9 @@ bool closeFaktur(ClFaktur &store, qint64 fPos)
 {
     if (fPos < 0 || fPos >= store.count())
         return false;
+    // The booking editor and the questions run the main timer: the
+    // documents stay where they are until this one is closed.
+    const FakturSortHold hold(store);
     const qint64 booking = prefLong(QStringLiteral("SofortBuchen"), 0);
     if (booking != 2) {
         const bool booked = store.fakt(fPos).flag(kGebucht);

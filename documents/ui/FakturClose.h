@@ -3,7 +3,8 @@
 // setting "SofortBuchen" is 2): a document not yet booked is booked, a
 // booked one has its payment booked ("SofortBuchen" 1) or is booked again;
 // then the stock questions of its lines run, and it is marked done and
-// changed. The document window and the document list call it.
+// changed; the store keeps its order meanwhile. The document window and the
+// document list call it.
 
 #include <QtGlobal>
 

@@ -21,6 +21,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 #include "documents/LitreLines.h"
+#include "documents/ReminderSource.h"
 #include "documents/ui/ClFormular.h"
 #include "output/documents/ClXRechnung.h"
 #include "output/engine/OutputEngine.h"
@@ -341,6 +342,11 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
             errorBox(QStringLiteral("|Im Formular befinden sich keine Artikel"));
             return -1;
         }
+        // A reminder prints the invoice it reminds of, with its date.
+        if (reminderLacksInvoice(store, fPos)) {
+            errorBox(reminderLacksInvoiceMessage(store, fPos));
+            return -1;
+        }
     }
     const int kind = store.fakt(fPos).fStatus();
     // 4-5: stock shortage and minimum orders.
@@ -356,6 +362,8 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
         store.setDateOld(fPos, kind, todayDayNumber());
         store.markFakturChanged(faktDic);
     }
+    // A copied reminder is its invoice's: no invoice number of its own.
+    takeReminderInvoice(store, fPos);
     store.assignFakturNumbers(fPos);
     g.syncNow = true;
     setDicBool(faktDic, faktkey::kSyncAlways, true);

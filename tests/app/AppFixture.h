@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAbstractItemView;
@@ -30,6 +31,9 @@ class ClOrVi;
 namespace orv::test {
 
 class ModalDriver;
+
+// One line of texts ("a | b"), as a test states what the windows showed.
+inline std::string joined(const QStringList &texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
 
 // Answers the next booking editors ("EditBuchung"), one after the other:
 // count of them with OK (the booking as shown is kept), or each with its

@@ -73,9 +73,6 @@ protected:
     }
 };
 
-// One line of texts, as the test states what the windows showed.
-std::string joined(const QStringList &texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
-
 } // namespace
 
 TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpByHand)
@@ -97,9 +94,9 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
     ASSERT_NE(credit, nullptr);
     takeArticle(QStringLiteral("1000"));
-    // Money out, on a counter account at 19 %, never the invoice's revenue.
+    // Money out: the revenue at 19 % and its VAT taken back, no input VAT.
     EXPECT_EQ(joined(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 1)),
-              "1000 Kasse -> Wareneingang 19 % Vorsteuer 5,36");
+              "1000 Kasse -> Erlöse 19 % USt -5,36");
 
     // The purchase order of paper, booked when it is marked done.
     ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
@@ -120,7 +117,7 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     for (qint64 i = 0; i < journal.count(); ++i)
         if (!journal.buch(i).deleted())
             rows << amountText(journal.buch(i).wert_brutto());
-    EXPECT_EQ(joined(rows), "24,40 | 5,25 | 5,36 | 3,33");
+    EXPECT_EQ(joined(rows), "24,40 | 5,25 | -5,36 | 3,33");
     const ClKonto &konten = *ClKonto::adr4c();
     const qint64 kasse = konten.indexOfNumber(1000, false, -1);
     ASSERT_GE(kasse, 0);
@@ -130,12 +127,13 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
     ASSERT_NE(profit, nullptr);
-    // VAT: 24,40 / 1,07 = 22,80 net, 1,60 VAT; 5,25 / 1,19 = 4,41 net, 0,84.
-    EXPECT_EQ(shownFigure(profit, "mwst_einText").toStdString(), "2,44");
-    // Input VAT: 5,36 / 1,19 = 4,50 net, 0,86; 3,33 / 1,19 = 2,80 net, 0,53.
-    EXPECT_EQ(shownFigure(profit, "mwst_ausText").toStdString(), "1,39");
+    // VAT: 24,40 / 1,07 = 22,80 net, 1,60 VAT; 5,25 / 1,19 = 4,41 net, 0,84;
+    // the credit note -5,36 / 1,19 = -4,50 net, -0,86.
+    EXPECT_EQ(shownFigure(profit, "mwst_einText").toStdString(), "1,58");
+    // Input VAT: 3,33 / 1,19 = 2,80 net, 0,53.
+    EXPECT_EQ(shownFigure(profit, "mwst_ausText").toStdString(), "0,53");
     EXPECT_EQ(shownFigure(profit, "umstText").toStdString(), "1,05");
-    // 29,65 revenue less 8,69 expenses, all of it in the cash box.
+    // 24,29 revenue less 3,33 expenses, all of it in the cash box.
     EXPECT_EQ(shownFigure(profit, "gewinn").toStdString(), "20,96");
 }
 
@@ -143,8 +141,9 @@ TEST_F(BookkeepingFromMenusTest, AMonthOfDocumentsBookedThroughTheEditorAddsUpBy
 // year was typed into the journal last: the invoice's editors propose the
 // cash box, the revenue account of each rate and today, never the old
 // booking's day; Cancel on its second editor books nothing of it and
-// leaves it open. A credit note after the invoice and a purchase order
-// propose a counter account at their rate, never the invoice's revenue.
+// leaves it open. A credit note after the invoice proposes the revenue
+// account of its rate, the amount the other way; a purchase order a
+// counter account at its rate.
 TEST_F(BookkeepingFromMenusTest, EachKindsProposalAndCancelFromTheMenus)
 {
     setPrefLong(QStringLiteral("SofortBuchen"), 0);
@@ -213,7 +212,7 @@ TEST_F(BookkeepingFromMenusTest, EachKindsProposalAndCancelFromTheMenus)
     EXPECT_TRUE(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 0).isEmpty());
     EXPECT_EQ(joined(markDone(credit, {{"Skonto", "Nein"}, {"Lagerbestand hinzufügen", "Escape"}},
                               QStringList{QStringLiteral("okButton")}, &days)),
-              "1000 Kasse -> Wareneingang 19 % Vorsteuer 5,36");
+              "1000 Kasse -> Erlöse 19 % USt -5,36");
     EXPECT_EQ(days, QList<DayNumber>{today});
 
     ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));

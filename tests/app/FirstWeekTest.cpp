@@ -4,7 +4,11 @@
 // invoice in the document's window, the invoice issued with "Nur
 // fakturieren" and its booking kept. What was stored is then read back:
 // the document's totals, the e-invoice's seller and amount, the booking in
-// the journal.
+// the journal. Then the week's money: an invoice at 7 % and 19 %, a down
+// payment, a reminder copied from the invoice, the payment less its cash
+// discount and a credit note, each booking shown in the booking editor;
+// the journal, the cash box and the VAT payable against figures worked
+// out by hand.
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"
@@ -12,6 +16,10 @@
 #include "articles/ui/ClEditArtikel.h"
 #include "bookkeeping/BuchStruct.h"
 #include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClEditBuchung.h"
+#include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClEditPerson.h"
@@ -25,39 +33,51 @@
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ui/ListTableModel.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SettingsPages.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::test;
 
 namespace {
 
+// Makes the window the active one, as the user's click does: keys go to
+// the active window, and a window opened just before may still take the
+// activation back on a loaded machine.
+bool activate(QWidget *window)
+{
+    return QTest::qWaitFor([window] {
+        QApplication::setActiveWindow(window);
+        return window->isActiveWindow();
+    });
+}
+
 // Clicks into the field and types the text, leaving the field with Tab.
 void typeIn(QLineEdit *field, const QString &text)
 {
     ASSERT_NE(field, nullptr);
-    // Keys go to the active window, as on a desktop; a window opened just
-    // before may still take the activation back on a loaded machine.
-    QWidget *window = field->window();
-    ASSERT_TRUE(QTest::qWaitFor([window] {
-        QApplication::setActiveWindow(window);
-        return window->isActiveWindow();
-    }));
+    ASSERT_TRUE(activate(field->window()));
     QTest::mouseClick(field, Qt::LeftButton);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -87,6 +107,29 @@ void chooseKind(ClFormular *window, int key)
     kinds->setFocus();
     QTest::keyClick(kinds, Qt::Key(key));
 }
+
+// Answers every booking editor that comes up while it lives with Cancel,
+// keeping what each showed: for a step that should book nothing, so that
+// a booking it makes after all fails the test instead of waiting for an
+// answer.
+class UnexpectedBookings {
+public:
+    UnexpectedBookings()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto *editor = qobject_cast<ClEditBuchung *>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible())
+                return;
+            shown << editor->aktNachKontoTxt->text() + QLatin1Char(' ') + editor->bruttoField->text();
+            ModalDriver::clickButton(editor, QStringLiteral("cancelButton"));
+        });
+        poll_.start(0);
+    }
+    QStringList shown;
+
+private:
+    QTimer poll_;
+};
 
 } // namespace
 
@@ -238,4 +281,162 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
         << qPrintable(pdf);
     EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel"))) << qPrintable(pdf);
     window->close();
+}
+
+// The first week's money, through the menus and by typing, booked at
+// output as a new firm does. Every figure is worked out by hand:
+//   invoice: the book 24,90 gross at 7 %, the fitting on site 150,00 net
+//     x 1,19 = 178,50 at 19 %; 203,40 in all.
+//   down payment 100,00, spread by the gross amounts: 100,00 x 24,90 /
+//     203,40 = 12,242 -> 12,24 at 7 % (more than half the book), the rest
+//     87,76 at 19 %; booked by hand when it came in, on the revenue
+//     account of each rate.
+//   2 % cash discount of 203,40: the amount paid 199,332 -> 199,33 (halves
+//     towards zero), a discount of 4,07; 24,90 x 2 % = 0,498 -> 0,50 at
+//     7 %, the rest 3,57 at 19 %.
+//   payment: 24,90 - 0,50 - 12,24 = 12,16 and 178,50 - 3,57 - 87,76 =
+//     87,17; with the down payment 199,33, what the customer paid.
+//   credit note: a pack of paper, 4,50 net x 1,19 = 5,355 -> 5,36, taken
+//     back from the revenue at 19 %.
+//   cash box: 12,16 + 87,17 + 12,24 + 87,76 - 5,36 = 193,97.
+//   VAT per booking, net = gross / 1,07 or 1,19 to the cent: 12,16 -> 0,80;
+//     12,24 -> 0,80; 87,17 -> 13,92; 87,76 -> 14,01; -5,36 -> -0,86:
+//     28,67 payable, no input VAT.
+TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
+{
+    ClBuchung &journal = *ClBuchung::adr4c();
+    ASSERT_EQ(journal.count(), 0) << "a new firm starts with an empty journal";
+    ClFaktur &docs = *controller()->Faktur;
+
+    // Monday: the invoice, issued and booked per rate.
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("9100"));
+    // Neither the book nor the service keeps a minimum stock: no stock question.
+    EXPECT_EQ(joined(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), false, 2)),
+              "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 178,50");
+    const qint32 invoiceNumber = docs.fakt(invoice->f_pos()).fRech_nr();
+    const DayNumber invoiceDay = docs.fakt(invoice->f_pos()).dateOld(kRechnung);
+    ASSERT_NE(invoiceNumber, 0);
+
+    // Tuesday: 100,00 paid on account, typed into the invoice's down
+    // payments, and booked as it came in, as the manual says.
+    {
+        TestPrompter boxes;
+        ModalDriver payments([](QWidget *w) {
+            auto *box = qobject_cast<ClAnzahlungBox *>(w);
+            ASSERT_NE(box, nullptr) << "no down payments came up";
+            ASSERT_TRUE(activate(box));
+            clickToolbar(box, QStringLiteral("New"));
+            QAbstractItemView *view = box->listView();
+            doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
+            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            ASSERT_NE(cell, nullptr) << "the amount cell did not open";
+            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(cell, QStringLiteral("100,00"));
+            QTest::keyClick(cell, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ModalDriver::clickButton(box, QStringLiteral("okButton"));
+        });
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+        ASSERT_TRUE(payments.acted());
+        EXPECT_EQ(ClFaktur::sumAnzahlung(docs.faktDic(invoice->f_pos())), 10000);
+
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+        auto *journalWindow = visibleWindow<ClBuchungList>();
+        ASSERT_NE(journalWindow, nullptr);
+        for (const auto &[account, gross] : {std::pair{"8300", "12,24"}, std::pair{"8400", "87,76"}}) {
+            ModalDriver editor([account, gross](QWidget *w) {
+                auto *booking = qobject_cast<ClEditBuchung *>(w);
+                ASSERT_NE(booking, nullptr) << qPrintable(w->objectName());
+                typeIn(booking->bezeichnungField, QStringLiteral("Anzahlung Rechnung"));
+                typeIn(booking->nachKontoNr, QString::fromLatin1(account));
+                typeIn(booking->bruttoField, QString::fromLatin1(gross));
+                ModalDriver::clickButton(w, QStringLiteral("okButton"));
+            });
+            clickToolbar(journalWindow, QStringLiteral("New"));
+            ASSERT_TRUE(editor.acted());
+        }
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+
+    // Wednesday: not paid yet; a reminder copied from the invoice and made
+    // one in its own window. It names the invoice, with its date, and is
+    // no second revenue.
+    const QDir folder(firmState.pdfFolder);
+    {
+        TestPrompter boxes;
+        const qint64 before = docs.count();
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+        ASSERT_EQ(docs.count(), before + 1);
+        ClFormular *reminder = controller()->getFormularWindow(before);
+        ASSERT_NE(reminder, nullptr);
+        chooseKind(reminder, Qt::Key_E);
+        settle();
+        ASSERT_EQ(docs.fakt(reminder->f_pos()).fStatus(), kErinnerung);
+        UnexpectedBookings bookings;
+        chooseWindowMenu(reminder, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        EXPECT_EQ(joined(bookings.shown), "") << "the reminder was booked as revenue";
+        EXPECT_EQ(docs.fakt(reminder->f_pos()).fRech_nr(), invoiceNumber);
+        EXPECT_EQ(docs.fakt(reminder->f_pos()).dateOld(kRechnung), invoiceDay);
+        const QStringList pdfs = folder.entryList({QStringLiteral("Erinnerung*.pdf")}, QDir::Files);
+        ASSERT_EQ(pdfs.size(), 1);
+        const QString text = pdfLayoutText(folder.filePath(pdfs.first()));
+        const auto reference =
+            QRegularExpression(QStringLiteral("unsere Rechnung Nr\\. (\\d+)\\S* vom (\\S*)")).match(text);
+        EXPECT_EQ(reference.captured(1), QString::number(invoiceNumber)) << qPrintable(text);
+        EXPECT_EQ(reference.captured(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")))
+            << qPrintable(text);
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+        reminder->close();
+    }
+
+    // Thursday: paid, less 2 % cash discount: "Erledigen" brings each
+    // rate's booking to its share of the payment.
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+        BookingEditorsKept editors(2);
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Erlöse 7 % USt 12,16 | 1000 Kasse -> Erlöse 19 % USt 87,17");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    invoice->close();
+    settle();
+
+    // Friday: a pack of paper taken back, a credit note: revenue at 19 %
+    // given back, not an input VAT.
+    ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
+    ASSERT_NE(credit, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    EXPECT_EQ(joined(issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false, 1)),
+              "1000 Kasse -> Erlöse 19 % USt -5,36");
+
+    // The journal, the cash box and the VAT payable.
+    QStringList rows;
+    for (qint64 i = 0; i < journal.count(); ++i)
+        if (!journal.buch(i).deleted())
+            rows << amountText(journal.buch(i).wert_brutto());
+    EXPECT_EQ(joined(rows), "12,16 | 87,17 | 12,24 | 87,76 | -5,36");
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 kasse = konten.indexOfNumber(1000, false, -1);
+    ASSERT_GE(kasse, 0);
+    EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "193,97");
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr);
+    const auto shown = [profit](const char *name) {
+        auto *label = profit->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text().toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(shown("mwst_einText"), "28,67");
+    EXPECT_EQ(shown("mwst_ausText"), "0,00");
+    EXPECT_EQ(shown("umstText"), "28,67");
 }

@@ -1,10 +1,13 @@
 // Bookings made from documents: one per VAT rate with consecutive numbers,
-// the down payment on the first only, texts and accounts by kind, never
-// booked twice, booked as one unit; the payment brings the bookings to the
-// amount paid or, in debtor mode, books a transfer and the discount.
+// the down payments spread over the rates, texts and accounts by kind (a
+// credit note takes revenue back), the accounts of the booking made last,
+// never booked twice, booked as one unit, a copied reminder not as a second
+// invoice; the payment brings the bookings to the amount paid or, in
+// debtor mode, books a transfer and the discount.
 
 #include "bookkeeping/FakturBooking.h"
 #include "core/money/Money.h"
+#include "core/money/VatTable.h"
 #include "tests/bookkeeping/FakturFixture.h"
 #include "tests/support/TestPrompter.h"
 
@@ -54,7 +57,6 @@ TEST(BookingAmounts, MoneyVectors)
 TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
 {
     const qint64 doc = addInvoice(kRechnung, {{1, 10700}, {2, 23800}});
-    addDownPayment(doc, 5000);
 
     EXPECT_TRUE(bookFaktur(faktur(), doc, false));
     ASSERT_EQ(journal().count(), 2);
@@ -63,11 +65,11 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         qint16 rate;
         qint32 number;
         qint32 gegen;
-    } expected[] = {{10700 - 5000, 700, 1, kErloese7}, {23800, 1900, 2, kErloese}};
+    } expected[] = {{10700, 700, 1, kErloese7}, {23800, 1900, 2, kErloese}};
     for (qint64 i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const BuchStruct &b = journal().buch(i);
-        EXPECT_EQ(b.wert_brutto(), expected[i].gross); // the down payment only on the first
+        EXPECT_EQ(b.wert_brutto(), expected[i].gross);
         EXPECT_EQ(b.umst(), expected[i].rate);
         EXPECT_EQ(b.buch_nr(), expected[i].number);
         EXPECT_EQ(b.date(), day(2026, 3, 1)); // booked on the invoice day
@@ -81,8 +83,8 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
     EXPECT_EQ(faktur().fakt(doc).fBuch_nr(), 2);
     EXPECT_TRUE(faktur().fakt(doc).flag(kGebucht));
     // The balances follow at once.
-    EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 10700 - 5000 + 23800);
-    EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 1], 5327); // 57,00 / 1,07
+    EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 10700 + 23800);
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kNetto0 + 1], 10000); // 107,00 / 1,07
 
     // Never twice.
     EXPECT_TRUE(bookFaktur(faktur(), doc, false));
@@ -90,8 +92,9 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
 }
 
 // Each kind proposes its own accounts, whatever was booked before: an
-// invoice its revenue account per rate, a credit note and a purchase order
-// the counter account of the rate; texts by kind, a quote is not booked.
+// invoice and a credit note the revenue account per rate (the credit note
+// with the amount the other way), a purchase order the counter account of
+// the rate; texts by kind, a quote is not booked.
 TEST_F(FakturBookingTest, KindsTextsAndAccounts)
 {
     const qint64 invoice = addInvoice(kRechnung, {{2, 11900}});
@@ -109,12 +112,13 @@ TEST_F(FakturBookingTest, KindsTextsAndAccounts)
         const char *text;
         qint32 gegen;
         DayNumber date;
+        Amount gross;
     } expected[] = {
-        {invoice, 1900, "Re. #42 Meier GmbH", kErloese, day(2026, 3, 1)},
-        {credit, 1900, "Gutschr. #42 Meier GmbH", kAufwand, day(2026, 3, 5)},
-        {credit, 700, "Gutschr. #42 Meier GmbH", kAufwand7, day(2026, 3, 5)},
+        {invoice, 1900, "Re. #42 Meier GmbH", kErloese, day(2026, 3, 1), 11900},
+        {credit, 1900, "Gutschr. #42 Meier GmbH", kErloese, day(2026, 3, 5), -2380},
+        {credit, 700, "Gutschr. #42 Meier GmbH", kErloese7, day(2026, 3, 5), -1070},
         // Not booked on its own day: the day of the booking made last.
-        {order, 1900, "Eink. #17 Meier GmbH", kAufwand, day(2026, 3, 5)},
+        {order, 1900, "Eink. #17 Meier GmbH", kAufwand, day(2026, 3, 5), 5950},
     };
     for (const auto &e : expected) {
         SCOPED_TRACE(e.text);
@@ -127,6 +131,7 @@ TEST_F(FakturBookingTest, KindsTextsAndAccounts)
         EXPECT_EQ(journal().buch(found).geldLinkNew(), kBank);
         EXPECT_EQ(journal().buch(found).gegenLinkNew(), e.gegen);
         EXPECT_EQ(journal().buch(found).date(), e.date);
+        EXPECT_EQ(journal().buch(found).wert_brutto(), e.gross);
     }
 
     const qint64 quote = addInvoice(kAngebot, {{2, 500}});
@@ -136,6 +141,203 @@ TEST_F(FakturBookingTest, KindsTextsAndAccounts)
     EXPECT_EQ(journal().count(), 4);
     EXPECT_FALSE(faktur().fakt(quote).flag(kGebucht));
     EXPECT_FALSE(faktur().fakt(empty).flag(kGebucht));
+}
+
+// The booking of each VAT rate, booked at once (the down payments and the
+// cash discount known) or booked at output and then paid ("Erledigen"
+// with the cash-discount question): the down payments spread over the
+// rates by their gross amounts, no rate of a positive document turned
+// negative; a credit note on the revenue account of each rate, the amount
+// the other way. Figures by hand: shares of the down payment rounded to
+// the cent, the last rate taking the rest; 2 % of the whole, rounded with
+// halves towards zero, the first rate's 2 % rounded so, the last the rest.
+TEST_F(FakturBookingTest, EachRateCarriesItsShareOnItsOwnAccount)
+{
+    struct Slot {
+        int slot;
+        Amount gross;
+        qint32 gegen;
+        Amount booked;
+    };
+    const struct {
+        const char *what;
+        int kind;
+        Amount down;
+        bool discount;
+        QList<Slot> slots;
+    } cases[] = {
+        // 500,00 of 1.459,17: 36,97 x 500 / 1.459,17 = 12,668 -> 12,67, the
+        // rest 487,33. 2 % of 1.459,17 = 29,18; 36,97 x 2 % = 0,7394 -> 0,74,
+        // the rest 28,44.
+        {"the first week's invoice: 500,00 paid before, 2 % cash discount",
+         kRechnung,
+         50000,
+         true,
+         {{1, 3697, kErloese7, 3697 - 74 - 1267}, {2, 142220, kErloese, 142220 - 2844 - 48733}}},
+        // 150,00 is more than the 119,00 at 19 %: 107,00 x 150 / 226,00 =
+        // 71,017 -> 71,02, the rest 78,98.
+        {"a down payment larger than one rate's amount",
+         kRechnung,
+         15000,
+         false,
+         {{1, 10700, kErloese7, 10700 - 7102}, {2, 11900, kErloese, 11900 - 7898}}},
+        {"paid in full before", kRechnung, 22600, false, {{1, 10700, kErloese7, 0}, {2, 11900, kErloese, 0}}},
+        {"a credit note takes the revenue of each rate back",
+         kGutschrift,
+         0,
+         false,
+         {{1, 1070, kErloese7, -1070}, {2, 2975, kErloese, -2975}}},
+        // 2 % of 40,45 = 0,809 -> 0,81; 10,70 x 2 % = 0,214 -> 0,21, the rest 0,60.
+        {"a credit note paid out less its cash discount",
+         kGutschrift,
+         0,
+         true,
+         {{1, 1070, kErloese7, -(1070 - 21)}, {2, 2975, kErloese, -(2975 - 60)}}},
+        // 50,00 x 107 / 226 = 23,67, the rest 26,33.
+        {"a purchase order on the counter account of each rate",
+         kBestellung,
+         5000,
+         false,
+         {{1, 10700, kAufwand7, 10700 - 2367}, {2, 11900, kAufwand, 11900 - 2633}}},
+    };
+    for (const bool atOnce : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (atOnce ? ", booked at once" : ", paid later"));
+            QList<std::pair<int, Amount>> sums;
+            for (const Slot &slot : c.slots)
+                sums.append({slot.slot, slot.gross});
+            const qint64 doc = addInvoice(c.kind, sums);
+            if (atOnce) {
+                if (c.down != 0)
+                    addDownPayment(doc, c.down);
+                faktur().fakt(doc).setFlag2(kSubSkonto, c.discount);
+                ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+            } else {
+                ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+                if (c.down != 0)
+                    addDownPayment(doc, c.down);
+                faktur().fakt(doc).setFlag(kSkonto, c.discount);
+                TestPrompter boxes;
+                if (c.discount)
+                    boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+                ASSERT_TRUE(bookZahlung(faktur(), doc, true));
+            }
+            for (const Slot &slot : c.slots) {
+                qint64 found = -1;
+                for (qint64 i = 0; i < journal().count(); ++i)
+                    if (!journal().buch(i).deleted() && journal().buch(i).b_faktLink() == faktur().fakt(doc).f_link() &&
+                        journal().buch(i).umst() == vatRateOfSlot(slot.slot))
+                        found = i;
+                ASSERT_GE(found, 0) << "no booking at slot " << slot.slot;
+                EXPECT_EQ(journal().buch(found).gegenLinkNew(), slot.gegen) << "slot " << slot.slot;
+                EXPECT_EQ(journal().buch(found).wert_brutto(), slot.booked) << "slot " << slot.slot;
+            }
+        }
+    }
+}
+
+// The down payments spread to the cent: the shares add up, none below 0,
+// none above its rate's amount while the down payments do not exceed the
+// document; a rate with a negative amount takes no share.
+TEST(DownPaymentShares, AddUpWithinEachRate)
+{
+    const struct {
+        QList<Amount> grosses;
+        Amount down;
+        QList<Amount> shares;
+    } cases[] = {
+        {{3697, 142220}, 50000, {1267, 48733}},
+        {{1, 1, 1, 1}, 2, {1, 0, 1, 0}}, // rounded one by one: 1, 1, 1 and -1
+        {{1, 1, 1, 1}, 4, {1, 1, 1, 1}},
+        {{10700, -2000, 11900}, 11300, {5350, 0, 5950}},
+        {{0, 0}, 500, {500, 0}}, // no amount to weigh by: the first rate
+        {{}, 500, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(downPaymentShares(c.grosses, c.down), c.shares) << c.down;
+}
+
+// Invoice 119,00 and credit note 29,75, both at 19 %: revenue 75,00 net,
+// VAT payable 14,25, no input VAT; 89,25 in the bank.
+TEST_F(FakturBookingTest, ACreditNoteTakesRevenueAndVatBack)
+{
+    EXPECT_TRUE(bookFaktur(faktur(), addInvoice(kRechnung, {{2, 11900}}), false));
+    const qint64 credit = addInvoice(kGutschrift, {{2, 2975}});
+    faktur().fakt(credit).setDateOld(kGutschrift, day(2026, 3, 5));
+    EXPECT_TRUE(bookFaktur(faktur(), credit, false));
+    const ProfitResults &r = gruppen().results;
+    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 7500);
+    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 1425);
+    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 0);
+    EXPECT_EQ(r.zahllast(), 1425);
+    EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 8925);
+}
+
+// The proposal follows the booking made last when that has a money
+// account: its money account, so that a firm paid by bank keeps its bank,
+// and its counter account where the document books to such an account at
+// the slot's rate; an invoice or a credit note never on an expense.
+TEST_F(FakturBookingTest, TheLastBookingsAccountsAreProposed)
+{
+    enum : qint32 { kBank2 = 12, kAufwand2 = 24 };
+    addKonto(kBank2, kKontoGeld);
+    addKonto(kAufwand2, 0, 2);
+    const struct {
+        const char *what;
+        qint32 lastGeld, lastGegen;
+        int kind, slot;
+        qint32 geld, gegen;
+    } cases[] = {
+        {"paid into the second bank", kBank2, kErloese, kRechnung, 2, kBank2, kErloese},
+        {"another rate: the revenue account of the rate", kBank2, kErloese, kRechnung, 1, kBank2, kErloese7},
+        {"after an expense an invoice books revenue", kBank2, kAufwand2, kRechnung, 2, kBank2, kErloese},
+        {"a purchase order after an expense: that account", kBank2, kAufwand2, kBestellung, 2, kBank2, kAufwand2},
+        {"a credit note after an expense: revenue of its rate", kBank2, kAufwand2, kGutschrift, 2, kBank2, kErloese},
+        {"after a transfer", kBank2, kBank, kRechnung, 2, kBank2, kErloese},
+        {"no money account last: the first visible one", kErloese, kAufwand2, kBestellung, 2, kBank, kAufwand},
+        {"a hidden money account is not proposed", kKasse, kErloese, kRechnung, 2, kBank, kErloese},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BuchStruct last{};
+        last.setGeldLinkNew(c.lastGeld);
+        last.setGegenLinkNew(c.lastGegen);
+        last.setDate(day(2026, 3, 1));
+        journal().lastBuchung = last;
+        const qint64 doc = addInvoice(c.kind, {{c.slot, 11900}});
+        ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+        const qint64 i = journal().searchBuchNr(faktur().fakt(doc).fBuch_nr(), false, -1, 0);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(journal().buch(i).geldLinkNew(), c.geld);
+        EXPECT_EQ(journal().buch(i).gegenLinkNew(), c.gegen);
+    }
+}
+
+// A reminder copied from an invoice is no second invoice: once the invoice
+// is booked, booking the reminder (at its output or when it is marked
+// done) books nothing; copied from an invoice not booked, it is booked as
+// that invoice would be, and the invoice is then not booked again.
+TEST_F(FakturBookingTest, AReminderOfABookedInvoiceIsNotBookedAgain)
+{
+    const auto reminderOf = [](qint64 source) {
+        const qint64 copy = faktur().duplicateFaktur(source, false);
+        faktur().fakt(copy).setFStatus(kMahnung);
+        return copy;
+    };
+    const qint64 invoice = addInvoice(kRechnung, {{2, 11900}});
+    ASSERT_TRUE(bookFaktur(faktur(), invoice, false));
+    const qint64 reminder = reminderOf(invoice);
+    EXPECT_TRUE(bookFaktur(faktur(), reminder, true));
+    EXPECT_EQ(journal().count(), 1);
+    EXPECT_FALSE(faktur().fakt(reminder).flag(kGebucht));
+
+    const qint64 unbooked = addInvoice(kRechnung, {{2, 5950}});
+    const qint64 other = reminderOf(unbooked);
+    EXPECT_TRUE(bookFaktur(faktur(), other, false));
+    EXPECT_EQ(journal().count(), 2);
+    EXPECT_TRUE(faktur().fakt(other).flag(kGebucht));
+    EXPECT_TRUE(bookFaktur(faktur(), unbooked, true));
+    EXPECT_EQ(journal().count(), 2);
 }
 
 // Not booked at output, a document takes the day of the booking made last
@@ -211,12 +413,13 @@ TEST_F(FakturBookingTest, ThePaymentTakesTheCashDiscount)
 
     journal().buch(0).setBuch_nr(500);
     journal().buch(1).setDate(day(2026, 12, 1));
-    // 2 % cash discount taken: 1000,00 becomes 980,00; the down payment
-    // stays on the first slot's booking.
+    // 2 % cash discount taken: 1.107,00 less 22,14, of it 2,14 on the 7 %
+    // part; the down payment of 7,00 is 0,68 of the 7 % part (7,00 x 107 /
+    // 1.107 = 0,6766) and 6,32 of the 19 % part.
     faktur().fakt(doc).setFlag2(kSubSkonto, true);
     EXPECT_TRUE(bookZahlung(faktur(), doc, false));
-    EXPECT_EQ(journal().buch(0).wert_brutto(), amountTimesQuantity(10700, 9800) - 700);
-    EXPECT_EQ(journal().buch(1).wert_brutto(), 98000);
+    EXPECT_EQ(journal().buch(0).wert_brutto(), 10700 - 214 - 68);
+    EXPECT_EQ(journal().buch(1).wert_brutto(), 100000 - 2000 - 632);
     EXPECT_TRUE(dicBool(journal().buchDic(1), QStringLiteral("Changed")));
     EXPECT_EQ(journal().count(), 2);
 }
@@ -286,37 +489,67 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
 
 // Debtor mode: the booking keeps the full amount; the payment moves from
 // the booked account to the first money account, the discount is booked
-// on its own.
+// on its own, and the booked account is cleared. A credit note's payment
+// goes out the other way, the discount kept is revenue of its rate again;
+// a purchase order's payment goes out too, its discount lowers its cost.
 TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
 {
-    const qint64 doc = addInvoice(kRechnung, {{2, 100000}});
-    faktur().fakt(doc).setFlag(kSkonto, true);
-    EXPECT_TRUE(bookFaktur(faktur(), doc, false));
-    // The invoice was booked to the cash box, which the first money account is not.
-    journal().buch(0).setGeldLinkNew(kKasse);
-    setPrefBool(QStringLiteral("DebitorBuchung"), true);
-    TestPrompter boxes;
-    boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
-    EXPECT_TRUE(bookZahlung(faktur(), doc, true));
-    ASSERT_EQ(journal().count(), 3);
-    const qint32 link = faktur().fakt(doc).f_link();
-    const BuchStruct *transfer = nullptr, *discount = nullptr;
-    for (qint64 i = 0; i < 3; ++i) {
-        const QString name = dicString(journal().buchDic(i), QStringLiteral("Name"));
-        EXPECT_EQ(journal().buch(i).b_faktLink(), link);
-        if (name == QStringLiteral("Re. #42 Skonto Meier GmbH"))
-            discount = &journal().buch(i);
-        else if (journal().buch(i).umst() == 0)
-            transfer = &journal().buch(i);
-        else
-            EXPECT_EQ(journal().buch(i).wert_brutto(), 100000);
+    const struct {
+        const char *what;
+        int kind;
+        Amount booked, transfer, discount;
+        qint32 discountAccount;
+        const char *discountText;
+    } cases[] = {
+        {"an invoice", kRechnung, 100000, 98000, 2000, kAufwand, "Re. #42 Skonto Meier GmbH"},
+        {"a credit note", kGutschrift, -100000, -98000, 2000, kErloese, "Gutschr. #42 Skonto Meier GmbH"},
+        {"a purchase order", kBestellung, 100000, -98000, -2000, kAufwand, "Eink. #17 Skonto Meier GmbH"},
+    };
+    Amount bank = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setPrefBool(QStringLiteral("DebitorBuchung"), false);
+        const qint64 doc = addInvoice(c.kind, {{2, 100000}});
+        faktur().fakt(doc).setFlag(kSkonto, true);
+        EXPECT_TRUE(bookFaktur(faktur(), doc, false));
+        const qint32 link = faktur().fakt(doc).f_link();
+        const auto bookingsOfDoc = [link] {
+            QList<qint64> found;
+            for (qint64 i = 0; i < journal().count(); ++i)
+                if (journal().buch(i).b_faktLink() == link)
+                    found.append(i);
+            return found;
+        };
+        // The document was booked to the cash box, which the first money account is not.
+        ASSERT_EQ(bookingsOfDoc().size(), 1);
+        journal().buch(bookingsOfDoc().first()).setGeldLinkNew(kKasse);
+        setPrefBool(QStringLiteral("DebitorBuchung"), true);
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+        EXPECT_TRUE(bookZahlung(faktur(), doc, true));
+        const QList<qint64> made = bookingsOfDoc();
+        ASSERT_EQ(made.size(), 3);
+        const BuchStruct *transfer = nullptr, *discount = nullptr;
+        for (qint64 i : made) {
+            const QString name = dicString(journal().buchDic(i), QStringLiteral("Name"));
+            if (name == QString::fromUtf8(c.discountText))
+                discount = &journal().buch(i);
+            else if (journal().buch(i).umst() == 0)
+                transfer = &journal().buch(i);
+            else
+                EXPECT_EQ(journal().buch(i).wert_brutto(), c.booked);
+        }
+        ASSERT_NE(transfer, nullptr);
+        ASSERT_NE(discount, nullptr);
+        EXPECT_EQ(transfer->wert_brutto(), c.transfer);
+        EXPECT_EQ(transfer->geldLinkNew(), kKasse);
+        EXPECT_EQ(transfer->gegenLinkNew(), kBank);
+        EXPECT_EQ(discount->wert_brutto(), c.discount);
+        EXPECT_EQ(discount->geldLinkNew(), kKasse);
+        EXPECT_EQ(discount->gegenLinkNew(), c.discountAccount);
+        EXPECT_EQ(discount->umst(), 1900);
+        bank += c.transfer;
+        EXPECT_EQ(konten().konto(konten().findKontoIdx(kKasse)).stand(), 0) << "the booked account is cleared";
+        EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), bank);
     }
-    ASSERT_NE(transfer, nullptr);
-    ASSERT_NE(discount, nullptr);
-    EXPECT_EQ(transfer->wert_brutto(), 98000);
-    EXPECT_EQ(transfer->geldLinkNew(), kKasse);
-    EXPECT_EQ(transfer->gegenLinkNew(), kBank);
-    EXPECT_EQ(discount->wert_brutto(), 2000);
-    EXPECT_EQ(discount->gegenLinkNew(), kAufwand);
-    EXPECT_EQ(discount->umst(), 1900);
 }

@@ -21,7 +21,8 @@ namespace {
 class FakturHeaderTest : public DocumentsTest {};
 
 // Each case: the others in the store, then the edited record; whether the
-// document number (and the invoice number) is reported as taken.
+// document number (and the invoice number) is reported as taken. A
+// reminder carries the number and date of the invoice it reminds of.
 TEST_F(FakturHeaderTest, DuplicateNumbersWithinTheirYear)
 {
     const qint64 invoice = addDoc(kRechnung, day(2026, 2, 1), 12, 40);
@@ -35,6 +36,7 @@ TEST_F(FakturHeaderTest, DuplicateNumbersWithinTheirYear)
         DayNumber made;
         qint32 faktNr, rechNr;
         bool faktTaken, rechTaken;
+        int kind = kRechnung;
     };
     const Case cases[] = {
         {"free numbers", day(2026, 3, 1), 13, 44, false, false},
@@ -43,10 +45,12 @@ TEST_F(FakturHeaderTest, DuplicateNumbersWithinTheirYear)
         {"a deleted document's numbers are free", day(2026, 3, 1), 31, 42, false, false},
         {"last year's document number in this year", day(2026, 3, 1), 30, 41, false, false},
         {"a credit note's invoice number only counts with GutschriftRechNr", day(2026, 3, 1), 33, 43, false, false},
+        {"a reminder of the invoice: its number and date", day(2026, 2, 1), 50, 40, false, false, kErinnerung},
+        {"a reminder with the number on another day", day(2026, 2, 9), 50, 40, false, true, kMahnung},
     };
     for (const Case &c : cases) {
         FaktStruct edited{};
-        edited.setFStatus(kRechnung);
+        edited.setFStatus(qint16(c.kind));
         edited.setDateOld(kRechnung, c.made);
         edited.setFFakt_nr(c.faktNr);
         edited.setFRech_nr(c.rechNr);

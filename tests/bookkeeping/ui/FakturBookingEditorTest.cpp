@@ -1,7 +1,7 @@
 // Bookings made from documents open in the booking editor with what is
 // proposed for the kind (the revenue account of each rate for an invoice,
-// the counter account for a credit note or a purchase order, the
-// document's day), however the journal was left; OK keeps them, Cancel
+// and for a credit note with the amount the other way, the counter account
+// for a purchase order, the document's day), however the journal was left; OK keeps them, Cancel
 // books nothing and leaves the document unbooked, and on a payment puts
 // the booking back as it was.
 
@@ -100,7 +100,7 @@ TEST_F(FakturBookingEditorTest, EachKindOpensWithItsOwnProposal)
     const Shown expected[] = {
         {QStringLiteral("Buchung editieren"), QStringLiteral("8300"), QStringLiteral("107,00"), day(2026, 3, 1)},
         {QStringLiteral("Buchung editieren"), QStringLiteral("8400"), QStringLiteral("238,00"), day(2026, 3, 1)},
-        {QStringLiteral("Buchung editieren"), QStringLiteral("3400"), QStringLiteral("49,90"), day(2026, 3, 5)},
+        {QStringLiteral("Buchung editieren"), QStringLiteral("8400"), QStringLiteral("-49,90"), day(2026, 3, 5)},
         // Not booked at output: the credit note saved last lies before the order, so today.
         {QStringLiteral("Buchung editieren"), QStringLiteral("3300"), QStringLiteral("53,50"), day(2026, 3, 20)},
     };
@@ -176,10 +176,12 @@ TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitl
 {
     setPrefBool(QStringLiteral("DebitorBuchung"), true);
     const QStringList ok{QStringLiteral("okButton")};
+    // A supplier is paid: the transfer goes out, the discount lowers the cost.
     const struct {
         int kind;
-        const char *transferTitle;
-    } cases[] = {{kRechnung, "Debitor Umbuchung editieren"}, {kBestellung, "Kreditor Umbuchung editieren"}};
+        const char *transferTitle, *transfer, *discount;
+    } cases[] = {{kRechnung, "Debitor Umbuchung editieren", "980,00", "20,00"},
+                 {kBestellung, "Kreditor Umbuchung editieren", "-980,00", "-20,00"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         const qint64 doc = addInvoice(c.kind, {{2, 100000}});
@@ -194,9 +196,9 @@ TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitl
         drivers.clear();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].title, QString::fromUtf8(c.transferTitle));
-        EXPECT_EQ(shown[0].brutto, QStringLiteral("980,00"));
+        EXPECT_EQ(shown[0].brutto, QString::fromLatin1(c.transfer));
         EXPECT_EQ(shown[1].title, QStringLiteral("Skonto Buchung editieren"));
-        EXPECT_EQ(shown[1].brutto, QStringLiteral("20,00"));
+        EXPECT_EQ(shown[1].brutto, QString::fromLatin1(c.discount));
         EXPECT_EQ(bookingsOf(doc).size(), 3);
     }
 }
@@ -228,16 +230,17 @@ TEST_F(FakturBookingEditorTest, AMonthOfDocumentsAddsUpByHand)
         if (!journal().buch(i).deleted())
             rows.append({journal().buch(i).gegenLinkNew(), journal().buch(i).wert_brutto()});
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (QList<std::pair<qint32, Amount>>{
-                        {kWe19, 4990}, {kWe19, 5950}, {kErl7, 10486}, {kErl19, 23324}}));
+    EXPECT_EQ(rows,
+              (QList<std::pair<qint32, Amount>>{{kWe19, 5950}, {kErl7, 10486}, {kErl19, -4990}, {kErl19, 23324}}));
     // 104,86 + 233,24 - 49,90 - 59,50
     EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), 22870);
     const ProfitResults &r = gruppen().results;
     EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 1], 9800);  // 104,86 / 1,07
     EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 1], 686);
-    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 19600); // 233,24 / 1,19
-    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 3724);
-    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 797 + 950); // of 49,90 and 59,50
+    // 233,24 / 1,19 = 196,00 less the credit note's 49,90 / 1,19 = 41,93.
+    EXPECT_EQ(r.slot[ProfitResults::kNetto0 + 2], 19600 - 4193);
+    EXPECT_EQ(r.slot[ProfitResults::kMwst0 + 2], 3724 - 797);
+    EXPECT_EQ(r.slot[ProfitResults::kVorsteuer], 950); // of 59,50
     EXPECT_EQ(r.zahllast(), 2663);
     EXPECT_EQ(r.gewinn(), 22870);
 }

@@ -56,7 +56,8 @@ void ChangedRecords::add(const Dict &record)
 void ChangedRecords::notePositions(qint64 from)
 {
     const qint64 n = access_.count();
-    positions_.reserve(n);
+    if (from == 0)
+        positions_.reserve(n);
     for (qint64 i = from; i < n; ++i)
         if (const Dict d = access_.dic(i))
             positions_.insert(d.identity(), i);

@@ -56,14 +56,15 @@ void ChangedRecords::add(const Dict &record)
 void ChangedRecords::notePositions(qint64 from)
 {
     const qint64 n = access_.count();
-    positions_.reserve(n);
+    if (from == 0)
+        positions_.reserve(n);
     for (qint64 i = from; i < n; ++i)
         if (const Dict d = access_.dic(i))
             positions_.insert(d.identity(), i);
     positionsCount_ = n;
 }
 
-qint64 ChangedRecords::indexOf(const Dict &record)
+qint64 ChangedRecords::indexOf(const Dict &record, bool mayRenew)
 {
     const auto at = [&]() -> qint64 {
         const auto it = positions_.constFind(record.identity());
@@ -83,7 +84,7 @@ qint64 ChangedRecords::indexOf(const Dict &record)
         if (found >= 0)
             return found;
     }
-    if (positionsPass_ == changedRecordsPass)
+    if (!mayRenew || positionsPass_ == changedRecordsPass)
         return found;
     // Records moved (a sort, a removal): the positions anew, once per pass
     // at most.
@@ -93,11 +94,11 @@ qint64 ChangedRecords::indexOf(const Dict &record)
     return at();
 }
 
-bool ChangedRecords::claim(const Dict &record)
+bool ChangedRecords::claim(const Dict &record, bool mayRenew)
 {
     if (known_.contains(record.identity()))
         return true;
-    if (indexOf(record) < 0)
+    if (indexOf(record, mayRenew) < 0)
         return false;
     add(record);
     return true;
@@ -111,7 +112,7 @@ std::vector<ChangedRecords::Listed> ChangedRecords::take()
     for (qsizetype i = 0; i < listed_.size(); ++i) {
         const Dict d = listed_.at(i);
         // Replaced by a received record, or removed: it leaves the list.
-        const qint64 index = hasSyncData(d) ? indexOf(d) : -1;
+        const qint64 index = hasSyncData(d) ? indexOf(d, true) : -1;
         if (index >= 0) {
             out.push_back({index, d});
             listed_[kept++] = d;
@@ -129,9 +130,16 @@ void sortMarkedIntoLists(const std::vector<ChangedRecords *> &lists)
     for (const Dict &d : takePendingSync()) {
         if (!hasSyncData(d))
             continue;
-        for (ChangedRecords *l : lists)
-            if (l->claim(d))
-                break;
+        // A record is found where its own store's positions say or among
+        // the records that came in at its end; only one found in no store
+        // that way lets the positions be built anew (a sort moved it), so
+        // that a record of one store does not make the others pass over
+        // all of theirs.
+        const auto claimed = [&](bool mayRenew) {
+            return std::any_of(lists.begin(), lists.end(), [&](ChangedRecords *l) { return l->claim(d, mayRenew); });
+        };
+        if (!claimed(false))
+            claimed(true);
     }
 }
 

@@ -39,8 +39,9 @@ public:
     // store holds another record array.
     static ChangedRecords &of(quint32 bef, const Access &access);
 
-    // Takes the record into the list when it is one of the store's.
-    bool claim(const Dict &record);
+    // Takes the record into the list when it is one of the store's; with
+    // mayRenew the positions may be built anew (once per pass) to find it.
+    bool claim(const Dict &record, bool mayRenew);
     // The listed records in the store's order, each with its index; records
     // without sync work or outside the store leave the list. Whether one is
     // due is the sender's question, asked only as far as its pass reaches.
@@ -54,7 +55,7 @@ public:
 
 private:
     void refill();
-    qint64 indexOf(const Dict &record);
+    qint64 indexOf(const Dict &record, bool mayRenew);
     // Notes the places of the records from `from` to the end.
     void notePositions(qint64 from);
     void add(const Dict &record);

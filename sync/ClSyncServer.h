@@ -149,8 +149,8 @@ public:
     // clients behind one NAT address) leaves a place for the client. A new
     // connection from an address at its limit pushes out that address's
     // longest waiting one.
-    static constexpr qsizetype kMaxPendingConnections = 8;
-    static constexpr qsizetype kMaxPendingPerAddress = 2;
+    static constexpr qsizetype kMaxPendingConnections = 64;
+    static constexpr qsizetype kMaxPendingPerAddress = 16;
     static constexpr qsizetype kMaxPendingKnown = 256;
     // Refused connections are logged as one line per this many seconds.
     static constexpr int kRefusalLogSeconds = 10;

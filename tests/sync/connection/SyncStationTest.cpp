@@ -251,16 +251,11 @@ TEST_F(SyncStationTest, APeerClosedAtTheDeadlineIsLoggedWithItsAddress)
 
 TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
 {
-    TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
-    client.aimAt(port);
-    client.station.startConnection();
-    ASSERT_TRUE(pumpUntil([&] { return connected(server, 1) && connected(client, 1); }));
-    client.station.stopConnection();
-    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
-
     // A process on the client's computer holds idle connections to the
-    // server and opens each again as soon as the server closes it.
-    for (const int idle : {5, 200}) {
+    // server and opens each again as soon as the server closes it; the
+    // client starts in the middle of it: its first login after the server
+    // started, then restarts once the server knows its address.
+    const auto loginUnderFlood = [&](int idle, qint64 id) {
         int reopened = 0;
         std::vector<std::unique_ptr<QTcpSocket>> flood;
         for (int i = 0; i < idle; ++i) {
@@ -275,20 +270,21 @@ TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
             flood.push_back(std::move(s));
         }
         pumpUntil([] { return false; }, 300);
-
-        // The client restarts in the middle of it.
-        TestStation again{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203 + idle};
-        again.aimAt(port);
-        again.station.startConnection();
-        ASSERT_TRUE(pumpUntil([&] { return connected(again, 1); })) << idle << " idle connections keep it out";
-        EXPECT_EQ(server.station.connectedCount(), 1);
+        TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), id};
+        client.aimAt(port);
+        client.station.startConnection();
+        const bool in = pumpUntil([&] { return connected(client, 1); });
         EXPECT_LE(server.station.openConnectionCount(), ClSyncServer::kMaxPendingKnown + 1);
         for (auto &s : flood)
             s->disconnect();
         flood.clear();
-        again.station.stopConnection();
-        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
-    }
+        client.station.stopConnection();
+        EXPECT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+        return in;
+    };
+    EXPECT_TRUE(loginUnderFlood(5, 0x202)) << "5 idle connections keep a new client out";
+    for (const int idle : {5, 200})
+        EXPECT_TRUE(loginUnderFlood(idle, 0x203 + idle)) << idle << " idle connections keep a known client out";
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

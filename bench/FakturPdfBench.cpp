@@ -1,12 +1,14 @@
-// A 1,000-, 10,000- and 20,000-line invoice of the demo firm through the road
+// A 1,000-, 10,000-, 14,000- and 20,000-line invoice of the demo firm through the road
 // a user's output takes: `outputFaktur` ("invoice only") with the firm's
 // own "Standard" format, wired by the program's start. It measures the
 // checks, numbering, stock and customer steps, the rows from the format
 // (placeholder expansion, placement, pagination, the totals), drawing
 // every page and writing the PDF into the firm's "PDFs" folder. The lines
 // take the demo articles in turn, as a user inserts them. An invoice too
-// big to be synchronised gets a box saying so at its output: the bench
-// stops before it and says why.
+// big to be synchronised gets a box saying so at its output, by the size
+// the output measures when it is through (it has grown by then): the bench
+// reads that same figure, reports it as "record_bytes" and, above the
+// limit, no time; one already too big before the output is not timed.
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/DemoFirm.h"
@@ -15,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/ui/FakturOutput.h"
 
@@ -55,8 +58,8 @@ void OutputInvoicePdf(benchmark::State &state)
         state.SkipWithError("no demo invoice");
         return;
     }
+    // Already too big before the output, it would not be worth timing.
     const qint64 bytes = archivedLength(Value(store.faktDic(fPos)));
-    state.counters["record_bytes"] = double(bytes);
     if (bytes > kMaxSyncSize) {
         state.SkipWithError(qPrintable(QStringLiteral("%1 lines make %2 bytes, over the %3 a record may have to be "
                                                       "synchronised")
@@ -73,15 +76,26 @@ void OutputInvoicePdf(benchmark::State &state)
     for (auto _ : state)
         if (outputFaktur(store, fPos, FormOutputMode::InvoiceOnly, BatchPosition::Single, nullptr) != 0)
             state.SkipWithError("output refused");
+    // The output measures the record as it left it (with the stock taken
+    // and the numbers given, more than before) and warns above the limit:
+    // the bench goes by that same figure.
+    const qint64 outputBytes = dicLong(store.faktDic(fPos), faktkey::kDataSize);
+    state.counters["record_bytes"] = double(outputBytes);
+    if (outputBytes > kMaxSyncSize)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 lines make %2 bytes after the output, over the %3 a record "
+                                                      "may have to be synchronised")
+                                           .arg(lineCount)
+                                           .arg(outputBytes)
+                                           .arg(kMaxSyncSize)));
     // The one box of an invoice's first output: whether to take the stock.
     for (const QString &text : firm->boxes.texts)
-        if (!text.startsWith(QStringLiteral("Ware vom Lagerbestand abziehen")))
+        if (!text.startsWith(QStringLiteral("Ware vom Lagerbestand abziehen")) && outputBytes <= kMaxSyncSize)
             state.SkipWithError(qPrintable(QStringLiteral("unexpected box: ") + text));
     const QStringList files = QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
     state.counters["pdf_bytes"] = files.isEmpty() ? 0.0 : double(QFileInfo(firmState.pdfFolder + files.first()).size());
     state.counters["per_line"] = bench::DemoFirm::perLine(lineCount);
 }
-BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OutputInvoicePdf)->Arg(1000)->Arg(10000)->Arg(14000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

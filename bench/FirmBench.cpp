@@ -16,6 +16,7 @@
 #include "bench/Articles.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
+#include "bench/FirmFiles.h"
 #include "bench/ProcessStatus.h"
 #include "controller/DataFiles.h"
 #include "core/archive/Archive.h"
@@ -49,15 +50,6 @@ namespace {
 constexpr int kContacts = 100000;
 constexpr int kArticles = 100000;
 constexpr int kDocuments = 200000;
-
-void freshFirm()
-{
-    prefs = Dict::make();
-    secData = Dict::make();
-    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-    replaceFirmStores();
-    setUpFirmStores();
-}
 
 // Heap bytes in use, mapped blocks included.
 qint64 heapInUse()
@@ -101,18 +93,6 @@ double firstTouchMs(qint64 bytes)
     return ms;
 }
 
-int saveFirm(const QString &folder)
-{
-    for (const DataFile &f : dataFiles()) {
-        RecordStore *store = f.store();
-        store->clean(false);
-        const auto blocks = store->saveBlocks(false);
-        if (!blocks || saveStoreFile(folder + f.fileName(), *blocks, store->baseDic(), false) != 0)
-            return -1;
-    }
-    return 0;
-}
-
 int writeFirm(const QString &folder, int divisor = 1)
 {
     bench::fillDocuments(kDocuments / divisor); // a new set of stores, the documents' set up
@@ -124,14 +104,14 @@ int writeFirm(const QString &folder, int divisor = 1)
         }
     bench::fillContacts(kContacts / divisor);
     bench::fillArticles(kArticles / divisor);
-    return saveFirm(folder);
+    return bench::saveFirm(folder);
 }
 
 // One open of the firm in this fresh process, then its save; the figures
 // go to standard output.
 int openFirm(const QString &folder, int saves = 1)
 {
-    freshFirm();
+    bench::freshFirm();
     const qint64 rssBefore = bench::statusBytes("VmRSS:");
     const qint64 faultsBefore = pageFaults();
     QElapsedTimer total;
@@ -170,7 +150,7 @@ int openFirm(const QString &folder, int saves = 1)
     for (int i = 0; i < saves; ++i) {
         QElapsedTimer save;
         save.start();
-        if (saveFirm(saved.path() + u'/') != 0) {
+        if (bench::saveFirm(saved.path() + u'/') != 0) {
             std::fprintf(stderr, "save failed\n");
             return 1;
         }
@@ -192,7 +172,7 @@ double processCpuMs()
 // outside the timed part.
 int decodeFirm(const QString &folder, int rounds)
 {
-    freshFirm();
+    bench::freshFirm();
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         store->setFilepath(folder + f.fileName());
@@ -243,7 +223,7 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args.at(1) == QStringLiteral("--decode"))
         return decodeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5);
     if (args.size() >= 3 && args.at(1) == QStringLiteral("--write")) {
-        freshFirm();
+        bench::freshFirm();
         QDir().mkpath(args.at(2));
         return writeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 1);
     }
@@ -251,7 +231,7 @@ int main(int argc, char **argv)
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
-    freshFirm();
+    bench::freshFirm();
     QElapsedTimer t;
     t.start();
     if (writeFirm(folder) != 0) {

@@ -2,18 +2,26 @@
 // again, in the real list windows (offscreen) over a large firm: 100,000
 // contacts, 100,000 articles, 200,000 documents (unfiltered and under the
 // due filter, on which the list opens when something is due, then
-// unfiltered) and 1,000,000
-// bookings. Each window gets a word typed key by key with QTest::keyClick
-// and taken back with Backspace, several times; every key is timed from the
-// press until the event loop has repainted the window as the program does
-// (once, what changed; the paints of the rows are counted to show it), and
-// again after a forced repaint of the whole window on top (the figure of
-// earlier runs); the time to the rows recalculated, before any paint, is
-// reported apart. Reported: the first key of the first search (the search
-// texts are read then), and the median, 95th percentile and slowest of every
-// later key, in wall-clock time and in the CPU time of the process (which a
-// loaded machine does not stretch).
-//   list_keys_bench [rounds [list [keys|ahead|ticks|open]]]   (5, every list;
+// unfiltered) and 1,000,000 bookings. The firm is made, saved and opened
+// again from its data files, as a user finds it after the program's start:
+// what the open leaves for later (arrays decoded when first read) is paid
+// by the lists as in the program. Each window gets a long word and short
+// ones (two letters, a number) typed key by key and taken back with
+// Backspace, several times; every key is timed from the press until the
+// event loop has repainted the window as the program does (once, what
+// changed; the paints of the rows are counted to show it), and again after
+// a forced repaint of the whole window on top (the figure of earlier runs);
+// the time to the rows recalculated, before any paint, is reported apart.
+// Reported: the first key of the first search (the search texts are read
+// then), and the median, 95th percentile and slowest of every later key,
+// per word and over all of them, in wall-clock time and in the CPU time of
+// the process (which a loaded machine does not stretch).
+//   list_keys_bench [--memory | --firm <folder>] [rounds [list [keys|ahead|ticks|open]]]
+//   (5, every list; --memory: the firm made in memory is searched as it
+//   is, without the save and the open; --firm: a firm folder that
+//   `firm_bench --write <folder>` wrote is opened instead of making one,
+//   with the preferences the firm start gives a firm without its own, and
+//   its contact, article and document lists are searched;
 //   list = contacts, articles, documents, due (the documents under the due
 //   filter alone) or bookings, or "all"; keys: every
 //   key's time besides (also "ahead,keys"); ahead: the shown window gets the program's timer
@@ -26,16 +34,14 @@
 //   gets the turns of the event loop until the parts its opening reads
 //   are through, as before a person's first key, and the time from the
 //   show to the first paint of its rows and to the texts read is printed;
-//   without it the first key comes right after the first turn)
-//   list_keys_bench --firm <folder> [rounds]   opens a firm folder as the
-//     firm start loads it (one that `firm_bench --write <folder>` wrote)
-//     instead of making one, and keeps the three list windows (hidden): the
-//     open's time and the process's memory after it and after the first
-//     searches in the contact, article and document lists.
+//   without it the first key comes right after the first turn). The
+//   windows stay open (hidden) after their searches, as in the program,
+//   and the process's memory is printed after them.
 #include "bench/Articles.h"
 #include "bench/Bookings.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
+#include "bench/FirmFiles.h"
 #include "bench/ProcessStatus.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClBuchungList.h"
@@ -54,6 +60,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -76,8 +83,10 @@ void buildFirm()
 {
     bench::fillDocuments(kDocuments); // a new set of stores, the documents' set up
     for (const DataFile &f : dataFiles())
-        if (f.store() != ClFaktur::adr4c())
+        if (f.store() != ClFaktur::adr4c()) {
             f.store()->setUp();
+            f.store()->markNew(); // to be saved, as a new firm's
+        }
     bench::makeSomeDue();
     bench::fillContacts(kContacts);
     bench::fillArticles(kArticles);
@@ -85,25 +94,6 @@ void buildFirm()
     setPrefLong(QStringLiteral("TimeStart"), day0);
     setPrefLong(QStringLiteral("TimeEnd"), day0 + 364);
     bench::fillBookings(kBookings, 50, 4, day0);
-}
-
-// Loads every data file of the firm in `folder` into a new set of stores.
-bool openFirm(const QString &folder)
-{
-    prefs = Dict::make();
-    secData = Dict::make();
-    firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
-    replaceFirmStores();
-    setUpFirmStores();
-    for (const DataFile &f : dataFiles()) {
-        RecordStore *store = f.store();
-        store->setFilepath(folder + f.fileName());
-        if (store->load() != 0) {
-            std::fprintf(stderr, "%s did not load\n", qPrintable(folder + f.fileName()));
-            return false;
-        }
-    }
-    return true;
 }
 
 double cpuMs()
@@ -195,7 +185,9 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-void measure(const char *name, ClBase &window, const QString &word, int rounds,
+// Types each of `words` key by key and takes it back with Backspace,
+// `rounds` times; the first key of the first word is the list's first key.
+void measure(const char *name, ClBase &window, const QStringList &words, int rounds,
              const std::function<void()> &prepare = {})
 {
     window.resize(1100, 700);
@@ -217,11 +209,14 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
     if (gAhead) // each tick's own time: a key typed during it waits that long
         runTicks(name, [] { ClBase::readSearchTextsOfLists(kSearchTextsPerTick_ms); },
                  [&window] { return window.searchTextsRead(); });
+    std::printf("  %-22s %lld rows before the first key\n", name, qint64(window.numberOfRows()));
     window.repaint();
     counter.paints = 0;
     std::optional<KeyTime> first;
     std::vector<KeyTime> later;
+    size_t keys = 0;
     const auto add = [&](const KeyTime &k) {
+        ++keys;
         if (!first) {
             first = k;
             return;
@@ -233,29 +228,37 @@ void measure(const char *name, ClBase &window, const QString &word, int rounds,
                         qPrintable(u'"' + window.searchField->text() + u'"'), k.shown.wall, k.shown.cpu,
                         k.recalculated.wall, k.recalculated.cpu, k.forced.wall, k.forced.cpu);
     };
-    for (int round = 0; round < rounds; ++round) {
-        for (const QChar c : word)
-            add(keyToRepaint(window, counter, 0, c));
-        for (qsizetype k = 0; k < word.size(); ++k)
-            add(keyToRepaint(window, counter, Qt::Key_Backspace, QChar()));
-    }
-    const auto report = [&](const char *what, Time KeyTime::*part) {
+    const auto report = [&](const QString &what, const std::vector<KeyTime> &times, Time KeyTime::*part) {
         std::vector<double> wall, cpu;
-        for (const KeyTime &k : later) {
+        for (const KeyTime &k : times) {
             wall.push_back((k.*part).wall);
             cpu.push_back((k.*part).cpu);
         }
-        std::printf("  %-22s %-15s first %6.1f ms (CPU %6.1f)   later keys: median %5.1f  p95 %5.1f  max %6.1f ms   "
-                    "CPU: median %5.1f  p95 %5.1f  max %6.1f ms\n",
-                    name, what, ((*first).*part).wall, ((*first).*part).cpu, percentile(wall, 0.5),
-                    percentile(wall, 0.95), percentile(wall, 1.0), percentile(cpu, 0.5), percentile(cpu, 0.95),
-                    percentile(cpu, 1.0));
+        std::printf("  %-22s %-26s later keys: median %5.1f  p95 %5.1f  max %6.1f ms   CPU: median %5.1f  p95 %5.1f  "
+                    "max %6.1f ms\n",
+                    name, qPrintable(what), percentile(wall, 0.5), percentile(wall, 0.95), percentile(wall, 1.0),
+                    percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(cpu, 1.0));
     };
-    report("recalculated", &KeyTime::recalculated);
-    report("repainted", &KeyTime::shown);
-    report("+ whole window", &KeyTime::forced);
-    std::printf("  %-22s %zu keys, the event loop's paints of the rows per key %.2f, %lld rows at the end\n", name, later.size() + 1,
-                double(counter.paints) / double(later.size() + 1), qint64(window.numberOfRows()));
+    for (const QString &word : words) {
+        const size_t from = later.size();
+        for (int round = 0; round < rounds; ++round) {
+            for (const QChar c : word)
+                add(keyToRepaint(window, counter, 0, c));
+            for (qsizetype k = 0; k < word.size(); ++k)
+                add(keyToRepaint(window, counter, Qt::Key_Backspace, QChar()));
+        }
+        report(u'"' + word + QStringLiteral("\" repainted"), std::vector<KeyTime>(later.begin() + std::ptrdiff_t(from), later.end()),
+               &KeyTime::shown);
+    }
+    std::printf("  %-22s first key: recalculated %6.1f ms (CPU %6.1f), repainted %6.1f ms (CPU %6.1f), + whole window "
+                "%6.1f ms (CPU %6.1f)\n",
+                name, first->recalculated.wall, first->recalculated.cpu, first->shown.wall, first->shown.cpu,
+                first->forced.wall, first->forced.cpu);
+    report(QStringLiteral("all words, recalculated"), later, &KeyTime::recalculated);
+    report(QStringLiteral("all words, repainted"), later, &KeyTime::shown);
+    report(QStringLiteral("all words, + whole window"), later, &KeyTime::forced);
+    std::printf("  %-22s %zu keys, the event loop's paints of the rows per key %.2f, %lld rows at the end\n", name, keys,
+                double(counter.paints) / double(keys), qint64(window.numberOfRows()));
     std::fflush(stdout);
     window.hide();
 }
@@ -270,21 +273,32 @@ int main(int argc, char **argv)
     ClApp app(argc, argv);
     theApp = &app;
     initGlobals();
-    const bool fromFolder = argc > 2 && QByteArray(argv[1]) == "--firm";
-    const int first = fromFolder ? 3 : 1; // the first argument after the firm folder
-    const int rounds = argc > first ? std::max(1, QByteArray(argv[first]).toInt()) : 5;
-    const QByteArray only = fromFolder ? QByteArray() : argc > 2 ? QByteArray(argv[2]) : QByteArray();
-    gEveryKey = !fromFolder && argc > 3 && QByteArray(argv[3]).split(',').contains("keys");
-    gAhead = !fromFolder && argc > 3 && QByteArray(argv[3]).split(',').contains("ahead");
-    gTicks = !fromFolder && argc > 3 && QByteArray(argv[3]) == "ticks";
-    gOpen = !fromFolder && argc > 3 && QByteArray(argv[3]) == "open";
+    QByteArrayList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QByteArray(argv[i]));
+    const bool inMemory = !args.isEmpty() && args.first() == "--memory";
+    const bool fromFolder = args.size() > 1 && args.first() == "--firm";
+    const QString folder = fromFolder ? QDir(QString::fromLocal8Bit(args.at(1))).absolutePath() + u'/' : QString();
+    args.remove(0, fromFolder ? 2 : inMemory ? 1 : 0);
+    const int rounds = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 5;
+    const QByteArray only = args.value(1);
+    const QByteArrayList mode = args.value(2).split(',');
+    gEveryKey = mode.contains("keys");
+    gAhead = mode.contains("ahead");
+    gTicks = mode.contains("ticks");
+    gOpen = mode.contains("open");
     const auto wanted = [&](const char *list) {
-        return (only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents")) && !(fromFolder && QByteArray(list) == "bookings");
+        return (only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents")) &&
+               !(fromFolder && QByteArray(list) == "bookings");
     };
     QElapsedTimer t;
     t.start();
     if (fromFolder) {
-        if (!openFirm(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/'))
+        // The preferences the firm start gives a firm that has none of its
+        // own (the due filter reads the quotes' term).
+        prefs = Dict::make();
+        setPrefLong(QStringLiteral("FristAngebot"), 14);
+        if (!bench::loadFirm(folder))
             return 1;
         std::printf("firm of %lld contacts, %lld articles, %lld documents opened in %.1f s; %.0f MiB (peak %.0f MiB)\n",
                     qint64(ClPerson::adr4c()->data().count()), qint64(ClArtikel::adr4c()->data().count()),
@@ -294,6 +308,23 @@ int main(int argc, char **argv)
         buildFirm();
         std::printf("firm of %d contacts, %d articles, %d documents, %d bookings made in %.1f s; %.0f MiB\n", kContacts,
                     kArticles, kDocuments, kBookings, double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"));
+        if (!inMemory) {
+            // Saved and opened again, as the user finds it after a start:
+            // what the open leaves for later (arrays not yet decoded) is
+            // paid by the lists, as in the program.
+            QTemporaryDir saved;
+            t.restart();
+            if (!saved.isValid() || bench::saveFirm(saved.path() + u'/') != 0) {
+                std::fprintf(stderr, "the firm was not saved\n");
+                return 1;
+            }
+            const double saveS = double(t.elapsed()) / 1000.0;
+            t.restart();
+            if (!bench::loadFirm(saved.path() + u'/'))
+                return 1;
+            std::printf("saved in %.1f s and opened from disk in %.1f s; %.0f MiB (peak %.0f MiB)\n", saveS,
+                        double(t.elapsed()) / 1000.0, bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
+        }
     }
     std::fflush(stdout);
     // The windows of an opened firm stay open, as in the program.
@@ -318,36 +349,34 @@ int main(int argc, char **argv)
         std::printf("memory after the ticks %.0f MiB (peak %.0f MiB)\n", bench::statusMiB("VmRSS:"),
                     bench::statusMiB("VmHWM:"));
     }
+    // A long word (most keys find few rows), then short ones: one and two
+    // letters and a number, where most rows stay.
     if (wanted("contacts")) {
         makeWindows();
-        measure("contacts", *contacts, QStringLiteral("meier berlin"), rounds);
-        if (fromFolder)
-            kept.push_back(std::move(contacts));
-        contacts.reset();
+        measure("contacts", *contacts, {QStringLiteral("meier berlin"), QStringLiteral("me"), QStringLiteral("12")},
+                rounds);
+        kept.push_back(std::move(contacts));
     }
     if (wanted("articles")) {
         makeWindows();
-        measure("articles", *articles, QStringLiteral("kopierpapier"), rounds);
-        if (fromFolder)
-            kept.push_back(std::move(articles));
-        articles.reset();
+        measure("articles", *articles, {QStringLiteral("kopierpapier"), QStringLiteral("ko"), QStringLiteral("12")},
+                rounds);
+        kept.push_back(std::move(articles));
     }
     if (wanted("documents")) {
         makeWindows();
         ClFakturList *list = documents.get();
+        const QStringList words = {QStringLiteral("krüger papier"), QStringLiteral("kr"), QStringLiteral("12")};
         // The list opens on the due filter when something is due, as here.
-        measure("documents, due filter", *list, QStringLiteral("krüger papier"), rounds,
-                [list] { list->setFilter(kFilterDue); });
+        measure("documents, due filter", *list, words, rounds, [list] { list->setFilter(kFilterDue); });
         if (only != "due")
-            measure("documents, all", *list, QStringLiteral("krüger papier"), rounds,
-                    [list] { list->setFilter(kFilterAll); });
-        if (fromFolder)
-            kept.push_back(std::move(documents));
-        documents.reset();
+            measure("documents, all", *list, words, rounds, [list] { list->setFilter(kFilterAll); });
+        kept.push_back(std::move(documents));
     }
     if (wanted("bookings")) {
         ClBuchungList bookings(BuchTable::Buchungen);
-        measure("bookings", bookings, QStringLiteral("buchung 12"), rounds);
+        measure("bookings", bookings, {QStringLiteral("buchung 12"), QStringLiteral("bu"), QStringLiteral("12")},
+                rounds);
     }
     std::printf("memory after the searches %.0f MiB (peak %.0f MiB)\n", bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
     return 0;

@@ -383,25 +383,9 @@ QWidget *ClEditArtikel::buildMorePage()
     vg->addWidget(VGWortField);
     layout->addLayout(vg);
 
-    pramselBox = box(page, "pramselBox");
-    auto *flags = new QGridLayout(pramselBox);
-    const std::pair<QCheckBox **, const char *> checks[] = {{&digitalDruckCheck, "digitalDruckCheck"},
-                                                            {&InkjetRolleCheck, "InkjetRolleCheck"},
-                                                            {&InkjetBogenCheck, "InkjetBogenCheck"},
-                                                            {&veredelungCheck, "veredelungCheck"},
-                                                            {&tintenCheck, "tintenCheck"},
-                                                            {&WTVIntCheck, "WTVIntCheck"},
-                                                            {&WTVExtCheck, "WTVExtCheck"},
-                                                            {&subMedCheck, "subMedCheck"}};
-    const char *titles[] = {"Digitaldruck", "Inkjet Rolle", "Inkjet Bogen", "Veredelung",
-                            "Tinten",       "WTV intern",   "WTV extern",   "Submedien"};
-    int i = 0;
-    for (const auto &[field, name] : checks) {
-        *field = checkField(pramselBox, name, QString::fromUtf8(titles[i]));
-        flags->addWidget(*field, i / 4, i % 4);
-        ++i;
-    }
-    layout->addWidget(pramselBox);
+    sections_ = makeEditArtikelSections(page);
+    for (const auto &section : sections_)
+        layout->addWidget(section->box());
 
     massBox = box(page, "massBox");
     auto *mass = new QHBoxLayout(massBox);
@@ -498,16 +482,8 @@ void ClEditArtikel::fillFields()
         setFieldQuantity(lagerortGebindeField, dicLong(a, QStringLiteral("ArtklGebinde")));
     else
         lagerortGebindeField->setText(dicString(a, QStringLiteral("ArtklLagerort")));
-    const std::pair<QCheckBox *, const char *> flags[] = {{digitalDruckCheck, "DigitalDruck"},
-                                                          {InkjetRolleCheck, "VLFDruck"},
-                                                          {InkjetBogenCheck, "InkjetBogen"},
-                                                          {veredelungCheck, "Veredelung"},
-                                                          {tintenCheck, "Tinten"},
-                                                          {WTVIntCheck, "WTVInt"},
-                                                          {WTVExtCheck, "WTVExt"},
-                                                          {subMedCheck, "SubMed"}};
-    for (const auto &[check, key] : flags)
-        check->setChecked(dicBool(a, QString::fromLatin1(key)));
+    for (const auto &section : sections_)
+        section->show(a);
     hoeheField->setText(doubleText(dicDouble(a, QStringLiteral("Hoehe"))));
     breiteField->setText(doubleText(dicDouble(a, QStringLiteral("Breite"))));
     tiefeField->setText(doubleText(dicDouble(a, QStringLiteral("Tiefe"))));
@@ -539,7 +515,8 @@ void ClEditArtikel::setHidden()
     const bool priced = kind == 0 || kind == 5 || kind == 6 || kind == 7 || kind >= 9;
     for (QWidget *w : {mwstBox, preisBox, lieferantBox, massBox})
         w->setHidden(!priced);
-    pramselBox->setHidden(!priced || !tradeModuleOn("PramselModul"));
+    for (const auto &section : sections_)
+        section->box()->setHidden(!priced || !section->moduleOn());
     const bool publisher = kind != 1 && kind != 8;
     quandeltBox->setHidden(!publisher);
     VGWortTxt->setHidden(!publisher);

@@ -12,12 +12,15 @@
 // objectName is its outlet name.
 
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/EditArtikelSections.h"
 #include "core/money/Money.h"
 #include "framework/ui/ClRecordEditor.h"
 
 #include <QImage>
 #include <QPointer>
 #include <array>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -69,14 +72,6 @@ public:
     QLineEdit *VGBildField = nullptr;
     QLabel *VGWortTxt = nullptr;
     QLineEdit *VGWortField = nullptr;
-    QCheckBox *digitalDruckCheck = nullptr;
-    QCheckBox *InkjetRolleCheck = nullptr;
-    QCheckBox *InkjetBogenCheck = nullptr;
-    QCheckBox *veredelungCheck = nullptr;
-    QCheckBox *tintenCheck = nullptr;
-    QCheckBox *WTVIntCheck = nullptr;
-    QCheckBox *WTVExtCheck = nullptr;
-    QCheckBox *subMedCheck = nullptr;
     QLineEdit *hoeheField = nullptr;
     QLineEdit *breiteField = nullptr;
     QLineEdit *tiefeField = nullptr;
@@ -96,7 +91,8 @@ public:
     QWidget *lieferantBox = nullptr;
     QWidget *massBox = nullptr;
     QWidget *quandeltBox = nullptr;
-    QWidget *pramselBox = nullptr;
+    // The boxes the modules plug in (EditArtikelSections.h).
+    std::vector<std::unique_ptr<EditArtikelSection>> sections_;
     QWidget *lagerBox = nullptr;
     QSplitter *splitView = nullptr;
 

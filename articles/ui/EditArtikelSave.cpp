@@ -49,14 +49,6 @@ const FieldKey<ClEditArtikel, QLineEdit> kDoubles[] = {
 };
 
 const FieldKey<ClEditArtikel, QCheckBox> kChecks[] = {
-    {"DigitalDruck", &ClEditArtikel::digitalDruckCheck},
-    {"VLFDruck", &ClEditArtikel::InkjetRolleCheck},
-    {"InkjetBogen", &ClEditArtikel::InkjetBogenCheck},
-    {"Veredelung", &ClEditArtikel::veredelungCheck},
-    {"Tinten", &ClEditArtikel::tintenCheck},
-    {"WTVInt", &ClEditArtikel::WTVIntCheck},
-    {"WTVExt", &ClEditArtikel::WTVExtCheck},
-    {"SubMed", &ClEditArtikel::subMedCheck},
     {"Inaktiv", &ClEditArtikel::inaktivCheck},
     {"NoRabatt", &ClEditArtikel::noRabattCheck},
 };
@@ -107,6 +99,8 @@ void ClEditArtikel::readFields()
         setDicText(a, QStringLiteral("ArtklLagerort"), lagerortGebindeField->text(), true);
     for (const auto &c : kChecks)
         setDicBool(a, QString::fromLatin1(c.key), (this->*c.field)->isChecked());
+    for (const auto &section : sections_)
+        section->take(a);
     if (bigTxtView->document()->isModified()) {
         const AttrString text = attrStringOfDocument(*bigTxtView->document());
         if (text.text.isEmpty())

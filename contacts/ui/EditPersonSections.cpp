@@ -3,6 +3,7 @@
 #include "core/record/Accessors.h"
 #include "core/ui/TradeModules.h"
 #include "framework/ui/EditorFields.h"
+#include "framework/ui/EditorSections.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,30 +16,19 @@ using namespace editorfields;
 
 namespace {
 
-std::vector<std::pair<QString, EditPersonSectionMaker>> &registered()
+EditorSections<EditPersonSection> &registered()
 {
-    static std::vector<std::pair<QString, EditPersonSectionMaker>> sections;
+    static EditorSections<EditPersonSection> sections;
     return sections;
 }
 
 } // namespace
 
-void addEditPersonSection(const QString &name, EditPersonSectionMaker make)
-{
-    for (auto &[known, maker] : registered())
-        if (known == name) {
-            maker = std::move(make);
-            return;
-        }
-    registered().emplace_back(name, std::move(make));
-}
+void addEditPersonSection(const QString &name, EditPersonSectionMaker make) { registered().add(name, std::move(make)); }
 
 std::vector<std::unique_ptr<EditPersonSection>> makeEditPersonSections(QWidget *page)
 {
-    std::vector<std::unique_ptr<EditPersonSection>> sections;
-    for (const auto &entry : registered())
-        sections.push_back(entry.second(page));
-    return sections;
+    return registered().make(page);
 }
 
 EditPersonSection::EditPersonSection(QWidget *page, const QString &title, const char *module)

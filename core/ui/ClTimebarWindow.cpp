@@ -95,6 +95,9 @@ void ClTimebarWindow::pass()
     qApp->installEventFilter(&filter);
     const bool wasBusy = g.busy;
     g.busy = true;
+    // Socket events go through with the bar's input: no sync block may
+    // change the records under the work the bar shows.
+    const SyncPauseGuard syncHold;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     g.busy = wasBusy;
     qApp->removeEventFilter(&filter);

@@ -188,7 +188,8 @@ TEST_F(TradeModuleSettingsTest, TheClearingFileTakesTheSenderTypedOnItsPage)
 }
 
 // The print shop's article kinds and print properties are off in a new
-// firm; switched on, the article editor offers them.
+// firm; switched on, the article editor offers them (the properties in the
+// box the module plugs in) and keeps a property checked.
 TEST_F(TradeModuleSettingsTest, ThePrintShopSwitchShowsItsArticleKindsAndFields)
 {
     TestPrompter boxes;
@@ -203,7 +204,9 @@ TEST_F(TradeModuleSettingsTest, ThePrintShopSwitchShowsItsArticleKindsAndFields)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->typePopup->findText(QStringLiteral("Inkjet Kalk")), -1) << "a new firm offers print-job kinds";
     EXPECT_NE(editor->typePopup->findText(QStringLiteral("Dienstleistung")), -1);
-    EXPECT_TRUE(editor->pramselBox->isHidden());
+    auto *printJobBox = editor->findChild<QWidget *>(QStringLiteral("pramselBox"));
+    ASSERT_NE(printJobBox, nullptr) << "the module's box is not plugged into the article editor";
+    EXPECT_TRUE(printJobBox->isHidden());
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     settle();
 
@@ -219,9 +222,28 @@ TEST_F(TradeModuleSettingsTest, ThePrintShopSwitchShowsItsArticleKindsAndFields)
     editor = openEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->typePopup->findText(QStringLiteral("Inkjet Kalk")), -1);
-    EXPECT_FALSE(editor->pramselBox->isHidden());
+    printJobBox = editor->findChild<QWidget *>(QStringLiteral("pramselBox"));
+    EXPECT_FALSE(printJobBox->isHidden());
+    // An article without prices (a separator) has no print properties.
+    editor->typePopup->setCurrentIndex(editor->typePopup->findData(1));
+    editor->changeType();
+    EXPECT_TRUE(printJobBox->isHidden());
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     settle();
+
+    // A print property checked in an article's editor is kept in the article.
+    const Dict first = list->disp().at(0).toDict();
+    doubleClickRow(list->listView(), 0);
+    editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr);
+    auto *digital = editor->findChild<QCheckBox *>(QStringLiteral("digitalDruckCheck"));
+    ASSERT_NE(digital, nullptr);
+    ASSERT_FALSE(digital->isChecked());
+    digital->setChecked(true);
+    editor->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+    settle();
+    EXPECT_TRUE(dicBool(first, QStringLiteral("DigitalDruck")));
+    EXPECT_FALSE(dicBool(first, QStringLiteral("SubMed")));
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

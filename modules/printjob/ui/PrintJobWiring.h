@@ -10,7 +10,8 @@ namespace orv {
 class ClFaktur;
 
 // Print-job lines of the documents open the calculation instead of the
-// line editor.
+// line editor; the article editor gets the box of an article's print
+// properties.
 void installPrintJob(ClFaktur *documents);
 
 // Runs the calculation dialog on the document's line and redraws the

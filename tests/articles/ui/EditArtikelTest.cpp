@@ -104,7 +104,7 @@ TEST_F(EditArtikel, BoxesFollowTheKind)
         e->typePopup->setCurrentIndex(e->typePopup->findData(c.kind));
         e->changeType();
         EXPECT_EQ(dicLong(schraube, artkey::kType), c.kind);
-        for (QWidget *w : {e->mwstBox, e->preisBox, e->lieferantBox, e->massBox, e->pramselBox})
+        for (QWidget *w : {e->mwstBox, e->preisBox, e->lieferantBox, e->massBox})
             EXPECT_EQ(w->isHidden(), !c.prices) << c.kind << " " << qPrintable(w->objectName());
         EXPECT_EQ(e->quandeltBox->isHidden(), !c.publisher) << c.kind;
         EXPECT_EQ(e->VGWortField->isHidden(), !c.publisher) << c.kind;

@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/net/SyncPause.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
 #include "core/ui/ImportTimebar.h"
@@ -59,6 +60,22 @@ TEST_F(Timebar, BusyIsSetExactlyForItsOwnPassOfTheLoop)
     theApp->setControllerTimer({});
     g.running = false;
     QCoreApplication::processEvents();
+}
+
+TEST_F(Timebar, EveryPassHoldsTheSyncConnections)
+{
+    // A bar with "Abbrechen" lets its own input through, but no sync block
+    // may be handled inside the work it shows, as in any other pass.
+    bool plain = false;
+    QTimer::singleShot(0, theApp, [&] { plain = syncPaused(); });
+    bar->showTimebar(QStringLiteral("Laden"), 0);
+    bar->showCancellable(QStringLiteral("Importiere Artikel"));
+    bool cancellable = false;
+    QTimer::singleShot(0, theApp, [&] { cancellable = syncPaused(); });
+    bar->doTimebar(50);
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(cancellable);
+    EXPECT_FALSE(syncPaused());
 }
 
 TEST_F(Timebar, SecondLineAndBar)

@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
+#include "core/money/InputLimits.h"
+#include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -630,6 +632,14 @@ int ClEditArtikelAnzahl::collectData()
     const bool timeBased = dicLong(artklDic, artkey::kType) == kKindTime;
     if (timeBased && endeDate->dayNumber() < beginDate->dayNumber()) {
         errorBox(QStringLiteral("Ende-Datum/Zeit ist kleiner als Anfangs-Datum/Zeit"));
+        return 1;
+    }
+    // Quantity and price each within their limits may still come to a line
+    // no amount can hold; it is refused as the imports refuse it.
+    if (!lineAmountFits(storedLineQuantity(fieldQuantity(anzahlField), fieldQuantity(tageField)), brutto_)) {
+        errorBox(QStringLiteral("Menge mal Preis dieser Zeile liegt außerhalb von %1 und wurde nicht übernommen.|"
+                                "Bitte Menge oder Preis kleiner eingeben.")
+                     .arg(hundredthsRangeText(HundredthsKind::MoneyAmount)));
         return 1;
     }
     setDicBool(l, line::kNewPage, newPageCheck->isChecked());

@@ -303,6 +303,28 @@ TEST_F(AppTest, TheLineEditorKeepsQuantitiesAndDiscountsToTheirLimits)
         ASSERT_TRUE(editor.acted());
         EXPECT_EQ(dicLongLong(l, c.key), c.stored);
     }
+    // Quantity and price each within their limits, but not their product:
+    // the line is refused at OK and stays as it was.
+    boxes.expect(QStringLiteral("Menge mal Preis dieser Zeile liegt außerhalb"), QStringLiteral("OK"));
+    bool stayedOpen = false;
+    ModalDriver tooMuch([&stayedOpen](QWidget *w) {
+        typeInto(lineEdit(w, "bruttoField"), QStringLiteral("999.999.999,99"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "anzahlField"), QStringLiteral("2"), Qt::Key_Tab);
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        const QPointer<QWidget> dialog(w);
+        stayedOpen = dialog && dialog->isVisible();
+        if (stayedOpen)
+            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+    });
+    for (int r = 0; r < window->printData().size(); ++r)
+        if (window->printData()[r].kind == u'>') {
+            doubleClickRow(window->outlineView(), r);
+            break;
+        }
+    settle();
+    ASSERT_TRUE(tooMuch.acted());
+    EXPECT_TRUE(stayedOpen) << "a line beyond an amount's limit was taken";
+    EXPECT_EQ(dicLongLong(l, line::kAnzahl), 2000);
     EXPECT_EQ(boxes.pendingSteps(), 0);
     EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }

@@ -1,6 +1,7 @@
 #include "articles/ArtikelImportLines.h"
 
 #include "core/Globals.h"
+#include "core/money/TypedHundredths.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
@@ -25,9 +26,16 @@ public:
         for (int i = 0; i < count; ++i)
             text();
     }
-    qint64 hundredths(const char *what)
+    // Read exactly: a value with more decimals than hundredths, beyond its
+    // limit or with points that may group thousands ("1.000") is named
+    // with the reason and read as 0, never rounded or guessed.
+    qint64 hundredths(const char *what, HundredthsKind kind)
     {
-        return checked(what, [&](bool *ok) { return nextFieldHundredths(text_, range_, Dict(), kKey, ok); });
+        QString why;
+        const std::optional<qint64> value = fileHundredths(text(), kind, &why);
+        if (!value)
+            *unreadable_ << QString::fromUtf8(what) + u' ' + why;
+        return value.value_or(0);
     }
     qint64 integer(const char *what)
     {
@@ -73,16 +81,16 @@ ArticleTextLine readArticleTextLine(const QString &text, TextRange line)
     FieldReader f(text, line, &a.unreadable);
     a.bezeich = f.text();
     for (int i = 0; i < 3; ++i)
-        a.vk[i] = f.hundredths(i == 0 ? "VK1" : i == 1 ? "VK2" : "VK3");
-    a.ek = f.hundredths("Einkaufspreis");
+        a.vk[i] = f.hundredths(i == 0 ? "VK1" : i == 1 ? "VK2" : "VK3", HundredthsKind::MoneyAmount);
+    a.ek = f.hundredths("Einkaufspreis", HundredthsKind::MoneyAmount);
     a.vkAnzahl[0] = f.integer("Mindestmenge VK2") * 100;
     a.vkAnzahl[1] = f.integer("Mindestmenge VK3") * 100;
-    a.vatRate = f.hundredths("Mwstsatz");
+    a.vatRate = f.hundredths("Mwstsatz", HundredthsKind::Percent);
     a.nr = f.text();
     a.bestellNr = f.text();
     a.liefNr = f.text();
-    a.bestand = f.hundredths("Bestand");
-    a.sollMan = f.hundredths("Sollbestand");
+    a.bestand = f.hundredths("Bestand", HundredthsKind::PieceQuantity);
+    a.sollMan = f.hundredths("Sollbestand", HundredthsKind::PieceQuantity);
     return a;
 }
 

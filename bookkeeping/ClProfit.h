@@ -10,6 +10,7 @@
 
 #include "bookkeeping/FixedTableStore.h"
 #include "bookkeeping/KontengruppeStruct.h"
+#include "bookkeeping/KontoStruct.h"
 #include "core/money/Money.h"
 
 #include <QSet>
@@ -122,6 +123,9 @@ public:
     // period sums and VAT, the counter groups' shares (ProfitFigures.cpp).
     void calcGewinnMwst();
     ProfitResults results;
+    // Whether the account belongs to a counter group that is not deleted;
+    // the statements list the others after the groups.
+    bool inCounterGroup(const KontoStruct &k) const;
     // After every recalculation: the group window's rows and figures (set
     // by the wiring; the window redraws only while it is shown).
     std::function<void()> redrawList;

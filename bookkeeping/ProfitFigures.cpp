@@ -90,6 +90,16 @@ QString ProfitResults::vatIncompleteMark() const
     return vatComplete() ? QString() : QStringLiteral(" (unvollständig)");
 }
 
+bool ClProfit::inCounterGroup(const KontoStruct &k) const
+{
+    for (qint64 gi = 0, n = count(); gi < n; ++gi) {
+        const KontengruppeStruct &grp = gruppe(gi);
+        if (!grp.deleted() && grp.geld() == 0 && grp.p_link() == k.gruppeLink())
+            return true;
+    }
+    return false;
+}
+
 void ClProfit::calcGewinnMwst()
 {
     ClBuchung &journal = *ClBuchung::adr4c();
@@ -169,7 +179,19 @@ void ClProfit::calcGewinnMwst()
         k.setUmst_betrag(umst[size_t(i)]);
     }
 
-    // Counter groups: business and private shares of their accounts.
+    // Counter groups: business and private shares of their accounts. The
+    // firm's totals take every counter account, also one in no group (the
+    // pure VAT amounts of an asset's purchase): the statements list those
+    // after the groups, so that their lines add up to the totals.
+    const auto addShares = [&r](const KontoStruct &k, Amount business, Amount privat) {
+        if (k.einnahme()) {
+            r.slot[ProfitResults::kHabenSum] += business;
+            r.slot[ProfitResults::kHabenSumPrivat] += privat;
+        } else {
+            r.slot[ProfitResults::kSollSum] += business;
+            r.slot[ProfitResults::kSollSumPrivat] += privat;
+        }
+    };
     for (qint64 gi = 0, n = count(); gi < n; ++gi) {
         KontengruppeStruct &grp = gruppe(gi);
         for (auto set : {&KontengruppeStruct::setSoll_sum, &KontengruppeStruct::setHaben_sum,
@@ -191,15 +213,18 @@ void ClProfit::calcGewinnMwst()
             if (k.einnahme()) {
                 grp.setHaben_sum(grp.haben_sum() + business);
                 grp.setHaben_sum_privat(grp.haben_sum_privat() + privat);
-                r.slot[ProfitResults::kHabenSum] += business;
-                r.slot[ProfitResults::kHabenSumPrivat] += privat;
             } else {
                 grp.setSoll_sum(grp.soll_sum() + business);
                 grp.setSoll_sum_privat(grp.soll_sum_privat() + privat);
-                r.slot[ProfitResults::kSollSum] += business;
-                r.slot[ProfitResults::kSollSumPrivat] += privat;
             }
+            addShares(k, business, privat);
         }
+    }
+    for (qint64 i = 0; i < accounts; ++i) {
+        const KontoStruct &k = konten.konto(i);
+        if (!k.geldkto() && !inCounterGroup(k))
+            addShares(k, amountTimesQuantity(k.summe(), 10000 - k.priv_proz()),
+                      amountTimesQuantity(k.summe(), k.priv_proz()));
     }
 
     // Assets and liabilities of the visible business money accounts.

@@ -62,8 +62,6 @@ void ClMandant::ok()
         errorBox(fmt("Der Ordner|%@|kann nicht angelegt werden.", newMandantPath));
         return;
     }
-    if (ClOrVi *controller = ClOrVi::adr4c())
-        controller->captureOwnerNames();
     ClDialog::ok();
     addMandant();
 }

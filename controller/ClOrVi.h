@@ -154,9 +154,6 @@ public:
     void fillMandantMenu(bool log);
     // Opens the firm list editor.
     void mandantAnpassen();
-    // Notes the current firm's owner names for the next firm start (a
-    // firm is being added).
-    void captureOwnerNames();
 
     // ---- Window actions (WindowActions.cpp)
     // Shows a window: its stored frame with "OpenDefaultPos", the
@@ -337,11 +334,6 @@ private:
     QMap<QString, OpenStep> windowOpened_;                // the onOpen of registerWindow
     QList<std::pair<QString, QString>> windowMenuTitles_; // name, title: items registerWindow adds
     void addWindowMenuItem(const QString &name, const QString &title);
-    // Owner names of the firm that was current when a firm was added.
-    QString ownerFirma_, ownerVorname_, ownerNachname_;
-    void applyOwnerNames();
-    // Whether the captured names are those of the demo firm's owner.
-    bool ownerNamesAreDemo() const;
     bool mainFrameRestored_ = false;
     void windowMissing(const QString &title);
     // The newest document window, whose frame "Fensterpositionen merken" keeps.

@@ -579,10 +579,11 @@ void ClPrefPanel::ok()
     setPrefDouble(QStringLiteral("Transparenz"), 1.0 - double(transparenzSlider->value()) / kSliderSteps);
     takePrefControl(askDeleteCheck, t.at(2));
 
-    // 3: the firm's folder, used from the next start, and its name, which
-    // follows the folder's name at every OK.
+    // 3: the firm's folder, used from the next start; a firm moved to
+    // another folder takes that folder's name. An OK that leaves the folder
+    // as it was keeps the name given in the firm list.
     Dict entry = dic4Link(g.mandantList, g.mandantLink);
-    if (entry && !newDataPath.isEmpty()) {
+    if (entry && !newDataPath.isEmpty() && newDataPath != dicString(entry, QStringLiteral("Path"))) {
         setDicStr(entry, QStringLiteral("Path"), newDataPath);
         setDicStr(entry, QStringLiteral("Name"), QDir(newDataPath).dirName());
     }

@@ -214,8 +214,6 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     if (startStopped())
         return;
     logBanner(QStringLiteral("Programm Start"));
-    // 6: a firm added in this run takes the owner names of the firm it was added from.
-    applyOwnerNames();
 
     // 7: the stations that receive changes.
     updateActiveClients();
@@ -641,18 +639,11 @@ void ClOrVi::copy_default_files()
             replaceFileAtomically(target, in.readAll());
     }
     // The demo firm's owner, so that its documents print a sender, a footer
-    // and a signature. Any later firm starts without them: its own data
-    // go into the settings (a firm added from another takes that one's names).
-    if (takeData && isFirstFirm() && ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty())
+    // and a signature. Any later firm starts without them, and without the
+    // names of the firm it was added from: another firm prints its own
+    // name, typed into its settings.
+    if (takeData && isFirstFirm())
         takeDemoOwner();
-}
-
-bool ClOrVi::ownerNamesAreDemo() const
-{
-    const QJsonObject owner = demoOwner();
-    return ownerFirma_ == owner.value(QStringLiteral("OwnerFirma")).toString() &&
-           ownerVorname_ == owner.value(QStringLiteral("OwnerVorname")).toString() &&
-           ownerNachname_ == owner.value(QStringLiteral("OwnerNachname")).toString();
 }
 
 bool isFirstFirm()

@@ -77,27 +77,5 @@ void ClOrVi::mandantAnpassen()
     MandantBox->openMandantBox();
 }
 
-void ClOrVi::captureOwnerNames()
-{
-    ownerFirma_ = prefObject(QStringLiteral("OwnerFirma"), Value()).toString();
-    ownerVorname_ = prefObject(QStringLiteral("OwnerVorname"), Value()).toString();
-    ownerNachname_ = prefObject(QStringLiteral("OwnerNachname"), Value()).toString();
-}
-
-void ClOrVi::applyOwnerNames()
-{
-    // The demo firm's names are no owner's: a firm added from it starts empty.
-    if (g.master || (ownerFirma_.isEmpty() && ownerVorname_.isEmpty() && ownerNachname_.isEmpty()) ||
-        ownerNamesAreDemo())
-        return;
-    // Only a firm without owner names of its own takes them: a firm that
-    // has its names keeps them.
-    for (const char *key : {"OwnerFirma", "OwnerVorname", "OwnerNachname"})
-        if (!prefObject(QString::fromLatin1(key), Value()).toString().isEmpty())
-            return;
-    setPrefValue(QStringLiteral("OwnerFirma"), Value(ownerFirma_));
-    setPrefValue(QStringLiteral("OwnerVorname"), Value(ownerVorname_));
-    setPrefValue(QStringLiteral("OwnerNachname"), Value(ownerNachname_));
-}
 
 } // namespace orv

@@ -15,6 +15,8 @@
 #include "documents/LinePrices.h"
 #include "documents/LineStock.h"
 
+#include <QMap>
+
 namespace orv {
 
 namespace {
@@ -37,7 +39,10 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
     const Dict person = withContact ? faktcontacts::persDicForLink(record.fPersLink()) : Dict();
     if (person)
         addDicLongLong(person, kKaeufe, sign);
-    Amount profit = 0;
+    // The document's net is taken from the gross sum of each rate, as its
+    // totals take it; the sum of each line's net could lie a cent beside it.
+    QMap<VatRate, Amount> discountable, exempt;
+    Amount purchase = 0, lineNets = 0;
     for (const Value &v : dicArray(faktDic, line::kLines).items()) {
         const Dict l = v.toDict();
         if (!lineCarriesAmount(l))
@@ -49,11 +54,14 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
         const Amount ek = lineEkNetto(l, euro, q);
         const Amount vk = byPurchase ? ek : lineVkBrutto(l, euro, q);
         Amount b = amountTimesQuantity(vk, 10000 - dicLong(l, line::kRabatt));
-        if (record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt")))
+        const bool discounted = record.flag(kRabatt) && !dicBool(article, QStringLiteral("NoRabatt"));
+        (discounted ? discountable : exempt)[dicLong(l, line::kMwst)] += b;
+        if (discounted)
             b -= percentOfAmount(b, FakturDicView(faktDic).rabProz());
         const Amount n = netFromGross(b, dicLong(l, line::kMwst));
         const Amount p = sign * (n - ek);
-        profit += p;
+        purchase += ek;
+        lineNets += n;
         if (addToArticles) {
             addDicLongLong(article, kUmsatz, sign * b);
             addDicLongLong(article, kGewinn, p);
@@ -64,6 +72,16 @@ Amount calcFakturProfit(ClFaktur &store, qint64 fPos, bool withContact, bool add
             addDicLongLong(person, kGewinn, sign * (n - ek));
         }
     }
+    // The document discount comes off each rate's sum, as in the totals.
+    for (auto it = discountable.begin(); it != discountable.end(); ++it)
+        exempt[it.key()] += it.value() - percentOfAmount(it.value(), FakturDicView(faktDic).rabProz());
+    Amount net = 0;
+    for (auto it = exempt.cbegin(); it != exempt.cend(); ++it)
+        net += netFromGross(it.value(), it.key());
+    // A net document's net is the sum of its lines' nets.
+    if (record.flag(kNetto))
+        net = lineNets;
+    const Amount profit = sign * (net - purchase);
     setDicLong(faktDic, kGewinn, profit);
     return profit;
 }

@@ -253,9 +253,13 @@ bool ClBundleListbox::setObjectValue(const QString &ident, qsizetype row, const 
     const Dict r = rowRecord(row);
     if (!r)
         return false;
-    if ((ident == artkey::kAnzahl || ident == kPreis) && !typedCellNumber(value))
-        return false;
-    const Amount amount = textAmount(value.toString());
+    std::optional<qint64> typed = 0;
+    if (ident == artkey::kAnzahl || ident == kPreis) {
+        typed = typedCellHundredths(value, ident == kPreis ? TypedNumberKind::TwoDecimals : TypedNumberKind::Quantity);
+        if (!typed)
+            return false;
+    }
+    const Amount amount = *typed;
     if (ident == artkey::kAnzahl)
         setDicLong(r, artkey::kAnzahl, amount);
     else if (ident == kPreis && amount == 0)

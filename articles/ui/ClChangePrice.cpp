@@ -14,6 +14,7 @@
 #include "core/text/DecimalText.h"
 #include "core/text/Format.h"
 #include "framework/ui/MarkedActions.h"
+#include "framework/ui/TypedNumberField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -102,8 +103,10 @@ ClChangePrice::ClChangePrice(ClArtikelWindow *list, QWidget *parent)
                           {QStringLiteral("Multiplizieren (%)"), QStringLiteral("Addieren")});
     form->addRow(QStringLiteral("Art:"), mode);
     mulField = field(this, QStringLiteral("mulField"));
+    new TypedNumberGuard(mulField, TypedNumberKind::TwoDecimals);
     form->addRow(QStringLiteral("Prozent:"), mulField);
     addField = field(this, QStringLiteral("addField"));
+    new TypedNumberGuard(addField, TypedNumberKind::TwoDecimals);
     form->addRow(QStringLiteral("Betrag:"), addField);
     roundCheck = new QCheckBox(QStringLiteral("Runden auf Endziffern"), this);
     roundCheck->setObjectName(QStringLiteral("roundCheck"));
@@ -179,6 +182,7 @@ ClZusatzRabatt::ClZusatzRabatt(ClArtikelWindow *list, ClPersonList *persons, QWi
                           QStringLiteral("VK5")});
     form->addRow(QStringLiteral("Rabatt auf:"), basisVkPopup);
     rabbatField = field(this, QStringLiteral("rabbatField"));
+    new TypedNumberGuard(rabbatField, TypedNumberKind::Percent);
     form->addRow(QStringLiteral("Rabatt in %:"), rabbatField);
     gruppeCheck = new QCheckBox(QStringLiteral("Für die Gruppe des Gruppen-Filters der Personenliste"), this);
     gruppeCheck->setObjectName(QStringLiteral("gruppeCheck"));

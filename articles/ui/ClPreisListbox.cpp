@@ -167,19 +167,23 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
             errorBox(refusal);
             return false;
         }
-    } else if ((ident == kPriceNet || ident == kPriceGross || ident == QLatin1String("Anzahl") ||
-                ident == artkey::kVkRabatt) &&
-               !typedCellNumber(value)) {
-        return false;
     } else if (ident == kPriceNet || ident == kPriceGross) {
-        const Amount amount = textAmount(value.toString());
+        const std::optional<Amount> amount = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
+        if (!amount)
+            return false;
         const bool enteredNet = ident == kPriceNet;
         setDicLong(r, artkey::kPreis,
-                   enteredNet == net ? amount : (net ? netFromGross(amount, rate) : grossFromNet(amount, rate)));
+                   enteredNet == net ? *amount : (net ? netFromGross(*amount, rate) : grossFromNet(*amount, rate)));
     } else if (ident == QLatin1String("Anzahl")) {
-        setDicLong(r, artkey::kAnzahl, textAmount(value.toString()));
+        const std::optional<Quantity> quantity = typedCellHundredths(value, TypedNumberKind::Quantity);
+        if (!quantity)
+            return false;
+        setDicLong(r, artkey::kAnzahl, *quantity);
     } else if (ident == artkey::kVkRabatt) {
-        setDicDouble(r, artkey::kVkRabatt, parseDecimal(value.toString()));
+        const std::optional<qint64> percent = typedCellHundredths(value, TypedNumberKind::Percent);
+        if (!percent)
+            return false;
+        setDicDouble(r, artkey::kVkRabatt, double(*percent) / 100.0);
     } else {
         return ClListbox::setObjectValue(ident, row, value);
     }

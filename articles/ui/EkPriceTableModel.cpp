@@ -3,6 +3,7 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/PriceLookup.h"
 #include "core/money/AmountText.h"
+#include "framework/ui/TypedNumberField.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
 
@@ -114,13 +115,17 @@ bool EkPriceTableModel::setData(const QModelIndex &index, const QVariant &value,
     switch (index.column()) {
     case Name: setDicStr(r, kEkName, value.toString()); break;
     case Brutto: {
-        const Amount gross = textAmount(value.toString());
-        setEkPreis(article_, liefRow_, index.row(), storedGross() ? gross : netFromGross(gross, rate));
+        const std::optional<Amount> gross = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
+        if (!gross)
+            return false;
+        setEkPreis(article_, liefRow_, index.row(), storedGross() ? *gross : netFromGross(*gross, rate));
         break;
     }
     case Netto: {
-        const Amount net = textAmount(value.toString());
-        setEkPreis(article_, liefRow_, index.row(), storedGross() ? grossFromNet(net, rate) : net);
+        const std::optional<Amount> net = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
+        if (!net)
+            return false;
+        setEkPreis(article_, liefRow_, index.row(), storedGross() ? grossFromNet(*net, rate) : *net);
         break;
     }
     case Anzahl: setDicLong(r, artkey::kEkAnzahl, value.toString().trimmed().toLongLong()); break;

@@ -89,11 +89,32 @@ bool balanceSheet(OutputState &o)
     return statementRow(o, "#T") && statementRow(o, "#Z", false);
 }
 
-// The counter accounts of each group with a business (or private) share.
+// One "#E" or "#A" row for each counter account the filter takes that has
+// a sum and a business (or private) share.
+template <typename Take> bool counterAccountRows(OutputState &o, bool privat, Take take)
+{
+    const ClKonto &k = *ClKonto::adr4c();
+    for (qint64 ki = 0, kn = k.count(); ki < kn; ++ki) {
+        const KontoStruct &konto = k.konto(ki);
+        if (konto.deleted() || konto.geldkto() || konto.summe() == 0 || !take(konto))
+            continue;
+        if (privat ? konto.priv_proz() == 0 : konto.priv_proz() >= 10000)
+            continue;
+        o.context.account = ki;
+        const bool placed = statementRow(o, konto.einnahme() ? "#E" : "#A");
+        o.context.account = -1;
+        if (!placed)
+            return false;
+    }
+    return true;
+}
+
+// The counter accounts of each group with a business (or private) share,
+// then those in no group (the pure VAT amounts of an asset's purchase), so
+// that the lines add up to the totals and the profit below them.
 bool counterAccounts(OutputState &o, bool privat)
 {
     const ClProfit &p = *ClProfit::adr4c();
-    const ClKonto &k = *ClKonto::adr4c();
     if (!statementRow(o, "#K", false))
         return false;
     for (qint64 gi = 0, gn = p.count(); gi < gn; ++gi) {
@@ -101,23 +122,15 @@ bool counterAccounts(OutputState &o, bool privat)
         if (grp.deleted() || grp.geld() != 0)
             continue;
         o.context.accountGroup = gi;
-        for (qint64 ki = 0, kn = k.count(); ki < kn; ++ki) {
-            const KontoStruct &konto = k.konto(ki);
-            if (konto.deleted() || konto.geldkto() || konto.gruppeLink() != grp.p_link() || konto.summe() == 0)
-                continue;
-            if (privat ? konto.priv_proz() == 0 : konto.priv_proz() >= 10000)
-                continue;
-            o.context.account = ki;
-            const bool placed = statementRow(o, konto.einnahme() ? "#E" : "#A");
-            o.context.account = -1;
-            if (!placed)
-                return false;
-        }
+        if (!counterAccountRows(o, privat, [&grp](const KontoStruct &k) { return k.gruppeLink() == grp.p_link(); }))
+            return false;
         const qint64 members = privat ? grp.gegen_privat_members() : grp.gegen_geschaeft_members();
         if (members != 0 && !statementRow(o, "#S"))
             return false;
     }
     o.context.accountGroup = -1;
+    if (!counterAccountRows(o, privat, [&p](const KontoStruct &k) { return !p.inCounterGroup(k); }))
+        return false;
     return statementRow(o, "#G") && statementRow(o, "#Z", false);
 }
 

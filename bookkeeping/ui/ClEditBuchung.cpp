@@ -11,9 +11,11 @@
 #include "core/boxes/Boxes.h"
 #include "desktop/calendar/CalendarEvents.h"
 #include "core/crypto/Md5.h"
+#include "core/locale/Localizable.h"
 #include "core/money/Currency.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
 #include "core/record/Utilities.h"
 #include "core/text/DecimalText.h"
@@ -119,6 +121,10 @@ void ClEditBuchung::buildFields()
     weekdayTxt = namedLabel(this, "weekdayTxt");
     buchDate = editorfields::dateField(this, "buchDate");
     buchDate->weekdayTxt = weekdayTxt;
+    connect(buchDate, &QDateEdit::editingFinished, this, [this] {
+        last.setDate(buchDate->dayNumber());
+        numberForYear();
+    });
     buchNrTxt = namedLabel(this, "buchNrTxt");
     buchNrTxt->setText(QStringLiteral("Buchungs-Nr.:"));
     buchNrField = editorfields::numberField(this, "buchNrField");
@@ -226,6 +232,8 @@ bool ClEditBuchung::prepare(BuchTable t, qint64 index, qint64 dispPos, bool isNe
     edit_pos = index;
     last = s.buch(index, t);
     crc = digestOf(last);
+    givenNr_ = last.buch_nr();
+    givenYear_ = yearOfDayNumber(last.date());
     exitButton = ExitOk;
     // The copy Cancel restores, taken before the record names this editor.
     const Dict copy = deepCopyDictionary(s.buchDic(index, t));
@@ -565,7 +573,17 @@ bool ClEditBuchung::collectData(bool resort)
 {
     ClBuchung &s = *ClBuchung::adr4c();
     readFields();
+    // A booking typed by hand from an account to itself moves nothing and
+    // would take its amount off the account's running balance. (A document's
+    // payment transfer is proposed by its own booking rules.)
+    if (last.b_faktLink() == 0 && last.geldLinkNew() != 0 && last.geldLinkNew() == last.gegenLinkNew()) {
+        errorBox(fmt("Geldkonto und Gegenkonto sind dasselbe Konto („%@“).|Eine Buchung von einem Konto auf "
+                     "dasselbe Konto ist nicht möglich: bitte ein anderes Gegenkonto wählen.",
+                     aktVonKontoTxt->text()));
+        return true;
+    }
     if (!isAutom) {
+        numberForYear();
         if (last.buch_nr() < 1) {
             errorBox(QStringLiteral("Die Buchungsnummer darf nicht 0 oder negativ sein!"));
             return true;
@@ -646,6 +664,50 @@ void ClEditBuchung::closeWin()
 {
     ClDialog::closeWin();
 }
+
+void ClEditBuchung::numberForYear()
+{
+    const int year = yearOfDayNumber(last.date());
+    if (!newEntry || isAutom || year == givenYear_ || last.buch_nr() != givenNr_ ||
+        !prefBool(QStringLiteral("BuchNr1NewYear"), true))
+        return;
+    givenNr_ = ClBuchung::adr4c()->nextFreeBuchNr(year);
+    givenYear_ = year;
+    last.setBuch_nr(givenNr_);
+    buchNrField->setText(QString::number(givenNr_));
+}
+
+bool ClEditBuchung::mayThrowAway()
+{
+    readFields();
+    if (digestOf(last) == crc && !recordChanged())
+        return true;
+    raise();
+    activateWindow();
+    const int answer = askBox(QStringLiteral("Datensatz wurde geändert"), localized("Cancel"), localized("Don't Save"),
+                              localized("Save"));
+    if (answer == 2)
+        return true;
+    // "Sichern", or a stop by the system that answered for the user: the
+    // booking is kept as it stands where it can be.
+    if (answer != 1 || boxesDismissed()) {
+        ok();
+        return dialogIsOpen && boxesDismissed();
+    }
+    return false;
+}
+
+void ClEditBuchung::reject()
+{
+    if (!dialogIsOpen) {
+        ClDialog::reject();
+        return;
+    }
+    if (mayThrowAway() && dialogIsOpen)
+        cancel();
+}
+
+bool ClEditBuchung::windowShouldClose() { return mayThrowAway() && dialogIsOpen; }
 
 // ---------------------------------------------------------------- walking the list
 

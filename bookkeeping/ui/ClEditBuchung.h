@@ -61,6 +61,8 @@ public:
     void next() override;
     void previous() override;
     void closeWin() override;
+    // The close button: as Escape, asks first when something was typed.
+    bool windowShouldClose() override;
 
     const BuchStruct &edited() const { return last; }
     qint64 editPos() const { return edit_pos; }
@@ -79,8 +81,19 @@ public:
     QTableWidget *vonKonto = nullptr, *nachKonto = nullptr;
     QPushButton *anhangButton = nullptr, *defaultsButton = nullptr;
 
+protected:
+    // Escape: as the close button.
+    void reject() override;
+
 private:
     void buildFields();
+    // Whether the editor may close without saving: nothing changed, or the
+    // user chose "Nicht sichern"; "Sichern" saves and closes it here.
+    bool mayThrowAway();
+    // A new booking dated into another year takes that year's next number
+    // while the numbers start anew each year and its number is still the
+    // one it was given.
+    void numberForYear();
     void fillKontoTable(QTableWidget *table, const QList<qint64> &accounts, qint64 selectedRow);
     void showAnhangCount();
     qint64 selectedKonto(bool geld) const;
@@ -94,6 +107,8 @@ private:
     bool noRowChange = false;
     bool noMwstChange = false;
     QList<qint64> geldArray, gegenArray;
+    qint32 givenNr_ = 0; // the number a new booking was given, for the year givenYear_
+    int givenYear_ = 0;
 };
 
 // Opens the editor on the record of the table (display row or -1, new or

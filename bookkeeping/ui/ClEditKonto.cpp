@@ -101,7 +101,7 @@ void ClEditKonto::buildFields()
 
     auto *counterRow = new QHBoxLayout;
     privatanteilTxt = kontoEditLabel(this, "privatanteilTxt", QStringLiteral("Privatanteil %:"));
-    privatanteilField = typedNumberField(this, "privatanteilField", TypedNumberKind::AsTyped);
+    privatanteilField = typedNumberField(this, "privatanteilField", TypedNumberKind::Percent);
     mwstTxt = kontoEditLabel(this, "mwstTxt", QStringLiteral("MwSt:"));
     mwstPopup = named<QComboBox>(this, "mwstPopup");
     fillVatPopup(mwstPopup);

@@ -251,11 +251,11 @@ QWidget *ClEditPerson::buildTermsPage()
     for (int i = 1; i <= 5; ++i)
         preisPopup->addItem(fmt("VK %ld", i));
     form->addRow(QStringLiteral("Preisstufe:"), preisPopup);
-    rabatt = typedNumberField(page, "rabatt", TypedNumberKind::AsTyped);
+    rabatt = typedNumberField(page, "rabatt", TypedNumberKind::Percent);
     form->addRow(QStringLiteral("Rabatt %:"), rabatt);
     provisionTxt = new QLabel(QStringLiteral("Provision %:"), page);
     provisionTxt->setObjectName(QStringLiteral("provisionTxt"));
-    provisionField = lineField(page, "provisionField");
+    provisionField = typedNumberField(page, "provisionField", TypedNumberKind::Percent);
     form->addRow(provisionTxt, provisionField);
     noMwstCheck = checkField(page, "noMwstCheck", QStringLiteral("Ohne Mehrwertsteuer"));
     form->addRow(QString(), noMwstCheck);

@@ -89,12 +89,17 @@ bool ClZahlart::setCellData(const QString &ident, qsizetype row, const QVariant 
 bool ClZahlart::setObjectValue(const QString &ident, qsizetype row, const QVariant &value)
 {
     qint64 number = 0;
-    if (ident == zahlartkey::kSkontoProz || isDaysColumn(ident)) {
+    if (ident == zahlartkey::kSkontoProz) {
+        // Percent in hundredths, 0 to 100 %.
+        const std::optional<qint64> typed = typedCellHundredths(value, TypedNumberKind::Percent);
+        if (!typed)
+            return false;
+        number = *typed;
+    } else if (isDaysColumn(ident)) {
         const std::optional<double> typed = typedCellNumber(value);
         if (!typed)
             return false;
-        // Percent in hundredths, days whole.
-        number = ident == zahlartkey::kSkontoProz ? hundredthsFromDouble(*typed) : qRound64(*typed);
+        number = qRound64(*typed);
     } else if (isFlagColumn(ident)) {
         number = value.toLongLong();
     } else {

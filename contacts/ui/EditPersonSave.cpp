@@ -109,6 +109,12 @@ int ClEditPerson::collectData(bool ask)
         errorBox(QStringLiteral("|Kundennummer existiert schon"));
         return -1;
     }
+    // A new contact is kept only with a name (or a firm's name) to find it by.
+    const auto blank = [](QString name) { return name.remove(u'<').trimmed().isEmpty(); };
+    if (newEntry && blank(getPersName1Raw(aktDic, 0)) && blank(getPersAdrValue(aktDic, adrkey::kName2, 0))) {
+        errorBox(QStringLiteral("|Name fehlt"));
+        return -1;
+    }
     if (prefBool(QStringLiteral("CheckDoublette"), true) && lieferKdNrField->text().isEmpty()) {
         const Dict other = findPersForImport(getPersName1(aktDic, 0), getPersStrasse(aktDic, 0),
                                              getPersAdrValue(aktDic, QStringLiteral("E-Mail"), 0), QString(), aktDic);

@@ -6,7 +6,7 @@
 
 namespace orv {
 
-std::optional<double> typedDecimal(const QString &text)
+std::optional<TypedDecimalParts> typedDecimalParts(const QString &text)
 {
     const QChar mark = g.decimalSeparator == QLatin1String(".") ? u'.' : u',';
     const QChar group = mark == u'.' ? u',' : u'.';
@@ -16,17 +16,27 @@ std::optional<double> typedDecimal(const QString &text)
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
         return std::nullopt;
-    QString plain = match.captured(2);
-    plain.remove(group);
-    if (plain.isEmpty())
-        plain = QStringLiteral("0");
-    if (const QString decimals = match.captured(3); !decimals.isEmpty())
-        plain += u'.' + decimals;
+    TypedDecimalParts parts;
+    parts.negative = match.captured(1) == QLatin1String("-");
+    parts.whole = match.captured(2);
+    parts.whole.remove(group);
+    parts.decimals = match.captured(3);
+    return parts;
+}
+
+std::optional<double> typedDecimal(const QString &text)
+{
+    const std::optional<TypedDecimalParts> parts = typedDecimalParts(text);
+    if (!parts)
+        return std::nullopt;
+    QString plain = parts->whole.isEmpty() ? QStringLiteral("0") : parts->whole;
+    if (!parts->decimals.isEmpty())
+        plain += u'.' + parts->decimals;
     bool ok = false;
     const double v = plain.toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    return match.captured(1) == QLatin1String("-") ? -v : v;
+    return parts->negative ? -v : v;
 }
 
 QString typedDecimalRefusal(const QString &text)

@@ -12,6 +12,15 @@
 namespace orv {
 
 std::optional<double> typedDecimal(const QString &text);
+
+// The parts of such a number as typed: the digits before the mark without
+// their grouping ("" for ",5") and those after it.
+struct TypedDecimalParts {
+    bool negative = false;
+    QString whole;
+    QString decimals;
+};
+std::optional<TypedDecimalParts> typedDecimalParts(const QString &text);
 // The message for a text typedDecimal refuses.
 QString typedDecimalRefusal(const QString &text);
 

@@ -43,11 +43,11 @@ bool ClAnzahlungBox::setObjectValue(const QString &ident, qsizetype row, const Q
         return ClListbox::setObjectValue(ident, row, value);
     if (row < 0 || row >= numberOfRows())
         return false;
-    const std::optional<double> typed = typedCellNumber(value);
+    const std::optional<qint64> typed = typedCellHundredths(value, TypedNumberKind::TwoDecimals);
     if (!typed)
         return false;
     const Dict entry = rowRecord(row);
-    setDicLong(entry, kBetrag, hundredthsFromDouble(*typed));
+    setDicLong(entry, kBetrag, *typed);
     setListChanged(true);
     setChanged(entry);
     redrawTable();

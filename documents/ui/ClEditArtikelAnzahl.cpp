@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
+#include "core/money/InputLimits.h"
+#include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -108,7 +110,7 @@ void ClEditArtikelAnzahl::buildFields()
         stock->addWidget(l);
     grid->addLayout(stock, row++, 0, 1, 4);
     // Quantity, with the quick buttons that take a quantity and close.
-    anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::AsTyped);
+    anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::Quantity);
     grid->addWidget(new QLabel(QStringLiteral("Anzahl"), this), row, 0);
     grid->addWidget(anzahlField, row, 1);
     auto *quick = new QHBoxLayout;
@@ -146,6 +148,10 @@ void ClEditArtikelAnzahl::buildFields()
     grid->addWidget(ekField, row, 1);
     grid->addWidget(ekPopup, row++, 2, 1, 2);
     connect(ekPopup, &QComboBox::activated, this, [this](int index) { setEK(ekPopup->itemData(index).toInt()); });
+    connect(ekField, &QLineEdit::editingFinished, this, [this] {
+        if (ekField->isModified())
+            changeEk();
+    });
     // Price net and gross, VAT, discount, commission.
     nettoField = numberField(QStringLiteral("nettoField"), this, TypedNumberKind::TwoDecimals);
     bruttoField = numberField(QStringLiteral("bruttoField"), this, TypedNumberKind::TwoDecimals);
@@ -159,13 +165,13 @@ void ClEditArtikelAnzahl::buildFields()
     preiseinheitField = namedLabel(QStringLiteral("preiseinheitField"), this);
     grid->addWidget(mwstPopup, row, 1);
     grid->addWidget(preiseinheitField, row++, 3);
-    rabattField = numberField(QStringLiteral("rabattField"), this, TypedNumberKind::AsTyped);
+    rabattField = numberField(QStringLiteral("rabattField"), this, TypedNumberKind::Percent);
     noRabattCheck = new QCheckBox(QStringLiteral("Kein Formular-Rabatt"), this);
     noRabattCheck->setObjectName(QStringLiteral("noRabattCheck"));
     grid->addWidget(new QLabel(QStringLiteral("Rabatt %"), this), row, 0);
     grid->addWidget(rabattField, row, 1);
     grid->addWidget(noRabattCheck, row++, 2, 1, 2);
-    provisionField = numberField(QStringLiteral("provisionField"), this, TypedNumberKind::AsTyped);
+    provisionField = numberField(QStringLiteral("provisionField"), this, TypedNumberKind::Percent);
     manuellCheck = new QCheckBox(QStringLiteral("Preis fest"), this);
     manuellCheck->setObjectName(QStringLiteral("manuellCheck"));
     grid->addWidget(new QLabel(QStringLiteral("Provision %"), this), row, 0);
@@ -211,7 +217,7 @@ void ClEditArtikelAnzahl::buildFields()
     beginDate->setObjectName(QStringLiteral("beginDate"));
     endeDate = new ClMyDatePicker(this);
     endeDate->setObjectName(QStringLiteral("endeDate"));
-    tageField = numberField(QStringLiteral("tageField"), this);
+    tageField = numberField(QStringLiteral("tageField"), this, TypedNumberKind::Quantity);
     period->addWidget(beginDate);
     period->addWidget(endeDate);
     period->addWidget(new QLabel(QStringLiteral("Tage"), this));
@@ -407,6 +413,7 @@ void ClEditArtikelAnzahl::showWerte(bool recalc)
             pe = 1;
         const Quantity typed = fieldQuantity(anzahlField);
         if (isEinkauf) {
+            typedEk_.reset();
             brutto_ = mwstproz == 0 ? calcEkNetto(artklDic, euro, row, typed, double(pe))
                                     : calcEkBrutto(artklDic, euro, row, typed, double(pe));
         } else {
@@ -421,6 +428,8 @@ void ClEditArtikelAnzahl::showWerte(bool recalc)
     }
     setFieldAmount(nettoField, netFromGross(brutto_, mwstproz));
     setFieldAmount(bruttoField, brutto_);
+    if (isEinkauf && recalc && !manuell_)
+        showEk();
     showDiscounted();
     const qint64 pe = dicLong(aktDic, isEinkauf ? line::kPEEk : line::kPEVk);
     preiseinheitField->setText(
@@ -454,18 +463,39 @@ void ClEditArtikelAnzahl::lockPrice()
     manuellCheck->setChecked(true);
 }
 
+void ClEditArtikelAnzahl::showEk() { setFieldAmount(ekField, netDocument ? netFromGross(brutto_, mwstproz) : brutto_); }
+
+void ClEditArtikelAnzahl::changeEk()
+{
+    if (filling_ || !isEinkauf)
+        return;
+    // Stored net in a net document, gross in a gross one, as the line keeps it.
+    typedEk_ = fieldAmount(ekField);
+    brutto_ = netDocument ? grossFromNet(*typedEk_, mwstproz) : *typedEk_;
+    setFieldAmount(nettoField, netFromGross(brutto_, mwstproz));
+    setFieldAmount(bruttoField, brutto_);
+    showDiscounted();
+    lockPrice();
+}
+
 void ClEditArtikelAnzahl::changeNetto()
 {
+    typedEk_.reset();
     brutto_ = grossFromNet(fieldAmount(nettoField), mwstproz);
     setFieldAmount(bruttoField, brutto_);
+    if (isEinkauf)
+        showEk();
     showDiscounted();
     lockPrice();
 }
 
 void ClEditArtikelAnzahl::changeBrutto()
 {
+    typedEk_.reset();
     brutto_ = fieldAmount(bruttoField);
     setFieldAmount(nettoField, netFromGross(brutto_, mwstproz));
+    if (isEinkauf)
+        showEk();
     showDiscounted();
     lockPrice();
 }
@@ -604,6 +634,14 @@ int ClEditArtikelAnzahl::collectData()
         errorBox(QStringLiteral("Ende-Datum/Zeit ist kleiner als Anfangs-Datum/Zeit"));
         return 1;
     }
+    // Quantity and price each within their limits may still come to a line
+    // no amount can hold; it is refused as the imports refuse it.
+    if (!lineAmountFits(storedLineQuantity(fieldQuantity(anzahlField), fieldQuantity(tageField)), brutto_)) {
+        errorBox(QStringLiteral("Menge mal Preis dieser Zeile liegt außerhalb von %1 und wurde nicht übernommen.|"
+                                "Bitte Menge oder Preis kleiner eingeben.")
+                     .arg(hundredthsRangeText(HundredthsKind::MoneyAmount)));
+        return 1;
+    }
     setDicBool(l, line::kNewPage, newPageCheck->isChecked());
     QString text = bezeichnungField->text();
     text.replace(QLatin1Char('\n'), QLatin1Char('|'));
@@ -612,7 +650,7 @@ int ClEditArtikelAnzahl::collectData()
     setDicObject(l, line::kText, info.text.isEmpty() ? Value() : Value(info));
     const Quantity shown = fieldQuantity(anzahlField);
     if (isEinkauf) {
-        setDicLong(l, line::kEkNetto, netDocument ? netFromGross(brutto_, mwstproz) : brutto_);
+        setDicLong(l, line::kEkNetto, typedEk_ ? *typedEk_ : netDocument ? netFromGross(brutto_, mwstproz) : brutto_);
         setDicBool(l, line::kSaveEkBrutto, !netDocument);
     } else {
         setDicLong(l, line::kBrutto, brutto_);

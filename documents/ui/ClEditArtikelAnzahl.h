@@ -11,6 +11,8 @@
 #include "core/money/Money.h"
 #include "framework/ui/ClDialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -41,6 +43,10 @@ public:
     void setEK(int row);
     void changeNetto();
     void changeBrutto();
+    // A purchase order's line: the typed purchase price is its unit price.
+    void changeEk();
+    // A purchase order's line: its unit price in the purchase price field.
+    void showEk();
     void changeMwst();
     void changeRabatt();
     void changeProvision();
@@ -118,6 +124,9 @@ private:
     bool netDocument = false;
     int kind_ = 0;
     Amount brutto_ = 0;
+    // The purchase price typed into a purchase order's line, stored as typed
+    // (no round trip through gross); none once a price field changes it.
+    std::optional<Amount> typedEk_;
     VatRate mwstproz = 0;
     qint64 rabattproz1 = 0;
     double provisionProz = 0.0;

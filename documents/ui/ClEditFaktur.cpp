@@ -180,7 +180,7 @@ void ClEditFaktur::buildFields()
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
     rabattCheck = checkBox(QStringLiteral("Rabatt"), QStringLiteral("rabattCheck"), this);
     rabattField = lineField(QStringLiteral("rabattField"), this);
-    new TypedNumberGuard(rabattField, TypedNumberKind::AsTyped);
+    new TypedNumberGuard(rabattField, TypedNumberKind::Percent);
     rabattTxt = namedLabel(QStringLiteral("rabattTxt"), this);
     rabattTxt->setText(QStringLiteral("%"));
     right->addWidget(rabattCheck, row, 0);

@@ -249,8 +249,10 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     if (mode == FormOutputMode::Print || mode == FormOutputMode::SavePdf) {
         if (mode == FormOutputMode::Print) {
             done = preview.printView(showPrintPanel);
-        } else if (const auto chosen = savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als PDF sichern"),
-                                                 title, QStringLiteral("pdf"), QString(), QString())) {
+        } else if (const auto chosen =
+                       savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als PDF sichern"),
+                                 titleFileName(title, QStringLiteral("pdf")).chopped(4), QStringLiteral("pdf"),
+                                 QString(), QString())) {
             const QString copyError = preview.savePDF(*chosen);
             if (!copyError.isEmpty())
                 errorBox(copyError);

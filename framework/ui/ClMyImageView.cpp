@@ -1,5 +1,6 @@
 #include "framework/ui/ClMyImageView.h"
 
+#include "core/boxes/Boxes.h"
 #include "core/net/SyncPause.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/Panels.h"
@@ -7,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
@@ -40,15 +42,29 @@ bool ClMyImageView::loadImageFile(const QString &path)
     return true;
 }
 
+QStringList ClMyImageView::readablePictureTypes()
+{
+    // Of the picture kinds a firm keeps, those the installed image readers
+    // take: a PDF is no picture to them, HEIC only with its plug-in.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList types;
+    for (const char *type : {"heic", "heif", "tif", "tiff", "jpg", "jpeg", "gif", "png"})
+        if (readable.contains(QByteArray(type)))
+            types << QString::fromLatin1(type);
+    return types;
+}
+
 void ClMyImageView::loadImage()
 {
     const std::optional<QStringList> files =
-        openPanel(QStringLiteral("LastGraphicDirectory"), QStringLiteral("Bild laden"),
-                  {QStringLiteral("pdf"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
-                   QStringLiteral("tiff"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-                   QStringLiteral("png")});
-    if (files && !files->isEmpty())
-        loadImageFile(files->constFirst());
+        openPanel(QStringLiteral("LastGraphicDirectory"), QStringLiteral("Bild laden"), readablePictureTypes());
+    if (!files || files->isEmpty())
+        return;
+    const QString path = files->constFirst();
+    if (!loadImageFile(path))
+        errorBox(QStringLiteral("Das Bild „%1“ kann nicht gelesen werden.|%2|Lesbar sind Bilder der Arten %3.")
+                     .arg(QFileInfo(path).fileName(), QImageReader(path).errorString(),
+                          readablePictureTypes().join(QStringLiteral(", ")).toUpper()));
 }
 
 void ClMyImageView::deleteImage() { setImage(QImage()); }

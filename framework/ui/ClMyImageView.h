@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QStringList>
 
 namespace orv {
 
@@ -17,7 +18,11 @@ public:
     QImage image() const { return image_; }
     void setImage(const QImage &image);
 
+    // "Bild laden": a picture of a kind the image readers take; one they
+    // cannot read after all is said, never dropped in silence.
     void loadImage();
+    // The file name extensions (without dot) of the pictures loadImage offers.
+    static QStringList readablePictureTypes();
     void deleteImage();
     // Reads and scales a picture file; false when it is no picture.
     bool loadImageFile(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
+#include "core/money/TypedHundredths.h"
 #include "core/text/DecimalText.h"
 #include "core/text/TypedDecimal.h"
 
@@ -9,6 +10,38 @@
 #include <QLineEdit>
 
 namespace orv {
+
+namespace {
+
+std::optional<HundredthsKind> hundredthsKind(TypedNumberKind kind)
+{
+    switch (kind) {
+    case TypedNumberKind::TwoDecimals: return HundredthsKind::MoneyAmount;
+    case TypedNumberKind::Quantity: return HundredthsKind::PieceQuantity;
+    case TypedNumberKind::Percent: return HundredthsKind::Percent;
+    case TypedNumberKind::AsTyped: break;
+    }
+    return std::nullopt;
+}
+
+// The typed text in the field's own form, or nothing with *refusal set.
+std::optional<QString> acceptedForm(const QString &typed, TypedNumberKind kind, QString *refusal)
+{
+    if (const std::optional<HundredthsKind> limited = hundredthsKind(kind)) {
+        const std::optional<qint64> value = typedHundredths(typed, *limited, refusal);
+        if (!value)
+            return std::nullopt;
+        return kind == TypedNumberKind::TwoDecimals ? amountText(*value) : quantityText(*value);
+    }
+    const std::optional<double> value = typedDecimal(typed);
+    if (!value) {
+        *refusal = typedDecimalRefusal(typed);
+        return std::nullopt;
+    }
+    return decimalText(*value);
+}
+
+} // namespace
 
 TypedNumberGuard::TypedNumberGuard(QLineEdit *field, TypedNumberKind kind)
     : QObject(field), field_(field), kind_(kind), accepted_(field->text())
@@ -43,19 +76,19 @@ bool TypedNumberGuard::check()
         field_->setModified(false);
         return true;
     }
-    const std::optional<double> value = typedDecimal(typed);
+    QString refusal;
+    const std::optional<QString> shown = acceptedForm(typed, kind_, &refusal);
     checking_ = true;
-    if (!value) {
+    if (!shown) {
         field_->setText(accepted_);
-        errorBox(typedDecimalRefusal(typed));
+        errorBox(refusal);
     } else {
-        field_->setText(kind_ == TypedNumberKind::TwoDecimals ? amountText(hundredthsFromDouble(*value))
-                                                         : decimalText(*value));
+        field_->setText(*shown);
         // Still the user's change for handlers that look for one.
         field_->setModified(true);
     }
     checking_ = false;
-    return value.has_value();
+    return shown.has_value();
 }
 
 std::optional<double> typedCellNumber(const QVariant &value)
@@ -66,6 +99,19 @@ std::optional<double> typedCellNumber(const QVariant &value)
     const std::optional<double> number = typedDecimal(text);
     if (!number)
         errorBox(typedDecimalRefusal(text));
+    return number;
+}
+
+std::optional<qint64> typedCellHundredths(const QVariant &value, TypedNumberKind kind)
+{
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty())
+        return 0;
+    QString refusal;
+    const std::optional<qint64> number =
+        typedHundredths(text, hundredthsKind(kind).value_or(HundredthsKind::MoneyAmount), &refusal);
+    if (!number)
+        errorBox(refusal);
     return number;
 }
 

@@ -3,7 +3,8 @@
 // German user types ("1.234,56", "1234,56", "119", "-10,00", "19 %"),
 // shows it back in the program's form when the typing ends (Return, Tab,
 // a click elsewhere) and refuses anything else with a message, putting the
-// value back it had before. It checks before the editor's own handlers of
+// value back it had before. Amounts, quantities and percentages also keep
+// to their limits and to hundredths (core/money/TypedHundredths.h). It checks before the editor's own handlers of
 // editingFinished run, so they only ever see a number.
 
 #include <QObject>
@@ -17,7 +18,9 @@ namespace orv {
 
 enum class TypedNumberKind {
     TwoDecimals, // amounts: shown with two decimals ("1234,50")
-    AsTyped,     // percentages, quantities: the decimals it has ("12,5")
+    Quantity,    // quantities in hundredths: the decimals it has ("12,5")
+    Percent,     // discounts and the like, 0 to 100 %: as typed ("2,5")
+    AsTyped,     // other numbers (weights, factors, rates): as typed, no limit
 };
 
 class TypedNumberGuard : public QObject {
@@ -46,6 +49,9 @@ private:
 // or nothing after telling the user why it was refused: the cell then
 // keeps its value.
 std::optional<double> typedCellNumber(const QVariant &value);
+// The same for a cell of an amount, quantity or percentage, in hundredths
+// within the limits of its kind.
+std::optional<qint64> typedCellHundredths(const QVariant &value, TypedNumberKind kind);
 
 // A named field guarded as above.
 QLineEdit *typedNumberField(QWidget *parent, const char *name, TypedNumberKind kind);

@@ -6,6 +6,8 @@
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
+#include "core/money/InputLimits.h"
+#include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/text/Format.h"
@@ -68,8 +70,10 @@ public:
     {
         supplier_ = pexoContact(liefNr);
         if (supplier_ && supplierDiscount)
-            // The booking's field holds 16 bits.
-            skonto_ = qint16(ZahlartView(getZahlartForLink(PersonView(supplier_).zahlartLink())).skontoProz());
+            // The booking's field holds 16 bits; a percentage never lies beyond 100 %.
+            skonto_ = qint16(qBound<qint64>(
+                0, ZahlartView(getZahlartForLink(PersonView(supplier_).zahlartLink())).skontoProz(),
+                kMaxInputPercent));
     }
 
     bool supplierMissing() const
@@ -485,7 +489,7 @@ protected:
         else if (p == QLatin1String("Ravk_Kundennr") || p == QLatin1String("NummerKU"))
             row_.herst = qint32(v.toLongLong());
         else if (p == QLatin1String("Skonto") || p == QLatin1String("SkontoSatz"))
-            row_.skonto = qint16(textAmount(v));
+            readSkonto(v);
         else if (p == QLatin1String("Valuta"))
             row_.valuta = dayOf(QDate::fromString(v, QStringLiteral("d.M.yyyy"))).value_or(0);
         else if (p == QLatin1String("Rechnungsdatum"))
@@ -499,6 +503,12 @@ protected:
     }
     void finishOrder() override
     {
+        if (!skontoRefusal_.isEmpty()) {
+            run_.problem(++rows_, skontoRefusal_);
+            skontoRefusal_.clear();
+            row_ = Row{};
+            return;
+        }
         if (qAbs(row_.gross) > kPexoMaxAmount) {
             run_.problem(++rows_, QStringLiteral("Betrag zu groß"));
             row_ = Row{};
@@ -530,6 +540,18 @@ protected:
     }
 
 private:
+    // A percentage 0 to 100 %, refused (with the row) beyond that or with
+    // more than two decimals rather than cut to the booking's 16 bits.
+    void readSkonto(const QString &v)
+    {
+        QString why;
+        const std::optional<qint64> percent = fileHundredths(v, HundredthsKind::Percent, &why);
+        if (percent)
+            row_.skonto = qint16(*percent);
+        else
+            skontoRefusal_ = QStringLiteral("Skonto ") + why;
+    }
+
     struct Row {
         QString kundNr, name, rechNr, status;
         qint32 herst = 0;
@@ -542,6 +564,7 @@ private:
     Row row_;
     qint64 rows_ = 0; // the rows read so far
     QString plz_, ort_;
+    QString skontoRefusal_;
     Amount net_ = 0;
 };
 
@@ -638,13 +661,16 @@ PexoImportResult importSupplierCSV(ClPexo &store, const QString &liefNr, const Q
         readable(r);
         nextFieldHundredths(text, line, f, QStringLiteral("9"), &r);
         readable(r);
-        const qint64 mwst = nextFieldHundredths(text, line, f, QStringLiteral("10"), &r);
-        readable(r);
+        nextField(text, line, f, QStringLiteral("10"));
+        QString vatRefusal;
+        const std::optional<qint64> mwst =
+            fileHundredths(dicString(f, QStringLiteral("10")), HundredthsKind::Percent, &vatRefusal);
         nextField(text, line, f, QStringLiteral("11"));
         nextField(text, line, f, QStringLiteral("12"));
         const std::optional<Amount> gross = csvGross(dicString(f, QStringLiteral("11")));
-        if (!ok || !gross || rech == 0) {
+        if (!ok || !mwst || !gross || rech == 0) {
             run.problem(lineNo, !ok      ? QStringLiteral("Feld nicht lesbar")
+                                : !mwst  ? QStringLiteral("MwSt-Satz ") + vatRefusal
                                 : !gross ? fmt("Ungültiger Betrag %@", dicString(f, QStringLiteral("11")))
                                          : QStringLiteral("Rechnungsdatum fehlt"));
             continue;
@@ -664,7 +690,7 @@ PexoImportResult importSupplierCSV(ClPexo &store, const QString &liefNr, const Q
             rec.setFlag(kPexoValuta, true);
             rec.setValuta_date(DayNumber(rech + term));
         }
-        rec.setMwst(mwst);
+        rec.setMwst(*mwst);
         const bool credit = dicString(f, QStringLiteral("12")).trimmed() == QLatin1String("G");
         rec.setBrutto(credit && *gross > 0 ? -*gross : *gross);
         run.memberByKey(i, QStringLiteral("PexoWendriNr"));

@@ -222,7 +222,9 @@ int putAttriText(OutputState &o, Placeholder &ph, qsizetype pos, bool plain, dou
 int putBarcode128(OutputState &o, Placeholder &ph, qsizetype pos, const QString &text, bool suppress)
 {
     const VarOptions opt = finish(o, ph, pos);
-    if (suppress)
+    // No text, no bars: the start, check and stop characters alone would
+    // print a barcode that reads as nothing (an article without an EAN).
+    if (suppress || text.trimmed().isEmpty())
         return ph.column;
     ph.value += cut(text, opt.second);
     const Barcode128 code = makeBarcode128(text);

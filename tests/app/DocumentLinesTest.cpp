@@ -16,9 +16,11 @@
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 using namespace orv;
 using namespace orv::test;
@@ -94,4 +96,39 @@ TEST_F(AppTest, TheLineEditorChangesAQuantityOfTheDemoInvoice)
     EXPECT_TRUE(cancelIt.acted());
     EXPECT_EQ(dicLongLong(l, line::kAnzahl), 2400);
     EXPECT_TRUE(rowsShow(window, QStringLiteral("Gesamtbetrag91,44")));
+}
+
+// A purchase order's line takes the purchase price typed into its editor
+// as its unit price: the price fields show it at once and the line keeps
+// it, where the typed price was once dropped for the article's own.
+TEST_F(AppTest, APurchasePriceTypedIntoAPurchaseOrdersLineIsItsPrice)
+{
+    TestPrompter boxes;
+    ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
+    ASSERT_NE(order, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    const qint64 index = order->f_pos();
+    const Array lines = dicArray(ClFaktur::adr4c()->faktDic(index), line::kLines);
+    ASSERT_EQ(lines.count(), 1);
+    const Dict l = lines.at(0).toDict();
+    ASSERT_NE(dicLongLong(l, line::kEkNetto), 310);
+    QString net, gross;
+    ModalDriver typeEk([&](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditArtikelAnzahl *>(modal);
+        ASSERT_NE(editor, nullptr);
+        QApplication::setActiveWindow(editor);
+        editor->ekField->setFocus();
+        QTest::keyClick(editor->ekField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor->ekField, QStringLiteral("3,10"));
+        QTest::keyClick(editor->ekField, Qt::Key_Tab);
+        net = editor->nettoField->text();
+        gross = editor->bruttoField->text();
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    doubleClickRow(order->outlineView(), firstLineRow(order));
+    settle();
+    ASSERT_TRUE(typeEk.acted());
+    EXPECT_TRUE(net == QStringLiteral("3,10") || gross == QStringLiteral("3,10"))
+        << qPrintable(net) << " / " << qPrintable(gross);
+    EXPECT_EQ(dicLongLong(l, line::kEkNetto), 310);
 }

@@ -390,19 +390,26 @@ TEST_F(PreferencesTest, OkWritesTheNetworkRoleToDiskAtOnce)
     setDefaultSyncSecretStore(nullptr);
 }
 
-// OK names the firm after its folder every time, not only when the folder
-// changed.
-TEST_F(PreferencesTest, OkNamesTheFirmAfterItsFolder)
+// The name given in the firm list stays through an OK that leaves the
+// folder as it was; a firm moved to another folder is named after it.
+TEST_F(PreferencesTest, OkNamesTheFirmAfterItsFolderOnlyWhenTheFolderChanges)
 {
     const Dict entry = dic4Link(g.mandantList, g.mandantLink);
     ASSERT_TRUE(bool(entry));
-    const QString folderName = QDir(dicString(entry, QStringLiteral("Path"))).dirName();
-    ASSERT_FALSE(folderName.isEmpty());
+    const QString path = dicString(entry, QStringLiteral("Path"));
     setDicStr(entry, QStringLiteral("Name"), QStringLiteral("Anderer Name"));
     ClOrViPrefs *w = open();
     ASSERT_NE(w, nullptr);
     w->okButton->click();
-    EXPECT_EQ(dicString(entry, QStringLiteral("Name")), folderName);
+    EXPECT_EQ(dicString(entry, QStringLiteral("Name")), QStringLiteral("Anderer Name"));
+    EXPECT_EQ(dicString(entry, QStringLiteral("Path")), path);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    w->newDataPath = path + QStringLiteral("Umzug/");
+    w->okButton->click();
+    EXPECT_EQ(dicString(entry, QStringLiteral("Name")), QStringLiteral("Umzug"));
+    setDicStr(entry, QStringLiteral("Path"), path);
 }
 
 // The calendar of reminders: switched on it offers the calendars of the

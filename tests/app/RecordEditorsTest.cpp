@@ -202,3 +202,27 @@ TEST_F(AppTest, ArticlesAreMadeAndEditedFromTheirListAndSaved)
     chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
     EXPECT_FALSE(store->listChanged());
 }
+
+// "OK" on a new contact with nothing typed keeps no nameless contact: it
+// says the name is missing and the editor stays; Cancel then leaves the
+// list as it was.
+TEST_F(AppTest, ANewContactWithoutANameIsNotKept)
+{
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Name fehlt"), QStringLiteral("OK"));
+    ClPerson *store = ClPerson::adr4c();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    const qsizetype before = store->data().count();
+    clickToolbar(list, QStringLiteral("New"));
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(editor->isVisible()) << "OK closed the editor of a nameless contact";
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store->data().count(), before);
+}

@@ -12,7 +12,12 @@
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "core/money/VatTable.h"
+#include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FormArtklDic.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/DocumentWindows.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -24,6 +29,7 @@
 #include <QPointer>
 #include <QTest>
 #include <functional>
+#include <span>
 
 using namespace orv;
 using namespace orv::test;
@@ -34,6 +40,7 @@ struct TypedCase {
     const char *typed;
     const char *shown; // null: refused
     qint64 stored;
+    const char *refusal = "ist keine Zahl"; // a part of the message of a refused text
 };
 
 // Each case starts from what the one before left.
@@ -42,6 +49,17 @@ const TypedCase kAmountCases[] = {
     {"119", "119,00", 11900},        {"abc", nullptr, 0},         {"119,5", "119,50", 11950},
     {"-10,00", "-10,00", -1000},     {"1,2,3", nullptr, 0},       {"19 %", "19,00", 1900},
     {"7,", "7,00", 700},
+};
+
+// An amount beyond ±999.999.999,99 or with more decimals than hundredths
+// is refused, never cut, wrapped or rounded.
+const TypedCase kAmountLimitCases[] = {
+    {"12345678901234567890", nullptr, 0, "außerhalb des erlaubten Bereichs"},
+    {"999.999.999,99", "999999999,99", 99999999999},
+    {"1.000.000.000", nullptr, 0, "außerhalb des erlaubten Bereichs"},
+    {"-999999999,99", "-999999999,99", -99999999999},
+    {"12,345", nullptr, 0, "mehr als zwei Nachkommastellen"},
+    {"12,340", "12,34", 1234},
 };
 
 QLineEdit *lineEdit(QWidget *w, const char *name)
@@ -67,13 +85,13 @@ protected:
     // Every case in an editor opened by a double-click on the row named so,
     // typed into the field and ended by Return; stored reads the record.
     static void typeCases(TestPrompter &boxes, ClBase *list, const QString &row, const char *fieldName,
-                          const std::function<qint64()> &stored)
+                          const std::function<qint64()> &stored, std::span<const TypedCase> cases = kAmountCases)
     {
-        for (const TypedCase &c : kAmountCases) {
+        for (const TypedCase &c : cases) {
             SCOPED_TRACE(c.typed);
             const qint64 before = stored();
             if (!c.shown)
-                boxes.expect(QStringLiteral("ist keine Zahl"), QStringLiteral("OK"));
+                boxes.expect(QString::fromUtf8(c.refusal), QStringLiteral("OK"));
             QString old, shown;
             bool stayedOpen = false;
             ModalDriver editor([&](QWidget *w) {
@@ -125,6 +143,8 @@ TEST_F(TypedNumbersTest, TheBookingEditorTakesGermanAmounts)
     EXPECT_EQ(store.buch(index).wert_brutto(), 5000);
     typeCases(boxes, journal, QStringLiteral("Getippt"), "bruttoField",
               [&store, index] { return qint64(store.buch(index).wert_brutto()); });
+    typeCases(boxes, journal, QStringLiteral("Getippt"), "bruttoField",
+              [&store, index] { return qint64(store.buch(index).wert_brutto()); }, kAmountLimitCases);
 }
 
 TEST_F(TypedNumbersTest, TheAssetEditorTakesGermanAmounts)
@@ -233,4 +253,78 @@ TEST_F(AppTest, ADateIsTypedOverInFull)
     clickToolbar(journal, QStringLiteral("New"));
     ASSERT_TRUE(editor.acted());
     EXPECT_EQ(typed, dayNumberOfDate(dateOfDayMonthYear(31, 12, 2027)));
+}
+
+// The line editor of the demo invoice, typed into as a user types: a
+// quantity beyond ±9.999.999,99, a discount beyond 0 to 100 % and more
+// decimals than hundredths are refused and the line keeps its value; a
+// discount of 2,5 % is taken.
+TEST_F(AppTest, TheLineEditorKeepsQuantitiesAndDiscountsToTheirLimits)
+{
+    TestPrompter boxes;
+    const qint64 invoice = demoInvoice();
+    ASSERT_GE(invoice, 0);
+    ClFormular *window = controller()->documentWindows->openFaktur(invoice);
+    ASSERT_NE(window, nullptr);
+    settle();
+    const Dict l = dicArray(ClFaktur::adr4c()->faktDic(invoice), line::kLines).at(0).toDict();
+    ASSERT_EQ(dicLongLong(l, line::kAnzahl), 2000);
+    const struct {
+        const char *field;
+        const char *typed;
+        const char *refusal; // null: taken
+        const QString &key;
+        qint64 stored;
+    } cases[] = {
+        {"anzahlField", "123456789012345678901234567890", "außerhalb des erlaubten Bereichs", line::kAnzahl, 2000},
+        {"anzahlField", "10.000.000", "außerhalb des erlaubten Bereichs", line::kAnzahl, 2000},
+        {"anzahlField", "1,005", "mehr als zwei Nachkommastellen", line::kAnzahl, 2000},
+        {"rabattField", "150", "außerhalb des erlaubten Bereichs", line::kRabatt, 0},
+        {"rabattField", "-5", "außerhalb des erlaubten Bereichs", line::kRabatt, 0},
+        {"rabattField", "2,5", nullptr, line::kRabatt, 250},
+        {"rabattField", "2,555", "mehr als zwei Nachkommastellen", line::kRabatt, 250},
+        {"rabattField", "100", nullptr, line::kRabatt, 10000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        if (c.refusal)
+            boxes.expect(QString::fromUtf8(c.refusal), QStringLiteral("OK"));
+        ModalDriver editor([&c](QWidget *w) {
+            typeInto(lineEdit(w, c.field), QString::fromUtf8(c.typed), Qt::Key_Tab);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        });
+        int row = -1;
+        for (int r = 0; r < window->printData().size() && row < 0; ++r)
+            if (window->printData()[r].kind == u'>')
+                row = r;
+        ASSERT_GE(row, 0);
+        doubleClickRow(window->outlineView(), row);
+        settle();
+        ASSERT_TRUE(editor.acted());
+        EXPECT_EQ(dicLongLong(l, c.key), c.stored);
+    }
+    // Quantity and price each within their limits, but not their product:
+    // the line is refused at OK and stays as it was.
+    boxes.expect(QStringLiteral("Menge mal Preis dieser Zeile liegt außerhalb"), QStringLiteral("OK"));
+    bool stayedOpen = false;
+    ModalDriver tooMuch([&stayedOpen](QWidget *w) {
+        typeInto(lineEdit(w, "bruttoField"), QStringLiteral("999.999.999,99"), Qt::Key_Tab);
+        typeInto(lineEdit(w, "anzahlField"), QStringLiteral("2"), Qt::Key_Tab);
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        const QPointer<QWidget> dialog(w);
+        stayedOpen = dialog && dialog->isVisible();
+        if (stayedOpen)
+            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+    });
+    for (int r = 0; r < window->printData().size(); ++r)
+        if (window->printData()[r].kind == u'>') {
+            doubleClickRow(window->outlineView(), r);
+            break;
+        }
+    settle();
+    ASSERT_TRUE(tooMuch.acted());
+    EXPECT_TRUE(stayedOpen) << "a line beyond an amount's limit was taken";
+    EXPECT_EQ(dicLongLong(l, line::kAnzahl), 2000);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+    EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }

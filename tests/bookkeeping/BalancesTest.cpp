@@ -99,7 +99,7 @@ TEST_F(BalancesTest, ProfitAndVatFigures)
         {ProfitResults::kAufwandBrutto, 5950 + 8330 + 5000},
         {ProfitResults::kAktiva, 34750 + 56900},
         {ProfitResults::kPassiva, 0},
-        {ProfitResults::kSollSum, 5000 + 7000},
+        {ProfitResults::kSollSum, 5000 + 7000 + 5000}, // with the VAT-only account, in no group
         {ProfitResults::kHabenSum, 20000},
         {ProfitResults::kSollSumPrivat, 3000},
         {ProfitResults::kHabenSumPrivat, 0},
@@ -183,7 +183,8 @@ TEST_F(BalancesTest, ThePrivateShareIsOneRuleForFiguresAndGroups)
     // The car's sum 100,00 + 25,23 net: 70 % of 125,23 = 87,661.
     EXPECT_EQ(gruppe(kKostenGruppe).soll_sum() - groupBefore, 8766 - 7000);
     EXPECT_EQ(gruppen().results.slot[ProfitResults::kAufwandNetto] - netBefore, 8766 - 7000);
-    EXPECT_EQ(gruppen().results.slot[ProfitResults::kSollSum], gruppe(kKostenGruppe).soll_sum());
+    // The firm's total is the group's and the VAT-only account's (in no group).
+    EXPECT_EQ(gruppen().results.slot[ProfitResults::kSollSum], gruppe(kKostenGruppe).soll_sum() + 5000);
 }
 
 // A year's figures are its own: over random journals, bookings added on

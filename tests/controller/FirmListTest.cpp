@@ -96,8 +96,9 @@ TEST_F(FirmListTest, MenuTitleChecksTheCurrentFirmAndKeepsItsFixedItems)
 }
 
 // A firm added through the list gets a sub-folder of the current firm's
-// folder and its owner names; switching to it and back keeps each firm's
-// data apart; removing it from the list leaves its folder on disk.
+// folder and none of its names (another firm prints its own); switching to
+// it and back keeps each firm's data apart; removing it from the list
+// leaves its folder on disk.
 TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
 {
     const QString first = firmFolder(QStringLiteral("Erste"));
@@ -105,6 +106,8 @@ TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
     TestPrompter boxes;
     startWithWindow();
     setPrefValue(QStringLiteral("OwnerFirma"), Value(QStringLiteral("Muster GmbH")));
+    setPrefValue(QStringLiteral("OwnerVorname"), Value(QStringLiteral("Maria")));
+    setPrefValue(QStringLiteral("OwnerNachname"), Value(QStringLiteral("Muster")));
     addContact(QStringLiteral("1001"), QStringLiteral("Kunde der ersten Firma"));
 
     addFirmNamed(QStringLiteral("Filiale"));
@@ -119,9 +122,9 @@ TEST_F(FirmListTest, AddSwitchBackAndRemoveAFirm)
     // The firm menu switches.
     controller->mandantMenu->actions().at(1)->trigger();
     ASSERT_EQ(g.dataFolder, added);
-    EXPECT_EQ(prefObject(QStringLiteral("OwnerFirma"), Value()).toString(), QStringLiteral("Muster GmbH"));
-    // The demo owner's address and tax number stay with the first firm.
-    for (const char *key : {"OwnerStreet", "OwnerOrt", "OwnerSteuer", "OwnerTel"})
+    // The first firm's name, owner, address and tax number stay with it.
+    for (const char *key :
+         {"OwnerFirma", "OwnerVorname", "OwnerNachname", "OwnerStreet", "OwnerOrt", "OwnerSteuer", "OwnerTel"})
         EXPECT_TRUE(prefObject(QString::fromLatin1(key), Value()).toString().isEmpty()) << key;
     EXPECT_TRUE(contactWithNr(QStringLiteral("1001")).isNull());
     addContact(QStringLiteral("2002"), QStringLiteral("Kunde der Filiale"));

@@ -162,3 +162,21 @@ TEST_F(SalesStatisticsTest, TwoYearsOfInvoicesAndCreditNotes)
         EXPECT_EQ(figure(other, "Käufe"), c.zweiteKaeufe);
     }
 }
+
+// A document's profit is its net as the totals take it (each rate's gross
+// sum to net) minus the purchase: without purchase prices it equals the
+// net the list shows beside it, not the sum of each line's rounded net.
+TEST_F(SalesStatisticsTest, ProfitWithoutPurchaseEqualsTheDocumentsNet)
+{
+    QList<Dict> lines;
+    for (int i = 0; i < 3; ++i) {
+        const Dict l = lineOf(1, 100);
+        setDicLong(l, line::kBrutto, 10);
+        setDicLong(l, line::kEkNetto, 0);
+        lines << l;
+    }
+    const qint64 invoice = doc(kRechnung, first, lines);
+    // 0,30 gross at 19 % is 0,25 net; each 0,10 alone would give 0,08.
+    EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, false), 25);
+    EXPECT_EQ(calcFakturProfit(store(), invoice, false, false, true), -25);
+}

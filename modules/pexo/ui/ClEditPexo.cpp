@@ -62,8 +62,8 @@ void ClEditPexo::buildFields()
     form->addRow(QStringLiteral("BT-Rech-Nr.:"), herstRechNrField);
     auto *amounts = new QHBoxLayout;
     bruttoField = typedNumberField(this, "bruttoField", TypedNumberKind::TwoDecimals);
-    skontoField = typedNumberField(this, "skontoField", TypedNumberKind::AsTyped);
-    mwstField = typedNumberField(this, "mwstField", TypedNumberKind::AsTyped);
+    skontoField = typedNumberField(this, "skontoField", TypedNumberKind::Percent);
+    mwstField = typedNumberField(this, "mwstField", TypedNumberKind::Percent);
     euroCheck = checkField(this, "euroCheck", QStringLiteral("Euro"));
     amounts->addWidget(bruttoField);
     amounts->addWidget(euroCheck);

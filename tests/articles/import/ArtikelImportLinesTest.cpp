@@ -29,6 +29,39 @@ TEST(ArtikelImportLines, TextLineOfFourteenFields)
     EXPECT_TRUE(a.unreadable.isEmpty());
 }
 
+// Grouped thousands read alike in every column, and a value the field
+// cannot hold exactly is named instead of rounded or guessed.
+TEST(ArtikelImportLines, NumbersAreReadExactlyOrNamed)
+{
+    g.fieldSeparator = QStringLiteral(";");
+    const struct {
+        const char *line;
+        qint64 vk1, bestand;
+        const char *named; // the start of the one reason given, or none
+    } cases[] = {
+        {"Rad;1.299,00;;;;;;19;;;;1000", 129900, 100000, nullptr},
+        {"Rad;1299.5;;;;;;19;;;;1.000,00", 129950, 100000, nullptr},
+        {"Rad;1.299,00;;;;;;19;;;;1.000", 129900, 0, "Bestand „1.000“ ist mehrdeutig"},
+        {"Rad;12,345;;;;;;19;;;;1", 0, 100, "VK1 „12,345“ hat mehr als zwei Nachkommastellen"},
+        {"Rad;12,340;;;;;;19;;;;1", 1234, 100, nullptr},
+        {"Rad;1;;;;;;150;;;;1", 100, 100, "Mwstsatz „150“ liegt außerhalb"},
+        {"Rad;1;;;;;;19;;;;123456789012345678901234567890", 100, 0, "Bestand „123456789012345678901234567890“ liegt"},
+        {"Rad;1.000.000.000,00;;;;;;19;;;;1", 0, 100, "VK1 „1.000.000.000,00“ liegt außerhalb"},
+    };
+    for (const auto &c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        const ArticleTextLine a = readArticleTextLine(line, whole(line));
+        EXPECT_EQ(a.vk[0], c.vk1) << c.line;
+        EXPECT_EQ(a.bestand, c.bestand) << c.line;
+        if (c.named) {
+            ASSERT_EQ(a.unreadable.size(), 1) << c.line;
+            EXPECT_TRUE(a.unreadable.first().startsWith(QString::fromUtf8(c.named))) << a.unreadable.first().toStdString();
+        } else {
+            EXPECT_TRUE(a.unreadable.isEmpty()) << c.line << a.unreadable.join(u'/').toStdString();
+        }
+    }
+}
+
 TEST(ArtikelImportLines, UnreadableNumbersAreNamed)
 {
     g.fieldSeparator = QStringLiteral(";");

@@ -11,6 +11,7 @@
 #include "bookkeeping/output/KontoOutputs.h"
 #include "bookkeeping/output/ProfitStatements.h"
 #include "core/log/MessageList.h"
+#include "core/record/PrefAccessors.h"
 #include "output/engine/OutputEngine.h"
 #include "tests/bookkeeping/BookkeepingFixture.h"
 #include "tests/support/TestPrompter.h"
@@ -135,18 +136,36 @@ TEST_F(BookkeepingOutputsTest, FiveStatementsRowByRow)
         // The money group with assets and liabilities gives one row; the empty group none.
         {kStatementBil,
          {"K", "A Geld 9,50", "C", "H Erloese 100,00", "S Kosten 110,00", "D 9,50", "F 50,00", "G 19,00",
-          "T 110,00 100,00", "Z -120,50"}},
-        // The fully private account is no business account; the phone counts in both.
+          "T 160,00 100,00", "Z -120,50"}},
+        // The fully private account is no business account; the phone counts in both; the VAT-only
+        // account, in no group, comes after the groups and in the total.
         {kStatementBus,
          {"K", "E Erloese 100,00 0,00", "S Erloese", "A Buero 50,00 0,00", "A Telefon 60,00 40,00", "S Kosten",
-          "G 110,00 70,00", "Z"}},
-        {kStatementPrv, {"K", "A Telefon 60,00 40,00", "A Privat 0,00 30,00", "S Kosten", "G 110,00 70,00", "Z"}},
+          "A Solo 50,00 0,00", "G 160,00 70,00", "Z"}},
+        {kStatementPrv, {"K", "A Telefon 60,00 40,00", "A Privat 0,00 30,00", "S Kosten", "G 160,00 70,00", "Z"}},
         {kStatementGld, {"K", "A Kasse 9,50", "A Bank -130,00", "S Geld -120,50", "G -120,50", "Z"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(statementFormatName(c.code).toStdString());
         EXPECT_EQ(placed([&c](OutputState &o) { return placeStatement(o, c.code); }), c.rows);
     }
+}
+
+// With the accounts shown gross, the business statement adds up line by
+// line to the profit the window shows: the pure VAT amount of an asset's
+// purchase (on the VAT-only account, in no group) is one of its lines.
+TEST_F(BookkeepingOutputsTest, TheBusinessStatementAddsUpToTheProfit)
+{
+    setPrefBool(QStringLiteral("ShowKontoBrutto"), true);
+    recalcKonten(true);
+    writeFormat(QStringLiteral("Formate/Gewinn/Geschäftsgegenkonten.Form"),
+                {"#KK", "#EE <GNAME> <GSUMME>", "#AA <GNAME> <GSUMME>", "#SS", "#GG <PGES_HABEN> <PGES_SOLL>",
+                 "#ZZ <PGEWINN>"});
+    // 119,00 revenue less 59,50 office, 60,00 of the phone and the 50,00 of VAT alone.
+    EXPECT_EQ(placed([](OutputState &o) { return placeStatement(o, kStatementBus); }),
+              (QStringList{"K", "E Erloese 119,00", "S", "A Buero 59,50", "A Telefon 60,00", "S", "A Solo 50,00",
+                           "G 119,00 169,50", "Z -50,50"}));
+    setPrefBool(QStringLiteral("ShowKontoBrutto"), false);
 }
 
 // Revenue at a rate outside the VAT table is missing from the VAT figures:

@@ -186,7 +186,8 @@ TEST_F(AdditionalTextsTest, SavingIntoTheReusableList)
 
 // A down payment typed as "100,5" is 100,50; the list counts as changed.
 // The amount column shows two decimals with the user's separator and no
-// grouping, also in the cell's editor.
+// grouping, also in the cell's editor. An amount with more decimals than
+// hundredths is refused, not rounded.
 TEST_F(AdditionalTextsTest, DownPaymentsAreTypedAsAmounts)
 {
     const Array payments = dicArray(doc(), QStringLiteral("AnzahlungArray"));
@@ -197,15 +198,24 @@ TEST_F(AdditionalTextsTest, DownPaymentsAreTypedAsAmounts)
         ASSERT_EQ(box.numberOfRows(), 1);
         const struct {
             const char *typed, *shown;
-        } cases[] = {{"1.500,50", "1500,50"}, {"1234567,891", "1234567,89"}, {"-2000", "-2000,00"}, {"100,5", "100,50"}};
+            bool taken = true;
+        } cases[] = {{"1.500,50", "1500,50"},
+                     {"1234567,89", "1234567,89"},
+                     {"1234567,891", "1234567,89", false},
+                     {"-2000", "-2000,00"},
+                     {"100,5", "100,50"}};
         const int column = box.model()->columnOf(QStringLiteral("Betrag"));
         ASSERT_GE(column, 0);
         const QModelIndex cell = box.model()->index(0, column);
         for (const auto &c : cases) {
             SCOPED_TRACE(c.typed);
-            EXPECT_TRUE(box.setObjectValue(QStringLiteral("Betrag"), 0, QString::fromUtf8(c.typed)));
+            TestPrompter boxes;
+            if (!c.taken)
+                boxes.expect(QStringLiteral("mehr als zwei Nachkommastellen"), QStringLiteral("OK"));
+            EXPECT_EQ(box.setObjectValue(QStringLiteral("Betrag"), 0, QString::fromUtf8(c.typed)), c.taken);
             EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));
             EXPECT_EQ(cell.data(Qt::EditRole).toString(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(boxes.pendingSteps(), 0);
         }
         box.ok();
     });

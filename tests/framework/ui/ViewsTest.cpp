@@ -1,4 +1,5 @@
 #include "framework/ui/ClDragDropView.h"
+#include "framework/ui/ClMyImageView.h"
 #include "framework/ui/ClMyTextView.h"
 #include "framework/ui/ClOutlineView.h"
 #include "framework/ui/ClScrollView.h"
@@ -6,8 +7,12 @@
 #include "framework/ui/RichTextDelegate.h"
 #include "framework/ui/TableController.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +20,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <functional>
 #include <gtest/gtest.h>
@@ -266,4 +272,36 @@ TEST(TableGrid, LooksAsTheTableDrawsIt)
         EXPECT_TRUE(shot(false, whole) == shot(true, whole));
         EXPECT_TRUE(shot(false, parts) == shot(true, parts));
     }
+}
+
+// "Bild laden" offers only kinds of picture the image readers take (no PDF),
+// and a file they cannot read after all is said rather than dropped.
+TEST(ImageView, OffersWhatCanBeReadAndSaysWhatCannot)
+{
+    const QStringList types = ClMyImageView::readablePictureTypes();
+    EXPECT_FALSE(types.contains(QStringLiteral("pdf")));
+    EXPECT_TRUE(types.contains(QStringLiteral("png")));
+    for (const QString &type : types)
+        EXPECT_TRUE(QImageReader::supportedImageFormats().contains(type.toLatin1())) << type.toStdString();
+
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("Kaputt.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kein Bild");
+    file.close();
+    test::TestPrompter boxes;
+    boxes.expect(QStringLiteral("Das Bild „Kaputt.png“ kann nicht gelesen werden."), QStringLiteral("OK"));
+    QStringList offered;
+    test::ModalDriver panel([&](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w))
+            offered = dialog->nameFilters();
+        test::ModalDriver::chooseFile(w, broken);
+    });
+    ClMyImageView view;
+    view.loadImage();
+    EXPECT_TRUE(panel.acted());
+    EXPECT_FALSE(offered.join(u' ').contains(QStringLiteral("pdf"))) << offered.join(u' ').toStdString();
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_EQ(boxes.pendingSteps(), 0);
 }

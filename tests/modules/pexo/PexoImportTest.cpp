@@ -213,6 +213,21 @@ TEST_F(PexoImportTest, RefusedInputs)
     EXPECT_EQ(longName.imported, 0);
     EXPECT_EQ(longName.problems, QStringList{QStringLiteral("Zeile 1: Feld 2 „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen, "
                                                             "höchstens 1.000")});
+    // Percentages keep to 0 to 100,00 % with two decimals: a cash discount
+    // of 700 % is not cut to the booking's 16 bits, a VAT rate of 19,999 %
+    // not rounded to 20 %; each row is reported and left out.
+    prompter.expect(QStringLiteral("Skonto „700“ liegt außerhalb von 0,00 % bis 100,00 %"), QStringLiteral("OK"));
+    const PexoImportResult skonto =
+        readPexoXML(store(),
+                    "<?xml version=\"1.0\"?><INVOIC><row><NummerKU>777</NummerKU><Skonto>700</Skonto>"
+                    "<Rechnungsdatum>15.01.2025</Rechnungsdatum><Brutto>119,00</Brutto></row></INVOIC>",
+                    true);
+    EXPECT_EQ(skonto.imported, 0);
+    EXPECT_EQ(store().count(), 0);
+    prompter.expect(QStringLiteral("MwSt-Satz „19,999“ hat mehr als zwei Nachkommastellen"), QStringLiteral("OK"));
+    const PexoImportResult vat = importSupplierCSV(
+        store(), QStringLiteral("81410"), QStringLiteral("4711;A;B;x;O;R;15.01.2025;0;0;19,999;119,00;\n"), true);
+    EXPECT_EQ(vat.imported, 0);
     EXPECT_EQ(store().count(), 0);
     // A net amount of 0 gives VAT 0 and the fault flag.
     const PexoImportResult r = parseSupplierMail(store(), PexoMailFormat::Format0, QStringLiteral("80003"),

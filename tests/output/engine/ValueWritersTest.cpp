@@ -167,6 +167,14 @@ TEST_F(EngineTest, Code128Barcodes)
     ASSERT_TRUE(o.valueOverride);
     EXPECT_EQ(o.valueOverride->text.size(), 2 + 2 + 1) << "start, A, 1, check, stop";
     EXPECT_TRUE(dicBool(attributesAt(*o.valueOverride, 0), kBarcodeAttribute));
+
+    // An article without an EAN prints no barcode at all.
+    Placeholder none;
+    none.text = text;
+    o.valueOverride.reset();
+    putBarcode128(o, none, 2, QString());
+    EXPECT_TRUE(none.value.isEmpty());
+    EXPECT_FALSE(o.valueOverride) << "an empty barcode is printed";
 }
 
 TEST_F(EngineTest, FontsMapToTheUrwFaces)

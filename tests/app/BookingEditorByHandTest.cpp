@@ -1,0 +1,188 @@
+// Bookings typed by hand into the journal's editor of the demo firm, as a
+// user types them: an impossible booking from an account to itself is
+// refused, Escape asks before it throws typed changes away, and a booking
+// dated into the next year takes that year's first free number while the
+// numbers start anew each year.
+
+#include "bookkeeping/ClBuchung.h"
+#include "bookkeeping/ClKonto.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+#include "framework/ui/ClMyDatePicker.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QLineEdit *bookingField(QWidget *w, const char *name)
+{
+    auto *f = w->findChild<QLineEdit *>(QString::fromLatin1(name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+}
+
+void typeOver(QLineEdit *field, const QString &text, Qt::Key end)
+{
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, end);
+}
+
+class BookingEditorByHand : public AppTest {
+protected:
+    ClBuchungList *openJournal()
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+        return visibleWindow<ClBuchungList>();
+    }
+    // The money account shown first in the editor's money table: its number.
+    static QString firstMoneyAccountNr(QWidget *editor)
+    {
+        const QString shown = editor->findChild<QLabel *>(QStringLiteral("aktVonKontoTxt"))->text();
+        return shown.section(u' ', 0, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(BookingEditorByHand, ABookingFromAnAccountToItselfIsRefused)
+{
+    TestPrompter boxes;
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    boxes.expect(QStringLiteral("Geldkonto und Gegenkonto sind dasselbe Konto"), QStringLiteral("OK"));
+    bool stayedOpen = false;
+    ModalDriver editor([&stayedOpen](QWidget *w) {
+        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Bank an Bank"), Qt::Key_Tab);
+        // The money account's own number typed as the counter account: a transfer to itself.
+        typeOver(bookingField(w, "nachKontoNr"), firstMoneyAccountNr(w), Qt::Key_Tab);
+        typeOver(bookingField(w, "bruttoField"), QStringLiteral("100"), Qt::Key_Tab);
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+        const QPointer<QWidget> dialog(w);
+        stayedOpen = dialog && dialog->isVisible();
+        if (stayedOpen)
+            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    EXPECT_TRUE(stayedOpen) << "the booking to the same account was taken";
+    EXPECT_LT(rowNamed(journal, QStringLiteral("Bank an Bank")), 0);
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// Escape throws typed changes away only when the user says so: "Abbrechen"
+// keeps the editor open, "Nicht sichern" leaves the booking as it was,
+// "Sichern" keeps the change; an unchanged editor closes without a word.
+TEST_F(BookingEditorByHand, EscapeAsksBeforeAChangeIsLost)
+{
+    TestPrompter boxes;
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    ModalDriver first([](QWidget *w) {
+        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Papier"), Qt::Key_Tab);
+        typeOver(bookingField(w, "bruttoField"), QStringLiteral("11,90"), Qt::Key_Return);
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(first.acted());
+    const qsizetype row = rowNamed(journal, QStringLiteral("Papier"));
+    ASSERT_GE(row, 0);
+    const qint64 index = journal->recordIndexOfRow(row);
+    ClBuchung &store = *ClBuchung::adr4c();
+
+    const struct {
+        const char *answer; // none: the editor was left unchanged
+        Amount stored;
+    } cases[] = {{"Nicht sichern", 1190}, {"Sichern", 2380}, {nullptr, 2380}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "unverändert");
+        if (c.answer) {
+            boxes.expect(QStringLiteral("Datensatz wurde geändert"), QStringLiteral("Abbrechen"));
+            boxes.expect(QStringLiteral("Datensatz wurde geändert"), QString::fromUtf8(c.answer));
+        }
+        bool openAfterCancel = false, closed = false;
+        ModalDriver editor([&](QWidget *w) {
+            if (c.answer) {
+                typeOver(bookingField(w, "bruttoField"), QStringLiteral("23,80"), Qt::Key_Tab);
+                QTest::keyClick(w, Qt::Key_Escape);
+                openAfterCancel = w->isVisible();
+            }
+            const QPointer<QWidget> dialog(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+            closed = !dialog || !dialog->isVisible();
+        });
+        doubleClickRow(journal->listView(), int(rowNamed(journal, QStringLiteral("Papier"))));
+        ASSERT_TRUE(editor.acted());
+        if (c.answer) {
+            EXPECT_TRUE(openAfterCancel) << "\"Abbrechen\" closed the editor";
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(store.buch(index).wert_brutto(), c.stored);
+    }
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+    EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
+}
+
+// Typed in December, dated 02.01. of the next year: with the numbers
+// starting anew each year the booking takes the first free number of its
+// own year, shown as soon as the date is typed.
+TEST_F(BookingEditorByHand, ABookingDatedIntoTheNextYearTakesThatYearsNumber)
+{
+    TestPrompter boxes;
+    setPrefBool(QStringLiteral("BuchNr1NewYear"), true);
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    ClBuchung &store = *ClBuchung::adr4c();
+    // A booking of this year first, so that the next one is proposed another number.
+    ModalDriver december([](QWidget *w) {
+        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Dezember"), Qt::Key_Tab);
+        typeOver(bookingField(w, "bruttoField"), QStringLiteral("10"), Qt::Key_Return);
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(december.acted());
+    ASSERT_GE(rowNamed(journal, QStringLiteral("Dezember")), 0);
+    QString proposed, shown;
+    int nextYear = 0;
+    qint32 expected = 0;
+    ModalDriver editor([&](QWidget *w) {
+        auto *date = w->findChild<ClMyDatePicker *>(QStringLiteral("buchDate"));
+        ASSERT_NE(date, nullptr);
+        nextYear = yearOfDayNumber(date->dayNumber()) + 1;
+        expected = store.nextFreeBuchNr(nextYear);
+        proposed = bookingField(w, "buchNrField")->text();
+        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Neujahr"), Qt::Key_Tab);
+        auto *text = date->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QApplication::setActiveWindow(w);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(date, QStringLiteral("02.01.%1").arg(nextYear));
+        QTest::keyClick(date, Qt::Key_Tab);
+        shown = bookingField(w, "buchNrField")->text();
+        typeOver(bookingField(w, "bruttoField"), QStringLiteral("50"), Qt::Key_Tab);
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    clickToolbar(journal, QStringLiteral("New"));
+    ASSERT_TRUE(editor.acted());
+    ASSERT_NE(proposed, QString::number(expected)) << "the test needs another number in the old year";
+    EXPECT_EQ(shown, QString::number(expected));
+    const qsizetype row = rowNamed(journal, QStringLiteral("Neujahr"));
+    ASSERT_GE(row, 0);
+    const BuchStruct &b = store.buch(journal->recordIndexOfRow(row));
+    EXPECT_EQ(yearOfDayNumber(b.date()), nextYear);
+    EXPECT_EQ(b.buch_nr(), expected);
+}

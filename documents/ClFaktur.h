@@ -249,7 +249,9 @@ public:
     qint64 updateLineStock(qint64 fPos, const Dict &line, Quantity factor, int mode, int depth);
     qint64 updateLinesStock(qint64 fPos, const Array &lines, Quantity factor, int mode, int depth);
     // Moves the goods of a delivery note or invoice out of stock, asking
-    // first when a stock article is among the lines.
+    // first when a stock article is among the lines. Goods leave once per
+    // chain of copies: after the delivery note it was copied from (or the
+    // invoice) took them, a copy moves only what it holds beyond them.
     void askSubtractStock(qint64 fPos, const Array &lines);
     // Moves the goods of a purchase order or credit note into stock.
     void askAddStock(qint64 fPos, const Array &lines);

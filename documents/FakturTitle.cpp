@@ -18,7 +18,9 @@ QString fakturRecipientName(const ClFaktur &store, qint64 index)
     return getPersName1(person, persAdrIdxForLink(person, entryLink, 0));
 }
 
-QString fakturTitle(const ClFaktur &store, qint64 index, int kind)
+namespace {
+
+QString titleWith(const ClFaktur &store, qint64 index, int kind, const QString &rechNr, const QString &faktNr)
 {
     const FaktStruct &f = store.fakt(index);
     const QString name = kindName(store.formArtArray(), kind);
@@ -28,16 +30,26 @@ QString fakturTitle(const ClFaktur &store, qint64 index, int kind)
     const bool byInvoiceNumber = (isInvoiceOrReminder(kind) || kind == kGutschrift) && f.fRech_nr() != 0;
     if (byInvoiceNumber) {
         if (f.fRech_nr() != f.fFakt_nr())
-            return QStringLiteral("%1 Nr.%2  F-Nr.%3 an %4")
-                .arg(name)
-                .arg(f.fRech_nr())
-                .arg(f.fFakt_nr())
-                .arg(recipient);
-        return QStringLiteral("%1 Nr.%2 an %3").arg(name).arg(f.fRech_nr()).arg(recipient);
+            return QStringLiteral("%1 Nr.%2  F-Nr.%3 an %4").arg(name, rechNr, faktNr, recipient);
+        return QStringLiteral("%1 Nr.%2 an %3").arg(name, rechNr, recipient);
     }
-    const QString number =
-        f.fFakt_nr() != 0 ? QStringLiteral("F-Nr.%1").arg(f.fFakt_nr()) : QStringLiteral("(Entwurf)");
+    const QString number = f.fFakt_nr() != 0 ? QStringLiteral("F-Nr.%1").arg(faktNr) : QStringLiteral("(Entwurf)");
     return QStringLiteral("%1 %2 an %3").arg(name, number, recipient);
+}
+
+} // namespace
+
+QString fakturTitle(const ClFaktur &store, qint64 index, int kind)
+{
+    // The numbers as the list shows them (with their year while numbers
+    // restart each year), so two years' invoices 1 get two files.
+    return titleWith(store, index, kind, store.rechNrText(index), store.faktNrText(index));
+}
+
+QString fakturTitlePlainNumbers(const ClFaktur &store, qint64 index, int kind)
+{
+    const FaktStruct &f = store.fakt(index);
+    return titleWith(store, index, kind, QString::number(f.fRech_nr()), QString::number(f.fFakt_nr()));
 }
 
 QString titleFileName(const QString &title, const QString &extension)

@@ -14,7 +14,13 @@ class ClFaktur;
 // number when it differs), every other kind by its document number or
 // "(Entwurf)"; the recipient is the billing address's first name line, or
 // "? ?" without contact.
+// The numbers are shown as the document list shows them: "Nr.1/26" while
+// numbers restart each year.
 QString fakturTitle(const ClFaktur &store, qint64 index, int kind);
+
+// The same title with the bare numbers ("Nr.1"): the name of the PDFs
+// filed before the numbers carried their year.
+QString fakturTitlePlainNumbers(const ClFaktur &store, qint64 index, int kind);
 
 // The recipient of the document: the name line of its billing address in
 // display form; empty without contact.

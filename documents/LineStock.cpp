@@ -17,6 +17,7 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/StockChain.h"
 
 namespace orv {
 
@@ -277,8 +278,17 @@ void ClFaktur::askSubtractStock(qint64 fPos, const Array &lines)
     const qint64 kind = r.fStatus();
     if ((kind != kLieferschein && kind != kRechnung) || r.flag(kLagerSub))
         return;
+    // A copy whose delivery note (or invoice) already took the goods off
+    // stock moves only what it holds beyond them; nothing to ask otherwise.
+    const qint64 source = stockTakenBy(*this, fPos);
+    const Array moving = source >= 0 ? linesBeyondSource(*this, lines, source) : lines;
+    if (source >= 0 && moving.count() == 0) {
+        r.setFlag(kLagerSub, true);
+        markFakturChanged(faktDic(fPos));
+        return;
+    }
     bool subtract = true;
-    if (updateLinesStock(fPos, lines, 100, kStockTest, 0) > 0 && !serialLetterActive) {
+    if (updateLinesStock(fPos, moving, 100, kStockTest, 0) > 0 && !serialLetterActive) {
         const int answer = askBox(QStringLiteral("Ware vom Lagerbestand abziehen?"), QStringLiteral("Nein"),
                                   QStringLiteral("Später"), QStringLiteral("Ja"));
         if (answer == 2)
@@ -289,7 +299,7 @@ void ClFaktur::askSubtractStock(qint64 fPos, const Array &lines)
     markFakturChanged(faktDic(fPos));
     if (!subtract)
         return;
-    updateLinesStock(fPos, lines, 100, kStockSubtract, 0);
+    updateLinesStock(fPos, moving, 100, kStockSubtract, 0);
     if (articles.redrawArticleList)
         articles.redrawArticleList();
 }

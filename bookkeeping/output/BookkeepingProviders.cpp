@@ -10,6 +10,10 @@
 #include "core/money/Money.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "output/documents/DocumentRows.h"
 
 namespace orv {
 
@@ -461,8 +465,34 @@ bool putKontoGruppeVar(OutputState &o, Placeholder &ph) { return matchNames(kont
 bool putProfitVar(OutputState &o, Placeholder &ph) { return matchNames(profitNames(), o, ph); }
 bool putAfaVar(OutputState &o, Placeholder &ph) { return matchNames(afaNames(), o, ph); }
 
+namespace {
+
+// The booking made from the document: the one of its number that names the
+// document, else (older bookings name none) the one of its number in the
+// year of the invoice date.
+qint64 documentBooking(qint64 documentIndex)
+{
+    const ClFaktur *docs = ClFaktur::adr4c();
+    const ClBuchung *journal = ClBuchung::adr4c();
+    if (!docs || !journal || documentIndex < 0 || documentIndex >= docs->count())
+        return -1;
+    const FaktStruct &f = docs->fakt(documentIndex);
+    if (f.fBuch_nr() == 0)
+        return -1;
+    for (qint64 i = journal->count() - 1; i >= 0; --i) {
+        const BuchStruct &b = journal->buch(i);
+        if (!b.deleted() && b.buch_nr() == f.fBuch_nr() && b.b_faktLink() == f.f_link())
+            return i;
+    }
+    const DayNumber day = f.dateOld(kRechnung) != 0 ? f.dateOld(kRechnung) : todayDayNumber();
+    return journal->searchBuchNr(f.fBuch_nr(), false, -1, yearOfDayNumber(day));
+}
+
+} // namespace
+
 void installBookkeepingProviders()
 {
+    setDocumentBookingLookup(&documentBooking);
     addValueProvider({QStringLiteral("Buchungen"),
                       [](const OutputState &o) { return o.context.booking >= 0 || o.context.bookingRule >= 0; },
                       &buchungNames,

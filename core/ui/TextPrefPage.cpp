@@ -37,8 +37,11 @@ QLineEdit *TextPrefPage::field(const char *key) const
 
 void TextPrefPage::fill()
 {
-    for (const auto &[row, edit] : rows_)
+    const QHash<QString, QString> defaults = defaults_ ? defaults_() : QHash<QString, QString>();
+    for (const auto &[row, edit] : rows_) {
         edit->setText(prefObject(QString::fromLatin1(row.key), Value()).toString());
+        edit->setPlaceholderText(defaults.value(QString::fromLatin1(row.key)));
+    }
 }
 
 QHash<QString, QString> TextPrefPage::entered() const

@@ -36,12 +36,18 @@ public:
 
     QLineEdit *field(const char *key) const;
 
+    // What an empty field stands for (by setting), shown greyed in it each
+    // time the page is filled.
+    using Defaults = std::function<QHash<QString, QString>()>;
+    void setDefaults(Defaults defaults) { defaults_ = std::move(defaults); }
+
 private:
     QHash<QString, QString> entered() const;
 
     QString title_;
     QList<std::pair<Row, QLineEdit *>> rows_;
     Check check_;
+    Defaults defaults_;
 };
 
 } // namespace orv

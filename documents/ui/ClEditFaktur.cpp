@@ -435,7 +435,13 @@ QString ClEditFaktur::pdfPath(int kind) const
     QString folder = firmState.pdfFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return folder + titleFileName(fakturTitle(*store_, edit_pos, kind), QStringLiteral("pdf"));
+    const QString path = folder + titleFileName(fakturTitle(*store_, edit_pos, kind), QStringLiteral("pdf"));
+    if (QFileInfo::exists(path))
+        return path;
+    // A PDF filed while the name carried the bare number.
+    const QString plain =
+        folder + titleFileName(fakturTitlePlainNumbers(*store_, edit_pos, kind), QStringLiteral("pdf"));
+    return QFileInfo::exists(plain) ? plain : path;
 }
 
 // ---------------------------------------------------------------- actions

@@ -570,6 +570,7 @@ void ClFormular::redraw() { calcDisp(); }
 
 void ClFormular::setFilter(int kind)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     if (!isValidFormArt(kind) || kind >= kFormArt13)
         return;
     fakt().setFStatus(qint16(kind));
@@ -592,6 +593,7 @@ void ClFormular::setSubStatus(qint64 link)
 
 void ClFormular::setFormat(qint64 formatLink)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     FakturDicView(faktDic_).setFormatLink(formatLink);
     markChanged();
     setFormatMenu();
@@ -600,15 +602,18 @@ void ClFormular::setFormat(qint64 formatLink)
 
 void ClFormular::changeZahlart(qint64 link)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     fakt().setFZahlartLink(qint32(link));
     if (prefBool(QStringLiteral("VostekModul"), false) && link == 2) {
         const Array formats = dicArray(store_->baseDic(), QStringLiteral("FormularFormatArray"));
         if (formats.count() > 2)
             FakturDicView(faktDic_).setFormatLink(dicLong(formats.at(2).toDict(), reckey::kLink));
     }
+    // The cash discount follows the method; net or gross stays the
+    // document's own choice (its display switch): a new method never
+    // changes what its prices mean.
     const ZahlartView method(faktcontacts::getZahlartForLink(link));
     fakt().setFlag(kSkonto, method.skontoProz() != 0);
-    fakt().setFlag(kNetto, method.netto());
     markChanged();
     setCheckboxes();
     redraw();
@@ -661,6 +666,7 @@ void ClFormular::setZusatztext(const AttrString &text)
 
 void ClFormular::setSwitch(FBit flag, bool on)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     // Two switches show their flag inverted.
     const bool inverted = flag == kEuro || flag == kNoChilds;
     fakt().setFlag(flag, inverted ? !on : on);
@@ -670,8 +676,12 @@ void ClFormular::setSwitch(FBit flag, bool on)
 
 void ClFormular::editData()
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     // The row of the document list does not matter here: no Next, no Previous.
     editFakturHeader(store_, nullptr, f_pos_, 0, false);
+    // The totals as the header left them (its discount), before the guard
+    // compares them.
+    calcDisp();
 }
 
 void ClFormular::editAdress()
@@ -763,6 +773,7 @@ void ClFormular::zahlartAnpassen()
 
 void ClFormular::editRow(int row, double clickX)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     const RowRecord *r = model_->row(row);
     if (!r)
         return;

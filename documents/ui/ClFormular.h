@@ -9,6 +9,7 @@
 
 #include "documents/ClFaktur.h"
 #include "documents/ui/FakturOutput.h"
+#include "documents/ui/IssuedTotalsGuard.h"
 #include "framework/ui/ClMyWindow.h"
 #include "output/engine/OutputState.h"
 #include "output/ui/ClGraphic.h"
@@ -213,6 +214,12 @@ private:
     void redraw();
     double zoom() const;
     FaktStruct &fakt() const { return store_->fakt(f_pos_); }
+    // Held over an action that may alter the totals: an issued document
+    // asks before it keeps them altered.
+    IssuedTotalsGuard keepIssuedTotals()
+    {
+        return IssuedTotalsGuard(*store_, faktDic_, [this] { setF_pos(f_pos_); });
+    }
 
     ClFaktur *store_;
     qint64 f_pos_ = -1;

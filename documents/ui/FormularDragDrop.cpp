@@ -92,6 +92,7 @@ bool ClFormular::canAcceptDrop(const QMimeData *mime, int proposed) const
 
 bool ClFormular::acceptDrop(const QMimeData *mime, int proposed, bool copy)
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     if (f_pos_ < 0)
         return false;
     dragDropCopy = copy;

@@ -181,6 +181,7 @@ void ClFormular::editEntry()
 
 void ClFormular::deleteEntry()
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     const QList<qint64> lines = selectedLines();
     if (lines.isEmpty() || !askDelete(lines.size()))
         return;
@@ -192,6 +193,7 @@ void ClFormular::deleteEntry()
 
 void ClFormular::lieferbarkeit()
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     const qint64 missing =
         store_->updateLinesStock(f_pos_, dicArray(faktDic_, line::kLines), 100, kStockDeliverability, 0);
     markChanged();
@@ -203,6 +205,7 @@ void ClFormular::lieferbarkeit()
 
 void ClFormular::recalcPrice()
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     if (askBox(QStringLiteral("Preise durch aktuelle Beträge aus den Stammdaten ersetzen?"),
                QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ja")) != 2)
         return;
@@ -213,6 +216,7 @@ void ClFormular::recalcPrice()
 
 void ClFormular::artikelErsetzen()
 {
+    const IssuedTotalsGuard issued = keepIssuedTotals();
     const Array lines = dicArray(faktDic_, line::kLines);
     const Dict chosen = formularHooks().markedArticle ? formularHooks().markedArticle() : Dict();
     for (const qint64 index : selectedLines()) {

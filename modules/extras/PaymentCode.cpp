@@ -17,12 +17,27 @@ QString prefText(const QString &key) { return prefObject(key, Value()).toString(
 
 } // namespace
 
+PaymentCodeData firmBeneficiary()
+{
+    PaymentCodeData data;
+    data.iban = prefText(QStringLiteral("XRechKtoIBAN"));
+    data.name = prefText(QStringLiteral("XRechKtoInhaber"));
+    if (data.name.isEmpty())
+        data.name = prefText(QStringLiteral("OwnerFirma"));
+    return data;
+}
+
 PaymentCodeData paymentCodeBeneficiary()
 {
+    const PaymentCodeData firm = firmBeneficiary();
     PaymentCodeData data;
     data.bic = prefText(QStringLiteral("QRCodeBIC"));
     data.name = prefText(QStringLiteral("QRCodeEmpfaenger"));
     data.iban = prefText(QStringLiteral("QRCodeIBAN"));
+    if (data.iban.isEmpty())
+        data.iban = firm.iban;
+    if (data.name.isEmpty())
+        data.name = firm.name;
     return data;
 }
 
@@ -30,13 +45,14 @@ QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data)
 {
     if (!ibanValid(data.iban))
         return QStringLiteral(
-            "|Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.");
+            "|Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) fehlt oder ist "
+            "ungültig.");
     if (!bicValid(data.bic))
         return QStringLiteral(
             "|Die BIC des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist ungültig.");
     if (data.name.isEmpty() || data.name.size() > kPaymentCodeNameChars)
-        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“) fehlt oder ist "
-                              "länger als %1 Zeichen.")
+        return QStringLiteral("|Der Name des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“ oder „Firma“) fehlt "
+                              "oder ist länger als %1 Zeichen.")
             .arg(kPaymentCodeNameChars);
     return {};
 }
@@ -47,8 +63,11 @@ PaymentCodeText paymentCodeText(const PaymentCodeData &data)
         return {{}, problem};
     if (data.amount < 1 || data.amount > kLargestPaymentCodeAmount)
         return {{}, QStringLiteral("|Der Betrag muss zwischen 0,01 und 999.999.999,99 Euro liegen.")};
-    const QString remittance =
-        QStringLiteral("%1 %2 RN %3 Dienstleistung").arg(data.customerTitle, data.customerName).arg(data.invoiceNumber);
+    // A customer without title starts the line with the name, not a blank.
+    QStringList parts{data.customerTitle.trimmed(), data.customerName.trimmed(),
+                      QStringLiteral("RN %1 Dienstleistung").arg(data.invoiceNumber)};
+    parts.removeAll(QString());
+    const QString remittance = parts.join(QLatin1Char(' '));
     if (remittance.size() > kPaymentCodeRemittanceChars)
         return {{},
                 QStringLiteral("|Der Verwendungszweck „%1“ ist %2 Zeichen lang; ein Zahlungscode erlaubt höchstens "

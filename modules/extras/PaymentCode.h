@@ -20,12 +20,12 @@ inline constexpr qsizetype kPaymentCodeBytes = 331;
 
 struct PaymentCodeData {
     QString bic;  // setting "QRCodeBIC"
-    QString name; // setting "QRCodeEmpfaenger"
-    QString iban; // setting "QRCodeIBAN"
+    QString name; // setting "QRCodeEmpfaenger", else the firm's account holder or name
+    QString iban; // setting "QRCodeIBAN", else the firm's IBAN
     Amount amount = 0;
-    QString customerTitle;
+    QString customerTitle; // "Firma", "Frau": left out when empty
     QString customerName;
-    qint64 invoiceNumber = 0;
+    QString invoiceNumber; // as the invoice prints it ("1/26")
 };
 
 struct PaymentCodeText {
@@ -39,7 +39,13 @@ PaymentCodeText paymentCodeText(const PaymentCodeData &data);
 // the data, for the box; empty when a code can be made from them.
 QString paymentCodeBeneficiaryProblem(const PaymentCodeData &data);
 
-// The firm's beneficiary settings.
+// The firm's beneficiary settings; an IBAN or name left empty there is
+// the firm's own from the page "Firma" (its IBAN, its account holder or
+// else its name).
 PaymentCodeData paymentCodeBeneficiary();
+
+// What the page "Firma" gives where the beneficiary settings are empty:
+// IBAN and name (the BIC has no field there).
+PaymentCodeData firmBeneficiary();
 
 } // namespace orv

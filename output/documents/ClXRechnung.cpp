@@ -158,7 +158,7 @@ void ClXRechnung::writeHeader(QString &text, ClFaktur &store, qint64 fPos, const
     xmlIndent = 1;
     line(text, QStringLiteral("CustomizationID"), kXRechCustomization);
     line(text, QStringLiteral("ProfileID"), kXRechProfile);
-    line(text, QStringLiteral("ID"), r.fRech_nr() != 0 ? QString::number(r.fRech_nr()) : QString(),
+    line(text, QStringLiteral("ID"), r.fRech_nr() != 0 ? store.rechNrText(fPos) : QString(),
          QStringLiteral("Rechnungsnummer (BT-1)"));
     const DayNumber day = xrechInvoiceDay(r);
     if (day == 0) {
@@ -189,13 +189,15 @@ void ClXRechnung::writeCreditedInvoice(QString &text, ClFaktur &store, const Dic
 {
     // The invoice the credit note was made from (its copy), once numbered.
     const qint64 link = FakturDicView(faktDic).sourceLink();
+    // The lookup answers 0 for a Link it does not know: a source since
+    // removed is no reference.
     const qint64 source = link != 0 ? store.faktIdxForLink(link) : -1;
-    if (source < 0 || store.fakt(source).fRech_nr() == 0)
+    if (source < 0 || store.fakt(source).f_link() != link || store.fakt(source).fRech_nr() == 0)
         return;
     const FaktStruct &invoice = store.fakt(source);
     bracketOpen(text, QStringLiteral("BillingReference"));
     bracketOpen(text, QStringLiteral("InvoiceDocumentReference"));
-    line(text, QStringLiteral("ID"), QString::number(invoice.fRech_nr()));
+    line(text, QStringLiteral("ID"), store.rechNrText(source));
     if (const DayNumber day = invoice.dateOld(kRechnung); day != 0)
         line(text, QStringLiteral("IssueDate"), isoDateText(day));
     bracketClose(text, QStringLiteral("InvoiceDocumentReference"));
@@ -298,7 +300,7 @@ void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, cons
         line(text, QStringLiteral("PaymentDueDate"), xrechDueDate(r));
     if (r.fRech_nr() != 0)
         line(text, QStringLiteral("PaymentID"),
-             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(PersonView(person).nr()).arg(r.fRech_nr()));
+             QStringLiteral("Kd-Nr: %1 Rech-Nr: %2").arg(PersonView(person).nr(), store.rechNrText(fPos)));
     bracketOpen(text, QStringLiteral("PayeeFinancialAccount"));
     const QString iban = xrechIban(xrechPref("XRechKtoIBAN"));
     if (!iban.isEmpty() && !ibanValid(iban))

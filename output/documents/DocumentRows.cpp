@@ -31,7 +31,15 @@ void outputPlainRow(OutputState &o, const QString &text, char16_t kind)
     outputTextRow(o, row, 0, text.size(), false, kind, -1);
 }
 
+DocumentBookingLookup &bookingLookup()
+{
+    static DocumentBookingLookup lookup = nullptr;
+    return lookup;
+}
+
 } // namespace
+
+void setDocumentBookingLookup(DocumentBookingLookup lookup) { bookingLookup() = lookup; }
 
 void markInsertionRow(PrintData &rows)
 {
@@ -113,6 +121,8 @@ int buildDocumentRows(OutputState &o, qint64 documentIndex)
     const qint64 staff = FakturDicView(d).mitarbeiter();
     c.employee = staff != 0 ? persDicForLink(staff, true, r.fFakt_nr()) : Dict();
     c.documentIndex = documentIndex;
+    if (r.fBuch_nr() != 0 && bookingLookup())
+        c.booking = bookingLookup()(documentIndex);
     o.euroMode = r.flag(kEuro);
     o.rowMissingReported = false;
     o.posCounter = 0;

@@ -31,6 +31,12 @@ inline constexpr char16_t kFiller = char16_t(0xFFFF); // the rest of a page left
 // run it through buildWithPageCount.
 int buildDocumentRows(OutputState &o, qint64 documentIndex);
 
+// The booking made from a document, for the booking placeholders of its
+// rows: its index in the journal, or -1. The journal lies above the
+// output; the bookkeeping sets the lookup when it installs its providers.
+using DocumentBookingLookup = qint64 (*)(qint64 documentIndex);
+void setDocumentBookingLookup(DocumentBookingLookup lookup);
+
 // The rows of the additional text above or below the lines; 0 or -1.
 int addZusatztextRows(OutputState &o, const Dict &faktDic, bool above);
 

@@ -94,14 +94,18 @@ bool groupNameOutside(const Placeholder &ph, qsizetype end)
 
 qint64 skontoProz(const Doc &x) { return zahlart(x).skontoProz(); }
 
-QString invoiceNumberText(const Doc &x)
+// The numbers as the document list shows them: with numbers restarting
+// each year they carry their year ("1/26"), so two invoices never print
+// the same number.
+QString invoiceNumberText(const OutputState &o, const Doc &x)
 {
+    const ClFaktur &store = *ClFaktur::adr4c();
     if (x.r.fRech_nr() != 0)
-        return QString::number(x.r.fRech_nr());
+        return store.rechNrText(o.context.documentIndex);
     const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
     const int year = first != 65535 ? ClFaktur::yearOfDay(first) : yearOfDayNumber(g.date);
     if (x.r.fFakt_nr() != 0 && year < 2006)
-        return QString::number(x.r.fFakt_nr());
+        return store.faktNrText(o.context.documentIndex);
     return QStringLiteral("***");
 }
 
@@ -208,7 +212,8 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const qint32 nr = doc(o).r.fFakt_nr();
-             return text(o, ph, e, nr != 0 ? QString::number(nr) : QStringLiteral("***"));
+             return text(o, ph, e,
+                         nr != 0 ? ClFaktur::adr4c()->faktNrText(o.context.documentIndex) : QStringLiteral("***"));
          }},
         {QStringLiteral("<FJAHR"), [](OutputState &o, Placeholder &ph,
                                       qsizetype e) { return number(o, ph, e, yearOfDayNumber(earliest(doc(o)))); }},
@@ -217,7 +222,7 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FTAG"), [](OutputState &o, Placeholder &ph,
                                      qsizetype e) { return number(o, ph, e, dayOfDayNumber(earliest(doc(o)))); }},
         {QStringLiteral("<FRECHNR"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(doc(o))); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(o, doc(o))); }},
         {QStringLiteral("<FRECHJAHR2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return number(o, ph, e, yearOfDayNumber(invoiceDate(doc(o))) % 100);

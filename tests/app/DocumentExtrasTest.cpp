@@ -3,6 +3,7 @@
 // clearing file and the patch list from the document list's action menu.
 
 #include "contacts/PersonAccessors.h"
+#include "core/Globals.h"
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -34,6 +35,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -69,20 +71,37 @@ ClFakturList *allDocuments(ClFakturList *list)
 
 TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
 {
-    setPrefValue(QStringLiteral("QRCodeBIC"), Value(QStringLiteral("COBADEFFXXX")));
-    setPrefValue(QStringLiteral("QRCodeEmpfaenger"), Value(QStringLiteral("Bürobedarf Schreiber GmbH")));
-    setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
     const qint64 invoice = demoInvoice();
     ASSERT_GE(invoice, 0);
     ClFaktur &docs = *controller()->Faktur;
     ClFormular *window = controller()->getFormularWindow(invoice);
     ASSERT_NE(window, nullptr);
+    const FaktStruct &f = docs.fakt(invoice);
+
+    // No bank data yet: refused before anything of the invoice is issued
+    // (no stock question, no booking, no PDF).
+    const qint32 numberBefore = f.fRech_nr();
     QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers"), QStringLiteral("OK"));
+        chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
+        settle();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(f.fRech_nr(), numberBefore);
+    EXPECT_FALSE(f.flag(kGebucht));
+    EXPECT_FALSE(f.flag(kLagerSub));
+    EXPECT_TRUE(QDir(firmState.pdfFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("alt"));
+
+    // The IBAN typed on the page "Firma" and the firm's name stand in for
+    // empty fields of the page "Zahlungscode"; the BIC is typed there.
+    setPrefValue(QStringLiteral("XRechKtoIBAN"), Value(QStringLiteral("DE89 3704 0044 0532 0130 00")));
+    setPrefValue(QStringLiteral("QRCodeBIC"), Value(QStringLiteral("COBADEFFXXX")));
     // Issued, the invoice is booked: its booking is shown and kept.
     issueFromActionMenu(window, QStringLiteral("sepaQRCodeMenuItem"));
-    const FaktStruct &f = docs.fakt(invoice);
     ASSERT_NE(f.fRech_nr(), 0) << "the invoice is issued first";
-    const Dict customer = faktcontacts::persDicForLink(f.fPersLink());
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     ASSERT_EQ(lines.size(), 12) << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(lines.mid(0, 7),
@@ -92,17 +111,17 @@ TEST_F(AppTest, ThePaymentCodeOfAnInvoiceGoesToTheClipboard)
     EXPECT_EQ(
         lines.at(7),
         QStringLiteral("EUR%1.%2").arg(f.fSum_brutto() / 100).arg(f.fSum_brutto() % 100, 2, 10, QLatin1Char('0')));
-    EXPECT_EQ(lines.at(10),
-              QStringLiteral("%1 %2 RN %3 Dienstleistung")
-                  .arg(dicString(customer, QStringLiteral("Titel")), faktcontacts::getPersName1(customer, 0))
-                  .arg(f.fRech_nr()));
+    // The title of the billing address, the number as the invoice prints it.
+    EXPECT_EQ(lines.at(10), QStringLiteral("Firma Bäckerei Krüger RN %1/%2 Dienstleistung")
+                                .arg(f.fRech_nr())
+                                .arg(yearOfDayNumber(f.dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0')));
 
     // A wrong IBAN copies nothing and says which setting is wrong.
     setPrefValue(QStringLiteral("QRCodeIBAN"), Value(QStringLiteral("DE00 3704 0044 0532 0130 00")));
     QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"),
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“"),
                      QStringLiteral("OK"));
         chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("sepaQRCodeMenuItem"));
         settle();

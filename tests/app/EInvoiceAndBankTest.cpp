@@ -7,6 +7,7 @@
 // of the invoice's format is the subject of its mail.
 
 #include "contacts/PersonAccessors.h"
+#include "core/time/TimeBase.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
@@ -121,10 +122,14 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     const FaktStruct &numbered = docs.fakt(invoice);
     ASSERT_NE(numbered.fRech_nr(), 0);
     ASSERT_NE(numbered.fRech_nr(), numbered.fFakt_nr()) << "the demo invoice cannot tell the two numbers apart";
-    const QString number = QString::number(numbered.fRech_nr());
-    EXPECT_EQ(captured(fileText(invoiceXml), QStringLiteral("<cbc:ID>(\\d+)</cbc:ID>")), number);
+    // Numbers restart each year: the number carries its year, as the list
+    // shows it, in the e-invoice (BT-1) and on the PDF.
+    const QString number = QStringLiteral("%1/%2")
+                               .arg(numbered.fRech_nr())
+                               .arg(yearOfDayNumber(numbered.dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(captured(fileText(invoiceXml), QStringLiteral("<cbc:ID>([0-9/]+)</cbc:ID>")), number);
     const QString pdf = pdfLayoutText(invoiceXml.chopped(4) + QStringLiteral(".pdf"));
-    EXPECT_EQ(captured(pdf, QStringLiteral("Rechnungsnummer:\\s*(\\d+)")), number) << qPrintable(pdf);
+    EXPECT_EQ(captured(pdf, QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")), number) << qPrintable(pdf);
 
     // The credit note: a copy of the invoice turned into one.
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
@@ -146,14 +151,14 @@ TEST_F(AppTest, InvoiceAndCreditNoteShowOneNumberInPdfAndXml)
     EXPECT_TRUE(credit.contains(QStringLiteral("<ubl:CreditNote"))) << qPrintable(credit);
     const QString own = captured(
         credit,
-        QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>(\\d+)</cbc:ID>"));
+        QStringLiteral("<cbc:CustomizationID>[^\\n]*\\n\\s*<cbc:ProfileID>[^\\n]*\\n\\s*<cbc:ID>([0-9/]+)</cbc:ID>"));
     // Its own number from the invoices' sequence (which may start anew in a new year).
     EXPECT_FALSE(own.isEmpty());
-    EXPECT_EQ(captured(credit, QStringLiteral("<cac:InvoiceDocumentReference>\\s*<cbc:ID>(\\d+)</cbc:ID>")), number);
+    EXPECT_EQ(captured(credit, QStringLiteral("<cac:InvoiceDocumentReference>\\s*<cbc:ID>([0-9/]+)</cbc:ID>")), number);
     QString report;
     EXPECT_TRUE(validateEInvoice(creditXml, &report)) << report.toStdString();
     const QString creditPdf = pdfLayoutText(creditXml.chopped(4) + QStringLiteral(".pdf"));
-    EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*(\\d+)")), own) << qPrintable(creditPdf);
+    EXPECT_EQ(captured(creditPdf, QStringLiteral("Gutschriftnummer:\\s*([0-9/]+)")), own) << qPrintable(creditPdf);
     copy->close();
     window->close();
 }
@@ -195,7 +200,10 @@ TEST_F(AppTest, AnOutputFinishesItsDocumentWhileTheListIsResorted)
             index = i;
     ASSERT_GE(index, 0);
     ASSERT_NE(docs.fakt(index).fRech_nr(), 0);
-    EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("Rechnung Nr.%1 ").arg(docs.fakt(index).fRech_nr())))
+    EXPECT_TRUE(pdfs.first().startsWith(
+        QStringLiteral("Rechnung Nr.%1-%2 ")
+            .arg(docs.fakt(index).fRech_nr())
+            .arg(yearOfDayNumber(docs.fakt(index).dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0'))))
         << qPrintable(pdfs.first());
     EXPECT_TRUE(pdfs.first().contains(QStringLiteral("Bäckerei Krüger"))) << qPrintable(pdfs.first());
     copy->close();
@@ -416,7 +424,7 @@ TEST_F(AppTest, TheFormatsSubjectRowNamesTheMailOfTheDocument)
     const QString mail = mailFromWindow(window, mailProgram, false);
     ASSERT_FALSE(mail.isEmpty()) << "no mail went";
     EXPECT_TRUE(mail.contains(
-        QStringLiteral("Ihre Rechnung Nr. %1 von Bürobedarf Schreiber").arg(docs.fakt(invoice).fFakt_nr())))
+        QStringLiteral("Ihre Rechnung Nr. %1 von Bürobedarf Schreiber").arg(docs.faktNrText(invoice))))
         << mail.toStdString();
     window->close();
 }

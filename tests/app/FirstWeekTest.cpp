@@ -11,6 +11,7 @@
 // out by hand.
 
 #include "articles/ArtikelRecord.h"
+#include "core/time/TimeBase.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/ClEditArtikel.h"
@@ -269,15 +270,17 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
                              "<cbc:CompanyID>DE812345678</cbc:CompanyID>", "<cbc:CompanyID>19/294/01234</cbc:CompanyID>"})
         EXPECT_TRUE(seller.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(seller);
     EXPECT_TRUE(text.contains(QStringLiteral("Jacobsen Innenausbau KG")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<cbc:ID>%1</cbc:ID>").arg(invoice.fRech_nr())));
+    const QString number = QStringLiteral("%1/%2")
+                               .arg(invoice.fRech_nr())
+                               .arg(yearOfDayNumber(invoice.dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(text.contains(QStringLiteral("<cbc:ID>%1</cbc:ID>").arg(number)));
     EXPECT_EQ(captured(QStringLiteral("<cbc:PayableAmount currencyID=\"EUR\">([^<]*)<")), QStringLiteral("1469.13"));
     EXPECT_EQ(captured(QStringLiteral("<cbc:TaxExclusiveAmount currencyID=\"EUR\">([^<]*)<")),
               QStringLiteral("1234.56"));
 
     // The PDF beside it carries the same number and the firm as sender.
     const QString pdf = pdfLayoutText(folder.filePath(xml.first()).chopped(4) + QStringLiteral(".pdf"));
-    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*(\\d+)")).match(pdf).captured(1),
-              QString::number(invoice.fRech_nr()))
+    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdf).captured(1), number)
         << qPrintable(pdf);
     EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel"))) << qPrintable(pdf);
     window->close();

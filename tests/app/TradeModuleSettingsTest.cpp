@@ -82,7 +82,7 @@ TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
     typeInto(window, "qrCodeEmpfaengerField", QStringLiteral("Bürobedarf Schreiber GmbH"));
     {
         TestPrompter boxes;
-        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"),
+        boxes.expect(QStringLiteral("Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“"),
                      QStringLiteral("OK"));
         clickOk(window);
         settle();
@@ -116,6 +116,38 @@ TEST_F(TradeModuleSettingsTest, ThePaymentCodeTakesTheBankDataTypedOnItsPage)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("qrCodeBICField"))->text(), QStringLiteral("COBADEFFXXX"));
     window->cancelButton->click();
+}
+
+// The IBAN typed on the page "Firma" stands in for the payment code's own:
+// its page shows it greyed and takes a BIC alone.
+TEST_F(TradeModuleSettingsTest, ThePaymentCodePageTakesTheFirmsIban)
+{
+    for (const char *key : {"QRCodeIBAN", "QRCodeBIC", "QRCodeEmpfaenger", "XRechKtoIBAN"})
+        prefs.remove(QString::fromLatin1(key));
+    ClOrViPrefs *window = openPage(QStringLiteral("Firma"));
+    ASSERT_NE(window, nullptr);
+    typeInto(window, "xrechKtoIBANField", QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    clickOk(window);
+    settle();
+    ASSERT_FALSE(window->isVisible());
+
+    window = openPage(QStringLiteral("Zahlungscode"));
+    ASSERT_NE(window, nullptr);
+    auto *iban = window->findChild<QLineEdit *>(QStringLiteral("qrCodeIBANField"));
+    ASSERT_NE(iban, nullptr);
+    EXPECT_TRUE(iban->text().isEmpty());
+    EXPECT_EQ(iban->placeholderText(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("qrCodeEmpfaengerField"))->placeholderText(),
+              QStringLiteral("Bürobedarf Schreiber GmbH"));
+    typeInto(window, "qrCodeBICField", QStringLiteral("COBADEFFXXX"));
+    {
+        TestPrompter boxes;
+        clickOk(window);
+        settle();
+    }
+    EXPECT_FALSE(window->isVisible()) << "the BIC alone was refused";
+    EXPECT_EQ(pref("QRCodeBIC"), QStringLiteral("COBADEFFXXX"));
+    EXPECT_TRUE(pref("QRCodeIBAN").isEmpty());
 }
 
 // A sender name that fits in characters but not in the file's bytes is

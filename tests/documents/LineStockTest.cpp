@@ -170,6 +170,57 @@ TEST_F(LineStockTest, LaterAsksAgainNoNever)
     EXPECT_EQ(dicLongLong(a, kBestand), 900);
 }
 
+// Goods leave stock once per chain of copies: order, delivery note copied
+// from it, invoice copied from that. A copy of the same kind is a sale of
+// its own; a copy with more pieces moves only the rest; a source whose
+// question was put off took nothing.
+TEST_F(LineStockTest, CopiesOfAChainTakeTheGoodsOnce)
+{
+    struct Step {
+        int kind;
+        Quantity pieces;
+        const char *answer; // to the stock question; nullptr: none may come
+    };
+    struct Case {
+        const char *name;
+        QList<Step> chain; // each a copy of the one before
+        Quantity bestand, verkauft;
+    };
+    const QList<Case> cases = {
+        {"order, delivery note, invoice",
+         {{kAuftrag, 100, nullptr}, {kLieferschein, 100, "Ja"}, {kRechnung, 100, nullptr}},
+         400,
+         100},
+        {"invoice, then its delivery note", {{kRechnung, 100, "Ja"}, {kLieferschein, 100, nullptr}}, 400, 100},
+        {"invoice with more pieces than its delivery note",
+         {{kLieferschein, 100, "Ja"}, {kRechnung, 300, "Ja"}},
+         200,
+         300},
+        {"recurring invoice", {{kRechnung, 100, "Ja"}, {kRechnung, 100, "Ja"}}, 300, 200},
+        {"delivery note put off", {{kLieferschein, 100, "Später"}, {kRechnung, 100, "Ja"}}, 400, 100},
+        {"delivery note that kept its goods", {{kLieferschein, 100, "Nein"}, {kRechnung, 100, nullptr}}, 500, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        const Dict bike = article(7, 500, 100);
+        qint64 source = -1;
+        for (const Step &step : c.chain) {
+            const qint64 i = docWith(step.kind, {lineOf(7, step.pieces)});
+            if (source >= 0)
+                setDicLong(store().faktDic(i), QStringLiteral("SourceLink"), store().fakt(source).f_link());
+            TestPrompter boxes;
+            if (step.answer)
+                boxes.expect(QStringLiteral("vom Lagerbestand abziehen"), QString::fromUtf8(step.answer));
+            store().askSubtractStock(i, linesOf(i));
+            EXPECT_EQ(boxes.pendingSteps(), 0) << "kind " << step.kind;
+            source = i;
+        }
+        EXPECT_EQ(dicLongLong(bike, kBestand), c.bestand);
+        EXPECT_EQ(dicLongLong(bike, kVerkauft), c.verkauft);
+    }
+}
+
 // A line whose article is gone changes no other article and is reported.
 TEST_F(LineStockTest, GoneArticleChangesNothing)
 {

@@ -7,6 +7,7 @@ namespace orv {
 
 TextPrefPage *makePaymentCodePrefPage()
 {
+    // An empty IBAN or name is the firm's own (page "Firma").
     const auto check = [](const QHash<QString, QString> &texts) {
         PaymentCodeData data;
         data.iban = texts.value(QStringLiteral("QRCodeIBAN"));
@@ -14,17 +15,29 @@ TextPrefPage *makePaymentCodePrefPage()
         data.name = texts.value(QStringLiteral("QRCodeEmpfaenger"));
         if (data.iban.isEmpty() && data.bic.isEmpty() && data.name.isEmpty())
             return QString();
+        const PaymentCodeData firm = firmBeneficiary();
+        if (data.iban.isEmpty())
+            data.iban = firm.iban;
+        if (data.name.isEmpty())
+            data.name = firm.name;
         return paymentCodeBeneficiaryProblem(data);
     };
-    return new TextPrefPage(
+    auto *page = new TextPrefPage(
         QStringLiteral("Zahlungscode"),
         QStringLiteral("Bankverbindung der Firma als Empfänger des Zahlungscodes (QR-Code für Überweisungen), den "
-                       "das Formularfenster einer Rechnung in die Zwischenablage legt."),
+                       "das Formularfenster einer Rechnung in die Zwischenablage legt. Leere Felder für IBAN und "
+                       "Name nehmen die Angaben der Seite „Firma“."),
         {{"qrCodeIBANField", "QRCodeIBAN", QStringLiteral("IBAN:")},
          {"qrCodeBICField", "QRCodeBIC", QStringLiteral("BIC:")},
          {"qrCodeEmpfaengerField", "QRCodeEmpfaenger", QStringLiteral("Name des Empfängers (höchstens 70 Zeichen):"),
           int(kPaymentCodeNameChars)}},
         check);
+    page->setDefaults([] {
+        const PaymentCodeData firm = firmBeneficiary();
+        return QHash<QString, QString>{{QStringLiteral("QRCodeIBAN"), firm.iban},
+                                       {QStringLiteral("QRCodeEmpfaenger"), firm.name}};
+    });
+    return page;
 }
 
 } // namespace orv

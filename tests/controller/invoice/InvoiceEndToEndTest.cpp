@@ -4,6 +4,7 @@
 // the stock, the customer and the journal took the output.
 
 #include "articles/ArtikelRecord.h"
+#include "core/time/TimeBase.h"
 #include "articles/ArtikelStore.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -109,14 +110,17 @@ TEST_F(ControllerTest, AFirstInvoiceOfTheDemoFirmIsFiledAsPdf)
     EXPECT_TRUE(profit.vatComplete());
 
     const QString title = fakturTitle(store, fPos, kRechnung);
-    EXPECT_EQ(title, QStringLiteral("Rechnung Nr.%1 an Anna Hoffmann").arg(f.fRech_nr()));
+    // The number with its year, as the document list shows it.
+    const QString shown = QStringLiteral("%1/%2").arg(f.fRech_nr()).arg(yearOfDayNumber(f.dateOld(kRechnung)) % 100, 2,
+                                                                         10, QLatin1Char('0'));
+    EXPECT_EQ(title, QStringLiteral("Rechnung Nr.%1 an Anna Hoffmann").arg(shown));
     const QString file = g.dataFolder + QStringLiteral("PDFs/") + titleFileName(title, QStringLiteral("pdf"));
     ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(pdfPageCount(file), 1);
     for (const PdfFont &font : pdfFonts(file))
         EXPECT_TRUE(font.embedded) << font.name.toStdString();
     const QString text = pdfLayoutText(file);
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Rechnungsnummer: +%1\\n").arg(f.fRech_nr()))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Rechnungsnummer: +%1\\n").arg(shown))))
         << text.toStdString();
     for (const QString &expected :
          {QStringLiteral("Rechnung"), QStringLiteral("Anna Hoffmann"), QStringLiteral("Lindenstraße 12"),

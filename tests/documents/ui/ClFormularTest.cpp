@@ -3,6 +3,7 @@
 // painted where the PDF puts them.
 
 #include "documents/ui/ClFormular.h"
+#include "core/time/TimeBase.h"
 #include "articles/ArtikelRecord.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
@@ -263,7 +264,9 @@ TEST_F(ClFormularTest, PaintedRowsStandWhereThePdfPutsThem)
 
     ASSERT_EQ(outputFaktur(store(), invoice, FormOutputMode::InvoiceOnly, BatchPosition::Single, window.get()), 0);
     const QList<PdfWord> words = pdfWords(
-        pdfFolder() + QStringLiteral("Rechnung Nr.%1 an Anna Meier.pdf").arg(store().fakt(invoice).fRech_nr()));
+        pdfFolder() + QStringLiteral("Rechnung Nr.%1-%2 an Anna Meier.pdf")
+                          .arg(store().fakt(invoice).fRech_nr())
+                          .arg(yearOfDayNumber(store().fakt(invoice).dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0')));
     const double printed = pdfWord(words, QStringLiteral("1.234,56")).xMax - 20 * kPointsPerMm;
     EXPECT_NEAR(painted, printed, 1.5);
     EXPECT_NEAR(printed, 480.0, 0.6);

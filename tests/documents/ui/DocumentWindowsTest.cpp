@@ -2,6 +2,7 @@
 // document list to a filed invoice PDF.
 
 #include "documents/ui/DocumentWindows.h"
+#include "core/time/TimeBase.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "core/record/Accessors.h"
@@ -48,7 +49,9 @@ TEST_F(DocumentWindowsTest, ANewInvoiceFromTheMenuGoesOutAsPdf)
     window->calcDisp();
     ASSERT_EQ(window->output(FormOutputMode::InvoiceOnly), 0);
     const QString file =
-        pdfFolder() + QStringLiteral("Rechnung Nr.%1 an Anna Meier.pdf").arg(store().fakt(fPos).fRech_nr());
+        pdfFolder() + QStringLiteral("Rechnung Nr.%1-%2 an Anna Meier.pdf")
+                          .arg(store().fakt(fPos).fRech_nr())
+                          .arg(yearOfDayNumber(store().fakt(fPos).dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0'));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_TRUE(pdfLayoutText(file).contains(QStringLiteral("Wartung")));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Rechnung Nr.")));

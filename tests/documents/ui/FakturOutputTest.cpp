@@ -4,6 +4,7 @@
 // and file names.
 
 #include "articles/ArtikelRecord.h"
+#include "core/time/TimeBase.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "contacts/PersonAccessors.h"
@@ -104,7 +105,10 @@ TEST_F(FakturOutputTest, InvoiceOnlyNumbersOnceAndFilesThePdf)
     EXPECT_GT(dicLong(store().faktDic(invoice), QStringLiteral("DataSize")), 0);
 
     const QString file = filedPdf(invoice);
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/PDFs/Rechnung Nr.%1 an Anna Meier.pdf").arg(invoiceNumber)))
+    // The number with its year, as the list shows it.
+    const QString shown = QStringLiteral("%1/%2").arg(invoiceNumber).arg(yearOfDayNumber(f.dateOld(kRechnung)) % 100, 2, 10,
+                                                                          QLatin1Char('0'));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/PDFs/Rechnung Nr.%1 an Anna Meier.pdf").arg(QString(shown).replace(u'/', u'-'))))
         << file.toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(pdfPageCount(file), 1);
@@ -239,6 +243,7 @@ TEST_F(FakturOutputTest, TitlesByKindAndNumbers)
         qint32 faktNr, rechNr;
         bool withContact;
         QString title;
+        bool dated = false;
     };
     const QList<Case> cases{
         {kAngebot, 0, 0, true, QStringLiteral("Angebot (Entwurf) an Anna Meier")},
@@ -247,9 +252,11 @@ TEST_F(FakturOutputTest, TitlesByKindAndNumbers)
         {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40  F-Nr.12 an Anna Meier")},
         {kRechnung, 12, 0, true, QStringLiteral("Rechnung F-Nr.12 an Anna Meier")},
         {kGutschrift, 5, 5, false, QStringLiteral("Gutschrift Nr.5 an ? ?")},
+        // Dated, the numbers carry their year as the list shows them.
+        {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40/26  F-Nr.12/26 an Anna Meier"), true},
     };
     for (const Case &c : cases) {
-        const qint64 doc = addDoc(c.kind, 0, c.faktNr, c.rechNr);
+        const qint64 doc = addDoc(c.kind, c.dated ? day(2026, 1, 2) : 0, c.faktNr, c.rechNr);
         if (c.withContact)
             store().fakt(doc).setFPersLink(7);
         EXPECT_EQ(fakturTitle(store(), doc, c.kind), c.title);

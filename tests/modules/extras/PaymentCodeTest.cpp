@@ -31,21 +31,22 @@ TEST(PaymentCodeText, GivesTheLinesOfTheCode)
         Amount amount;
         const char *title;
         const char *name;
-        qint64 invoice;
+        const char *invoice;
         const char *amountLine;
         const char *remittance;
     };
     const Case cases[] = {
-        {123450, "Dr.", "Hans Müller", 2024017, "EUR1234.50", "Dr. Hans Müller RN 2024017 Dienstleistung"},
-        {5, "", "Bäckerei Krüger", 7, "EUR0.05", " Bäckerei Krüger RN 7 Dienstleistung"},
-        {99999999999, "Frau", "Jörg Weiß", 1, "EUR999999999.99", "Frau Jörg Weiß RN 1 Dienstleistung"},
+        {123450, "Dr.", "Hans Müller", "2024017", "EUR1234.50", "Dr. Hans Müller RN 2024017 Dienstleistung"},
+        // Without a title the line starts with the name, not a blank.
+        {5, "", "Bäckerei Krüger", "7/26", "EUR0.05", "Bäckerei Krüger RN 7/26 Dienstleistung"},
+        {99999999999, "Frau", "Jörg Weiß", "1/26", "EUR999999999.99", "Frau Jörg Weiß RN 1/26 Dienstleistung"},
     };
     for (const Case &c : cases) {
         PaymentCodeData data = beneficiary();
         data.amount = c.amount;
         data.customerTitle = QString::fromUtf8(c.title);
         data.customerName = QString::fromUtf8(c.name);
-        data.invoiceNumber = c.invoice;
+        data.invoiceNumber = QString::fromLatin1(c.invoice);
         const PaymentCodeText code = paymentCodeText(data);
         EXPECT_TRUE(code.error.isEmpty()) << code.error.toStdString();
         const QString expected = QStringLiteral("BCD\n001\n1\nSCT\nCOBADEFFXXX\nBürobedarf Schreiber GmbH\n"
@@ -66,9 +67,9 @@ TEST(PaymentCodeText, RefusesWhatABankWouldNotTake)
     };
     const Case cases[] = {
         {"IBAN check digits", [](PaymentCodeData &d) { d.iban = QStringLiteral("DE88370400440532013000"); },
-         "Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"},
+         "Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“"},
         {"no IBAN", [](PaymentCodeData &d) { d.iban.clear(); },
-         "Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“)"},
+         "Die IBAN des Zahlungsempfängers (Einstellungen, Seite „Zahlungscode“"},
         {"BIC too short", [](PaymentCodeData &d) { d.bic = QStringLiteral("COBADEF"); },
          "Die BIC des Zahlungsempfängers"},
         {"BIC with digits in the bank", [](PaymentCodeData &d) { d.bic = QStringLiteral("C0BADEFF"); },
@@ -95,12 +96,13 @@ TEST(PaymentCodeText, KeepsTheLimitsOfTheFormat)
     const QString longName = QString(70, u'ä');
     PaymentCodeData base = beneficiary();
     base.amount = 1000;
-    base.invoiceNumber = 7;
+    base.invoiceNumber = QStringLiteral("7");
     base.name = longName;
-    const qsizetype fixedBytes = paymentCodeText(base).text.toUtf8().size();
+    // A customer's name comes with a blank before the invoice number.
+    const qsizetype fixedBytes = paymentCodeText(base).text.toUtf8().size() + 1;
     ASSERT_GT(fixedBytes, 0) << "the code without customer fits";
-    // Without a title the remittance starts with a blank.
-    const qsizetype remittanceWithoutName = QStringLiteral("  RN 7 Dienstleistung").size();
+    // Without a title the remittance starts with the name.
+    const qsizetype remittanceWithoutName = QStringLiteral(" RN 7 Dienstleistung").size();
     struct Case {
         const char *what;
         QString name;

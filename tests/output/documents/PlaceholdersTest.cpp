@@ -3,6 +3,7 @@
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "output/documents/DocumentProviders.h"
@@ -139,7 +140,25 @@ TEST_F(DocumentOutputTest, InvoiceNumberBefore2006ShowsTheDocumentNumber)
         store().fakt(doc).setDateOld(kAngebot, day(year, 5, 1));
         store().fakt(doc).setFFakt_nr(42);
         EXPECT_EQ(expandFor(doc, QStringLiteral("<FRECHNR>")),
-                  year == 2005 ? QStringLiteral("42") : QStringLiteral("***"));
+                  year == 2005 ? QStringLiteral("42/05") : QStringLiteral("***"));
+    }
+}
+
+// Numbers restarting each year print with their year, as the list shows
+// them, so two years' invoices 1 are told apart; as one sequence they
+// print bare.
+TEST_F(DocumentOutputTest, NumbersPrintWithTheirYear)
+{
+    addFormat(1, withAllRows(QStringLiteral("#KK")));
+    const qint64 doc = addDoc(kRechnung);
+    store().fakt(doc).setDateOld(kAuftrag, day(2025, 12, 30));
+    store().fakt(doc).setDateOld(kRechnung, day(2026, 1, 2));
+    store().fakt(doc).setFFakt_nr(3);
+    store().fakt(doc).setFRech_nr(1);
+    for (const bool perYear : {true, false}) {
+        setPrefValue(QStringLiteral("FaktNr1NewYear"), Value(perYear));
+        EXPECT_EQ(expandFor(doc, QStringLiteral("<FNR> <FRECHNR>")),
+                  perYear ? QStringLiteral("3/25 1/26") : QStringLiteral("3 1"));
     }
 }
 

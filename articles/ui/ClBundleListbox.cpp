@@ -255,7 +255,7 @@ bool ClBundleListbox::setObjectValue(const QString &ident, qsizetype row, const 
         return false;
     std::optional<qint64> typed = 0;
     if (ident == artkey::kAnzahl || ident == kPreis) {
-        typed = typedCellHundredths(value, ident == kPreis ? TypedNumberKind::TwoDecimals : TypedNumberKind::Quantity);
+        typed = typedCellHundredths(value, ident == kPreis ? TypedNumberKind::TwoDecimals : TypedNumberKind::Quantities);
         if (!typed)
             return false;
     }

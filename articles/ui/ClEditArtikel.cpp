@@ -150,17 +150,17 @@ QWidget *ClEditArtikel::buildMainPage()
 
     lagerBox = box(page, "lagerBox");
     auto *stock = new QFormLayout(lagerBox);
-    istField = typedNumberField(lagerBox, "istField", TypedNumberKind::Quantity);
+    istField = typedNumberField(lagerBox, "istField", TypedNumberKind::Quantities);
     stock->addRow(QStringLiteral("Bestand ist:"), istField);
-    sollField = typedNumberField(lagerBox, "sollField", TypedNumberKind::Quantity);
+    sollField = typedNumberField(lagerBox, "sollField", TypedNumberKind::Quantities);
     stock->addRow(QStringLiteral("Bestand soll:"), sollField);
-    auftragField = typedNumberField(lagerBox, "auftragField", TypedNumberKind::Quantity);
+    auftragField = typedNumberField(lagerBox, "auftragField", TypedNumberKind::Quantities);
     auftragField->setReadOnly(true);
     stock->addRow(QStringLiteral("Aufträge:"), auftragField);
-    bestelltField = typedNumberField(lagerBox, "bestelltField", TypedNumberKind::Quantity);
+    bestelltField = typedNumberField(lagerBox, "bestelltField", TypedNumberKind::Quantities);
     bestelltField->setReadOnly(true);
     stock->addRow(QStringLiteral("Bestellt:"), bestelltField);
-    verkauftField = typedNumberField(lagerBox, "verkauftField", TypedNumberKind::Quantity);
+    verkauftField = typedNumberField(lagerBox, "verkauftField", TypedNumberKind::Quantities);
     stock->addRow(QStringLiteral("Verkauft:"), verkauftField);
     grid->addWidget(lagerBox, 3, 1);
 
@@ -255,7 +255,7 @@ QWidget *ClEditArtikel::buildPricePage()
         grid->addWidget(bruttotab[size_t(i)], i + 1, 2);
         if (i > 0) {
             anz_but[size_t(i)] =
-                typedNumberField(preisBox, qPrintable(fmt("vk%ldAnzField", qint64(i + 1))), TypedNumberKind::Quantity);
+                typedNumberField(preisBox, qPrintable(fmt("vk%ldAnzField", qint64(i + 1))), TypedNumberKind::Quantities);
             grid->addWidget(anz_but[size_t(i)], i + 1, 3);
             connect(anz_but[size_t(i)], &QLineEdit::editingFinished, this, [this, i] {
                 akt_vk = i;

@@ -175,7 +175,7 @@ bool ClPreisListbox::setObjectValue(const QString &ident, qsizetype row, const Q
         setDicLong(r, artkey::kPreis,
                    enteredNet == net ? *amount : (net ? netFromGross(*amount, rate) : grossFromNet(*amount, rate)));
     } else if (ident == QLatin1String("Anzahl")) {
-        const std::optional<Quantity> quantity = typedCellHundredths(value, TypedNumberKind::Quantity);
+        const std::optional<Quantity> quantity = typedCellHundredths(value, TypedNumberKind::Quantities);
         if (!quantity)
             return false;
         setDicLong(r, artkey::kAnzahl, *quantity);

@@ -110,7 +110,7 @@ void ClEditArtikelAnzahl::buildFields()
         stock->addWidget(l);
     grid->addLayout(stock, row++, 0, 1, 4);
     // Quantity, with the quick buttons that take a quantity and close.
-    anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::Quantity);
+    anzahlField = numberField(QStringLiteral("anzahlField"), this, TypedNumberKind::Quantities);
     grid->addWidget(new QLabel(QStringLiteral("Anzahl"), this), row, 0);
     grid->addWidget(anzahlField, row, 1);
     auto *quick = new QHBoxLayout;
@@ -217,7 +217,7 @@ void ClEditArtikelAnzahl::buildFields()
     beginDate->setObjectName(QStringLiteral("beginDate"));
     endeDate = new ClMyDatePicker(this);
     endeDate->setObjectName(QStringLiteral("endeDate"));
-    tageField = numberField(QStringLiteral("tageField"), this, TypedNumberKind::Quantity);
+    tageField = numberField(QStringLiteral("tageField"), this, TypedNumberKind::Quantities);
     period->addWidget(beginDate);
     period->addWidget(endeDate);
     period->addWidget(new QLabel(QStringLiteral("Tage"), this));

@@ -17,7 +17,7 @@ std::optional<HundredthsKind> hundredthsKind(TypedNumberKind kind)
 {
     switch (kind) {
     case TypedNumberKind::TwoDecimals: return HundredthsKind::MoneyAmount;
-    case TypedNumberKind::Quantity: return HundredthsKind::PieceQuantity;
+    case TypedNumberKind::Quantities: return HundredthsKind::PieceQuantity;
     case TypedNumberKind::Percent: return HundredthsKind::Percent;
     case TypedNumberKind::AsTyped: break;
     }

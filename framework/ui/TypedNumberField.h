@@ -18,7 +18,7 @@ namespace orv {
 
 enum class TypedNumberKind {
     TwoDecimals, // amounts: shown with two decimals ("1234,50")
-    Quantity,    // quantities in hundredths: the decimals it has ("12,5")
+    Quantities,  // quantities in hundredths: the decimals it has ("12,5")
     Percent,     // discounts and the like, 0 to 100 %: as typed ("2,5")
     AsTyped,     // other numbers (weights, factors, rates): as typed, no limit
 };

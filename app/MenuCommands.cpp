@@ -61,7 +61,7 @@ void newRecord(ClApp &app)
 void openRecord(ClApp &app)
 {
     if (auto *list = front<ClBase>())
-        list->editEntry(nullptr);
+        list->openEntry();
     else
         app.openText();
 }

@@ -139,6 +139,8 @@ public:
     // its frame) and runs its onOpen; false when there is none.
     bool openRegistered(const QString &stored, const QString &name);
     static const QStringList &windowNames();
+    // The stored names of the windows the wiring registered.
+    QStringList registeredWindowNames() const { return windows_.keys(); }
     QWidget *window(const QString &name) const override;
 
     // ---- Main window (MainWindow.cpp)

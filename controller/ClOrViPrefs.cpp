@@ -268,6 +268,9 @@ ClOrViPrefs::ClOrViPrefs(ClOrVi *controller, QWidget *parent) : ClPrefPanel(pare
     buildDocumentPages();
     buildPasswordPage();
     buildModulePage();
+    // The bicycle trade's pages (the BAG page comes with the trade's module).
+    tiePageToModule(QStringLiteral("Radhandel"), QStringLiteral("radhandelModulCheck"));
+    tiePageToModule(QStringLiteral("BAG-Abrechnung"), QStringLiteral("radhandelModulCheck"));
     // Room for the longest page's labels and fields on a 1366×768 screen.
     resize(880, 600);
 }
@@ -718,6 +721,7 @@ void ClOrViPrefs::openPreferences()
     spezialFolderPath->setText(displayPath(firmState.jobsFolder));
     anhangFolderPath->setText(displayPath(firmState.anhangFolder));
     pdfFolderPath->setText(displayPath(firmState.pdfFolder));
+    showModulePages();
 }
 
 void ClOrViPrefs::fillStaffPopup()

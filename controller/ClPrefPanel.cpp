@@ -153,6 +153,36 @@ QStringList ClPrefPanel::pageTitles() const
     return titles;
 }
 
+void ClPrefPanel::tiePageToModule(const QString &title, const QString &switchName)
+{
+    moduleTies_.append({title, switchName});
+}
+
+void ClPrefPanel::showModulePages()
+{
+    const QStringList titles = pageTitles();
+    for (const auto &[title, switchName] : moduleTies_) {
+        const int row = int(titles.indexOf(title));
+        auto *box = findChild<QCheckBox *>(switchName);
+        if (row < 0 || !box)
+            continue;
+        // The page comes and goes with a click on the switch, before OK.
+        if (!box->property("listsModulePages").toBool()) {
+            box->setProperty("listsModulePages", true);
+            connect(box, &QCheckBox::toggled, this, [this] { showModulePages(); });
+        }
+        pageList_->setRowHidden(row, !box->isChecked());
+        if (!box->isChecked() && pageList_->currentRow() == row)
+            pageList_->setCurrentRow(0);
+    }
+}
+
+bool ClPrefPanel::pageListed(const QString &title) const
+{
+    const int row = int(pageTitles().indexOf(title));
+    return row >= 0 && !pageList_->isRowHidden(row);
+}
+
 bool ClPrefPanel::showPage(const QString &title)
 {
     const int row = int(pageTitles().indexOf(title));

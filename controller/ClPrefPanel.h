@@ -98,6 +98,11 @@ public:
     // The page titles in their order, and the page shown by its title.
     QStringList pageTitles() const;
     bool showPage(const QString &title);
+    // A trade module's page is listed only while the module's switch (the
+    // check box of that name on the page "Module") is ticked.
+    void tiePageToModule(const QString &title, const QString &switchName);
+    void showModulePages();
+    bool pageListed(const QString &title) const;
 
 protected:
     // The first module page with a problem shown in a box, its page in front;
@@ -125,6 +130,7 @@ private:
     QStackedWidget *pages_ = nullptr;
     QTimer *discoveryRestart_ = nullptr;
     QList<PrefPage *> modulePages_;
+    QList<std::pair<QString, QString>> moduleTies_; // page title, switch name
 };
 
 } // namespace orv

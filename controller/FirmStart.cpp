@@ -718,12 +718,9 @@ int ClOrVi::load_fm_data()
 
 void ClOrVi::openWindows()
 {
-    auto show = [this](const QString &name) {
-        if (QWidget *w = windows_.value(name)) {
-            w->show();
-            w->raise();
-        }
-    };
+    // Each window at its kept frame, or below the main window one step
+    // further than the last, as when the user opens it from the menu.
+    auto show = [this](const QString &name) { openRegistered(name, name); };
     restoreMainFrame();
     if (mainWindow)
         mainWindow->show();

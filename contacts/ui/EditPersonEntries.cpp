@@ -178,6 +178,18 @@ void ClEditPerson::getAdrFields()
     setDicText(entry, kName2, getAdrName(1), true);
     for (const auto &t : kEntryTexts)
         setDicText(entry, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
+    // A title chosen without "Erzeugen" still greets the contact by it: an
+    // empty salutation line is made from the title's salutation. A line
+    // typed by hand, or a title without a salutation of its own, stays.
+    const QString titel = titelComboBox->currentText().trimmed();
+    if (anrede->text().trimmed().isEmpty() && !titel.isEmpty()) {
+        for (const Value &v : ClPerson::adr4c()->anredeArray().items())
+            if (dicString(v.toDict(), QStringLiteral("Name")) == titel) {
+                ClPerson::adr4c()->createAnredeText(aktDic, adrIdx, titel);
+                anrede->setText(dicString(entry, adrkey::kAnrede));
+                break;
+            }
+    }
 
     const QImage shown = imageView->image();
     if (shown != orgImage) {

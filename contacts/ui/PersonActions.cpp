@@ -25,6 +25,7 @@
 #include "core/time/DateText.h"
 #include "core/ui/AskDelete.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturTitle.h"
 #include "documents/SalesStatistics.h"
 #include "documents/SerialLetters.h"
 #include "framework/RecordStore.h"
@@ -197,10 +198,15 @@ QString PersonActions::deleteBlocker(const Dict &person)
             if (docs->isDeleted(i) || docs->fakt(i).fPersLink() != link)
                 continue;
             const FaktStruct &f = docs->fakt(i);
-            return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Fakur-Datensatz Nr. %d/%ld "
+            const DayNumber first = ClFaktur::earliestFormArtDate(f);
+            // A draft has neither number nor date: it is named by its title.
+            if (f.fFakt_nr() == 0 || first == kOpenEndDay)
+                return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Faktur-Datensatz\n\"%@\"\n"
+                           "enthalten ist.",
+                           getPersName1(person, 0), fakturTitle(*docs, i, f.fStatus()));
+            return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. %d/%ld "
                        "enthalten ist.",
-                       getPersName1(person, 0), qint64(f.fFakt_nr()),
-                       qint64(ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(f))));
+                       getPersName1(person, 0), qint64(f.fFakt_nr()), qint64(ClFaktur::yearOfDay(first)));
         }
     }
     if (ClArtikel *articles = ClArtikel::adr4c()) {

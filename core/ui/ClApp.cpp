@@ -229,7 +229,12 @@ void ClApp::documentation()
         errorBox(localized("||Folder 'Documentation' not found"));
         return;
     }
-    platform::workspace().openFile(page);
+    // Without a browser the desktop opens nothing: say where the manual is.
+    if (!platform::workspace().openFile(page))
+        errorBox(fmt("|Die Dokumentation konnte nicht geöffnet werden: Es ist kein Programm zum Anzeigen von "
+                     "HTML-Seiten (Browser) eingerichtet.|Sie liegt in der Datei „%@“ und lässt sich in jedem "
+                     "Browser öffnen.",
+                     QDir::toNativeSeparators(page)));
 }
 
 void ClApp::changes()

@@ -44,8 +44,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orv {
 
@@ -63,6 +64,9 @@ const char *const kKindPrefix[ClEditFaktur::kKinds] = {"angebot", "auftrag",    
 const char *const kWetlinDateKeys[ClEditFaktur::kWetlinTemplates] = {
     nullptr, "AngebotRemindDate", nullptr, "ZahlungDate", "FreigabemusterDate", "ProduktionsfreigabeDate",
     "DateinutzungDate", "DateifreigabeDate"};
+
+// The kinds stand in two columns of this many rows.
+constexpr int kKindRows = (ClEditFaktur::kKinds + 1) / 2;
 
 QString wetlinDateKey(int index) { return QString::fromLatin1(kWetlinDateKeys[index]); }
 
@@ -132,13 +136,17 @@ void ClEditFaktur::buildFields()
         pdf_tab[k] = new QPushButton(QStringLiteral("PDF"), this);
         pdf_tab[k]->setObjectName(prefix + QStringLiteral("Pdf"));
         pdf_tab[k]->setAutoDefault(false);
-        kindGrid->addWidget(check_tab[k], k, 0);
-        kindGrid->addWidget(date_tab[k], k, 1);
-        kindGrid->addWidget(pdf_tab[k], k, 2);
+        // Two columns of kinds keep the dialog low.
+        const int kindRow = k % kKindRows, kindColumn = (k / kKindRows) * 3;
+        kindGrid->addWidget(check_tab[k], kindRow, kindColumn);
+        kindGrid->addWidget(date_tab[k], kindRow, kindColumn + 1);
+        kindGrid->addWidget(pdf_tab[k], kindRow, kindColumn + 2);
         connect(check_tab[k], &QCheckBox::clicked, this, [this, k] { changeFormArt(k); });
         connect(pdf_tab[k], &QPushButton::clicked, this, [this, k] { openPdf(k); });
     }
-    columns->addWidget(kinds);
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(kinds);
+    columns->addLayout(leftColumn);
 
     auto *right = new QGridLayout;
     int row = 0;
@@ -215,7 +223,7 @@ void ClEditFaktur::buildFields()
     addRow(QStringLiteral("Unser Zeichen"), unserZeichenField);
     addRow(QStringLiteral("Bemerkung"), bemerkField);
     addRow(QStringLiteral("Shop-Bestell-Nr."), shopIdField);
-    columns->addLayout(right);
+    columns->addLayout(right, 1);
 
     auto *flags = new QGroupBox(QStringLiteral("Merkmale"), this);
     auto *flagGrid = new QGridLayout(flags);
@@ -235,8 +243,11 @@ void ClEditFaktur::buildFields()
         flagGrid->addWidget(c, f / 3, f % 3);
         ++f;
     }
+    // The flags go under the kinds, beside the fields, so that the dialog
+    // with its buttons fits a 1366×768 screen.
+    leftColumn->addWidget(flags);
+    leftColumn->addStretch(1);
     fields()->addLayout(columns);
-    fields()->addWidget(flags);
     buildWetlinBox();
     textView = new QTextEdit(this);
     textView->setObjectName(QStringLiteral("textView"));

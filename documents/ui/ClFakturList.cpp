@@ -1,4 +1,5 @@
 #include "documents/ui/ClFakturList.h"
+#include "core/ui/TradeModules.h"
 
 #include "contacts/ZahlartView.h"
 #include "core/Globals.h"
@@ -28,6 +29,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +132,23 @@ void ClFakturList::reload()
 void ClFakturList::showEvent(QShowEvent *event)
 {
     reload();
+    showPatchFilter();
     ClBase::showEvent(event);
+}
+
+void ClFakturList::showPatchFilter()
+{
+    // The patch list belongs to the bicycle trade: without it the filter
+    // would only ever show an empty list.
+    const int row = filterPopup->findData(qint64(kFilterPatchList));
+    auto *view = qobject_cast<QListView *>(filterPopup->view());
+    auto *model = qobject_cast<QStandardItemModel *>(filterPopup->model());
+    if (row < 0 || !view || !model)
+        return;
+    const bool on = tradeModuleOn("RadhandelModul");
+    view->setRowHidden(row, !on);
+    if (QStandardItem *item = model->item(row))
+        item->setEnabled(on);
 }
 
 // ---------------------------------------------------------------- toolbar

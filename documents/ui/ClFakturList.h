@@ -87,6 +87,8 @@ protected:
     bool keepsSearchTexts() const override { return true; }
     void fillDisp() override;
     void showEvent(QShowEvent *event) override;
+    // The filter "Aufnäher-Liste" is offered only with the bicycle trade on.
+    void showPatchFilter();
     void iniToolbar() override;
     // Chooses the action menu's item of that objectName, when it applies.
     void triggerMenuItem(const QString &name);

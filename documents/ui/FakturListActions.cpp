@@ -83,6 +83,7 @@ FakturListActions::FakturListActions(ClFakturList *list) : QObject(list), list_(
 {
     list->newEntryAction = [this] { newEntry(); };
     list->editEntryAction = [this] { editEntry(g.optionKey); };
+    list->openEntryAction = [this] { takeEntry(); };
     list->duplicateAction = [this] { duplizieren(); };
     list->deleteAction = [this] { deleteEntry(); };
     addMenuItems();

@@ -16,9 +16,10 @@ void FormularRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
-    // A row caught half-built while an error box is up is not drawn.
+    // The model holds its own copy of the rows: they are drawn while a box
+    // is up too, so the document stays in sight behind it.
     const RowRecord *record = model_->row(index.row());
-    if (!record || g.errorBoxOpen)
+    if (!record)
         return;
     painter->save();
     painter->setClipRect(option.rect);

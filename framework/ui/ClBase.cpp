@@ -274,6 +274,13 @@ void run(const std::function<void()> &action)
 void ClBase::newEntry(QObject *) { run(newEntryAction); }
 void ClBase::editEntry(QObject *) { run(editEntryAction); }
 void ClBase::takeEntry(QObject *) {}
+void ClBase::openEntry()
+{
+    if (openEntryAction)
+        openEntryAction();
+    else
+        editEntry(nullptr);
+}
 void ClBase::deleteEntry(QObject *) { run(deleteAction); }
 void ClBase::duplizieren(QObject *) { run(duplicateAction); }
 void ClBase::print(QObject *)

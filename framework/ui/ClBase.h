@@ -228,6 +228,10 @@ public:
     // the base's record actions run them, and do nothing without one.
     // Without a printAction, print says that the list output is not there yet.
     std::function<void()> newEntryAction, editEntryAction, duplicateAction, deleteAction, printAction;
+    // What "Öffnen …" (Strg+O) does: the list's own opening where it has one
+    // (the document list opens the document), else the record's editor.
+    std::function<void()> openEntryAction;
+    void openEntry();
     void newEntry(QObject *sender) override;
     void editEntry(QObject *sender) override;
     void takeEntry(QObject *sender) override;

@@ -4,6 +4,11 @@
 // OK the field takes the chosen day and the weekday label, when connected,
 // shows its short name. Return and Enter go to the dialog's default button.
 // A date is typed over from its day on, the points moving on to month and year.
+// In an empty field, or once the whole text is selected (Strg+A, or Delete
+// over it), a date is typed freely as text ("15.10.2026", "1.3.27") and
+// taken when the field is left or Return is pressed; a day the calendar
+// does not have ("31.02.2026") is refused with a message and the field
+// keeps the date it had.
 
 #include "core/time/TimeBase.h"
 
@@ -34,9 +39,21 @@ protected:
     // Coming into the field, the day is selected whatever was clicked:
     // a date typed in full ("31.12.2027") then replaces the whole date.
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // Tab after a freely typed date leaves the field instead of moving
+    // from day to month.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showWeekday();
+    // Free typing: true when the key went into the typed text.
+    bool typeFreely(QKeyEvent *event);
+    void showTyped();
+    // The typed text becomes the date, or is refused (false); free typing ends.
+    bool takeTyped();
+
+    bool typing_ = false; // a date is being typed as free text
+    QString typed_;
 
     bool movedOn_ = false; // the last digit filled its section and moved on
 };

@@ -291,6 +291,18 @@ void ClXRechnung::writeBuyer(QString &text, const Dict &person, qsizetype entry)
     text += u'\n';
 }
 
+void ClXRechnung::writeDelivery(QString &text, const FaktStruct &r)
+{
+    // The delivery date the printed document gives (the delivery note's).
+    const DayNumber delivered = r.dateOld(kLieferschein);
+    if (delivered == 0)
+        return;
+    bracketOpen(text, QStringLiteral("Delivery"));
+    line(text, QStringLiteral("ActualDeliveryDate"), isoDateText(delivered));
+    bracketClose(text, QStringLiteral("Delivery"));
+    text += u'\n';
+}
+
 void ClXRechnung::writePayment(QString &text, ClFaktur &store, qint64 fPos, const Dict &person)
 {
     const FaktStruct &r = store.fakt(fPos);
@@ -387,7 +399,8 @@ void ClXRechnung::insertArtikel(QString &text, ClFaktur &store, const EInvoiceFi
     const bool credit = store.fakt(fPos_).fStatus() == kGutschrift;
     const QString element = credit ? QStringLiteral("CreditNoteLine") : QStringLiteral("InvoiceLine");
     bracketOpen(text, element);
-    line(text, QStringLiteral("ID"), l.id);
+    // The position the printed document shows, counted from 1.
+    line(text, QStringLiteral("ID"), printedPosition(dicArray(store.faktDic(fPos_), line::kLines), l.id));
     lineAttri(text, credit ? QStringLiteral("CreditedQuantity") : QStringLiteral("InvoicedQuantity"),
               decimalText(quantity, 2, 0), QStringLiteral("unitCode=\"XPP\""));
     lineAttri(text, QStringLiteral("LineExtensionAmount"), xrechAmount(l.amount), amountAttri());
@@ -466,6 +479,7 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
     writeHeader(text, store, fPos, currency_);
     writeSeller(text);
     writeBuyer(text, billing ? billing : person, entry);
+    writeDelivery(text, r);
     writePayment(text, store, fPos, person);
     writeAllowances(text, figures);
     writeTotals(text, figures);

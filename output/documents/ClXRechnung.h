@@ -19,6 +19,7 @@ namespace orv {
 
 class ClFaktur;
 struct EInvoiceFigures;
+class FaktStruct;
 
 struct XRechnungResult {
     QString xml;          // empty when no e-invoice was made
@@ -51,6 +52,7 @@ private:
     void writeCreditedInvoice(QString &text, ClFaktur &store, const Dict &faktDic);
     void writeSeller(QString &text);
     void writeBuyer(QString &text, const Dict &person, qsizetype entry);
+    void writeDelivery(QString &text, const FaktStruct &r);
     void writePayment(QString &text, ClFaktur &store, qint64 fPos, const Dict &person);
     void writeAllowances(QString &text, const EInvoiceFigures &figures);
     void insertMwst(QString &text, const EInvoiceFigures &figures, int slot);

@@ -337,7 +337,8 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
     setRappenRundenActive(false);
 
-    if ((kind < kErinnerung || kind == kGutschrift) && r.flag(kSkonto) &&
+    // A credit note is paid out by the firm: no cash discount to offer.
+    if (kind < kErinnerung && r.flag(kSkonto) &&
         ZahlartView(getZahlartForLink(r.fZahlartLink())).skontoProz() != 0)
         place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
     else

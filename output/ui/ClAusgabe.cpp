@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -94,6 +95,10 @@ ClAusgabe::ClAusgabe(QWidget *parent) : ClListbox(QStringLiteral("AusgabeBox"), 
     awakeFromNib();
     buildPanel();
     connect(listView()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { formatSelected(); });
+    // Escape closes the print window from any of its fields, as a dialog's does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     updateTitle();
 }
 

@@ -223,6 +223,20 @@ TEST_F(DocumentWindowTest, TheCopyOpensInItsOwnWindow)
     EXPECT_EQ(r.fPersLink(), 2);
 }
 
+// While a box is up the document stays in sight behind it.
+TEST_F(DocumentWindowTest, TheDocumentIsDrawnWhileABoxIsUp)
+{
+    ClFormular *w = openDocument(2);
+    ASSERT_NE(w, nullptr);
+    settle();
+    QWidget *rows = w->outlineView()->viewport();
+    const QImage shown = rows->grab().toImage();
+    g.errorBoxOpen = true;
+    const QImage behindABox = rows->grab().toImage();
+    g.errorBoxOpen = false;
+    EXPECT_EQ(behindABox, shown) << "the document is blank while a box is up";
+}
+
 // "Kopieren" puts the document's text on the clipboard and says so.
 TEST_F(DocumentWindowTest, CopyPutsTheTextOnTheClipboardAndSaysSo)
 {

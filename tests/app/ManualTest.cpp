@@ -6,6 +6,7 @@
 #include "core/ui/ClApp.h"
 #include "platform/Workspace.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/TestPrompter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +34,11 @@ public:
     bool openFile(const QString &path) override
     {
         files << path;
-        return true;
+        return browser;
     }
     bool launch(const QString &, const QStringList &) override { return true; }
     QStringList files;
+    bool browser = true; // false: the desktop has nothing to show a page with
 };
 
 class ManualTest : public AppTest {
@@ -88,6 +90,20 @@ TEST_F(ManualTest, HelpMenuAndF1OpenTheManualAndTheChangeNotes)
     QTest::keyClick(mainWindow(), Qt::Key_F1);
     ASSERT_EQ(desktop.files.size(), 3) << "F1 opened no manual";
     EXPECT_TRUE(desktop.files.at(2).endsWith(QStringLiteral("/Dokumentation.html")));
+}
+
+// Without a browser F1 says so and names the manual's file.
+TEST_F(ManualTest, F1WithoutABrowserNamesTheManualsFile)
+{
+    FileRecorder desktop;
+    desktop.browser = false;
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Browser"), QStringLiteral("OK"));
+    chooseMenu(QStringLiteral("Hilfe"), QStringLiteral("Dokumentation"));
+    ASSERT_EQ(desktop.files.size(), 1);
+    ASSERT_EQ(boxes.shown().size(), 1) << "the failed opening went unsaid";
+    EXPECT_TRUE(boxes.shown().first().rawText.contains(QStringLiteral("Browser")));
+    EXPECT_TRUE(boxes.shown().first().rawText.contains(QDir::toNativeSeparators(desktop.files.first())));
 }
 
 // Every link of every page: the page exists, and so does the place on it.

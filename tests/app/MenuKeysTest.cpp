@@ -18,6 +18,7 @@
 #include "output/ui/ClAusgabe.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
@@ -25,12 +26,14 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::test;
@@ -117,7 +120,46 @@ TEST_F(MenuKeysTest, NewOpenAndPrintActOnTheListInFront)
     QTest::keyClick(contacts->listView(), Qt::Key_P, Qt::ControlModifier);
     auto *output = visibleWindow<ClAusgabe>();
     ASSERT_NE(output, nullptr) << "Strg+P in the contact list opened no list output";
-    output->close();
+    // Escape closes it again, from its list as from a field.
+    for (QWidget *focused : {static_cast<QWidget *>(output->listView()), static_cast<QWidget *>(output->vonField)}) {
+        if (!output->isVisible()) {
+            ASSERT_TRUE(activate(contacts));
+            QTest::keyClick(contacts->listView(), Qt::Key_P, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(activate(output));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(output->isVisible()) << "Escape left the list print window open";
+    }
+}
+
+// In the document list Strg+O opens the marked document, as its item
+// "Öffnen" does, not the header editor.
+TEST_F(MenuKeysTest, OpenInTheDocumentListOpensTheDocument)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_NE(documents, nullptr);
+    ASSERT_TRUE(activate(documents));
+    clickRow(documents->listView(), 0);
+    // A dialog coming up instead is closed again, so the test goes on.
+    bool dialog = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialog] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialog = true;
+            ModalDriver::clickButton(modal, QStringLiteral("cancelButton"));
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(documents->listView(), Qt::Key_O, Qt::ControlModifier);
+    settle();
+    closer.stop();
+    EXPECT_FALSE(dialog) << "Strg+O opened a dialog, not the document";
+    auto *document = visibleWindow<ClFormular>();
+    ASSERT_NE(document, nullptr) << "Strg+O opened no document window";
+    document->close();
 }
 
 // The edit items of the menu bar reach the field the user was typing in,
@@ -192,17 +234,34 @@ TEST_F(MenuKeysTest, TradeModuleItemsFollowTheirSwitch)
         return windows->findChild<QAction *>(QStringLiteral("openPexo"))->isVisible();
     };
     EXPECT_FALSE(pexoShown()) << "a new firm shows the bicycle trade's window";
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_NE(documents, nullptr);
+    const auto patchFilterShown = [documents] {
+        const int row = documents->filterPopup->findData(qint64(kFilterPatchList));
+        auto *view = qobject_cast<QListView *>(documents->filterPopup->view());
+        return row >= 0 && view && !view->isRowHidden(row);
+    };
+    EXPECT_FALSE(patchFilterShown()) << "a new firm offers the filter \"Aufnäher-Liste\"";
+    documents->close();
 
     chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
     auto *prefs = visibleWindow<ClOrViPrefs>();
     ASSERT_NE(prefs, nullptr);
+    const QStringList tradePages = {QStringLiteral("Radhandel"), QStringLiteral("BAG-Abrechnung")};
+    for (const QString &page : tradePages)
+        EXPECT_FALSE(prefs->pageListed(page)) << "a new firm lists the settings page " << qPrintable(page);
     ASSERT_TRUE(prefs->showPage(QStringLiteral("Module")));
     auto *check = prefs->findChild<QCheckBox *>(QStringLiteral("radhandelModulCheck"));
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isVisible());
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
     ASSERT_TRUE(check->isChecked());
+    for (const QString &page : tradePages)
+        EXPECT_TRUE(prefs->pageListed(page)) << "the switched-on module does not list " << qPrintable(page);
     QTest::mouseClick(prefs->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     settle();
     EXPECT_TRUE(pexoShown()) << "the switched-on module shows no window item";
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    EXPECT_TRUE(patchFilterShown()) << "the switched-on module offers no patch list";
 }

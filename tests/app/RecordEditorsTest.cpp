@@ -17,6 +17,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -97,6 +99,44 @@ TEST_F(AppTest, ContactsAreMadeAndEditedFromTheirListAndSaved)
     // "Sichern" writes both.
     chooseMenu(QStringLiteral("Datei"), QStringLiteral("Sichern"));
     EXPECT_FALSE(store->listChanged());
+}
+
+// A person given the title "Herr" and no letter salutation of its own is
+// greeted by the title's salutation, without a click on "Erzeugen".
+TEST_F(AppTest, ATitleChosenGivesTheLetterSalutation)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    clickToolbar(list, QStringLiteral("New"));
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([editor] {
+        QApplication::setActiveWindow(editor);
+        return editor->isActiveWindow();
+    }));
+    if (editor->firmaCheck->isChecked())
+        QTest::mouseClick(editor->firmaCheck, Qt::LeftButton, {}, QPoint(4, editor->firmaCheck->height() / 2));
+    if (!editor->nachname1->isVisible())
+        editor->switchFields1();
+    ASSERT_TRUE(editor->titelComboBox->isEditable());
+    editor->titelComboBox->lineEdit()->setFocus();
+    QTest::keyClicks(editor->titelComboBox->lineEdit(), QStringLiteral("Herr"));
+    QTest::keyClick(editor->titelComboBox->lineEdit(), Qt::Key_Tab);
+    editor->vorname1->setFocus();
+    QTest::keyClicks(editor->vorname1, QStringLiteral("Jan"));
+    editor->nachname1->setFocus();
+    QTest::keyClicks(editor->nachname1, QStringLiteral("Becker"));
+    QTest::keyClick(editor->nachname1, Qt::Key_Tab);
+    clickOk(editor);
+    settle();
+    Dict made;
+    for (const Value &v : ClPerson::adr4c()->data().items())
+        if (getPersName1(v.toDict(), 0) == QStringLiteral("Jan Becker"))
+            made = v.toDict();
+    ASSERT_TRUE(made) << "the new contact was not kept";
+    EXPECT_EQ(getPersAnrede(made, 0), QStringLiteral("Sehr geehrter Herr Becker,"));
 }
 
 TEST_F(AppTest, AContactsAddressTypedInItsEditorIsSavedAndReadAgain)

@@ -328,3 +328,57 @@ TEST_F(AppTest, TheLineEditorKeepsQuantitiesAndDiscountsToTheirLimits)
     EXPECT_EQ(boxes.pendingSteps(), 0);
     EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }
+
+// Select all and type a whole date, or empty the field and type one: the
+// field takes that date; a day the calendar lacks is refused with a
+// message and the field keeps the date it had.
+TEST_F(AppTest, ADateIsTypedAfterSelectingAllOrEmptying)
+{
+    struct Case {
+        const char *what;
+        bool emptyFirst;
+        QString typed;
+        int day, month, year; // expected; the old date where refused
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Strg+A, full date", false, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
+        {"emptied, full date", true, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
+        {"Strg+A, short year", false, QStringLiteral("1.3.27"), 1, 3, 2027, false},
+        {"Strg+A, impossible day", false, QStringLiteral("31.02.2026"), 17, 10, 2026, true},
+    };
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+    auto *journal = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journal, nullptr);
+    for (const Case &c : cases) {
+        TestPrompter boxes;
+        if (c.refused)
+            boxes.expect(c.typed, QStringLiteral("OK"));
+        DayNumber taken = 0;
+        QString shownWhileTyping;
+        ModalDriver editor([&](QWidget *w) {
+            auto *date = w->findChild<ClMyDatePicker *>(QStringLiteral("buchDate"));
+            ASSERT_NE(date, nullptr);
+            date->setDayNumber(dayNumberOfDate(dateOfDayMonthYear(17, 10, 2026)));
+            QApplication::setActiveWindow(w);
+            date->setFocus();
+            QCoreApplication::processEvents();
+            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+            if (c.emptyFirst)
+                QTest::keyClick(date, Qt::Key_Delete);
+            QTest::keyClicks(date, c.typed.left(2));
+            shownWhileTyping = date->findChild<QLineEdit *>()->text();
+            QTest::keyClicks(date, c.typed.mid(2));
+            QTest::keyClick(date, Qt::Key_Tab);
+            taken = date->dayNumber();
+            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+        });
+        clickToolbar(journal, QStringLiteral("New"));
+        ASSERT_TRUE(editor.acted()) << c.what;
+        EXPECT_EQ(shownWhileTyping, c.typed.left(2)) << c.what << ": the typed digits do not show";
+        EXPECT_EQ(taken, dayNumberOfDate(dateOfDayMonthYear(c.day, c.month, c.year))) << c.what;
+        EXPECT_EQ(boxes.shown().size(), c.refused ? 1 : 0) << c.what;
+        if (c.refused && !boxes.shown().isEmpty())
+            EXPECT_TRUE(boxes.shown().first().rawText.contains(c.typed)) << c.what;
+    }
+}

@@ -6,13 +6,16 @@
 #include "articles/ui/ClEditArtikel.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/record/PrefAccessors.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClBase.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 
 using namespace orv;
@@ -50,8 +54,21 @@ protected:
         EXPECT_GE(made.width(), least.width()) << what << " cuts its content";
         EXPECT_GE(made.height(), least.height()) << what << " cuts its content";
         EXPECT_GE(made.height(), 400) << what << " opens too low to show a page of rows";
+        expectOnScreen(w, what);
+    }
+    static void expectOnScreen(const QWidget *w, const char *what)
+    {
         const QRect screen = w->screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(QRect(w->pos(), w->size()))) << what << " lies outside the screen";
+        EXPECT_TRUE(screen.contains(QRect(w->pos(), w->size())))
+            << what << " lies outside the screen at " << w->x() << "," << w->y() << " " << w->width() << "×"
+            << w->height();
+    }
+    void closeOthers()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != mainWindow() && !qobject_cast<QMenu *>(w))
+                w->close();
+        settle();
     }
 };
 
@@ -125,6 +142,82 @@ TEST_F(WindowSizesTest, EveryWindowFitsA1366x768Screen)
     if (contactEditor)
         contactEditor->cancel();
     settle();
+}
+
+// Every window the wiring registered lies wholly on the screen, where it
+// opens first and where a larger screen left it.
+TEST_F(WindowSizesTest, EveryRegisteredWindowLiesOnTheScreen)
+{
+    setPrefBool(QStringLiteral("RadhandelModul"), true);
+    // A frame kept from a 1920×1200 screen, far right and low.
+    QWidget big;
+    big.setGeometry(1500, 900, 1200, 900);
+    const QString farAway = QString::fromLatin1(big.saveGeometry().toBase64());
+    const QStringList names = controller()->registeredWindowNames();
+    EXPECT_GE(names.size(), 9);
+    for (const QString &name : names) {
+        QWidget *w = controller()->window(name);
+        if (!w || name == QLatin1String("Formular"))
+            continue; // the document window opens on a document, below
+        const QByteArray what = name.toUtf8();
+        closeOthers();
+        ASSERT_TRUE(controller()->openRegistered(name, name)) << what.constData();
+        settle();
+        expectOnScreen(w, what.constData());
+        w->close();
+        settle();
+        setPrefObject(name + QStringLiteral("LastFrame"), Value(farAway));
+        ASSERT_TRUE(controller()->openRegistered(name, name)) << what.constData();
+        settle();
+        expectOnScreen(w, (what + " at its kept frame").constData());
+        w->close();
+        settle();
+    }
+}
+
+// The header editor's buttons lie on a 1366×768 screen.
+TEST_F(WindowSizesTest, TheHeaderEditorFits)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *documents = visibleWindow<ClFakturList>();
+    ASSERT_NE(documents, nullptr);
+    ModalDriver header([](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditFaktur *>(modal);
+        ASSERT_NE(editor, nullptr);
+        const QSize least = editor->minimumSizeHint().expandedTo(editor->minimumSize());
+        EXPECT_LE(least.height() + kWindowFrameAllowance, kSmallScreen.height())
+            << "\"Kopf bearbeiten\" needs " << least.height() << " px: its buttons lie below the screen";
+        EXPECT_LE(least.width(), kSmallScreen.width());
+        expectOnScreen(editor, "Kopf bearbeiten");
+        ModalDriver::clickButton(modal, QStringLiteral("cancelButton"));
+    });
+    chooseContextMenu(documents->listView(), 0, QStringLiteral("editEntry"));
+    settle();
+}
+
+// After a restart the windows that were open come back where they were,
+// not piled on one another in a corner.
+TEST_F(WindowSizesTest, WindowsOpenAgainWhereTheyWereAfterARestart)
+{
+    for (const char *item : {"openPersonen", "openArtikel", "openFakturierung"})
+        chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(item));
+    settle();
+    ASSERT_TRUE(quitFromMenu());
+    startAgain();
+    settle();
+    QSet<std::pair<int, int>> corners;
+    int open = 0;
+    for (const char *name : {"Personen", "Artikel", "Fakturierung"}) {
+        QWidget *w = controller()->window(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isVisible()) << name << " did not open again";
+        if (!w->isVisible())
+            continue;
+        ++open;
+        expectOnScreen(w, name);
+        corners.insert({w->x(), w->y()});
+    }
+    EXPECT_EQ(corners.size(), open) << "windows lie on one another";
 }
 
 // A list window opens where the user left it in this firm, and a first

@@ -2,6 +2,8 @@
 #include "output/documents/DocumentRows.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "contacts/ClPerson.h"
+#include "contacts/ZahlartView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "output/documents/FormularFormats.h"
@@ -244,4 +246,25 @@ TEST_F(DocumentOutputTest, AnEmptyLineTextAddsNoRow)
     for (const auto &row : o.printData)
         textRows += row.kind == docrow::kLineText ? 1 : 0;
     EXPECT_EQ(textRows, 1);
+}
+
+// The cash-discount row goes to invoices with a discount term; a credit
+// note, paid out by the firm, gets the row without one.
+TEST_F(DocumentOutputTest, ACreditNoteOffersNoCashDiscount)
+{
+    addFormat(1, kRowsFormat);
+    const ZahlartView twoPercent(Dict::make());
+    setDicLong(twoPercent.dict(), QStringLiteral("Link"), 77);
+    twoPercent.setSkontofrist(8);
+    twoPercent.setZahlfrist(14);
+    twoPercent.setSkontoProz(200);
+    ClPerson::adr4c()->zahlartArray().insert(0, Value(twoPercent.dict()));
+    for (const auto &[kind, discount] : {std::pair{kRechnung, true}, std::pair{kGutschrift, false}}) {
+        const qint64 doc = addDoc(kind, kSkonto);
+        store().fakt(doc).setFZahlartLink(77);
+        addLine(doc, 11900, 100, 1900);
+        const QStringList rows = build(doc);
+        EXPECT_EQ(rows.contains(QStringLiteral("Skonto")), discount) << kind << ": " << rows.join(u'|').toStdString();
+        EXPECT_EQ(rows.contains(QStringLiteral("Ohne Skonto")), !discount) << kind;
+    }
 }

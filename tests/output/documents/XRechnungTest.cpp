@@ -178,6 +178,32 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
     EXPECT_TRUE(xrechValidates(creditNote.xml, &report)) << report.toStdString() << creditNote.xml.toStdString();
 }
 
+// The lines carry the positions the printed document shows (from 1, text
+// rows not counted), and a delivered document its delivery date (BT-72).
+TEST_F(XRechnungTest, LinesAreNumberedAsPrintedAndTheDeliveryDateIsGiven)
+{
+    for (const int kind : {kRechnung, kGutschrift}) {
+        const qint64 doc = netDocument(kind);
+        const XRechnungResult plain = exportOf(doc);
+        ASSERT_TRUE(plain.problems.isEmpty()) << plain.problems.join(u'\n').toStdString();
+        EXPECT_FALSE(plain.xml.contains(QStringLiteral("ActualDeliveryDate"))) << "no delivery note, no date";
+
+        store().fakt(doc).setDateOld(kLieferschein, day(2026, 2, 27));
+        const XRechnungResult result = exportOf(doc);
+        ASSERT_TRUE(result.problems.isEmpty()) << result.problems.join(u'\n').toStdString();
+        const QString &xml = result.xml;
+        EXPECT_EQ(xrechElement(xml, QStringLiteral("ActualDeliveryDate")), QStringLiteral("2026-02-27")) << kind;
+        QStringList ids;
+        const QRegularExpression lineId(
+            QStringLiteral("<cac:(?:Invoice|CreditNote)Line>\\s*<cbc:ID>([^<]*)</cbc:ID>"));
+        for (auto it = lineId.globalMatch(xml); it.hasNext();)
+            ids << it.next().captured(1);
+        EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << kind;
+        QString report;
+        EXPECT_TRUE(xrechValidates(xml, &report)) << report.toStdString() << xml.toStdString();
+    }
+}
+
 TEST_F(XRechnungTest, CommissionAndDocumentDiscountStillAddUp)
 {
     const qint64 doc = netDocument(kRechnung);

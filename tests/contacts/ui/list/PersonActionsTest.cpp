@@ -137,10 +137,28 @@ TEST_F(PersonActionsTest, IbanActionConvertsAndMarksOnlyTheConvertedContactChang
 TEST_F(PersonActionsTest, DeleteIsRefusedWhileADocumentOrAnArticleUsesTheContact)
 {
     documentFor(meier, false);
+    ClFaktur &docs = *ClFaktur::adr4c();
+    for (qint64 i = 0; i < docs.count(); ++i)
+        docs.fakt(i).setDateOld(0, dayNumberOfDate(dateOfDayMonthYear(2, 3, 2026)));
     mark({meier});
-    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Fakur-Datensatz Nr. 7/"),
+    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. 7/2026 "),
                     QStringLiteral("OK"));
     actions->deleteEntry();
+    EXPECT_FALSE(dicBool(meier, QStringLiteral("Deleted")));
+
+    // A draft without number or date is named by its title, not as "0/2083".
+    for (qint64 i = 0; i < docs.count(); ++i) {
+        docs.fakt(i).setFFakt_nr(0);
+        for (int k = 0; k <= kFormArt13; ++k)
+            docs.fakt(i).setDateOld(k, 0);
+    }
+    mark({meier});
+    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Faktur-Datensatz\n\""),
+                    QStringLiteral("OK"));
+    actions->deleteEntry();
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    const QString draft = prompter.shown().last().rawText;
+    EXPECT_FALSE(draft.contains(QStringLiteral("Nr. 0/"))) << qPrintable(draft);
     EXPECT_FALSE(dicBool(meier, QStringLiteral("Deleted")));
 
     const Dict article = Dict::make();

@@ -378,7 +378,8 @@ TEST_F(AppTest, ADateIsTypedAfterSelectingAllOrEmptying)
         EXPECT_EQ(shownWhileTyping, c.typed.left(2)) << c.what << ": the typed digits do not show";
         EXPECT_EQ(taken, dayNumberOfDate(dateOfDayMonthYear(c.day, c.month, c.year))) << c.what;
         EXPECT_EQ(boxes.shown().size(), c.refused ? 1 : 0) << c.what;
-        if (c.refused && !boxes.shown().isEmpty())
+        if (c.refused && !boxes.shown().isEmpty()) {
             EXPECT_TRUE(boxes.shown().first().rawText.contains(c.typed)) << c.what;
+        }
     }
 }

@@ -21,6 +21,18 @@ QString nameFirstLast(const QString &stored)
     return first + u' ' + last;
 }
 
+bool nameHasFirstName(const QString &stored)
+{
+    const qsizetype lt = stored.indexOf(u'<');
+    return lt >= 0 && !QStringView(stored).mid(lt + 1).trimmed().isEmpty();
+}
+
+bool entryNamesPerson(const Dict &entry)
+{
+    const QString name1 = dicString(entry, adrkey::kName1);
+    return nameHasFirstName(name1) || (name1.trimmed().isEmpty() && nameHasFirstName(dicString(entry, adrkey::kName2)));
+}
+
 Array persAdrArray(const Dict &person) { return PersonView(person).adrArray(); }
 
 Dict persAdrEntry(const Dict &person, qsizetype index)

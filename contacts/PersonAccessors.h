@@ -17,6 +17,12 @@ namespace orv {
 // Names are stored as "last<first"; shown as "first last", the last name
 // alone when the first is empty, and a text without "<" unchanged.
 QString nameFirstLast(const QString &stored);
+// Whether a stored name holds a first name ("last<first" with a first).
+bool nameHasFirstName(const QString &stored);
+// Whether the entry names a person rather than a firm: its first name line
+// holds a first name, or the line is empty (no company) and the second
+// line holds one.
+bool entryNamesPerson(const Dict &entry);
 
 // The contact's address entries (a null array for no contact).
 Array persAdrArray(const Dict &person);

@@ -1,6 +1,7 @@
 #include "contacts/PersonImport.h"
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
 #include "contacts/PersonNumbers.h"
 #include "contacts/PersonStore.h"
 #include "contacts/PersonView.h"
@@ -8,6 +9,7 @@
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
+#include "core/record/PrefAccessors.h"
 #include "core/text/CountText.h"
 #include "core/text/Format.h"
 #include "core/text/ImportFields.h"
@@ -57,6 +59,7 @@ qsizetype importPersons(const QString &text, bool newNumbers)
     QStringList problems, refused;
     qsizetype imported = 0;
     bool cancelled = false, stopped = false;
+    const bool personsAsPersons = !prefBool(QStringLiteral("AABImmerFirma"), false);
     for (;;) {
         if (!progress.advance(range.location, text.size())) {
             cancelled = true;
@@ -86,6 +89,11 @@ qsizetype importPersons(const QString &text, bool newNumbers)
         const Dict person = newPersDic(Dict());
         QStringList unreadable;
         importPersLine(text, range, person, groups, &unreadable);
+        // A name with a first name and no company is a person, whatever
+        // most contacts of the firm are (unless persons are kept as firms).
+        if (personsAsPersons && entryNamesPerson(persAdrEntry(person, 0)))
+            for (const Value &v : persAdrArray(person).items())
+                setDicBool(v.toDict(), adrkey::kIsFirma, false);
         for (const QString &u : std::as_const(unreadable))
             problems << fmt("Zeile %ld: %@", lineNo, u);
         if (newNumbers)

@@ -41,6 +41,8 @@ int ClMandant::openMandant(const Dict &entry)
     aktDic = entry;
     newMandantPath.clear();
     nameField->clear();
+    // The name is what the user types first.
+    nameField->setFocus(Qt::OtherFocusReason);
     return openDialog(true);
 }
 

@@ -5,6 +5,7 @@
 #include "bookkeeping/ClKonto.h"
 #include "bookkeeping/Konten.h"
 #include "contacts/ClPerson.h"
+#include "contacts/ui/AddressBookActions.h"
 #include "contacts/ui/PersonMenus.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClPrefTableBox.h"
@@ -358,8 +359,11 @@ void ClOrViPrefs::buildGeneralPages()
     importNewAABPersCheck =
         static_cast<QCheckBox *>(addControl(form, QStringLiteral("Neue Adressbuch-Einträge als Kontakte übernehmen"),
                                             controlNamed("importNewAABPersCheck")));
-    // Empty: the folder "Adressbuch" in the user's data folder.
-    addControl(form, QStringLiteral("Adressbuch-Ordner (vCard):"), controlNamed("adressbuchOrdnerField"));
+    // Empty: the folder "Adressbuch" in the user's data folder, shown in the
+    // empty field, so that the user knows where the cards are.
+    static_cast<QLineEdit *>(
+        addControl(form, QStringLiteral("Adressbuch-Ordner (vCard):"), controlNamed("adressbuchOrdnerField")))
+        ->setPlaceholderText(AddressBookActions::defaultFolderPath());
     // Empty: "fritz.box".
     addControl(form, QStringLiteral("Adresse der FRITZ!Box:"), controlNamed("fritzboxAdresseField"));
     addControl(form, QStringLiteral("Vor doppelten Kontakten warnen"), controlNamed("checkDoublette"));

@@ -12,6 +12,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,15 @@ void ClScanner::openScanner()
     artklBezeichField->setText(QStringLiteral("Noch kein Artikel"));
     EAN_ISBNTxt->setText(prefBool(kScannerIsbnPref, false) ? QStringLiteral("ISBN:") : QStringLiteral("EAN:"));
     focusCode();
+}
+
+void ClScanner::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    ClMyWindow::keyPressEvent(event);
 }
 
 void ClScanner::focusCode()

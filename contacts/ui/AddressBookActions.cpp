@@ -30,6 +30,8 @@ namespace orv {
 
 namespace {
 const QString kFolderPref = QStringLiteral("AdressbuchOrdner");
+// The folder the cards were last exchanged with (written here only).
+const QString kLastFolderPref = QStringLiteral("AdressbuchOrdnerBisher");
 const QString kReasonImport = QStringLiteral("möchte Kontakte aus dem Adressbuch importieren");
 const QString kReasonExport = QStringLiteral("möchte Kontakte im Adressbuch speichern");
 const QString kReasonOne = QStringLiteral("möchte eine Person im Adressbuch speichern");
@@ -59,12 +61,15 @@ AddressBookActions::AddressBookActions(ClPersonList *list) : QObject(list), list
 
 AddressBookActions::~AddressBookActions() { delete picker_; }
 
+QString AddressBookActions::defaultFolderPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
+}
+
 QString AddressBookActions::folderPath()
 {
     const QString chosen = prefObject(kFolderPref, Value()).toString();
-    if (!chosen.isEmpty())
-        return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Adressbuch");
+    return chosen.isEmpty() ? defaultFolderPath() : chosen;
 }
 
 bool AddressBookActions::openAddressBook(const QString &reason, const ImportProgress &progress)
@@ -83,6 +88,7 @@ bool AddressBookActions::openAddressBook(const QString &reason, const ImportProg
                      g.displayName, localized(reason), path));
         return false;
     }
+    tellOfFolderLeft(path);
     QStringList skipped;
     progress.started(QStringLiteral("Lese das Adressbuch"));
     const bool read = folder_->load(&skipped, progress);
@@ -91,6 +97,25 @@ bool AddressBookActions::openAddressBook(const QString &reason, const ImportProg
         errList(fmt("Adressbuch: „%@“ ist keine gültige vCard-Datei und wird übergangen.", file), MessageColor::Red);
     skipped_ = skipped;
     return read;
+}
+
+void AddressBookActions::tellOfFolderLeft(const QString &path)
+{
+    const QString before = prefObject(kLastFolderPref, Value()).toString();
+    if (before == path)
+        return;
+    setPrefValue(kLastFolderPref, Value(path));
+    if (before.isEmpty())
+        return;
+    // The cards of the folder used before are neither read nor written any
+    // more: the user is told once, so that none is lost unseen.
+    const qsizetype cards =
+        QDir(before).entryList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System).size();
+    if (cards > 0)
+        errorBox(fmt("|Der Adressbuch-Ordner ist jetzt||%@||Im bisherigen Ordner||%@||liegen noch %@, die nicht mehr "
+                     "gelesen und abgeglichen werden. Verschieben Sie sie in den neuen Ordner, wenn sie weiter zum "
+                     "Adressbuch gehören sollen.",
+                     path, before, countText(qint64(cards), QStringLiteral("Karte"), QStringLiteral("Karten"))));
 }
 
 bool AddressBookActions::hasPeople()
@@ -242,7 +267,8 @@ void AddressBookActions::exportAAB()
     if (persons.isEmpty() || !openAddressBook(kReasonExport))
         return;
     if (!askYes(countText(qint64(persons.size()), QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) +
-                QStringLiteral(" ins Adressbuch kopieren?")))
+                QStringLiteral(" ins Adressbuch kopieren, in den Ordner||") + folder_->path() +
+                QStringLiteral("||(Ändern in den Einstellungen unter „Kontakte“)?")))
         return;
     showAbProgress(countText(qint64(persons.size()), QStringLiteral("Adresse"), QStringLiteral("Adressen")) +
                        QStringLiteral(" ins Adressbuch exportieren"),

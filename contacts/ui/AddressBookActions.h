@@ -29,9 +29,15 @@ public:
 
     // The folder of the preference, or the default one under the user's data folder.
     static QString folderPath();
+    // The folder used while none is chosen (in the user's data folder,
+    // which the file panels hide).
+    static QString defaultFolderPath();
     // Reads the folder; false after the message when it is missing or not
     // writable, and when the progress was cancelled.
     bool openAddressBook(const QString &reason, const ImportProgress &progress = {});
+    // Says once that the folder changed while the one used before still
+    // holds cards, and remembers the folder now used.
+    static void tellOfFolderLeft(const QString &path);
     // Whether the folder holds a person (the firm start's import offer).
     bool hasPeople();
 

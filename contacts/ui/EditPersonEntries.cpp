@@ -176,6 +176,18 @@ void ClEditPerson::getAdrFields()
     setDicText(entry, adrkey::kTitel, titelComboBox->currentText(), true);
     setDicText(entry, kName1, getAdrName(0), true);
     setDicText(entry, kName2, getAdrName(1), true);
+    // A first name and no company is a person: a new contact starts as a
+    // firm where most contacts are firms, with its person on line 2. (Who
+    // keeps persons as firms on purpose, for the address book, keeps them.)
+    if (newEntry && firmaCheck->isChecked() && entryNamesPerson(entry) &&
+        !prefBool(QStringLiteral("AABImmerFirma"), false)) {
+        if (dicString(entry, kName1).trimmed().isEmpty()) {
+            setDicText(entry, kName1, dicString(entry, kName2), true);
+            entry.remove(kName2);
+        }
+        firmaCheck->setChecked(false);
+        setAdrName(entry);
+    }
     for (const auto &t : kEntryTexts)
         setDicText(entry, QString::fromUtf8(t.key), (this->*t.field)->text(), true);
     // A title chosen without "Erzeugen" still greets the contact by it: an

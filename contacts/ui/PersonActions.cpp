@@ -87,6 +87,7 @@ void PersonActions::addMenuItems(QMenu *menu)
     add(QStringLiteral("Bearbeiten"), QStringLiteral("editEntry"), [this] { editEntry(g.optionKey); });
     add(QStringLiteral("Duplizieren"), QStringLiteral("duplizieren"), [this] { duplizieren(); });
     add(QStringLiteral("Löschen"), QStringLiteral("deleteEntry"), [this] { deleteEntry(); });
+    add(QStringLiteral("Gelöschte wiederherstellen"), QStringLiteral("restoreDeleted"), [this] { restoreDeleted(); });
     // Alt with "Bearbeiten" does the same.
     add(QStringLiteral("Markierte als geändert markieren …"), QStringLiteral("markChanged"),
         [this] { editEntry(true); });
@@ -241,6 +242,25 @@ void PersonActions::deleteEntry()
         return;
     for (const Dict &p : persons)
         removePerson(p, true);
+    list_->store()->clearLinkIndex();
+    list_->setListChanged(true);
+    list_->calcDisp(0);
+}
+
+void PersonActions::restoreDeleted()
+{
+    qsizetype restored = 0;
+    for (const Dict &p : marked()) {
+        if (!dicBool(p, reckey::kDeleted))
+            continue;
+        p.remove(reckey::kDeleted);
+        setChanged(p);
+        ++restored;
+    }
+    if (restored == 0) {
+        errorBox(QStringLiteral("||Keine gelöschte Person/Firma markiert.|Gelöschte zeigt der Filter „Gelöschte“."));
+        return;
+    }
     list_->store()->clearLinkIndex();
     list_->setListChanged(true);
     list_->calcDisp(0);

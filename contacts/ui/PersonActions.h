@@ -47,6 +47,9 @@ public:
     void editEntry(bool option);
     void duplizieren();
     void deleteEntry();
+    // Takes the marked deleted contacts back (as storing them in their
+    // editor does), marked changed for the next save and sync.
+    void restoreDeleted();
     void copy();
     void sendEmail();
     void callHomepage();

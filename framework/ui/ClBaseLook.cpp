@@ -79,16 +79,28 @@ void ClBase::setRowLines(qint64 lines)
     calcDisp(1);
 }
 
+// The view scrolls to a cell only when its column is shown (the user may
+// hide the first): the ends are scrolled to by the scroll bar, other rows
+// through their first shown cell.
 void ClBase::scrollToButtom()
 {
     if (numberOfRows() > 0)
-        listView()->scrollTo(model_->index(int(numberOfRows() - 1), 0));
+        listView()->scrollToBottom();
 }
 
 void ClBase::scrollToTop(qsizetype row)
 {
-    if (row >= 0 && row < numberOfRows())
-        listView()->scrollTo(model_->index(int(row), 0));
+    if (row < 0 || row >= numberOfRows())
+        return;
+    if (row == 0) {
+        listView()->scrollToTop();
+        return;
+    }
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const QModelIndex cell = model_->index(int(row), c); !listView()->visualRect(cell).isEmpty()) {
+            listView()->scrollTo(cell);
+            return;
+        }
 }
 
 void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }

@@ -2,6 +2,8 @@
 
 #include "framework/RecordStore.h"
 
+#include <QKeyEvent>
+
 namespace orv {
 
 ClGroupListbox::ClGroupListbox(const QString &name, QWidget *parent) : ClListbox(name, parent)
@@ -12,6 +14,15 @@ ClGroupListbox::ClGroupListbox(const QString &name, QWidget *parent) : ClListbox
 }
 
 void ClGroupListbox::filter_all(QObject *) { cancel(); }
+
+void ClGroupListbox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel();
+        return;
+    }
+    ClListbox::keyPressEvent(event);
+}
 
 QStringList ClGroupListbox::toolbarDefaultItemIdentifiers() const
 {

@@ -24,6 +24,11 @@ public:
 
     // The record list rebuilds its group filter items.
     std::function<void()> onGroupsChanged;
+
+protected:
+    // Escape that reaches the window (the focus in the search field, on a
+    // button or nowhere) ends it like Cancel, as in the table.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace orv

@@ -19,9 +19,24 @@ namespace orv {
 
 namespace {
 
+bool continuesName(QChar c) { return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'_'; }
+
+// Letters and digits that run on after a recognised name ("<ANETTO1,R72>")
+// belong to the placeholder when its options or its ">" follow them: they
+// are passed over, so that the ">" is not left behind as text. Otherwise
+// the character after the name closes the placeholder, as always.
+qsizetype afterRunOnName(QStringView text, qsizetype pos)
+{
+    qsizetype i = pos;
+    while (i < text.size() && continuesName(text[i]))
+        ++i;
+    return i > pos && i < text.size() && (text[i] == u',' || text[i] == u'>') ? i : pos;
+}
+
 // Parses the options, records the placeholder's length and column.
 VarOptions finish(OutputState &o, Placeholder &ph, qsizetype pos)
 {
+    pos = afterRunOnName(ph.text, pos);
     const VarOptions opt = parseVarOptions(o, ph.text, pos);
     ph.length = std::min(pos + opt.length + 1, ph.text.size());
     ph.column = opt.column;

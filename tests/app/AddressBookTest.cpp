@@ -107,8 +107,9 @@ TEST_F(AppTest, TheContactListExchangesWithTheAddressBookFolder)
     // The marked contact goes back into its card with the program's values.
     const int row = rowOfName(contacts, QStringLiteral("Ahrens<Anke"));
     setDicStr(persAdrEntry(contacts->rowRecord(row), 0), QStringLiteral("Telefon"), QStringLiteral("040 123"));
-    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren?"), QStringLiteral("Return"));
-    // The end of the export says where the cards went.
+    // The question and the end of the export say where the cards go.
+    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren, in den Ordner||") + book.path(),
+                 QStringLiteral("Return"));
     boxes.expect(QStringLiteral("1 Kontakt ist im Adressbuch gespeichert, im Ordner||") + book.path(),
                  QStringLiteral("OK"));
     chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
@@ -268,7 +269,7 @@ TEST_F(AppTest, ACardChangedOutsideIsReadByTheSyncAndBeforeTheEditorsSave)
     const Dict person = contacts->rowRecord(row);
     setDicStr(persAdrEntry(person, 0), QStringLiteral("Telefon"), QStringLiteral("040 111"));
     clickRow(contacts->listView(), row);
-    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren?"), QStringLiteral("Return"));
+    boxes.expect(QStringLiteral("1 Datensatz ins Adressbuch kopieren"), QStringLiteral("Return"));
     boxes.expect(QStringLiteral("im Adressbuch gespeichert"), QStringLiteral("OK"));
     chooseContextMenu(contacts->listView(), row, QStringLiteral("exportAAB"));
     const QString path = book.filePath(getPersABID(person, 0).section(u':', -1) + QStringLiteral(".vcf"));

@@ -188,8 +188,10 @@ TEST_F(DocumentOutputTest, LineValuesInTheirRows)
     setDicLong(t, line::kType, line::kTextRow);
     setDicStr(t, line::kBezeich, QStringLiteral("Montage"));
     dicArray(store().faktDic(doc), line::kLines).append(Value(t));
-    EXPECT_EQ(build(doc), (QStringList{"1 2,5 Schraube 10,00 10 9,00 22,50", "verzinkt", "Montage|MontageUFTRAG>",
-                                       "22,50", "", "", "3,59"}));
+    // In a text row "<FTEXTAUFTRAG>" is read as "<FTEXT" (tested first), the
+    // rest of its name with it.
+    EXPECT_EQ(build(doc), (QStringList{"1 2,5 Schraube 10,00 10 9,00 22,50", "verzinkt", "Montage|Montage", "22,50", "",
+                                       "", "3,59"}));
 }
 
 // A line with commission prints the unit price its total is made of.

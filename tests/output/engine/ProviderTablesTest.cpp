@@ -63,7 +63,7 @@ TEST_F(EngineTest, GeneralValues)
         {"<MWSTSATZ2>", "19"},
         {"<MWSTSATZX>", "<MWSTSATZX>"},
         {"<SYM> <ISYM>", "€ CHF"},
-        {"<SUMMENZEILE>", "0,00ZEILE>"}, // the prefix is the name, "N" its closer
+        {"<SUMMENZEILE>", "0,00"}, // the prefix is the name, the letters after it run on to its ">"
         {"<LISTSUMME> <LISTPOS>", "1.234,56 7"},
         {"<LINESZOLL=8>x", "x"},
     };

@@ -406,6 +406,8 @@ TEST_F(PreferencesTest, OkNamesTheFirmAfterItsFolderOnlyWhenTheFolderChanges)
 
     w = open();
     ASSERT_NE(w, nullptr);
+    // The folder panel offers only folders that are there.
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("Umzug")));
     w->newDataPath = path + QStringLiteral("Umzug/");
     w->okButton->click();
     EXPECT_EQ(dicString(entry, QStringLiteral("Name")), QStringLiteral("Umzug"));

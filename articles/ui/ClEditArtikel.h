@@ -168,6 +168,7 @@ public:
     // ---- suppliers ----
     void setLieferantenBox();
     void getLieferantenBox();
+    void takeAuthorCommission();
     void changeAktLieferant(qint64 row);
     void newLieferant();
     void deleteLieferant();

@@ -17,6 +17,7 @@
 #include "contacts/PersonView.h"
 #include "core/boxes/Boxes.h"
 #include "core/money/AmountText.h"
+#include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -249,12 +250,30 @@ void ClEditArtikel::getLieferantenBox()
         liefPEField->text().isEmpty() && liefMBMField->text().isEmpty())
         return; // nothing to keep: no supplier row is made for it
     if (prefBool(QStringLiteral("AutorProvision"), false) && aktLiefPos == 1)
-        setDicLong(aktDic, QStringLiteral("AutorProz"), hundredthsOf(bestellNrField->text()));
+        takeAuthorCommission();
     else
         setLiefString(aktDic, aktLiefPos, artkey::kBestellNr, bestellNrField->text());
     setLiefLong(aktDic, aktLiefPos, artkey::kLiefPE, liefPEField->text().toLongLong());
     setLiefLong(aktDic, aktLiefPos, QStringLiteral("ArtklArtklLiefMBM"), liefMBMField->text().toLongLong());
     changeLiefFaktor();
+}
+
+// The author's commission is a percentage like any other: 0 to 100,00 %
+// with two decimals at most. A typed value beyond that is refused with its
+// reason and the field shows the stored commission again.
+void ClEditArtikel::takeAuthorCommission()
+{
+    const QString key = QStringLiteral("AutorProz");
+    const QString typed = bestellNrField->text().trimmed();
+    QString refusal;
+    const std::optional<qint64> percent =
+        typed.isEmpty() ? std::optional<qint64>(0) : typedHundredths(typed, HundredthsKind::Percent, &refusal);
+    if (percent) {
+        setDicLong(aktDic, key, *percent);
+        return;
+    }
+    errorBox(refusal);
+    bestellNrField->setText(hundredthsText(dicLong(aktDic, key)));
 }
 
 void ClEditArtikel::redrawLiefPopup()

@@ -430,3 +430,35 @@ TEST_F(EditArtikel, SupplierSearchPriceUnitAndUnitFactor)
     EXPECT_EQ(getLiefDouble(schraube, 0, artkey::kLiefFaktor), 1.5);
     e->cancel();
 }
+
+// With the author's commission on, the second supplier row's number field
+// holds the author's percentage: a percentage beyond 0 to 100 % or with
+// more than two decimals is refused and the stored commission stays.
+TEST_F(EditArtikel, TheAuthorsCommissionKeepsToAPercentage)
+{
+    setPrefBool(QStringLiteral("AutorProvision"), true);
+    ClEditArtikel *e = open(buch);
+    e->newLieferant();
+    e->newLieferant();
+    ASSERT_EQ(e->aktLiefPos, 1);
+    EXPECT_EQ(e->bestellNrTxt->text(), QStringLiteral("Prov. in %:"));
+    type(e->bestellNrField, "12,5");
+    e->changeAktLieferant(0);
+    EXPECT_EQ(dicLong(buch, QStringLiteral("AutorProz")), 1250);
+    const struct {
+        const char *typed;
+        const char *refusal;
+    } cases[] = {{"150", "außerhalb"}, {"2,555", "mehr als zwei Nachkommastellen"}, {"-1", "außerhalb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        e->changeAktLieferant(1);
+        prompter.expect(QString::fromUtf8(c.refusal), QStringLiteral("OK"));
+        type(e->bestellNrField, c.typed);
+        e->changeAktLieferant(0);
+        EXPECT_EQ(dicLong(buch, QStringLiteral("AutorProz")), 1250);
+    }
+    e->changeAktLieferant(1);
+    EXPECT_EQ(e->bestellNrField->text(), QStringLiteral("12,5"));
+    e->cancel();
+    setPrefBool(QStringLiteral("AutorProvision"), false);
+}

@@ -7,6 +7,8 @@
 
 #include "core/record/Value.h"
 
+#include <QList>
+
 namespace orv {
 
 class ArticleDocuments {
@@ -18,6 +20,18 @@ public:
     virtual bool frontDocumentIsDraft() const = 0;
     // Inserts one article as a line; negative when the document refused it.
     virtual int insertArticle(const Dict &article) = 0;
+    // Inserts the articles one after the other, as one change of the
+    // document; stops at the first one refused. The number inserted.
+    virtual int insertArticles(const QList<Dict> &articles)
+    {
+        int inserted = 0;
+        for (const Dict &article : articles) {
+            if (insertArticle(article) < 0)
+                break;
+            ++inserted;
+        }
+        return inserted;
+    }
     // The same with a quantity in hundredths (the scanner's count).
     virtual int insertArticleQuantity(const Dict &article, qint64 quantity)
     {

@@ -215,6 +215,9 @@ qint64 ClFaktur::duplicateFaktur(qint64 index, bool askUndeliverable)
     r.setFlag2(kSubSkonto, false);
     for (const char *key : {"ValutaDate", "OpenDialog", "AnzahlungArray", "AnhangArray", "RemindTime"})
         d.remove(QString::fromLatin1(key));
+    // The copy's one source is the document copied; nothing of it is issued yet.
+    d.remove(faktkey::kSourceLinkArray);
+    d.remove(faktkey::kXRechWritten);
     setDicLong(d, faktkey::kSourceLink, model.f_link());
     if (onlyUndeliverable) {
         r.setFStatus(kAuftrag);

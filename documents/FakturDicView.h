@@ -13,6 +13,7 @@
 #include "core/record/Value.h"
 #include "documents/FakturDicView.h"
 
+#include <QList>
 #include <QString>
 
 namespace orv {
@@ -53,6 +54,11 @@ inline const QString kEndeDate = QStringLiteral("FaktEndeDate");
 inline const QString kGewinn = QStringLiteral("Gewinn");
 inline const QString kGroupSortWords = QStringLiteral("GroupSortWords");
 inline const QString kSourceLink = QStringLiteral("SourceLink");
+// The Links of the documents a merged document was made of, in the order
+// merged; "SourceLink" names one source only.
+inline const QString kSourceLinkArray = QStringLiteral("SourceLinkArray");
+// Set when the document's e-invoice (XML) was written to a file.
+inline const QString kXRechWritten = QStringLiteral("XRechWritten");
 inline const QString kDataSize = QStringLiteral("DataSize");
 inline const QString kSyncAlways = QStringLiteral("SyncAlways");
 } // namespace faktkey
@@ -84,12 +90,21 @@ public:
     qint64 mitarbeiter() const { return dicLong(dict_, faktkey::kMitarbeiter); }
     Amount gewinn() const { return dicLongLong(dict_, faktkey::kGewinn); }
     qint64 sourceLink() const { return dicLong(dict_, faktkey::kSourceLink); }
+    QList<qint64> sourceLinks() const
+    {
+        QList<qint64> links;
+        for (const Value &v : dicObject(dict_, faktkey::kSourceLinkArray).toArray().items())
+            links << v.toLongLong();
+        return links;
+    }
+    bool xRechWritten() const { return dicBool(dict_, faktkey::kXRechWritten); }
 
     void setFormatLink(qint64 link) const { setDicLong(dict_, faktkey::kFormatLink, link); }
     void setRabProz(double percent) const { setDicDouble(dict_, faktkey::kRabProz, percent); }
     void setRechAdrLink(qint64 link) const { setDicLong(dict_, faktkey::kRechAdrLink, link); }
     void setLieferIdx(qint64 link) const { setDicLong(dict_, faktkey::kLieferIdx, link); }
     void setMitarbeiter(qint64 link) const { setDicLong(dict_, faktkey::kMitarbeiter, link); }
+    void setXRechWritten(bool written) const { setDicBool(dict_, faktkey::kXRechWritten, written); }
 
 private:
     Dict dict_;

@@ -7,6 +7,7 @@
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
+#include "documents/FakturDicView.h"
 #include "documents/FormArtklDic.h"
 
 namespace orv {
@@ -67,6 +68,9 @@ qint64 mergeFakturen(ClFaktur &store, const QList<qint64> &indexes, const MergeH
     store.fakt(merged).setFlag2(kLagerAdd, true);
     const Dict separator = headings.use ? separatorArticle(store) : Dict();
     const Array lines = dicArray(store.faktDic(merged), line::kLines);
+    // Each merged document is named, so that goods one of them took off
+    // stock are not taken again by the new one.
+    const Array sources = Array::make();
     qint64 lastContact = 0;
     for (const qint64 link : links) {
         qint64 source = -1;
@@ -75,6 +79,7 @@ qint64 mergeFakturen(ClFaktur &store, const QList<qint64> &indexes, const MergeH
                 source = i;
         if (source < 0)
             continue;
+        sources.append(Value(link));
         if (separator)
             for (const QString &text : headings.texts) {
                 if (text.isEmpty())
@@ -95,6 +100,8 @@ qint64 mergeFakturen(ClFaktur &store, const QList<qint64> &indexes, const MergeH
             dst.setFlag2(kLagerAdd, false);
         lastContact = src.fPersLink();
     }
+    if (sources.count() > 0)
+        store.faktDic(merged).insert(faktkey::kSourceLinkArray, Value(sources));
     const Dict person = faktcontacts::persDicForLink(lastContact);
     if (person)
         store.fillFakturFromPerson(merged, person, -1, false);

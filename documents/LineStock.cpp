@@ -279,10 +279,11 @@ void ClFaktur::askSubtractStock(qint64 fPos, const Array &lines)
     if ((kind != kLieferschein && kind != kRechnung) || r.flag(kLagerSub))
         return;
     // A copy whose delivery note (or invoice) already took the goods off
-    // stock moves only what it holds beyond them; nothing to ask otherwise.
-    const qint64 source = stockTakenBy(*this, fPos);
-    const Array moving = source >= 0 ? linesBeyondSource(*this, lines, source) : lines;
-    if (source >= 0 && moving.count() == 0) {
+    // stock, or a document merged of delivery notes that did, moves only
+    // what it holds beyond them; nothing to ask otherwise.
+    const QList<qint64> sources = stockTakenBySources(*this, fPos);
+    const Array moving = sources.isEmpty() ? lines : linesBeyondSources(*this, lines, sources);
+    if (!sources.isEmpty() && moving.count() == 0) {
         r.setFlag(kLagerSub, true);
         markFakturChanged(faktDic(fPos));
         return;

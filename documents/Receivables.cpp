@@ -3,6 +3,7 @@
 #include "core/money/Currency.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
+#include "documents/ReminderSource.h"
 
 namespace orv {
 
@@ -22,7 +23,7 @@ Receivables calcReceivables(const ClFaktur &store)
             sums.lieferscheine = sums.lieferscheine + amount;
         else if (kind == kRechnung)
             sums.rechnungen = sums.rechnungen + amount;
-        else if (kind >= kErinnerung && kind <= kLetzteMahnung)
+        else if (isReminderKind(kind) && !reminderCopiedFromInvoice(store, i))
             sums.mahnungen = sums.mahnungen + amount;
         else if (kind == kBestellung)
             sums.bestellungen = sums.bestellungen + negative;

@@ -2,7 +2,8 @@
 // The receivables and liabilities over all open documents (not deleted,
 // not done), net and gross in the firm's main currency: delivery notes,
 // invoices and reminders are owed to the firm, purchase orders and credit
-// notes are owed by it (counted negative). Other kinds are not counted.
+// notes are owed by it (counted negative). Other kinds are not counted,
+// nor is a reminder copied from an invoice: the invoice is the receivable.
 // Shown by the document list's "Forderungen / Verbindlichkeiten".
 
 #include "core/money/Money.h"

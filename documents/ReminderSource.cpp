@@ -83,6 +83,11 @@ void takeReminderInvoice(ClFaktur &store, qint64 index)
     store.markFakturChanged(store.faktDic(index));
 }
 
+bool reminderCopiedFromInvoice(const ClFaktur &store, qint64 index)
+{
+    return findSource(store, index, [](const FaktStruct &) { return true; }) >= 0;
+}
+
 bool invoiceBookedElsewhere(const ClFaktur &store, qint64 index)
 {
     if (index < 0 || index >= store.count())

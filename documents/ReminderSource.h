@@ -34,6 +34,12 @@ QString reminderLacksInvoiceMessage(const ClFaktur &store, qint64 index);
 // the document changed when it did.
 void takeReminderInvoice(ClFaktur &store, qint64 index);
 
+// True for a reminder copied from an invoice: its "SourceLink" names the
+// invoice, or an earlier reminder of it, that is still kept. What it asks
+// for is that invoice's open amount, which the invoice counts already: it
+// is no receivable of its own.
+bool reminderCopiedFromInvoice(const ClFaktur &store, qint64 index);
+
 // True when the revenue of the document at index stands in the journal on
 // another document of the same invoice: a reminder copied from a booked
 // invoice (or from a reminder of one), or an invoice one of whose copied

@@ -47,6 +47,14 @@ void collectMoved(const Array &lines, Quantity factor, Moved &moved)
     }
 }
 
+qint64 indexOfLink(ClFaktur &store, qint64 link)
+{
+    for (qint64 i = 0; i < store.count(); ++i)
+        if (store.fakt(i).f_link() == link)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 qint64 stockTakenBy(ClFaktur &store, qint64 fPos)
@@ -56,10 +64,7 @@ qint64 stockTakenBy(ClFaktur &store, qint64 fPos)
     qint64 link = FakturDicView(store.faktDic(fPos)).sourceLink();
     while (link != 0 && !seen.contains(link)) {
         seen.insert(link);
-        qint64 source = -1;
-        for (qint64 i = 0; i < store.count() && source < 0; ++i)
-            if (store.fakt(i).f_link() == link)
-                source = i;
+        const qint64 source = indexOfLink(store, link);
         if (source < 0)
             return -1;
         const FaktStruct &r = store.fakt(source);
@@ -70,11 +75,29 @@ qint64 stockTakenBy(ClFaktur &store, qint64 fPos)
     return -1;
 }
 
-Array linesBeyondSource(ClFaktur &store, const Array &lines, qint64 source)
+QList<qint64> stockTakenBySources(ClFaktur &store, qint64 fPos)
+{
+    QList<qint64> sources;
+    const qint64 chain = stockTakenBy(store, fPos);
+    if (chain >= 0)
+        sources << chain;
+    for (const qint64 link : FakturDicView(store.faktDic(fPos)).sourceLinks()) {
+        const qint64 merged = indexOfLink(store, link);
+        if (merged < 0 || merged == fPos)
+            continue;
+        const qint64 taken = store.fakt(merged).flag(kLagerSub) ? merged : stockTakenBy(store, merged);
+        if (taken >= 0 && taken != fPos && !sources.contains(taken))
+            sources << taken;
+    }
+    return sources;
+}
+
+Array linesBeyondSources(ClFaktur &store, const Array &lines, const QList<qint64> &sources)
 {
     Moved mine, theirs;
     collectMoved(lines, 100, mine);
-    collectMoved(dicObject(store.faktDic(source), line::kLines).toArray(), 100, theirs);
+    for (const qint64 source : sources)
+        collectMoved(dicObject(store.faktDic(source), line::kLines).toArray(), 100, theirs);
     Array beyond = Array::make();
     for (auto it = mine.pieces.cbegin(); it != mine.pieces.cend(); ++it) {
         const Quantity rest = it.value() - theirs.pieces.value(it.key());

@@ -5,6 +5,8 @@
 
 #include "core/record/Value.h"
 
+#include <QList>
+
 namespace orv {
 
 class ClFaktur;
@@ -16,10 +18,17 @@ class ClFaktur;
 // second delivery) and ends the search. -1 when there is none.
 qint64 stockTakenBy(ClFaktur &store, qint64 fPos);
 
-// What of the lines is not off stock yet once the source's lines are: per
-// article, the pieces beyond those the source moved, as plain lines
-// (bundle members count as articles of their own). Empty when the source
-// moved all of them.
-Array linesBeyondSource(ClFaktur &store, const Array &lines, qint64 source);
+// Every document whose output already took goods of fPos's lines off
+// stock: the one of stockTakenBy, and for a document merged of several
+// ("SourceLinkArray") each merged document that took its lines off stock
+// or whose own chain did. A merge is never a sale of its own, so the
+// kinds do not matter there. Empty when there is none.
+QList<qint64> stockTakenBySources(ClFaktur &store, qint64 fPos);
+
+// What of the lines is not off stock yet once the sources' lines are: per
+// article, the pieces beyond those the sources moved together, as plain
+// lines (bundle members count as articles of their own). Empty when the
+// sources moved all of them.
+Array linesBeyondSources(ClFaktur &store, const Array &lines, const QList<qint64> &sources);
 
 } // namespace orv

@@ -448,9 +448,10 @@ void ClArtikelWindow::takeEntry(QObject *)
         askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Nein"),
                QString(), QStringLiteral("Ja")) != 2)
         return;
+    QList<Dict> articles;
     for (qsizetype row : selectedRows())
-        if (documents->insertArticle(rowRecord(row)) < 0)
-            break;
+        articles << rowRecord(row);
+    documents->insertArticles(articles);
 }
 
 void ClArtikelWindow::editEntry(QObject *sender)

@@ -20,6 +20,7 @@
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
+#include "documents/ReminderSource.h"
 #include "documents/ui/ClProjektBox.h"
 #include "framework/GroupFunctions.h"
 #include "framework/ListSearch.h"
@@ -395,7 +396,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
     if (ident == QLatin1String("Mwst"))
         return money(r.fSum_brutto() - r.fSum_netto());
     if (ident == QLatin1String("Offen")) {
-        if (r.fStatus() < kRechnung || r.flag(kErledigt))
+        if (r.fStatus() < kRechnung || r.flag(kErledigt) || reminderCopiedFromInvoice(*store_, index))
             return QString();
         return money(r.fSum_brutto() - ClFaktur::sumAnzahlung(d));
     }
@@ -518,7 +519,7 @@ QString ClFakturList::infoLine() const
         if (!r.flag(kErledigt)) {
             if (purchase)
                 open += down - g1;
-            else if (r.fStatus() >= kRechnung)
+            else if (r.fStatus() >= kRechnung && !reminderCopiedFromInvoice(*store_, i))
                 open += g1 - down;
         }
         for (const Value &l : dicObject(d, line::kLines).toArray().items())

@@ -19,6 +19,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/ClEditor.h"
 #include "core/ui/Panels.h"
+#include "documents/EInvoiceWritten.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
@@ -831,7 +832,8 @@ void ClFormular::saveXRechnung()
         return;
     if (const auto path = savePanel(QStringLiteral("LastPDFDirectory"), QStringLiteral("Als XML (XRechnung) sichern"),
                                     QStringLiteral("XRechnung"), QStringLiteral("xml"), QString(), QString()))
-        writeXRechnungFile(xml, *path);
+        if (writeXRechnungFile(xml, *path) == 0)
+            markXRechWritten(*store_, f_pos_);
 }
 
 void ClFormular::xRechnungVorschau()

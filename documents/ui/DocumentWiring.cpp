@@ -1,11 +1,13 @@
 #include "documents/ui/DocumentWiring.h"
 
+#include "articles/ArticleDocuments.h"
 #include "contacts/ClPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
+#include "documents/ui/ArticleTaking.h"
 #include "documents/ui/ClEditZusatzText.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
@@ -143,6 +145,11 @@ InstalledDocuments installDocuments(WindowRegistry &registry, QObject *owner, QM
     // The line editor of the document windows (double click on a line's
     // row, the line menu, articles inserted with the editor).
     installLineEditor(store, articleList);
+    // Articles taken from the article list or the scanner: an issued
+    // document asks before they alter its totals.
+    static std::unique_ptr<ArticleTaking> articleTaking;
+    articleTaking = std::make_unique<ArticleTaking>(store);
+    setArticleDocuments(articleTaking.get());
     // New documents of every kind from the menu "Formular".
     if (bar) {
         QMenu *formMenu = new QMenu(QStringLiteral("Formular"), bar);

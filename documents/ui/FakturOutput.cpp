@@ -14,6 +14,7 @@
 #include "core/time/TimeBase.h"
 #include "core/ui/Panels.h"
 #include "documents/ClFaktur.h"
+#include "documents/EInvoiceWritten.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
@@ -99,7 +100,8 @@ void reportProblem(const BatchState &batch, const QString &text)
 
 // Writes the document's e-invoice; its path, or empty after the problems
 // were reported (no file is left behind then).
-QString writeFakturXml(qint64 fPos, const QString &path, const BatchState &batch, const QString &consequence)
+QString writeFakturXml(ClFaktur &store, qint64 fPos, const QString &path, const BatchState &batch,
+                       const QString &consequence)
 {
     ClXRechnung writer;
     const XRechnungResult result = writer.buildXRechnung(fPos);
@@ -111,7 +113,10 @@ QString writeFakturXml(qint64 fPos, const QString &path, const BatchState &batch
             reportProblem(batch, xRechnungProblemText(result.problems) + consequence);
         return {};
     }
-    return writeXRechnungFile(result.xml, path) == 0 ? path : QString();
+    if (writeXRechnungFile(result.xml, path) != 0)
+        return {};
+    markXRechWritten(store, fPos);
+    return path;
 }
 
 QString pdfFolder()
@@ -242,7 +247,7 @@ bool writeFakturPdf(ClGraphic &preview, const QString &title, FormOutputMode mod
     // The e-invoice beside the PDF, for the contacts that want one.
     QString xmlPath;
     if (eInvoice >= 2)
-        xmlPath = writeFakturXml(fPos, folder + titleFileName(title, QStringLiteral("xml")), batchState,
+        xmlPath = writeFakturXml(store, fPos, folder + titleFileName(title, QStringLiteral("xml")), batchState,
                                  mode == FormOutputMode::MailPdf ? QStringLiteral("||Die E-Mail wurde nicht übergeben.")
                                                                  : QString());
     // 6: printer or chosen file.

@@ -4,6 +4,7 @@
 #include "core/money/AmountText.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturDicView.h"
 #include "framework/ui/EditorFields.h"
 
 namespace orv {
@@ -12,9 +13,10 @@ namespace {
 int guardDepth = 0;
 } // namespace
 
-bool isFakturIssued(const FaktStruct &f)
+bool isFakturIssued(const FaktStruct &f, const Dict &faktDic)
 {
-    return f.flag(kGedruckt) || f.flag(kEMail) || f.flag(kGefaxt) || f.flag(kGebucht) || f.flag(kBankx);
+    return f.flag(kGedruckt) || f.flag(kEMail) || f.flag(kGefaxt) || f.flag(kGebucht) || f.flag(kBankx) ||
+           FakturDicView(faktDic).xRechWritten();
 }
 
 IssuedTotalsGuard::IssuedTotalsGuard(ClFaktur &store, const Dict &faktDic, std::function<void()> redraw)
@@ -23,7 +25,7 @@ IssuedTotalsGuard::IssuedTotalsGuard(ClFaktur &store, const Dict &faktDic, std::
     if (++guardDepth > 1)
         return;
     const qint64 i = index();
-    if (i < 0 || !isFakturIssued(store_.fakt(i)))
+    if (i < 0 || !isFakturIssued(store_.fakt(i), faktDic_))
         return;
     issued_ = true;
     record_ = store_.fakt(i);
@@ -50,9 +52,9 @@ IssuedTotalsGuard::~IssuedTotalsGuard()
     const bool net = record_.flag(kNetto);
     const Amount was = net ? record_.fSum_netto() : record_.fSum_brutto();
     const Amount becomes = net ? now.fSum_netto() : now.fSum_brutto();
-    const int answer = askBox(QStringLiteral("Das Formular ist schon ausgegeben (gedruckt, verschickt oder "
-                                             "gebucht).|Die Änderung ändert seine Summe von %1 auf %2.||Trotzdem "
-                                             "ändern?")
+    const int answer = askBox(QStringLiteral("Das Formular ist schon ausgegeben (gedruckt, verschickt, als "
+                                             "E-Rechnung geschrieben oder gebucht).|Die Änderung ändert seine "
+                                             "Summe von %1 auf %2.||Trotzdem ändern?")
                                   .arg(amountText(was, QString(), true), amountText(becomes, QString(), true)),
                               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ändern"));
     if (answer == 2)

@@ -1,12 +1,12 @@
 #pragma once
 // An issued document keeps its totals: a change made in its window (a
-// line, a switch, the kind, the header's discount) that alters the net or
-// gross total of a document already printed, sent, booked or handed to
-// the bank asks first; "Abbrechen" (Escape) puts
-// the document back as it was. Placed at the start of each such action
-// of the document window; the question comes when the action is done. An
-// action within another (the header editor from a row) leaves the asking
-// to the outer one.
+// line, a switch, the kind, the header's discount) or by taking articles
+// from the article list that alters the net or gross total of a document
+// already printed, sent, booked, handed to the bank or written as
+// e-invoice asks first; "Abbrechen" (Escape) puts the document back as it
+// was. Placed at the start of each such action; the question comes when
+// the action is done. An action within another (the header editor from a
+// row) leaves the asking to the outer one.
 
 #include "core/money/Money.h"
 #include "core/record/Value.h"
@@ -19,8 +19,8 @@ namespace orv {
 class ClFaktur;
 
 // Whether the document has left the program: printed, mailed, faxed,
-// booked or handed to a banking application.
-bool isFakturIssued(const FaktStruct &f);
+// booked, handed to a banking application or written as e-invoice.
+bool isFakturIssued(const FaktStruct &f, const Dict &faktDic);
 
 class IssuedTotalsGuard {
 public:

@@ -33,6 +33,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,6 +326,56 @@ TEST_F(AppTest, InvoiceOnlyWritesAValidEInvoiceBesideThePdf)
     }
     EXPECT_EQ(mailProgram.mails.size(), 1) << "no mail without its e-invoice";
     EXPECT_TRUE(folder.entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+    window->close();
+}
+
+// Written only as e-invoice ("Als XML (XRechnung) sichern" into a chosen
+// file: not printed, mailed or booked), the invoice has left the program:
+// a change that alters its total asks, and Escape keeps it.
+TEST_F(AppTest, AnInvoiceWrittenOnlyAsEInvoiceKeepsItsTotal)
+{
+    setFirmEInvoiceData();
+    ClFormular *window = demoEInvoiceWindow(controller());
+    ASSERT_NE(window, nullptr);
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    ClFaktur &docs = *controller()->Faktur;
+    const auto invoice = [&]() -> const FaktStruct & { return docs.fakt(window->f_pos()); };
+    for (const FBit issued : {kGedruckt, kEMail, kGefaxt, kGebucht, kBankx})
+        ASSERT_FALSE(invoice().flag(issued)) << "the demo invoice was issued before: flag " << int(issued);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Rechnung.xml"));
+    ModalDriver panel([&path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("saveXRechnung"));
+    settle();
+    ASSERT_TRUE(panel.acted());
+    ASSERT_TRUE(QFileInfo::exists(path)) << "no e-invoice written";
+    const Amount net = invoice().fSum_netto(), gross = invoice().fSum_brutto();
+
+    // Made a purchase order, it would count purchase prices.
+    auto *kinds = window->findChild<QComboBox *>(QStringLiteral("formArtPopup"));
+    ASSERT_NE(kinds, nullptr);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Die Änderung ändert seine Summe"), QStringLiteral("Escape"));
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_B);
+        settle();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(invoice().fStatus(), kRechnung);
+    EXPECT_EQ(invoice().fSum_netto(), net);
+    EXPECT_EQ(invoice().fSum_brutto(), gross);
+
+    // A copy of it is a draft again.
+    const qint64 count = docs.count();
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ASSERT_EQ(docs.count(), count + 1);
+    EXPECT_FALSE(dicBool(docs.faktDic(count), QStringLiteral("XRechWritten")));
     window->close();
 }
 

@@ -14,6 +14,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/AttrText.h"
 #include "core/record/PrefAccessors.h"
+#include "core/money/AmountText.h"
 #include "core/text/Format.h"
 #include "core/time/DateText.h"
 #include "core/time/TimeBase.h"
@@ -21,14 +22,22 @@
 #include "documents/FaktStruct.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
+#include "documents/ui/ClForderungen.h"
 #include "documents/ui/ClFormular.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
 #include "tests/output/draw/PdfProbe.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -64,6 +73,31 @@ Dict stockArticleNumbered(const QString &nr)
         if (dicString(v.toDict(), artkey::kNr) == nr)
             return v.toDict();
     return {};
+}
+
+void showAllDocuments(ClFakturList *list)
+{
+    list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+    Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+}
+
+// The document list with every document shown, the documents marked as
+// the user marks them: a click on the first, Ctrl-clicks on the others.
+void markInDocumentList(ClFakturList *list, const QList<qint64> &indexes)
+{
+    showAllDocuments(list);
+    QAbstractItemView *view = list->listView();
+    for (const qint64 index : indexes) {
+        int row = -1;
+        for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+            if (list->recordIndexOfRow(r) == index)
+                row = int(r);
+        const QModelIndex cell = view->model()->index(row, 1);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton,
+                          index == indexes.first() ? Qt::NoModifier : Qt::ControlModifier,
+                          view->visualRect(cell).center());
+    }
 }
 
 // The number as the document list shows it with numbers restarting each
@@ -130,6 +164,70 @@ TEST_F(AppTest, GoodsLeaveStockOnceAlongOrderDeliveryNoteAndInvoice)
         w->close();
 }
 
+// Two delivery notes merged into one invoice ("Zusammenfassen" in the
+// document list): the chair the first one took off stock is not taken
+// again, the two of the second, never issued, are.
+TEST_F(AppTest, AMergedInvoiceTakesOnlyWhatItsDeliveryNotesLeftInStock)
+{
+    const Dict chair = stockArticleNumbered(QStringLiteral("3000"));
+    ASSERT_TRUE(bool(chair));
+    ASSERT_EQ(dicLongLong(chair, artkey::kBestand), 500);
+    ClFaktur &docs = *controller()->Faktur;
+    // The firm's open orders ask for more chairs than it has: each taken
+    // chair says so, and the user lets it be.
+    const auto takeChair = [this] {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("überschreiten Lagerbestand"), QStringLiteral("Macht nichts"));
+        takeArticle(QStringLiteral("3000"));
+    };
+    ClFormular *first = newDocument(QStringLiteral("newFaktur3"), QStringLiteral("Schulz"));
+    ASSERT_NE(first, nullptr);
+    takeChair();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Ja"));
+        chooseWindowMenu(first, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    ASSERT_EQ(dicLongLong(chair, artkey::kBestand), 400) << "the first delivery note takes its chair";
+    const qint64 firstLink = docs.fakt(first->f_pos()).f_link();
+    first->close();
+    ClFormular *second = newDocument(QStringLiteral("newFaktur3"), QStringLiteral("Schulz"));
+    ASSERT_NE(second, nullptr);
+    takeChair();
+    takeChair();
+    const qint64 secondLink = docs.fakt(second->f_pos()).f_link();
+    second->close();
+
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    markInDocumentList(list, {docs.faktIdxForLink(firstLink), docs.faktIdxForLink(secondLink)});
+    ASSERT_EQ(list->selectedRows().size(), 2);
+    ModalDriver options([](QWidget *modal) { ModalDriver::clickButton(modal, QStringLiteral("okButton")); });
+    QAction *merge = findItem(list->funktionPopup->menu(), QStringLiteral("zusammenfassen"));
+    ASSERT_NE(merge, nullptr);
+    merge->trigger();
+    settle();
+    ASSERT_TRUE(options.acted());
+    auto *invoice = visibleWindow<ClFormular>();
+    ASSERT_NE(invoice, nullptr) << "the merged document opened in no window";
+    {
+        TestPrompter boxes;
+        pickKindOf(invoice, Qt::Key_R);
+        ASSERT_EQ(docs.fakt(invoice->f_pos()).fStatus(), kRechnung);
+        boxes.expect(QStringLiteral("Lagerbestand abziehen"), QStringLiteral("Ja"));
+        BookingEditorsKept booking(1);
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_TRUE(docs.fakt(invoice->f_pos()).flag(kLagerSub));
+    EXPECT_EQ(dicLongLong(chair, artkey::kBestand), 200) << "2 chairs left, not 1";
+    invoice->close();
+}
+
 // A net invoice, issued and booked: another payment method leaves it net
 // with its total; a change of kind that would alter the total asks first,
 // and Escape keeps it.
@@ -178,6 +276,98 @@ TEST_F(AppTest, AnIssuedNetInvoiceKeepsItsTotal)
     EXPECT_EQ(invoice().fSum_brutto(), gross);
     EXPECT_TRUE(docs.faktDic(window->f_pos()).same(record));
     window->close();
+}
+
+// Articles taken with "Übernehmen" of the article list into an issued
+// invoice: after "kein Entwurf mehr" the invoice asks as for any change of
+// its total; Escape keeps it as issued, "Ändern" takes the article.
+TEST_F(AppTest, ArticlesTakenIntoAnIssuedInvoiceAskBeforeTheTotalChanges)
+{
+    ClFormular *window = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(window, nullptr);
+    takeArticle(QStringLiteral("1010"));
+    issueFromActionMenu(window, QStringLiteral("nurFaktur"));
+    ClFaktur &docs = *controller()->Faktur;
+    const auto invoice = [&]() -> const FaktStruct & { return docs.fakt(window->f_pos()); };
+    const auto lineCount = [&] { return dicArray(window->faktDic(), QStringLiteral("FormArtklArray")).count(); };
+    ASSERT_TRUE(invoice().flag(kGebucht));
+    const Amount gross = invoice().fSum_brutto();
+    ASSERT_EQ(lineCount(), 1);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("kein Entwurf mehr"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Die Änderung ändert seine Summe"), QStringLiteral("Escape"));
+        takeArticle(QStringLiteral("1010"));
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(lineCount(), 1) << "the article went into the issued invoice";
+    EXPECT_EQ(invoice().fSum_brutto(), gross);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("kein Entwurf mehr"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Die Änderung ändert seine Summe"), QStringLiteral("Ändern"));
+        takeArticle(QStringLiteral("1010"));
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_GT(invoice().fSum_brutto(), gross);
+    window->close();
+}
+
+// A reminder copied from the issued invoice ("Kopieren", kind Erinnerung)
+// asks for the invoice's money again: the receivables overview and the
+// open sum of the list count that money once.
+TEST_F(AppTest, AReminderCopiedFromAnInvoiceIsNoSecondReceivable)
+{
+    const qint64 index = demoInvoice();
+    ASSERT_GE(index, 0);
+    ClFaktur &docs = *controller()->Faktur;
+    ClFormular *window = controller()->getFormularWindow(index);
+    ASSERT_NE(window, nullptr);
+    issueFromActionMenu(window, QStringLiteral("nurFaktur"));
+    const qint64 invoiceLink = docs.fakt(window->f_pos()).f_link();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    showAllDocuments(list);
+    // The overview's receivables and reminders, as the user reads them.
+    const auto receivables = [&] {
+        QStringList shown;
+        ModalDriver overview([&shown](QWidget *modal) {
+            auto *dialog = qobject_cast<ClForderungen *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shown << dialog->forderungBruttoField->text() << dialog->mahnBruttoField->text();
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
+        chooseContextMenu(list->listView(), 0, QStringLiteral("showForderungen"));
+        settle();
+        return shown;
+    };
+    const QStringList before = receivables();
+    ASSERT_EQ(before.size(), 2);
+
+    const qint64 count = docs.count();
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("duplizieren"));
+    ASSERT_EQ(docs.count(), count + 1);
+    ClFormular *reminder = controller()->getFormularWindow(count);
+    ASSERT_NE(reminder, nullptr);
+    pickKindOf(reminder, Qt::Key_E);
+    settle();
+    ASSERT_EQ(docs.fakt(reminder->f_pos()).fStatus(), kErinnerung);
+    const qint64 reminderLink = docs.fakt(reminder->f_pos()).f_link();
+    ASSERT_GT(docs.fakt(reminder->f_pos()).fSum_brutto(), 0);
+    reminder->close();
+    window->close();
+    settle();
+
+    EXPECT_EQ(joined(receivables()), joined(before)) << "the reminder counts as a receivable of its own";
+    markInDocumentList(list, {docs.faktIdxForLink(invoiceLink), docs.faktIdxForLink(reminderLink)});
+    ASSERT_EQ(list->selectedRows().size(), 2);
+    const FaktStruct &invoice = docs.fakt(docs.faktIdxForLink(invoiceLink));
+    const Amount open = invoice.fSum_brutto() - ClFaktur::sumAnzahlung(docs.faktDic(docs.faktIdxForLink(invoiceLink)));
+    const QString info = list->markInfo->text();
+    EXPECT_TRUE(info.contains(QStringLiteral("Offen: € %1 ").arg(amountText(open, QString(), true))))
+        << qPrintable(info);
 }
 
 // The invoice mailed: its PDF's name and text, its covering mail and a

@@ -136,6 +136,15 @@ TEST_F(FakturMergeTest, ReceivablesOverTheOpenDocuments)
     EXPECT_EQ(r.gutschriften.brutto, -60);
     EXPECT_EQ(r.verbindlichkeiten().netto, -1050);
     EXPECT_EQ(r.differenz().netto, 1350);
+
+    // A reminder copied from an open invoice asks for that invoice's money,
+    // which the invoice counts already; a reminder of its own counts.
+    const qint64 invoice = doc(kRechnung, 500, 595);
+    setDicLong(store().faktDic(doc(kErinnerung, 500, 595)), QStringLiteral("SourceLink"),
+               store().fakt(invoice).f_link());
+    const Receivables withCopy = calcReceivables(store());
+    EXPECT_EQ(withCopy.mahnungen.brutto, r.mahnungen.brutto);
+    EXPECT_EQ(withCopy.forderungen().brutto, r.forderungen().brutto + 595);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // program's own wiring: "Nur fakturieren" of an invoice whose customer
 // wants e-invoices writes the XML beside the PDF, the official rules find
 // nothing wrong with it, the mail carries it, and a document missing a
-// buyer reference is not mailed at all; the document list hands a marked invoice's
+// buyer reference is not mailed at all; an invoice written only as
+// e-invoice keeps its total as an issued one; the document list hands a marked invoice's
 // direct debit to the bank as a SEPA file in the chosen folder; a "#H" row
 // of the invoice's format is the subject of its mail.
 

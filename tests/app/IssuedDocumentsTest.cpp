@@ -1,9 +1,11 @@
 // Documents once they have left the program, through the document windows
 // on the demo firm: goods leave stock once along order, delivery note and
-// invoice made by copying; an issued net invoice stays net and keeps its
-// total; what goes to the customer carries the number with its year; the
-// covering mail names the number the invoice prints; a format row names
-// the invoice's booking.
+// invoice made by copying, and once when delivery notes are merged into an
+// invoice; an issued net invoice stays net and keeps its total, also when
+// articles are taken into it from the article list; a reminder copied from
+// an invoice is no second receivable; what goes to the customer carries
+// the number with its year; the covering mail names the number the invoice
+// prints; a format row names the invoice's booking.
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ClArtikel.h"

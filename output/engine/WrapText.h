@@ -15,15 +15,15 @@ struct WrappedLine {
     QString rest; // what follows on the next lines; empty when none
 };
 
-// The first line of text within maxChars characters and maxWidth points in
-// the font of the attributes: broken at a line end, else at the last word
-// boundary that fits, else (one word longer than the column) hard at the
-// last character that fits. A line holds at least one character, so the
-// rest always gets shorter.
 // The width of a number of columns on paper in points, before any zoom
 // (the preference "SpaltenZoll" gives the columns per inch).
 double columnsWidth(qsizetype columns);
 
+// The first line of text within maxChars characters and maxWidth points in
+// the font of the attributes: broken at a line end, else at the last word
+// boundary that fits, else (one word longer than the column) hard at the
+// last character that fits. Each line takes at least one character of the
+// text, so the rest always gets shorter.
 WrappedLine wrapFirstLine(const QString &text, const Dict &attributes, qsizetype maxChars, double maxWidth);
 
 } // namespace orv

@@ -210,12 +210,16 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
         v.discountBase += net ? grossFromNet(v.lineTotal, rate) : v.lineTotal;
 
     int result = 0;
+    // A line name broken into several lines may reach the next page: the
+    // carry-over there counts the line whose amount is already printed.
+    o.carryAfterFirstLine = slotSum(faktDic);
     if (charged && !member)
         result = place_row(o, QStringLiteral("#A1"), mode, docrow::kLine, position);
     else if (charged)
         result = place_row(o, QStringLiteral("#A2"), mode, docrow::kMember, position);
     else
         result = place_row(o, QStringLiteral("#A3"), mode, member ? docrow::kMember : docrow::kLine, position);
+    o.carryAfterFirstLine.reset();
     o.carrySum = slotSum(faktDic);
     return result < 0 ? -1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "output/engine/OutputEngine.h"
 #include "output/engine/Providers.h"
 #include "output/engine/TextMetrics.h"
+#include "output/engine/WrapText.h"
 
 namespace orv {
 
@@ -68,6 +69,67 @@ QString maintenanceItem(const char *prefix, const RowRecord &r, double height)
                                              .arg(QString::number(height, 'g', 6));
 }
 
+// Where a value with the column result goes, by the options just read
+// (posX, posY, centreColumn); none for a value that places nothing.
+std::optional<PrintItem> placedItem(const OutputState &o, int column)
+{
+    if (o.posX >= 0 && o.posY < 0)
+        return PrintItem{VarPlacement::AbsoluteX, {}, o.posX * kPointsPerMm, 0.0};
+    if (o.posY >= 0)
+        return PrintItem{VarPlacement::AbsoluteXY, {}, std::max(0.0, o.posX) * kPointsPerMm, o.posY * kPointsPerMm};
+    if (o.centreColumn)
+        return PrintItem{VarPlacement::Centred, {}, double(column), 0.0};
+    if (column == kNoColumn || column == kNoValueColumn)
+        return PrintItem{VarPlacement::Follow, {}, 0.0, 0.0};
+    if (column == kRuleColumn)
+        return PrintItem{VarPlacement::Rule, {}, 0.0, 0.0};
+    if (column == kNothingColumn)
+        return std::nullopt;
+    if (column < 0)
+        return PrintItem{VarPlacement::RightColumn, {}, double(-column), 0.0};
+    return PrintItem{VarPlacement::Column, {}, double(column), 0.0};
+}
+
+// Writes a placeholder's plain value into the plain line by its column
+// result; the text column after it.
+qsizetype writePlainValue(QString &line, qsizetype col, qsizetype indent, int column, const QString &plain)
+{
+    if (column == kNothingColumn || column == kNoValueColumn)
+        return col;
+    if (column == kRuleColumn) {
+        writePlain(line, col + indent, QString(83, QLatin1Char('-')));
+        return col + 83;
+    }
+    if (column == kNoColumn) {
+        writePlain(line, col + indent, plain);
+        return col + plain.size();
+    }
+    const qsizetype at = column < 0 ? std::max<qsizetype>(0, -column - plain.size()) : column;
+    writePlain(line, at, plain);
+    return at + plain.size();
+}
+
+// A continuation line of a row whose values broke into lines: the next line
+// of each, at its place and in its font, and nothing else of the row.
+void expandWrappedLine(OutputState &o, QString &plainLine, qint64 recordIndex)
+{
+    QList<WrappedValue> still;
+    for (WrappedValue &w : o.wrapped) {
+        const WrappedLine next = wrapFirstLine(w.rest, w.attributes, w.columns, columnsWidth(w.columns));
+        AttrString value;
+        attrAppend(value, next.line, w.attributes);
+        if (o.formZoom > 1.0)
+            zoomText(value, o.formZoom);
+        writePlainValue(plainLine, 0, o.textIndentColumns, w.column, next.line);
+        addRowItem(o, value, w.placement, recordIndex, w.x, w.y);
+        w.rest = next.rest;
+        if (!w.rest.isEmpty())
+            still.append(w);
+    }
+    o.wrapped = still;
+    o.continueRow = !still.isEmpty();
+}
+
 } // namespace
 
 void addRowItem(OutputState &o, const AttrString &text, VarPlacement placement, qint64 recordIndex, double x, double y)
@@ -84,11 +146,16 @@ qsizetype expandPlaceholder(OutputState &o, const AttrString &text, qsizetype po
     o.posX = o.posY = -1.0;
     o.centreColumn = false;
     o.placeholderAt = pos;
+    const bool outerIntoRow = o.expandingIntoRow; // a provider may expand a text of its own
+    o.expandingIntoRow = recordIndex >= 0;
+    o.wrapStarted.reset();
     Placeholder ph;
     ph.text = QStringView(text.text).mid(pos);
     ph.format = &text;
     ph.at = pos;
-    if (!askProviders(o, ph))
+    const bool known = askProviders(o, ph);
+    o.expandingIntoRow = outerIntoRow;
+    if (!known)
         return 0;
     if (o.valueOverride) {
         value = *o.valueOverride;
@@ -101,24 +168,19 @@ qsizetype expandPlaceholder(OutputState &o, const AttrString &text, qsizetype po
         zoomText(value, o.formZoom);
     o.valueOverride.reset();
     column = ph.column;
+    std::optional<WrappedValue> wrap = std::move(o.wrapStarted);
+    o.wrapStarted.reset();
     if (recordIndex >= 0) {
-        if (o.posX >= 0 && o.posY < 0)
-            addRowItem(o, value, VarPlacement::AbsoluteX, recordIndex, o.posX * kPointsPerMm, 0.0);
-        else if (o.posY >= 0)
-            addRowItem(o, value, VarPlacement::AbsoluteXY, recordIndex, std::max(0.0, o.posX) * kPointsPerMm,
-                       o.posY * kPointsPerMm);
-        else if (o.centreColumn)
-            addRowItem(o, value, VarPlacement::Centred, recordIndex, column, 0.0);
-        else if (column == kNoColumn)
-            addRowItem(o, value, VarPlacement::Follow, recordIndex, 0.0, 0.0);
-        else if (column == kRuleColumn)
-            addRowItem(o, value, VarPlacement::Rule, recordIndex, 0.0, 0.0);
-        else if (column < 0 && column != kNothingColumn && column != kNoValueColumn)
-            addRowItem(o, value, VarPlacement::RightColumn, recordIndex, -column, 0.0);
-        else if (column >= 0)
-            addRowItem(o, value, VarPlacement::Column, recordIndex, column, 0.0);
-        else if (column == kNoValueColumn)
-            addRowItem(o, value, VarPlacement::Follow, recordIndex, 0.0, 0.0);
+        if (const std::optional<PrintItem> item = placedItem(o, column)) {
+            addRowItem(o, value, item->placement, recordIndex, item->x, item->y);
+            if (wrap) {
+                wrap->column = column;
+                wrap->placement = item->placement;
+                wrap->x = item->x;
+                wrap->y = item->y;
+                o.wrapped.append(*wrap);
+            }
+        }
     }
     return std::max<qsizetype>(ph.length, 1);
 }
@@ -133,7 +195,11 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
         const RowRecord &r = o.printData.at(recordIndex);
         AttrString info{maintenanceItem("", r, r.height), {}};
         o.printData[recordIndex].items.append(PrintItem{VarPlacement::Follow, info, 0.0, 0.0});
+    } else if (withRecord && !o.wrapped.isEmpty()) {
+        expandWrappedLine(o, plainLine, recordIndex);
     } else {
+        if (withRecord)
+            o.wrapped.clear();
         // col counts within the row's own text; an indented text (an
         // additional text) stands textIndentColumns further right, also
         // after a value placed at a column of its own.
@@ -174,21 +240,7 @@ void expandRow(OutputState &o, const AttrString &text, qsizetype start, qsizetyp
                 pos = lt + 1;
                 continue;
             }
-            QString plain = value.text;
-            if (column == kNothingColumn || column == kNoValueColumn) {
-                plain.clear();
-            } else if (column == kRuleColumn) {
-                writePlain(plainLine, col + indent, QString(83, QLatin1Char('-')));
-                col += 83;
-                plain.clear();
-            } else if (column == kNoColumn) {
-                writePlain(plainLine, col + indent, plain);
-                col += plain.size();
-            } else {
-                const qsizetype at = column < 0 ? std::max<qsizetype>(0, -column - plain.size()) : column;
-                writePlain(plainLine, at, plain);
-                col = at + plain.size();
-            }
+            col = writePlainValue(plainLine, col, indent, column, value.text);
             pos = std::min(lt + used, end);
         }
     }

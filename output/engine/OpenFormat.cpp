@@ -30,6 +30,9 @@ void resetState(OutputState &o)
     o.pendingText.reset();
     o.valueOverride.reset();
     o.continueRow = false;
+    o.wrapped.clear();
+    o.wrapStarted.reset();
+    o.carryAfterFirstLine.reset();
     o.page = 0;
     o.usedHeight = 0.0;
     o.contentRowsOnPage = 0;

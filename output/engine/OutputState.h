@@ -79,6 +79,19 @@ struct DocumentValues {
     bool vatDiffers = false; // a line's VAT rate differs from its article's
 };
 
+// A text value broken into the lines of its column (the "U" option of a
+// text): what is still to print on the continuation lines of its row, in
+// its font and at its place. The row's other values print on its first line
+// only.
+struct WrappedValue {
+    QString rest;
+    Dict attributes;        // the format's at the placeholder's "<"
+    qsizetype columns = 0;  // the width in columns
+    int column = kNoColumn; // the placeholder's column result, for the plain line
+    VarPlacement placement = VarPlacement::Follow;
+    double x = 0.0, y = 0.0;
+};
+
 struct OutputState {
     // page geometry (millimetres unless said otherwise)
     double borderLeft = 0.0, borderRight = 0.0, borderTop = 0.0, borderBottom = 20.0;
@@ -103,6 +116,12 @@ struct OutputState {
     std::optional<AttrString> valueOverride;
     std::optional<AttrString> pendingText;
     bool continueRow = false;
+    QList<WrappedValue> wrapped;             // continuing on the next lines of the row being placed
+    std::optional<WrappedValue> wrapStarted; // by the text writer, for the item being added
+    bool expandingIntoRow = false;           // the placeholder's value goes into a row record
+    // The carry-over once a row's first line is placed, for its
+    // continuation lines: that line's amount already stands on its page.
+    std::optional<qint64> carryAfterFirstLine;
     bool euroMode = true;
     bool mailTextOnly = false;
     bool measuring = false;

@@ -54,6 +54,7 @@ int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsize
     const std::optional<AttrString> valueOverride = o.valueOverride;
     const std::optional<AttrString> pendingText = o.pendingText;
     const bool continueRow = o.continueRow;
+    const QList<WrappedValue> wrapped = o.wrapped;
 
     QString plain;
     addRowRecord(o, kind, objectIndex, 0.0);
@@ -69,6 +70,7 @@ int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsize
         o.valueOverride.reset();
         o.pendingText.reset();
         o.continueRow = false;
+        o.wrapped.clear();
         if (o.carrySum != 0 && placePageRows(o, "#PZ2") < 0)
             return -1;
         if (placePageRows(o, "#P2") < 0)
@@ -81,12 +83,18 @@ int outputTextRow(OutputState &o, const AttrString &text, qsizetype start, qsize
         o.valueOverride = valueOverride;
         o.pendingText = pendingText;
         o.continueRow = continueRow;
+        o.wrapped = wrapped;
         addRowRecord(o, kind, objectIndex, 0.0);
         index = o.printData.size() - 1;
         expandRow(o, text, start, length, plain, index);
     }
-    if (!pageRow)
+    if (!pageRow) {
         ++o.contentRowsOnPage;
+        if (o.carryAfterFirstLine) {
+            o.carrySum = *o.carryAfterFirstLine;
+            o.carryAfterFirstLine.reset();
+        }
+    }
     if (o.textBuffer && !o.measuring)
         *o.textBuffer += plain + QLatin1Char('\n');
     return 0;
@@ -110,6 +118,7 @@ int place_row(OutputState &o, const QString &code, RowMode mode, char16_t kind, 
             found = findRowCode(format, code, searchFrom);
             if (found < 0)
                 break;
+            o.wrapped.clear(); // what an ended output left over belongs to no row of this one
         }
         const qsizetype rowStart = found + code.size();
         const std::optional<RowRange> extent = rowExtent(o.attriLayout, rowStart, format.size() - rowStart, 0.0);

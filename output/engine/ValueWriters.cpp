@@ -12,6 +12,7 @@
 #include "output/engine/LayoutFormat.h"
 #include "output/engine/TextMetrics.h"
 #include "output/engine/VarOptions.h"
+#include "output/engine/WrapText.h"
 
 #include <cmath>
 
@@ -58,7 +59,17 @@ Dict placeholderAttributes(const Placeholder &ph) { return ph.format ? attribute
 int putStringVar(OutputState &o, Placeholder &ph, qsizetype pos, const QString &value, bool suppress)
 {
     const VarOptions opt = finish(o, ph, pos);
-    if (!suppress) {
+    if (!suppress && opt.wrapColumns > 0 && o.expandingIntoRow) {
+        // The text's first line here; the rest on the continuation lines
+        // of the row, where its line ends start new lines.
+        const Dict attributes = placeholderAttributes(ph);
+        const WrappedLine first = wrapFirstLine(value, attributes, opt.wrapColumns, columnsWidth(opt.wrapColumns));
+        ph.value += first.line;
+        if (!first.rest.isEmpty()) {
+            o.wrapStarted = WrappedValue{first.rest, attributes, opt.wrapColumns};
+            o.continueRow = true;
+        }
+    } else if (!suppress) {
         // Every CR and every LF is a bar, a CR LF pair two.
         QString v = value;
         v.replace(QLatin1Char('\r'), QLatin1Char('|'));

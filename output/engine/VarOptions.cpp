@@ -91,6 +91,13 @@ VarOptions parseVarOptions(OutputState &o, QStringView text, qsizetype pos)
         case u'i': r.second = kOptionI; break;
         case u'l': r.second = kOptionL; break;
         case u'w': r.second = kOptionW; break;
+        case u'u': {
+            qsizetype j = i + 1;
+            const double columns = readNumber(text, j).value_or(0.0);
+            if (columns >= 1)
+                r.wrapColumns = qsizetype(std::min(columns, double(kMaxColumn)));
+            break;
+        }
         default: {
             qsizetype j = i;
             r.second = readNumber(text, j);

@@ -1,6 +1,7 @@
 #pragma once
-// The options of a placeholder (see docs/print-formats.md): the column or
-// absolute position, and the second option (a code letter or a number).
+// The options of a placeholder (see docs/output.md): the column or
+// absolute position, and the second option (a code letter, a number, or
+// "U" and the columns a text breaks into lines of).
 
 #include "output/engine/OutputState.h"
 
@@ -15,6 +16,9 @@ inline constexpr double kOptionD = 2, kOptionE = 1, kOptionI = 3, kOptionL = -2,
 struct VarOptions {
     int column = kNoColumn;
     std::optional<double> second;
+    // "U" and a number of columns as the second option: a text value breaks
+    // into lines of that width instead of being cut (no second option then).
+    qsizetype wrapColumns = 0;
     qsizetype length = 0; // characters of the options, up to the closing character
 };
 

@@ -23,19 +23,29 @@
 #include "bookkeeping/ui/ClProfitList.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ZahlartView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "controller/ClMandant.h"
+#include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
+#include "core/ui/ClApp.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/FormArtklDic.h"
 #include "documents/ui/ClAnzahlungBox.h"
+#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
+#include "framework/ListFunctions.h"
 #include "framework/ui/ListTableModel.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SettingsPages.h"
@@ -44,6 +54,9 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -57,6 +70,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace orv;
 using namespace orv::test;
@@ -442,4 +457,365 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
     EXPECT_EQ(shown("mwst_einText"), "28,67");
     EXPECT_EQ(shown("mwst_ausText"), "0,00");
     EXPECT_EQ(shown("umstText"), "28,67");
+}
+
+// ---------------------------------------------------------------------------
+// The manual's page "Die erste Woche einer Firma", walked step by step: one
+// test per section of the page, named after the section's place on the page
+// ("eigene-daten" is EigeneDaten), each doing what its section tells the
+// user to do, through the menus, keys and fields it names, and reading back
+// what the section promises. A section added to the page without its test
+// here fails the manual's test.
+
+namespace {
+
+class FirstWeekPage : public AppTest {
+protected:
+    // The settings window, opened from "Funktionen" on the page of that title.
+    ClOrViPrefs *openSettings(const QString &page)
+    {
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+        auto *settings = visibleWindow<ClOrViPrefs>();
+        EXPECT_NE(settings, nullptr) << "no settings window";
+        if (settings) {
+            EXPECT_TRUE(choosePrefPage(settings, page));
+        }
+        return settings;
+    }
+    // A key pressed in the window, as the user presses it there.
+    static void press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        ASSERT_TRUE(activate(window));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        settle();
+    }
+    // Picks the entry of a pop-up the way a user does with the keyboard: its
+    // first letter typed on the focused box, else from the top with the
+    // arrow key down to it.
+    static void pickByTyping(QComboBox *box, const QString &text)
+    {
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(activate(box->window()));
+        box->setFocus();
+        QTest::keyClicks(box, text.left(1));
+        if (!box->currentText().startsWith(text))
+            QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && !box->currentText().startsWith(text); ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_TRUE(box->currentText().startsWith(text)) << qPrintable(box->currentText());
+    }
+};
+
+} // namespace
+
+// 1. Die eigenen Daten: a firm of one's own through "Mandant → Mandanten
+// bearbeiten …" and "Neu", chosen in the firm menu; then the address, bank,
+// tax numbers, VAT rates and number ranges typed into the settings.
+TEST_F(FirstWeekPage, EigeneDaten)
+{
+    TestPrompter boxes;
+    std::unique_ptr<ModalDriver> nameDialog;
+    ModalDriver firms([&](QWidget *w) {
+        auto *box = qobject_cast<ClMandantBox *>(w);
+        ASSERT_NE(box, nullptr) << "no firm list";
+        nameDialog = std::make_unique<ModalDriver>([](QWidget *d) {
+            auto *dialog = qobject_cast<ClMandant *>(d);
+            ASSERT_NE(dialog, nullptr) << "no dialog for the new firm";
+            ASSERT_TRUE(activate(dialog));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tischlerei Brandt"));
+            ModalDriver::clickButton(dialog, QStringLiteral("okButton"));
+        });
+        clickToolbar(box, QStringLiteral("New"));
+        ModalDriver::clickButton(box, QStringLiteral("okButton"));
+    });
+    chooseMenu(QStringLiteral("Mandant"), QStringLiteral("Mandanten bearbeiten …"));
+    ASSERT_TRUE(firms.acted());
+    ASSERT_TRUE(nameDialog && nameDialog->acted());
+    settle();
+    // The firm menu lists it now; choosing it starts it.
+    chooseWindowMenu(mainWindow(), QStringLiteral("mandantMenu"), QStringLiteral("Tischlerei Brandt"));
+    settle();
+    ASSERT_TRUE(g.running);
+    EXPECT_TRUE(g.dataFolder.endsWith(QStringLiteral("/Tischlerei Brandt/"))) << qPrintable(g.dataFolder);
+    EXPECT_EQ(g.mandantLink, dicLong(g.mandantList.at(g.mandantList.count() - 1).toDict(), QStringLiteral("Link")));
+
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Firma"));
+    ASSERT_NE(settings, nullptr);
+    const std::pair<const char *, const char *> own[] = {
+        {"ownerFirmaField", "Tischlerei Brandt GmbH"}, {"ownerStreetField", "Werftstraße 7"},
+        {"ownerOrtField", "24103 Kiel"},                {"ownerSteuerField", "19/294/01234"},
+        {"xrechUmstIDField", "DE812345678"},            {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
+    };
+    for (const auto &[field, text] : own)
+        typeIntoPrefField(settings, field, QString::fromUtf8(text));
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("MwSt/Währung")));
+    typeIntoPrefField(settings, "mwstsatz3Field", QStringLiteral("10,7"));
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("Nummern")));
+    typeIntoPrefField(settings, "nextRechNrField", QStringLiteral("2026001"));
+    typeIntoPrefField(settings, "nextPersNrField", QStringLiteral("10001"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(settings->isVisible());
+
+    // Stored in the new firm's settings, as typed.
+    const std::pair<const char *, const char *> stored[] = {
+        {"OwnerFirma", "Tischlerei Brandt GmbH"}, {"OwnerStreet", "Werftstraße 7"},
+        {"OwnerOrt", "24103 Kiel"},                {"OwnerSteuer", "19/294/01234"},
+        {"XRechUmstID", "DE812345678"},            {"XRechKtoIBAN", "DE89 3704 0044 0532 0130 00"},
+    };
+    for (const auto &[key, text] : stored)
+        EXPECT_EQ(prefObject(QString::fromLatin1(key), Value()).toString(), QString::fromUtf8(text)) << key;
+    EXPECT_EQ(firmState.vatTable[3], 1070);
+    EXPECT_EQ(prefLong(QStringLiteral("NextRechNr"), 0), 2026001);
+    EXPECT_EQ(prefLong(QStringLiteral("NextPersNr"), 0), 10001);
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+}
+
+// 2. Kontakte anlegen: "Fenster → Personen/Firmen" with Strg+1, a new
+// contact with Strg+N: name, address, e-mail and the terms of payment.
+TEST_F(FirstWeekPage, Kontakte)
+{
+    TestPrompter boxes;
+    ClPerson &people = *controller()->Person;
+    const qsizetype before = people.data().count();
+    press(mainWindow(), Qt::Key_1);
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr) << "Strg+1 opened no contact list";
+    press(contacts, Qt::Key_N);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr) << "Strg+N opened no new contact";
+    typeIn(editor->firmenname, QStringLiteral("Jacobsen Innenausbau KG"));
+    typeIn(editor->strasse, QStringLiteral("Holstenstraße 40"));
+    typeIn(editor->plz, QStringLiteral("22767"));
+    typeIn(editor->ort, QStringLiteral("Hamburg"));
+    typeIn(editor->email, QStringLiteral("einkauf@jacobsen.example"));
+    clickTab(editor, QStringLiteral("Konditionen"));
+    pickByTyping(editor->zahlartPopup, QStringLiteral("14 Tage"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(people.data().count(), before + 1) << "the new contact was not kept";
+
+    // The list shows it; what was stored is what was typed.
+    contacts->searchField->setFocus();
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Jacobsen"));
+    QTest::keyClick(contacts->searchField, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(contacts->numberOfRows(), 1);
+    const PersonView person(contacts->rowRecord(0));
+    EXPECT_EQ(getPersName1(person.dict(), 0), QStringLiteral("Jacobsen Innenausbau KG"));
+    EXPECT_EQ(getPersStrasse(person.dict(), 0), QStringLiteral("Holstenstraße 40"));
+    EXPECT_EQ(getPersPLZ(person.dict(), 0), QStringLiteral("22767"));
+    EXPECT_EQ(getPersOrt(person.dict(), 0), QStringLiteral("Hamburg"));
+    EXPECT_EQ(getPersAdrValue(person.dict(), adrkey::kEMail, 0), QStringLiteral("einkauf@jacobsen.example"));
+    EXPECT_EQ(ZahlartView(dic4Link(people.zahlartArray(), person.zahlartLink())).name(), QStringLiteral("14 Tage"));
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+}
+
+// 3. Artikel anlegen: "Fenster → Artikel" with Strg+2, number, name, sale
+// price and VAT rate of a new article.
+TEST_F(FirstWeekPage, Artikel)
+{
+    TestPrompter boxes;
+    ClArtikel &articles = *ClArtikel::adr4c();
+    const qsizetype before = articles.data().count();
+    press(mainWindow(), Qt::Key_2);
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr) << "Strg+2 opened no article list";
+    press(list, Qt::Key_N);
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr) << "Strg+N opened no new article";
+    typeIn(editor->artklNrField, QStringLiteral("7710"));
+    typeIn(editor->bezeichnungField, QStringLiteral("Holzleim 750 g"));
+    pickByTyping(editor->mwstPopup, QStringLiteral("7 %"));
+    typeIn(editor->nettotab[1], QStringLiteral("8,50"));
+    EXPECT_EQ(editor->bruttotab[1]->text(), QStringLiteral("9,10")) << "8,50 and 7 %";
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(articles.data().count(), before + 1) << "the new article was not kept";
+
+    qsizetype row = -1;
+    for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+        if (dicString(list->rowRecord(r), artkey::kNr) == QLatin1String("7710"))
+            row = r;
+    ASSERT_GE(row, 0) << "the list does not show the new article";
+    const Dict article = list->rowRecord(row);
+    EXPECT_EQ(dicString(article, artkey::kBezeich), QStringLiteral("Holzleim 750 g"));
+    EXPECT_EQ(firmState.vatTable[size_t(dicLong(article, artkey::kMwstIdx))], 700);
+    EXPECT_EQ(amountText(getVkPreis(article, 1)), QStringLiteral("9,10")) << "kept with its VAT";
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+}
+
+namespace {
+
+// The descriptions of the document's article lines, in their order.
+QStringList lineNames(const Dict &document)
+{
+    QStringList names;
+    const Array lines = dicArray(document, line::kLines);
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        names << dicString(lines.at(i).toDict(), line::kBezeich);
+    return names;
+}
+
+// The article list's row of that article number, or -1.
+int articleRow(ClArtikelWindow *list, const QString &nr)
+{
+    for (int r = 0; r < int(list->numberOfRows()); ++r)
+        if (dicString(list->rowRecord(r), artkey::kNr) == nr)
+            return r;
+    return -1;
+}
+
+// Drags the marked rows of the list onto the view and drops them there, as
+// the mouse does: the drag's data is what the list gives for its rows.
+void dropRows(QAbstractItemView *from, QAbstractItemView *onto)
+{
+    std::unique_ptr<QMimeData> mime(from->model()->mimeData(from->selectionModel()->selectedIndexes()));
+    ASSERT_NE(mime, nullptr) << "the list gives nothing to drag";
+    QWidget *target = onto->viewport();
+    const QPoint at(target->width() / 2, target->height() - 4);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the document does not take the drag";
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+}
+
+// The document list with all documents shown.
+ClFakturList *documentList()
+{
+    auto *list = qobject_cast<ClFakturList *>(theApp->getTopDialog(ClFakturList::staticMetaObject));
+    EXPECT_NE(list, nullptr) << "no document list";
+    if (list) {
+        list->filterPopup->setFocus();
+        QTest::keyClicks(list->filterPopup, QStringLiteral("Alle"));
+        EXPECT_EQ(list->filterPopup->currentData().toLongLong(), kFilterAll);
+    }
+    return list;
+}
+
+// The document's index in the store wherever it has been sorted to; -1 when gone.
+qint64 indexOf(const ClFaktur &docs, const Dict &document)
+{
+    for (qint64 i = 0; i < docs.count(); ++i)
+        if (docs.faktDic(i).same(document))
+            return i;
+    return -1;
+}
+
+int documentRow(ClFakturList *list, qint64 index)
+{
+    for (int r = 0; r < int(list->numberOfRows()); ++r)
+        if (list->recordIndexOfRow(r) == index)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+// 4. Vom Angebot zur Rechnung: the customer marked in the contact list and
+// "Funktionen → Neues Angebot, Rechnung, ..."; articles dragged from the
+// article list into the lines, taken with "Übernehmen" and by a
+// double-click; then "Kopieren" in the document list, each copy made the
+// next kind in its window.
+TEST_F(FirstWeekPage, AngebotRechnung)
+{
+    TestPrompter boxes;
+    ClFaktur &docs = *controller()->Faktur;
+    for (const char *item : {"Neues Angebot", "Neue Rechnung"})
+        EXPECT_NE(menuItem(QStringLiteral("Formular"), QString::fromUtf8(item)), nullptr) << item;
+
+    // The customer, marked.
+    press(mainWindow(), Qt::Key_1);
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    int customer = -1;
+    for (int r = 0; r < int(contacts->numberOfRows()); ++r)
+        if (getPersName1(contacts->rowRecord(r), 0) == QStringLiteral("Bäckerei Krüger"))
+            customer = r;
+    ASSERT_GE(customer, 0);
+    clickRow(contacts->listView(), customer, 1);
+    const qint64 customerLink = PersonView(contacts->rowRecord(customer)).link();
+
+    // The new quote, for him.
+    const qint64 before = docs.count();
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("Neues Angebot, Rechnung, ..."));
+    settle();
+    ASSERT_EQ(docs.count(), before + 1) << "no new document";
+    ClFormular *quote = controller()->getFormularWindow(before);
+    ASSERT_NE(quote, nullptr);
+    const Dict quoteDic = quote->faktDic();
+    EXPECT_EQ(docs.fakt(quote->f_pos()).fStatus(), kAngebot);
+    EXPECT_EQ(docs.fakt(quote->f_pos()).fPersLink(), customerLink);
+
+    // Its lines: one dragged in, one taken, one by a double-click once the
+    // settings let the double-click take articles.
+    auto *articles = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(articles, nullptr) << "the article list did not come up with the new document";
+    clickRow(articles->listView(), articleRow(articles, QStringLiteral("4000")), 1);
+    dropRows(articles->listView(), quote->outlineView());
+    clickRow(articles->listView(), articleRow(articles, QStringLiteral("9100")), 1);
+    clickToolbar(articles, QStringLiteral("Take"));
+    settle();
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Artikel"));
+    ASSERT_NE(settings, nullptr);
+    auto *doubleClickTakes = settings->findChild<QCheckBox *>(QStringLiteral("artklDKlickCheck"));
+    ASSERT_NE(doubleClickTakes, nullptr);
+    QTest::mouseClick(doubleClickTakes, Qt::LeftButton, {}, QPoint(8, doubleClickTakes->height() / 2));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(activate(quote));
+    doubleClickRow(articles->listView(), articleRow(articles, QStringLiteral("1000")), 1);
+    settle();
+    const QStringList lines = lineNames(quoteDic);
+    ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join(QStringLiteral(" | ")));
+    const QString quoteNetto = amountText(docs.fakt(indexOf(docs, quoteDic)).fSum_netto());
+
+    // Copies in the document list, each made the next kind.
+    press(mainWindow(), Qt::Key_3);
+    ClFakturList *list = documentList();
+    ASSERT_NE(list, nullptr);
+    QList<Dict> chain{quoteDic};
+    for (const auto &[typed, kind] : {std::pair{"Auftragsb", kBestaetigung}, std::pair{"Lief", kLieferschein},
+                                      std::pair{"Rech", kRechnung}}) {
+        SCOPED_TRACE(typed);
+        const int row = documentRow(list, indexOf(docs, chain.last()));
+        ASSERT_GE(row, 0) << "the document list does not show the document to copy";
+        const qint64 count = docs.count();
+        chooseContextMenu(list->listView(), row, QStringLiteral("Kopieren"));
+        settle();
+        ASSERT_EQ(docs.count(), count + 1) << "no copy";
+        ClFormular *copy = qobject_cast<ClFormular *>(QApplication::activeWindow());
+        ASSERT_NE(copy, nullptr) << "the copy did not open";
+        ASSERT_FALSE(copy->faktDic().same(chain.last()));
+        auto *kinds = copy->findChild<QComboBox *>(QStringLiteral("formArtPopup"));
+        ASSERT_NE(kinds, nullptr);
+        kinds->setFocus();
+        QTest::keyClicks(kinds, QString::fromLatin1(typed));
+        settle();
+        EXPECT_EQ(docs.fakt(copy->f_pos()).fStatus(), kind);
+        chain << copy->faktDic();
+        copy->close();
+        settle();
+        ASSERT_TRUE(activate(list));
+    }
+    // Each the same customer and lines; the quote stays a quote.
+    for (const Dict &d : chain) {
+        const qint64 i = indexOf(docs, d);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(docs.fakt(i).fPersLink(), customerLink);
+        EXPECT_EQ(lineNames(d), lines);
+        EXPECT_EQ(amountText(docs.fakt(i).fSum_netto()), quoteNetto);
+    }
+    EXPECT_EQ(docs.fakt(indexOf(docs, chain.first())).fStatus(), kAngebot);
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
 }

@@ -47,9 +47,12 @@
 #include "documents/ui/ClFormular.h"
 #include "framework/ListFunctions.h"
 #include "framework/ui/ListTableModel.h"
+#include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/MailRecorder.h"
 #include "tests/app/SettingsPages.h"
 #include "tests/output/draw/PdfProbe.h"
+#include "tests/support/EInvoiceValidator.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -62,12 +65,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -816,6 +822,121 @@ TEST_F(FirstWeekPage, AngebotRechnung)
         EXPECT_EQ(amountText(docs.fakt(i).fSum_netto()), quoteNetto);
     }
     EXPECT_EQ(docs.fakt(indexOf(docs, chain.first())).fStatus(), kAngebot);
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+}
+
+// 5. Drucken, PDF und E-Rechnung: a net invoice printed with Strg+P, sent
+// with "Mail senden", saved from the actions as a PDF, each time with its
+// PDF in the data folder's "PDFs"; an XRechnung 3.0 (UBL) beside it when
+// the settings ask for e-invoices, for the invoice as for a credit note.
+TEST_F(FirstWeekPage, PdfERechnung)
+{
+    TestPrompter boxes;
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Firma"));
+    ASSERT_NE(settings, nullptr);
+    typeIntoPrefField(settings, "xrechUmstIDField", QStringLiteral("DE812345678"));
+    typeIntoPrefField(settings, "xrechKtoIBANField", QStringLiteral("DE89 3704 0044 0532 0130 00"));
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("E-Rechnung")));
+    auto *eInvoices = settings->findChild<QCheckBox *>(QStringLiteral("xrechUseCheck"));
+    ASSERT_NE(eInvoices, nullptr);
+    QTest::mouseClick(eInvoices, Qt::LeftButton, {}, QPoint(8, eInvoices->height() / 2));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(prefBool(QStringLiteral("XRechUse"), false));
+
+    // The customer's Leitweg-ID, as a public authority gives it.
+    press(mainWindow(), Qt::Key_1);
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    contacts->searchField->setFocus();
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
+    QTest::keyClick(contacts->searchField, Qt::Key_Return);
+    settle();
+    ASSERT_GE(contacts->numberOfRows(), 1);
+    doubleClickRow(contacts->listView(), 0, 1);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
+    typeIn(editor->leitwegIdField, QStringLiteral("04011000-12345-03"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+
+    // The invoice, net, printed with Strg+P.
+    ClFormular *window = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(window, nullptr);
+    takeArticle(QStringLiteral("9100"));
+    chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    QTemporaryDir elsewhere;
+    const QString printed = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
+    ClGraphic::setPrintPanel([printed](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    {
+        BookingEditorsKept booking(1);
+        press(window, Qt::Key_P);
+    }
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    const ClFaktur &docs = *controller()->Faktur;
+    const FaktStruct &invoice = docs.fakt(window->f_pos());
+    ASSERT_NE(invoice.fRech_nr(), 0) << "Strg+P did not issue the invoice";
+    const QString number = QStringLiteral("%1/%2")
+                               .arg(invoice.fRech_nr())
+                               .arg(yearOfDayNumber(invoice.dateOld(kRechnung)) % 100, 2, 10, QLatin1Char('0'));
+    const QString paper = pdfLayoutText(printed);
+    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(paper).captured(1), number)
+        << qPrintable(paper);
+
+    // In "PDFs": the PDF and the e-invoice beside it.
+    const QDir folder(firmState.pdfFolder);
+    EXPECT_EQ(QDir(g.dataFolder + QStringLiteral("PDFs")).canonicalPath(), folder.canonicalPath());
+    const QStringList xml = folder.entryList({QStringLiteral("Rechnung*.xml")}, QDir::Files);
+    ASSERT_EQ(xml.size(), 1) << "no e-invoice beside the PDF";
+    const QString xmlPath = folder.filePath(xml.first());
+    EXPECT_TRUE(QFileInfo::exists(xmlPath.chopped(4) + QStringLiteral(".pdf")));
+    QString report;
+    EXPECT_TRUE(validateEInvoice(xmlPath, &report)) << report.toStdString();
+    QFile file(xmlPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<ubl:Invoice"))) << "UBL";
+    EXPECT_TRUE(text.contains(QStringLiteral("xrechnung_3.0"))) << "XRechnung 3.0";
+    EXPECT_TRUE(text.contains(QStringLiteral("<cbc:ID>%1</cbc:ID>").arg(number)));
+
+    // "Mail senden": the mail carries the PDF and the e-invoice.
+    {
+        MailRecorder mailProgram;
+        clickToolbar(window, QStringLiteral("Mail senden"));
+        settle();
+        ASSERT_EQ(mailProgram.mails.size(), 1) << "no mail";
+        const QString mail = mailProgram.mails.first().join(u' ');
+        EXPECT_TRUE(mail.contains(xml.first())) << qPrintable(mail);
+        EXPECT_TRUE(mail.contains(xml.first().chopped(4) + QStringLiteral(".pdf"))) << qPrintable(mail);
+    }
+
+    // "Als PDF sichern …" from the actions: where the user says.
+    const QString saved = elsewhere.filePath(QStringLiteral("Rechnung Krüger.pdf"));
+    ModalDriver panel([saved](QWidget *modal) { ModalDriver::chooseFile(modal, saved); });
+    chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("Als PDF sichern …"));
+    settle();
+    EXPECT_TRUE(panel.acted());
+    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdfLayoutText(saved)).captured(1),
+              number);
+    window->close();
+
+    // A net credit note is an e-invoice too.
+    ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
+    ASSERT_NE(credit, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    chooseWindowMenu(credit, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+    issueFromActionMenu(credit, QStringLiteral("nurFaktur"), false);
+    const QStringList creditXml = folder.entryList({QStringLiteral("Gutschrift*.xml")}, QDir::Files);
+    ASSERT_EQ(creditXml.size(), 1) << "no e-invoice of the credit note";
+    EXPECT_TRUE(validateEInvoice(folder.filePath(creditXml.first()), &report)) << report.toStdString();
+    credit->close();
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

@@ -43,9 +43,11 @@
 #include "documents/FakturListFilter.h"
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClAnzahlungBox.h"
+#include "documents/ui/ClBankX.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ListFunctions.h"
+#include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ListTableModel.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
@@ -53,6 +55,7 @@
 #include "tests/app/SettingsPages.h"
 #include "tests/output/draw/PdfProbe.h"
 #include "tests/support/EInvoiceValidator.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
@@ -63,6 +66,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -511,6 +515,24 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_TRUE(box->currentText().startsWith(text)) << qPrintable(box->currentText());
     }
+    // A new invoice to the demo customer for the service (150,00 net), with
+    // that method of payment chosen in its window, issued with "Nur
+    // fakturieren" and its booking kept. Its record.
+    Dict issuedInvoice(const QString &payment)
+    {
+        ClFormular *window = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return {};
+        takeArticle(QStringLiteral("9100"));
+        pickByTyping(window->findChild<QComboBox *>(QStringLiteral("zahlartMenu")), payment);
+        settle();
+        issueFromActionMenu(window, QStringLiteral("nurFaktur"), false);
+        const Dict record = window->faktDic();
+        window->close();
+        settle();
+        return record;
+    }
 };
 
 } // namespace
@@ -939,4 +961,125 @@ TEST_F(FirstWeekPage, PdfERechnung)
     credit->close();
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
+}
+
+namespace {
+
+// The date typed into the date field as a user does: a click into it, all
+// selected, the date typed, Tab.
+void typeDate(ClMyDatePicker *field, const QDate &date)
+{
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(activate(field->window()));
+    auto *text = field->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, date.toString(QStringLiteral("dd.MM.yyyy")));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+} // namespace
+
+// 6. Zahlungen und Mahnungen, the payments: the filters "Rechnungen" and
+// "Fällig / zu erledigen" once the term of payment has passed (an invoice
+// "Unbestimmt" never falls due), a paid invoice closed with "Erledigen …"
+// less its cash discount, a direct debit handed to the bank as a SEPA
+// file. (The down payment of the section is walked in
+// TheFirstWeeksMoneyAddsUpByHand above.)
+TEST_F(FirstWeekPage, ZahlungenMahnungen)
+{
+    const FakeClock clock(QDateTime::currentDateTime());
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict fourteenDays = issuedInvoice(QStringLiteral("14 Tage"));
+    const Dict undetermined = issuedInvoice(QStringLiteral("Unbestimmt"));
+    const Dict paid = issuedInvoice(QStringLiteral("14 Tage"));
+    ASSERT_GE(indexOf(docs, paid), 0);
+
+    // Paid within the cash-discount term: closed less 2 %, 178,50 - 3,57.
+    press(mainWindow(), Qt::Key_3);
+    ClFakturList *list = documentList();
+    ASSERT_NE(list, nullptr);
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
+        BookingEditorsKept payment(1);
+        chooseContextMenu(list->listView(), documentRow(list, indexOf(docs, paid)), QStringLiteral("Erledigen …"));
+        settle();
+        EXPECT_EQ(joined(payment.shown), "1000 Kasse -> Erlöse 19 % USt 174,93");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    EXPECT_TRUE(docs.fakt(indexOf(docs, paid)).flag(kErledigt));
+
+    // Three weeks on: what the two filters show.
+    clock.advanceSeconds(21 * 24 * 3600);
+    theApp->timer(); // the program's timer notices the new day
+    settle();
+    pickByTyping(list->filterPopup, QStringLiteral("Rechnungen"));
+    settle();
+    for (const Dict &d : {fourteenDays, undetermined})
+        EXPECT_GE(documentRow(list, indexOf(docs, d)), 0) << "an invoice is missing under \"Rechnungen\"";
+    pickByTyping(list->filterPopup, QStringLiteral("Fällig / zu erledigen"));
+    settle();
+    EXPECT_GE(documentRow(list, indexOf(docs, fourteenDays)), 0) << "the overdue invoice is not due";
+    EXPECT_LT(documentRow(list, indexOf(docs, undetermined)), 0) << "an invoice without a term fell due";
+    EXPECT_LT(documentRow(list, indexOf(docs, paid)), 0) << "a closed invoice is still due";
+
+    // The customer's account and mandate, typed into his contact; the
+    // marked invoice handed to the bank.
+    press(mainWindow(), Qt::Key_1);
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    contacts->searchField->setFocus();
+    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
+    QTest::keyClick(contacts->searchField, Qt::Key_Return);
+    settle();
+    ASSERT_GE(contacts->numberOfRows(), 1);
+    doubleClickRow(contacts->listView(), 0, 1);
+    auto *editor = visibleWindow<ClEditPerson>();
+    ASSERT_NE(editor, nullptr);
+    clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
+    typeIn(editor->ktoNrField, QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    typeIn(editor->mandatIdField, QStringLiteral("KRUEGER-1"));
+    typeDate(editor->mandatDate, QDate::currentDate());
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    settle();
+    press(mainWindow(), Qt::Key_3);
+    pickByTyping(list->filterPopup, QStringLiteral("Rechnungen"));
+    settle();
+    QTemporaryDir out;
+    std::unique_ptr<ModalDriver> folderPanel;
+    ModalDriver bank([&](QWidget *modal) {
+        auto *handOver = qobject_cast<ClBankX *>(modal);
+        ASSERT_NE(handOver, nullptr) << "the hand-over opened no dialog";
+        EXPECT_TRUE(handOver->anzahlTxt->text().startsWith(QStringLiteral("1 Lastschrift")))
+            << qPrintable(handOver->anzahlTxt->text());
+        typeIn(handOver->kontoField, QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        typeIn(handOver->glaeubigerField, QStringLiteral("DE98ZZZ09999999999"));
+        folderPanel = std::make_unique<ModalDriver>([&](QWidget *p) { ModalDriver::chooseFile(p, out.path()); });
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    {
+        TestPrompter boxes;
+        // Long past its cash-discount term.
+        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Nein"));
+        boxes.expect(QStringLiteral("1 Zahlung(en) für die Bank geschrieben"), QStringLiteral("OK"));
+        chooseContextMenu(list->listView(), documentRow(list, indexOf(docs, fourteenDays)),
+                          QStringLiteral("Zahlungen an die Bank übergeben (SEPA) …"));
+        settle();
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    ASSERT_TRUE(bank.acted());
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("SEPA-Lastschriften*.xml")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << "no SEPA file";
+    QFile file(QDir(out.path()).filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<IBAN>DE02120300000000202051</IBAN>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<MndtId>KRUEGER-1</MndtId>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<InstdAmt Ccy=\"EUR\">178.50</InstdAmt>"))) << qPrintable(xml);
+    EXPECT_TRUE(docs.fakt(indexOf(docs, fourteenDays)).flag(kBankx));
 }

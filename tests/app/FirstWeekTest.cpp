@@ -1083,3 +1083,118 @@ TEST_F(FirstWeekPage, ZahlungenMahnungen)
     EXPECT_TRUE(xml.contains(QStringLiteral("<InstdAmt Ccy=\"EUR\">178.50</InstdAmt>"))) << qPrintable(xml);
     EXPECT_TRUE(docs.fakt(indexOf(docs, fourteenDays)).flag(kBankx));
 }
+
+// 6. Zahlungen und Mahnungen, the reminders: the issued invoice opened with
+// a double-click and made a dunning letter in its window, printed; a copy
+// of an invoice ("Kopieren" in the document list) made a reminder and
+// issued. Both keep the invoice's number and date and are no second
+// revenue; a dunning letter that names no issued invoice is not issued.
+TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    const Dict first = issuedInvoice(QStringLiteral("14 Tage"));
+    const Dict second = issuedInvoice(QStringLiteral("14 Tage"));
+    ASSERT_GE(indexOf(docs, first), 0);
+    ASSERT_GE(indexOf(docs, second), 0);
+    // The reference a reminder prints: "unsere Rechnung Nr. … vom …".
+    const auto reference = [&docs](const Dict &invoice) {
+        const FaktStruct &f = docs.fakt(indexOf(docs, invoice));
+        const DayNumber day = f.dateOld(kRechnung);
+        const QDate date(yearOfDayNumber(day), monthOfDayNumber(day), dayOfDayNumber(day));
+        return QStringLiteral("%1 %2").arg(f.fRech_nr()).arg(date.toString(QStringLiteral("dd.MM.yy")));
+    };
+    const QString firstReference = reference(first);
+    const QString secondReference = reference(second);
+    const QRegularExpression printed(QStringLiteral("unsere Rechnung Nr\\. (\\d+)\\S* vom (\\S*)"));
+    const auto printedReference = [&printed](const QString &pdf) {
+        const QRegularExpressionMatch m = printed.match(pdfLayoutText(pdf));
+        return m.captured(1) + QLatin1Char(' ') + m.captured(2);
+    };
+    const qint64 bookings = ClBuchung::adr4c()->count();
+
+    // The issued invoice, opened from the list and made a dunning letter.
+    press(mainWindow(), Qt::Key_3);
+    ClFakturList *list = documentList();
+    ASSERT_NE(list, nullptr);
+    doubleClickRow(list->listView(), documentRow(list, indexOf(docs, first)), 1);
+    settle();
+    auto *window = qobject_cast<ClFormular *>(QApplication::activeWindow());
+    ASSERT_NE(window, nullptr) << "the double-click opened no document";
+    ASSERT_TRUE(window->faktDic().same(first));
+    QTemporaryDir elsewhere;
+    const QString pdf = elsewhere.filePath(QStringLiteral("Mahnung.pdf"));
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    {
+        TestPrompter boxes;
+        UnexpectedBookings noBooking;
+        auto *kinds = window->findChild<QComboBox *>(QStringLiteral("formArtPopup"));
+        ASSERT_NE(kinds, nullptr);
+        pickByTyping(kinds, QStringLiteral("Mahnung"));
+        settle();
+        EXPECT_EQ(docs.fakt(indexOf(docs, first)).fStatus(), kMahnung);
+        press(window, Qt::Key_P);
+        EXPECT_EQ(joined(noBooking.shown), "") << "the dunning letter was booked as revenue";
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    EXPECT_EQ(printedReference(pdf), firstReference);
+    EXPECT_EQ(reference(first), firstReference) << "the dunning letter lost the invoice's number or date";
+    window->close();
+    settle();
+
+    // A copy of the other invoice, made a reminder and issued.
+    ASSERT_TRUE(activate(list));
+    const qint64 count = docs.count();
+    chooseContextMenu(list->listView(), documentRow(list, indexOf(docs, second)), QStringLiteral("Kopieren"));
+    settle();
+    ASSERT_EQ(docs.count(), count + 1);
+    auto *copy = qobject_cast<ClFormular *>(QApplication::activeWindow());
+    ASSERT_NE(copy, nullptr) << "the copy did not open";
+    const Dict reminder = copy->faktDic();
+    {
+        TestPrompter boxes;
+        UnexpectedBookings noBooking;
+        pickByTyping(copy->findChild<QComboBox *>(QStringLiteral("formArtPopup")), QStringLiteral("Erinnerung"));
+        settle();
+        chooseWindowMenu(copy, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        EXPECT_EQ(joined(noBooking.shown), "") << "the reminder was booked as revenue";
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    EXPECT_EQ(docs.fakt(indexOf(docs, reminder)).fStatus(), kErinnerung);
+    EXPECT_EQ(reference(reminder), secondReference);
+    const QStringList reminders = QDir(firmState.pdfFolder).entryList({QStringLiteral("Erinnerung*.pdf")}, QDir::Files);
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_EQ(printedReference(QDir(firmState.pdfFolder).filePath(reminders.first())), secondReference);
+    copy->close();
+    settle();
+    EXPECT_EQ(ClBuchung::adr4c()->count(), bookings) << "a reminder added a booking";
+
+    // A new document made a dunning letter before it was ever an issued
+    // invoice names no invoice: refused.
+    ClFormular *alone = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(alone, nullptr);
+    takeArticle(QStringLiteral("9100"));
+    pickByTyping(alone->findChild<QComboBox *>(QStringLiteral("formArtPopup")), QStringLiteral("Mahnung"));
+    settle();
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("nennt keine ausgegebene Rechnung"), QStringLiteral("OK"));
+        UnexpectedBookings noBooking;
+        chooseWindowMenu(alone, QStringLiteral("ActionMenu"), QStringLiteral("nurFaktur"));
+        settle();
+        EXPECT_EQ(boxes.pendingSteps(), 0) << "the lone dunning letter was issued";
+        EXPECT_EQ(joined(noBooking.shown), "");
+    }
+    EXPECT_EQ(docs.fakt(alone->f_pos()).fRech_nr(), 0);
+    EXPECT_EQ(QDir(firmState.pdfFolder).entryList({QStringLiteral("Mahnung*.pdf")}, QDir::Files).size(), 1)
+        << "only the first invoice's dunning letter is in the PDF folder";
+    alone->close();
+}

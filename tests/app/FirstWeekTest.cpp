@@ -1198,3 +1198,98 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
         << "only the first invoice's dunning letter is in the PDF folder";
     alone->close();
 }
+
+// 7. Buchungen und Umsatzsteuer: "Bei der Ausgabe buchen" chosen in the
+// settings; a printed invoice booked at once, one booking per VAT rate, a
+// credit note taking revenue and VAT back; an expense booked by hand in
+// "Fenster → Buchungen" (Strg+4); the VAT payable in "Kontengruppen/Gewinn".
+// By hand: the book 24,90 at 7 % (VAT 24,90 - 24,90 / 1,07 = 1,63), the
+// service 150,00 net, 178,50 at 19 % (VAT 28,50); the paper taken back,
+// -5,36 at 19 % (VAT -0,86); VAT 29,27. Office supplies 11,90 at 19 %,
+// input VAT 1,90. Payable 27,37; the cash box 24,90 + 178,50 - 5,36 - 11,90
+// = 186,14.
+TEST_F(FirstWeekPage, BuchungenUst)
+{
+    ClBuchung &journal = *ClBuchung::adr4c();
+    ASSERT_EQ(journal.count(), 0) << "a new firm starts with an empty journal";
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Allgemein"));
+    ASSERT_NE(settings, nullptr);
+    pickByTyping(settings->findChild<QComboBox *>(QStringLiteral("buchenPopup")),
+                 QStringLiteral("Bei der Ausgabe buchen"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(prefLong(QStringLiteral("SofortBuchen"), 0), 1);
+
+    // The invoice, printed: booked per rate at once.
+    QTemporaryDir elsewhere;
+    const QString pdf = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("9100"));
+    {
+        TestPrompter boxes;
+        BookingEditorsKept bookings(2);
+        press(invoice, Qt::Key_P);
+        EXPECT_EQ(joined(bookings.shown), "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 178,50");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    invoice->close();
+    // The credit note, printed: the revenue given back.
+    ClFormular *credit = newDocument(QStringLiteral("newFaktur9"), QStringLiteral("Kr"));
+    ASSERT_NE(credit, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    {
+        TestPrompter boxes;
+        BookingEditorsKept bookings(1);
+        press(credit, Qt::Key_P);
+        EXPECT_EQ(joined(bookings.shown), "1000 Kasse -> Erlöse 19 % USt -5,36");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    credit->close();
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+
+    // An expense, by hand in the journal.
+    press(mainWindow(), Qt::Key_4);
+    auto *journalWindow = visibleWindow<ClBuchungList>();
+    ASSERT_NE(journalWindow, nullptr) << "Strg+4 opened no journal";
+    ModalDriver expense([](QWidget *w) {
+        auto *booking = qobject_cast<ClEditBuchung *>(w);
+        ASSERT_NE(booking, nullptr) << qPrintable(w->objectName());
+        typeIn(booking->bezeichnungField, QStringLiteral("Druckerpapier"));
+        typeIn(booking->nachKontoNr, QStringLiteral("4930"));
+        typeIn(booking->bruttoField, QStringLiteral("11,90"));
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    press(journalWindow, Qt::Key_N);
+    ASSERT_TRUE(expense.acted());
+    settle();
+    QStringList shown;
+    for (qsizetype r = 0; r < journalWindow->numberOfRows(); ++r)
+        shown << amountText(journal.buch(journalWindow->recordIndexOfRow(r)).wert_brutto());
+    shown.sort();
+    EXPECT_EQ(joined(shown), "-5,36 | 11,90 | 178,50 | 24,90") << "the journal's rows";
+
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 kasse = konten.indexOfNumber(1000, false, -1);
+    ASSERT_GE(kasse, 0);
+    EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "186,14");
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr);
+    const auto figure = [profit](const char *name) {
+        auto *label = profit->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text().toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(figure("mwst_einText"), "29,27");
+    EXPECT_EQ(figure("mwst_ausText"), "1,90");
+    EXPECT_EQ(figure("umstText"), "27,37");
+}

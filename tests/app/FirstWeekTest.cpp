@@ -49,6 +49,7 @@
 #include "framework/ListFunctions.h"
 #include "framework/ui/ClMyDatePicker.h"
 #include "framework/ui/ListTableModel.h"
+#include "output/ui/ClAusgabe.h"
 #include "output/ui/ClGraphic.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
@@ -1292,4 +1293,103 @@ TEST_F(FirstWeekPage, BuchungenUst)
     EXPECT_EQ(figure("mwst_einText"), "29,27");
     EXPECT_EQ(figure("mwst_ausText"), "1,90");
     EXPECT_EQ(figure("umstText"), "27,37");
+}
+
+namespace {
+
+// Adds the row to the list's marked rows, as a click with Strg held does.
+void markAlso(QAbstractItemView *view, int row)
+{
+    ASSERT_GE(row, 0);
+    view->scrollTo(view->model()->index(row, 0));
+    QRect cell;
+    for (int c = 0; cell.isEmpty() && c < view->model()->columnCount(); ++c)
+        cell = view->visualRect(view->model()->index(row, c));
+    ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not shown";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+}
+
+} // namespace
+
+// 8. Listen und Etiketten: the marked rows of a list, or all of them,
+// printed, previewed and written as a text file through "Drucken/Exportieren
+// …" (Strg+P in the list); the marked contacts on a label sheet.
+TEST_F(FirstWeekPage, ListenEtiketten)
+{
+    TestPrompter boxes;
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("Liste.pdf"));
+    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    // Two articles marked, printed as a list.
+    press(mainWindow(), Qt::Key_2);
+    auto *articles = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(articles, nullptr);
+    clickRow(articles->listView(), articleRow(articles, QStringLiteral("4000")), 1);
+    markAlso(articles->listView(), articleRow(articles, QStringLiteral("9100")));
+    press(articles, Qt::Key_P);
+    auto *output = visibleWindow<ClAusgabe>();
+    ASSERT_NE(output, nullptr) << "Strg+P in the article list opened no list output";
+    clickRow(output->listView(), 0);
+    clickToolbar(output, QStringLiteral("Print"));
+    settle();
+    const QList<PdfWord> marked = pdfWords(pdf);
+    EXPECT_NE(pdfWord(marked, QStringLiteral("4000")).page, -1) << "a marked article is not printed";
+    EXPECT_NE(pdfWord(marked, QStringLiteral("9100")).page, -1) << "a marked article is not printed";
+    EXPECT_EQ(pdfWord(marked, QStringLiteral("2000")).page, -1) << "an article not marked is printed";
+
+    // All rows: previewed, and written as a text file.
+    QTest::mouseClick(output->bereichButton, Qt::LeftButton, {}, QPoint(8, output->bereichButton->height() / 2));
+    ASSERT_TRUE(output->bereichButton->isChecked());
+    clickToolbar(output, QStringLiteral("Vorschau"));
+    settle();
+    auto *preview = visibleWindow<ClGraphic>();
+    ASSERT_NE(preview, nullptr) << "no preview";
+    preview->close();
+    settle();
+    const QString text = out.filePath(QStringLiteral("Artikel.txt"));
+    ModalDriver panel([text](QWidget *modal) { ModalDriver::chooseFile(modal, text); });
+    ASSERT_TRUE(activate(output));
+    clickToolbar(output, QStringLiteral("Datei"));
+    settle();
+    ASSERT_TRUE(panel.acted());
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no text file";
+    const QString written = QString::fromUtf8(file.readAll());
+    for (const char *nr : {"1000", "2000", "4000", "9100"})
+        EXPECT_TRUE(written.contains(QString::fromLatin1(nr))) << nr << " is missing from the text file";
+    ASSERT_TRUE(activate(output));
+    QTest::keyClick(output->listView(), Qt::Key_Escape);
+    settle();
+
+    // Two contacts marked, on a label sheet.
+    QFile::remove(pdf);
+    press(mainWindow(), Qt::Key_1);
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    clickRow(contacts->listView(), 0, 1);
+    markAlso(contacts->listView(), 2);
+    const QStringList names{getPersName1(contacts->rowRecord(0), 0), getPersName1(contacts->rowRecord(2), 0)};
+    press(contacts, Qt::Key_P);
+    output = visibleWindow<ClAusgabe>();
+    ASSERT_NE(output, nullptr);
+    int labels = -1;
+    for (int r = 0; r < int(output->numberOfRows()); ++r)
+        if (dicString(output->rowRecord(r), QStringLiteral("Name")) == QStringLiteral("Etiketten 3 × 8"))
+            labels = r;
+    ASSERT_GE(labels, 0) << "no label sheet";
+    clickRow(output->listView(), labels);
+    typeIn(output->startFeldField, QStringLiteral("1"));
+    clickToolbar(output, QStringLiteral("Print"));
+    settle();
+    const QString sheet = pdfLayoutText(pdf);
+    for (const QString &name : names)
+        EXPECT_TRUE(sheet.contains(name.section(u' ', 0, 0))) << qPrintable(name) << " has no label";
+    ClGraphic::setPrintPanel({});
+    ClGraphic::forgetPrintSettings();
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
 }

@@ -51,6 +51,7 @@
 #include "framework/ui/ListTableModel.h"
 #include "output/ui/ClAusgabe.h"
 #include "output/ui/ClGraphic.h"
+#include "sync/SyncSecretStore.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/MailRecorder.h"
 #include "tests/app/SettingsPages.h"
@@ -71,12 +72,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTcpServer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1390,6 +1393,169 @@ TEST_F(FirstWeekPage, ListenEtiketten)
         EXPECT_TRUE(sheet.contains(name.section(u' ', 0, 0))) << qPrintable(name) << " has no label";
     ClGraphic::setPrintPanel({});
     ClGraphic::forgetPrintSettings();
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+}
+
+// 9. Mehrere Rechner mit dem Kopplungscode: this computer made the server
+// in the settings ("Netzwerk"), its code read from "Netzwerk →
+// Kopplungscode anzeigen …"; then, as a client would, the code typed into
+// "Netzwerk → Kopplungscode eingeben …" gives the client the server's
+// secret. (How the stations then exchange their data is tested with two
+// stations of their own under tests/sync and tests/controller.)
+TEST_F(FirstWeekPage, MehrereRechner)
+{
+    MemorySyncSecretStore keychain;
+    setDefaultSyncSecretStore(&keychain);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    // The test's network stays on this computer.
+    setPrefValue(QStringLiteral("ServerListenIP"), Value(QStringLiteral("127.0.0.1")));
+
+    TestPrompter boxes;
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Netzwerk"));
+    ASSERT_NE(settings, nullptr);
+    typeIntoPrefField(settings, "tcpPort", QString::number(port));
+    boxes.expect(QStringLiteral("wurde der Kopplungscode dieser Firma erzeugt"), QStringLiteral("OK"));
+    pickByTyping(settings->findChild<QComboBox *>(QStringLiteral("clientServerPopup")), QStringLiteral("Server"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(prefLong(QStringLiteral("ClientServer"), 0), 1);
+    const QByteArray serverSecret = keychain.secret;
+    ASSERT_FALSE(serverSecret.isEmpty());
+
+    boxes.expect(QStringLiteral("Kopplungscode für den Netzwerkabgleich"), QStringLiteral("OK"));
+    chooseMenu(QStringLiteral("Netzwerk"), QStringLiteral("Kopplungscode anzeigen …"));
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    const QRegularExpression codeShape(QStringLiteral("[0-9A-Z]{4}(?:-[0-9A-Z]{4}){7}"));
+    const QString code = codeShape.match(boxes.shown().last().rawText).captured(0);
+    ASSERT_FALSE(code.isEmpty()) << qPrintable(boxes.shown().last().rawText);
+
+    // The client, whose own keychain knows nothing yet.
+    settings = openSettings(QStringLiteral("Netzwerk"));
+    ASSERT_NE(settings, nullptr);
+    pickByTyping(settings->findChild<QComboBox *>(QStringLiteral("clientServerPopup")), QStringLiteral("Client Nr. 2"));
+    keychain.secret.clear();
+    pickByTyping(settings->connectionPopup, QStringLiteral("Feste Server-Adresse"));
+    typeIntoPrefField(settings, "serverIP", QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(prefLong(QStringLiteral("ClientServer"), 0), 2);
+    ModalDriver enter([&code](QWidget *w) {
+        ASSERT_TRUE(activate(w));
+        auto *field = w->findChild<QLineEdit *>(QStringLiteral("nameField"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, code);
+        ModalDriver::clickButton(w, QStringLiteral("okButton"));
+    });
+    chooseMenu(QStringLiteral("Netzwerk"), QStringLiteral("Kopplungscode eingeben …"));
+    settle();
+    ASSERT_TRUE(enter.acted());
+    EXPECT_EQ(keychain.secret, serverSecret) << "the client does not hold the server's secret";
+
+    // Back to a single computer.
+    settings = openSettings(QStringLiteral("Netzwerk"));
+    ASSERT_NE(settings, nullptr);
+    pickByTyping(settings->findChild<QComboBox *>(QStringLiteral("clientServerPopup")), QStringLiteral("Einzelplatz"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    for (const QString &b : boxes.unexpected())
+        ADD_FAILURE() << qPrintable(b);
+    setDefaultSyncSecretStore(nullptr);
+}
+
+namespace {
+
+// The page's saving runs on a clock of the test's own, so that the minutes
+// of the automatic save can pass at once.
+class FirstWeekPageOnItsClock : public FirstWeekPage {
+protected:
+    void SetUp() override
+    {
+        clock_ = std::make_unique<FakeClock>(QDateTime::currentDateTime());
+        FirstWeekPage::SetUp();
+    }
+    void TearDown() override
+    {
+        FirstWeekPage::TearDown();
+        clock_.reset();
+    }
+    const FakeClock &clock() const { return *clock_; }
+
+    // A new contact of that name, typed into the editor of the contact list.
+    void newContact(const QString &name)
+    {
+        press(mainWindow(), Qt::Key_1);
+        auto *contacts = visibleWindow<ClPersonList>();
+        ASSERT_NE(contacts, nullptr);
+        press(contacts, Qt::Key_N);
+        auto *editor = visibleWindow<ClEditPerson>();
+        ASSERT_NE(editor, nullptr);
+        typeIn(editor->firmenname, name);
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        settle();
+    }
+    static bool hasContact(const QString &name)
+    {
+        const ClPerson &people = *ClPerson::adr4c();
+        for (const Value &v : people.data().items())
+            if (getPersName1(v.toDict(), 0) == name)
+                return true;
+        return false;
+    }
+    // Ends the program without saving and starts it again on the same firm.
+    void endWithoutSavingAndStartAgain()
+    {
+        const int before = terminations();
+        chooseMenu(QStringLiteral("Datei"), QStringLiteral("Ende ohne Sichern"));
+        ASSERT_EQ(terminations(), before + 1) << "the program did not end";
+        startAgain();
+    }
+
+private:
+    std::unique_ptr<FakeClock> clock_;
+};
+
+} // namespace
+
+// 10. Sichern und Datensicherung: Strg+S saves at once; the automatic save
+// in the interval set in the settings ("Programm", "Automatisch sichern");
+// the quit saves. Each change is there after a run that ended without
+// saving (or, for the quit, after the next start).
+TEST_F(FirstWeekPageOnItsClock, Sichern)
+{
+    TestPrompter boxes;
+    newContact(QStringLiteral("Gespeichert mit Strg S"));
+    press(mainWindow(), Qt::Key_S);
+    endWithoutSavingAndStartAgain();
+    EXPECT_TRUE(hasContact(QStringLiteral("Gespeichert mit Strg S"))) << "Strg+S saved nothing";
+
+    ClOrViPrefs *settings = openSettings(QStringLiteral("Programm"));
+    ASSERT_NE(settings, nullptr);
+    pickByTyping(settings->findChild<QComboBox *>(QStringLiteral("autosavePopup")), QStringLiteral("Alle n Minuten"));
+    typeIntoPrefField(settings, "autoSaveMinField", QStringLiteral("5"));
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    newContact(QStringLiteral("Automatisch gespeichert"));
+    // The program's timer ticks each quarter second; the clock of the test
+    // stands still until it is moved.
+    for (int second = 0; second <= 6 * 60; ++second) {
+        clock().advanceSeconds(1);
+        theApp->timer();
+    }
+    settle();
+    endWithoutSavingAndStartAgain();
+    EXPECT_TRUE(hasContact(QStringLiteral("Automatisch gespeichert"))) << "no automatic save after six minutes";
+
+    newContact(QStringLiteral("Beim Beenden gespeichert"));
+    ASSERT_TRUE(quitFromMenu());
+    startAgain();
+    EXPECT_TRUE(hasContact(QStringLiteral("Beim Beenden gespeichert"))) << "the quit saved nothing";
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

@@ -8,7 +8,8 @@
 // payment, a reminder copied from the invoice, the payment less its cash
 // discount and a credit note, each booking shown in the booking editor;
 // the journal, the cash box and the VAT payable against figures worked
-// out by hand.
+// out by hand. Below them, the manual's first-week page walked section by
+// section, one test per section.
 
 #include "articles/ArtikelRecord.h"
 #include "core/time/TimeBase.h"
@@ -608,6 +609,8 @@ TEST_F(FirstWeekPage, EigeneDaten)
 
 // 2. Kontakte anlegen: "Fenster → Personen/Firmen" with Strg+1, a new
 // contact with Strg+N: name, address, e-mail and the terms of payment.
+// (The contacts taken from a text file or the address book, which the
+// section names, are walked in ContactKindTest and AddressBookTest.)
 TEST_F(FirstWeekPage, Kontakte)
 {
     TestPrompter boxes;

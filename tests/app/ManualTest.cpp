@@ -1,7 +1,8 @@
 // The manual that comes with the program stays true: "Hilfe" →
 // "Dokumentation" (and F1) and "Änderungen" open its pages, every link of
 // every page leads to a page and a place that exist, and every window a
-// page names opens from the menu the page names.
+// page names opens from the menu the page names, and every section of the
+// first-week page has its walk in FirstWeekTest.cpp.
 
 #include "core/ui/ClApp.h"
 #include "platform/Workspace.h"
@@ -163,4 +164,33 @@ TEST_F(ManualTest, EveryWindowTheManualNamesOpensFromItsMenu)
         }
     }
     EXPECT_GE(windows, 10);
+}
+
+// Every section of the first-week page has its app test that does what the
+// section says (FirstWeekTest.cpp, a test named after the section's place on
+// the page: "eigene-daten" is EigeneDaten), so the page cannot drift from
+// the program unnoticed.
+TEST_F(ManualTest, EverySectionOfTheFirstWeekIsWalkedByItsTest)
+{
+    QStringList walked;
+    const ::testing::UnitTest &all = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < all.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite &suite = *all.GetTestSuite(s);
+        if (QString::fromLatin1(suite.name()).startsWith(QLatin1String("FirstWeekPage")))
+            for (int t = 0; t < suite.total_test_count(); ++t)
+                walked << QString::fromLatin1(suite.GetTestInfo(t)->name()).toLower();
+    }
+    const QString html = read(manual().filePath(QStringLiteral("ErsteWoche.html")));
+    const QRegularExpression section(QStringLiteral("<h2 id=\"([^\"]+)\">"));
+    int sections = 0;
+    for (auto it = section.globalMatch(html); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        const QString name = QString(id).remove(u'-').toLower();
+        bool found = false;
+        for (const QString &test : std::as_const(walked))
+            found = found || test.startsWith(name);
+        EXPECT_TRUE(found) << "the section \"" << qPrintable(id) << "\" of the first-week page has no test";
+        ++sections;
+    }
+    EXPECT_GE(sections, 10);
 }

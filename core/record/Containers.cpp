@@ -1,5 +1,7 @@
 #include "core/record/Containers.h"
 
+#include "core/record/SearchedKeys.h"
+#include "core/record/UndecodedItems.h"
 #include "core/record/Value.h"
 
 #include <algorithm>
@@ -109,6 +111,27 @@ template <typename Data> inline void containerReleased(Data *d)
 } // namespace
 
 quint64 recordMutationCount() { return mutations; }
+
+namespace {
+// The arrays whose items were built from their bytes, the one of build
+// count c at c % kJournalSize, as the change journal keeps the changed
+// containers.
+quint64 builds = 0;
+const void *builtIdentities[kJournalSize];
+} // namespace
+
+quint64 builtArrayCount() { return builds; }
+
+bool arraysBuiltSince(quint64 count, const std::function<void(const void *identity)> &built)
+{
+    if (count >= builds)
+        return true;
+    if (builds - count > kJournalSize)
+        return false;
+    for (quint64 c = count + 1; c <= builds; ++c)
+        built(builtIdentities[c & (kJournalSize - 1)]);
+    return true;
+}
 
 bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed)
 {
@@ -709,6 +732,8 @@ void ArrayData::decodeItems()
     UndecodedItems *part = std::exchange(undecoded, nullptr);
     list = part->source->items(*part);
     part->source->release();
+    ++builds;
+    builtIdentities[builds & (kJournalSize - 1)] = this;
 }
 
 const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
@@ -733,6 +758,21 @@ Value Array::itemValue(qsizetype i, const QString &key) const
         return part->source->itemValue(*part, quint32(i), key);
     }
     return at(i).toDict().value(key);
+}
+
+bool Array::anyItemValues(const SearchedKeys &keys, const std::function<bool(const Value *const *found)> &test) const
+{
+    if (const UndecodedItems *part = undecoded())
+        return part->source->anyItemValues(*part, keys, test);
+    Q_ASSERT(keys.size() <= SearchedKeys::kMaxKeys);
+    std::array<const Value *, SearchedKeys::kMaxKeys> found;
+    for (const Value &item : items())
+        if (item.kind() == Value::Kind::Dict) {
+            keys.collect(item.dictRef().entries(), found.data());
+            if (test(found.data()))
+                return true;
+        }
+    return false;
 }
 
 Array Array::copy() const
@@ -874,14 +914,15 @@ void Array::prefetch() const { prefetchData(d_); }
 
 // ---- HeldContainer ----
 
-static_assert(alignof(DictData) > 1 && alignof(ArrayData) > 1, "the lowest bit of their addresses tells the kind");
+static_assert(alignof(DictData) > 1 && alignof(ArrayData) > 3,
+              "the two lowest bits of their addresses tell the kind and an array held undecoded");
 
 HeldContainer::HeldContainer(const Dict &d) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(d.d_))) {}
 
 HeldContainer::HeldContainer(const Array &a) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(a.d_)))
 {
     if (bits_)
-        bits_ |= kArrayBit;
+        bits_ |= kArrayBit | (a.d_->undecoded ? kUndecodedBit : 0);
 }
 
 HeldContainer::HeldContainer(const HeldContainer &other) noexcept : bits_(other.bits_) { retain(); }
@@ -916,8 +957,14 @@ quint64 HeldContainer::lastChange() const
 {
     if (!bits_)
         return 0;
-    if (isArray())
-        return widenedChange(static_cast<const ArrayData *>(identity())->lastChange);
+    if (isArray()) {
+        const auto *a = static_cast<const ArrayData *>(identity());
+        // Held before its items were built: the items, none of them held,
+        // may have changed since without a change of the array.
+        if ((bits_ & kUndecodedBit) && !a->undecoded)
+            return mutations + 1;
+        return widenedChange(a->lastChange);
+    }
     return widenedChange(static_cast<const DictData *>(identity())->lastChange);
 }
 

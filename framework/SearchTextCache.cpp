@@ -184,7 +184,7 @@ void SearchTextCache::begin(const Array &data, const SearchTexts &texts, const Q
         containerKeys_.reset();
         if (texts.containerKeys)
             containerKeys_.emplace(*texts.containerKeys);
-    } else if (!upToDate()) {
+    } else if (known_ != recordMutationCount()) {
         stale_ = true;
     }
     data_ = data;
@@ -607,6 +607,7 @@ void SearchTextCache::build()
     if (built_ && !stale_)
         return;
     const quint64 builtBefore = builtArrayCount();
+    bool refreshed = false;
     if (!built_) {
         // A read spread over earlier calls goes on where it stopped.
         readOn({});
@@ -614,11 +615,14 @@ void SearchTextCache::build()
         forgetPlaces();
         built_ = true;
         // What changed since the read began is read again.
-        stale_ = !upToDate();
+        stale_ = known_ != recordMutationCount();
+        refreshed = stale_;
         if (stale_ && !refreshChanged() && !refresh())
             forgetPlaces();
-    } else if (!refreshChanged() && !refresh()) {
-        forgetPlaces();
+    } else {
+        refreshed = true;
+        if (!refreshChanged() && !refresh())
+            forgetPlaces();
     }
     if (mostlyUnused()) {
         buildAll();
@@ -627,9 +631,12 @@ void SearchTextCache::build()
     built_ = true;
     stale_ = false;
     known_ = recordMutationCount();
-    // The arrays built during this call are looked at next time (a record
-    // read before its array was built holds it as not built).
-    builtKnown_ = builtBefore;
+    // The arrays built before a refresh were looked at by it; those built
+    // during it, by the next one (a record read before its array was built
+    // holds it as not built). A build alone changes no text: the builds
+    // wait for the next change.
+    if (refreshed)
+        builtKnown_ = std::max(builtKnown_, builtBefore);
 }
 
 void SearchTextCache::forgetPlaces()

@@ -107,7 +107,7 @@ public:
     // out between two calls is read again before the texts answer, and a
     // search in between reads the rest at once.
     bool readAheadSome(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);
-    bool textsRead() const { return built_ && !stale_ && upToDate(); }
+    bool textsRead() const { return built_ && !stale_ && known_ == recordMutationCount(); }
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
     void settle();
@@ -146,8 +146,6 @@ private:
     // The containers it watches, none where they are read every time.
     static quint32 watchedBy(const Entry &e) { return e.watchCount == kAlways ? 0 : quint32(e.watchCount); }
 
-    // No change counted and no array built since the texts were known.
-    bool upToDate() const { return known_ == recordMutationCount() && builtKnown_ == builtArrayCount(); }
     void build();
     void buildAll();
     // A read of all records from the start, spread over calls: starts one
@@ -219,7 +217,9 @@ private:
     bool reading_ = false; // a read of all records is under way (readOn)
     bool stale_ = false;   // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at
-    quint64 builtKnown_ = 0; // the count of arrays built then (builtArrayCount)
+    // The count of built arrays (builtArrayCount) the texts know of: the
+    // records of arrays built since are read again at the next refresh.
+    quint64 builtKnown_ = 0;
     quint64 passStamp_ = 0;
     quint64 version_ = 0; // textsVersion()
     // The earlier searches, each extending the one before it.

@@ -170,8 +170,8 @@ public:
     // What the dictionary at `index` among them holds under `key`, read
     // from their bytes alone: null where it holds none or is no dictionary.
     Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
-    // UndecodedSource::anyItemValues of a part of an archive of `total` bytes.
-    bool anyItemValuesOf(const UndecodedItems &part, qint64 total, const SearchedKeys &keys,
+    // UndecodedSource::anyItemValues of a part.
+    bool anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
                          const std::function<bool(const Value *const *found)> &test);
 
     std::optional<Value> run(QString *error)
@@ -1017,7 +1017,7 @@ public:
     {
         if (!reader_)
             reader_ = std::make_unique<Decoder>(QByteArray());
-        return reader_->anyItemValuesOf(part, archiveSize_, keys, test);
+        return reader_->anyItemValuesOf(part, keys, test);
     }
 
 private:
@@ -1112,12 +1112,15 @@ Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 ind
     return found;
 }
 
-bool Decoder::anyItemValuesOf(const UndecodedItems &part, qint64 total, const SearchedKeys &keys,
+bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
                               const std::function<bool(const Value *const *found)> &test)
 {
     begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
     end_ = begin_ + part.size;
-    total_ = total;
+    // The values live for one test: their texts are not shared through the
+    // table (it would cost more than it saves, and put out the texts the
+    // built items share).
+    total_ = 0;
     error_.clear();
     Items items;
     if (!enter(true, &items))
@@ -1160,7 +1163,7 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, qint64 total, const Se
         begin_ = begin;
         p_ = at;
         end_ = end;
-        total_ = total;
+        total_ = 0;
         if (hit)
             return true;
         for (qsizetype k = 0; k < n; ++k)

@@ -704,13 +704,14 @@ TEST(SearchTextCache, FollowsArraysBuiltAfterTheirTextsWereRead)
     inPlace(0, "4711");
     EXPECT_EQ(found("4711"), (std::vector<qsizetype>{0}));
     EXPECT_EQ(reads, 1);
-    // Built alone: read again, and so watched item by item from then on.
+    // Built alone: no text changed, none is read again; the build is
+    // remembered past a search until an item of it changes.
     lief(1).items();
     EXPECT_EQ(found("-1"), (std::vector<qsizetype>{1, 2}));
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(reads, 1);
     inPlace(1, "4712");
     EXPECT_EQ(found("471"), (std::vector<qsizetype>{0, 1}));
-    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(reads, 2);
 
     const qsizetype last = data.count() - 1;
     const struct {

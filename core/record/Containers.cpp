@@ -113,6 +113,21 @@ template <typename Data> inline void containerReleased(Data *d)
 quint64 recordMutationCount() { return mutations; }
 
 namespace {
+// Calls `each` with the identities a journal of kJournalSize (the one of
+// count c at c % kJournalSize) keeps for the counts after `count` up to
+// `last`; false without a call when it no longer keeps them all.
+bool journaledSince(const void *const *journal, quint64 last, quint64 count,
+                    const std::function<void(const void *identity)> &each)
+{
+    if (count >= last)
+        return true;
+    if (last - count > kJournalSize)
+        return false;
+    for (quint64 c = count + 1; c <= last; ++c)
+        each(journal[c & (kJournalSize - 1)]);
+    return true;
+}
+
 // The arrays whose items were built from their bytes, the one of build
 // count c at c % kJournalSize, as the change journal keeps the changed
 // containers.
@@ -124,24 +139,12 @@ quint64 builtArrayCount() { return builds; }
 
 bool arraysBuiltSince(quint64 count, const std::function<void(const void *identity)> &built)
 {
-    if (count >= builds)
-        return true;
-    if (builds - count > kJournalSize)
-        return false;
-    for (quint64 c = count + 1; c <= builds; ++c)
-        built(builtIdentities[c & (kJournalSize - 1)]);
-    return true;
+    return journaledSince(builtIdentities, builds, count, built);
 }
 
 bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed)
 {
-    if (count >= mutations)
-        return true;
-    if (mutations - count > kJournalSize)
-        return false;
-    for (quint64 c = count + 1; c <= mutations; ++c)
-        changed(changedIdentities[c & (kJournalSize - 1)]);
-    return true;
+    return journaledSince(changedIdentities, mutations, count, changed);
 }
 
 quint64 changeJournalSize() { return kJournalSize; }

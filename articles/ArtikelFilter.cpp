@@ -2,9 +2,9 @@
 
 #include "articles/ArtikelRecord.h"
 #include "core/record/Accessors.h"
+#include "core/record/SearchedKeys.h"
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
-#include "framework/SearchedKeys.h"
 
 #include <QVarLengthArray>
 
@@ -57,13 +57,15 @@ const SearchedKeys &artikelSearchKeys()
     return keys;
 }
 
-// The one key searched in a row of the supplier or text array.
-const Value *rowValue(const Value &row, const SearchedKeys &key)
+// Calls `test` with the value of the one key searched in each row of the
+// supplier or text array that holds it, until one answers true; the rows
+// are read where they lie, built or still in the bytes the open left them
+// in (a search builds none of them).
+template <typename Test> bool anyRowValue(const Value *array, const SearchedKeys &key, Test &&test)
 {
-    const Value *found = nullptr;
-    if (row.kind() == Value::Kind::Dict)
-        key.collect(row.dictRef().entries(), &found);
-    return found;
+    if (!array || array->kind() != Value::Kind::Array)
+        return false;
+    return array->arrayRef().anyItemValues(key, [&test](const Value *const *found) { return found[0] && test(*found[0]); });
 }
 
 // Calls `test` with every searched text until one answers true, viewed
@@ -85,25 +87,17 @@ template <typename Test> bool anyArtikelText(const Dict &article, bool quickSear
     };
     // The text of an attributed text, as dicAttrString gives it (none of a plain one).
     const auto hasAttr = [&tested](const Value *v) { return v && tested(v->toAttrString().text); };
-    // The rows of an array entry, as dicObject(...).toArray() gives them.
-    const auto rows = [&found](ArtikelSearchKey key) -> const QList<Value> & {
-        static const Value none;
-        return (found[key] ? found[key] : &none)->arrayRef().items();
-    };
     if (has(ArtSearchBezeich) || has(ArtSearchNr))
         return true;
     if (quickSearch)
         return false;
     static const SearchedKeys bestellNr({artkey::kBestellNr});
-    for (const Value &v : rows(ArtSearchLief)) {
-        const Value *held = rowValue(v, bestellNr);
-        if (!held)
-            continue;
+    const bool inNumbers = anyRowValue(found[ArtSearchLief], bestellNr, [&tested](const Value &held) {
         // As dicString gives it; a plain text viewed in place.
-        const QString asText = held->kind() == Value::Kind::String ? QString() : held->toString();
-        const QStringView number = held->kind() == Value::Kind::String ? held->stringView() : QStringView(asText);
+        const QString asText = held.kind() == Value::Kind::String ? QString() : held.toString();
+        const QStringView number = held.kind() == Value::Kind::String ? held.stringView() : QStringView(asText);
         if (number.isEmpty())
-            continue;
+            return false;
         if (tested(number))
             return true;
         if (number.contains(u'-')) {
@@ -114,7 +108,10 @@ template <typename Test> bool anyArtikelText(const Dict &article, bool quickSear
             if (tested(QStringView(bare.constData(), bare.size())))
                 return true;
         }
-    }
+        return false;
+    });
+    if (inNumbers)
+        return true;
     for (const ArtikelSearchKey key : {ArtSearchAutor, ArtSearchAuflage, ArtSearchVGBild, ArtSearchVGWort})
         if (has(key))
             return true;
@@ -123,9 +120,8 @@ template <typename Test> bool anyArtikelText(const Dict &article, bool quickSear
     if (has(ArtSearchEAN) || has(ArtSearchRemark))
         return true;
     static const SearchedKeys textText({artkey::kTextText});
-    for (const Value &v : rows(ArtSearchInfoTexts))
-        if (hasAttr(rowValue(v, textText)))
-            return true;
+    if (anyRowValue(found[ArtSearchInfoTexts], textText, [&hasAttr](const Value &v) { return hasAttr(&v); }))
+        return true;
     return hasAttr(found[ArtSearchOrlenz]);
 }
 

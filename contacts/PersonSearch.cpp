@@ -5,24 +5,31 @@
 #include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/record/SearchedKeys.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
 #include "core/text/TextHelpers.h"
 #include "core/time/TimeBase.h"
 #include "framework/GroupConditions.h"
 #include "framework/ListSearch.h"
-#include "framework/SearchedKeys.h"
+
+#include <algorithm>
 
 namespace orv {
 
 namespace {
 
-// The searched keys of an address entry.
+// The searched keys of an address entry, in the order of a dictionary's
+// keys: an entry's texts are searched in the order it holds them.
 const SearchedKeys &searchedEntryKeys()
 {
-    static const SearchedKeys keys({adrkey::kName1, adrkey::kName2, adrkey::kStrasse, adrkey::kPLZ, adrkey::kOrt,
-                                    adrkey::kLand, adrkey::kTitel, adrkey::kTelefon, adrkey::kFax, adrkey::kMobil,
-                                    adrkey::kPrivat, adrkey::kEMail, adrkey::kRechEMail, adrkey::kIhrZeichen});
+    static const SearchedKeys keys([] {
+        QStringList k{adrkey::kName1, adrkey::kName2, adrkey::kStrasse, adrkey::kPLZ,        adrkey::kOrt,
+                      adrkey::kLand,  adrkey::kTitel, adrkey::kTelefon, adrkey::kFax,        adrkey::kMobil,
+                      adrkey::kPrivat, adrkey::kEMail, adrkey::kRechEMail, adrkey::kIhrZeichen};
+        std::sort(k.begin(), k.end());
+        return k;
+    }());
     return keys;
 }
 
@@ -58,13 +65,18 @@ template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
     };
     const Value *own[OwnSearchKeyCount];
     searchedPersonKeys().collect(person.entries(), own);
-    // Only the keys an entry holds are looked at: entries are sparse.
+    // The entries are read where they lie, built or still in the bytes the
+    // open left them in: a search builds none of them.
     if (const Value *entries = own[OwnEntries]; entries && entries->kind() == Value::Kind::Array) {
         const SearchedKeys &entryKeys = searchedEntryKeys();
-        for (const Value &e : entries->arrayRef().items())
-            if (e.kind() == Value::Kind::Dict &&
-                entryKeys.any(e.dictRef().entries(), [&tested](qsizetype, const Value &v) { return tested(v); }))
-                return true;
+        const qsizetype n = entryKeys.size();
+        if (entries->arrayRef().anyItemValues(entryKeys, [&tested, n](const Value *const *found) {
+                for (qsizetype k = 0; k < n; ++k)
+                    if (found[k] && tested(*found[k]))
+                        return true;
+                return false;
+            }))
+            return true;
     }
     for (int k = 0; k < OwnEntries; ++k)
         if (own[k] && tested(*own[k]))

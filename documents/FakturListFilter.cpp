@@ -9,6 +9,7 @@
 #include "core/record/Containers.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/record/SearchedKeys.h"
 #include "core/record/SyncMarks.h"
 #include "core/text/Format.h"
 #include "core/text/LeadingNumber.h"
@@ -19,7 +20,6 @@
 #include "documents/FormArtklDic.h"
 #include "documents/LineStock.h"
 #include "framework/ListSearch.h"
-#include "framework/SearchedKeys.h"
 
 #include <optional>
 
@@ -131,14 +131,13 @@ SearchTexts FakturListFilter::searchTexts() const
         const Value *lines = own[OwnLines];
         if (!lines || lines->kind() != Value::Kind::Array)
             return;
-        const Value *found[3];
-        for (const Value &l : lines->arrayRef().items()) {
-            if (l.kind() != Value::Kind::Dict)
-                continue;
-            lineKeys.collect(l.dictRef().entries(), found);
-            for (const Value *v : found)
-                pass(v, true);
-        }
+        // Read where they lie, built or still in the bytes the open left
+        // them in: a search builds no document's lines.
+        lines->arrayRef().anyItemValues(lineKeys, [&pass](const Value *const *found) {
+            for (int k = 0; k < 3; ++k)
+                pass(found[k], true);
+            return false;
+        });
     };
     return texts;
 }

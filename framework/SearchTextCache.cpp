@@ -239,6 +239,12 @@ void SearchTextCache::watch(const Array &a, int depth, bool *tooDeep)
         return;
     }
     watched_.emplace_back(a);
+    // Items not built yet are read from their bytes and stay so: there is
+    // nothing inside to watch. Once built they are, the next time the
+    // record is read (the cache reads again the records of arrays built
+    // since, see changedContainers).
+    if (a.undecoded())
+        return;
     for (const Value &v : a.items())
         watch(v, depth + 1, tooDeep);
 }
@@ -322,9 +328,10 @@ bool SearchTextCache::readOn(const std::function<bool()> &enough)
     if (!reading_) {
         startAll();
         reading_ = true;
-        // Every record is read after this count: a change after it, to a
-        // record read before the change, is read again (build()).
+        // Every record is read after these counts: a change after them, to
+        // a record read before the change, is read again (build()).
         known_ = recordMutationCount();
+        builtKnown_ = builtArrayCount();
     }
     readRecords(enough);
     return entries_.size() >= size_t(data_.items().size());
@@ -383,10 +390,13 @@ void SearchTextCache::makePositions()
 
 bool SearchTextCache::changedContainers(std::vector<const void *> *changed) const
 {
-    if (!changedContainersSince(known_, [changed](const void *c) {
-            if (c)
-                changed->push_back(c);
-        }))
+    // An array built since counts as changed: its items, which the record's
+    // texts come from, were not watched.
+    const auto push = [changed](const void *c) {
+        if (c)
+            changed->push_back(c);
+    };
+    if (!changedContainersSince(known_, push) || !arraysBuiltSince(builtKnown_, push))
         return false;
     std::sort(changed->begin(), changed->end());
     changed->erase(std::unique(changed->begin(), changed->end()), changed->end());
@@ -596,6 +606,8 @@ void SearchTextCache::build()
 {
     if (built_ && !stale_)
         return;
+    const quint64 builtBefore = builtArrayCount();
+    bool refreshed = false;
     if (!built_) {
         // A read spread over earlier calls goes on where it stopped.
         readOn({});
@@ -604,10 +616,13 @@ void SearchTextCache::build()
         built_ = true;
         // What changed since the read began is read again.
         stale_ = known_ != recordMutationCount();
+        refreshed = stale_;
         if (stale_ && !refreshChanged() && !refresh())
             forgetPlaces();
-    } else if (!refreshChanged() && !refresh()) {
-        forgetPlaces();
+    } else {
+        refreshed = true;
+        if (!refreshChanged() && !refresh())
+            forgetPlaces();
     }
     if (mostlyUnused()) {
         buildAll();
@@ -616,6 +631,12 @@ void SearchTextCache::build()
     built_ = true;
     stale_ = false;
     known_ = recordMutationCount();
+    // The arrays built before a refresh were looked at by it; those built
+    // during it, by the next one (a record read before its array was built
+    // holds it as not built). A build alone changes no text: the builds
+    // wait for the next change.
+    if (refreshed)
+        builtKnown_ = std::max(builtKnown_, builtBefore);
 }
 
 void SearchTextCache::forgetPlaces()

@@ -11,7 +11,7 @@
 
 #include "core/record/Containers.h"
 #include "framework/SearchTextSink.h"
-#include "framework/SearchedKeys.h"
+#include "core/record/SearchedKeys.h"
 
 #include <QHash>
 #include <QList>
@@ -217,6 +217,9 @@ private:
     bool reading_ = false; // a read of all records is under way (readOn)
     bool stale_ = false;   // a record may have changed since known_
     quint64 known_ = 0;  // the change count the texts are known at
+    // The count of built arrays (builtArrayCount) the texts know of: the
+    // records of arrays built since are read again at the next refresh.
+    quint64 builtKnown_ = 0;
     quint64 passStamp_ = 0;
     quint64 version_ = 0; // textsVersion()
     // The earlier searches, each extending the one before it.

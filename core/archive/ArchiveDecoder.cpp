@@ -7,12 +7,14 @@
 #include "core/archive/Archive.h"
 
 #include "core/archive/ArchiveFormat.h"
+#include "core/record/SearchedKeys.h"
 #include "core/record/UndecodedItems.h"
 #include "platform/HugePages.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -168,6 +170,9 @@ public:
     // What the dictionary at `index` among them holds under `key`, read
     // from their bytes alone: null where it holds none or is no dictionary.
     Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
+    // UndecodedSource::anyItemValues of a part.
+    bool anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
+                         const std::function<bool(const Value *const *found)> &test);
 
     std::optional<Value> run(QString *error)
     {
@@ -1007,6 +1012,14 @@ public:
         return reader_->itemValueOf(part, archiveSize_, index, DictEntries::internedKey(key));
     }
 
+    bool anyItemValues(const UndecodedItems &part, const SearchedKeys &keys,
+                       const std::function<bool(const Value *const *found)> &test) override
+    {
+        if (!reader_)
+            reader_ = std::make_unique<Decoder>(QByteArray());
+        return reader_->anyItemValuesOf(part, keys, test);
+    }
+
 private:
     static constexpr size_t kChunk = size_t(1) << 20;
 
@@ -1097,6 +1110,70 @@ Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 ind
     }
     Q_ASSERT(ok()); // checked when the archive was read
     return found;
+}
+
+bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
+                              const std::function<bool(const Value *const *found)> &test)
+{
+    begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
+    end_ = begin_ + part.size;
+    // The values live for one test: their texts are not shared through the
+    // table (it would cost more than it saves, and put out the texts the
+    // built items share).
+    total_ = 0;
+    error_.clear();
+    Items items;
+    if (!enter(true, &items))
+        return false;
+    const qsizetype n = keys.size();
+    Q_ASSERT(n <= SearchedKeys::kMaxKeys);
+    std::array<Value, SearchedKeys::kMaxKeys> values;
+    std::array<const Value *, SearchedKeys::kMaxKeys> found{};
+    while (nextItem(items)) {
+        // The bytes were checked when the archive was read: passed, not checked again.
+        if (peekMajor() != kCborMap) {
+            checkItem(part.depth + 1, false);
+            continue;
+        }
+        Items entries;
+        if (!enter(false, &entries))
+            break;
+        // As readDict takes it: the last of a key read twice, a null not at all.
+        for (const QString *key = nullptr; nextItem(entries);) {
+            key = readKey(key, part.depth + 1);
+            if (!key)
+                break;
+            const qsizetype k = keys.indexOf(key);
+            if (k < 0) {
+                checkItem(part.depth + 2, false);
+                continue;
+            }
+            Value v = readValue(part.depth + 2);
+            if (!v.isNull()) {
+                values[size_t(k)] = std::move(v);
+                found[size_t(k)] = &values[size_t(k)];
+            }
+        }
+        if (!ok())
+            break;
+        // The test may read another array of this source with this decoder:
+        // where this one stands is kept aside meanwhile.
+        const quint8 *const begin = begin_, *const at = p_, *const end = end_;
+        const bool hit = test(found.data());
+        begin_ = begin;
+        p_ = at;
+        end_ = end;
+        total_ = 0;
+        if (hit)
+            return true;
+        for (qsizetype k = 0; k < n; ++k)
+            if (found[size_t(k)]) {
+                found[size_t(k)] = nullptr;
+                values[size_t(k)] = Value();
+            }
+    }
+    Q_ASSERT(ok()); // checked when the archive was read
+    return false;
 }
 
 } // namespace

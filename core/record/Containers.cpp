@@ -1,5 +1,7 @@
 #include "core/record/Containers.h"
 
+#include "core/record/SearchedKeys.h"
+#include "core/record/UndecodedItems.h"
 #include "core/record/Value.h"
 
 #include <algorithm>
@@ -110,15 +112,39 @@ template <typename Data> inline void containerReleased(Data *d)
 
 quint64 recordMutationCount() { return mutations; }
 
+namespace {
+// Calls `each` with the identities a journal of kJournalSize (the one of
+// count c at c % kJournalSize) keeps for the counts after `count` up to
+// `last`; false without a call when it no longer keeps them all.
+bool journaledSince(const void *const *journal, quint64 last, quint64 count,
+                    const std::function<void(const void *identity)> &each)
+{
+    if (count >= last)
+        return true;
+    if (last - count > kJournalSize)
+        return false;
+    for (quint64 c = count + 1; c <= last; ++c)
+        each(journal[c & (kJournalSize - 1)]);
+    return true;
+}
+
+// The arrays whose items were built from their bytes, the one of build
+// count c at c % kJournalSize, as the change journal keeps the changed
+// containers.
+quint64 builds = 0;
+const void *builtIdentities[kJournalSize];
+} // namespace
+
+quint64 builtArrayCount() { return builds; }
+
+bool arraysBuiltSince(quint64 count, const std::function<void(const void *identity)> &built)
+{
+    return journaledSince(builtIdentities, builds, count, built);
+}
+
 bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed)
 {
-    if (count >= mutations)
-        return true;
-    if (mutations - count > kJournalSize)
-        return false;
-    for (quint64 c = count + 1; c <= mutations; ++c)
-        changed(changedIdentities[c & (kJournalSize - 1)]);
-    return true;
+    return journaledSince(changedIdentities, mutations, count, changed);
 }
 
 quint64 changeJournalSize() { return kJournalSize; }
@@ -709,6 +735,8 @@ void ArrayData::decodeItems()
     UndecodedItems *part = std::exchange(undecoded, nullptr);
     list = part->source->items(*part);
     part->source->release();
+    ++builds;
+    builtIdentities[builds & (kJournalSize - 1)] = this;
 }
 
 const UndecodedItems *Array::undecoded() const { return d_ ? d_->undecoded : nullptr; }
@@ -733,6 +761,21 @@ Value Array::itemValue(qsizetype i, const QString &key) const
         return part->source->itemValue(*part, quint32(i), key);
     }
     return at(i).toDict().value(key);
+}
+
+bool Array::anyItemValues(const SearchedKeys &keys, const std::function<bool(const Value *const *found)> &test) const
+{
+    if (const UndecodedItems *part = undecoded())
+        return part->source->anyItemValues(*part, keys, test);
+    Q_ASSERT(keys.size() <= SearchedKeys::kMaxKeys);
+    std::array<const Value *, SearchedKeys::kMaxKeys> found;
+    for (const Value &item : items())
+        if (item.kind() == Value::Kind::Dict) {
+            keys.collect(item.dictRef().entries(), found.data());
+            if (test(found.data()))
+                return true;
+        }
+    return false;
 }
 
 Array Array::copy() const
@@ -874,14 +917,15 @@ void Array::prefetch() const { prefetchData(d_); }
 
 // ---- HeldContainer ----
 
-static_assert(alignof(DictData) > 1 && alignof(ArrayData) > 1, "the lowest bit of their addresses tells the kind");
+static_assert(alignof(DictData) > 1 && alignof(ArrayData) > 3,
+              "the two lowest bits of their addresses tell the kind and an array held undecoded");
 
 HeldContainer::HeldContainer(const Dict &d) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(d.d_))) {}
 
 HeldContainer::HeldContainer(const Array &a) noexcept : bits_(reinterpret_cast<quintptr>(containerRetained(a.d_)))
 {
     if (bits_)
-        bits_ |= kArrayBit;
+        bits_ |= kArrayBit | (a.d_->undecoded ? kUndecodedBit : 0);
 }
 
 HeldContainer::HeldContainer(const HeldContainer &other) noexcept : bits_(other.bits_) { retain(); }
@@ -916,8 +960,14 @@ quint64 HeldContainer::lastChange() const
 {
     if (!bits_)
         return 0;
-    if (isArray())
-        return widenedChange(static_cast<const ArrayData *>(identity())->lastChange);
+    if (isArray()) {
+        const auto *a = static_cast<const ArrayData *>(identity());
+        // Held before its items were built: the items, none of them held,
+        // may have changed since without a change of the array.
+        if ((bits_ & kUndecodedBit) && !a->undecoded)
+            return mutations + 1;
+        return widenedChange(a->lastChange);
+    }
     return widenedChange(static_cast<const DictData *>(identity())->lastChange);
 }
 

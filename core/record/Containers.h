@@ -20,6 +20,7 @@ struct DictData;
 struct ArrayData;
 struct UndecodedItems;
 struct IndexSetData;
+class SearchedKeys;
 
 // Counts the changes of any container's content since the start (main
 // thread only): a window that remembers the count can later tell that no
@@ -35,6 +36,15 @@ quint64 recordMutationCount();
 // container put into another shows as a change of that other.
 bool changedContainersSince(quint64 count, const std::function<void(const void *identity)> &changed);
 quint64 changeJournalSize();
+
+// Counts the arrays whose items were built from the bytes they were read
+// from (Array::fromUndecoded). A build is no change, but one who held such
+// an array before it, and so none of its items, is told of the changes of
+// those items by the change journal no more: it asks here which arrays
+// were built after the build count `count` (as changedContainersSince, the
+// last changeJournalSize() of them).
+quint64 builtArrayCount();
+bool arraysBuiltSince(quint64 count, const std::function<void(const void *identity)> &built);
 
 // While one lives, changes are not counted: for containers that only hold
 // references to records, such as a list window's displayed rows.
@@ -133,6 +143,12 @@ public:
     // while the items are not built, read from their bytes, leaving them so
     // (a pass over every record that asks one value of each).
     Value itemValue(qsizetype i, const QString &key) const;
+    // Calls `test(found)` for each dictionary among its items in turn,
+    // found[k] being what it holds under the k-th of `keys` (null where
+    // nothing), until a call answers true; answers whether one did. While
+    // the items are not built, read from their bytes, leaving them so (the
+    // searched texts of a big store read a few texts of every item).
+    bool anyItemValues(const SearchedKeys &keys, const std::function<bool(const Value *const *found)> &test) const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return d_ != nullptr; }
@@ -166,7 +182,8 @@ private:
 // them: the cache of a list's searched texts holds every container it
 // watches, so that no other container takes over its address meanwhile,
 // and reads their identities in long runs. The kind is the address's
-// lowest bit, which the content's alignment leaves free.
+// lowest bit, and whether an array's items were not built when it was
+// taken the next one: the content's alignment leaves both free.
 class HeldContainer {
 public:
     explicit HeldContainer(const Dict &d) noexcept;
@@ -182,12 +199,16 @@ public:
     ~HeldContainer();
 
     // The container's identity (see Dict::identity); null for a null one.
-    const void *identity() const { return reinterpret_cast<const void *>(bits_ & ~kArrayBit); }
-    quint64 lastChange() const; // as Dict::lastChange and Array::lastChange
+    const void *identity() const { return reinterpret_cast<const void *>(bits_ & ~(kArrayBit | kUndecodedBit)); }
+    // As Dict::lastChange and Array::lastChange; for an array held while
+    // its items were not built and built since, a change after every one
+    // counted so far (its items may have changed unseen).
+    quint64 lastChange() const;
     void prefetch() const;      // as Dict::prefetch
 
 private:
     static constexpr quintptr kArrayBit = 1;
+    static constexpr quintptr kUndecodedBit = 2; // an array held with its items not built
     bool isArray() const { return (bits_ & kArrayBit) != 0; }
     void retain() const;
     void release() const;

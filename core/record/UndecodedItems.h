@@ -10,10 +10,12 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <functional>
 
 namespace orv {
 
 class Value;
+class SearchedKeys;
 class UndecodedSource;
 
 // One array's part of its source: where its bytes lie, as one archive
@@ -37,6 +39,14 @@ public:
     // `key` (null where nothing, or where that item is no dictionary),
     // read from the bytes without building the items.
     virtual Value itemValue(const UndecodedItems &part, quint32 index, const QString &key) = 0;
+    // Calls `test(found)` for each dictionary among a part's items in turn,
+    // found[k] being what it holds under the k-th of `keys` (null where
+    // nothing), as SearchedKeys::collect finds it in the built item, until
+    // a call answers true; answers whether one did. Read from the bytes
+    // without building the items; an item that is no dictionary is passed
+    // over. `test` may read other undecoded arrays.
+    virtual bool anyItemValues(const UndecodedItems &part, const SearchedKeys &keys,
+                               const std::function<bool(const Value *const *found)> &test) = 0;
 
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the source with its last array.

@@ -1,7 +1,9 @@
 #include "framework/ListSearch.h"
 #include "core/Globals.h"
+#include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/record/SearchedKeys.h"
 #include "core/text/TextHelpers.h"
 #include "framework/ColumnSettings.h"
 #include "framework/ListFunctions.h"
@@ -648,6 +650,97 @@ TEST(SearchTextCache, FollowsTheChangeJournal)
     setDicStr(articles[2], QStringLiteral("Name"), u"Winkel 4711"_s);
     EXPECT_EQ(found("4711"), "Dübel,Mutter,Feile,Winkel 4711,(tief),Zange");
     EXPECT_EQ(reads, 2);
+}
+
+// Texts read from suppliers' arrays the open left undecoded build none of
+// them, and are read again where such an array is built and an item of it
+// changed after: an item changed in place tells the journal only of
+// itself, which the cache did not watch. So also where more arrays were
+// built, or more changes made, than the journals keep.
+TEST(SearchTextCache, FollowsArraysBuiltAfterTheirTextsWereRead)
+{
+    const Array written = Array::make();
+    for (const auto &[name, number] : {std::pair{"Schraube", "10-1"}, {"Dübel", "20-1"}, {"Winkel", "30-1"}})
+        written.append(Value(article(name, {number, "99"})));
+    // Many more records, so that building all of theirs overruns the journal of built arrays.
+    for (quint64 i = 0; i <= changeJournalSize(); ++i)
+        written.append(Value(article("Füller", {"0"})));
+    Dict root = Dict::make();
+    setDicObject(root, QStringLiteral("Artikel"), Value(written));
+    const std::optional<Value> read =
+        decodeArchiveLeavingUndecoded(encodeArchive(Value(root)), {QStringLiteral("Lief")});
+    ASSERT_TRUE(read);
+    const Array data = dicObject(read->toDict(), QStringLiteral("Artikel")).toArray();
+    const auto articleAt = [&data](qsizetype i) { return data.at(i).toDict(); };
+    const auto lief = [&](qsizetype i) { return dicObject(articleAt(i), QStringLiteral("Lief")).toArray(); };
+    int reads = 0;
+    const SearchTexts texts{0, TextFolding::PerUnit,
+                            [&reads](const Dict &record, SearchTextSink &sink) {
+                                ++reads;
+                                sink.add(dicString(record, QStringLiteral("Name")));
+                                static const SearchedKeys number({QStringLiteral("BestellNr")});
+                                dicObject(record, QStringLiteral("Lief"))
+                                    .toArray()
+                                    .anyItemValues(number, [&sink](const Value *const *found) {
+                                        if (found[0])
+                                            sink.add(found[0]->stringView());
+                                        return false;
+                                    });
+                            },
+                            QStringList{QStringLiteral("Lief")}};
+    SearchTextCache cache;
+    const auto found = [&](const char *search) { return test::cacheSearch(cache, data, texts, QString::fromUtf8(search)); };
+    const auto inPlace = [&](qsizetype i, const char *number) {
+        setDicStr(supplier(articleAt(i), 0), QStringLiteral("BestellNr"), QString::fromUtf8(number));
+    };
+    EXPECT_EQ(found("-1"), (std::vector<qsizetype>{0, 1, 2}));
+    for (qsizetype i = 0; i < data.count(); ++i)
+        ASSERT_NE(lief(i).undecoded(), nullptr) << i;
+    EXPECT_EQ(reads, data.count());
+
+    // Built and changed in place at once: only that record is read again.
+    reads = 0;
+    lief(0).items();
+    inPlace(0, "4711");
+    EXPECT_EQ(found("4711"), (std::vector<qsizetype>{0}));
+    EXPECT_EQ(reads, 1);
+    // Built alone: no text changed, none is read again; the build is
+    // remembered past a search until an item of it changes.
+    lief(1).items();
+    EXPECT_EQ(found("-1"), (std::vector<qsizetype>{1, 2}));
+    EXPECT_EQ(reads, 1);
+    inPlace(1, "4712");
+    EXPECT_EQ(found("471"), (std::vector<qsizetype>{0, 1}));
+    EXPECT_EQ(reads, 2);
+
+    const qsizetype last = data.count() - 1;
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *search;
+        std::vector<qsizetype> expected;
+    } steps[] = {
+        {"more arrays built than the journal keeps",
+         [&] {
+             for (qsizetype i = 2; i < last; ++i)
+                 lief(i).items();
+             inPlace(2, "4711");
+         },
+         "4711", {0, 2}},
+        {"built and changed under more changes than the journal keeps",
+         [&] {
+             lief(last).items();
+             const Dict scratch = Dict::make();
+             for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                 setDicLong(scratch, QStringLiteral("N"), qint64(i));
+             inPlace(last, "4711");
+         },
+         "4711", {0, 2, last}},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        EXPECT_EQ(found(step.search), step.expected) << step.what;
+    }
 }
 
 // The cache follows random edits of texts in Latin-1 and beyond (kept in

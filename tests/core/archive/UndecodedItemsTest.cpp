@@ -5,6 +5,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/ArchiveFormat.h"
 #include "core/archive/KeyedArchive.h"
+#include "core/record/SearchedKeys.h"
 #include "core/record/Value.h"
 #include "tests/core/archive/ArchiveEnvelope.h"
 
@@ -82,6 +83,50 @@ Dict readWhole(const QByteArray &bytes)
 
 Dict docAt(const Dict &root, qsizetype i) { return root.value(QStringLiteral("FakturArray")).toArray().at(i).toDict(); }
 Array linesOf(const Dict &root, qsizetype i) { return docAt(root, i).value(kLinesKey).toArray(); }
+
+// Another writer's lines: a key twice, a null, an item that is no
+// dictionary, one of unknown length, an empty one.
+QByteArray linesByAnotherWriter()
+{
+    return testarchive::enveloped([](QCborStreamWriter &w) {
+        w.startMap(1);
+        w.append(kLinesKey);
+        w.startArray(4);
+        w.startMap(3);
+        w.append(QStringLiteral("Fett"));
+        w.append(true);
+        w.append(QStringLiteral("Leer"));
+        w.append(nullptr);
+        w.append(QStringLiteral("Fett"));
+        w.append(false);
+        w.endMap();
+        w.append(QStringLiteral("kein Dictionary"));
+        w.startMap(); // of unknown length
+        w.append(QStringLiteral("Name"));
+        w.append(QStringLiteral("Grüße"));
+        w.endMap();
+        w.startMap(0);
+        w.endMap();
+        w.endArray();
+        w.endMap();
+    });
+}
+
+// What anyItemValues gives of every item, a line per item, "-" for a key
+// the item lacks.
+QStringList itemValuesOf(const Array &a, const SearchedKeys &keys)
+{
+    QStringList out;
+    a.anyItemValues(keys, [&](const Value *const *found) {
+        QStringList line;
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            line << (found[k] ? QStringLiteral("%1:%2").arg(int(found[k]->kind())).arg(found[k]->toString())
+                              : QStringLiteral("-"));
+        out << line.join(u'|');
+        return false;
+    });
+    return out;
+}
 
 } // namespace
 
@@ -202,31 +247,9 @@ TEST(UndecodedItems, LinesOfAFileReadAfterAnotherFileWentGiveTheirOwnTexts)
 
 TEST(UndecodedItems, AnItemsValueReadFromTheBytesIsTheBuiltItemsAndBuildsNothing)
 {
-    // Our own lines of every kind of value, and lines by another writer: a
-    // key twice, a null, an item that is no dictionary.
+    // Our own lines of every kind of value, and lines by another writer.
     const QByteArray ours = encodeArchive(Value(firmRoot()));
-    const QByteArray other = testarchive::enveloped([](QCborStreamWriter &w) {
-        w.startMap(1);
-        w.append(kLinesKey);
-        w.startArray(4);
-        w.startMap(3);
-        w.append(QStringLiteral("Fett"));
-        w.append(true);
-        w.append(QStringLiteral("Leer"));
-        w.append(nullptr);
-        w.append(QStringLiteral("Fett"));
-        w.append(false);
-        w.endMap();
-        w.append(QStringLiteral("kein Dictionary"));
-        w.startMap(); // of unknown length
-        w.append(QStringLiteral("Name"));
-        w.append(QStringLiteral("Grüße"));
-        w.endMap();
-        w.startMap(0);
-        w.endMap();
-        w.endArray();
-        w.endMap();
-    });
+    const QByteArray other = linesByAnotherWriter();
     const QStringList keys{QStringLiteral("Bezeich"), QStringLiteral("Anzahl"), QStringLiteral("Int32"),
                            QStringLiteral("Preis"),   QStringLiteral("Datum"),  QStringLiteral("Fett"),
                            QStringLiteral("Menge"),   QStringLiteral("Daten"),  kLinesKey,
@@ -260,6 +283,66 @@ TEST(UndecodedItems, AnItemsValueReadFromTheBytesIsTheBuiltItemsAndBuildsNothing
         }
         EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
     }
+}
+
+
+TEST(UndecodedItems, TheValuesOfEveryItemReadFromTheBytesAreTheBuiltItemsAndBuildNothing)
+{
+    const QStringList keyList{QStringLiteral("Bezeich"), QStringLiteral("Anzahl"), QStringLiteral("Int32"),
+                              QStringLiteral("Preis"),   QStringLiteral("Datum"),  QStringLiteral("Fett"),
+                              QStringLiteral("Menge"),   QStringLiteral("Daten"),  kLinesKey,
+                              QStringLiteral("Leer"),    QStringLiteral("Name"),   QStringLiteral("Fehlt")};
+    const SearchedKeys keys(keyList);
+    for (const QByteArray &bytes : {encodeArchive(Value(firmRoot())), linesByAnotherWriter()}) {
+        const Dict lazy = readLazily(bytes);
+        const Dict whole = readWhole(bytes);
+        std::vector<std::pair<Array, Array>> arrays{{lazy.value(kLinesKey).toArray(), whole.value(kLinesKey).toArray()}};
+        for (qsizetype d = 0; d < 3; ++d)
+            arrays.emplace_back(linesOf(lazy, d), linesOf(whole, d));
+        for (const auto &[unbuilt, built] : arrays) {
+            if (built.isNull())
+                continue;
+            ASSERT_NE(unbuilt.undecoded(), nullptr);
+            const QStringList read = itemValuesOf(unbuilt, keys);
+            EXPECT_EQ(read, itemValuesOf(built, keys));
+            // Each value as the built item holds it, not only its text.
+            qsizetype at = 0, dicts = 0;
+            unbuilt.anyItemValues(keys, [&](const Value *const *found) {
+                while (built.at(at).kind() != Value::Kind::Dict)
+                    ++at;
+                const Dict item = built.at(at++).toDict();
+                ++dicts;
+                for (qsizetype k = 0; k < keys.size(); ++k)
+                    EXPECT_TRUE((found[k] ? *found[k] : Value()).deepEquals(item.value(keyList[k])))
+                        << qPrintable(keyList[k]);
+                return false;
+            });
+            EXPECT_EQ(read.size(), dicts);
+            EXPECT_NE(unbuilt.undecoded(), nullptr);
+        }
+        EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
+    }
+    // The other writer's lines, read to the end: the key read twice gives its last value, the null none.
+    EXPECT_EQ(itemValuesOf(readLazily(linesByAnotherWriter()).value(kLinesKey).toArray(), keys).join(u'/'),
+              QStringLiteral("-|-|-|-|-|1:0|-|-|-|-|-|-/-|-|-|-|-|-|-|-|-|-|5:Grüße|-/-|-|-|-|-|-|-|-|-|-|-|-"));
+}
+
+TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
+{
+    // And a test may read another array of the same bytes meanwhile.
+    const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
+    const Array lines = linesOf(lazy, 2), others = linesOf(lazy, 1);
+    ASSERT_NE(lines.undecoded(), nullptr);
+    const SearchedKeys keys({QStringLiteral("Anzahl")});
+    QList<qint64> seen;
+    EXPECT_TRUE(lines.anyItemValues(keys, [&](const Value *const *found) {
+        seen << found[0]->toLongLong() << others.itemValue(1, QStringLiteral("Anzahl")).toLongLong();
+        return found[0]->toLongLong() == 200;
+    }));
+    EXPECT_EQ(seen, (QList<qint64>{0, 100, 100, 100, 200, 100}));
+    EXPECT_FALSE(lines.anyItemValues(keys, [](const Value *const *) { return false; }));
+    EXPECT_NE(lines.undecoded(), nullptr);
+    EXPECT_NE(others.undecoded(), nullptr);
 }
 
 TEST(UndecodedItems, AnArrayNeverReadGoesBackAsTheBytesItWasReadFrom)

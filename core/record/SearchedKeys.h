@@ -4,8 +4,8 @@
 // reads, and a lookup per key would search its entries again for each.
 // An entry's key is the one interned text of its name, so an entry is
 // matched by that text's address, never by comparing texts. The searches
-// of the contact, article and document lists and the cache of searched
-// texts use it.
+// of the contact, article and document lists, the cache of searched texts
+// and the reader of arrays left undecoded (Array::anyItemValues) use it.
 
 #include "core/record/Value.h"
 
@@ -18,6 +18,9 @@ namespace orv {
 
 class SearchedKeys {
 public:
+    // The most keys one list holds.
+    static constexpr qsizetype kMaxKeys = 32;
+
     explicit SearchedKeys(const QStringList &keys);
 
     qsizetype size() const { return qsizetype(keys_.size()); }
@@ -46,12 +49,15 @@ public:
 
     // Whether the key, one of DictEntries::internedKey, is in the list.
     bool holds(const QString *interned) const { return indexOfInterned(interned) >= 0; }
+    // Its place in the list, or -1.
+    qsizetype indexOf(const QString *interned) const { return indexOfInterned(interned); }
 
 private:
     // The keys by their addresses in a small open table: an entry's key is
     // looked up with one multiplication and mostly one comparison, where a
     // record's entries hold many keys and a search reads a dozen.
-    static constexpr size_t kSlots = 64;
+    static constexpr size_t kSlots = 64; // slotOf takes the top six bits
+    static_assert(kSlots == 2 * size_t(kMaxKeys), "half the table at most, so that a key not searched meets an empty slot soon");
     static size_t slotOf(const QString *key)
     {
         return size_t((quint64(quintptr(key)) >> 4) * 0x9E3779B97F4A7C15ull >> 58);

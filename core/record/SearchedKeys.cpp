@@ -1,11 +1,11 @@
-#include "framework/SearchedKeys.h"
+#include "core/record/SearchedKeys.h"
 
 namespace orv {
 
 SearchedKeys::SearchedKeys(const QStringList &keys)
 {
     // Half the table at most, so that a key not searched meets an empty slot soon.
-    Q_ASSERT(size_t(keys.size()) <= kSlots / 2);
+    Q_ASSERT(keys.size() <= kMaxKeys);
     keys_.reserve(size_t(keys.size()));
     for (const QString &key : keys) {
         const QString *interned = DictEntries::internedKey(key);

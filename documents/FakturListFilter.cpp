@@ -510,7 +510,13 @@ qint64 FakturListFilter::calcDisp()
             markedRows_ << rows;
         if (remembered)
             found.push_back(qint32(i));
-        rec(rows++).setDisp(qint32(i));
+        // Written only where the row shows another record than before: a
+        // row that stays (those before the first one a key took away or
+        // brought back) is not dirtied, and 200,000 records do not fit in
+        // the cache.
+        FaktStruct &row = rec(rows++);
+        if (row.disp() != qint32(i))
+            row.setDisp(qint32(i));
     };
     // The records some places on are asked of the memory while those
     // before them are tested (the fields a filter reads span all four of a
@@ -526,7 +532,8 @@ qint64 FakturListFilter::calcDisp()
     const auto askSearched = [&](qint64 i) {
         const char *at = records[i].bytes();
         __builtin_prefetch(at);
-        __builtin_prefetch(at + faktfield::kDicIdx);
+        if (!search_.isEmpty()) // no words: the place of the texts is not read
+            __builtin_prefetch(at + faktfield::kDicIdx);
     };
     const auto askRow = [&](qint64 row) {
         if (row < n)

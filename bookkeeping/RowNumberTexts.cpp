@@ -183,6 +183,9 @@ void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, s
         while (mask) {
             found(i + size_t(std::countr_zero(mask)));
             mask &= mask - 1;
+            // The places left in the row just found are not looked at.
+            if (next > i)
+                mask &= next - i >= 16 ? 0u : ~((1u << (next - i)) - 1u);
         }
     }
 #endif

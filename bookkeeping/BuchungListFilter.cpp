@@ -35,47 +35,6 @@ bool isNumberWord(const QString &word)
     return true;
 }
 
-// The digits of a number into the buffer's end; the first written position.
-char *digitsBackwards(char *end, quint64 v)
-{
-    do {
-        *--end = char('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    return end;
-}
-
-// The booking number and the gross amount as plain texts, "4711 -1234,50",
-// written backwards into a small buffer: no text is made per record. The
-// blank between them never stands in a search word, so a word is found in
-// one of the two or not at all.
-class NumberText {
-public:
-    NumberText(const ClBuchung &store, const BuchStruct &b)
-    {
-        const Amount gross = store.buchBruttoDisp(b);
-        const quint64 v = gross < 0 ? quint64(-(gross + 1)) + 1 : quint64(gross);
-        char *end = buffer_ + sizeof buffer_;
-        char *a = end;
-        *--a = char('0' + v % 10);
-        *--a = char('0' + (v / 10) % 10);
-        *--a = ',';
-        a = digitsBackwards(a, v / 100);
-        if (gross < 0)
-            *--a = '-';
-        *--a = ' ';
-        a = digitsBackwards(a, quint64(qAbs(qint64(b.buch_nr()))));
-        if (b.buch_nr() < 0)
-            *--a = '-';
-        text_ = std::string_view(a, size_t(end - a));
-    }
-    std::string_view text() const { return text_; }
-
-private:
-    char buffer_[48];
-    std::string_view text_;
-};
-
 // The words of `now`, a search extending `before`, that the rows found
 // for `before` may lack: the words it added, and its last one where it grew.
 QStringList wordsBeyond(const QStringList &before, const QStringList &now)
@@ -288,7 +247,7 @@ bool BuchungListFilter::readNumbers(size_t most)
     const size_t read = numbers_.rows();
     const qint64 to = most >= size_t(n) - read ? n : qint64(read + most);
     for (qint64 i = qint64(numbers_.rows()); i < to; ++i) {
-        numbers_.append(NumberText(s, records[i]).text());
+        numbers_.appendNumberText(records[i].buch_nr(), s.buchBruttoDisp(records[i]));
         numberInputs_.push_back(numberInputs(records[i]));
     }
     if (to < n)
@@ -314,7 +273,9 @@ bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
         if (++changed > kMostNumbersChanged || numbers_.apartCount() >= kMostNumbersChanged)
             return false;
         numberInputs_[size_t(i)] = inputs;
-        numbers_.replace(size_t(i), NumberText(s, records[i]).text());
+        char text[kNumberTextMost];
+        const size_t size = writeNumberText(text, records[i].buch_nr(), s.buchBruttoDisp(records[i]));
+        numbers_.replace(size_t(i), std::string_view(text, size));
     }
     return true;
 }

@@ -144,11 +144,27 @@ SearchTexts FakturListFilter::searchTexts() const
 
 bool FakturListFilter::numberMatches(qint64 index) const
 {
-    if (searchNumber_ == 0)
-        return false;
-    const FaktStruct &r = store_->fakt(index);
-    return searchNumber_ == r.fFakt_nr() || searchNumber_ == r.fRech_nr() || searchNumber_ == r.fBuch_nr() ||
-           searchNumber_ == r.fSum_brutto() / 100;
+    return fakturNumberMatches(store_->fakt(index), searchNumber_);
+}
+
+std::vector<qint32> FakturListFilter::numberHits(const Array &data, qint64 n)
+{
+    const ClFaktur &s = *store_;
+    const FaktStruct *const records = n > 0 ? &s.fakt(0) : nullptr;
+    // Read while the records stand as they stood at the last pass (the
+    // narrowing of the rows trusts the same), else read again.
+    if (numbers_.count() != n || !numbersData_.same(data) || numbersStamp_ != recordMutationCount() ||
+        numbersSerial_ != s.changeSerial()) {
+        numbers_.read(records, n);
+        numbersData_ = data;
+        numbersStamp_ = recordMutationCount();
+        numbersSerial_ = s.changeSerial();
+    }
+    std::vector<qint32> hits = numbers_.matching(searchNumber_);
+    // Each one asked of its record again: a few, and the columns never
+    // show a record that no longer holds the number.
+    std::erase_if(hits, [&](qint32 i) { return !fakturNumberMatches(records[i], searchNumber_); });
+    return hits;
 }
 
 void FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
@@ -233,11 +249,9 @@ const FakturListFilter::Step *FakturListFilter::candidates(const PassInputs &inp
     }
     // Every word of a shorter search lies inside a word of the longer one:
     // whatever holds the longer search holds the shorter. A number also
-    // finds the documents of that number or total, so it narrows only the
-    // rows without a search, which hold those of every search.
-    const auto extends = [this](const Step &step) {
-        return search_.startsWith(step.search) && (searchNumber_ == 0 || step.search.isEmpty());
-    };
+    // finds the documents of that number or total, which the shorter
+    // search's rows may lack: the pass adds them from the number columns.
+    const auto extends = [this](const Step &step) { return search_.startsWith(step.search); };
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
     return steps_.empty() ? nullptr : &steps_.back();
@@ -358,8 +372,11 @@ qint64 FakturListFilter::calcDisp()
         return day == 0 || (day >= s.periodStart && day <= s.periodEnd);
     };
     const auto done = [&](qint64 i) { return showDone || !rec(i).flag(kErledigt); };
+    // Rows narrowed by a number search are told whether their document
+    // holds the number from the number columns: its record is not read for it.
+    std::optional<bool> numberedRow;
     const auto searched = [&](qint64 i) {
-        if (search_.isEmpty() || (searchNumber_ != 0 && numberMatches(i)))
+        if (search_.isEmpty() || (searchNumber_ != 0 && (numberedRow ? *numberedRow : numberMatches(i))))
             return true;
         const qint32 at = rec(i).fDicIdx();
         if (narrowed)
@@ -492,7 +509,13 @@ qint64 FakturListFilter::calcDisp()
             markedRows_ << rows;
         if (remembered)
             found.push_back(qint32(i));
-        rec(rows++).setDisp(qint32(i));
+        // Written only where the row shows another record than before: a
+        // row that stays (those before the first one a key took away or
+        // brought back) is not dirtied, and 200,000 records do not fit in
+        // the cache.
+        FaktStruct &row = rec(rows++);
+        if (row.disp() != qint32(i))
+            row.setDisp(qint32(i));
     };
     // The records some places on are asked of the memory while those
     // before them are tested (the fields a filter reads span all four of a
@@ -508,7 +531,8 @@ qint64 FakturListFilter::calcDisp()
     const auto askSearched = [&](qint64 i) {
         const char *at = records[i].bytes();
         __builtin_prefetch(at);
-        __builtin_prefetch(at + faktfield::kDicIdx);
+        if (!search_.isEmpty()) // no words: the place of the texts is not read
+            __builtin_prefetch(at + faktfield::kDicIdx);
     };
     const auto askRow = [&](qint64 row) {
         if (row < n)
@@ -517,18 +541,34 @@ qint64 FakturListFilter::calcDisp()
     if (narrowed) {
         const std::vector<qint32> &at = *narrowed;
         const size_t count = at.size();
+        // A number search: the documents of that number or total come from
+        // the number columns. Those the shorter search did not find are
+        // tested whole (the filter had not let them through) in their place
+        // among its rows; the rows without a search hold them all.
+        std::vector<qint32> numbered;
+        if (searchNumber_ != 0)
+            numbered = numberHits(data, n);
+        size_t next = 0; // the next of `numbered`
         if (remembered)
-            found.reserve(count);
+            found.reserve(count + numbered.size());
         for (size_t k = 0; k < count; ++k) {
-            if (k + kAhead < count) {
-                if (searchNumber_ == 0)
-                    askSearched(at[k + kAhead]);
-                else
-                    ask(at[k + kAhead]);
+            for (; next < numbered.size() && numbered[next] < at[k]; ++next) {
+                numberedRow = true;
+                test(numbered[next], false);
             }
+            if (searchNumber_ != 0) {
+                numberedRow = next < numbered.size() && numbered[next] == at[k];
+                next += *numberedRow ? 1 : 0;
+            }
+            if (k + kAhead < count)
+                askSearched(at[k + kAhead]);
             askRow(rows + kAhead);
             test(at[k], true);
         }
+        numberedRow = true;
+        for (; next < numbered.size(); ++next)
+            test(numbered[next], false);
+        numberedRow.reset();
     } else {
         for (qint64 i = 0; i < n; ++i) {
             if (i + kAhead < n)

@@ -8,6 +8,7 @@
 
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "documents/FakturNumberColumns.h"
 #include "framework/SearchTextCache.h"
 
 #include <QSet>
@@ -138,6 +139,10 @@ private:
     void remember(const PassInputs &inputs, std::vector<qint32> rows);
 
     bool numberMatches(qint64 index) const;
+    // The records whose numbers or total the search's number is, ascending,
+    // from the number columns (read again when a record may have changed
+    // or moved since).
+    std::vector<qint32> numberHits(const Array &data, qint64 n);
     bool patchListPasses(qint64 index, const Array &lines);
     void reportPatchList() const;
     SearchTexts searchTexts() const;
@@ -158,6 +163,11 @@ private:
     quint64 layoutSerial_ = 0;
     QList<qsizetype> markedRows_;
     std::vector<Step> steps_;
+    // The numbers of the records, while they stand as they stood when read.
+    FakturNumberColumns numbers_;
+    Array numbersData_;
+    quint64 numbersStamp_ = 0;
+    quint64 numbersSerial_ = 0;
     PassInputs stepsInputs_;
     quint64 stepsStamp_ = 0;
     quint64 stepsSerial_ = 0; // the store's count of changes then

@@ -240,7 +240,7 @@ QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
     if (kindHasNoPrice(dicLong(a, artkey::kType)) && isPriceColumn(ident))
         return QString();
     if (ident == QLatin1String("Pos"))
-        return fmt("%ld", dicLong(a, QStringLiteral("Pos")));
+        return QString::number(dicLong(a, QStringLiteral("Pos")));
     if (ident == artkey::kType) {
         const qint64 kind = dicLong(a, artkey::kType);
         const QString name = articleKindNames().value(int(kind));
@@ -261,15 +261,16 @@ QVariant ClArtikelWindow::objectValue(const QString &ident, qsizetype row) const
         return articleAmount(a, getEkPreis(a, dicLong(a, artkey::kAktLiefPos), 0));
     if (ident == QLatin1String("Preis"))
         return articleAmount(a, getVkPreis(a, 0));
-    for (int i = 2; i <= 5; ++i)
-        if (ident == fmt("VK%ld", i))
-            return articleAmount(a, getVkPreis(a, i - 1));
+    // "VK2" to "VK5", the further sales prices: told by the name's digit
+    // (every cell of the columns after them passes here).
+    if (ident.size() == 3 && ident.startsWith(QLatin1String("VK")) && ident.at(2) >= u'2' && ident.at(2) <= u'5')
+        return articleAmount(a, getVkPreis(a, ident.at(2).unicode() - u'1'));
     if (ident.endsWith(QLatin1String(" Alt"))) {
         const qint64 old = dicLongLong(a, ident);
         return old == 0 ? QString() : quantityText(old);
     }
     if (ident == artkey::kMwstIdx)
-        return fmt("%@%%", decimalText(double(vatRateOfSlot(dicLong(a, artkey::kMwstIdx))) / 100.0));
+        return decimalTextOfHundredths(vatRateOfSlot(dicLong(a, artkey::kMwstIdx))) + u'%';
     if (ident == QLatin1String("Soll"))
         return quantityText(getSollBestand(a));
     for (const QString &key :

@@ -18,7 +18,11 @@ QString groupedAmount(Amount amount)
     const quint64 magnitude = amount < 0 ? quint64(0) - quint64(amount) : quint64(amount);
     QString text = locale.toString(qulonglong(magnitude / 100));
     text += locale.decimalPoint();
-    text += QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    // The two decimals as plain digits, as "%1" with a field of two zeros
+    // gives them (a list cell asks for an amount many times per repaint).
+    const int cents = int(magnitude % 100);
+    text += QChar(u'0' + cents / 10);
+    text += QChar(u'0' + cents % 10);
     return amount < 0 ? locale.negativeSign() + text : text;
 }
 
@@ -28,7 +32,7 @@ QString amountText(Amount amount, const QString &prefix, bool grouped)
 {
     if (grouped) {
         const QString number = groupedAmount(amount);
-        return prefix.isEmpty() ? number : fmt("%@ %@", prefix, number);
+        return prefix.isEmpty() ? number : prefix + u' ' + number;
     }
     const double units = double(amount) / 100.0;
     const QString text = prefix.isEmpty() ? fmt("%.2f", units) : fmt("%@ %.2f", prefix, units);
@@ -37,7 +41,7 @@ QString amountText(Amount amount, const QString &prefix, bool grouped)
 
 Amount textAmount(const QString &text) { return hundredthsFromDouble(parseDecimal(text)); }
 
-QString quantityText(Quantity hundredths) { return decimalText(double(hundredths) / 100.0); }
+QString quantityText(Quantity hundredths) { return decimalTextOfHundredths(hundredths); }
 
 QString numberTextGrouped(double value)
 {

@@ -33,6 +33,27 @@ QString decimalText(double value)
     return text;
 }
 
+QString decimalTextOfHundredths(qint64 hundredths)
+{
+    // Up to 12 digits the text is exact; beyond, decimalText rounds to 12
+    // significant digits and writes large ones with an exponent.
+    constexpr qint64 kExact = 1'000'000'000'000;
+    if (hundredths <= -kExact || hundredths >= kExact)
+        return decimalText(double(hundredths) / 100.0);
+    const quint64 magnitude = hundredths < 0 ? quint64(-hundredths) : quint64(hundredths);
+    QString text = QString::number(magnitude / 100);
+    if (hundredths < 0)
+        text.prepend(u'-');
+    const int part = int(magnitude % 100);
+    if (part != 0) {
+        text += g.decimalSeparator.isEmpty() ? QStringLiteral(".") : g.decimalSeparator;
+        text += QChar(u'0' + part / 10);
+        if (part % 10 != 0)
+            text += QChar(u'0' + part % 10);
+    }
+    return text;
+}
+
 QString localizeDecimalPoint(const QString &text)
 {
     QString copy = text;

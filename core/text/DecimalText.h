@@ -14,6 +14,11 @@ double parseDecimal(const QString &text);
 // Up to 12 significant digits, no trailing zeros, the user's separator.
 QString decimalText(double value);
 
+// A count of hundredths (a quantity, a VAT rate) as decimalText writes the
+// hundredth part of it: "1234,5", "-0,05", "19". Made from the integer,
+// which a list cell asks for many times per repaint.
+QString decimalTextOfHundredths(qint64 hundredths);
+
 // Every "." replaced by the user's decimal separator.
 QString localizeDecimalPoint(const QString &text);
 

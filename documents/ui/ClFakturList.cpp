@@ -383,7 +383,7 @@ QVariant ClFakturList::objectValue(const QString &ident, qsizetype row) const
             for (const Value &v : dicObject(store_->baseDic(), QStringLiteral("SubStatusArray")).toArray().items())
                 if (dicLong(v.toDict(), reckey::kLink) == subLink)
                     sub = dicString(v.toDict(), QStringLiteral("Name"));
-        return fmt("%@ %@", kindName(store_->formArtArray(), shownKind(r)), sub);
+        return kindName(store_->formArtArray(), shownKind(r)) + u' ' + sub;
     }
     if (ident == QLatin1String("Faktur-Nr"))
         return store_->faktNrText(index);

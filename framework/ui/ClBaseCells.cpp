@@ -71,7 +71,7 @@ QVariant ClBase::tableviewLast(const QString &ident, qsizetype row) const
 {
     const Dict record = rowRecord(row);
     if (ident == QLatin1String("Pos"))
-        return fmt("%ld", row + 1);
+        return QString::number(row + 1);
     if (ident == QLatin1String("Link"))
         return fmt("%lX", dicLong(record, kLink));
     if (ident == QLatin1String("ChangeTime")) {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace orv;
@@ -227,6 +228,38 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
 // changed since they were read: a booking changed between two number keys
 // is found, or no longer, as a fresh search finds it, also when only the
 // rate of the second currency changed, or a booking was added or deleted.
+// A booking's number text is its number and its amount as the search
+// reads them, for every sign and length: written in place into the block,
+// also beyond the room reserved, and replaced.
+TEST(RowNumberTexts, WrittenAsNumberAndPlainAmount)
+{
+    const qint64 numbers[] = {0, 7, -7, 10, 99, 100, 4711, -123456, 2147483647, -2147483648LL};
+    const qint64 amounts[] = {0,     5,      -5,         10,         -99,
+                              100,   123450, -123456789, 1000000000, std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min()};
+    RowNumberTexts texts;
+    texts.reserve(4, 16); // far too little: the block grows
+    std::vector<std::string> expected;
+    for (const qint64 number : numbers)
+        for (const qint64 amount : amounts) {
+            char buffer[kNumberTextMost];
+            const std::string written(buffer, writeNumberText(buffer, number, amount));
+            const QString plain = QString::number(number) + u' ' + plainAmountText(amount);
+            ASSERT_EQ(written, plain.toStdString()) << number << " " << amount;
+            texts.appendNumberText(number, amount);
+            expected.push_back(written);
+        }
+    texts.replace(3, "12 3,45");
+    expected[3] = "12 3,45";
+    ASSERT_EQ(texts.rows(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(texts.text(r), expected[r]) << r;
+    std::vector<char> holds;
+    texts.markRowsHolding("3,45", &holds);
+    EXPECT_EQ(std::count(holds.begin(), holds.end(), 1), 1);
+    EXPECT_EQ(holds[3], 1);
+}
+
 TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
 {
     BuchungListFilter typed(BuchTable::Buchungen);

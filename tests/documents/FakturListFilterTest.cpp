@@ -13,6 +13,7 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include <QMap>
+#include <optional>
 #include <random>
 
 using namespace orv;
@@ -395,6 +396,71 @@ TEST_F(FakturListFilterTest, TypedKeysFollowAChangeMarkedInTheStore)
     store().setListChanged(true);
     EXPECT_EQ(typed("let"), QStringList());
     EXPECT_EQ(typed("l"), list({"delivery"}));
+}
+
+// A number typed on narrows the rows of the shorter search and adds the
+// documents of that number or total it did not find: the rows are those a
+// fresh filter finds after every key, also typed back, after a total
+// changed between two keys and under another filter.
+TEST_F(FakturListFilterTest, NumberTypedOnFindsWhatAFreshSearchFinds)
+{
+    // Found by "1" in their texts: a hall whose name holds "12" and "123",
+    // a store room that holds "1" alone. The invoice is found by its total
+    // of 12.34 only, so "12" finds it where "1" did not.
+    setDicStr(store().faktDic(find(QStringLiteral("order"))), QStringLiteral("Name"), QStringLiteral("Halle 123"));
+    setDicStr(store().faktDic(find(QStringLiteral("letter"))), QStringLiteral("Name"), QStringLiteral("Lager 1"));
+    store().fakt(invoice).setFSum_brutto(1234);
+    names[find(QStringLiteral("order"))] = QStringLiteral("Halle 123");
+    names[find(QStringLiteral("letter"))] = QStringLiteral("Lager 1");
+    const auto freshRows = [this](qint64 tag, const QString &search) {
+        FakturListFilter fresh{&store()};
+        fresh.tag = tag;
+        fresh.setSearch(search);
+        const qint64 rows = fresh.calcDisp();
+        QStringList result;
+        for (qint64 r = 0; r < rows; ++r)
+            result << names.value(store().fakt(r).disp());
+        return result;
+    };
+    enum Before { Nothing, TotalChanged, OtherFilter };
+    struct Key {
+        const char *search;
+        Before before;
+        std::optional<QStringList> rows; // none: whatever a fresh filter finds
+    };
+    const QList<Key> keys{
+        {"", Nothing, std::nullopt},
+        {"1", Nothing, list({"quote", "Halle 123", "Lager 1"})},
+        {"12", Nothing, list({"Halle 123", "invoice"})},
+        {"123", Nothing, list({"Halle 123"})},
+        {"12", Nothing, list({"Halle 123", "invoice"})},
+        {"1", Nothing, list({"quote", "Halle 123", "Lager 1"})},
+        // The quote's total is 12.99 now, the change marked in the store.
+        {"12", TotalChanged, list({"quote", "Halle 123", "invoice"})},
+        {"12 ", Nothing, list({"quote", "Halle 123", "invoice"})},
+        {"12 h", Nothing, list({"quote", "Halle 123", "invoice"})},
+        {"12 ha", Nothing, list({"quote", "Halle 123", "invoice"})},
+        {"1", Nothing, std::nullopt},
+        {"12", OtherFilter, list({"invoice"})},
+        {"123", Nothing, QStringList()},
+    };
+    qint64 tag = kFilterAll;
+    for (const Key &key : keys) {
+        if (key.before == TotalChanged) {
+            store().fakt(find(QStringLiteral("quote"))).setFSum_brutto(1299);
+            store().setListChanged(true);
+        }
+        if (key.before == OtherFilter)
+            tag = kFilterInvoices;
+        const QString search = QString::fromUtf8(key.search);
+        filter.setSearch(search);
+        filter.typing = true;
+        const QStringList typed = shown(tag);
+        const QStringList expected = freshRows(tag, search);
+        EXPECT_EQ(typed, expected) << "\"" << key.search << "\"";
+        if (key.rows)
+            EXPECT_EQ(typed, *key.rows) << "\"" << key.search << "\"";
+    }
 }
 
 // The due filter reads the reminder times and value dates the store keeps:

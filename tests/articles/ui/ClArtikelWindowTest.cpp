@@ -255,6 +255,14 @@ TEST_F(ArtikelWindowTest, CellsAndInfoLine)
     EXPECT_EQ(cell(1, "BestellNr"), QStringLiteral("3-12-345"));
     EXPECT_EQ(cell(2, "Preis"), QString()); // a separator row has no price
     EXPECT_EQ(cell(2, "FormArtklType"), QStringLiteral("Trennfeld"));
+    // The further sales prices, each in its own column.
+    const Dict screw = ClArtikel::adr4c()->data().at(0).toDict();
+    for (int k = 1; k <= 4; ++k)
+        setVkPreis(screw, k, 1000 * k + 5);
+    for (const auto &[ident, shown] : {std::pair{"VK2", "10,05"}, std::pair{"VK3", "20,05"},
+                                       std::pair{"VK4", "30,05"}, std::pair{"VK5", "40,05"}})
+        EXPECT_EQ(cell(0, ident), QString::fromLatin1(shown)) << ident;
+    EXPECT_EQ(cell(1, "VK5"), QStringLiteral("0,00"));
     const int preis = window->model()->columnOf(QStringLiteral("Preis"));
     const int bestand = window->model()->columnOf(QStringLiteral("Bestand"));
     EXPECT_EQ(window->model()->index(0, preis).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));

@@ -5,6 +5,9 @@
 #include "tests/support/TestPrompter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
 
 using namespace orv;
 
@@ -38,6 +41,45 @@ TEST(DecimalText, GermanNumbers)
 
     g.decimalSeparator = QStringLiteral(".");
     EXPECT_EQ(decimalText(1234.5), QStringLiteral("1234.5"));
+}
+
+// Hundredths made from the integer read as the decimal text of their
+// value: at the edges (the sign, a tenth, a hundredth, the last exact
+// digit and beyond) and over random ones, with either separator.
+TEST(DecimalText, HundredthsReadAsTheDecimalTextOfTheirValue)
+{
+    std::mt19937_64 random(5);
+    std::vector<qint64> values = {0,
+                                  1,
+                                  -1,
+                                  5,
+                                  10,
+                                  -50,
+                                  99,
+                                  100,
+                                  -100,
+                                  1900,
+                                  123456,
+                                  -123405,
+                                  999'999'999'999,
+                                  -999'999'999'999,
+                                  1'000'000'000'000,
+                                  -1'000'000'000'001,
+                                  123'456'789'012'345,
+                                  std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::min() + 1};
+    for (int k = 0; k < 2000; ++k) {
+        const qint64 v = qint64(random() % 2'000'000'000'000) - 1'000'000'000'000;
+        values.push_back(v >> (k % 40));
+    }
+    for (const char *separator : {",", "."}) {
+        g.decimalSeparator = QString::fromUtf8(separator);
+        for (const qint64 v : values)
+            ASSERT_EQ(decimalTextOfHundredths(v), decimalText(double(v) / 100.0)) << v << separator;
+    }
+    g.decimalSeparator = QStringLiteral(",");
+    EXPECT_EQ(decimalTextOfHundredths(-5), QStringLiteral("-0,05"));
+    EXPECT_EQ(decimalTextOfHundredths(123450), QStringLiteral("1234,5"));
 }
 
 TEST(ByteStrings, MacRomanCStrings)

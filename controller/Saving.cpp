@@ -100,8 +100,8 @@ bool ClOrVi::firmLoaded()
 namespace {
 
 // A data file cleaned for saving with its dictionary archived: the
-// dictionary blocks of all the files of a save are enciphered together
-// before the files are written.
+// dictionary blocks of all the files of a save are archived before the
+// first file is written, so that they can go through the cipher together.
 struct PackedDataFile {
     const DataFile *file = nullptr;
     QList<StoreBlock> blocks;
@@ -137,8 +137,9 @@ std::optional<PackedDataFile> packDataFile(const DataFile &t, bool quit, bool fo
     return packed;
 }
 
-// The packed file, its dictionary enciphered, written into its temporary
-// file of the save with the progress shown. 0, or -1 with `error`.
+// The packed file written into its temporary file of the save, its
+// dictionary enciphered on the way, with the progress shown. 0, or -1
+// with `error`.
 int stageDataFile(SaveTransaction &save, PackedDataFile &packed, bool keepOld, bool forCopy, QString *error)
 {
     const DataFile &t = *packed.file;

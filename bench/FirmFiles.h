@@ -4,11 +4,17 @@
 
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesCbcBatch.h"
+#include "core/recordfile/DictBlock.h"
+#include "core/recordfile/RecordFile.h"
 #include "core/recordfile/StoreFile.h"
 #include "framework/FirmStores.h"
 
 #include <QString>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace orv::bench {
 
@@ -22,17 +28,40 @@ inline void freshFirm()
     setUpFirmStores();
 }
 
-// Writes every data file of the firm into `folder` (ending in '/').
+// Writes every data file of the firm into `folder` (ending in '/'), as
+// the program's save: every file packed first, then each file written
+// while its dictionary is enciphered beside the largest one still waiting.
 inline int saveFirm(const QString &folder)
 {
+    struct Packed {
+        const DataFile *file;
+        QList<StoreBlock> blocks;
+        std::unique_ptr<OwnDictBlock> dict;
+    };
+    std::vector<Packed> packed;
+    QList<StoreDesc *> dicts;
     for (const DataFile &f : dataFiles()) {
         RecordStore *store = f.store();
         store->clean(false);
-        const auto blocks = store->saveBlocks(false);
-        if (!blocks || saveStoreFile(folder + f.fileName(), *blocks, store->baseDic(), false) != 0) {
+        auto blocks = store->saveBlocks(false);
+        if (!blocks) {
             std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + f.fileName()));
             return -1;
         }
+        packed.push_back({&f, std::move(*blocks), std::make_unique<OwnDictBlock>(store->baseDic())});
+        dicts.append(packed.back().dict->desc());
+    }
+    DesCbcBatch cipher(dataFileKey());
+    if (joinCipherBatch(dicts, cipher) != 0) {
+        std::fprintf(stderr, "the dictionaries could not be enciphered\n");
+        return -1;
+    }
+    for (Packed &p : packed) {
+        if (saveStoreBlocks(folder + p.file->fileName(), p.blocks, p.dict->desc(), false) != 0) {
+            std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + p.file->fileName()));
+            return -1;
+        }
+        p.dict.reset();
     }
     return 0;
 }

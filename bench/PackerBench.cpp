@@ -133,7 +133,8 @@ void nettleDesEncrypt(const void *ctx, size_t length, uint8_t *dst, const uint8_
 
 // Arg 0: the library's DES in its CBC mode, 1: our own chain; 2 and 3 the
 // same with the MD5 of the plain bytes as the writer takes it: the
-// library's after each piece of 256 KB, and ours stepped between the rounds.
+// library's after each piece of 256 KB, and ours stepped between the rounds;
+// 4 as 3 with the bytes in two chains (two files) enciphered side by side.
 void EncipherBlock(benchmark::State &state)
 {
     const QByteArray &plain = block(1);
@@ -160,10 +161,20 @@ void EncipherBlock(benchmark::State &state)
             benchmark::DoNotOptimize(md5.digest());
             break;
         }
-        default: {
+        case 3: {
             quint32 sum[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
             chain.cbcEncryptSumming(iv, in, out, n, sum);
             benchmark::DoNotOptimize(sum);
+            break;
+        }
+        default: {
+            // Two chains side by side, each over half the bytes.
+            quint32 sums[2][4] = {{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476},
+                                  {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}};
+            uint8_t iv2[8] = {8, 7, 6, 5, 4, 3, 2, 1};
+            const size_t half = n / 2 - n / 2 % 64;
+            chain.cbcEncryptSummingPair({iv, in, out, sums[0]}, {iv2, in + half, out + half, sums[1]}, half);
+            benchmark::DoNotOptimize(sums);
         }
         }
         benchmark::DoNotOptimize(out);
@@ -175,7 +186,7 @@ void EncipherBlock(benchmark::State &state)
 BENCHMARK(PackBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandBlock)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecipherBlock)->ArgName("side_by_side")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(EncipherBlock)->ArgName("own_chain_md5")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncipherBlock)->ArgName("own_chain_md5")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,12 +10,18 @@
 // and the memory then; then until the program's timer has read the search
 // texts of the contact, article and document lists, and the memory after
 // the first search in each of them (typed into the windows the program
-// made). The program ends without saving.
-//   program_start_bench <folder> [nosearch]
+// made). The program ends without saving; with `quit`, instead of the
+// searches, every data file counts as changed and the program quits as
+// from its menu: the time to the end of its event loop (the save
+// included) and to the end of its teardown, as main() does them. The quit
+// saves into the firm's folder: give it a copy.
+//   program_start_bench <folder> [nosearch|quit]
 #include "app/Program.h"
 #include "bench/ProcessStatus.h"
 #include "controller/ClOrVi.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "framework/ui/ClBase.h"
 #include "platform/HugePages.h"
@@ -28,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <unistd.h>
 
@@ -74,7 +81,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString firm = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const bool search = !(argc > 2 && QByteArray(argv[2]) == "nosearch");
+    const bool quit = argc > 2 && QByteArray(argv[2]) == "quit";
+    const bool search = !(argc > 2 && (QByteArray(argv[2]) == "nosearch" || quit));
     // A home of its own: the program's settings start empty and its
     // standard firm folder is the given one.
     QTemporaryDir home;
@@ -93,12 +101,13 @@ int main(int argc, char **argv)
     ClApp app(argc, argv);
     theApp = &app;
     report("application object made");
-    Program program(app);
+    std::optional<Program> program;
+    program.emplace(app);
     report("firm started (the start's own work done)");
     QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     app.exec();
     report("event loop idle");
-    ClOrVi *controller = program.controller();
+    ClOrVi *controller = program->controller();
     if (!controller || !ClOrVi::firmLoaded()) {
         std::fprintf(stderr, "the firm did not start\n");
         std::_Exit(1);
@@ -137,6 +146,19 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         }
         report("after the first searches in the three lists");
+    }
+    if (quit) {
+        for (const DataFile &f : dataFiles())
+            f.store()->setFileChanged(true);
+        QElapsedTimer t;
+        t.start();
+        QTimer::singleShot(0, &app, [] { requestQuit(); });
+        app.exec();
+        const double loopMs = double(t.nsecsElapsed()) / 1e6;
+        program.reset();
+        std::printf("quit with save: event loop ended after %.0f ms, teardown done after %.0f ms\n", loopMs,
+                    double(t.nsecsElapsed()) / 1e6);
+        report("quit");
     }
     // No save, no teardown: the data files stay as they were written.
     std::fflush(stdout);

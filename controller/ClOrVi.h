@@ -56,7 +56,6 @@ class ClProfit;
 class StartPage;
 class ClRegel;
 class PersonActions;
-class SaveTransaction;
 struct DataFile;
 struct StoreDesc;
 
@@ -286,10 +285,6 @@ private:
     void offerRecoveredTexts();
     void reportLostChanges(const QString &why);
     void replaceOldCopy(const QString &path);
-    // A data file, cleaned for saving, written into its temporary file of
-    // the save with the progress shown. 0, or -1 with `error` saying why.
-    int packDataFile(SaveTransaction &save, const DataFile &file, bool keepOld, bool quit, bool forCopy,
-                     QString *error);
     // The preferences and the data files written into the folder as one
     // transaction; false after the message (nothing in the folder changed).
     // `obsolete`, asked just before the commit, names a file of the folder

@@ -8,6 +8,8 @@
 #include "controller/ControllerState.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesCbcBatch.h"
 #include "core/files/AtomicFile.h"
 #include "core/files/SaveTransaction.h"
 #include "core/locale/Localizable.h"
@@ -21,6 +23,7 @@
 #include "core/record/RecordKeys.h"
 #include "core/recordfile/DataLock.h"
 #include "core/recordfile/DictBlock.h"
+#include "core/recordfile/RecordFile.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/text/DisplayPath.h"
 #include "core/time/TimeBase.h"
@@ -38,6 +41,9 @@
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace orv {
 
@@ -91,17 +97,29 @@ bool ClOrVi::firmLoaded()
     return true;
 }
 
-int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld, bool quit, bool forCopy,
-                         QString *error)
+namespace {
+
+// A data file cleaned for saving with its dictionary archived: the
+// dictionary blocks of all the files of a save are archived before the
+// first file is written, so that they can go through the cipher together.
+struct PackedDataFile {
+    const DataFile *file = nullptr;
+    QList<StoreBlock> blocks;
+    std::unique_ptr<OwnDictBlock> dict;
+};
+
+// The file's store cleaned and its dictionary archived, with the progress
+// shown. Nothing, with `error` saying why, when the store holds neither
+// its file's data nor a new firm's (it would replace the file with an
+// empty one).
+std::optional<PackedDataFile> packDataFile(const DataFile &t, bool quit, bool forCopy, QString *error)
 {
     RecordStore *store = t.store();
-    // A store that holds neither its file's data nor a new firm's would
-    // replace the file with an empty one.
-    const std::optional<QList<StoreBlock>> blocks = store->saveBlocks(forCopy);
+    std::optional<QList<StoreBlock>> blocks = store->saveBlocks(forCopy);
     if (!blocks) {
         if (error)
             *error = QStringLiteral("die Datei wurde nicht geladen");
-        return -1;
+        return std::nullopt;
     }
     store->clean(quit);
     const Dict root = store->baseDic();
@@ -113,30 +131,40 @@ int ClOrVi::packDataFile(SaveTransaction &save, const DataFile &t, bool keepOld,
             theApp->timebar->doTimebar(-1, QString());
     }
     setDicLong(root, QStringLiteral("ProgVersion"), g.progVersion);
-    StoreDesc *dict = archiveDictBlock(root);
-    if (!forCopy) {
-        if (t.packedText)
-            hideBar(QString::fromUtf8(t.packedText));
-        if (t.saveText) {
-            const QString text = fmt(t.saveText, dict->count / 1000000);
-            protocolLog("%@", text);
-            showBar(text);
-        }
+    PackedDataFile packed{&t, std::move(*blocks), std::make_unique<OwnDictBlock>(root)};
+    if (!forCopy && t.packedText)
+        hideBar(QString::fromUtf8(t.packedText));
+    return packed;
+}
+
+// The packed file written into its temporary file of the save, its
+// dictionary enciphered on the way, with the progress shown. 0, or -1
+// with `error`.
+int stageDataFile(SaveTransaction &save, PackedDataFile &packed, bool keepOld, bool forCopy, QString *error)
+{
+    const DataFile &t = *packed.file;
+    StoreDesc *dict = packed.dict->desc();
+    if (!forCopy && t.saveText) {
+        const QString text = fmt(t.saveText, dict->count / 1000000);
+        protocolLog("%@", text);
+        showBar(text);
     }
     // The file is written as it is made: no copy of it is held in memory.
     auto write = [&](AtomicFileWriter &writer, QString *e) {
-        if (writeStoreBlocks(writer, *blocks, dict, e) == 0)
+        if (writeStoreBlocks(writer, packed.blocks, dict, e) == 0)
             return 0;
         if (e && e->isEmpty())
             *e = QStringLiteral("Archiv"); // a block could not be made
         return -1;
     };
     const int result = save.stage(t.fileName(), write, keepOld, error);
-    releaseDictBlock();
+    packed.dict.reset();
     if (!forCopy)
         hideBar(QString::fromUtf8(t.savedText));
     return result;
 }
+
+} // namespace
 
 bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &files, bool keepOld, bool quit,
                           bool forCopy, const std::function<QString()> &obsolete)
@@ -164,10 +192,31 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
     error = QStringLiteral("Archiv");
     if (!prefsBytes || save.stage(prefsName, *prefsBytes, keepOldPreferences(folder + prefsName, keepOld), &error) != 0)
         return refuse(folder + prefsName);
+    // Every file is packed before any is written: the dictionaries, most
+    // of the bytes, go through the cipher two side by side, which takes
+    // little more than the largest of them alone. Each file is still
+    // written while its block is enciphered, so the disk takes it meanwhile.
+    std::vector<PackedDataFile> packed;
     for (const DataFile *f : files) {
         error.clear();
-        if (packDataFile(save, *f, keepOld, quit, forCopy, &error) != 0)
+        std::optional<PackedDataFile> p = packDataFile(*f, quit, forCopy, &error);
+        if (!p)
             return refuse(folder + f->fileName());
+        packed.push_back(std::move(*p));
+    }
+    QList<StoreDesc *> dicts;
+    for (PackedDataFile &p : packed)
+        if (!p.dict->desc()->broken)
+            dicts.append(p.dict->desc());
+    DesCbcBatch cipher(dataFileKey());
+    if (joinCipherBatch(dicts, cipher) != 0) {
+        error = QStringLiteral("Archiv");
+        return refuse(folder);
+    }
+    for (PackedDataFile &p : packed) {
+        error.clear();
+        if (stageDataFile(save, p, keepOld, forCopy, &error) != 0)
+            return refuse(folder + p.file->fileName());
     }
     if (obsolete) {
         if (const QString name = obsolete(); !name.isEmpty())

@@ -216,9 +216,14 @@ void RecordStore::clearChangeOpen(const Dict &record)
 
 void RecordStore::cleanAllQuit(const Dict &record)
 {
-    for (const char *key : {"Changed", "Mark", "OpenDialog", "GroupsBits", "InUse", "Aktiv", "OrgDataIdx", "LastPos",
-                            "StructIdx", "Debug"})
-        record.remove(QString::fromLatin1(key));
+    // Made once: the quit runs this on every record of the firm.
+    static const QString working[] = {
+        QStringLiteral("Changed"),    QStringLiteral("Mark"),    QStringLiteral("OpenDialog"),
+        QStringLiteral("GroupsBits"), QStringLiteral("InUse"),   QStringLiteral("Aktiv"),
+        QStringLiteral("OrgDataIdx"), QStringLiteral("LastPos"), QStringLiteral("StructIdx"),
+        QStringLiteral("Debug")};
+    for (const QString &key : working)
+        record.remove(key);
     const QString syncArray = QStringLiteral("SyncArray");
     if (record.contains(syncArray) && dicObject(record, syncArray).toArray().count() == 0)
         record.remove(syncArray);

@@ -3,6 +3,7 @@
 #include "core/crypto/DesTables.h"
 #include "core/crypto/Md5Steps.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -179,31 +180,41 @@ static_assert(permutationsMatchTheStandard());
     return ab ^ cd;
 }
 
-// The 16 rounds on the halves, with `between(pair)` after each pair of
-// rounds: other work whose chain runs beside this one. The next round's
-// input, the new right half XOR its keys, is the left half XOR its keys
-// (made while the round still runs) XOR the round's function: one XOR less
-// on the chain per round.
-template <typename Between>
-[[gnu::always_inline]] inline void desRounds(quint64 &left, quint64 &right, const quint64 *evenKey,
+// The 16 rounds on the halves of Lanes independent blocks (each its own
+// chain), with `between(pair)` after each pair of rounds: other work whose
+// chain runs beside this one. The next round's input, the new right half
+// XOR its keys, is the left half XOR its keys (made while the round still
+// runs) XOR the round's function: one XOR less on the chain per round.
+// The blocks of several lanes go through each round together: one block's
+// rounds wait on the S-box look-ups, whose latency the other blocks' fill.
+template <int Lanes, typename Between>
+[[gnu::always_inline]] inline void desRounds(quint64 *left, quint64 *right, const quint64 *evenKey,
                                              const quint64 *oddKey, Between between)
 {
-    quint64 e = right ^ evenKey[0];
-    quint64 o = right ^ oddKey[0];
+    quint64 e[Lanes];
+    quint64 o[Lanes];
+#pragma GCC unroll 4
+    for (int k = 0; k < Lanes; ++k) {
+        e[k] = right[k] ^ evenKey[0];
+        o[k] = right[k] ^ oddKey[0];
+    }
 #pragma GCC unroll 16
     for (int r = 0; r < 16; ++r) {
-        const quint64 f = desFunction(e, o);
-        if (r < 15) {
-            quint64 nextEven = left ^ evenKey[r + 1];
-            quint64 nextOdd = left ^ oddKey[r + 1];
-            asComputed(nextEven);
-            asComputed(nextOdd);
-            e = nextEven ^ f;
-            o = nextOdd ^ f;
+#pragma GCC unroll 4
+        for (int k = 0; k < Lanes; ++k) {
+            const quint64 f = desFunction(e[k], o[k]);
+            if (r < 15) {
+                quint64 nextEven = left[k] ^ evenKey[r + 1];
+                quint64 nextOdd = left[k] ^ oddKey[r + 1];
+                asComputed(nextEven);
+                asComputed(nextOdd);
+                e[k] = nextEven ^ f;
+                o[k] = nextOdd ^ f;
+            }
+            const quint64 newRight = left[k] ^ f;
+            left[k] = right[k];
+            right[k] = newRight;
         }
-        const quint64 newRight = left ^ f;
-        left = right;
-        right = newRight;
         if (r % 2 == 1)
             between(r / 2);
     }
@@ -247,11 +258,25 @@ public:
     [[gnu::always_inline]] void encipher(size_t i, const quint64 *evenKey, const quint64 *oddKey, uint8_t *out,
                                          Between between)
     {
-        quint64 left = next_.left ^ left_;
-        quint64 right = next_.right ^ right_;
+        quint64 left;
+        quint64 right;
+        begin(i, left, right);
+        desRounds<1>(&left, &right, evenKey, oddKey, between);
+        end(i, left, right, out);
+    }
+
+    // Block i's halves to go through the rounds, chained on the one before.
+    [[gnu::always_inline]] void begin(size_t i, quint64 &left, quint64 &right)
+    {
+        left = next_.left ^ left_;
+        right = next_.right ^ right_;
         if (i + 1 < blocks_)
             next_ = initialPermutation(loadLittleEndian(in_ + 8 * (i + 1)));
-        desRounds(left, right, evenKey, oddKey, between);
+    }
+
+    // Block i's halves after the rounds: the chain goes on from them.
+    [[gnu::always_inline]] void end(size_t i, quint64 left, quint64 right, uint8_t *out)
+    {
         // The output is the right half before the left.
         left_ = right;
         right_ = left;
@@ -331,6 +356,33 @@ void DesChain::cbcEncryptSumming(uint8_t iv[8], const uint8_t *in, uint8_t *out,
         md5[3] += lanes.d;
     }
     chain.end(iv);
+}
+
+void DesChain::cbcEncryptSummingPair(const SummingLane &a, const SummingLane &b, size_t n) const
+{
+    using namespace deschain;
+    Q_ASSERT(n % 64 == 0);
+    Chain chains[2] = {Chain(a.iv, a.in, n / 8), Chain(b.iv, b.in, n / 8)};
+    // The sums are taken a piece at a time, while its bytes are in the
+    // cache, before its blocks are written: between the rounds of two
+    // chains they would leave the rounds too few registers.
+    constexpr size_t kPiece = 4096;
+    for (size_t at = 0; at < n; at += kPiece) {
+        const size_t piece = std::min(kPiece, n - at);
+        md5steps::addChunks(a.md5, a.in + at, piece);
+        md5steps::addChunks(b.md5, b.in + at, piece);
+        for (size_t i = at / 8; i < (at + piece) / 8; ++i) {
+            quint64 left[2];
+            quint64 right[2];
+            chains[0].begin(i, left[0], right[0]);
+            chains[1].begin(i, left[1], right[1]);
+            desRounds<2>(left, right, evenKey_, oddKey_, [](int) {});
+            chains[0].end(i, left[0], right[0], a.out);
+            chains[1].end(i, left[1], right[1], b.out);
+        }
+    }
+    chains[0].end(a.iv);
+    chains[1].end(b.iv);
 }
 
 } // namespace orv

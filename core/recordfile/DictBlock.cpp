@@ -54,28 +54,40 @@ void releaseDictBlock()
     dictBytes = QByteArray();
 }
 
-StoreDesc *archiveDictBlock(const Dict &root)
+namespace {
+
+// The dictionary block of root in desc and bytes (see archiveDictBlock).
+void fillDictBlock(const Dict &root, StoreDesc &desc, QByteArray &bytes)
 {
-    dictDesc = StoreDesc{};
-    dictBytes.clear();
+    desc = StoreDesc{};
+    bytes.clear();
     if (!root.isNull()) {
         if (dicLong(root, QStringLiteral("FileId")) == 0)
             setDicLong(root, QStringLiteral("FileId"), qint64(quint32(msTimer())));
-        std::optional<QByteArray> bytes = archive(Value(root), g.keyedArchiver, archiveRoomFor(root));
-        if (!bytes || bytes->size() > kMaxArchive) {
+        std::optional<QByteArray> made = archive(Value(root), g.keyedArchiver, archiveRoomFor(root));
+        if (!made || made->size() > kMaxArchive) {
             errorBox(QStringLiteral("Die Daten konnten nicht verpackt werden (vermutlich ist die Grenze von 4 GB überschritten)."));
-            dictDesc.broken = true;
+            desc.broken = true;
         } else {
-            dictBytes = *bytes;
-            dictDesc.count = dictBytes.size();
-            rememberDictArchiveSize(root, dictDesc.count);
+            bytes = *made;
+            desc.count = bytes.size();
+            rememberDictArchiveSize(root, desc.count);
         }
     }
-    dictDesc.records = &dictBytes;
-    dictDesc.capacity = root.isNull() ? 0 : dictDesc.count;
-    dictDesc.struct_size = 1;
-    dictDesc.ciphered = true;
+    desc.records = &bytes;
+    desc.capacity = root.isNull() ? 0 : desc.count;
+    desc.struct_size = 1;
+    desc.ciphered = true;
+}
+
+} // namespace
+
+StoreDesc *archiveDictBlock(const Dict &root)
+{
+    fillDictBlock(root, dictDesc, dictBytes);
     return &dictDesc;
 }
+
+OwnDictBlock::OwnDictBlock(const Dict &root) { fillDictBlock(root, desc_, bytes_); }
 
 } // namespace orv

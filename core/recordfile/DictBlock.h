@@ -16,6 +16,21 @@ namespace orv {
 // A root archived before (or read from a file) takes the room of its last
 // archive at once.
 StoreDesc *archiveDictBlock(const Dict &root);
+// A root dictionary archived as archiveDictBlock does, into a block of its
+// own: the blocks of several files saved together (their ciphers run side
+// by side, see encipherBlocks) live at once.
+class OwnDictBlock {
+public:
+    explicit OwnDictBlock(const Dict &root);
+    OwnDictBlock(const OwnDictBlock &) = delete;
+    OwnDictBlock &operator=(const OwnDictBlock &) = delete;
+    StoreDesc *desc() { return &desc_; }
+
+private:
+    StoreDesc desc_;
+    QByteArray bytes_;
+};
+
 // Remembers the archive size of a root read from a file, for its next save.
 void rememberDictArchiveSize(const Dict &root, qint64 size);
 const QByteArray &dictBlockBytes();

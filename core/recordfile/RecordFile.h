@@ -15,6 +15,7 @@
 #include "core/recordfile/StoreDesc.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -77,6 +78,20 @@ int loadRecordFile(const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc 
 // The same on the bytes of a file already read (path only for messages).
 int loadRecordData(const QByteArray &bytes, const QString &path, StoreDesc *w1, StoreDesc *w2, StoreDesc *w3,
                    StoreDesc *w4, StoreDesc *w5, StoreDesc *w6, qint64 *version, bool *keyed);
+
+// The IV of a block about to be enciphered (from the clock, as every
+// writer of data files has made it).
+quint64 newBlockIv();
+
+// The ciphered blocks of several files to be written one after the other
+// (each exactly count × struct_size plain bytes) go through the cipher
+// together: each is given its IV and joins the batch, and while one file's
+// block is enciphered and written, the largest block still waiting is
+// enciphered beside it in place. A save of several large files then waits
+// for little more than its largest. The records and the batch must stay
+// until each file is written (once); a block is no longer plain after. 0,
+// or -1 (nothing changed) when a block is not such a block.
+int joinCipherBatch(const QList<StoreDesc *> &blocks, DesCbcBatch &batch);
 
 // Appends one block of the store to out; 0 or -1 (nothing appended).
 int save_block(QByteArray &out, StoreDesc *w, qint64 count);

@@ -10,6 +10,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesCbcBatch.h"
 #include "core/files/AtomicFile.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
@@ -128,7 +129,7 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
                      qint64(w->struct_size)));
     const qint64 bytes = count * w->struct_size;
     if (count < 0 || count > 0xFFFFFFFFLL || w->struct_size < 0 || w->struct_size > 0xFFFFFFFFLL ||
-        (count > 0 && (!w->records || bytes > w->records->size()))) {
+        (count > 0 && (!w->records || bytes > w->records->size())) || (w->batch && !w->ciphered)) {
         protocolError("save_block: Block %ld mit %ld Einträgen passt nicht zum Speicher", qint64(w->slot), count);
         return BlockResult::Refused;
     }
@@ -141,19 +142,24 @@ BlockResult writeBlock(RecordSink &sink, StoreDesc *w, qint64 count)
     // The records in use themselves, not a copy: the store's bytes outlive this call.
     const char *plain = count > 0 ? w->records->constData() : nullptr;
     if (w->ciphered) {
-        const quint64 first = usTimer();
-        const quint64 second = usTimer();
-        h.iv = (second << 32) + first;
+        h.iv = newBlockIv();
         const qsizetype cipherLength = cipheredLength(bytes, CRYPT_DES);
         if (cipherLength > 0xFFFFFFFFLL)
             return BlockResult::Refused;
         h.cipherLength = quint32(cipherLength);
+        if (w->batch) {
+            if (!w->records || w->records->size() != cipherLength)
+                return BlockResult::Refused;
+            h.iv = w->batchIv;
+        }
         // The header goes first and learns the digest of the data behind it
         // once they are written.
         const qint64 headerAt = sink.position();
         if (!sink.append(h.encode()))
             return BlockResult::WriteFailed;
-        const std::optional<QByteArray> md5 = appendEnciphered(sink, plain, bytes, blockIvBytes(h.iv));
+        const auto append = [&sink](const char *data, qsizetype n) { return sink.append(data, n); };
+        const std::optional<QByteArray> md5 = w->batch ? w->batch->run(w->batchJob, append)
+                                                       : appendEnciphered(sink, plain, bytes, blockIvBytes(h.iv));
         if (!md5)
             return BlockResult::WriteFailed;
         h.md5 = *md5;
@@ -206,6 +212,29 @@ BlockResult writeBlocks(RecordSink &sink, const BlockList &blocks)
 }
 
 } // namespace
+
+quint64 newBlockIv()
+{
+    const quint64 first = usTimer();
+    const quint64 second = usTimer();
+    return (second << 32) + first;
+}
+
+int joinCipherBatch(const QList<StoreDesc *> &blocks, DesCbcBatch &batch)
+{
+    for (StoreDesc *w : blocks) {
+        const qint64 bytes = w ? w->count * w->struct_size : 0;
+        if (!w || !w->ciphered || w->broken || w->batch || !w->records || w->count < 0 ||
+            bytes != w->records->size() || cipheredLength(bytes, CRYPT_DES) > 0xFFFFFFFFLL)
+            return -1;
+    }
+    for (StoreDesc *w : blocks) {
+        w->batchIv = newBlockIv();
+        w->batchJob = batch.add(w->records, blockIvBytes(w->batchIv));
+        w->batch = &batch;
+    }
+    return 0;
+}
 
 int save_block(QByteArray &out, StoreDesc *w, qint64 count)
 {

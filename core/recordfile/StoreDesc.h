@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class DesCbcBatch;
+
 struct StoreDesc {
     // The variable that holds the store's record bytes (capacity ×
     // struct_size); growStore replaces its content. Null for a store
@@ -29,6 +31,12 @@ struct StoreDesc {
     // Set by archiveDictBlock when the archive could not be made: every
     // save refuses such a descriptor instead of writing an empty block.
     bool broken = false;
+    // Set for a ciphered block that goes through the cipher together with
+    // the blocks of other files saved at the same time: its sequence in
+    // that batch and the IV it was given.
+    DesCbcBatch *batch = nullptr;
+    qsizetype batchJob = -1;
+    quint64 batchIv = 0;
 };
 
 enum StoreSlot : int {

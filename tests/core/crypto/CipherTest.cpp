@@ -1,6 +1,7 @@
 #include "core/crypto/Cipher.h"
 #include "core/crypto/CbcDecipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesCbcBatch.h"
 #include "core/crypto/DesBlocks.h"
 #include "core/crypto/DesChain.h"
 #include "core/crypto/Md5.h"
@@ -308,6 +309,96 @@ TEST_F(Cipher, EncipheringStreamGivesTheLibrarysCipherAndDigest)
         EXPECT_EQ(out, *expected) << n;
         EXPECT_EQ(digest, md5OfData(plain)) << n;
     }
+}
+
+TEST_F(Cipher, TwoChainsSideBySideGiveTheBytesAndSumsOfEachAlone)
+{
+    // Chains of a chunk, of a piece the sums are taken in and of several
+    // pieces and a part; one enciphered in place, the other into another
+    // buffer; a second call goes on where the first ended.
+    const DesChain des(reinterpret_cast<const uint8_t *>(dataFileKey().constData()));
+    for (size_t n : {size_t(64), size_t(4096), size_t(3 * 4096 + 192)}) {
+        QByteArray plain[2];
+        uint8_t ivs[2][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 8, 7, 6, 5, 4, 3, 2}};
+        QByteArray expected[2];
+        quint32 expectedSums[2][4];
+        for (int k = 0; k < 2; ++k) {
+            plain[k] = QByteArray(qsizetype(2 * n), '\0');
+            for (qsizetype i = 0; i < plain[k].size(); ++i)
+                plain[k][i] = char(i * (k + 3) + qsizetype(n));
+            uint8_t iv[8];
+            memcpy(iv, ivs[k], 8);
+            memcpy(expectedSums[k], md5steps::kInit, sizeof expectedSums[k]);
+            expected[k] = QByteArray(plain[k].size(), '\0');
+            des.cbcEncryptSumming(iv, reinterpret_cast<const uint8_t *>(plain[k].constData()),
+                                  reinterpret_cast<uint8_t *>(expected[k].data()), 2 * n, expectedSums[k]);
+        }
+        QByteArray inPlace = plain[0];
+        QByteArray apart(plain[1].size(), '\0');
+        quint32 sums[2][4];
+        memcpy(sums[0], md5steps::kInit, sizeof sums[0]);
+        memcpy(sums[1], md5steps::kInit, sizeof sums[1]);
+        for (size_t at : {size_t(0), n}) {
+            auto *a = reinterpret_cast<uint8_t *>(inPlace.data()) + at;
+            des.cbcEncryptSummingPair({ivs[0], a, a, sums[0]},
+                                      {ivs[1], reinterpret_cast<const uint8_t *>(plain[1].constData()) + at,
+                                       reinterpret_cast<uint8_t *>(apart.data()) + at, sums[1]},
+                                      n);
+        }
+        EXPECT_EQ(inPlace, expected[0]) << n;
+        EXPECT_EQ(apart, expected[1]) << n;
+        EXPECT_EQ(memcmp(sums, expectedSums, sizeof sums), 0) << n;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(ivs[0]), 8), expected[0].right(8)) << n;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(ivs[1]), 8), expected[1].right(8)) << n;
+    }
+}
+
+TEST_F(Cipher, SequencesEncipheredTogetherGiveTheLibrarysCipherAndDigest)
+{
+    // Lengths around the cipher's padding (a part or a whole block) and the
+    // MD5's (one chunk or two), none, a chunk, the pieces of the sums and of
+    // the hand-over and their parts; run in an order where each finds parts
+    // of itself enciphered beside the ones before, or all of itself (the
+    // second, wholly done beside the first, the longest), or none. Each with
+    // its own IV, a short one padded with zeros. The cipher bytes come in
+    // order, in pieces of whole chunks.
+    const QList<qsizetype> lengths = {600001, 300000, 0, 1, 7, 8, 55, 56, 57, 63, 64, 65, 120, 4096, 4096 + 8,
+                                      9000, 20000, 262144 + 13};
+    QList<QByteArray> plain;
+    QList<QByteArray> bytes;
+    DesCbcBatch batch(dataFileKey());
+    for (qsizetype n : lengths) {
+        QByteArray p(n, '\0');
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char(i * 13 + n + plain.size());
+        plain.append(p);
+        bytes.append(p);
+    }
+    for (qsizetype j = 0; j < lengths.size(); ++j)
+        EXPECT_EQ(batch.add(&bytes[j], QByteArray::number(j * 1000003)), j);
+    for (qsizetype j = 0; j < lengths.size(); ++j) {
+        QByteArray handed;
+        const std::optional<QByteArray> digest = batch.run(j, [&](const char *data, qsizetype n) {
+            EXPECT_TRUE(n % 64 == 0 || handed.size() + n == bytes[j].size()) << lengths[j];
+            handed.append(data, n);
+            return true;
+        });
+        const auto expected = cryptAll(plain[j], true, dataFileKey(), QByteArray::number(j * 1000003), CRYPT_DES);
+        ASSERT_TRUE(expected && digest);
+        EXPECT_EQ(handed, *expected) << lengths[j];
+        EXPECT_EQ(bytes[j], *expected) << lengths[j];
+        EXPECT_EQ(*digest, md5OfData(plain[j])) << lengths[j];
+        // Each runs once.
+        EXPECT_FALSE(batch.run(j, [](const char *, qsizetype) { return true; }));
+    }
+
+    // A piece refused ends the run without a digest.
+    QByteArray refused = plain.last();
+    DesCbcBatch other(dataFileKey());
+    const qsizetype j = other.add(&refused, QByteArray());
+    int pieces = 0;
+    EXPECT_FALSE(other.run(j, [&](const char *, qsizetype) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
 }
 
 TEST_F(Cipher, DecipheringWhileSummingGivesTheBytesAndTheLibrarysDigest)

@@ -4,6 +4,7 @@
 #include "core/boxes/ScriptPrompter.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/DataFileKey.h"
+#include "core/crypto/DesCbcBatch.h"
 #include "core/crypto/Md5.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/BlockHeader.h"
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -383,6 +385,85 @@ TEST_F(RecordFile, EncipheredBlocksInPiecesEqualTheWholeBlock)
                          archiveDictBlock(root));
     ASSERT_TRUE(inMemory);
     EXPECT_EQ(readAll(p), *inMemory);
+}
+
+// A save enciphers the dictionary blocks of all its files together, each
+// file's while it is written with the largest still waiting beside it: each
+// file must hold the very bytes the writer makes when it enciphers the
+// block alone (the clock, and so the IV, stands still here), at lengths
+// around the cipher's and the MD5's padding and the pieces; the second is
+// enciphered whole beside the first, the last in parts beside the others.
+TEST_F(RecordFile, BlocksEncipheredTogetherWriteTheSameFiles)
+{
+    test::FakeClock clock;
+    constexpr qsizetype kPiece = 256 * 1024;
+    const QList<qsizetype> lengths = {3 * kPiece + 1, 2 * kPiece + 13, 0, 1, 7, 8, 9, 55, 56, 63, 64, 65, 4096 + 3,
+                                      5000, kPiece};
+    Store pexo(512, rf::kTagPexo, 0x0F050000, 200, 8);
+    pexo.fill(2, 3);
+    QList<QByteArray> plain;
+    QList<QByteArray> expected;
+    for (qsizetype n : lengths) {
+        QByteArray bytes(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            bytes[i] = char(i * 131 % 251 + n);
+        plain.append(bytes);
+        StoreDesc d;
+        d.records = &bytes;
+        d.struct_size = 1;
+        d.count = n;
+        d.ciphered = true;
+        const std::optional<QByteArray> file =
+            encodeRecordFile(&pexo.d, pexo.d.count, nullptr, 0, &d, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(file) << n;
+        expected.append(*file);
+    }
+    QList<QByteArray> bytes = plain;
+    std::vector<StoreDesc> descs(size_t(lengths.size()));
+    QList<StoreDesc *> blocks;
+    for (qsizetype j = 0; j < lengths.size(); ++j) {
+        StoreDesc &d = descs[size_t(j)];
+        d.records = &bytes[j];
+        d.struct_size = 1;
+        d.count = lengths[j];
+        d.ciphered = true;
+        blocks.append(&d);
+    }
+    DesCbcBatch batch(dataFileKey());
+    ASSERT_EQ(joinCipherBatch(blocks, batch), 0);
+    for (qsizetype j = 0; j < lengths.size(); ++j) {
+        const std::optional<QByteArray> file =
+            encodeRecordFile(&pexo.d, pexo.d.count, nullptr, 0, blocks[j], nullptr, nullptr, nullptr);
+        ASSERT_TRUE(file) << lengths[j];
+        EXPECT_EQ(*file, expected[j]) << lengths[j];
+    }
+
+    // A block that is not a whole plain dictionary block is refused, and
+    // none of the others is touched.
+    QByteArray records = plain[3];
+    StoreDesc packed;
+    packed.records = &records;
+    packed.struct_size = 1;
+    packed.count = records.size();
+    StoreDesc broken = packed;
+    broken.ciphered = true;
+    broken.broken = true;
+    StoreDesc shortOfBytes = packed;
+    shortOfBytes.ciphered = true;
+    shortOfBytes.count = records.size() + 1;
+    for (StoreDesc *wrong : {&packed, &broken, &shortOfBytes}) {
+        QByteArray other = plain[0];
+        StoreDesc fine;
+        fine.records = &other;
+        fine.struct_size = 1;
+        fine.count = other.size();
+        fine.ciphered = true;
+        DesCbcBatch refusing(dataFileKey());
+        EXPECT_EQ(joinCipherBatch({&fine, wrong}, refusing), -1);
+        EXPECT_EQ(other, plain[0]);
+        EXPECT_EQ(records, plain[3]);
+        EXPECT_EQ(fine.batch, nullptr);
+    }
 }
 
 // The load deciphers an enciphered block in batches of blocks side by side

@@ -1,5 +1,6 @@
 #include "app/MenuCommands.h"
 
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
@@ -179,8 +180,14 @@ void buildStandardMenus(ClApp &app, QMenuBar *bar)
     app.quitMenuItem->setObjectName(QStringLiteral("quit"));
     app.quitMenuItem->setShortcut(QKeySequence::Quit);
     app.quitMenuItem->setMenuRole(QAction::QuitRole);
-    // Every quit goes through the main controller's one quit sequence.
-    QObject::connect(app.quitMenuItem, &QAction::triggered, &app, [] { requestQuit(); });
+    // Every quit goes through the main controller's one quit sequence; the
+    // user's own quit asks first when the settings say so.
+    QObject::connect(app.quitMenuItem, &QAction::triggered, &app, [] {
+        if (ClOrVi *controller = ClOrVi::adr4c())
+            controller->quitByUser();
+        else
+            requestQuit();
+    });
 
     QMenu *editMenu = bar->addMenu(QStringLiteral("Bearbeiten"));
     editMenu->setObjectName(QStringLiteral("bearbeitenMenu"));

@@ -223,6 +223,8 @@ public:
     // Where the demo files are read from (default: "Data" beside the program).
     static QString demoFolder();
     static void setDemoFolder(const QString &folder);
+    // The firm name of the demo firm's owner; empty without demo files.
+    static QString demoOwnerFirma();
 
     // ---- Main timer (the controller's part; called by the application's timer)
     void timer();
@@ -249,6 +251,9 @@ public:
     // ends the event loop. Ignored while a quit sequence runs; during a
     // firm start it runs when the start has returned.
     void requestQuit();
+    // The quit the user chose (the menu item, the main window's close
+    // button): with "QuitWarning" on it asks first, then requestQuit.
+    void quitByUser();
     // A stop asked for by the system (SIGTERM, SIGINT, SIGHUP, a service
     // manager): the same quit sequence, but it asks nothing, runs only once
     // the boxes, dialogs and menus open now have closed and their loops

@@ -10,6 +10,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/ClPrefTableBox.h"
 #include "controller/DataPasswordChange.h"
+#include "controller/FirmNameTyped.h"
 #include "documents/import/ShopOrderFetch.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
@@ -23,6 +24,7 @@
 #include "core/ui/Fields.h"
 #include "core/ui/MoneyFields.h"
 #include "core/ui/Panels.h"
+#include "framework/ListFunctions.h"
 #include "framework/ui/ClBase.h"
 
 #include <QCheckBox>
@@ -850,6 +852,9 @@ void ClOrViPrefs::ok()
     // A module page with a wrong entry keeps the window open, nothing written.
     if (modulePageRefuses() || firmControlRefuses())
         return;
+    const QString ownerFirmaBefore = prefObject(QStringLiteral("OwnerFirma"), Value()).toString();
+    const bool folderMoved = !newDataPath.isEmpty() &&
+                             newDataPath != dicString(dic4Link(g.mandantList, g.mandantLink), QStringLiteral("Path"));
     // 1: the general and network part (it closes the window).
     ClPrefPanel::ok();
 
@@ -880,6 +885,10 @@ void ClOrViPrefs::ok()
                 syncWithAABCheck->isChecked());
     if (g.osBefore13)
         setPrefBool(QStringLiteral("RecognizeOtherAABId"), recognizeOtherAABIdCheck->isChecked());
+    // The firm's name as typed on the page "Firma" names the firm in the menu.
+    takeTypedFirmName(ownerFirmaBefore, folderMoved);
+    if (OrVi)
+        OrVi->fillMandantMenu(false);
 
     // A password typed into the shop service's address goes into the keychain.
     keepShopPasswordInKeychain();

@@ -164,6 +164,8 @@ QString ClOrVi::demoFolder()
 
 void ClOrVi::setDemoFolder(const QString &folder) { demoFolderOverride = folder; }
 
+QString ClOrVi::demoOwnerFirma() { return demoOwner().value(QStringLiteral("OwnerFirma")).toString(); }
+
 void ClOrVi::emptyFirmStores()
 {
     for (int slot = 0; slot <= kSlotPexo; ++slot)

@@ -92,7 +92,7 @@ void ClOrVi::setupMainWindow(QMainWindow *w, QMenuBar *bar)
     w->installEventFilter(new CloseToQuit(w, [this] {
         if (inQuit_ || switching_ || starting_ || !g.running)
             return false;
-        QTimer::singleShot(0, this, &ClOrVi::requestQuit);
+        QTimer::singleShot(0, this, &ClOrVi::quitByUser);
         return true;
     }));
     if (!bar)

@@ -582,6 +582,23 @@ void ClOrVi::requestQuit()
         quitRetry_.start(50);
 }
 
+void ClOrVi::quitByUser()
+{
+    // "Vor dem Beenden warnen": a quit chosen by mistake (Strg+Q beside
+    // Strg+W, the main window's close button) costs nothing. A quit the
+    // program or the system asks for never waits for this question.
+    if (!terminating_ && !inQuit_ && !starting_ && !switching_ && g.running &&
+        prefBool(QStringLiteral("QuitWarning"), true)) {
+        const int answer = askBox(fmt("Möchten Sie %@ beenden?||Diese Frage lässt sich in den Einstellungen "
+                                      "(Seite „Programm“, „Vor dem Beenden warnen“) abschalten.",
+                                      g.displayName),
+                                  QStringLiteral("Abbrechen"), QString(), QStringLiteral("Beenden"));
+        if (answer != 2)
+            return;
+    }
+    requestQuit();
+}
+
 void ClOrVi::finishQuit()
 {
     if (terminating_)

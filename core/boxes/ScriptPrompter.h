@@ -26,6 +26,8 @@ public:
     static QList<Step> parse(const QString &script);
 
     void expect(const QString &fragment, const QString &answer) { steps_.append({fragment, answer}); }
+    // A step for the very next box, before the steps still waiting.
+    void expectNext(const QString &fragment, const QString &answer) { steps_.insert(next_, {fragment, answer}); }
     void setEcho(bool echo) { echo_ = echo; }
 
     int show(const BoxRequest &request) override;

@@ -5,10 +5,13 @@
 #include "bookkeeping/ui/ClEditBuchung.h"
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
+#include "core/boxes/Prompter.h"
+#include "core/boxes/ScriptPrompter.h"
 #include "core/log/Protocol.h"
 #include "core/prefs/ClientSettings.h"
 #include "core/prefs/UserDefaults.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "core/recordfile/DataLock.h"
 #include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
@@ -375,7 +378,22 @@ void AppTest::startAgain()
 bool AppTest::quitFromMenu()
 {
     const int before = terminations_;
+    // "Vor dem Beenden warnen" asks first; the user answers "Beenden".
+    const bool asks = prefBool(QStringLiteral("QuitWarning"), true);
+    auto *script = dynamic_cast<ScriptPrompter *>(&prompter());
+    ScriptPrompter own;
+    if (asks && script) {
+        script->expectNext(QStringLiteral("beenden?"), QStringLiteral("Beenden"));
+    } else if (asks) {
+        own.expect(QStringLiteral("beenden?"), QStringLiteral("Beenden"));
+        setPrompter(&own);
+    }
     chooseMenu(QStringLiteral("Datei"), QStringLiteral("%1 beenden").arg(g.displayName));
+    if (asks && !script) {
+        setPrompter(nullptr);
+        EXPECT_EQ(own.pendingSteps(), 0) << "the quit did not ask";
+        EXPECT_TRUE(own.unexpected().isEmpty()) << qPrintable(own.unexpected().join(QStringLiteral(" / ")));
+    }
     return terminations_ == before + 1;
 }
 

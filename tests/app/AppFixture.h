@@ -118,7 +118,9 @@ protected:
     template <typename T> static T *visibleWindow() { return static_cast<T *>(visibleWindow(T::staticMetaObject)); }
     static QWidget *visibleWindow(const QMetaObject &cls);
 
-    // Quits through the menu; true when the quit sequence ended the program.
+    // Quits through the menu, answering its question "beenden?" with
+    // "Beenden" while the warning is on; true when the quit sequence ended
+    // the program.
     bool quitFromMenu();
     // A new run of the program on the same firm and machine-wide settings
     // (after quitFromMenu, or as after a crash without it).

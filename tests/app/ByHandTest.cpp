@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 using namespace orv;
@@ -197,4 +198,58 @@ TEST_F(AppTest, ADoubleClickBelowTheRowsOfAFilteredListOpensNoEditor)
     settle();
     EXPECT_EQ(visibleWindow<ClEditPerson>(), nullptr) << "a double-click beside the rows opened an editor";
     EXPECT_EQ(ClPerson::adr4c()->data().count(), contacts);
+}
+
+// The same with a search as the user types it, into the list or into the
+// search field, left with Return or after an Escape and the search typed
+// again; the double-click comes through the window, as the mouse sends it.
+TEST_F(AppTest, ADoubleClickBelowTheHitsOfASearchOpensNoEditor)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    QAbstractItemView *view = list->listView();
+    auto *search = list->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    const qsizetype contacts = ClPerson::adr4c()->data().count();
+    enum class Typed { IntoTheList, IntoTheField, FieldAndReturn, AfterEscape };
+    const struct {
+        Typed how;
+        const char *text;
+        qsizetype rows;
+    } cases[] = {
+        {Typed::IntoTheList, "Kr", 1},    {Typed::IntoTheField, "Kr", 1},  {Typed::FieldAndReturn, "Kr", 1},
+        {Typed::AfterEscape, "Kr", 1},    {Typed::IntoTheField, "zz", 0},  {Typed::AfterEscape, "zz", 0},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        if (c.how == Typed::AfterEscape) {
+            QTest::keyClick(view, Qt::Key_Escape);
+            settle();
+        }
+        if (c.how == Typed::IntoTheList) {
+            view->setFocus();
+            QTest::keyClicks(view, text);
+        } else {
+            QTest::mouseClick(search, Qt::LeftButton);
+            QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(search, text);
+            if (c.how == Typed::FieldAndReturn)
+                QTest::keyClick(search, Qt::Key_Return);
+        }
+        settle();
+        ASSERT_EQ(list->numberOfRows(), c.rows) << c.text;
+        const QPoint below(view->viewport()->width() / 2, view->viewport()->height() - 5);
+        ASSERT_FALSE(view->indexAt(below).isValid());
+        QTest::mouseDClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapTo(list, below));
+        settle();
+        EXPECT_EQ(visibleWindow<ClEditPerson>(), nullptr) << "a double-click below the hits of " << c.text;
+        EXPECT_EQ(ClPerson::adr4c()->data().count(), contacts);
+        // The next case starts from the whole list.
+        QTest::keyClick(view, Qt::Key_Escape);
+        settle();
+    }
 }

@@ -156,10 +156,12 @@ TEST_F(AppTest, QuitWithANewArticleWithoutItsNumberOffersNotToSave)
 }
 
 // Closing the main window would take the menu bar and its shortcuts with
-// it: it runs the quit sequence instead.
+// it: it runs the quit sequence instead (which asks first, as the
+// settings have it).
 TEST_F(AppTest, ClosingTheMainWindowQuits)
 {
     TestPrompter boxes;
+    boxes.expect(QStringLiteral("beenden?"), QStringLiteral("Beenden"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
     ASSERT_NE(visibleWindow<ClPersonList>(), nullptr);
     mainWindow()->close();

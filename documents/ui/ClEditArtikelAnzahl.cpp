@@ -341,6 +341,8 @@ void ClEditArtikelAnzahl::setFields()
     beginDate->setDateValue(begin);
     endeDate->setDateValue(dicHas(l, line::kEndeDate) ? dicDate(l, line::kEndeDate) : begin);
     setFieldQuantity(tageField, tage100l);
+    shownAnzahl_ = fieldQuantity(anzahlField);
+    shownTage_ = fieldQuantity(tageField);
     setFieldAmount(ekField, dicLongLong(l, line::kEkNetto));
     bemerkField->setText(dicString(l, line::kBemerk));
     showWerte(false);
@@ -510,11 +512,19 @@ void ClEditArtikelAnzahl::changeMwst()
     showWerte(false);
 }
 
+// The discount, the commission and the quantity re-price an unlocked line
+// only when their value changes: leaving such a field as it was (Tab,
+// Return, OK) keeps the line's own price, which may differ from what the
+// article would give today.
+
 void ClEditArtikelAnzahl::changeRabatt()
 {
     if (filling_)
         return;
-    rabattproz1 = fieldAmount(rabattField);
+    const qint64 typed = fieldAmount(rabattField);
+    if (typed == rabattproz1)
+        return;
+    rabattproz1 = typed;
     showWerte(true);
 }
 
@@ -522,7 +532,11 @@ void ClEditArtikelAnzahl::changeProvision()
 {
     if (filling_)
         return;
-    provisionProz = QLocale().toDouble(provisionField->text().trimmed());
+    const double typed = QLocale().toDouble(provisionField->text().trimmed());
+    // Against the value as the field shows it (with its few decimals).
+    if (typed == provisionProz || typed == QLocale().toDouble(QLocale().toString(provisionProz)))
+        return;
+    provisionProz = typed;
     showWerte(true);
 }
 
@@ -532,8 +546,16 @@ void ClEditArtikelAnzahl::changeAnzahl()
 {
     if (filling_)
         return;
-    tage100l = fieldQuantity(tageField);
-    anzahl100 = storedLineQuantity(fieldQuantity(anzahlField), tage100l);
+    // Compared as shown: a day-based quantity shown truncated would not
+    // come back as stored.
+    const Quantity typed = fieldQuantity(anzahlField);
+    const Quantity days = fieldQuantity(tageField);
+    if (typed == shownAnzahl_ && days == shownTage_)
+        return;
+    shownAnzahl_ = typed;
+    shownTage_ = days;
+    tage100l = days;
+    anzahl100 = storedLineQuantity(typed, days);
     showWerte(true);
 }
 

@@ -132,6 +132,10 @@ private:
     double provisionProz = 0.0;
     Quantity tage100l = 0;
     Quantity anzahl100 = 0;
+    // The quantity and days fields as last taken, to tell a changed
+    // quantity from a field merely left.
+    Quantity shownAnzahl_ = 0;
+    Quantity shownTage_ = 0;
     bool manuell_ = false;
     bool filling_ = false;
 };

@@ -139,6 +139,40 @@ TEST_F(LineEditorTest, ThePriceLockKeepsThePriceWhenTheQuantityChanges)
     EXPECT_TRUE(dicBool(l, line::kManuell));
 }
 
+// A field left as it was re-prices nothing: the line's own price, other
+// than the article's price for its quantity, stays; a changed value of the
+// same field takes the article's price again.
+TEST_F(LineEditorTest, OnlyAChangedQuantityDiscountOrCommissionRePricesTheLine)
+{
+    const Dict rad = article(QStringLiteral("Leihrad"), 1500, kKindTime);
+    setVkPreis(rad, 1, 1200);
+    setVkAnzahl(rad, 1, 500);
+    const struct {
+        const char *field;
+        const char *changed; // a new value that re-prices
+    } cases[] = {{"anzahlField", "6"}, {"tageField", "2"}, {"rabattField", "5"}, {"provisionField", "3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const qint64 i = insert(rad);
+        const Dict l = lineAt(i);
+        setDicLong(l, line::kAnzahl, 700);
+        setDicLong(l, line::kTage, 100);
+        setDicLong(l, line::kBrutto, 1700);
+        setDicLong(l, line::kRabatt, 200);
+        setDicDouble(l, line::kProvProz, 1.5);
+        ClEditArtikelAnzahl lineEditor(&store());
+        ASSERT_TRUE(lineEditor.prepare(invoice, i, 0, false, false));
+        auto *field = lineEditor.findChild<QLineEdit *>(QString::fromUtf8(c.field));
+        ASSERT_NE(field, nullptr);
+        type(field, field->text());
+        EXPECT_EQ(lineEditor.brutto(), 1700) << "left as it was";
+        type(field, QString::fromUtf8(c.changed));
+        EXPECT_EQ(lineEditor.brutto(), 1200) << "changed";
+        lineEditor.cancel();
+        store().removeLine(invoice, i);
+    }
+}
+
 TEST_F(LineEditorTest, AVatChangeKeepsTheNetPriceOfNetArticlesOnly)
 {
     struct Case {

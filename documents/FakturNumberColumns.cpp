@@ -34,8 +34,8 @@ std::vector<qint32> FakturNumberColumns::matching(qint64 number) const
     const size_t n = faktNr_.size();
     // Without branches per record: few match, and which ones follows no pattern.
     for (size_t i = 0; i < n; ++i) {
-        const bool hit = (number == faktNr_[i]) | (number == rechNr_[i]) | (number == buchNr_[i]) |
-                         (number == grossUnits_[i]);
+        const bool hit =
+            (number == faktNr_[i]) | (number == rechNr_[i]) | (number == buchNr_[i]) | (number == grossUnits_[i]);
         if (hit) [[unlikely]]
             found.push_back(qint32(i));
     }

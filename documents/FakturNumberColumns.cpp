@@ -18,14 +18,6 @@ void FakturNumberColumns::read(const FaktStruct *records, qint64 n)
     }
 }
 
-void FakturNumberColumns::clear()
-{
-    faktNr_ = {};
-    rechNr_ = {};
-    buchNr_ = {};
-    grossUnits_ = {};
-}
-
 std::vector<qint32> FakturNumberColumns::matching(qint64 number) const
 {
     std::vector<qint32> found;

@@ -18,14 +18,6 @@ void FakturNumberColumns::read(const FaktStruct *records, qint64 n)
     }
 }
 
-void FakturNumberColumns::clear()
-{
-    faktNr_ = {};
-    rechNr_ = {};
-    buchNr_ = {};
-    grossUnits_ = {};
-}
-
 std::vector<qint32> FakturNumberColumns::matching(qint64 number) const
 {
     std::vector<qint32> found;
@@ -34,8 +26,8 @@ std::vector<qint32> FakturNumberColumns::matching(qint64 number) const
     const size_t n = faktNr_.size();
     // Without branches per record: few match, and which ones follows no pattern.
     for (size_t i = 0; i < n; ++i) {
-        const bool hit = (number == faktNr_[i]) | (number == rechNr_[i]) | (number == buchNr_[i]) |
-                         (number == grossUnits_[i]);
+        const bool hit =
+            (number == faktNr_[i]) | (number == rechNr_[i]) | (number == buchNr_[i]) | (number == grossUnits_[i]);
         if (hit) [[unlikely]]
             found.push_back(qint32(i));
     }

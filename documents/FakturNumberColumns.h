@@ -17,7 +17,6 @@ class FakturNumberColumns {
 public:
     // The numbers of the `n` records as they are now.
     void read(const FaktStruct *records, qint64 n);
-    void clear();
     qint64 count() const { return qint64(faktNr_.size()); }
     // The record indexes, ascending, whose document, invoice or booking
     // number or whose gross total in whole units (truncated) is `number`;

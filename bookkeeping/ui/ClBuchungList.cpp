@@ -385,7 +385,7 @@ QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
     const QString symbol = main ? QString() : currencySymbol(b.euro());
     const auto money = [&](Amount a) {
         const QString text = amountText(displayed(b, a), QString(), true);
-        return symbol.isEmpty() ? text : fmt("%@ %@", symbol, text);
+        return symbol.isEmpty() ? text : symbol + u' ' + text;
     };
     const auto day = [](DayNumber n) { return n <= 1 ? QString() : dayNumberText(n, 1); };
     // A rule's final day lies decades ahead: its year in full, or 2080
@@ -400,16 +400,15 @@ QVariant ClBuchungList::objectValue(const QString &ident, qsizetype row) const
         return money(b.wert_brutto() - netFromGross(b.wert_brutto(), b.umst()));
     if (ident == QLatin1String("Haushalt"))
         return isRules() ? (b.haushalt() ? QStringLiteral("#") : QStringLiteral(" "))
-                         : fmt("%@%@", b.haushalt() ? QStringLiteral("#") : QStringLiteral(" "),
-                               b.noGeldKto() ? QStringLiteral("N") : QStringLiteral(" "));
+                         : QString(b.haushalt() ? u'#' : u' ') + (b.noGeldKto() ? u'N' : u' ');
     if (ident == QLatin1String("Von"))
         return konten().kontoLabelForIdx(s.geldKontoIdxForBuchung(b));
     if (ident == QLatin1String("Nach"))
         return konten().kontoLabelForIdx(s.gegenKontoIdxForBuchung(b));
     if (ident == QLatin1String("Mwst"))
-        return decimalText(double(b.umst()) / 100.0);
+        return decimalTextOfHundredths(b.umst());
     if (ident == QLatin1String("Nr"))
-        return fmt("%4ld", qint64(b.buch_nr()));
+        return QString::number(b.buch_nr()).rightJustified(4, u' '); // as "%4ld"
     if (ident == QLatin1String("Saldo"))
         return s.balanceValid ? amountText(b.saldo(), QString(), true) : QString();
     if (ident == QLatin1String("Interval"))

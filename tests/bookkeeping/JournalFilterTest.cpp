@@ -234,8 +234,16 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
 TEST(RowNumberTexts, WrittenAsNumberAndPlainAmount)
 {
     const qint64 numbers[] = {0, 7, -7, 10, 99, 100, 4711, -123456, 2147483647, -2147483648LL};
-    const qint64 amounts[] = {0,     5,      -5,         10,         -99,
-                              100,   123450, -123456789, 1000000000, std::numeric_limits<qint64>::max(),
+    const qint64 amounts[] = {0,
+                              5,
+                              -5,
+                              10,
+                              -99,
+                              100,
+                              123450,
+                              -123456789,
+                              1000000000,
+                              std::numeric_limits<qint64>::max(),
                               std::numeric_limits<qint64>::min()};
     RowNumberTexts texts;
     texts.reserve(4, 16); // far too little: the block grows

@@ -259,8 +259,8 @@ TEST_F(ArtikelWindowTest, CellsAndInfoLine)
     const Dict screw = ClArtikel::adr4c()->data().at(0).toDict();
     for (int k = 1; k <= 4; ++k)
         setVkPreis(screw, k, 1000 * k + 5);
-    for (const auto &[ident, shown] : {std::pair{"VK2", "10,05"}, std::pair{"VK3", "20,05"},
-                                       std::pair{"VK4", "30,05"}, std::pair{"VK5", "40,05"}})
+    for (const auto &[ident, shown] :
+         {std::pair{"VK2", "10,05"}, std::pair{"VK3", "20,05"}, std::pair{"VK4", "30,05"}, std::pair{"VK5", "40,05"}})
         EXPECT_EQ(cell(0, ident), QString::fromLatin1(shown)) << ident;
     EXPECT_EQ(cell(1, "VK5"), QStringLiteral("0,00"));
     const int preis = window->model()->columnOf(QStringLiteral("Preis"));

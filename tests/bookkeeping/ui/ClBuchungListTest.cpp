@@ -90,6 +90,8 @@ TEST_F(ClBuchungListTest, RunningBalanceAndInfoLineSums)
     EXPECT_EQ(cell("Netto", 0), money(10000));
     EXPECT_EQ(cell("MwstBetrag", 1), money(350));
     EXPECT_EQ(list->cellTextColor(QStringLiteral("Saldo"), 1), QVariant(QColor(Qt::red)));
+    EXPECT_EQ(cell("Mwst", 0), QStringLiteral("19"));
+    EXPECT_EQ(cell("Haushalt", 0), QStringLiteral("  "));
     EXPECT_EQ(cell("Von", 3), QStringLiteral("Bank"));
     EXPECT_EQ(cell("Nach", 3), QStringLiteral("Kasse"));
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orv::bench {
@@ -29,39 +30,43 @@ inline void freshFirm()
 }
 
 // Writes every data file of the firm into `folder` (ending in '/'), as
-// the program's save: every file packed first, then each file written
-// while its dictionary is enciphered beside the largest one still waiting.
+// the program's save: the file whose archive was the largest last time is
+// packed first, every other one just before it is written; while a file
+// is written, its dictionary is enciphered beside the largest one.
 inline int saveFirm(const QString &folder)
 {
+    const QList<DataFile> &files = dataFiles();
+    qsizetype longest = -1;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (lastDictArchiveSize(files[i].store()->baseDic()) >
+            (longest < 0 ? 0 : lastDictArchiveSize(files[longest].store()->baseDic())))
+            longest = i;
     struct Packed {
-        const DataFile *file;
         QList<StoreBlock> blocks;
         std::unique_ptr<OwnDictBlock> dict;
     };
-    std::vector<Packed> packed;
-    QList<StoreDesc *> dicts;
-    for (const DataFile &f : dataFiles()) {
-        RecordStore *store = f.store();
+    DesCbcBatch cipher(dataFileKey());
+    std::vector<std::optional<Packed>> packed(size_t(files.size()));
+    auto pack = [&](qsizetype i) {
+        RecordStore *store = files[i].store();
         store->clean(false);
         auto blocks = store->saveBlocks(false);
-        if (!blocks) {
-            std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + f.fileName()));
-            return -1;
-        }
-        packed.push_back({&f, std::move(*blocks), std::make_unique<OwnDictBlock>(store->baseDic())});
-        dicts.append(packed.back().dict->desc());
-    }
-    DesCbcBatch cipher(dataFileKey());
-    if (joinCipherBatch(dicts, cipher) != 0) {
-        std::fprintf(stderr, "the dictionaries could not be enciphered\n");
+        if (!blocks)
+            return false;
+        packed[size_t(i)] = Packed{std::move(*blocks), std::make_unique<OwnDictBlock>(store->baseDic())};
+        return joinCipherBatch({packed[size_t(i)]->dict->desc()}, cipher) == 0;
+    };
+    if (longest >= 0 && !pack(longest)) {
+        std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + files[longest].fileName()));
         return -1;
     }
-    for (Packed &p : packed) {
-        if (saveStoreBlocks(folder + p.file->fileName(), p.blocks, p.dict->desc(), false) != 0) {
-            std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + p.file->fileName()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        std::optional<Packed> &p = packed[size_t(i)];
+        if ((!p && !pack(i)) || saveStoreBlocks(folder + files[i].fileName(), p->blocks, p->dict->desc(), false) != 0) {
+            std::fprintf(stderr, "%s was not saved\n", qPrintable(folder + files[i].fileName()));
             return -1;
         }
-        p.dict.reset();
+        p.reset();
     }
     return 0;
 }

@@ -99,9 +99,8 @@ bool ClOrVi::firmLoaded()
 
 namespace {
 
-// A data file cleaned for saving with its dictionary archived: the
-// dictionary blocks of all the files of a save are archived before the
-// first file is written, so that they can go through the cipher together.
+// A data file cleaned for saving with its dictionary archived, to be
+// written.
 struct PackedDataFile {
     const DataFile *file = nullptr;
     QList<StoreBlock> blocks;
@@ -192,31 +191,41 @@ bool ClOrVi::saveTogether(const QString &folder, const QList<const DataFile *> &
     error = QStringLiteral("Archiv");
     if (!prefsBytes || save.stage(prefsName, *prefsBytes, keepOldPreferences(folder + prefsName, keepOld), &error) != 0)
         return refuse(folder + prefsName);
-    // Every file is packed before any is written: the dictionaries, most
-    // of the bytes, go through the cipher two side by side, which takes
-    // little more than the largest of them alone. Each file is still
-    // written while its block is enciphered, so the disk takes it meanwhile.
-    std::vector<PackedDataFile> packed;
-    for (const DataFile *f : files) {
-        error.clear();
-        std::optional<PackedDataFile> p = packDataFile(*f, quit, forCopy, &error);
-        if (!p)
-            return refuse(folder + f->fileName());
-        packed.push_back(std::move(*p));
-    }
-    QList<StoreDesc *> dicts;
-    for (PackedDataFile &p : packed)
-        if (!p.dict->desc()->broken)
-            dicts.append(p.dict->desc());
+    // The dictionaries, most of the bytes, go through the cipher two side
+    // by side: the one whose archive was the largest last time runs beside
+    // each of the others while that one is written, so the save takes
+    // little more than it alone. It is packed first, every other file just
+    // before it is written: no more than two archives are held at once.
+    qsizetype longest = -1;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (lastDictArchiveSize(files[i]->store()->baseDic()) >
+            (longest < 0 ? 0 : lastDictArchiveSize(files[longest]->store()->baseDic())))
+            longest = i;
     DesCbcBatch cipher(dataFileKey());
-    if (joinCipherBatch(dicts, cipher) != 0) {
-        error = QStringLiteral("Archiv");
-        return refuse(folder);
-    }
-    for (PackedDataFile &p : packed) {
+    std::vector<std::optional<PackedDataFile>> packed(size_t(files.size()));
+    auto pack = [&](qsizetype i) {
         error.clear();
-        if (stageDataFile(save, p, keepOld, forCopy, &error) != 0)
-            return refuse(folder + p.file->fileName());
+        std::optional<PackedDataFile> &p = packed[size_t(i)];
+        p = packDataFile(*files[i], quit, forCopy, &error);
+        if (!p)
+            return false;
+        // A block that could not be made is refused when its file is written.
+        StoreDesc *dict = p->dict->desc();
+        if (!dict->broken && joinCipherBatch({dict}, cipher) != 0) {
+            error = QStringLiteral("Archiv");
+            return false;
+        }
+        return true;
+    };
+    if (longest >= 0 && !pack(longest))
+        return refuse(folder + files[longest]->fileName());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!packed[size_t(i)] && !pack(i))
+            return refuse(folder + files[i]->fileName());
+        error.clear();
+        if (stageDataFile(save, *packed[size_t(i)], keepOld, forCopy, &error) != 0)
+            return refuse(folder + files[i]->fileName());
+        packed[size_t(i)].reset();
     }
     if (obsolete) {
         if (const QString name = obsolete(); !name.isEmpty())

@@ -365,12 +365,13 @@ void DesChain::cbcEncryptSummingPair(const SummingLane &a, const SummingLane &b,
     Chain chains[2] = {Chain(a.iv, a.in, n / 8), Chain(b.iv, b.in, n / 8)};
     // The sums are taken a piece at a time, while its bytes are in the
     // cache, before its blocks are written: between the rounds of two
-    // chains they would leave the rounds too few registers.
+    // chains they would leave the rounds too few registers. The two sums
+    // go side by side as well.
     constexpr size_t kPiece = 4096;
     for (size_t at = 0; at < n; at += kPiece) {
         const size_t piece = std::min(kPiece, n - at);
-        md5steps::addChunks(a.md5, a.in + at, piece);
-        md5steps::addChunks(b.md5, b.in + at, piece);
+        for (size_t c = at; c < at + piece; c += 64)
+            md5steps::addChunkPair(a.md5, a.in + c, b.md5, b.in + c);
         for (size_t i = at / 8; i < (at + piece) / 8; ++i) {
             quint64 left[2];
             quint64 right[2];

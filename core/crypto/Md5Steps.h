@@ -93,6 +93,31 @@ inline void addChunk(quint32 state[4], const uint8_t *chunk)
     state[3] += v.d;
 }
 
+// Sums a whole chunk of each of two independent streams: each stream's
+// steps wait on the one before, and the other's fill that wait, so both
+// take little more than one.
+inline void addChunkPair(quint32 first[4], const uint8_t *firstChunk, quint32 second[4], const uint8_t *secondChunk)
+{
+    quint32 words[2][16];
+    loadWords(firstChunk, words[0]);
+    loadWords(secondChunk, words[1]);
+    Lanes v{first[0], first[1], first[2], first[3]};
+    Lanes w{second[0], second[1], second[2], second[3]};
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        step(v, i / 16, i % 4, i, words[0]);
+        step(w, i / 16, i % 4, i, words[1]);
+    }
+    first[0] += v.a;
+    first[1] += v.b;
+    first[2] += v.c;
+    first[3] += v.d;
+    second[0] += w.a;
+    second[1] += w.b;
+    second[2] += w.c;
+    second[3] += w.d;
+}
+
 // Sums the n bytes (whole chunks) at `at` into the state.
 inline void addChunks(quint32 state[4], const uint8_t *at, size_t n)
 {

@@ -48,6 +48,11 @@ void rememberDictArchiveSize(const Dict &root, qint64 size)
     lastArchiveSizes.insert(root.identity(), size);
 }
 
+qint64 lastDictArchiveSize(const Dict &root)
+{
+    return root.isNull() ? 0 : lastArchiveSizes.value(root.identity(), 0);
+}
+
 void releaseDictBlock()
 {
     dictDesc = StoreDesc{};

@@ -33,6 +33,8 @@ private:
 
 // Remembers the archive size of a root read from a file, for its next save.
 void rememberDictArchiveSize(const Dict &root, qint64 size);
+// The size of the root's last archive (read or written), 0 when unknown.
+qint64 lastDictArchiveSize(const Dict &root);
 const QByteArray &dictBlockBytes();
 // Lets go of the bytes of the last archive (tens of megabytes for a large
 // store) once the caller is done with them; the descriptor is then empty.

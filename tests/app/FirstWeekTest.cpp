@@ -484,6 +484,27 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
 
 namespace {
 
+// The print panel answered for the lifetime of the object: the printer
+// writes its pages into that PDF file.
+class PrintedTo {
+public:
+    explicit PrintedTo(const QString &pdf)
+    {
+        ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+    ~PrintedTo()
+    {
+        ClGraphic::setPrintPanel({});
+        ClGraphic::forgetPrintSettings();
+    }
+    PrintedTo(const PrintedTo &) = delete;
+    PrintedTo &operator=(const PrintedTo &) = delete;
+};
+
 class FirstWeekPage : public AppTest {
 protected:
     // The settings window, opened from "Funktionen" on the page of that title.
@@ -519,6 +540,27 @@ protected:
         for (int i = 0; i < box->count() && !box->currentText().startsWith(text); ++i)
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_TRUE(box->currentText().startsWith(text)) << qPrintable(box->currentText());
+    }
+    // The demo customer (Bäckerei Krüger) searched in the contact list
+    // (Strg+1) and opened with a double-click.
+    ClEditPerson *openDemoCustomer()
+    {
+        press(mainWindow(), Qt::Key_1);
+        auto *contacts = visibleWindow<ClPersonList>();
+        EXPECT_NE(contacts, nullptr);
+        if (!contacts)
+            return nullptr;
+        contacts->searchField->setFocus();
+        QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
+        QTest::keyClick(contacts->searchField, Qt::Key_Return);
+        settle();
+        EXPECT_GE(contacts->numberOfRows(), 1);
+        if (contacts->numberOfRows() < 1)
+            return nullptr;
+        doubleClickRow(contacts->listView(), 0, 1);
+        auto *editor = visibleWindow<ClEditPerson>();
+        EXPECT_NE(editor, nullptr) << "the double-click opened no contact";
+        return editor;
     }
     // A new invoice to the demo customer for the service (150,00 net), with
     // that method of payment chosen in its window, issued with "Nur
@@ -875,16 +917,7 @@ TEST_F(FirstWeekPage, PdfERechnung)
     ASSERT_TRUE(prefBool(QStringLiteral("XRechUse"), false));
 
     // The customer's Leitweg-ID, as a public authority gives it.
-    press(mainWindow(), Qt::Key_1);
-    auto *contacts = visibleWindow<ClPersonList>();
-    ASSERT_NE(contacts, nullptr);
-    contacts->searchField->setFocus();
-    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
-    QTest::keyClick(contacts->searchField, Qt::Key_Return);
-    settle();
-    ASSERT_GE(contacts->numberOfRows(), 1);
-    doubleClickRow(contacts->listView(), 0, 1);
-    auto *editor = visibleWindow<ClEditPerson>();
+    ClEditPerson *editor = openDemoCustomer();
     ASSERT_NE(editor, nullptr);
     clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
     typeIn(editor->leitwegIdField, QStringLiteral("04011000-12345-03"));
@@ -898,17 +931,11 @@ TEST_F(FirstWeekPage, PdfERechnung)
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     QTemporaryDir elsewhere;
     const QString printed = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
-    ClGraphic::setPrintPanel([printed](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        return true;
-    });
+    const PrintedTo printer(printed);
     {
         BookingEditorsKept booking(1);
         press(window, Qt::Key_P);
     }
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     const ClFaktur &docs = *controller()->Faktur;
     const FaktStruct &invoice = docs.fakt(window->f_pos());
     ASSERT_NE(invoice.fRech_nr(), 0) << "Strg+P did not issue the invoice";
@@ -1036,16 +1063,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungen)
 
     // The customer's account and mandate, typed into his contact; the
     // marked invoice handed to the bank.
-    press(mainWindow(), Qt::Key_1);
-    auto *contacts = visibleWindow<ClPersonList>();
-    ASSERT_NE(contacts, nullptr);
-    contacts->searchField->setFocus();
-    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
-    QTest::keyClick(contacts->searchField, Qt::Key_Return);
-    settle();
-    ASSERT_GE(contacts->numberOfRows(), 1);
-    doubleClickRow(contacts->listView(), 0, 1);
-    auto *editor = visibleWindow<ClEditPerson>();
+    ClEditPerson *editor = openDemoCustomer();
     ASSERT_NE(editor, nullptr);
     clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
     typeIn(editor->ktoNrField, QStringLiteral("DE02 1203 0000 0000 2020 51"));
@@ -1130,11 +1148,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
     ASSERT_TRUE(window->faktDic().same(first));
     QTemporaryDir elsewhere;
     const QString pdf = elsewhere.filePath(QStringLiteral("Mahnung.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     {
         TestPrompter boxes;
         UnexpectedBookings noBooking;
@@ -1148,8 +1162,6 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
     }
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     EXPECT_EQ(printedReference(pdf), firstReference);
     EXPECT_EQ(reference(first), firstReference) << "the dunning letter lost the invoice's number or date";
     window->close();
@@ -1230,11 +1242,7 @@ TEST_F(FirstWeekPage, BuchungenUst)
     // The invoice, printed: booked per rate at once.
     QTemporaryDir elsewhere;
     const QString pdf = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
     ASSERT_NE(invoice, nullptr);
     takeArticle(QStringLiteral("4000"));
@@ -1261,8 +1269,6 @@ TEST_F(FirstWeekPage, BuchungenUst)
             ADD_FAILURE() << qPrintable(b);
     }
     credit->close();
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
 
     // An expense, by hand in the journal.
     press(mainWindow(), Qt::Key_4);
@@ -1325,11 +1331,7 @@ TEST_F(FirstWeekPage, ListenEtiketten)
     TestPrompter boxes;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("Liste.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     // Two articles marked, printed as a list.
     press(mainWindow(), Qt::Key_2);
     auto *articles = visibleWindow<ClArtikelWindow>();
@@ -1394,8 +1396,6 @@ TEST_F(FirstWeekPage, ListenEtiketten)
     const QString sheet = pdfLayoutText(pdf);
     for (const QString &name : names)
         EXPECT_TRUE(sheet.contains(name.section(u' ', 0, 0))) << qPrintable(name) << " has no label";
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

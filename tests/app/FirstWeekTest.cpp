@@ -12,7 +12,6 @@
 // section, one test per section.
 
 #include "articles/ArtikelRecord.h"
-#include "core/time/TimeBase.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/ClEditArtikel.h"
@@ -34,9 +33,10 @@
 #include "controller/ClOrViPrefs.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
-#include "core/ui/ClApp.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
@@ -63,25 +63,27 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
-#include <QDropEvent>
-#include <QMimeData>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,11 +295,15 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     QFile file(folder.filePath(xml.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const auto captured = [&text](const QString &pattern) { return QRegularExpression(pattern).match(text).captured(1); };
-    const QString seller = captured(QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
-    for (const char *part : {"<cbc:RegistrationName>Tischlerei Brandt GmbH</cbc:RegistrationName>",
-                             "<cbc:PostalZone>24103</cbc:PostalZone>", "<cbc:CityName>Kiel</cbc:CityName>",
-                             "<cbc:CompanyID>DE812345678</cbc:CompanyID>", "<cbc:CompanyID>19/294/01234</cbc:CompanyID>"})
+    const auto captured = [&text](const QString &pattern) {
+        return QRegularExpression(pattern).match(text).captured(1);
+    };
+    const QString seller =
+        captured(QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
+    for (const char *part :
+         {"<cbc:RegistrationName>Tischlerei Brandt GmbH</cbc:RegistrationName>",
+          "<cbc:PostalZone>24103</cbc:PostalZone>", "<cbc:CityName>Kiel</cbc:CityName>",
+          "<cbc:CompanyID>DE812345678</cbc:CompanyID>", "<cbc:CompanyID>19/294/01234</cbc:CompanyID>"})
         EXPECT_TRUE(seller.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(seller);
     EXPECT_TRUE(text.contains(QStringLiteral("Jacobsen Innenausbau KG")));
     const QString number = QStringLiteral("%1/%2")
@@ -312,7 +318,8 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     const QString pdf = pdfLayoutText(folder.filePath(xml.first()).chopped(4) + QStringLiteral(".pdf"));
     EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdf).captured(1), number)
         << qPrintable(pdf);
-    EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel"))) << qPrintable(pdf);
+    EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel")))
+        << qPrintable(pdf);
     window->close();
 }
 
@@ -421,8 +428,7 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
         const auto reference =
             QRegularExpression(QStringLiteral("unsere Rechnung Nr\\. (\\d+)\\S* vom (\\S*)")).match(text);
         EXPECT_EQ(reference.captured(1), QString::number(invoiceNumber)) << qPrintable(text);
-        EXPECT_EQ(reference.captured(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")))
-            << qPrintable(text);
+        EXPECT_EQ(reference.captured(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))) << qPrintable(text);
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
         reminder->close();
@@ -510,13 +516,22 @@ protected:
     // The settings window, opened from "Funktionen" on the page of that title.
     ClOrViPrefs *openSettings(const QString &page)
     {
-        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("Einstellungen …"));
         auto *settings = visibleWindow<ClOrViPrefs>();
         EXPECT_NE(settings, nullptr) << "no settings window";
         if (settings) {
             EXPECT_TRUE(choosePrefPage(settings, page));
         }
         return settings;
+    }
+    // The menu item (by its objectName) reads as the page names it and
+    // carries the key the page names.
+    void expectMenuKey(const QString &menu, const QString &item, const QString &text, QKeyCombination key) const
+    {
+        QAction *action = menuItem(menu, item);
+        ASSERT_NE(action, nullptr) << "no item " << qPrintable(item) << " in " << qPrintable(menu);
+        EXPECT_EQ(action->text(), text);
+        EXPECT_EQ(action->shortcut(), QKeySequence(key)) << qPrintable(text);
     }
     // A key pressed in the window, as the user presses it there.
     static void press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -619,9 +634,12 @@ TEST_F(FirstWeekPage, EigeneDaten)
     ClOrViPrefs *settings = openSettings(QStringLiteral("Firma"));
     ASSERT_NE(settings, nullptr);
     const std::pair<const char *, const char *> own[] = {
-        {"ownerFirmaField", "Tischlerei Brandt GmbH"}, {"ownerStreetField", "Werftstraße 7"},
-        {"ownerOrtField", "24103 Kiel"},                {"ownerSteuerField", "19/294/01234"},
-        {"xrechUmstIDField", "DE812345678"},            {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
+        {"ownerFirmaField", "Tischlerei Brandt GmbH"},
+        {"ownerStreetField", "Werftstraße 7"},
+        {"ownerOrtField", "24103 Kiel"},
+        {"ownerSteuerField", "19/294/01234"},
+        {"xrechUmstIDField", "DE812345678"},
+        {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
     };
     for (const auto &[field, text] : own)
         typeIntoPrefField(settings, field, QString::fromUtf8(text));
@@ -636,9 +654,12 @@ TEST_F(FirstWeekPage, EigeneDaten)
 
     // Stored in the new firm's settings, as typed.
     const std::pair<const char *, const char *> stored[] = {
-        {"OwnerFirma", "Tischlerei Brandt GmbH"}, {"OwnerStreet", "Werftstraße 7"},
-        {"OwnerOrt", "24103 Kiel"},                {"OwnerSteuer", "19/294/01234"},
-        {"XRechUmstID", "DE812345678"},            {"XRechKtoIBAN", "DE89 3704 0044 0532 0130 00"},
+        {"OwnerFirma", "Tischlerei Brandt GmbH"},
+        {"OwnerStreet", "Werftstraße 7"},
+        {"OwnerOrt", "24103 Kiel"},
+        {"OwnerSteuer", "19/294/01234"},
+        {"XRechUmstID", "DE812345678"},
+        {"XRechKtoIBAN", "DE89 3704 0044 0532 0130 00"},
     };
     for (const auto &[key, text] : stored)
         EXPECT_EQ(prefObject(QString::fromLatin1(key), Value()).toString(), QString::fromUtf8(text)) << key;
@@ -658,6 +679,8 @@ TEST_F(FirstWeekPage, Kontakte)
     TestPrompter boxes;
     ClPerson &people = *controller()->Person;
     const qsizetype before = people.data().count();
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openPersonen"), QStringLiteral("Personen/Firmen"),
+                  Qt::CTRL | Qt::Key_1);
     press(mainWindow(), Qt::Key_1);
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr) << "Strg+1 opened no contact list";
@@ -699,6 +722,8 @@ TEST_F(FirstWeekPage, Artikel)
     TestPrompter boxes;
     ClArtikel &articles = *ClArtikel::adr4c();
     const qsizetype before = articles.data().count();
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openArtikel"), QStringLiteral("Artikel"),
+                  Qt::CTRL | Qt::Key_2);
     press(mainWindow(), Qt::Key_2);
     auto *list = visibleWindow<ClArtikelWindow>();
     ASSERT_NE(list, nullptr) << "Strg+2 opened no article list";
@@ -861,8 +886,8 @@ TEST_F(FirstWeekPage, AngebotRechnung)
     ClFakturList *list = documentList();
     ASSERT_NE(list, nullptr);
     QList<Dict> chain{quoteDic};
-    for (const auto &[typed, kind] : {std::pair{"Auftragsb", kBestaetigung}, std::pair{"Lief", kLieferschein},
-                                      std::pair{"Rech", kRechnung}}) {
+    for (const auto &[typed, kind] :
+         {std::pair{"Auftragsb", kBestaetigung}, std::pair{"Lief", kLieferschein}, std::pair{"Rech", kRechnung}}) {
         SCOPED_TRACE(typed);
         const int row = documentRow(list, indexOf(docs, chain.last()));
         ASSERT_GE(row, 0) << "the document list does not show the document to copy";
@@ -979,8 +1004,9 @@ TEST_F(FirstWeekPage, PdfERechnung)
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("Als PDF sichern …"));
     settle();
     EXPECT_TRUE(panel.acted());
-    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdfLayoutText(saved)).captured(1),
-              number);
+    EXPECT_EQ(
+        QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdfLayoutText(saved)).captured(1),
+        number);
     window->close();
 
     // A net credit note is an e-invoice too.
@@ -1271,6 +1297,8 @@ TEST_F(FirstWeekPage, BuchungenUst)
     credit->close();
 
     // An expense, by hand in the journal.
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"), QStringLiteral("Buchungen"),
+                  Qt::CTRL | Qt::Key_4);
     press(mainWindow(), Qt::Key_4);
     auto *journalWindow = visibleWindow<ClBuchungList>();
     ASSERT_NE(journalWindow, nullptr) << "Strg+4 opened no journal";
@@ -1295,6 +1323,9 @@ TEST_F(FirstWeekPage, BuchungenUst)
     const qint64 kasse = konten.indexOfNumber(1000, false, -1);
     ASSERT_GE(kasse, 0);
     EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "186,14");
+    const QAction *profitItem = menuItem(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    ASSERT_NE(profitItem, nullptr);
+    EXPECT_EQ(profitItem->text(), QStringLiteral("Kontengruppen/Gewinn"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
     ASSERT_NE(profit, nullptr);
@@ -1534,6 +1565,7 @@ TEST_F(FirstWeekPageOnItsClock, Sichern)
 {
     TestPrompter boxes;
     newContact(QStringLiteral("Gespeichert mit Strg S"));
+    expectMenuKey(QStringLiteral("Datei"), QStringLiteral("Sichern"), QStringLiteral("Sichern"), Qt::CTRL | Qt::Key_S);
     press(mainWindow(), Qt::Key_S);
     endWithoutSavingAndStartAgain();
     EXPECT_TRUE(hasContact(QStringLiteral("Gespeichert mit Strg S"))) << "Strg+S saved nothing";

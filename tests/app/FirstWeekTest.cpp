@@ -693,6 +693,9 @@ TEST_F(FirstWeekPage, Kontakte)
     typeIn(editor->ort, QStringLiteral("Hamburg"));
     typeIn(editor->email, QStringLiteral("einkauf@jacobsen.example"));
     clickTab(editor, QStringLiteral("Konditionen"));
+    // A new contact pays "Unbestimmt", which never falls due (section 6).
+    EXPECT_TRUE(editor->zahlartPopup->currentText().startsWith(QStringLiteral("Unbestimmt")))
+        << qPrintable(editor->zahlartPopup->currentText());
     pickByTyping(editor->zahlartPopup, QStringLiteral("14 Tage"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     settle();

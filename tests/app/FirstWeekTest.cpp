@@ -31,6 +31,7 @@
 #include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
 #include "core/record/Accessors.h"
@@ -1563,7 +1564,8 @@ private:
 // 10. Sichern und Datensicherung: Strg+S saves at once; the automatic save
 // in the interval set in the settings ("Programm", "Automatisch sichern");
 // the quit saves. Each change is there after a run that ended without
-// saving (or, for the quit, after the next start).
+// saving (or, for the quit, after the next start). Then the backup on
+// another medium that the linked page describes.
 TEST_F(FirstWeekPageOnItsClock, Sichern)
 {
     TestPrompter boxes;
@@ -1594,6 +1596,23 @@ TEST_F(FirstWeekPageOnItsClock, Sichern)
     ASSERT_TRUE(quitFromMenu());
     startAgain();
     EXPECT_TRUE(hasContact(QStringLiteral("Beim Beenden gespeichert"))) << "the quit saved nothing";
+
+    // The backup on another medium: "Datei → Alles sichern unter …" writes
+    // every data file of the firm into the chosen folder.
+    QTemporaryDir medium;
+    ModalDriver folderPanel([&medium](QWidget *modal) { ModalDriver::chooseFile(modal, medium.path()); });
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Alles sichern unter …"));
+    settle();
+    ASSERT_TRUE(folderPanel.acted());
+    const QDir backup(medium.path());
+    int files = 0;
+    for (const DataFile &f : dataFiles()) {
+        if (!QFileInfo::exists(dataFolder() + f.fileName()))
+            continue;
+        EXPECT_TRUE(backup.exists(f.fileName())) << qPrintable(f.fileName()) << " is not in the backup";
+        ++files;
+    }
+    EXPECT_GT(files, 3);
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

@@ -12,7 +12,6 @@
 // section, one test per section.
 
 #include "articles/ArtikelRecord.h"
-#include "core/time/TimeBase.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "articles/ui/ClEditArtikel.h"
@@ -32,11 +31,13 @@
 #include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
-#include "core/ui/ClApp.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
+#include "core/ui/ClApp.h"
 #include "documents/ClFaktur.h"
 #include "documents/FaktStruct.h"
 #include "documents/FakturContacts.h"
@@ -63,25 +64,27 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
-#include <QDropEvent>
-#include <QMimeData>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,11 +296,15 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     QFile file(folder.filePath(xml.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const auto captured = [&text](const QString &pattern) { return QRegularExpression(pattern).match(text).captured(1); };
-    const QString seller = captured(QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
-    for (const char *part : {"<cbc:RegistrationName>Tischlerei Brandt GmbH</cbc:RegistrationName>",
-                             "<cbc:PostalZone>24103</cbc:PostalZone>", "<cbc:CityName>Kiel</cbc:CityName>",
-                             "<cbc:CompanyID>DE812345678</cbc:CompanyID>", "<cbc:CompanyID>19/294/01234</cbc:CompanyID>"})
+    const auto captured = [&text](const QString &pattern) {
+        return QRegularExpression(pattern).match(text).captured(1);
+    };
+    const QString seller =
+        captured(QStringLiteral("(<cac:AccountingSupplierParty>[\\s\\S]*</cac:AccountingSupplierParty>)"));
+    for (const char *part :
+         {"<cbc:RegistrationName>Tischlerei Brandt GmbH</cbc:RegistrationName>",
+          "<cbc:PostalZone>24103</cbc:PostalZone>", "<cbc:CityName>Kiel</cbc:CityName>",
+          "<cbc:CompanyID>DE812345678</cbc:CompanyID>", "<cbc:CompanyID>19/294/01234</cbc:CompanyID>"})
         EXPECT_TRUE(seller.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(seller);
     EXPECT_TRUE(text.contains(QStringLiteral("Jacobsen Innenausbau KG")));
     const QString number = QStringLiteral("%1/%2")
@@ -312,7 +319,8 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
     const QString pdf = pdfLayoutText(folder.filePath(xml.first()).chopped(4) + QStringLiteral(".pdf"));
     EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdf).captured(1), number)
         << qPrintable(pdf);
-    EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel"))) << qPrintable(pdf);
+    EXPECT_TRUE(pdf.contains(QString::fromUtf8("Tischlerei Brandt GmbH · Werftstraße 7 · 24103 Kiel")))
+        << qPrintable(pdf);
     window->close();
 }
 
@@ -421,8 +429,7 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
         const auto reference =
             QRegularExpression(QStringLiteral("unsere Rechnung Nr\\. (\\d+)\\S* vom (\\S*)")).match(text);
         EXPECT_EQ(reference.captured(1), QString::number(invoiceNumber)) << qPrintable(text);
-        EXPECT_EQ(reference.captured(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")))
-            << qPrintable(text);
+        EXPECT_EQ(reference.captured(2), QDate::currentDate().toString(QStringLiteral("dd.MM.yy"))) << qPrintable(text);
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
         reminder->close();
@@ -484,18 +491,48 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
 
 namespace {
 
+// The print panel answered for the lifetime of the object: the printer
+// writes its pages into that PDF file.
+class PrintedTo {
+public:
+    explicit PrintedTo(const QString &pdf)
+    {
+        ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+    }
+    ~PrintedTo()
+    {
+        ClGraphic::setPrintPanel({});
+        ClGraphic::forgetPrintSettings();
+    }
+    PrintedTo(const PrintedTo &) = delete;
+    PrintedTo &operator=(const PrintedTo &) = delete;
+};
+
 class FirstWeekPage : public AppTest {
 protected:
     // The settings window, opened from "Funktionen" on the page of that title.
     ClOrViPrefs *openSettings(const QString &page)
     {
-        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+        chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("Einstellungen …"));
         auto *settings = visibleWindow<ClOrViPrefs>();
         EXPECT_NE(settings, nullptr) << "no settings window";
         if (settings) {
             EXPECT_TRUE(choosePrefPage(settings, page));
         }
         return settings;
+    }
+    // The menu item (by its objectName) reads as the page names it and
+    // carries the key the page names.
+    void expectMenuKey(const QString &menu, const QString &item, const QString &text, QKeyCombination key) const
+    {
+        QAction *action = menuItem(menu, item);
+        ASSERT_NE(action, nullptr) << "no item " << qPrintable(item) << " in " << qPrintable(menu);
+        EXPECT_EQ(action->text(), text);
+        EXPECT_EQ(action->shortcut(), QKeySequence(key)) << qPrintable(text);
     }
     // A key pressed in the window, as the user presses it there.
     static void press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -519,6 +556,27 @@ protected:
         for (int i = 0; i < box->count() && !box->currentText().startsWith(text); ++i)
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_TRUE(box->currentText().startsWith(text)) << qPrintable(box->currentText());
+    }
+    // The demo customer (Bäckerei Krüger) searched in the contact list
+    // (Strg+1) and opened with a double-click.
+    ClEditPerson *openDemoCustomer()
+    {
+        press(mainWindow(), Qt::Key_1);
+        auto *contacts = visibleWindow<ClPersonList>();
+        EXPECT_NE(contacts, nullptr);
+        if (!contacts)
+            return nullptr;
+        contacts->searchField->setFocus();
+        QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
+        QTest::keyClick(contacts->searchField, Qt::Key_Return);
+        settle();
+        EXPECT_GE(contacts->numberOfRows(), 1);
+        if (contacts->numberOfRows() < 1)
+            return nullptr;
+        doubleClickRow(contacts->listView(), 0, 1);
+        auto *editor = visibleWindow<ClEditPerson>();
+        EXPECT_NE(editor, nullptr) << "the double-click opened no contact";
+        return editor;
     }
     // A new invoice to the demo customer for the service (150,00 net), with
     // that method of payment chosen in its window, issued with "Nur
@@ -577,9 +635,12 @@ TEST_F(FirstWeekPage, EigeneDaten)
     ClOrViPrefs *settings = openSettings(QStringLiteral("Firma"));
     ASSERT_NE(settings, nullptr);
     const std::pair<const char *, const char *> own[] = {
-        {"ownerFirmaField", "Tischlerei Brandt GmbH"}, {"ownerStreetField", "Werftstraße 7"},
-        {"ownerOrtField", "24103 Kiel"},                {"ownerSteuerField", "19/294/01234"},
-        {"xrechUmstIDField", "DE812345678"},            {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
+        {"ownerFirmaField", "Tischlerei Brandt GmbH"},
+        {"ownerStreetField", "Werftstraße 7"},
+        {"ownerOrtField", "24103 Kiel"},
+        {"ownerSteuerField", "19/294/01234"},
+        {"xrechUmstIDField", "DE812345678"},
+        {"xrechKtoIBANField", "DE89 3704 0044 0532 0130 00"},
     };
     for (const auto &[field, text] : own)
         typeIntoPrefField(settings, field, QString::fromUtf8(text));
@@ -594,9 +655,12 @@ TEST_F(FirstWeekPage, EigeneDaten)
 
     // Stored in the new firm's settings, as typed.
     const std::pair<const char *, const char *> stored[] = {
-        {"OwnerFirma", "Tischlerei Brandt GmbH"}, {"OwnerStreet", "Werftstraße 7"},
-        {"OwnerOrt", "24103 Kiel"},                {"OwnerSteuer", "19/294/01234"},
-        {"XRechUmstID", "DE812345678"},            {"XRechKtoIBAN", "DE89 3704 0044 0532 0130 00"},
+        {"OwnerFirma", "Tischlerei Brandt GmbH"},
+        {"OwnerStreet", "Werftstraße 7"},
+        {"OwnerOrt", "24103 Kiel"},
+        {"OwnerSteuer", "19/294/01234"},
+        {"XRechUmstID", "DE812345678"},
+        {"XRechKtoIBAN", "DE89 3704 0044 0532 0130 00"},
     };
     for (const auto &[key, text] : stored)
         EXPECT_EQ(prefObject(QString::fromLatin1(key), Value()).toString(), QString::fromUtf8(text)) << key;
@@ -616,6 +680,8 @@ TEST_F(FirstWeekPage, Kontakte)
     TestPrompter boxes;
     ClPerson &people = *controller()->Person;
     const qsizetype before = people.data().count();
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openPersonen"), QStringLiteral("Personen/Firmen"),
+                  Qt::CTRL | Qt::Key_1);
     press(mainWindow(), Qt::Key_1);
     auto *contacts = visibleWindow<ClPersonList>();
     ASSERT_NE(contacts, nullptr) << "Strg+1 opened no contact list";
@@ -628,6 +694,9 @@ TEST_F(FirstWeekPage, Kontakte)
     typeIn(editor->ort, QStringLiteral("Hamburg"));
     typeIn(editor->email, QStringLiteral("einkauf@jacobsen.example"));
     clickTab(editor, QStringLiteral("Konditionen"));
+    // A new contact pays "Unbestimmt", which never falls due (section 6).
+    EXPECT_TRUE(editor->zahlartPopup->currentText().startsWith(QStringLiteral("Unbestimmt")))
+        << qPrintable(editor->zahlartPopup->currentText());
     pickByTyping(editor->zahlartPopup, QStringLiteral("14 Tage"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     settle();
@@ -657,6 +726,8 @@ TEST_F(FirstWeekPage, Artikel)
     TestPrompter boxes;
     ClArtikel &articles = *ClArtikel::adr4c();
     const qsizetype before = articles.data().count();
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openArtikel"), QStringLiteral("Artikel"),
+                  Qt::CTRL | Qt::Key_2);
     press(mainWindow(), Qt::Key_2);
     auto *list = visibleWindow<ClArtikelWindow>();
     ASSERT_NE(list, nullptr) << "Strg+2 opened no article list";
@@ -819,8 +890,8 @@ TEST_F(FirstWeekPage, AngebotRechnung)
     ClFakturList *list = documentList();
     ASSERT_NE(list, nullptr);
     QList<Dict> chain{quoteDic};
-    for (const auto &[typed, kind] : {std::pair{"Auftragsb", kBestaetigung}, std::pair{"Lief", kLieferschein},
-                                      std::pair{"Rech", kRechnung}}) {
+    for (const auto &[typed, kind] :
+         {std::pair{"Auftragsb", kBestaetigung}, std::pair{"Lief", kLieferschein}, std::pair{"Rech", kRechnung}}) {
         SCOPED_TRACE(typed);
         const int row = documentRow(list, indexOf(docs, chain.last()));
         ASSERT_GE(row, 0) << "the document list does not show the document to copy";
@@ -875,16 +946,7 @@ TEST_F(FirstWeekPage, PdfERechnung)
     ASSERT_TRUE(prefBool(QStringLiteral("XRechUse"), false));
 
     // The customer's Leitweg-ID, as a public authority gives it.
-    press(mainWindow(), Qt::Key_1);
-    auto *contacts = visibleWindow<ClPersonList>();
-    ASSERT_NE(contacts, nullptr);
-    contacts->searchField->setFocus();
-    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
-    QTest::keyClick(contacts->searchField, Qt::Key_Return);
-    settle();
-    ASSERT_GE(contacts->numberOfRows(), 1);
-    doubleClickRow(contacts->listView(), 0, 1);
-    auto *editor = visibleWindow<ClEditPerson>();
+    ClEditPerson *editor = openDemoCustomer();
     ASSERT_NE(editor, nullptr);
     clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
     typeIn(editor->leitwegIdField, QStringLiteral("04011000-12345-03"));
@@ -898,17 +960,11 @@ TEST_F(FirstWeekPage, PdfERechnung)
     chooseWindowMenu(window, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
     QTemporaryDir elsewhere;
     const QString printed = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
-    ClGraphic::setPrintPanel([printed](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        return true;
-    });
+    const PrintedTo printer(printed);
     {
         BookingEditorsKept booking(1);
         press(window, Qt::Key_P);
     }
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     const ClFaktur &docs = *controller()->Faktur;
     const FaktStruct &invoice = docs.fakt(window->f_pos());
     ASSERT_NE(invoice.fRech_nr(), 0) << "Strg+P did not issue the invoice";
@@ -952,8 +1008,9 @@ TEST_F(FirstWeekPage, PdfERechnung)
     chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("Als PDF sichern …"));
     settle();
     EXPECT_TRUE(panel.acted());
-    EXPECT_EQ(QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdfLayoutText(saved)).captured(1),
-              number);
+    EXPECT_EQ(
+        QRegularExpression(QStringLiteral("Rechnungsnummer:\\s*([0-9/]+)")).match(pdfLayoutText(saved)).captured(1),
+        number);
     window->close();
 
     // A net credit note is an e-invoice too.
@@ -1036,16 +1093,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungen)
 
     // The customer's account and mandate, typed into his contact; the
     // marked invoice handed to the bank.
-    press(mainWindow(), Qt::Key_1);
-    auto *contacts = visibleWindow<ClPersonList>();
-    ASSERT_NE(contacts, nullptr);
-    contacts->searchField->setFocus();
-    QTest::keyClicks(contacts->searchField, QStringLiteral("Kr"));
-    QTest::keyClick(contacts->searchField, Qt::Key_Return);
-    settle();
-    ASSERT_GE(contacts->numberOfRows(), 1);
-    doubleClickRow(contacts->listView(), 0, 1);
-    auto *editor = visibleWindow<ClEditPerson>();
+    ClEditPerson *editor = openDemoCustomer();
     ASSERT_NE(editor, nullptr);
     clickTab(editor, QStringLiteral("Bank und E-Rechnung"));
     typeIn(editor->ktoNrField, QStringLiteral("DE02 1203 0000 0000 2020 51"));
@@ -1130,11 +1178,7 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
     ASSERT_TRUE(window->faktDic().same(first));
     QTemporaryDir elsewhere;
     const QString pdf = elsewhere.filePath(QStringLiteral("Mahnung.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     {
         TestPrompter boxes;
         UnexpectedBookings noBooking;
@@ -1148,8 +1192,6 @@ TEST_F(FirstWeekPage, ZahlungenMahnungenDieMahnung)
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
     }
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     EXPECT_EQ(printedReference(pdf), firstReference);
     EXPECT_EQ(reference(first), firstReference) << "the dunning letter lost the invoice's number or date";
     window->close();
@@ -1230,11 +1272,7 @@ TEST_F(FirstWeekPage, BuchungenUst)
     // The invoice, printed: booked per rate at once.
     QTemporaryDir elsewhere;
     const QString pdf = elsewhere.filePath(QStringLiteral("Drucker.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
     ASSERT_NE(invoice, nullptr);
     takeArticle(QStringLiteral("4000"));
@@ -1261,10 +1299,10 @@ TEST_F(FirstWeekPage, BuchungenUst)
             ADD_FAILURE() << qPrintable(b);
     }
     credit->close();
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
 
     // An expense, by hand in the journal.
+    expectMenuKey(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"), QStringLiteral("Buchungen"),
+                  Qt::CTRL | Qt::Key_4);
     press(mainWindow(), Qt::Key_4);
     auto *journalWindow = visibleWindow<ClBuchungList>();
     ASSERT_NE(journalWindow, nullptr) << "Strg+4 opened no journal";
@@ -1289,6 +1327,9 @@ TEST_F(FirstWeekPage, BuchungenUst)
     const qint64 kasse = konten.indexOfNumber(1000, false, -1);
     ASSERT_GE(kasse, 0);
     EXPECT_EQ(amountText(konten.konto(kasse).stand()).toStdString(), "186,14");
+    const QAction *profitItem = menuItem(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    ASSERT_NE(profitItem, nullptr);
+    EXPECT_EQ(profitItem->text(), QStringLiteral("Kontengruppen/Gewinn"));
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
     ASSERT_NE(profit, nullptr);
@@ -1325,11 +1366,7 @@ TEST_F(FirstWeekPage, ListenEtiketten)
     TestPrompter boxes;
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("Liste.pdf"));
-    ClGraphic::setPrintPanel([pdf](QPrinter &printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
+    const PrintedTo printer(pdf);
     // Two articles marked, printed as a list.
     press(mainWindow(), Qt::Key_2);
     auto *articles = visibleWindow<ClArtikelWindow>();
@@ -1394,8 +1431,6 @@ TEST_F(FirstWeekPage, ListenEtiketten)
     const QString sheet = pdfLayoutText(pdf);
     for (const QString &name : names)
         EXPECT_TRUE(sheet.contains(name.section(u' ', 0, 0))) << qPrintable(name) << " has no label";
-    ClGraphic::setPrintPanel({});
-    ClGraphic::forgetPrintSettings();
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }
@@ -1529,11 +1564,13 @@ private:
 // 10. Sichern und Datensicherung: Strg+S saves at once; the automatic save
 // in the interval set in the settings ("Programm", "Automatisch sichern");
 // the quit saves. Each change is there after a run that ended without
-// saving (or, for the quit, after the next start).
+// saving (or, for the quit, after the next start). Then the backup on
+// another medium that the linked page describes.
 TEST_F(FirstWeekPageOnItsClock, Sichern)
 {
     TestPrompter boxes;
     newContact(QStringLiteral("Gespeichert mit Strg S"));
+    expectMenuKey(QStringLiteral("Datei"), QStringLiteral("Sichern"), QStringLiteral("Sichern"), Qt::CTRL | Qt::Key_S);
     press(mainWindow(), Qt::Key_S);
     endWithoutSavingAndStartAgain();
     EXPECT_TRUE(hasContact(QStringLiteral("Gespeichert mit Strg S"))) << "Strg+S saved nothing";
@@ -1559,6 +1596,23 @@ TEST_F(FirstWeekPageOnItsClock, Sichern)
     ASSERT_TRUE(quitFromMenu());
     startAgain();
     EXPECT_TRUE(hasContact(QStringLiteral("Beim Beenden gespeichert"))) << "the quit saved nothing";
+
+    // The backup on another medium: "Datei → Alles sichern unter …" writes
+    // every data file of the firm into the chosen folder.
+    QTemporaryDir medium;
+    ModalDriver folderPanel([&medium](QWidget *modal) { ModalDriver::chooseFile(modal, medium.path()); });
+    chooseMenu(QStringLiteral("Datei"), QStringLiteral("Alles sichern unter …"));
+    settle();
+    ASSERT_TRUE(folderPanel.acted());
+    const QDir backup(medium.path());
+    int files = 0;
+    for (const DataFile &f : dataFiles()) {
+        if (!QFileInfo::exists(dataFolder() + f.fileName()))
+            continue;
+        EXPECT_TRUE(backup.exists(f.fileName())) << qPrintable(f.fileName()) << " is not in the backup";
+        ++files;
+    }
+    EXPECT_GT(files, 3);
     for (const QString &b : boxes.unexpected())
         ADD_FAILURE() << qPrintable(b);
 }

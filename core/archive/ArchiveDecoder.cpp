@@ -170,6 +170,31 @@ public:
     // What the dictionary at `index` among them holds under `key`, read
     // from their bytes alone: null where it holds none or is no dictionary.
     Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
+    // A short text of one piece in ASCII at hand, the most common value a
+    // search reads, read into `room` and given to `to` as a text sharing
+    // it: once `to` lets go of it, the next text of that key takes the same
+    // room again, without an allocation per text. False, having read
+    // nothing, for any other value.
+    bool readShortAsciiText(QString &room, Value *to)
+    {
+        if (p_ == end_ || (*p_ >> 5) != kCborText)
+            return false;
+        const size_t n = *p_ & 0x1F;
+        if (n == 0 || n >= 24 || left() <= qint64(n))
+            return false;
+        const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), n);
+        if (!allAscii(bytes))
+            return false;
+        *to = Value();
+        room.resize(qsizetype(n));
+        QChar *out = room.data();
+        for (size_t i = 0; i < n; ++i)
+            out[i] = QChar(char16_t(quint8(bytes[i])));
+        p_ += 1 + n;
+        *to = Value(room);
+        return true;
+    }
+
     // UndecodedSource::anyItemValues of a part.
     bool anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
                          const std::function<bool(const Value *const *found)> &test);
@@ -1129,6 +1154,7 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
     Q_ASSERT(n <= SearchedKeys::kMaxKeys);
     std::array<Value, SearchedKeys::kMaxKeys> values;
     std::array<const Value *, SearchedKeys::kMaxKeys> found{};
+    std::array<QString, SearchedKeys::kMaxKeys> rooms; // see readShortAsciiText
     while (nextItem(items)) {
         // The bytes were checked when the archive was read: passed, not checked again.
         if (peekMajor() != kCborMap) {
@@ -1146,6 +1172,10 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
             const qsizetype k = keys.indexOf(key);
             if (k < 0) {
                 checkItem(part.depth + 2, false);
+                continue;
+            }
+            if (readShortAsciiText(rooms[size_t(k)], &values[size_t(k)])) {
+                found[size_t(k)] = &values[size_t(k)];
                 continue;
             }
             Value v = readValue(part.depth + 2);

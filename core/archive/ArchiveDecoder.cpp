@@ -24,6 +24,8 @@
 #include <vector>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orv {
 
@@ -170,6 +172,14 @@ public:
     // What the dictionary at `index` among them holds under `key`, read
     // from their bytes alone: null where it holds none or is no dictionary.
     Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
+    // What anyItemValuesOf reads the values of an item into.
+    struct ItemScratch {
+        std::array<Value, SearchedKeys::kMaxKeys> values;
+        std::array<QString, SearchedKeys::kMaxKeys> rooms;
+    };
+    std::unique_ptr<ItemScratch> scratch_;
+    bool scratchInUse_ = false;
+
     // A short text of one piece in ASCII at hand, the most common value a
     // search reads, read into `room` and given to `to` as a text sharing
     // it: once `to` lets go of it, the next text of that key takes the same
@@ -1152,9 +1162,29 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
         return false;
     const qsizetype n = keys.size();
     Q_ASSERT(n <= SearchedKeys::kMaxKeys);
-    std::array<Value, SearchedKeys::kMaxKeys> values;
+    // The values and the rooms of their texts are kept for the next call
+    // (a search reads the arrays of a hundred thousand records one after
+    // another); a call from within a test has its own.
+    std::optional<ItemScratch> own;
+    if (!scratch_)
+        scratch_ = std::make_unique<ItemScratch>();
+    ItemScratch &scratch = scratchInUse_ ? own.emplace() : *scratch_;
+    const bool wasInUse = std::exchange(scratchInUse_, true);
+    const struct Release {
+        bool &inUse;
+        bool was;
+        ~Release() { inUse = was; }
+    } release{scratchInUse_, wasInUse};
+    std::array<Value, SearchedKeys::kMaxKeys> &values = scratch.values;
+    std::array<QString, SearchedKeys::kMaxKeys> &rooms = scratch.rooms; // see readShortAsciiText
     std::array<const Value *, SearchedKeys::kMaxKeys> found{};
-    std::array<QString, SearchedKeys::kMaxKeys> rooms; // see readShortAsciiText
+    const auto letGo = [&] {
+        for (qsizetype k = 0; k < n; ++k)
+            if (found[size_t(k)]) {
+                found[size_t(k)] = nullptr;
+                values[size_t(k)] = Value();
+            }
+    };
     while (nextItem(items)) {
         // The bytes were checked when the archive was read: passed, not checked again.
         if (peekMajor() != kCborMap) {
@@ -1184,8 +1214,10 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
                 found[size_t(k)] = &values[size_t(k)];
             }
         }
-        if (!ok())
+        if (!ok()) {
+            letGo();
             break;
+        }
         // The test may read another array of this source with this decoder:
         // where this one stands is kept aside meanwhile.
         const quint8 *const begin = begin_, *const at = p_, *const end = end_;
@@ -1194,13 +1226,9 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
         p_ = at;
         end_ = end;
         total_ = 0;
+        letGo();
         if (hit)
             return true;
-        for (qsizetype k = 0; k < n; ++k)
-            if (found[size_t(k)]) {
-                found[size_t(k)] = nullptr;
-                values[size_t(k)] = Value();
-            }
     }
     Q_ASSERT(ok()); // checked when the archive was read
     return false;

@@ -336,7 +336,8 @@ TEST(UndecodedItems, TheValuesOfEveryItemReadFromTheBytesAreTheBuiltItemsAndBuil
 
 TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
 {
-    // And a test may read another array of the same bytes meanwhile.
+    // And a test may read another array of the same bytes meanwhile, in
+    // either way, its own values standing.
     const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
     const Array lines = linesOf(lazy, 2), others = linesOf(lazy, 1);
     ASSERT_NE(lines.undecoded(), nullptr);
@@ -344,9 +345,14 @@ TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
     QList<qint64> seen;
     EXPECT_TRUE(lines.anyItemValues(keys, [&](const Value *const *found) {
         seen << found[0]->toLongLong() << others.itemValue(1, QStringLiteral("Anzahl")).toLongLong();
+        others.anyItemValues(keys, [&](const Value *const *inner) {
+            seen << inner[0]->toLongLong();
+            return true;
+        });
+        seen << found[0]->toLongLong();
         return found[0]->toLongLong() == 200;
     }));
-    EXPECT_EQ(seen, (QList<qint64>{0, 100, 100, 100, 200, 100}));
+    EXPECT_EQ(seen, (QList<qint64>{0, 100, 0, 0, 100, 100, 0, 100, 200, 100, 0, 200}));
     EXPECT_FALSE(lines.anyItemValues(keys, [](const Value *const *) { return false; }));
     EXPECT_NE(lines.undecoded(), nullptr);
     EXPECT_NE(others.undecoded(), nullptr);

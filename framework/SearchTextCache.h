@@ -5,13 +5,15 @@
 // keeps one. After a change it reads again only the records whose own
 // containers changed: those the change journal names (Containers.h) when it
 // reaches back far enough, else those whose containers' last change counts
-// are newer. It starts over for another store or another kind of texts.
+// are newer; an array the open left undecoded is watched as a whole, and
+// its record read again once it was built and something changed. It
+// starts over for another store or another kind of texts.
 // Besides the word test of one record it answers which records of the
 // store hold the words, so that a pass need not look at the others at all.
 
 #include "core/record/Containers.h"
-#include "framework/SearchTextSink.h"
 #include "core/record/SearchedKeys.h"
+#include "framework/SearchTextSink.h"
 
 #include <QHash>
 #include <QList>

@@ -24,6 +24,8 @@
 #include <vector>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orv {
 
@@ -170,6 +172,39 @@ public:
     // What the dictionary at `index` among them holds under `key`, read
     // from their bytes alone: null where it holds none or is no dictionary.
     Value itemValueOf(const UndecodedItems &part, qint64 total, quint32 index, const QString *key);
+    // What anyItemValuesOf reads the values of an item into.
+    struct ItemScratch {
+        std::array<Value, SearchedKeys::kMaxKeys> values;
+        std::array<QString, SearchedKeys::kMaxKeys> rooms;
+    };
+    std::unique_ptr<ItemScratch> scratch_;
+    bool scratchInUse_ = false;
+
+    // A short text of one piece in ASCII at hand, the most common value a
+    // search reads, read into `room` and given to `to` as a text sharing
+    // it: once `to` lets go of it, the next text of that key takes the same
+    // room again, without an allocation per text. False, having read
+    // nothing, for any other value.
+    bool readShortAsciiText(QString &room, Value *to)
+    {
+        if (p_ == end_ || (*p_ >> 5) != kCborText)
+            return false;
+        const size_t n = *p_ & 0x1F;
+        if (n == 0 || n >= 24 || left() <= qint64(n))
+            return false;
+        const std::string_view bytes(reinterpret_cast<const char *>(p_ + 1), n);
+        if (!allAscii(bytes))
+            return false;
+        *to = Value();
+        room.resize(qsizetype(n));
+        QChar *out = room.data();
+        for (size_t i = 0; i < n; ++i)
+            out[i] = QChar(char16_t(quint8(bytes[i])));
+        p_ += 1 + n;
+        *to = Value(room);
+        return true;
+    }
+
     // UndecodedSource::anyItemValues of a part.
     bool anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
                          const std::function<bool(const Value *const *found)> &test);
@@ -1127,8 +1162,29 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
         return false;
     const qsizetype n = keys.size();
     Q_ASSERT(n <= SearchedKeys::kMaxKeys);
-    std::array<Value, SearchedKeys::kMaxKeys> values;
+    // The values and the rooms of their texts are kept for the next call
+    // (a search reads the arrays of a hundred thousand records one after
+    // another); a call from within a test has its own.
+    std::optional<ItemScratch> own;
+    if (!scratch_)
+        scratch_ = std::make_unique<ItemScratch>();
+    ItemScratch &scratch = scratchInUse_ ? own.emplace() : *scratch_;
+    const bool wasInUse = std::exchange(scratchInUse_, true);
+    const struct Release {
+        bool &inUse;
+        bool was;
+        ~Release() { inUse = was; }
+    } release{scratchInUse_, wasInUse};
+    std::array<Value, SearchedKeys::kMaxKeys> &values = scratch.values;
+    std::array<QString, SearchedKeys::kMaxKeys> &rooms = scratch.rooms; // see readShortAsciiText
     std::array<const Value *, SearchedKeys::kMaxKeys> found{};
+    const auto letGo = [&] {
+        for (qsizetype k = 0; k < n; ++k)
+            if (found[size_t(k)]) {
+                found[size_t(k)] = nullptr;
+                values[size_t(k)] = Value();
+            }
+    };
     while (nextItem(items)) {
         // The bytes were checked when the archive was read: passed, not checked again.
         if (peekMajor() != kCborMap) {
@@ -1148,14 +1204,20 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
                 checkItem(part.depth + 2, false);
                 continue;
             }
+            if (readShortAsciiText(rooms[size_t(k)], &values[size_t(k)])) {
+                found[size_t(k)] = &values[size_t(k)];
+                continue;
+            }
             Value v = readValue(part.depth + 2);
             if (!v.isNull()) {
                 values[size_t(k)] = std::move(v);
                 found[size_t(k)] = &values[size_t(k)];
             }
         }
-        if (!ok())
+        if (!ok()) {
+            letGo();
             break;
+        }
         // The test may read another array of this source with this decoder:
         // where this one stands is kept aside meanwhile.
         const quint8 *const begin = begin_, *const at = p_, *const end = end_;
@@ -1164,13 +1226,9 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
         p_ = at;
         end_ = end;
         total_ = 0;
+        letGo();
         if (hit)
             return true;
-        for (qsizetype k = 0; k < n; ++k)
-            if (found[size_t(k)]) {
-                found[size_t(k)] = nullptr;
-                values[size_t(k)] = Value();
-            }
     }
     Q_ASSERT(ok()); // checked when the archive was read
     return false;

@@ -84,8 +84,8 @@ Dict readWhole(const QByteArray &bytes)
 Dict docAt(const Dict &root, qsizetype i) { return root.value(QStringLiteral("FakturArray")).toArray().at(i).toDict(); }
 Array linesOf(const Dict &root, qsizetype i) { return docAt(root, i).value(kLinesKey).toArray(); }
 
-// Another writer's lines: a key twice, a null, an item that is no
-// dictionary, one of unknown length, an empty one.
+// Another writer's lines: a key twice (a flag, a text), a null, an item
+// that is no dictionary, one of unknown length, an empty one.
 QByteArray linesByAnotherWriter()
 {
     return testarchive::enveloped([](QCborStreamWriter &w) {
@@ -104,6 +104,10 @@ QByteArray linesByAnotherWriter()
         w.startMap(); // of unknown length
         w.append(QStringLiteral("Name"));
         w.append(QStringLiteral("Grüße"));
+        w.append(QStringLiteral("Bezeich"));
+        w.append(QStringLiteral("alt"));
+        w.append(QStringLiteral("Bezeich"));
+        w.append(QStringLiteral("Zeile A4"));
         w.endMap();
         w.startMap(0);
         w.endMap();
@@ -305,31 +309,35 @@ TEST(UndecodedItems, TheValuesOfEveryItemReadFromTheBytesAreTheBuiltItemsAndBuil
             ASSERT_NE(unbuilt.undecoded(), nullptr);
             const QStringList read = itemValuesOf(unbuilt, keys);
             EXPECT_EQ(read, itemValuesOf(built, keys));
-            // Each value as the built item holds it, not only its text.
-            qsizetype at = 0, dicts = 0;
+            // Each value as the built item holds it, not only its text; kept
+            // past the test that was given it, while later items are read.
+            QList<Value> kept;
             unbuilt.anyItemValues(keys, [&](const Value *const *found) {
-                while (built.at(at).kind() != Value::Kind::Dict)
-                    ++at;
-                const Dict item = built.at(at++).toDict();
-                ++dicts;
                 for (qsizetype k = 0; k < keys.size(); ++k)
-                    EXPECT_TRUE((found[k] ? *found[k] : Value()).deepEquals(item.value(keyList[k])))
-                        << qPrintable(keyList[k]);
+                    kept << (found[k] ? *found[k] : Value());
                 return false;
             });
-            EXPECT_EQ(read.size(), dicts);
+            QList<Value> expected;
+            for (const Value &item : built.items())
+                if (item.kind() == Value::Kind::Dict)
+                    for (const QString &key : keyList)
+                        expected << item.toDict().value(key);
+            ASSERT_EQ(kept.size(), expected.size());
+            for (qsizetype i = 0; i < kept.size(); ++i)
+                EXPECT_TRUE(kept[i].deepEquals(expected[i])) << qPrintable(keyList[i % keys.size()]);
             EXPECT_NE(unbuilt.undecoded(), nullptr);
         }
         EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
     }
-    // The other writer's lines, read to the end: the key read twice gives its last value, the null none.
+    // The other writer's lines, read to the end: a key read twice gives its last value, the null none.
     EXPECT_EQ(itemValuesOf(readLazily(linesByAnotherWriter()).value(kLinesKey).toArray(), keys).join(u'/'),
-              QStringLiteral("-|-|-|-|-|1:0|-|-|-|-|-|-/-|-|-|-|-|-|-|-|-|-|5:Grüße|-/-|-|-|-|-|-|-|-|-|-|-|-"));
+              QStringLiteral("-|-|-|-|-|1:0|-|-|-|-|-|-/5:Zeile A4|-|-|-|-|-|-|-|-|-|5:Grüße|-/-|-|-|-|-|-|-|-|-|-|-|-"));
 }
 
 TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
 {
-    // And a test may read another array of the same bytes meanwhile.
+    // And a test may read another array of the same bytes meanwhile, in
+    // either way, its own values standing.
     const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
     const Array lines = linesOf(lazy, 2), others = linesOf(lazy, 1);
     ASSERT_NE(lines.undecoded(), nullptr);
@@ -337,9 +345,14 @@ TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)
     QList<qint64> seen;
     EXPECT_TRUE(lines.anyItemValues(keys, [&](const Value *const *found) {
         seen << found[0]->toLongLong() << others.itemValue(1, QStringLiteral("Anzahl")).toLongLong();
+        others.anyItemValues(keys, [&](const Value *const *inner) {
+            seen << inner[0]->toLongLong();
+            return true;
+        });
+        seen << found[0]->toLongLong();
         return found[0]->toLongLong() == 200;
     }));
-    EXPECT_EQ(seen, (QList<qint64>{0, 100, 100, 100, 200, 100}));
+    EXPECT_EQ(seen, (QList<qint64>{0, 100, 0, 0, 100, 100, 0, 100, 200, 100, 0, 200}));
     EXPECT_FALSE(lines.anyItemValues(keys, [](const Value *const *) { return false; }));
     EXPECT_NE(lines.undecoded(), nullptr);
     EXPECT_NE(others.undecoded(), nullptr);

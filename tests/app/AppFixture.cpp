@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include <algorithm>
+
 #include "articles/ArtikelRecord.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClEditBuchung.h"
@@ -317,6 +319,11 @@ ClFormular *AppTest::newDocument(const QString &item, const QString &contact)
 {
     ClFaktur &docs = *controller()->Faktur;
     const qint64 before = docs.count();
+    // The new document is found by its record: a re-sort the timer runs
+    // meanwhile (after a copy, say) can move another document to its index.
+    QList<Dict> earlier;
+    for (qint64 i = 0; i < before; ++i)
+        earlier << docs.faktDic(i);
     ModalDriver chooser([contact](QWidget *w) {
         auto *popup = w->findChild<QComboBox *>(QStringLiteral("personPopup"));
         ASSERT_NE(popup, nullptr) << "no contact chooser";
@@ -332,7 +339,12 @@ ClFormular *AppTest::newDocument(const QString &item, const QString &contact)
         ADD_FAILURE() << "no new document from " << qPrintable(item);
         return nullptr;
     }
-    return controller()->getFormularWindow(before);
+    for (qint64 i = 0; i < docs.count(); ++i) {
+        const Dict d = docs.faktDic(i);
+        if (std::none_of(earlier.cbegin(), earlier.cend(), [&d](const Dict &e) { return e.same(d); }))
+            return controller()->getFormularWindow(i);
+    }
+    return nullptr;
 }
 
 qint64 AppTest::demoInvoice()

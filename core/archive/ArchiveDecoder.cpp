@@ -176,9 +176,65 @@ public:
     struct ItemScratch {
         std::array<Value, SearchedKeys::kMaxKeys> values;
         std::array<QString, SearchedKeys::kMaxKeys> rooms;
+        // What anyItemTextsOf found, empty between two items: only the
+        // places an item filled are emptied after it.
+        std::array<ItemText, SearchedKeys::kMaxKeys> texts{};
+        std::array<quint8, SearchedKeys::kMaxKeys> filled{};
+        size_t filledCount = 0;
     };
     std::unique_ptr<ItemScratch> scratch_;
     bool scratchInUse_ = false;
+    // The decoder's scratch while a call uses it, or one of the call's own.
+    class ScratchLease {
+    public:
+        explicit ScratchLease(Decoder &d) : decoder_(d), scratch(scratchOf(d)) {}
+        ~ScratchLease()
+        {
+            if (releases_)
+                decoder_.scratchInUse_ = false;
+        }
+        ScratchLease(const ScratchLease &) = delete;
+        ScratchLease &operator=(const ScratchLease &) = delete;
+
+    private:
+        ItemScratch &scratchOf(Decoder &d);
+        Decoder &decoder_;
+        std::optional<ItemScratch> own_;
+        bool releases_ = false;
+
+    public:
+        ItemScratch &scratch;
+    };
+
+    // The bytes of the text of one piece at hand, where they lie behind its
+    // head (nothing is read yet): none for any other value, a text in
+    // pieces, one of four bytes of length or more, or one whose length
+    // would overrun the bytes.
+    std::optional<std::string_view> textAhead() const
+    {
+        if (p_ == end_ || (*p_ >> 5) != kCborText)
+            return std::nullopt;
+        const quint8 info = *p_ & 0x1F;
+        qint64 head = 1;
+        quint64 n = info;
+        if (info == 24 || info == 25) {
+            head += info == 24 ? 1 : 2;
+            if (left() < head)
+                return std::nullopt;
+            n = info == 24 ? p_[1] : qFromBigEndian<quint16>(p_ + 1);
+        } else if (info > 24) {
+            return std::nullopt;
+        }
+        if (quint64(left() - head) < n)
+            return std::nullopt;
+        return std::string_view(reinterpret_cast<const char *>(p_ + head), size_t(n));
+    }
+
+    // The walk of anyItemValuesOf and anyItemTextsOf: `take(k, depth)`
+    // reads the value at hand, held under the k-th key; `test()` after
+    // each dictionary, then `letGo()`.
+    template <typename Take, typename Test, typename LetGo>
+    bool anyItemOf(const UndecodedItems &part, const SearchedKeys &keys, Take &&take, Test &&test, LetGo &&letGo);
 
     // A short text of one piece in ASCII at hand, the most common value a
     // search reads, read into `room` and given to `to` as a text sharing
@@ -205,9 +261,11 @@ public:
         return true;
     }
 
-    // UndecodedSource::anyItemValues of a part.
+    // UndecodedSource::anyItemValues and anyItemTexts of a part.
     bool anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
                          const std::function<bool(const Value *const *found)> &test);
+    bool anyItemTextsOf(const UndecodedItems &part, const SearchedKeys &keys,
+                        const std::function<bool(const ItemText *found)> &test);
 
     std::optional<Value> run(QString *error)
     {
@@ -1055,6 +1113,14 @@ public:
         return reader_->anyItemValuesOf(part, keys, test);
     }
 
+    bool anyItemTexts(const UndecodedItems &part, const SearchedKeys &keys,
+                      const std::function<bool(const ItemText *found)> &test) override
+    {
+        if (!reader_)
+            reader_ = std::make_unique<Decoder>(QByteArray());
+        return reader_->anyItemTextsOf(part, keys, test);
+    }
+
 private:
     static constexpr size_t kChunk = size_t(1) << 20;
 
@@ -1147,8 +1213,22 @@ Value Decoder::itemValueOf(const UndecodedItems &part, qint64 total, quint32 ind
     return found;
 }
 
-bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
-                              const std::function<bool(const Value *const *found)> &test)
+Decoder::ItemScratch &Decoder::ScratchLease::scratchOf(Decoder &d)
+{
+    // The values and the rooms of their texts are kept for the next call
+    // (a search reads the arrays of a hundred thousand records one after
+    // another); a call from within a test has its own.
+    if (d.scratchInUse_)
+        return own_.emplace();
+    if (!d.scratch_)
+        d.scratch_ = std::make_unique<ItemScratch>();
+    d.scratchInUse_ = true;
+    releases_ = true;
+    return *d.scratch_;
+}
+
+template <typename Take, typename Test, typename LetGo>
+bool Decoder::anyItemOf(const UndecodedItems &part, const SearchedKeys &keys, Take &&take, Test &&test, LetGo &&letGo)
 {
     begin_ = p_ = reinterpret_cast<const quint8 *>(part.at);
     end_ = begin_ + part.size;
@@ -1160,31 +1240,7 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
     Items items;
     if (!enter(true, &items))
         return false;
-    const qsizetype n = keys.size();
-    Q_ASSERT(n <= SearchedKeys::kMaxKeys);
-    // The values and the rooms of their texts are kept for the next call
-    // (a search reads the arrays of a hundred thousand records one after
-    // another); a call from within a test has its own.
-    std::optional<ItemScratch> own;
-    if (!scratch_)
-        scratch_ = std::make_unique<ItemScratch>();
-    ItemScratch &scratch = scratchInUse_ ? own.emplace() : *scratch_;
-    const bool wasInUse = std::exchange(scratchInUse_, true);
-    const struct Release {
-        bool &inUse;
-        bool was;
-        ~Release() { inUse = was; }
-    } release{scratchInUse_, wasInUse};
-    std::array<Value, SearchedKeys::kMaxKeys> &values = scratch.values;
-    std::array<QString, SearchedKeys::kMaxKeys> &rooms = scratch.rooms; // see readShortAsciiText
-    std::array<const Value *, SearchedKeys::kMaxKeys> found{};
-    const auto letGo = [&] {
-        for (qsizetype k = 0; k < n; ++k)
-            if (found[size_t(k)]) {
-                found[size_t(k)] = nullptr;
-                values[size_t(k)] = Value();
-            }
-    };
+    Q_ASSERT(keys.size() <= SearchedKeys::kMaxKeys);
     while (nextItem(items)) {
         // The bytes were checked when the archive was read: passed, not checked again.
         if (peekMajor() != kCborMap) {
@@ -1199,20 +1255,10 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
             key = readKey(key, part.depth + 1);
             if (!key)
                 break;
-            const qsizetype k = keys.indexOf(key);
-            if (k < 0) {
+            if (const qsizetype k = keys.indexOf(key); k >= 0)
+                take(size_t(k), part.depth + 2);
+            else
                 checkItem(part.depth + 2, false);
-                continue;
-            }
-            if (readShortAsciiText(rooms[size_t(k)], &values[size_t(k)])) {
-                found[size_t(k)] = &values[size_t(k)];
-                continue;
-            }
-            Value v = readValue(part.depth + 2);
-            if (!v.isNull()) {
-                values[size_t(k)] = std::move(v);
-                found[size_t(k)] = &values[size_t(k)];
-            }
         }
         if (!ok()) {
             letGo();
@@ -1221,7 +1267,7 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
         // The test may read another array of this source with this decoder:
         // where this one stands is kept aside meanwhile.
         const quint8 *const begin = begin_, *const at = p_, *const end = end_;
-        const bool hit = test(found.data());
+        const bool hit = test();
         begin_ = begin;
         p_ = at;
         end_ = end;
@@ -1232,6 +1278,76 @@ bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &ke
     }
     Q_ASSERT(ok()); // checked when the archive was read
     return false;
+}
+
+bool Decoder::anyItemValuesOf(const UndecodedItems &part, const SearchedKeys &keys,
+                              const std::function<bool(const Value *const *found)> &test)
+{
+    ScratchLease lease(*this);
+    std::array<Value, SearchedKeys::kMaxKeys> &values = lease.scratch.values;
+    std::array<QString, SearchedKeys::kMaxKeys> &rooms = lease.scratch.rooms; // see readShortAsciiText
+    std::array<const Value *, SearchedKeys::kMaxKeys> found{};
+    const qsizetype n = keys.size();
+    return anyItemOf(
+        part, keys,
+        [&](size_t k, int depth) {
+            if (readShortAsciiText(rooms[k], &values[k])) {
+                found[k] = &values[k];
+                return;
+            }
+            Value v = readValue(depth);
+            if (!v.isNull()) {
+                values[k] = std::move(v);
+                found[k] = &values[k];
+            }
+        },
+        [&] { return test(found.data()); },
+        [&] {
+            for (qsizetype k = 0; k < n; ++k)
+                if (found[size_t(k)]) {
+                    found[size_t(k)] = nullptr;
+                    values[size_t(k)] = Value();
+                }
+        });
+}
+
+bool Decoder::anyItemTextsOf(const UndecodedItems &part, const SearchedKeys &keys,
+                             const std::function<bool(const ItemText *found)> &test)
+{
+    ScratchLease lease(*this);
+    ItemScratch &scratch = lease.scratch;
+    return anyItemOf(
+        part, keys,
+        [&](size_t k, int depth) {
+            ItemText &found = scratch.texts[k];
+            const bool wasEmpty = !found.utf8 && !found.value;
+            // A text of one piece is given where it lies; an empty one is
+            // read as any other value (the null text it gives counts).
+            if (std::optional<std::string_view> text = textAhead(); text && !text->empty()) {
+                p_ = reinterpret_cast<const quint8 *>(text->data() + text->size());
+                if (found.value)
+                    scratch.values[k] = Value();
+                found = ItemText{nullptr, text->data(), quint32(text->size())};
+            } else {
+                Value v = readValue(depth);
+                if (v.isNull())
+                    return; // as if the key were not there
+                scratch.values[k] = std::move(v);
+                found = ItemText{&scratch.values[k], nullptr, 0};
+            }
+            if (wasEmpty)
+                scratch.filled[scratch.filledCount++] = quint8(k);
+        },
+        [&] { return test(scratch.texts.data()); },
+        [&] {
+            for (size_t i = 0; i < scratch.filledCount; ++i) {
+                const size_t k = scratch.filled[i];
+                if (scratch.texts[k].value)
+                    scratch.values[k] = Value();
+                scratch.texts[k] = ItemText{};
+            }
+            scratch.filledCount = 0;
+        });
 }
 
 } // namespace

@@ -778,6 +778,19 @@ bool Array::anyItemValues(const SearchedKeys &keys, const std::function<bool(con
     return false;
 }
 
+bool Array::anyItemTexts(const SearchedKeys &keys, const std::function<bool(const ItemText *found)> &test) const
+{
+    if (const UndecodedItems *part = undecoded())
+        return part->source->anyItemTexts(*part, keys, test);
+    const qsizetype n = keys.size();
+    return anyItemValues(keys, [&test, n](const Value *const *values) {
+        std::array<ItemText, SearchedKeys::kMaxKeys> found;
+        for (qsizetype k = 0; k < n; ++k)
+            found[size_t(k)].value = values[k];
+        return test(found.data());
+    });
+}
+
 Array Array::copy() const
 {
     Array a = make();

@@ -19,6 +19,7 @@ class DictEntries;
 struct DictData;
 struct ArrayData;
 struct UndecodedItems;
+struct ItemText;
 struct IndexSetData;
 class SearchedKeys;
 
@@ -149,6 +150,10 @@ public:
     // the items are not built, read from their bytes, leaving them so (the
     // searched texts of a big store read a few texts of every item).
     bool anyItemValues(const SearchedKeys &keys, const std::function<bool(const Value *const *found)> &test) const;
+    // The same for a reader of texts (the searched texts of a big store):
+    // while the items are not built, a text of one piece is given as its
+    // bytes (see ItemText), every other value as anyItemValues gives it.
+    bool anyItemTexts(const SearchedKeys &keys, const std::function<bool(const ItemText *found)> &test) const;
 
     bool isNull() const { return !d_; }
     explicit operator bool() const { return d_ != nullptr; }

@@ -18,6 +18,16 @@ class Value;
 class SearchedKeys;
 class UndecodedSource;
 
+// What an item holds under a searched key, as anyItemTexts gives it: a
+// text of one piece as its UTF-8 bytes where they lie (`utf8`, `size`
+// bytes, never none), or any other value as a value; neither where the item
+// holds nothing under the key.
+struct ItemText {
+    const Value *value = nullptr;
+    const char *utf8 = nullptr;
+    quint32 size = 0;
+};
+
 // One array's part of its source: where its bytes lie, as one archive
 // item (its head included), and what the reader found in them.
 struct UndecodedItems {
@@ -47,6 +57,10 @@ public:
     // over. `test` may read other undecoded arrays.
     virtual bool anyItemValues(const UndecodedItems &part, const SearchedKeys &keys,
                                const std::function<bool(const Value *const *found)> &test) = 0;
+    // The same for a reader of texts: a text of one piece is given as its
+    // bytes, so that no text is made of them.
+    virtual bool anyItemTexts(const UndecodedItems &part, const SearchedKeys &keys,
+                              const std::function<bool(const ItemText *found)> &test) = 0;
 
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the source with its last array.

@@ -132,6 +132,63 @@ QStringList itemValuesOf(const Array &a, const SearchedKeys &keys)
     return out;
 }
 
+// The same of anyItemTexts: a text given as its bytes reads as the text
+// value it holds.
+QStringList itemTextsOf(const Array &a, const SearchedKeys &keys)
+{
+    QStringList out;
+    a.anyItemTexts(keys, [&](const ItemText *found) {
+        QStringList line;
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const ItemText &t = found[k];
+            EXPECT_FALSE(t.utf8 && t.value);
+            line << (t.utf8    ? QStringLiteral("%1:%2")
+                                  .arg(int(Value::Kind::String))
+                                  .arg(QString::fromUtf8(t.utf8, qsizetype(t.size)))
+                     : t.value ? QStringLiteral("%1:%2").arg(int(t.value->kind())).arg(t.value->toString())
+                               : QStringLiteral("-"));
+        }
+        out << line.join(u'|');
+        return false;
+    });
+    return out;
+}
+
+// Texts in every form the bytes hold them: of every length a head tells
+// (in itself, in one, two and four more bytes), empty, beside another
+// value under the same key, and beyond ASCII.
+QByteArray textsOfEveryForm()
+{
+    return testarchive::enveloped([](QCborStreamWriter &w) {
+        const QString name = QStringLiteral("Name"), bezeich = QStringLiteral("Bezeich");
+        w.startMap(1);
+        w.append(kLinesKey);
+        w.startArray(6);
+        for (const qsizetype length : {23, 24, 255, 256, 70000}) {
+            w.startMap(2);
+            w.append(name);
+            w.append(QString(length - 3, u'x') + QStringLiteral("Äß"));
+            w.append(bezeich);
+            w.append(QStringLiteral("€ 5 – Grüße"));
+            w.endMap();
+        }
+        w.startMap(5);
+        w.append(name);
+        w.append(QString()); // empty: the null text
+        w.append(bezeich);
+        w.append(QStringLiteral("Zeile"));
+        w.append(QStringLiteral("Fett"));
+        w.append(qint64(5));
+        w.append(QStringLiteral("Fett"));
+        w.append(QStringLiteral("Text nach einer Zahl"));
+        w.append(QStringLiteral("Leer"));
+        w.append(QStringLiteral("Text vor einer Zahl"));
+        w.endMap();
+        w.endArray();
+        w.endMap();
+    });
+}
+
 } // namespace
 
 TEST(UndecodedItems, ReadLeftUndecodedReadsAsReadWhole)
@@ -332,6 +389,47 @@ TEST(UndecodedItems, TheValuesOfEveryItemReadFromTheBytesAreTheBuiltItemsAndBuil
     // The other writer's lines, read to the end: a key read twice gives its last value, the null none.
     EXPECT_EQ(itemValuesOf(readLazily(linesByAnotherWriter()).value(kLinesKey).toArray(), keys).join(u'/'),
               QStringLiteral("-|-|-|-|-|1:0|-|-|-|-|-|-/5:Zeile A4|-|-|-|-|-|-|-|-|-|5:Grüße|-/-|-|-|-|-|-|-|-|-|-|-|-"));
+}
+
+TEST(UndecodedItems, TheTextsOfEveryItemReadFromTheBytesAreTheBuiltItemsValues)
+{
+    const SearchedKeys keys({QStringLiteral("Bezeich"), QStringLiteral("Anzahl"), QStringLiteral("Fett"),
+                             QStringLiteral("Datum"), QStringLiteral("Leer"), QStringLiteral("Name"),
+                             QStringLiteral("Fehlt")});
+    for (const QByteArray &bytes : {encodeArchive(Value(firmRoot())), linesByAnotherWriter(), textsOfEveryForm()}) {
+        const Dict lazy = readLazily(bytes);
+        const Dict whole = readWhole(bytes);
+        std::vector<std::pair<Array, Array>> arrays{{lazy.value(kLinesKey).toArray(), whole.value(kLinesKey).toArray()}};
+        for (qsizetype d = 0; d < 3; ++d)
+            arrays.emplace_back(linesOf(lazy, d), linesOf(whole, d));
+        for (const auto &[unbuilt, built] : arrays) {
+            if (built.isNull())
+                continue;
+            ASSERT_NE(unbuilt.undecoded(), nullptr);
+            const QStringList expected = itemValuesOf(built, keys);
+            EXPECT_EQ(itemTextsOf(unbuilt, keys), expected);
+            EXPECT_EQ(itemTextsOf(built, keys), expected);
+            EXPECT_NE(unbuilt.undecoded(), nullptr);
+        }
+        EXPECT_EQ(encodeArchive(Value(lazy)), bytes);
+    }
+    // A test reading another array of the same bytes meanwhile leaves the texts it was given standing.
+    const Dict lazy = readLazily(encodeArchive(Value(firmRoot())));
+    const Array lines = linesOf(lazy, 2), others = linesOf(lazy, 1);
+    QStringList seen;
+    lines.anyItemTexts(keys, [&](const ItemText *found) {
+        const auto name = [&found] { return QString::fromUtf8(found[0].utf8, qsizetype(found[0].size)); };
+        const QString before = name();
+        others.anyItemTexts(keys, [&](const ItemText *inner) {
+            seen << QString::fromUtf8(inner[0].utf8, qsizetype(inner[0].size));
+            return true;
+        });
+        seen << (name() == before ? before : QStringLiteral("verändert"));
+        return false;
+    });
+    EXPECT_EQ(seen.size(), 8); // four lines, and a slot that is no dictionary
+    EXPECT_EQ(seen.at(1), linesOf(readWhole(encodeArchive(Value(firmRoot()))), 2).at(0).toDict().value(QStringLiteral("Bezeich")).toString());
+    EXPECT_FALSE(seen.contains(QStringLiteral("verändert")));
 }
 
 TEST(UndecodedItems, TheValuesOfItemsStopAtTheFirstTestThatAnswersTrue)

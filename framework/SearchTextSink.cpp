@@ -3,6 +3,7 @@
 #include "framework/ListSearch.h"
 
 #include <QChar>
+#include <QString>
 #include <array>
 #include <cstring>
 
@@ -102,7 +103,92 @@ bool foldIntoBytes(const char16_t *from, size_t n, char *to)
     return true;
 }
 
+// Eight ASCII bytes folded to lower case in one word: a byte from 'A' to
+// 'Z' gets the bit of 0x20. Adding to a byte below 0x80 carries into no
+// other byte.
+quint64 foldAsciiWord(quint64 w)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    const quint64 fromA = w + kOnes * (0x80 - 'A');     // high bit: the byte is 'A' or beyond
+    const quint64 beyondZ = w + kOnes * (0x80 - 'Z' - 1); // high bit: the byte is beyond 'Z'
+    return w | ((fromA & ~beyondZ & (kOnes * 0x80)) >> 2);
+}
+
+bool asciiWord(const char *at, quint64 *w)
+{
+    std::memcpy(w, at, 8);
+    return (*w & 0x8080808080808080ULL) == 0;
+}
+
+// The same for four bytes, in the low half of a word.
+bool asciiHalfWord(const char *at, quint64 *w)
+{
+    quint32 h;
+    std::memcpy(&h, at, 4);
+    *w = h;
+    return (h & 0x80808080U) == 0;
+}
+
+bool continuation(char c) { return (uchar(c) & 0xC0) == 0x80; }
+
 } // namespace
+
+qsizetype foldUtf8IntoBytes(const char *from, size_t n, char *to)
+{
+    size_t i = 0;
+    size_t out = 0;
+    while (i < n) {
+        quint64 w;
+        if (i + 8 <= n && asciiWord(from + i, &w)) {
+            w = foldAsciiWord(w);
+            std::memcpy(to + out, &w, 8);
+            i += 8;
+            out += 8;
+            continue;
+        }
+        // The last ASCII bytes of a text of eight or more as its last
+        // eight, folding some again rather than one by one: byte for byte
+        // as they were written, as these eight are all ASCII.
+        if (n >= 8 && i + 8 > n && asciiWord(from + n - 8, &w)) {
+            w = foldAsciiWord(w);
+            std::memcpy(to + out - (i - (n - 8)), &w, 8);
+            return qsizetype(out + (n - i));
+        }
+        // A text of four to seven bytes as its first four and last four.
+        if (n < 8 && n >= 4 && i == 0 && asciiHalfWord(from, &w)) {
+            quint64 last;
+            if (asciiHalfWord(from + n - 4, &last)) {
+                w = foldAsciiWord(w);
+                last = foldAsciiWord(last);
+                std::memcpy(to, &w, 4);
+                std::memcpy(to + n - 4, &last, 4);
+                return qsizetype(n);
+            }
+        }
+        const uchar c = uchar(from[i]);
+        char16_t unit;
+        if (c < 0x80) {
+            to[out++] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            i += 1;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(from[i + 1])) {
+            unit = char16_t(((c & 0x1F) << 6) | (uchar(from[i + 1]) & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && continuation(from[i + 1]) && continuation(from[i + 2]) &&
+                   (c != 0xE0 || uchar(from[i + 1]) >= 0xA0) && (c != 0xED || uchar(from[i + 1]) < 0xA0)) {
+            // Of three bytes: a unit of the first plane that is no surrogate.
+            unit = char16_t(((c & 0x0F) << 12) | ((uchar(from[i + 1]) & 0x3F) << 6) | (uchar(from[i + 2]) & 0x3F));
+            i += 3;
+        } else {
+            return -1; // of four bytes (beyond a byte anyway), or not well-formed
+        }
+        const char16_t f = foldedUnitForBytes(unit);
+        if (f > 0xFF)
+            return -1;
+        to[out++] = char(f);
+    }
+    return qsizetype(out);
+}
 
 bool foldUnitsIntoBytes(const char16_t *from, size_t n, char *to) { return foldIntoBytes(from, n, to); }
 
@@ -154,6 +240,23 @@ void SearchTextSink::add(QStringView text)
     foldText(text, to, folding_);
     to[n] = u' ';
     dropRepeated(wideOut_, wideStart_, at, n);
+}
+
+void SearchTextSink::addUtf8(const char *utf8, size_t n)
+{
+    if (!wide_) {
+        const size_t at = bytesOut_.size();
+        char *to = bytesOut_.grow(n + 1);
+        if (const qsizetype m = foldUtf8IntoBytes(utf8, n, to); m >= 0) {
+            to[m] = ' ';
+            bytesOut_.truncate(at + size_t(m) + 1);
+            dropRepeated(bytesOut_, bytesStart_, at, size_t(m));
+            return;
+        }
+        bytesOut_.truncate(at);
+    }
+    // Beyond a byte: the text made, as rarely as a German firm's texts leave Latin-1.
+    add(QString::fromUtf8(utf8, qsizetype(n)));
 }
 
 template <typename Unit> void SearchTextSink::dropRepeated(FoldedUnits<Unit> &out, size_t start, size_t at, size_t n)

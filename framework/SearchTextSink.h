@@ -69,6 +69,10 @@ public:
     // added just before it is left out: it holds no word the other does not
     // (the lines of a document often repeat one description).
     void add(QStringView text);
+    // The same for a text given as its n bytes of UTF-8 (a text read where
+    // it lies in an archive's bytes): folded from them straight into bytes
+    // where it fits, as add() folds the text they hold.
+    void addUtf8(const char *utf8, size_t n);
 
     // Where the record's folded texts stand.
     bool wide() const { return wide_; }
@@ -102,5 +106,11 @@ void foldText(QStringView text, char16_t *to, TextFolding folding);
 // where they fit; false (with `to` partly written) as soon as a folded
 // unit does not fit in a byte.
 bool foldUnitsIntoBytes(const char16_t *from, size_t n, char *to);
+
+// The n bytes of UTF-8 at `from` folded into bytes at `to` as the units of
+// their text are folded there: the count of bytes written (at most n), or
+// -1 (with `to` partly written) as soon as a folded unit does not fit in a
+// byte or the bytes are no well-formed UTF-8.
+qsizetype foldUtf8IntoBytes(const char *from, size_t n, char *to);
 
 } // namespace orv

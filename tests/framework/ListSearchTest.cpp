@@ -325,6 +325,49 @@ TEST(SearchTextCache, TextsReadAheadAnswerAsTextsReadByTheSearch)
     EXPECT_EQ(search(ahead, "dübel"), std::vector<qsizetype>());
 }
 
+// A text given as its UTF-8 bytes is kept as the same text given as UTF-16:
+// ASCII of every length (folded eight and four bytes at a time, the last
+// ones overlapping), the letters of Latin-1, letters of more bytes whose
+// folded form is in Latin-1 (Kelvin and Ångström signs, Ÿ), letters beyond
+// it (a record's earlier texts then move along), surrogate pairs, and bytes
+// that are no well-formed UTF-8 (read as the text they make).
+TEST(SearchTextSink, TextsInUtf8AreKeptAsTheSameTextsInUtf16)
+{
+    const QList<QByteArrayList> records = {
+        {"A", "Ab", "aBc", "ABCD", "Meier", "SCHULZ", "Schmidt", "Lindenweg", "[AZ@] MEIER-SCHULZE KG 12345",
+         "kontakt12345@EXAMPLE.de", "Müller", "MÜLLER & Söhne GmbH", "STRAßE", "Köln", "ÄÖÜ äöü ß ÿ ×÷"},
+        {"Meier", "MEIER", "meier", "Meier "},
+        {"Grüße", "\u212Aelvin \u212Bngström \u0178", "€ 5 – Nürnberg", "Ærø"},
+        {"Straße", "ΣΟΦΊΑ Verlag", "Köln"},
+        {"Köln", "𐐀𐐁 Verlag", "München"},
+        {"Ĳssel İstanbul", "Ǆ"},
+        {"\xC3", "ab\xC0\x80" "cd", "x\xED\xA0\x80y", "\xE2\x82", "Köln\xFF", "\xF0\x90\x90\x80"}};
+    for (const TextFolding folding : {TextFolding::PerUnit, TextFolding::PerCodePoint}) {
+        FoldedUnits<char> bytes8, bytes16;
+        FoldedUnits<char16_t> wide8, wide16;
+        for (const QByteArrayList &record : records) {
+            SearchTextSink fromUtf8(folding, bytes8, wide8), fromUtf16(folding, bytes16, wide16);
+            for (const QByteArray &utf8 : record) {
+                fromUtf8.addUtf8(utf8.constData(), size_t(utf8.size()));
+                fromUtf16.add(QString::fromUtf8(utf8));
+            }
+            ASSERT_EQ(fromUtf8.wide(), fromUtf16.wide()) << record.join(' ').constData();
+            ASSERT_EQ(fromUtf8.size(), fromUtf16.size()) << record.join(' ').constData();
+            EXPECT_EQ(fromUtf8.offset(), fromUtf16.offset());
+            if (fromUtf8.wide())
+                EXPECT_EQ(std::u16string_view(wide8.data() + fromUtf8.offset(), fromUtf8.size()),
+                          std::u16string_view(wide16.data() + fromUtf16.offset(), fromUtf16.size()))
+                    << record.join(' ').constData();
+            else
+                EXPECT_EQ(std::string_view(bytes8.data() + fromUtf8.offset(), fromUtf8.size()),
+                          std::string_view(bytes16.data() + fromUtf16.offset(), fromUtf16.size()))
+                    << record.join(' ').constData();
+        }
+        EXPECT_EQ(bytes8.size(), bytes16.size());
+        EXPECT_EQ(wide8.size(), wide16.size());
+    }
+}
+
 // A text that folds as the one just before it in the same record is kept
 // once, in bytes and in UTF-16 (also once the record's texts moved there);
 // any other text is kept, and the record answers as its texts do.

@@ -47,41 +47,56 @@ const SearchedKeys &searchedPersonKeys()
     return keys;
 }
 
-// Calls `test` with every searched text until one answers true, viewed
-// where the contact holds it. Each dictionary's entries are walked once for
-// all keys searched in it: the keys a record holds are few, and a lookup
-// per key would search them again for each.
-template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
+// Calls `test` with the text of a searched value that is not null, viewed
+// where the value holds it; false for a value of another kind.
+template <typename Test> bool testedText(const Value &v, Test &&test)
 {
-    const auto tested = [&test](const Value &v) {
-        if (v.kind() == Value::Kind::String) {
-            const QStringView text = v.stringView();
-            return !text.isNull() && test(text);
-        }
-        if (v.kind() != Value::Kind::AttrString)
-            return false;
-        const QString text = v.toAttrString().text;
-        return !text.isNull() && test(QStringView(text));
-    };
-    const Value *own[OwnSearchKeyCount];
-    searchedPersonKeys().collect(person.entries(), own);
-    // The entries are read where they lie, built or still in the bytes the
-    // open left them in: a search builds none of them.
-    if (const Value *entries = own[OwnEntries]; entries && entries->kind() == Value::Kind::Array) {
-        const SearchedKeys &entryKeys = searchedEntryKeys();
-        const qsizetype n = entryKeys.size();
-        if (entries->arrayRef().anyItemValues(entryKeys, [&tested, n](const Value *const *found) {
-                for (qsizetype k = 0; k < n; ++k)
-                    if (found[k] && tested(*found[k]))
-                        return true;
-                return false;
-            }))
-            return true;
+    if (v.kind() == Value::Kind::String) {
+        const QStringView text = v.stringView();
+        return !text.isNull() && test(text);
     }
+    if (v.kind() != Value::Kind::AttrString)
+        return false;
+    const QString text = v.toAttrString().text;
+    return !text.isNull() && test(QStringView(text));
+}
+
+// Walks the searched values in the order they are searched:
+// `entries(array)` for the address entries, then `own(value)` for each of
+// the contact's own values; stops at the first call that answers true.
+// Each dictionary's entries are walked once for all keys searched in it:
+// the keys a record holds are few, and a lookup per key would search them
+// again for each.
+template <typename Entries, typename Own> bool anyPersonValue(const Dict &person, Entries &&entries, Own &&own)
+{
+    const Value *values[OwnSearchKeyCount];
+    searchedPersonKeys().collect(person.entries(), values);
+    if (const Value *array = values[OwnEntries]; array && array->kind() == Value::Kind::Array && entries(array->arrayRef()))
+        return true;
     for (int k = 0; k < OwnEntries; ++k)
-        if (own[k] && tested(*own[k]))
+        if (values[k] && own(*values[k]))
             return true;
     return false;
+}
+
+// Calls `test` with every searched text until one answers true, viewed
+// where the contact holds it. The entries are read where they lie, built
+// or still in the bytes the open left them in: a search builds none of them.
+template <typename Test> bool anyPersonText(const Dict &person, Test &&test)
+{
+    const SearchedKeys &entryKeys = searchedEntryKeys();
+    const qsizetype n = entryKeys.size();
+    return anyPersonValue(
+        person,
+        [&](const Array &entries) {
+            return entries.anyItemValues(entryKeys, [&test, n](const Value *const *found) {
+                for (qsizetype k = 0; k < n; ++k)
+                    if (found[k] && testedText(*found[k], test))
+                        return true;
+                return false;
+            });
+        },
+        [&test](const Value &v) { return testedText(v, test); });
 }
 
 } // namespace
@@ -100,10 +115,34 @@ const QStringList &personSearchContainerKeys()
 
 void forEachPersonSearchText(const Dict &person, SearchTextSink &texts)
 {
-    anyPersonText(person, [&texts](QStringView text) {
-        texts.add(text);
-        return false;
-    });
+    // A text of an entry still in its bytes is folded from them: no text
+    // is made of it (the first search reads those of every contact).
+    struct Adder {
+        SearchTextSink &texts;
+        bool operator()(QStringView text) const
+        {
+            texts.add(text);
+            return false;
+        }
+    };
+    const Adder add{texts};
+    const SearchedKeys &entryKeys = searchedEntryKeys();
+    anyPersonValue(
+        person,
+        [&entryKeys, &add](const Array &entries) {
+            // One capture: the test is kept in its function without an allocation.
+            return entries.anyItemTexts(entryKeys, [&add](const ItemText *found) {
+                for (qsizetype k = 0, n = searchedEntryKeys().size(); k < n; ++k) {
+                    const ItemText &t = found[k];
+                    if (t.utf8)
+                        add.texts.addUtf8(t.utf8, t.size);
+                    else if (t.value)
+                        testedText(*t.value, add);
+                }
+                return false;
+            });
+        },
+        [&add](const Value &v) { return testedText(v, add); });
 }
 
 QString personLinkText(const Dict &person) { return fmt("%lX", dicLong(person, reckey::kLink)); }

@@ -1,5 +1,6 @@
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonSearch.h"
 #include "core/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/record/Accessors.h"
@@ -8,6 +9,9 @@
 #include "core/recordfile/StoreDesc.h"
 #include "core/recordfile/StoreFile.h"
 #include "core/time/TimeBase.h"
+#include "framework/ListSearch.h"
+#include "framework/SearchTextCache.h"
+#include "tests/framework/CacheSearch.h"
 #include "tests/contacts/PersonFixture.h"
 
 #include <QTemporaryDir>
@@ -250,4 +254,64 @@ TEST_F(PersonFileTest, AddressEntriesStayInTheirBytesAndReadAsWritten)
     }
     // Every entry built now: the store is written as it was while unread.
     EXPECT_EQ(encodeArchive(Value(root())), unread);
+}
+
+// The search texts of address entries the open left in their bytes are
+// read from those bytes: the list finds the same contacts as the word test
+// finds in them, and keeps the same folded texts as of the built entries,
+// for words with umlauts, ß and either case.
+TEST_F(PersonFileTest, SearchTextsOfEntriesInTheirBytesAreThoseOfTheBuiltEntries)
+{
+    using Entry = std::initializer_list<std::pair<const char *, Value>>;
+    const struct {
+        const char *name1;
+        Entry billing;
+    } contacts[] = {
+        {"Müller<Jürgen", {{"Strasse", QStringLiteral("Hauptstraße 5")}, {"Ort", QStringLiteral("MÜNCHEN")}}},
+        {"Schneider & Partner GmbH", {{"Ort", QStringLiteral("Köln")}, {"E-Mail", QStringLiteral("INFO@Example.de")}}},
+        {"STRAẞENBAU Nord", {{"Ort", QStringLiteral("Nürnberg")}, {"Titel", QStringLiteral("Firma")}}},
+        {"Ωmega Büro", {{"Land", QStringLiteral("Österreich")}, {"Fax", QStringLiteral("€ 0 – 5")}}},
+        {"Meier<Hans", {{"Telefon", QString(300, u'7') + QStringLiteral("Ä")}, {"Ort", QString()}}},
+        {"\u212Aelvin-Straße", {{"Ort", Value(qint64(7))}, {"PLZ", QStringLiteral("80331")}}},
+    };
+    qint64 link = 0;
+    for (const auto &c : contacts) {
+        const Dict p = person(++link, QString::number(link), QString::fromUtf8(c.name1), {}, c.billing);
+        setDicStr(persAdrEntry(p, 1), QStringLiteral("Ort"), QStringLiteral("Straße %1").arg(link));
+    }
+    writeAndReload();
+    ASSERT_EQ(ClPerson::adr4c()->load(), 0);
+    const Array data = persons();
+    const auto folded = [&data] {
+        QList<std::pair<std::string, std::u16string>> out;
+        for (const Value &p : data.items()) {
+            FoldedUnits<char> bytes;
+            FoldedUnits<char16_t> wide;
+            SearchTextSink sink(TextFolding::PerUnit, bytes, wide);
+            forEachPersonSearchText(p.dictRef(), sink);
+            out.append({std::string(bytes.data(), bytes.size()), std::u16string(wide.data(), wide.size())});
+        }
+        return out;
+    };
+    for (const Value &p : data.items())
+        ASSERT_NE(persAdrArray(p.toDict()).undecoded(), nullptr);
+    const auto unbuilt = folded();
+    const SearchTexts texts{0, TextFolding::PerUnit, forEachPersonSearchText, personSearchContainerKeys()};
+    SearchTextCache cache;
+    for (const char *word : {"müller", "MÜLLER", "jürgen", "straße", "STRASSE", "straßenbau", "münchen", "köln",
+                             "KÖLN", "österreich", "€ 0", "ωmega", "kelvin", "example.de", "7ä", "ä", "ß"}) {
+        const QString search = QString::fromUtf8(word);
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < data.count(); ++i)
+            if (compareAllWords(searchWords(search), [&](const QString &w) {
+                    return personMatchesWord(data.at(i).dictRef(), w, false);
+                }))
+                expected.push_back(i);
+        EXPECT_EQ(test::cacheSearch(cache, data, texts, search), expected) << word;
+    }
+    for (const Value &p : data.items())
+        EXPECT_NE(persAdrArray(p.toDict()).undecoded(), nullptr) << "the search built no entries";
+    for (const Value &p : data.items())
+        persAdrArray(p.toDict()).items();
+    EXPECT_EQ(folded(), unbuilt);
 }

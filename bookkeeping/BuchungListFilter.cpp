@@ -297,7 +297,7 @@ void BuchungListFilter::readSearchTextsAhead(const std::function<bool()> &enough
         return;
     }
     // Parts of a few milliseconds each, as many as the share allows.
-    constexpr size_t kSlice = 16384;
+    constexpr size_t kSlice = 8192;
     do
         readSearchTextsPart(std::min(most, kSlice));
     while (!(searchTextsRead() && recordIndexesWritten()) && !enough());
@@ -615,13 +615,17 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
     const size_t placeCount = texts_.textOf().size();
     const quint32 noPlace = 0;
     const quint32 *const textOf = placeCount > 0 ? texts_.textOf().data() : &noPlace;
-    // Without branches: which rows pass follows no pattern.
-    const auto holds = [&](qint32 i) {
+    const auto *const inText = reinterpret_cast<const unsigned char *>(textBits);
+    const auto *const inNumber = reinterpret_cast<const unsigned char *>(numberBits);
+    // 1 where row `i` holds the word, else 0, without a branch: which rows
+    // pass follows no pattern, and a mispredicted branch per row costs more
+    // than the test.
+    const auto holdsText = [&](qint32 i) {
         const size_t at = size_t(places[i]);
-        const bool placed = at < placeCount;
-        const bool inText = textBits[textOf[placed ? at : 0]] & placed;
-        return inText | (numberBits ? bool(numberBits[i]) : false);
+        const size_t placed = at < placeCount ? 1 : 0;
+        return size_t(inText[textOf[at * placed]]) & placed;
     };
+    const auto holds = [&](qint32 i) { return holdsText(i) | (inNumber ? size_t(inNumber[i]) : 0); };
     // Up to the first row that fails nothing is written: rows that all
     // pass are those of the search extended.
     const size_t n = from.size();
@@ -634,10 +638,20 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
     qint32 *out = found->data();
     std::copy(from.begin(), from.begin() + qsizetype(k), out);
     out += k;
-    for (++k; k < n; ++k) {
-        const qint32 i = from[k];
-        *out = i;
-        out += holds(i) ? 1 : 0;
+    // One loop each, with and without number texts, so that neither tests
+    // which it is per row.
+    if (inNumber) {
+        for (++k; k < n; ++k) {
+            const qint32 i = from[k];
+            *out = i;
+            out += holdsText(i) | size_t(inNumber[i]);
+        }
+    } else {
+        for (++k; k < n; ++k) {
+            const qint32 i = from[k];
+            *out = i;
+            out += holdsText(i);
+        }
     }
     found->resize(size_t(out - found->data()));
     return found;

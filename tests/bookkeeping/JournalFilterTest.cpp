@@ -268,6 +268,43 @@ TEST(RowNumberTexts, WrittenAsNumberAndPlainAmount)
     EXPECT_EQ(holds[3], 1);
 }
 
+// Per row of a block, whether its own text holds a word, as a search of
+// each text alone answers: rows empty, short, and longer than sixteen bytes
+// (several sixteen-byte runs), rows at the block's end, words of one, two,
+// three and more than sixteen bytes, words that only run from one row into
+// the next one.
+TEST(RowNumberTexts, RowsHoldingAWordAsEachTextAloneDoes)
+{
+    std::mt19937 random(80);
+    std::string block;
+    std::vector<quint32> ends;
+    std::vector<std::string> texts;
+    const char alphabet[] = "12,- 9";
+    for (int r = 0; r < 600; ++r) {
+        const size_t size = r % 7 == 0 ? random() % 60 : random() % 20;
+        std::string text;
+        for (size_t k = 0; k < size; ++k)
+            text += alphabet[random() % 6];
+        texts.push_back(text);
+        block += text;
+        ends.push_back(quint32(block.size()));
+    }
+    std::vector<std::string> words = {"1", "9", "-", "12", "21", "1,", "-9", "1,2", "12,", "99,-1", "1111111111111111",
+                                      "12121212121212121", "x", "1x"};
+    // Words across the end of one row and the start of the next.
+    for (size_t r = 1; r + 1 < texts.size() && words.size() < 40; ++r)
+        if (!texts[r].empty() && !texts[r + 1].empty())
+            words.push_back(texts[r].substr(texts[r].size() - 1) + texts[r + 1].substr(0, 1));
+    for (const std::string &word : words) {
+        std::vector<char> holds;
+        markRowsHolding(block, ends, word, &holds);
+        ASSERT_EQ(holds.size(), texts.size());
+        for (size_t r = 0; r < texts.size(); ++r)
+            ASSERT_EQ(holds[r], texts[r].find(word) != std::string::npos ? 1 : 0)
+                << "word \"" << word << "\" row " << r << " text \"" << texts[r] << "\"";
+    }
+}
+
 TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
 {
     BuchungListFilter typed(BuchTable::Buchungen);

@@ -455,11 +455,18 @@ qint64 BuchungListFilter::calcDisp()
             numbersFrom_.reset();
         }
     }
+    // What earlier passes found for a word is still true while no record
+    // changed. Dropped here, whether this pass looks for words or not: a
+    // pass of no word notes the records as it saw them too, and a word
+    // typed after it must not take flags found before the change.
+    const bool holdsKept = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data);
+    if (!holdsKept)
+        heldTexts_.clear();
+    if (!unchanged)
+        heldNumbers_.clear();
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
     if (groupCount > 0) {
-        // What earlier passes found is still true while no record changed.
-        textBits = findInTexts(data, tested,
-                               lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
+        textBits = findInTexts(data, tested, holdsKept);
         numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a

@@ -224,6 +224,38 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
 }
 
+// A word searched again after bookings changed is looked for again, also
+// where a search of no word (nothing, or a blank) saw the change in
+// between: a booking added that holds the number word, a booking given
+// the text word.
+TEST_F(JournalFilterTest, AWordAfterAChangeASearchOfNoWordSawIsLookedForAgain)
+{
+    struct Case {
+        const char *word;
+        const char *between;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"77", "", [&] { addBuchung(day(2026, 7, 1), 7700, kBank, kBuero, 0, 12); }},
+        {"77", " ", [&] { addBuchung(day(2026, 7, 2), 17700, kBank, kBuero, 0, 13); }},
+        {"porto", "", [&] { name(5, "Porto bar"); }},
+        {"porto", " ", [&] { name(0, "Porto Februar"); }},
+    };
+    for (const Case &c : cases) {
+        BuchungListFilter typed(BuchTable::Buchungen);
+        typed.rowsIntoRecords = false;
+        const QString word = QString::fromUtf8(c.word);
+        const QList<int> before = shown(typed, kBuchFilterPeriod, word);
+        c.change();
+        shown(typed, kBuchFilterPeriod, QString::fromUtf8(c.between));
+        BuchungListFilter fresh(BuchTable::Buchungen);
+        fresh.rowsIntoRecords = false;
+        const QList<int> now = shown(fresh, kBuchFilterPeriod, word);
+        ASSERT_NE(now, before) << c.word;
+        EXPECT_EQ(shown(typed, kBuchFilterPeriod, word), now) << c.word << " after \"" << c.between << "\"";
+    }
+}
+
 // While the table stands as it is, the number texts follow the bookings
 // changed since they were read: a booking changed between two number keys
 // is found, or no longer, as a fresh search finds it, also when only the

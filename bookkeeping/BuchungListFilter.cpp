@@ -315,6 +315,8 @@ void BuchungListFilter::readSearchTextsPart(size_t most)
     // not after every change of any record (a contact saved, a sync pass);
     // a number search then reads them itself (the rest of them, when
     // reading ahead had begun), as without reading ahead.
+    if (makeSpareRows())
+        return;
     const NumbersShape shape = numbersShape();
     if (numbersAheadFor_ != shape) {
         if (readNumbers(most))
@@ -509,8 +511,7 @@ qint64 BuchungListFilter::calcDisp()
         found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0]);
         rows = qint64(found ? found->size() : narrowFrom->size());
     } else if (narrowFrom) {
-        found = std::make_shared<std::vector<qint32>>();
-        found->reserve(narrowFrom->size());
+        found = newRows(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
             if (recheck && !passes(records[i], i, dic(records[i]), true))
                 continue;
@@ -532,7 +533,7 @@ qint64 BuchungListFilter::calcDisp()
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
         // nothing changed, and the cached search texts stay valid), the rows.
-        found = std::make_shared<std::vector<qint32>>();
+        found = newRows(size_t(n));
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
@@ -575,7 +576,7 @@ qint64 BuchungListFilter::calcDisp()
     if (!found || (narrowFrom && found->size() == narrowFrom->size()))
         kept = narrowFrom;
     else if (found->size() < found->capacity() / 2) // a copy of a few rows less would cost more than it frees
-        found->shrink_to_fit();
+        kept = std::make_shared<const std::vector<qint32>>(found->begin(), found->end()); // the room goes spare
     shown_ = kept;
     if (marks) {
         // The rows are ascending record indexes: each marked record's row
@@ -641,7 +642,8 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
         ++k;
     if (k == n)
         return nullptr;
-    auto found = std::make_shared<std::vector<qint32>>(n);
+    std::shared_ptr<std::vector<qint32>> found = newRows(n);
+    found->resize(n);
     qint32 *out = found->data();
     std::copy(from.begin(), from.begin() + qsizetype(k), out);
     out += k;
@@ -662,6 +664,58 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
     }
     found->resize(size_t(out - found->data()));
     return found;
+}
+
+namespace {
+
+// At most this many spare rooms of rows (a search typed on and back
+// leaves about as many).
+constexpr size_t kSpareRowsMost = 2;
+
+} // namespace
+
+std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
+{
+    std::vector<std::vector<qint32>> &room = spareRows_->room;
+    // The smallest spare room that holds n rows.
+    auto best = room.end();
+    for (auto at = room.begin(); at != room.end(); ++at)
+        if (at->capacity() >= n && (best == room.end() || at->capacity() < best->capacity()))
+            best = at;
+    std::vector<qint32> rows;
+    if (best != room.end()) {
+        rows = std::move(*best);
+        room.erase(best);
+    } else {
+        rows.reserve(std::max(n, layout_.size()));
+    }
+    // Rows no step or pass holds any more give their room back, the
+    // biggest rooms staying.
+    const std::weak_ptr<SpareRows> spare = spareRows_;
+    const auto giveBack = [spare, from = spareRowsFrom](std::vector<qint32> *done) {
+        const std::shared_ptr<SpareRows> to = spare.lock();
+        if (to && done->capacity() >= from) {
+            done->clear();
+            to->room.push_back(std::move(*done));
+            std::sort(to->room.begin(), to->room.end(),
+                      [](const auto &a, const auto &b) { return a.capacity() > b.capacity(); });
+            if (to->room.size() > kSpareRowsMost)
+                to->room.resize(kSpareRowsMost);
+        }
+        delete done;
+    };
+    return std::shared_ptr<std::vector<qint32>>(new std::vector<qint32>(std::move(rows)), giveBack);
+}
+
+bool BuchungListFilter::makeSpareRows()
+{
+    if (!spareRows_->room.empty() || layout_.size() < std::max<size_t>(spareRowsFrom, 1))
+        return false;
+    // Written once, so that its pages are there when a key takes it.
+    std::vector<qint32> rows(layout_.size());
+    rows.clear();
+    spareRows_->room.push_back(std::move(rows));
+    return true;
 }
 
 const std::vector<qint32> &BuchungListFilter::rows() const

@@ -726,11 +726,14 @@ TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
 // again, random marks written by the window or by others, and bookings
 // changed between two keys (a text, to one another booking has too, an
 // amount, a booking added or deleted), its rows and marked rows stay those
-// of a fresh pass, and no record's display field is touched.
+// of a fresh pass, also where they are written into the room of rows no
+// step holds any more or made while reading ahead, and no record's display
+// field is touched.
 TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
 {
     BuchungListFilter window(BuchTable::Buchungen);
     window.rowsIntoRecords = false;
+    window.spareRowsFrom = 1; // every step's room is kept for later keys
     const auto freshMarked = [&](const QString &search) {
         BuchungListFilter f(BuchTable::Buchungen);
         f.rowsIntoRecords = false; // nor does it disturb what the window kept
@@ -801,6 +804,9 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
         } else if (marks == 1) {
             journal().buch(b[pick(6)]).setMark(pick(2) == 0);
         }
+        // The texts read ahead between two keys, spare room made for rows.
+        if (step % 4 == 0)
+            window.readSearchTextsAhead();
         // The display fields as another list left them.
         for (qint64 r = 0; r < 6; ++r)
             journal().buch(r).setDisp(qint32(100 + r));

@@ -709,12 +709,18 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
 
 bool BuchungListFilter::makeSpareRows()
 {
-    if (!spareRows_->room.empty() || layout_.size() < std::max<size_t>(spareRowsFrom, 1))
+    std::vector<std::vector<qint32>> &room = spareRows_->room;
+    if (layout_.size() < std::max<size_t>(spareRowsFrom, 1))
+        return false;
+    // Room made for a smaller table (it grew since) is dropped: it would
+    // keep the place of room that fits.
+    std::erase_if(room, [&](const std::vector<qint32> &r) { return r.capacity() < layout_.size(); });
+    if (room.size() >= kSpareRowsMost)
         return false;
     // Written once, so that its pages are there when a key takes it.
     std::vector<qint32> rows(layout_.size());
     rows.clear();
-    spareRows_->room.push_back(std::move(rows));
+    room.push_back(std::move(rows));
     return true;
 }
 

@@ -188,8 +188,8 @@ private:
     // made for the whole table (what is never written takes no memory), so
     // that it fits any later search's rows.
     std::shared_ptr<std::vector<qint32>> newRows(size_t n) const;
-    // Makes spare room for the rows of the whole table where there is
-    // none, as a part of reading ahead; whether it did.
+    // Makes spare room for the rows of the whole table (one more where
+    // less than two are spare), as a part of reading ahead; whether it did.
     bool makeSpareRows();
     struct SpareRows {
         std::vector<std::vector<qint32>> room; // empty vectors, their room kept

@@ -65,6 +65,7 @@ void BuchungListFilter::setSearch(const QString &text)
 {
     search_ = text;
     words_ = searchWords(text);
+    searched_ = searched_ || !words_.isEmpty();
 }
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
@@ -709,8 +710,10 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
 
 bool BuchungListFilter::makeSpareRows()
 {
+    // Only for a list searched: a journal read ahead while hidden and never
+    // searched holds no room for rows.
     std::vector<std::vector<qint32>> &room = spareRows_->room;
-    if (layout_.size() < std::max<size_t>(spareRowsFrom, 1))
+    if (!searched_ || layout_.size() < std::max<size_t>(spareRowsFrom, 1))
         return false;
     // Room made for a smaller table (it grew since) is dropped: it would
     // keep the place of room that fits.

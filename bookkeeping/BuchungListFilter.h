@@ -189,7 +189,8 @@ private:
     // that it fits any later search's rows.
     std::shared_ptr<std::vector<qint32>> newRows(size_t n) const;
     // Makes spare room for the rows of the whole table (one more where
-    // less than two are spare), as a part of reading ahead; whether it did.
+    // less than two are spare) once a word was searched, as a part of
+    // reading ahead; whether it did.
     bool makeSpareRows();
     struct SpareRows {
         std::vector<std::vector<qint32>> room; // empty vectors, their room kept
@@ -200,6 +201,7 @@ private:
     BuchTable table_;
     QString search_;
     QStringList words_;
+    bool searched_ = false; // a search of a word was set once
     JournalTexts texts_;
     std::vector<qint32> layout_;
     // The records whose dictionary's "StructIdx" is still to be written

@@ -65,6 +65,7 @@ void BuchungListFilter::setSearch(const QString &text)
 {
     search_ = text;
     words_ = searchWords(text);
+    searched_ = searched_ || !words_.isEmpty();
 }
 
 bool BuchungListFilter::passes(const BuchStruct &b, qint64, const Dict &d, bool searched) const
@@ -297,7 +298,7 @@ void BuchungListFilter::readSearchTextsAhead(const std::function<bool()> &enough
         return;
     }
     // Parts of a few milliseconds each, as many as the share allows.
-    constexpr size_t kSlice = 16384;
+    constexpr size_t kSlice = 8192;
     do
         readSearchTextsPart(std::min(most, kSlice));
     while (!(searchTextsRead() && recordIndexesWritten()) && !enough());
@@ -315,6 +316,8 @@ void BuchungListFilter::readSearchTextsPart(size_t most)
     // not after every change of any record (a contact saved, a sync pass);
     // a number search then reads them itself (the rest of them, when
     // reading ahead had begun), as without reading ahead.
+    if (makeSpareRows())
+        return;
     const NumbersShape shape = numbersShape();
     if (numbersAheadFor_ != shape) {
         if (readNumbers(most))
@@ -455,11 +458,18 @@ qint64 BuchungListFilter::calcDisp()
             numbersFrom_.reset();
         }
     }
+    // What earlier passes found for a word is still true while no record
+    // changed. Dropped here, whether this pass looks for words or not: a
+    // pass of no word notes the records as it saw them too, and a word
+    // typed after it must not take flags found before the change.
+    const bool holdsKept = lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data);
+    if (!holdsKept)
+        heldTexts_.clear();
+    if (!unchanged)
+        heldNumbers_.clear();
     std::vector<const char *> textBits(groupCount, nullptr), numberBits(groupCount, nullptr);
     if (groupCount > 0) {
-        // What earlier passes found is still true while no record changed.
-        textBits = findInTexts(data, tested,
-                               lastRows_ >= 0 && lastMutations_ == recordMutationCount() && layoutData_.same(data));
+        textBits = findInTexts(data, tested, holdsKept);
         numberBits = findInNumbers(numberWords, unchanged);
     }
     // Every word in the record's text, or, where it could stand in a
@@ -502,8 +512,7 @@ qint64 BuchungListFilter::calcDisp()
         found = groupCount == 0 ? nullptr : narrowRows(*narrowFrom, textBits[0], numberBits[0]);
         rows = qint64(found ? found->size() : narrowFrom->size());
     } else if (narrowFrom) {
-        found = std::make_shared<std::vector<qint32>>();
-        found->reserve(narrowFrom->size());
+        found = newRows(narrowFrom->size());
         for (const qint32 i : *narrowFrom) {
             if (recheck && !passes(records[i], i, dic(records[i]), true))
                 continue;
@@ -525,7 +534,7 @@ qint64 BuchungListFilter::calcDisp()
         // One walk over the records: the live count, "StructIdx" where a
         // record moved since the last pass (a working key: it marks
         // nothing changed, and the cached search texts stay valid), the rows.
-        found = std::make_shared<std::vector<qint32>>();
+        found = newRows(size_t(n));
         const UncountedMutations uncounted;
         const bool sameData = layoutData_.same(data);
         layout_.resize(size_t(n), -1);
@@ -568,7 +577,7 @@ qint64 BuchungListFilter::calcDisp()
     if (!found || (narrowFrom && found->size() == narrowFrom->size()))
         kept = narrowFrom;
     else if (found->size() < found->capacity() / 2) // a copy of a few rows less would cost more than it frees
-        found->shrink_to_fit();
+        kept = std::make_shared<const std::vector<qint32>>(found->begin(), found->end()); // the room goes spare
     shown_ = kept;
     if (marks) {
         // The rows are ascending record indexes: each marked record's row
@@ -615,13 +624,17 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
     const size_t placeCount = texts_.textOf().size();
     const quint32 noPlace = 0;
     const quint32 *const textOf = placeCount > 0 ? texts_.textOf().data() : &noPlace;
-    // Without branches: which rows pass follows no pattern.
-    const auto holds = [&](qint32 i) {
+    const auto *const inText = reinterpret_cast<const unsigned char *>(textBits);
+    const auto *const inNumber = reinterpret_cast<const unsigned char *>(numberBits);
+    // 1 where row `i` holds the word, else 0, without a branch: which rows
+    // pass follows no pattern, and a mispredicted branch per row costs more
+    // than the test.
+    const auto holdsText = [&](qint32 i) {
         const size_t at = size_t(places[i]);
-        const bool placed = at < placeCount;
-        const bool inText = textBits[textOf[placed ? at : 0]] & placed;
-        return inText | (numberBits ? bool(numberBits[i]) : false);
+        const size_t placed = at < placeCount ? 1 : 0;
+        return size_t(inText[textOf[at * placed]]) & placed;
     };
+    const auto holds = [&](qint32 i) { return holdsText(i) | (inNumber ? size_t(inNumber[i]) : 0); };
     // Up to the first row that fails nothing is written: rows that all
     // pass are those of the search extended.
     const size_t n = from.size();
@@ -630,17 +643,88 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::narrowRows(const std::ve
         ++k;
     if (k == n)
         return nullptr;
-    auto found = std::make_shared<std::vector<qint32>>(n);
+    std::shared_ptr<std::vector<qint32>> found = newRows(n);
+    found->resize(n);
     qint32 *out = found->data();
     std::copy(from.begin(), from.begin() + qsizetype(k), out);
     out += k;
-    for (++k; k < n; ++k) {
-        const qint32 i = from[k];
-        *out = i;
-        out += holds(i) ? 1 : 0;
+    // One loop each, with and without number texts, so that neither tests
+    // which it is per row.
+    if (inNumber) {
+        for (++k; k < n; ++k) {
+            const qint32 i = from[k];
+            *out = i;
+            out += holdsText(i) | size_t(inNumber[i]);
+        }
+    } else {
+        for (++k; k < n; ++k) {
+            const qint32 i = from[k];
+            *out = i;
+            out += holdsText(i);
+        }
     }
     found->resize(size_t(out - found->data()));
     return found;
+}
+
+namespace {
+
+// At most this many spare rooms of rows (a search typed on and back
+// leaves about as many).
+constexpr size_t kSpareRowsMost = 2;
+
+} // namespace
+
+std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
+{
+    std::vector<std::vector<qint32>> &room = spareRows_->room;
+    // The smallest spare room that holds n rows.
+    auto best = room.end();
+    for (auto at = room.begin(); at != room.end(); ++at)
+        if (at->capacity() >= n && (best == room.end() || at->capacity() < best->capacity()))
+            best = at;
+    std::vector<qint32> rows;
+    if (best != room.end()) {
+        rows = std::move(*best);
+        room.erase(best);
+    } else {
+        rows.reserve(std::max(n, layout_.size()));
+    }
+    // Rows no step or pass holds any more give their room back, the
+    // biggest rooms staying.
+    const std::weak_ptr<SpareRows> spare = spareRows_;
+    const auto giveBack = [spare, from = spareRowsFrom](std::vector<qint32> *done) {
+        const std::shared_ptr<SpareRows> to = spare.lock();
+        if (to && done->capacity() >= from) {
+            done->clear();
+            to->room.push_back(std::move(*done));
+            std::sort(to->room.begin(), to->room.end(),
+                      [](const auto &a, const auto &b) { return a.capacity() > b.capacity(); });
+            if (to->room.size() > kSpareRowsMost)
+                to->room.resize(kSpareRowsMost);
+        }
+        delete done;
+    };
+    return std::shared_ptr<std::vector<qint32>>(new std::vector<qint32>(std::move(rows)), giveBack);
+}
+
+bool BuchungListFilter::makeSpareRows()
+{
+    // Only for a list searched: a journal read ahead while hidden and never
+    // searched holds no room for rows.
+    std::vector<std::vector<qint32>> &room = spareRows_->room;
+    if (!searched_ || layout_.size() < std::max<size_t>(spareRowsFrom, 1))
+        return false;
+    // Room made for a smaller table (it grew since) is dropped: it would
+    // keep the place of room that fits.
+    std::erase_if(room, [&](const std::vector<qint32> &r) { return r.capacity() < layout_.size(); });
+    if (room.size() >= kSpareRowsMost)
+        return false;
+    // Written once, so that its pages are there when a key takes it.
+    std::vector<qint32> rows(layout_.size());
+    rows.clear();
+    room.push_back(std::move(rows));
+    return true;
 }
 
 const std::vector<qint32> &BuchungListFilter::rows() const

@@ -96,6 +96,11 @@ public:
     // Whether every moved record's "StructIdx" is written.
     bool recordIndexesWritten() const { return unindexedFrom_ == unindexed_.size(); }
 
+    // Rows of at least this many records keep their room for a later
+    // key's rows once no step holds them, and reading ahead makes such
+    // room for the whole table (see newRows).
+    size_t spareRowsFrom = size_t(1) << 16;
+
     // The records of the table not deleted, counted by the last pass.
     qint64 liveCount() const { return live_; }
     // The rows of the last pass whose booking is marked, ascending.
@@ -175,9 +180,28 @@ private:
     // of `records`.
     void dropStepsBeyondRoom(size_t records);
 
+    // Rows of `n` records at most: an empty vector with room for them,
+    // taken from the room of rows no step holds any more where some is
+    // big enough. A million rows are megabytes, and fresh memory costs a
+    // page fault per page its first write touches, which for a key that
+    // narrows a big list took as long as the test of its rows. Room is
+    // made for the whole table (what is never written takes no memory), so
+    // that it fits any later search's rows.
+    std::shared_ptr<std::vector<qint32>> newRows(size_t n) const;
+    // Makes spare room for the rows of the whole table (one more where
+    // less than two are spare) once a word was searched, as a part of
+    // reading ahead; whether it did.
+    bool makeSpareRows();
+    struct SpareRows {
+        std::vector<std::vector<qint32>> room; // empty vectors, their room kept
+    };
+
+    // Declared before the rows that give their room back to it.
+    std::shared_ptr<SpareRows> spareRows_ = std::make_shared<SpareRows>();
     BuchTable table_;
     QString search_;
     QStringList words_;
+    bool searched_ = false; // a search of a word was set once
     JournalTexts texts_;
     std::vector<qint32> layout_;
     // The records whose dictionary's "StructIdx" is still to be written

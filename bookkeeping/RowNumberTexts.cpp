@@ -142,6 +142,64 @@ size_t writeNumberText(char *to, qint64 number, qint64 amount)
     return size_t(at - to);
 }
 
+namespace {
+
+// Whether the text from `from` to `to` in `h` holds the
+// word `w` of `m` bytes (0 < m), looked for place by place.
+bool holdsAt(const char *h, size_t from, size_t to, const char *w, size_t m)
+{
+    for (size_t at = from; at + m <= to; ++at)
+        if (h[at] == w[0] && std::memcmp(h + at + 1, w + 1, m - 1) == 0)
+            return true;
+    return false;
+}
+
+// markRowsHolding for a word of `m` bytes; `Short`: m <= 2, where a place
+// whose first and last byte match holds the word.
+template <bool Short>
+void markRowsHoldingOf(const char *h, size_t n, const std::vector<quint32> &ends, const char *w, size_t m, char *out)
+{
+    const size_t rows = ends.size();
+    size_t from = 0, r = 0;
+#if defined(__SSE2__)
+    // Row by row, sixteen places of a row at a time: most texts are
+    // shorter, so a row takes one comparison without a branch for a short
+    // word, and no row's match has to be looked up among the rows after.
+    const __m128i first = _mm_set1_epi8(char(w[0]));
+    const __m128i last = _mm_set1_epi8(char(w[m - 1]));
+    for (; r < rows; ++r) {
+        const size_t to = ends[r];
+        // The last row whose every place can be loaded sixteen at a time.
+        if (to + 16 > n)
+            break;
+        const size_t places = to - from >= m ? to - from - m + 1 : 0;
+        bool holds = false;
+        for (size_t off = 0; off < places && !holds; off += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + from + off));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + from + off + m - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            if (places - off < 16)
+                mask &= (1u << (places - off)) - 1u;
+            if constexpr (Short) {
+                holds = mask != 0;
+            } else {
+                for (; mask && !holds; mask &= mask - 1)
+                    holds = std::memcmp(h + from + off + size_t(std::countr_zero(mask)) + 1, w + 1, m - 2) == 0;
+            }
+        }
+        out[r] = holds ? 1 : 0;
+        from = to;
+    }
+#endif
+    for (; r < rows; ++r) {
+        const size_t to = ends[r];
+        out[r] = holdsAt(h, from, to, w, m) ? 1 : 0;
+        from = to;
+    }
+}
+
+} // namespace
+
 void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, std::string_view word,
                      std::vector<char> *holds)
 {
@@ -149,49 +207,10 @@ void markRowsHolding(std::string_view block, const std::vector<quint32> &ends, s
     holds->assign(ends.size(), m == 0 ? 1 : 0);
     if (m == 0 || m > n)
         return;
-    const char *h = block.data();
-    const char *w = word.data();
-    size_t row = 0;
-    // Places before `next` lie in rows already found to hold the word.
-    size_t next = 0;
-    // The word starts at `at` with its first and last byte: the rest is
-    // compared, and the row holds it when it ends inside that row's text.
-    const auto found = [&](size_t at) {
-        if (at < next)
-            return;
-        // Compared in place: most words are short, and a call per place
-        // found would cost more than the comparison.
-        for (size_t k = 1; k + 1 < m; ++k)
-            if (h[at + k] != w[k])
-                return;
-        while (ends[row] <= at)
-            ++row;
-        if (at + m <= ends[row]) {
-            (*holds)[row] = 1;
-            next = ends[row];
-        }
-    };
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen places at a time, as FoldedWord does with folded texts.
-    const __m128i first = _mm_set1_epi8(char(w[0]));
-    const __m128i last = _mm_set1_epi8(char(w[m - 1]));
-    for (; i + m + 15 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            found(i + size_t(std::countr_zero(mask)));
-            mask &= mask - 1;
-            // The places left in the row just found are not looked at.
-            if (next > i)
-                mask &= next - i >= 16 ? 0u : ~((1u << (next - i)) - 1u);
-        }
-    }
-#endif
-    for (; i + m <= n; ++i)
-        if (h[i] == w[0] && h[i + m - 1] == w[m - 1])
-            found(i);
+    if (m <= 2)
+        markRowsHoldingOf<true>(block.data(), n, ends, word.data(), m, holds->data());
+    else
+        markRowsHoldingOf<false>(block.data(), n, ends, word.data(), m, holds->data());
 }
 
 } // namespace orv

@@ -86,6 +86,10 @@ protected:
     // The journal's window exists from the start: its texts are read while
     // hidden too, so that a search typed as soon as it opens finds them.
     bool readsSearchTextsHidden() const override { return !isRules(); }
+    // The filter reads its texts in pieces of a few thousand bookings: the
+    // read after the window opened takes parts short enough that a key
+    // typed meanwhile is still answered at once.
+    qint64 openingReadPart_ms() const override { return 4; }
     void fillDisp() override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() const override;

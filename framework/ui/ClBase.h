@@ -319,6 +319,10 @@ protected:
     // Whether the list keeps search texts that readSearchTextsNow reads
     // (those of searchTexts(), or a list's own filter's).
     virtual bool keepsSearchTexts() const { return searchTexts().has_value(); }
+    // What one part of the read after the window opened takes at most: a
+    // key typed meanwhile waits that long. A list whose texts are read in
+    // small pieces can take shorter parts (and so more of them).
+    virtual qint64 openingReadPart_ms() const;
     // A window opened with its search texts not read (a list opened in the
     // first seconds after a firm opened, before the timer read them) reads
     // them right away, a part per turn of the event loop, so that the

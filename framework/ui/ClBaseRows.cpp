@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 
 namespace orv {
 
@@ -175,10 +176,13 @@ namespace {
 // What one part of the read after a list opened takes at most (as a tick
 // of the program's timer): a key or a paint waits for no more than that.
 constexpr qint64 kOpeningReadPart_ms = 40;
-// The parts one opening reads at most (a million bookings take eight).
-constexpr int kOpeningReadParts = 64;
+// The time one opening reads at most, in parts (a million bookings take
+// eight parts of the longest).
+constexpr qint64 kOpeningRead_ms = 64 * kOpeningReadPart_ms;
 
 } // namespace
+
+qint64 ClBase::openingReadPart_ms() const { return kOpeningReadPart_ms; }
 
 void ClBase::showEvent(QShowEvent *event)
 {
@@ -186,7 +190,7 @@ void ClBase::showEvent(QShowEvent *event)
     if (openingReadParts_ > 0 || !keepsSearchTexts() || searchTextsRead())
         return;
     // The first part once the rows are painting: the window shows first.
-    openingReadParts_ = kOpeningReadParts;
+    openingReadParts_ = int(kOpeningRead_ms / std::max<qint64>(openingReadPart_ms(), 1));
     openingPartAfterPaint_ = true;
     listView()->viewport()->installEventFilter(this);
 }
@@ -229,7 +233,8 @@ void ClBase::readSearchTextsPartAfterOpening()
     }
     QElapsedTimer spent;
     spent.start();
-    readSearchTextsNow([&spent] { return spent.elapsed() >= kOpeningReadPart_ms; });
+    const qint64 most = openingReadPart_ms();
+    readSearchTextsNow([&spent, most] { return spent.elapsed() >= most; });
     if (searchTextsRead() || --openingReadParts_ == 0) {
         openingReadParts_ = 0;
         return;

@@ -224,6 +224,38 @@ TEST_F(JournalFilterTest, AKeptWordFollowsAChangedText)
     EXPECT_EQ(shown(typed, kBuchFilterPeriod, QStringLiteral("5")), (QList<int>{0, 2, 5}));
 }
 
+// A word searched again after bookings changed is looked for again, also
+// where a search of no word (nothing, or a blank) saw the change in
+// between: a booking added that holds the number word, a booking given
+// the text word.
+TEST_F(JournalFilterTest, AWordAfterAChangeASearchOfNoWordSawIsLookedForAgain)
+{
+    struct Case {
+        const char *word;
+        const char *between;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"77", "", [&] { addBuchung(day(2026, 7, 1), 7700, kBank, kBuero, 0, 12); }},
+        {"77", " ", [&] { addBuchung(day(2026, 7, 2), 17700, kBank, kBuero, 0, 13); }},
+        {"porto", "", [&] { name(5, "Porto bar"); }},
+        {"porto", " ", [&] { name(0, "Porto Februar"); }},
+    };
+    for (const Case &c : cases) {
+        BuchungListFilter typed(BuchTable::Buchungen);
+        typed.rowsIntoRecords = false;
+        const QString word = QString::fromUtf8(c.word);
+        const QList<int> before = shown(typed, kBuchFilterPeriod, word);
+        c.change();
+        shown(typed, kBuchFilterPeriod, QString::fromUtf8(c.between));
+        BuchungListFilter fresh(BuchTable::Buchungen);
+        fresh.rowsIntoRecords = false;
+        const QList<int> now = shown(fresh, kBuchFilterPeriod, word);
+        ASSERT_NE(now, before) << c.word;
+        EXPECT_EQ(shown(typed, kBuchFilterPeriod, word), now) << c.word << " after \"" << c.between << "\"";
+    }
+}
+
 // While the table stands as it is, the number texts follow the bookings
 // changed since they were read: a booking changed between two number keys
 // is found, or no longer, as a fresh search finds it, also when only the
@@ -266,6 +298,43 @@ TEST(RowNumberTexts, WrittenAsNumberAndPlainAmount)
     texts.markRowsHolding("3,45", &holds);
     EXPECT_EQ(std::count(holds.begin(), holds.end(), 1), 1);
     EXPECT_EQ(holds[3], 1);
+}
+
+// Per row of a block, whether its own text holds a word, as a search of
+// each text alone answers: rows empty, short, and longer than sixteen bytes
+// (several sixteen-byte runs), rows at the block's end, words of one, two,
+// three and more than sixteen bytes, words that only run from one row into
+// the next one.
+TEST(RowNumberTexts, RowsHoldingAWordAsEachTextAloneDoes)
+{
+    std::mt19937 random(80);
+    std::string block;
+    std::vector<quint32> ends;
+    std::vector<std::string> texts;
+    const char alphabet[] = "12,- 9";
+    for (int r = 0; r < 600; ++r) {
+        const size_t size = r % 7 == 0 ? random() % 60 : random() % 20;
+        std::string text;
+        for (size_t k = 0; k < size; ++k)
+            text += alphabet[random() % 6];
+        texts.push_back(text);
+        block += text;
+        ends.push_back(quint32(block.size()));
+    }
+    std::vector<std::string> words = {"1", "9", "-", "12", "21", "1,", "-9", "1,2", "12,", "99,-1", "1111111111111111",
+                                      "12121212121212121", "x", "1x"};
+    // Words across the end of one row and the start of the next.
+    for (size_t r = 1; r + 1 < texts.size() && words.size() < 40; ++r)
+        if (!texts[r].empty() && !texts[r + 1].empty())
+            words.push_back(texts[r].substr(texts[r].size() - 1) + texts[r + 1].substr(0, 1));
+    for (const std::string &word : words) {
+        std::vector<char> holds;
+        markRowsHolding(block, ends, word, &holds);
+        ASSERT_EQ(holds.size(), texts.size());
+        for (size_t r = 0; r < texts.size(); ++r)
+            ASSERT_EQ(holds[r], texts[r].find(word) != std::string::npos ? 1 : 0)
+                << "word \"" << word << "\" row " << r << " text \"" << texts[r] << "\"";
+    }
 }
 
 TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
@@ -657,11 +726,14 @@ TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)
 // again, random marks written by the window or by others, and bookings
 // changed between two keys (a text, to one another booking has too, an
 // amount, a booking added or deleted), its rows and marked rows stay those
-// of a fresh pass, and no record's display field is touched.
+// of a fresh pass, also where they are written into the room of rows no
+// step holds any more or made while reading ahead, and no record's display
+// field is touched.
 TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
 {
     BuchungListFilter window(BuchTable::Buchungen);
     window.rowsIntoRecords = false;
+    window.spareRowsFrom = 1; // every step's room is kept for later keys
     const auto freshMarked = [&](const QString &search) {
         BuchungListFilter f(BuchTable::Buchungen);
         f.rowsIntoRecords = false; // nor does it disturb what the window kept
@@ -732,6 +804,9 @@ TEST_F(JournalFilterTest, RowsKeptApartShowWhatAFreshPassShows)
         } else if (marks == 1) {
             journal().buch(b[pick(6)]).setMark(pick(2) == 0);
         }
+        // The texts read ahead between two keys, spare room made for rows.
+        if (step % 4 == 0)
+            window.readSearchTextsAhead();
         // The display fields as another list left them.
         for (qint64 r = 0; r < 6; ++r)
             journal().buch(r).setDisp(qint32(100 + r));

@@ -120,6 +120,7 @@ private:
         StaffVisibility staff;
         qint64 contactFilterLink = 0;
         qint64 conditionKind = 0;
+        qint64 quoteTerm = 0; // of the due filter
         qint64 count = -1;
         bool operator==(const PassInputs &) const = default;
     };
@@ -136,6 +137,9 @@ private:
     bool narrowable() const;
     // The longest remembered search the present one extends, or null.
     const Step *candidates(const PassInputs &inputs, bool moved);
+    // Whether nothing but the preferences changed since the change count
+    // `count`: of those the pass reads, its inputs tell the changes.
+    static bool onlyPreferencesChangedSince(quint64 count);
     void remember(const PassInputs &inputs, std::vector<qint32> rows);
 
     bool numberMatches(qint64 index) const;

@@ -169,6 +169,8 @@ std::vector<qint32> FakturListFilter::numberHits(const Array &data, qint64 n)
 
 void FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
 {
+    if (lastKey_.isValid() && lastKey_.elapsed() < kTypingPause_ms)
+        return;
     cache_.readAheadSome(store_->data(), searchTexts(), enough);
 }
 
@@ -593,6 +595,8 @@ qint64 FakturListFilter::calcDisp()
     if (tag == kFilterPatchList)
         reportPatchList();
     remember(inputs, std::move(found));
+    if (typing)
+        lastKey_.start();
     return rows;
 }
 

@@ -13,6 +13,8 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include <QMap>
+#include <chrono>
+#include <thread>
 #include <optional>
 #include <random>
 
@@ -442,6 +444,22 @@ TEST_F(FakturListFilterTest, KeysTypedBeforeTheTextsAreAllReadFindWhatAFreshSear
         ASSERT_EQ(keptRows, freshDisp) << "step " << step << " filter " << tag << " search \""
                                        << search.toStdString() << "\"";
     }
+}
+
+// The texts are read ahead only in a pause of the typing: a part read
+// between two keys would hold up the second.
+TEST_F(FakturListFilterTest, ReadsTheTextsAheadOnlyInAPauseOfTheTyping)
+{
+    filter.tag = kFilterAll;
+    filter.calcDisp();
+    filter.setSearch(QStringLiteral("i"));
+    filter.typing = true;
+    EXPECT_EQ(filter.calcDisp(), 5);
+    filter.readSearchTextsAhead();
+    EXPECT_FALSE(filter.searchTextsRead()) << "a key typed a moment ago";
+    std::this_thread::sleep_for(std::chrono::milliseconds(FakturListFilter::kTypingPause_ms + 20));
+    filter.readSearchTextsAhead();
+    EXPECT_TRUE(filter.searchTextsRead());
 }
 
 // The sort timer reorders the fixed records without a change to any

@@ -431,7 +431,7 @@ bool SearchTextCache::holdsWordsEarly(qsizetype position)
         return false;
     const size_t at = size_t(position);
     // The entries read in order so far are those of the records in their
-    // places: nothing changed since the read began.
+    // places: none was added, taken out or moved since the read began.
     if (at < entries_.size())
         return fresh_.empty() || holdsAt(entries_[at], fresh_);
     if (earlyRead_.empty()) {

@@ -60,6 +60,7 @@ public:
     // True when the document needs action (due invoice, expired quote,
     // past reminder); `dates` are those of its dictionary.
     bool isDue(const FaktStruct &record, const FakturDueDates::Dates &dates) const;
+    qint64 quoteTerm() const { return quoteTerm_; }
 
 private:
     struct Terms {

@@ -169,6 +169,8 @@ std::vector<qint32> FakturListFilter::numberHits(const Array &data, qint64 n)
 
 void FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
 {
+    if (lastKey_.isValid() && lastKey_.elapsed() < kTypingPause_ms)
+        return;
     cache_.readAheadSome(store_->data(), searchTexts(), enough);
 }
 
@@ -242,7 +244,10 @@ const FakturListFilter::Step *FakturListFilter::candidates(const PassInputs &inp
     // Only a key typed into the search narrows: other passes follow changes
     // the change count does not see (flags of the fixed records, ...), and
     // so does a key typed after a change marked in the store.
-    if (!typing || !narrowable() || moved || !(inputs == stepsInputs_) || stepsStamp_ != recordMutationCount() ||
+    // A preference written meanwhile (one the rows' paint reads the first
+    // time, ...) changes no document.
+    if (!typing || !narrowable() || moved || !(inputs == stepsInputs_) ||
+        (stepsStamp_ != recordMutationCount() && !onlyPreferencesChangedSince(stepsStamp_)) ||
         stepsSerial_ != store_->changeSerial()) {
         steps_.clear();
         return nullptr;
@@ -255,6 +260,14 @@ const FakturListFilter::Step *FakturListFilter::candidates(const PassInputs &inp
     while (!steps_.empty() && !extends(steps_.back()))
         steps_.pop_back();
     return steps_.empty() ? nullptr : &steps_.back();
+}
+
+bool FakturListFilter::onlyPreferencesChangedSince(quint64 count)
+{
+    const void *preferences = prefs.identity();
+    bool only = preferences != nullptr;
+    return changedContainersSince(count, [&](const void *identity) { only = only && identity == preferences; }) &&
+           only;
 }
 
 void FakturListFilter::remember(const PassInputs &inputs, std::vector<qint32> rows)
@@ -339,6 +352,14 @@ qint64 FakturListFilter::calcDisp()
     inputs.contactFilterLink = contactFilterLink;
     inputs.conditionKind = conditionKind;
     inputs.count = n;
+    // The due filter reads the documents' dates kept by the store, not their dictionaries.
+    std::optional<FakturDuePass> due;
+    const FakturDueDates *dueDates = nullptr;
+    if (tag == kFilterDue) {
+        due.emplace();
+        dueDates = &s.dueDates();
+        inputs.quoteTerm = due->quoteTerm();
+    }
     const Step *step = candidates(inputs, moved);
     const std::vector<qint32> *narrowed = step ? &step->rows : nullptr;
 
@@ -429,14 +450,6 @@ qint64 FakturListFilter::calcDisp()
         return period(i) && done(i) && searched(i) && (conditionKind < 0 || rec(i).fStatus() == conditionKind) &&
                groupPasses(i);
     };
-
-    // The due filter reads the documents' dates kept by the store, not their dictionaries.
-    std::optional<FakturDuePass> due;
-    const FakturDueDates *dueDates = nullptr;
-    if (tag == kFilterDue) {
-        due.emplace();
-        dueDates = &s.dueDates();
-    }
 
     const auto shows = [&](qint64 i) {
         const FaktStruct &r = rec(i);
@@ -582,6 +595,8 @@ qint64 FakturListFilter::calcDisp()
     if (tag == kFilterPatchList)
         reportPatchList();
     remember(inputs, std::move(found));
+    if (typing)
+        lastKey_.start();
     return rows;
 }
 

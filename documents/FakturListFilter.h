@@ -11,6 +11,7 @@
 #include "documents/FakturNumberColumns.h"
 #include "framework/SearchTextCache.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -91,8 +92,12 @@ public:
     // The search text; words are separated by blanks, each must match.
     void setSearch(const QString &text);
     // Reads the searched texts of the documents ahead of the first search,
-    // spread over calls until `enough()`.
+    // spread over calls until `enough()`; not while the user types (a key
+    // typed less than kTypingPause_ms ago): a part read between two keys
+    // would hold up the second, and the keys read the texts of the rows
+    // they ask about themselves. The read goes on in a pause.
     void readSearchTextsAhead(const std::function<bool()> &enough = {});
+    static constexpr qint64 kTypingPause_ms = 300;
     bool searchTextsRead() const { return cache_.textsRead(); }
     const QString &search() const { return search_; }
     // The search test of one document.
@@ -120,6 +125,7 @@ private:
         StaffVisibility staff;
         qint64 contactFilterLink = 0;
         qint64 conditionKind = 0;
+        qint64 quoteTerm = 0; // of the due filter
         qint64 count = -1;
         bool operator==(const PassInputs &) const = default;
     };
@@ -136,6 +142,9 @@ private:
     bool narrowable() const;
     // The longest remembered search the present one extends, or null.
     const Step *candidates(const PassInputs &inputs, bool moved);
+    // Whether nothing but the preferences changed since the change count
+    // `count`: of those the pass reads, its inputs tell the changes.
+    static bool onlyPreferencesChangedSince(quint64 count);
     void remember(const PassInputs &inputs, std::vector<qint32> rows);
 
     bool numberMatches(qint64 index) const;
@@ -148,6 +157,7 @@ private:
     SearchTexts searchTexts() const;
 
     ClFaktur *store_;
+    QElapsedTimer lastKey_; // since the last pass a key typed ran
     QString search_;
     QStringList words_;
     qint64 searchNumber_ = 0;

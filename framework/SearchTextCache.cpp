@@ -321,18 +321,24 @@ void SearchTextCache::startAll()
     pool8_.clear();
     pool16_.clear();
     watched_.clear();
+    early_ = {};
+    earlyRead_ = {};
+}
+
+void SearchTextCache::beginRead()
+{
+    startAll();
+    reading_ = true;
+    // Every record is read after these counts: a change after them, to a
+    // record read before the change, is read again (build()).
+    known_ = recordMutationCount();
+    builtKnown_ = builtArrayCount();
 }
 
 bool SearchTextCache::readOn(const std::function<bool()> &enough)
 {
-    if (!reading_) {
-        startAll();
-        reading_ = true;
-        // Every record is read after these counts: a change after them, to
-        // a record read before the change, is read again (build()).
-        known_ = recordMutationCount();
-        builtKnown_ = builtArrayCount();
-    }
+    if (!reading_)
+        beginRead();
     readRecords(enough);
     return entries_.size() >= size_t(data_.items().size());
 }
@@ -360,22 +366,83 @@ void SearchTextCache::readRecords(const std::function<bool()> &enough)
             records.at(i + kRecordAhead).prefetch();
         if (i + kEntriesAhead < n)
             records.at(i + kEntriesAhead).dictRef().prefetchEntries();
-        entries_.push_back(read(records.at(i).dictRef()));
+        // A record read ahead is taken as read, while still in its place.
+        const Dict &record = records.at(i).dictRef();
+        const bool early = size_t(i) < earlyRead_.size() && earlyRead_[size_t(i)] &&
+                           identityOf(early_[size_t(i)]) == record.identity();
+        entries_.push_back(early ? early_[size_t(i)] : read(record));
         if (i + 1 == kSample && records.size() > 2 * kSample) {
             // Room for some more than the sample tells; the pages of what
-            // it tells are asked for at once.
+            // it tells are asked for at once. The sample is told by its
+            // entries: the pools may hold records read ahead besides.
+            size_t units8 = 0, units16 = 0, watched = 0;
+            for (const Entry &e : entries_) {
+                (e.wide ? units16 : units8) += e.size;
+                watched += watchedBy(e);
+            }
             const auto need = [&](size_t sampled) { return sampled * size_t(records.size()) / kSample; };
             const auto room = [&](size_t sampled) { return need(sampled) * 9 / 8; };
-            const bool populate = !enough;
-            pool8_.reserve(room(pool8_.size()));
-            askForRoom(pool8_, need(pool8_.size()), populate);
-            if (!pool16_.empty())
-                pool16_.reserve(room(pool16_.size()));
-            askForRoom(pool16_, need(pool16_.size()), populate);
-            watched_.reserve(room(watched_.size()));
-            askForRoom(watched_, need(watched_.size()), populate);
+            const auto reserve = [&](auto &c, size_t sampled) {
+                c.reserve(c.size() + room(sampled));
+                askForRoom(c, c.size() + need(sampled), !enough);
+            };
+            reserve(pool8_, units8);
+            if (units16 != 0)
+                reserve(pool16_, units16);
+            reserve(watched_, watched);
         }
     }
+    if (entries_.size() >= size_t(n)) {
+        early_ = {};
+        earlyRead_ = {};
+    }
+}
+
+bool SearchTextCache::refreshEarly()
+{
+    if (known_ == recordMutationCount())
+        return true;
+    // Records added, taken out or moved, or changes the journal no longer
+    // names: the read of all sorts that out.
+    const quint64 builtBefore = builtArrayCount();
+    std::vector<const void *> changed;
+    if (data_.lastChange() > known_ || !changedContainers(&changed))
+        return false;
+    // A change elsewhere (a preference written as the rows were painted
+    // ...) reads nothing again.
+    if (!changed.empty()) {
+        const QList<Value> &records = data_.items();
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (holdsOneOf(entries_[i], changed))
+                entries_[i] = read(records.at(qsizetype(i)).dictRef());
+        for (size_t i = 0; i < earlyRead_.size(); ++i)
+            if (earlyRead_[i] && holdsOneOf(early_[i], changed))
+                early_[i] = read(records.at(qsizetype(i)).dictRef());
+    }
+    known_ = recordMutationCount();
+    builtKnown_ = std::max(builtKnown_, builtBefore);
+    return true;
+}
+
+bool SearchTextCache::holdsWordsEarly(qsizetype position)
+{
+    const QList<Value> &records = data_.items();
+    if (position < 0 || position >= records.size())
+        return false;
+    const size_t at = size_t(position);
+    // The entries read in order so far are those of the records in their
+    // places: none was added, taken out or moved since the read began.
+    if (at < entries_.size())
+        return fresh_.empty() || holdsAt(entries_[at], fresh_);
+    if (earlyRead_.empty()) {
+        early_.resize(size_t(records.size()));
+        earlyRead_.assign(size_t(records.size()), 0);
+    }
+    if (!earlyRead_[at]) {
+        early_[at] = read(records.at(position).dictRef());
+        earlyRead_[at] = 1;
+    }
+    return fresh_.empty() || holdsAt(early_[at], fresh_);
 }
 
 void SearchTextCache::makePositions()
@@ -663,9 +730,8 @@ bool SearchTextCache::holdsAll(std::string_view latin1) const
     return true;
 }
 
-bool SearchTextCache::holdsAt(qsizetype position, const std::vector<const FoldedWord *> &words) const
+bool SearchTextCache::holdsAt(const Entry &e, const std::vector<const FoldedWord *> &words) const
 {
-    const Entry &e = entries_[size_t(position)];
     if (e.wide) {
         const std::u16string_view text(pool16_.data() + e.offset, e.size);
         return std::all_of(words.cbegin(), words.cend(), [text](const FoldedWord *w) { return w->in(text); });
@@ -740,7 +806,7 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
         auto a = step.again.cbegin();
         while (f != step.found.cend() || a != step.again.cend()) {
             if (a == step.again.cend() || (f != step.found.cend() && *f < *a)) {
-                if (fresh.empty() || holdsAt(*f, fresh))
+                if (fresh.empty() || holdsAt(entries_[size_t(*f)], fresh))
                     found.push_back(*f);
                 ++f;
             } else {
@@ -769,7 +835,12 @@ const std::vector<qsizetype> &SearchTextCache::matchingPositions()
 
 void SearchTextCache::narrowFrom(const QStringList &held, quint64 version)
 {
-    build();
+    // The texts of only the records asked about are read while those read
+    // so far can be brought up to date by themselves.
+    if (!built_ && !reading_)
+        beginRead();
+    if (built_ || !refreshEarly())
+        build();
     // Only the words the earlier search did not hold, while its records
     // keep the texts it found them in.
     std::vector<std::u16string> known;
@@ -851,6 +922,8 @@ void SearchTextCache::clear()
     watched_.clear();
     entries_.clear();
     spare_ = {};
+    early_ = {};
+    earlyRead_ = {};
     positions_.clear();
     always_.clear();
     liveCount_ = 0;

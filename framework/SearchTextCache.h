@@ -83,13 +83,20 @@ public:
     // and prepares holdsWordsAt(). The words of that search (`held`) are
     // not looked for again, unless a record's texts were read again since
     // its pass (`version`, textsVersion() after it): then every word is.
+    // Before all texts are read, and while no record was added, taken out
+    // or moved since their read began, only the texts of the records asked
+    // about are read (the rows a filter shows, the first key typed into a
+    // list just opened); the read of the others goes on later, and takes
+    // those along.
     void narrowFrom(const QStringList &held, quint64 version);
     // Whether the record at `position` of the store holds the words of
     // begin() (false outside the store), after narrowFrom().
-    bool holdsWordsAt(qsizetype position) const
+    bool holdsWordsAt(qsizetype position)
     {
+        if (!built_)
+            return holdsWordsEarly(position);
         return position >= 0 && size_t(position) < entries_.size() &&
-               (fresh_.empty() || holdsAt(position, fresh_));
+               (fresh_.empty() || holdsAt(entries_[size_t(position)], fresh_));
     }
     // Changes whenever a record's texts are read (again) or the cache
     // starts over.
@@ -181,8 +188,17 @@ private:
     bool holdsAll(std::u16string_view text) const;
     bool holdsAll(std::string_view latin1) const;
     bool holdsAllAt(qsizetype position) const;
-    // Whether the record at `position` holds each of `words`.
-    bool holdsAt(qsizetype position, const std::vector<const FoldedWord *> &words) const;
+    // Whether the record of `entry` holds each of `words`.
+    bool holdsAt(const Entry &entry, const std::vector<const FoldedWord *> &words) const;
+    // holdsWordsAt() before the texts are all read: the record's texts are
+    // read when first asked for, ahead of the read of all.
+    bool holdsWordsEarly(qsizetype position);
+    // Before the texts are all read: those read so far brought up to date
+    // with the changes since known_ (false where they cannot be alone).
+    bool refreshEarly();
+    // The read of all records begun: the change counts it starts at, and
+    // the room of the entries.
+    void beginRead();
     // The words of one earlier search and the positions it found, and the
     // positions read again since (which may or may not hold them now).
     struct Step {
@@ -208,6 +224,11 @@ private:
     std::vector<HeldContainer> watched_;
     std::vector<Entry> entries_;
     std::vector<Entry> spare_; // the room of earlier entries, for refresh()
+    // The entries read ahead of the read of all records, by the records'
+    // places (those not read: none), and whether each is read; the read of
+    // all takes them where the record at the place is still the same.
+    std::vector<Entry> early_;
+    std::vector<char> earlyRead_;
     // By the record's identity, made when asked for and kept while the
     // records keep their places.
     QHash<const void *, qsizetype> positions_;

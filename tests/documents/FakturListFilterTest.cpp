@@ -13,6 +13,8 @@
 #include "tests/documents/DocumentsFixture.h"
 
 #include <QMap>
+#include <chrono>
+#include <thread>
 #include <optional>
 #include <random>
 
@@ -347,6 +349,117 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
         ASSERT_EQ(rowsOf(keptMarks), rowsOf(fresh.markedRows())) << "step " << step;
         ASSERT_EQ(keptLive, fresh.liveCount()) << "step " << step;
     }
+}
+
+// A list opened a moment ago answers its first keys before the texts of
+// all documents are read, and reads the rest a part at a time: after every
+// key, with preferences written, documents changed and parts read in
+// between, under the due filter too, it shows what a fresh filter shows.
+TEST_F(FakturListFilterTest, KeysTypedBeforeTheTextsAreAllReadFindWhatAFreshSearchFinds)
+{
+    std::mt19937 random(59);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const QStringList customerNames = {QStringLiteral("Bäckerei Krüger"), QStringLiteral("Kopierpapier Nord"),
+                                       QStringLiteral("Krause & Söhne 12"), QStringLiteral("Papierhaus Süd")};
+    addZahlart(1, 14, 0, 0, 10);
+    setPrefLong(QStringLiteral("FristAngebot"), 7);
+    const auto addRandom = [&] {
+        const qint64 i = addDoc(pick(2) == 0 ? kAngebot : kRechnung, DayNumber(g.date - 40 + pick(60)),
+                                qint32(100 + store().count()), 0);
+        store().fakt(i).setFZahlartLink(1);
+        setDicStr(store().faktDic(i), QStringLiteral("Name"), customerNames.at(pick(customerNames.size())));
+        if (pick(2) == 0) {
+            const Dict line = Dict::make();
+            setDicStr(line, line::kBezeich, customerNames.at(pick(customerNames.size())));
+            const Array lines = Array::make();
+            lines.append(Value(line));
+            setDicObject(store().faktDic(i), line::kLines, Value(lines));
+        }
+    };
+    for (int k = 0; k < 200; ++k)
+        addRandom();
+    setPrefLong(QStringLiteral("FaktTimeStart"), 0);
+    const QList<qint64> tags = {kFilterAll, kFilterDue, kFilterInvoices};
+    std::optional<FakturListFilter> kept;
+    QString search;
+    qint64 tag = kFilterAll;
+    for (int step = 0; step < 300; ++step) {
+        bool typing = true;
+        if (step % 25 == 0) { // the list opened again, on one of its filters, with the texts partly read
+            kept.emplace(&store());
+            search.clear();
+            tag = tags.at(pick(tags.size()));
+            typing = false;
+            int asked = 0;
+            const qsizetype parts = pick(4);
+            if (parts > 0)
+                kept->readSearchTextsAhead([&] { return ++asked >= parts; });
+        } else {
+            switch (pick(8)) {
+            case 0:
+            case 1:
+            case 2:
+                if (pick(3) == 0 && !search.isEmpty())
+                    search.chop(1);
+                else
+                    search += QStringLiteral("aeikprsü 12").at(pick(11));
+                break;
+            case 3: // a preference written, as the rows' paint may
+                setPrefLong(QStringLiteral("UnitTestPref%1").arg(pick(3)), step);
+                break;
+            case 4: { // a part of the read, as a tick
+                int asked = 0;
+                kept->readSearchTextsAhead([&] { return ++asked >= 2; });
+                break;
+            }
+            case 5: { // the customer, or a line's designation changed: to one the search finds, or another
+                const Dict d = store().faktDic(pick(store().count()));
+                const QString text =
+                    pick(2) == 0 ? QStringLiteral("Neu ") + search : customerNames.at(pick(customerNames.size()));
+                const Array lines = dicArray(d, line::kLines);
+                if (lines.count() > 0 && pick(2) == 0)
+                    setDicStr(lines.at(0).toDict(), line::kBezeich, text);
+                else
+                    setDicStr(d, QStringLiteral("Name"), text);
+                break;
+            }
+            case 6: tag = tags.at(pick(tags.size())); break;
+            case 7: addRandom(); break;
+            }
+        }
+        kept->tag = tag;
+        kept->setSearch(search);
+        kept->typing = typing;
+        const qint64 rows = kept->calcDisp();
+        std::vector<qint32> keptRows;
+        for (qint64 r = 0; r < rows; ++r)
+            keptRows.push_back(store().fakt(r).disp());
+        FakturListFilter fresh{&store()};
+        fresh.tag = tag;
+        fresh.setSearch(search);
+        const qint64 freshRows = fresh.calcDisp();
+        std::vector<qint32> freshDisp;
+        for (qint64 r = 0; r < freshRows; ++r)
+            freshDisp.push_back(store().fakt(r).disp());
+        ASSERT_EQ(keptRows, freshDisp) << "step " << step << " filter " << tag << " search \""
+                                       << search.toStdString() << "\"";
+    }
+}
+
+// The texts are read ahead only in a pause of the typing: a part read
+// between two keys would hold up the second.
+TEST_F(FakturListFilterTest, ReadsTheTextsAheadOnlyInAPauseOfTheTyping)
+{
+    filter.tag = kFilterAll;
+    filter.calcDisp();
+    filter.setSearch(QStringLiteral("i"));
+    filter.typing = true;
+    EXPECT_EQ(filter.calcDisp(), 5);
+    filter.readSearchTextsAhead();
+    EXPECT_FALSE(filter.searchTextsRead()) << "a key typed a moment ago";
+    std::this_thread::sleep_for(std::chrono::milliseconds(FakturListFilter::kTypingPause_ms + 20));
+    filter.readSearchTextsAhead();
+    EXPECT_TRUE(filter.searchTextsRead());
 }
 
 // The sort timer reorders the fixed records without a change to any

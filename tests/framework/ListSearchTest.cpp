@@ -906,6 +906,98 @@ TEST(SearchTextCache, AnswersAfterRandomEditsAsTheWordTests)
     }
 }
 
+// A caller that narrows by itself before the texts are all read gets the
+// answers of the word tests from the texts of only the records it asks
+// about, while records change, the read goes on a part at a time and a
+// search reads the rest; a new cache (a list opened again) starts over.
+TEST(SearchTextCache, NarrowedAnswersBeforeAllTextsAreReadAsTheWordTests)
+{
+    std::mt19937 random(83);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    const QStringList words = {u"Meier"_s, u"Müller"_s, u"Straße"_s, u"Holz"_s, u"Papier"_s, u"Mai 12"_s};
+    const QStringList searches = {u"m"_s, u"mü"_s, u"ße"_s, u"pa"_s, u"er m"_s, u"12"_s, u"holz"_s};
+    const auto randomText = [&] { return words.at(pick(words.size())) + u' ' + words.at(pick(words.size())); };
+    const auto randomRecord = [&] {
+        const Dict d = texts({});
+        dicObject(d, QStringLiteral("Texts")).toArray().append(Value(randomText()));
+        return d;
+    };
+    const Array data = Array::make();
+    for (int k = 0; k < 300; ++k)
+        data.append(Value(randomRecord()));
+    const Dict scratch = Dict::make(); // a container of no record
+    const SearchTexts searched = textsOfRecords(TextFolding::PerUnit);
+    const auto holds = [&](qsizetype i, const QString &search) {
+        return compareAllWords(searchWords(search), [&](const QString &w) {
+            if (w.isEmpty())
+                return true;
+            for (const Value &t : dicObject(data.at(i).toDict(), QStringLiteral("Texts")).toArray().items())
+                if (containsSearchWord(w, t.toString()))
+                    return true;
+            return false;
+        });
+    };
+    std::optional<SearchTextCache> cache;
+    for (int step = 0; step < 1500; ++step) {
+        if (step % 60 == 0)
+            cache.emplace();
+        const Dict record = data.at(pick(data.count())).toDict();
+        const Array textsOf = dicObject(record, QStringLiteral("Texts")).toArray();
+        switch (pick(10)) {
+        case 0:
+        case 1:
+        case 2: { // asked about some records, in order, as a list's rows
+            const QString search = searches.at(pick(searches.size()));
+            cache->begin(data, searched, searchWords(search));
+            cache->narrowFrom({}, cache->textsVersion());
+            for (qsizetype i = pick(7); i < data.count(); i += 1 + pick(7))
+                ASSERT_EQ(cache->holdsWordsAt(i), holds(i, search))
+                    << "step " << step << " record " << i << " search \"" << search.toStdString() << "\"";
+            cache->end();
+            break;
+        }
+        case 3: { // a part of the read of all, as a timer tick
+            int asked = 0;
+            const qsizetype parts = 1 + pick(3);
+            cache->readAheadSome(data, searched, [&] { return ++asked >= parts; });
+            break;
+        }
+        case 4:
+            if (textsOf.count() > 0)
+                textsOf.replace(0, Value(randomText()));
+            break;
+        case 5: setDicLong(scratch, QStringLiteral("N"), qint64(step)); break;
+        case 6:
+            if (pick(3) == 0) {
+                for (quint64 i = 0; i <= changeJournalSize(); ++i)
+                    setDicLong(scratch, QStringLiteral("N"), qint64(i));
+            }
+            textsOf.append(Value(randomText()));
+            break;
+        case 7: data.insert(pick(data.count() + 1), Value(randomRecord())); break;
+        case 8:
+            if (pick(2) == 0 && data.count() > 1)
+                data.removeAt(pick(data.count()));
+            else {
+                const qsizetype from = pick(data.count());
+                const Value moved = data.at(from);
+                data.removeAt(from);
+                data.insert(pick(data.count() + 1), moved);
+            }
+            break;
+        case 9: { // a search of all, which reads the rest
+            const QString search = searches.at(pick(searches.size()));
+            std::vector<qsizetype> expected;
+            for (qsizetype i = 0; i < data.count(); ++i)
+                if (holds(i, search))
+                    expected.push_back(i);
+            ASSERT_EQ(test::cacheSearch(*cache, data, searched, search), expected) << "step " << step;
+            break;
+        }
+        }
+    }
+}
+
 // Where the list names the keys its texts are read under, an edit inside
 // another container of the record reads nothing again; one inside a named
 // container, or of the record itself, reads that record.

@@ -174,6 +174,8 @@ void FakturListFilter::readSearchTextsAhead(const std::function<bool()> &enough)
     cache_.readAheadSome(store_->data(), searchTexts(), enough);
 }
 
+void FakturListFilter::readAllSearchTexts() { cache_.readAheadSome(store_->data(), searchTexts(), {}); }
+
 bool FakturListFilter::searchMatches(qint64 index)
 {
     if (search_.isEmpty() || numberMatches(index))

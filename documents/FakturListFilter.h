@@ -98,6 +98,11 @@ public:
     // they ask about themselves. The read goes on in a pause.
     void readSearchTextsAhead(const std::function<bool()> &enough = {});
     static constexpr qint64 kTypingPause_ms = 300;
+    // Whether a search read the texts of its rows only (a key under the
+    // due filter): the others are read later.
+    bool searchTextsReadEarly() const { return cache_.textsReadEarly(); }
+    // Reads the texts not read yet at once, typing or not.
+    void readAllSearchTexts();
     bool searchTextsRead() const { return cache_.textsRead(); }
     const QString &search() const { return search_; }
     // The search test of one document.

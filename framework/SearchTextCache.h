@@ -117,6 +117,8 @@ public:
     // search in between reads the rest at once.
     bool readAheadSome(const Array &data, const SearchTexts &texts, const std::function<bool()> &enough);
     bool textsRead() const { return built_ && !stale_ && known_ == recordMutationCount(); }
+    // Whether a search read some texts ahead of the read of all.
+    bool textsReadEarly() const { return !built_ && !earlyRead_.empty(); }
     // Takes the present change count as the state the texts match (after
     // the window's own changes, such as the marks of the selection).
     void settle();

@@ -323,6 +323,11 @@ void ClFakturList::changeFilter(qint64 tag)
             setDicLong(base, QStringLiteral("GroupFiltMode"), dicLong(group, QStringLiteral("CombiMode")));
         }
     }
+    // A key under the due filter reads the texts of the due documents
+    // only; the filter chosen after it reads the rest here, where the
+    // click waits for the new rows anyway, not at the next key.
+    if (filter_.searchTextsReadEarly())
+        filter_.readAllSearchTexts();
     ClBase::changeFilter(tag);
 }
 

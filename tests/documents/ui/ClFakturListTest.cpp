@@ -274,6 +274,32 @@ TEST_F(ClFakturListTest, TypedKeysShowTheRowsOfAWholeSearch)
     }
 }
 
+// A key under the due filter reads the texts of the due documents alone;
+// the filter chosen next in the window reads the rest, so that a key typed
+// at once under "Alle" finds the other documents too without reading them.
+TEST_F(ClFakturListTest, AFilterChosenAfterADueSearchReadsTheRestOfTheTexts)
+{
+    setDicDate(store().faktDic(credit), QStringLiteral("RemindTime"), dateOfDayNumber(g.date - 1));
+    setDicStr(store().faktDic(credit), QStringLiteral("Name"), QStringLiteral("Bernd Krause"));
+    setDicStr(store().faktDic(invoice), QStringLiteral("Name"), QStringLiteral("Bernhard Meier"));
+    // A window of its own that has not read ahead after an opening, as
+    // when the key comes the instant it opens.
+    ClFakturList fresh(&store());
+    fresh.setFilter(kFilterDue);
+    QTest::keyClicks(fresh.searchField, QStringLiteral("b"));
+    ASSERT_EQ(fresh.numberOfRows(), 1);
+    ASSERT_FALSE(fresh.searchTextsRead()) << "the due search read every document's texts";
+
+    const int alle = fresh.filterPopup->findData(QVariant::fromValue(qint64(kFilterAll)));
+    ASSERT_GE(alle, 0);
+    while (fresh.filterPopup->currentIndex() > alle)
+        QTest::keyClick(fresh.filterPopup, Qt::Key_Up);
+    ASSERT_EQ(fresh.filter(), kFilterAll);
+    EXPECT_TRUE(fresh.searchTextsRead());
+    QTest::keyClicks(fresh.searchField, QStringLiteral("bern"));
+    EXPECT_EQ(fresh.numberOfRows(), 2);
+}
+
 // The contact gesture (Alt, or Ctrl+Shift) shows the contact's documents of
 // any period; a plain click does not; a double-click opens the document.
 TEST_F(ClFakturListTest, ClicksOnRows)

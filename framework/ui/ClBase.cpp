@@ -55,6 +55,10 @@ void ClBase::buildWindow()
     tableview->setModel(model_);
     markInfo = new QLabel(central);
     markInfo->setObjectName(QStringLiteral("markInfo"));
+    // The info line's text grows with the sums of the marked rows: it must
+    // not make the window wider (a resize and a repaint of the whole window
+    // at the key that marked them); what does not fit is cut at the right.
+    markInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(tableview);
     layout->addWidget(markInfo);
     setCentralWidget(central);

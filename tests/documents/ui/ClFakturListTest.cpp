@@ -160,6 +160,24 @@ TEST_F(ClFakturListTest, InfoLineSumsTheMarkedRows)
     EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("/ Fakturierung (")));
 }
 
+// The sums of the marked rows make the info line longer than a narrow
+// window: the window keeps the width the user gave it (the line is cut),
+// instead of growing, and repainting whole, at the click that marked them.
+TEST_F(ClFakturListTest, TheInfoLineNeverWidensTheWindow)
+{
+    list->resize(420, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(list->width(), 420);
+    QAbstractItemView *view = list->listView();
+    const int name = list->model()->columnOf(QStringLiteral("Name"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(list->model()->index(int(rowOf(invoice)), name)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Markiert: 1 "))) << list->markInfo->text().toStdString();
+    EXPECT_GT(list->markInfo->fontMetrics().horizontalAdvance(list->markInfo->text()), 420);
+    EXPECT_EQ(list->width(), 420);
+}
+
 // Keys typed under the due filter, each result painted, change no document
 // (showing a row reads it, so a later key can narrow the last search
 // instead of testing every document again); a document changed between two

@@ -199,7 +199,7 @@ public:
     private:
         ItemScratch &scratchOf(Decoder &d);
         Decoder &decoder_;
-        std::optional<ItemScratch> own_;
+        std::unique_ptr<ItemScratch> own_;
         bool releases_ = false;
 
     public:
@@ -1218,8 +1218,10 @@ Decoder::ItemScratch &Decoder::ScratchLease::scratchOf(Decoder &d)
     // The values and the rooms of their texts are kept for the next call
     // (a search reads the arrays of a hundred thousand records one after
     // another); a call from within a test has its own.
-    if (d.scratchInUse_)
-        return own_.emplace();
+    if (d.scratchInUse_) {
+        own_ = std::make_unique<ItemScratch>();
+        return *own_;
+    }
     if (!d.scratch_)
         d.scratch_ = std::make_unique<ItemScratch>();
     d.scratchInUse_ = true;

@@ -96,6 +96,13 @@ using namespace orv::test;
 
 namespace {
 
+// The text of a figure of the profit window, by its label's name.
+std::string profitFigure(const ClProfitList *profit, const char *name)
+{
+    const auto *label = profit->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text().toStdString() : std::string("(none)");
+}
+
 // Makes the window the active one, as the user's click does: keys go to
 // the active window, and a window opened just before may still take the
 // activation back on a loaded machine.
@@ -472,13 +479,9 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
     ASSERT_NE(profit, nullptr);
-    const auto shown = [profit](const char *name) {
-        auto *label = profit->findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text().toStdString() : std::string("(none)");
-    };
-    EXPECT_EQ(shown("mwst_einText"), "28,67");
-    EXPECT_EQ(shown("mwst_ausText"), "0,00");
-    EXPECT_EQ(shown("umstText"), "28,67");
+    EXPECT_EQ(profitFigure(profit, "mwst_einText"), "28,67");
+    EXPECT_EQ(profitFigure(profit, "mwst_ausText"), "0,00");
+    EXPECT_EQ(profitFigure(profit, "umstText"), "28,67");
 }
 
 // ---------------------------------------------------------------------------
@@ -1333,13 +1336,9 @@ TEST_F(FirstWeekPage, BuchungenUst)
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
     auto *profit = visibleWindow<ClProfitList>();
     ASSERT_NE(profit, nullptr);
-    const auto figure = [profit](const char *name) {
-        auto *label = profit->findChild<QLabel *>(QString::fromLatin1(name));
-        return label ? label->text().toStdString() : std::string("(none)");
-    };
-    EXPECT_EQ(figure("mwst_einText"), "29,27");
-    EXPECT_EQ(figure("mwst_ausText"), "1,90");
-    EXPECT_EQ(figure("umstText"), "27,37");
+    EXPECT_EQ(profitFigure(profit, "mwst_einText"), "29,27");
+    EXPECT_EQ(profitFigure(profit, "mwst_ausText"), "1,90");
+    EXPECT_EQ(profitFigure(profit, "umstText"), "27,37");
 }
 
 namespace {

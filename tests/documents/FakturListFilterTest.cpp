@@ -73,6 +73,24 @@ protected:
         return result;
     }
 
+    // The documents a filter's pass shows, in row order.
+    std::vector<qint32> rowsShownBy(FakturListFilter &f)
+    {
+        const qint64 rows = f.calcDisp();
+        std::vector<qint32> result;
+        for (qint64 r = 0; r < rows; ++r)
+            result.push_back(store().fakt(r).disp());
+        return result;
+    }
+    // Those of a new filter that searches `search` under `tag` from scratch.
+    std::vector<qint32> rowsOfAFreshSearch(qint64 tag, const QString &search)
+    {
+        FakturListFilter fresh{&store()};
+        fresh.tag = tag;
+        fresh.setSearch(search);
+        return rowsShownBy(fresh);
+    }
+
     FakturListFilter filter{&store()};
     QMap<qint64, QString> names;
     qint64 invoice = -1, deleted = -1;
@@ -328,21 +346,14 @@ TEST_F(FakturListFilterTest, KeptStateFollowsRandomEdits)
         kept.tag = tag;
         kept.setSearch(search);
         kept.typing = typing;
-        const qint64 rows = kept.calcDisp();
-        std::vector<qint32> keptRows;
-        for (qint64 r = 0; r < rows; ++r)
-            keptRows.push_back(store().fakt(r).disp());
+        const std::vector<qint32> keptRows = rowsShownBy(kept);
         const QList<qsizetype> keptMarks = kept.markedRows();
         const qint64 keptLive = kept.liveCount();
 
         FakturListFilter fresh{&store()};
         fresh.tag = tag;
         fresh.setSearch(search);
-        const qint64 freshRows = fresh.calcDisp();
-        std::vector<qint32> freshDisp;
-        for (qint64 r = 0; r < freshRows; ++r)
-            freshDisp.push_back(store().fakt(r).disp());
-        ASSERT_EQ(keptRows, freshDisp) << "step " << step << " filter " << tag << " search \"" << search.toStdString()
+        ASSERT_EQ(keptRows, rowsShownBy(fresh)) << "step " << step << " filter " << tag << " search \"" << search.toStdString()
                                        << "\"";
         // As vectors: Qt's comparison of two empty lists trips the sanitizer.
         const auto rowsOf = [](const QList<qsizetype> &l) { return std::vector<qsizetype>(l.cbegin(), l.cend()); };
@@ -430,18 +441,7 @@ TEST_F(FakturListFilterTest, KeysTypedBeforeTheTextsAreAllReadFindWhatAFreshSear
         kept->tag = tag;
         kept->setSearch(search);
         kept->typing = typing;
-        const qint64 rows = kept->calcDisp();
-        std::vector<qint32> keptRows;
-        for (qint64 r = 0; r < rows; ++r)
-            keptRows.push_back(store().fakt(r).disp());
-        FakturListFilter fresh{&store()};
-        fresh.tag = tag;
-        fresh.setSearch(search);
-        const qint64 freshRows = fresh.calcDisp();
-        std::vector<qint32> freshDisp;
-        for (qint64 r = 0; r < freshRows; ++r)
-            freshDisp.push_back(store().fakt(r).disp());
-        ASSERT_EQ(keptRows, freshDisp) << "step " << step << " filter " << tag << " search \""
+        ASSERT_EQ(rowsShownBy(*kept), rowsOfAFreshSearch(tag, search)) << "step " << step << " filter " << tag << " search \""
                                        << search.toStdString() << "\"";
     }
 }
@@ -571,8 +571,9 @@ TEST_F(FakturListFilterTest, NumberTypedOnFindsWhatAFreshSearchFinds)
         const QStringList typed = shown(tag);
         const QStringList expected = freshRows(tag, search);
         EXPECT_EQ(typed, expected) << "\"" << key.search << "\"";
-        if (key.rows)
+        if (key.rows) {
             EXPECT_EQ(typed, *key.rows) << "\"" << key.search << "\"";
+        }
     }
 }
 
@@ -598,10 +599,7 @@ TEST_F(FakturListFilterTest, DueFilterFollowsChanges)
         for (qint64 i = 0; i < store().count(); ++i)
             if (!store().isDeleted(i) && store().isFakturDue(i) && fakturPeriodTest(store(), i))
                 expected.push_back(qint32(i));
-        const qint64 rows = filter.calcDisp();
-        std::vector<qint32> shownRows;
-        for (qint64 r = 0; r < rows; ++r)
-            shownRows.push_back(store().fakt(r).disp());
+        std::vector<qint32> shownRows = rowsShownBy(filter);
         std::sort(shownRows.begin(), shownRows.end());
         ASSERT_EQ(shownRows, expected) << "step " << step;
     };

@@ -83,6 +83,15 @@ Dict readWhole(const QByteArray &bytes)
 
 Dict docAt(const Dict &root, qsizetype i) { return root.value(QStringLiteral("FakturArray")).toArray().at(i).toDict(); }
 Array linesOf(const Dict &root, qsizetype i) { return docAt(root, i).value(kLinesKey).toArray(); }
+// The line arrays of a root read lazily beside those of the same root read
+// whole: the root's own lines, then those of its first three documents.
+std::vector<std::pair<Array, Array>> lazyAndWholeLines(const Dict &lazy, const Dict &whole)
+{
+    std::vector<std::pair<Array, Array>> arrays{{lazy.value(kLinesKey).toArray(), whole.value(kLinesKey).toArray()}};
+    for (qsizetype d = 0; d < 3; ++d)
+        arrays.emplace_back(linesOf(lazy, d), linesOf(whole, d));
+    return arrays;
+}
 
 // Another writer's lines: a key twice (a flag, a text), a null, an item
 // that is no dictionary, one of unknown length, an empty one.
@@ -357,10 +366,7 @@ TEST(UndecodedItems, TheValuesOfEveryItemReadFromTheBytesAreTheBuiltItemsAndBuil
     for (const QByteArray &bytes : {encodeArchive(Value(firmRoot())), linesByAnotherWriter()}) {
         const Dict lazy = readLazily(bytes);
         const Dict whole = readWhole(bytes);
-        std::vector<std::pair<Array, Array>> arrays{{lazy.value(kLinesKey).toArray(), whole.value(kLinesKey).toArray()}};
-        for (qsizetype d = 0; d < 3; ++d)
-            arrays.emplace_back(linesOf(lazy, d), linesOf(whole, d));
-        for (const auto &[unbuilt, built] : arrays) {
+        for (const auto &[unbuilt, built] : lazyAndWholeLines(lazy, whole)) {
             if (built.isNull())
                 continue;
             ASSERT_NE(unbuilt.undecoded(), nullptr);
@@ -399,10 +405,7 @@ TEST(UndecodedItems, TheTextsOfEveryItemReadFromTheBytesAreTheBuiltItemsValues)
     for (const QByteArray &bytes : {encodeArchive(Value(firmRoot())), linesByAnotherWriter(), textsOfEveryForm()}) {
         const Dict lazy = readLazily(bytes);
         const Dict whole = readWhole(bytes);
-        std::vector<std::pair<Array, Array>> arrays{{lazy.value(kLinesKey).toArray(), whole.value(kLinesKey).toArray()}};
-        for (qsizetype d = 0; d < 3; ++d)
-            arrays.emplace_back(linesOf(lazy, d), linesOf(whole, d));
-        for (const auto &[unbuilt, built] : arrays) {
+        for (const auto &[unbuilt, built] : lazyAndWholeLines(lazy, whole)) {
             if (built.isNull())
                 continue;
             ASSERT_NE(unbuilt.undecoded(), nullptr);

@@ -303,9 +303,13 @@ ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
             break;
         const qint64 lineNo = lineNumbers.at(line.location);
         const DatanormRecord r = readDatanormRecord(text, line);
-        if (r.kind == DatanormRecord::Kind::A && r.nr.isEmpty()) {
-            refused << fmt("Zeile %ld: Satz A ohne Artikelnummer", lineNo);
-            current = Dict(); // a B record after it belongs to no article
+        QString why = overlongFieldIn(text, line);
+        if (why.isEmpty() && r.kind == DatanormRecord::Kind::A && r.nr.isEmpty())
+            why = QStringLiteral("Satz A ohne Artikelnummer");
+        if (!why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNo, why);
+            if (r.kind == DatanormRecord::Kind::A)
+                current = Dict(); // a B record after it belongs to no article
             continue;
         }
         noteProblems(&problems, lineNo, r.unreadable);

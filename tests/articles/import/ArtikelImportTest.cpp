@@ -219,3 +219,20 @@ TEST_F(ArtikelImport, CancelledDatanormKeepsWhatWasImported)
     }
     EXPECT_EQ(prompter.shown().size(), 0);
 }
+
+// A Datanorm field longer than a text of the program may be refuses its
+// record, named, as in the article text import; a B record after a
+// refused A record belongs to no article.
+TEST_F(ArtikelImport, DatanormRefusesOverlongTexts)
+{
+    const QString text = QStringLiteral("A;N;4711;00;Dübel;x;1;0;Stk;100\r\n"
+                                        "A;N;4712;00;%1;y;1;0;Stk;100\r\n"
+                                        "B;N;;;4006381333931\r\n")
+                             .arg(QString(2000, u'k'));
+    prompter.expect(QStringLiteral("Zeile 2: Feld 5 „kkkkkkkkkkkkkkkkkkkk…“ hat 2.000 Zeichen, höchstens 1.000"),
+                    QStringLiteral("OK"));
+    EXPECT_EQ(importDatanorm(text, 42).created, 1);
+    EXPECT_FALSE(byNr("4712"));
+    EXPECT_FALSE(dicHas(byNr("4711"), QStringLiteral("ArtklEAN")));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
+}

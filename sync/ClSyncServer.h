@@ -157,7 +157,7 @@ public:
     // answer the server's status, which a station does at once: when every
     // place a newcomer could have is that young, the newcomer waits in
     // line, unanswered, in the order it came, and gets the first place that
-    // frees; the line's longest waiting holders of a place are the ones
+    // frees; of the holders that had their time the longest waiting is
     // pushed out. At most kMaxInLine connections wait in line, at most
     // kMaxInLinePerStranger from one address that never proved itself
     // (more from there are refused); with a full line the server takes no

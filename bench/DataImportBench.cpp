@@ -110,13 +110,14 @@ void ImportAddressBook(benchmark::State &state)
     const qint64 n = state.range(0);
     QTemporaryDir dir;
     writeCards(dir.path(), n);
-    AddressBookFolder folder(dir.path());
-    folder.load(nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
-        AddressBookExchange exchange(*ClPerson::adr4c(), folder);
         state.ResumeTiming();
+        // The folder is read as the import reads it, its files' texts included.
+        AddressBookFolder folder(dir.path());
+        folder.load(nullptr);
+        AddressBookExchange exchange(*ClPerson::adr4c(), folder);
         if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != n)
             state.SkipWithError("not every card was imported");
     }

@@ -8,6 +8,7 @@
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/Bookings.h"
+#include "bench/Contacts.h"
 #include "bookkeeping/BuchungImport.h"
 #include "contacts/AddressBookExchange.h"
 #include "contacts/AddressBookFolder.h"
@@ -113,12 +114,13 @@ void ImportAddressBook(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
+        bench::fillContacts(int(n));
         state.ResumeTiming();
         // The folder is read as the import reads it, its files' texts included.
         AddressBookFolder folder(dir.path());
         folder.load(nullptr);
         AddressBookExchange exchange(*ClPerson::adr4c(), folder);
-        if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != n)
+        if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != 2 * n)
             state.SkipWithError("not every card was imported");
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -11,6 +11,8 @@ class ClAnredeBox : public ClListbox {
 public:
     explicit ClAnredeBox(QWidget *parent = nullptr);
     QList<ColumnDef> tableColumns() const override;
+    // A changed list marks the contact file, whose save writes it.
+    void ok() override;
 };
 
 } // namespace orv

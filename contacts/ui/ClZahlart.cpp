@@ -129,4 +129,11 @@ void ClZahlart::deleteEntry(QObject *sender)
     ClListbox::deleteEntry(sender);
 }
 
+void ClZahlart::ok()
+{
+    ClListbox::ok();
+    if (listChanged())
+        ClPerson::adr4c()->setListChanged(true);
+}
+
 } // namespace orv

@@ -24,6 +24,8 @@ public:
     bool setCellData(const QString &ident, qsizetype row, const QVariant &value, int role) override;
     bool setObjectValue(const QString &ident, qsizetype row, const QVariant &value) override;
     void deleteEntry(QObject *sender) override;
+    // A changed list marks the contact file, whose save writes it.
+    void ok() override;
 };
 
 } // namespace orv

@@ -11,12 +11,14 @@
 #include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
+#include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/ScriptPrompter.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
 #include "framework/ui/ClBase.h"
+#include "framework/ui/ListTableModel.h"
 #include "output/RecoveryCopies.h"
 #include "output/rtf/Rtf.h"
 #include "tests/app/AppFixture.h"
@@ -94,21 +96,22 @@ bool bytesHold(const QByteArray &bytes, const QString &text)
     return bytes.contains(text.toUtf8()) || bytes.contains(le) || bytes.contains(be);
 }
 
-// The text in a data file of the folder or in this computer's settings (the
-// protocol, which names what it kept, does not count).
-bool storedInData(const QString &folder, const QString &text)
+// The text in the firm's data as the start loaded it (every data file's
+// store, the preferences) or in this computer's settings.
+bool storedInData(const QString &text)
 {
-    QDirIterator it(folder, QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFileInfo(path).fileName().startsWith(QStringLiteral("Protokoll")))
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && bytesHold(file.readAll(), text))
-            return true;
+    QList<Value> roots = {Value(prefs), Value(g.userDefDic)};
+    for (const DataFile &file : dataFiles()) {
+        RecordStore *store = file.store();
+        roots << Value(store->baseDic());
+        for (int slot = 0; slot < 5; ++slot)
+            if (bytesHold(store->slotRecords(slot), text))
+                return true;
     }
-    const std::optional<QByteArray> settings = archive(Value(g.userDefDic), true);
-    return settings && bytesHold(*settings, text);
+    for (const Value &root : std::as_const(roots))
+        if (const std::optional<QByteArray> bytes = archive(root, true); bytes && bytesHold(*bytes, text))
+            return true;
+    return false;
 }
 
 // The recovery copy holding the text; empty when none does.
@@ -223,9 +226,18 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     const auto typeAndStop = [&](QWidget *window) {
         if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
             // A list: a new entry, its name typed into the cell.
-            window->activateWindow();
+            // A user clicks into the list once it is the active window.
+            ASSERT_TRUE(QTest::qWaitFor([window] {
+                QApplication::setActiveWindow(window);
+                return window->isActiveWindow();
+            }));
+            QAbstractItemView *view = list->listView();
             clickToolbar(window, QStringLiteral("New"));
-            auto *cell = qobject_cast<QLineEdit *>(list->listView()->indexWidget(list->listView()->currentIndex()));
+            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            if (!cell) {
+                doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
+                cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+            }
             ASSERT_NE(cell, nullptr) << "New opened no cell";
             QTest::keyClicks(cell, marker);
             QTest::keyClick(cell, Qt::Key_Return);
@@ -261,7 +273,7 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     setPrompter(&offers);
     startAgain();
     setPrompter(nullptr);
-    if (storedInData(dataFolder(), marker))
+    if (storedInData(marker))
         return;
     const QString copy = recoveryCopyWith(marker);
     ASSERT_FALSE(copy.isEmpty()) << "the typed text is neither in the data nor in a recovery copy";
@@ -348,4 +360,34 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
         if (HasFatalFailure())
             return;
     }
+}
+
+// A payment method added with OK is in the contact file at the next start.
+TEST_F(StopKeepsInput, ANewPaymentMethodIsKeptAfterTheQuit)
+{
+    ModalDriver driver([&](QWidget *window) {
+        auto *list = qobject_cast<ClBase *>(window);
+        ASSERT_TRUE(QTest::qWaitFor([window] {
+            QApplication::setActiveWindow(window);
+            return window->isActiveWindow();
+        }));
+        QAbstractItemView *view = list->listView();
+        clickToolbar(window, QStringLiteral("New"));
+        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        if (!cell) {
+            doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
+            cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        }
+        ASSERT_NE(cell, nullptr);
+        QTest::keyClicks(cell, QStringLiteral("Vorkasse Neu"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        ModalDriver::clickButton(window, QStringLiteral("okButton"));
+    });
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    chooseContextMenu(visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openZahlartBox"));
+    EXPECT_TRUE(storedInData(QStringLiteral("Vorkasse Neu"))) << "not taken";
+    TestPrompter boxes;
+    ASSERT_TRUE(quitFromMenu());
+    startAgain();
+    EXPECT_TRUE(storedInData(QStringLiteral("Vorkasse Neu"))) << "lost at the quit";
 }

@@ -16,6 +16,7 @@
 #include "controller/ClOrVi.h"
 #include "core/record/Accessors.h"
 #include "core/record/ListLink.h"
+#include "core/record/PrefAccessors.h"
 #include "output/rtf/Rtf.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
@@ -285,4 +286,29 @@ TEST_F(AppTest, AnUntouchedNewRecordClosesWithoutAQuestionAtTheQuit)
         ASSERT_TRUE(quitFromMenu()) << "the quit was held up";
         startAgain();
     }
+}
+
+// "Ohne Übernehmen schließen" is the user's way of closing an editor; a
+// stop by the system keeps the changed article all the same.
+TEST_F(AppTest, StopKeepsTheArticleAlsoWhenEditorsCloseWithoutTakingTheChange)
+{
+    setPrefLong(QStringLiteral("EditCloseMode"), 2);
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    const qint64 link = dicLong(list->disp().at(0).toDict(), artkey::kLink);
+    doubleClickRow(list->listView(), 0);
+    auto *editor = visibleWindow<ClEditArtikel>();
+    ASSERT_NE(editor, nullptr);
+    editor->activateWindow();
+    editor->bezeichnungField->setFocus();
+    editor->bezeichnungField->selectAll();
+    QTest::keyClicks(editor->bezeichnungField, QStringLiteral("Haltepapier"));
+    {
+        SystemStop stop([this] { return terminations(); });
+        stop.send();
+        ASSERT_TRUE(stop.endedInOrder(controller()));
+    }
+    startAgain();
+    EXPECT_EQ(dicString(artklDicForLink(link), artkey::kBezeich), QStringLiteral("Haltepapier"));
 }

@@ -73,18 +73,25 @@ qint64 duplicateBuchung(BuchTable t, qint64 index)
     return placed;
 }
 
-void setKontoOfBuchungen(BuchTable t, const QList<qint64> &indexes, qint32 kontoLink, bool geld)
+qsizetype setKontoOfBuchungen(BuchTable t, const QList<qint64> &indexes, qint32 kontoLink, bool geld)
 {
     ClBuchung &s = *ClBuchung::adr4c();
+    qsizetype kept = 0;
     for (const qint64 i : indexes) {
         if (i < 0 || i >= s.count(t))
             continue;
+        // A booking from an account to itself moves nothing.
+        if (kontoLink != 0 && kontoLink == (geld ? s.buch(i, t).gegenLinkNew() : s.buch(i, t).geldLinkNew())) {
+            ++kept;
+            continue;
+        }
         if (geld)
             s.buch(i, t).setGeldLinkNew(kontoLink);
         else
             s.buch(i, t).setGegenLinkNew(kontoLink);
         s.setBuchungChanged(i, t);
     }
+    return kept;
 }
 
 void markBuchungenChanged(BuchTable t, const QList<qint64> &indexes)

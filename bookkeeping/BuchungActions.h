@@ -26,8 +26,10 @@ void saveBuchungDefaults(const BuchStruct &record, const Dict &dic);
 qint64 duplicateBuchung(BuchTable t, qint64 index);
 
 // Gives the records the account as money account (geld) or counter
-// account and marks each changed.
-void setKontoOfBuchungen(BuchTable t, const QList<qint64> &indexes, qint32 kontoLink, bool geld);
+// account and marks each changed. A record whose other account is that
+// account keeps its accounts (a booking from an account to itself moves
+// nothing); the number of those is returned.
+qsizetype setKontoOfBuchungen(BuchTable t, const QList<qint64> &indexes, qint32 kontoLink, bool geld);
 
 // Marks the records changed, so that they are sent to the other stations again.
 void markBuchungenChanged(BuchTable t, const QList<qint64> &indexes);

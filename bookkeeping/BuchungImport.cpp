@@ -192,6 +192,9 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     if (!amountFits(out->gross))
         out->refused << fmt("Zeile %ld: Betrag „%@“ liegt über 999.999.999,99", lineNo,
                             fieldText(text, grossField).trimmed());
+    // An amount is held in cents: 10,005 would become 10,01.
+    else if (const QString grossText = fieldText(text, grossField).trimmed(); !decimalPlacesFit(grossText, 2))
+        out->refused << fmt("Zeile %ld: Betrag „%@“ hat mehr als zwei Nachkommastellen", lineNo, grossText);
     const TextRange rateField = line;
     const qint64 rate = readNoted(text, line, QStringLiteral("MwSt-Satz"), out, [&](bool *ok) {
         return nextFieldHundredths(text, line, none, QString(), ok);
@@ -231,6 +234,9 @@ int importBuchungLine(const QString &text, TextRange &range, qint64 lineNo, Impo
     }
     out->gegenLink = konten.konto(gegen).ktoLink();
     out->geldLink = konten.konto(geld).ktoLink();
+    // A booking from an account to itself moves nothing.
+    if (out->gegenLink == out->geldLink)
+        out->refused << fmt("Zeile %ld: Geldkonto und Gegenkonto sind dasselbe Konto (%ld)", lineNo, geldNr);
     return 0;
 }
 

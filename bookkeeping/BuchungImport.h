@@ -32,8 +32,9 @@ struct ImportedBuchung {
     qint64 offset = 0; // where the line begins in the text
     // The values of the line that could not be read (each "Zeile n: ...").
     QStringList unreadable;
-    // The values beyond the limits a booking can hold: the line is never
-    // booked (each "Zeile n: ...").
+    // The values beyond the limits a booking can hold (an amount or rate
+    // with more than two decimals among them), or a money account that is
+    // its own counter account: the line is never booked (each "Zeile n: ...").
     QStringList refused;
 };
 

@@ -11,6 +11,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/record/RecordKeys.h"
+#include "core/text/Format.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
@@ -23,6 +24,8 @@ namespace orv {
 namespace {
 
 const QString kSlotKey = QStringLiteral("FaktMwstIdx");
+// Set on the booking of a down payment entered on a booked document.
+const QString kDownPaymentKey = QStringLiteral("FaktAnzahlung");
 
 qint64 skontoProz(const FaktStruct &f)
 {
@@ -134,6 +137,32 @@ SlotAccounts proposedAccounts(int kind, VatRate rate, const BuchStruct &last)
     return accounts;
 }
 
+// The money account a debtor-mode payment goes to: the first shown money
+// account other than the one the document was booked to, a business one
+// before a private one; 0 when the chart offers no second one.
+qint32 transferTarget(qint32 from)
+{
+    const ClKonto &konten = *ClKonto::adr4c();
+    qint32 privat = 0;
+    for (qint64 i = 0, n = konten.count(); i < n; ++i) {
+        const KontoStruct &k = konten.konto(i);
+        if (k.deleted() || !k.geldkto() || k.ktoLink() == from || !konten.isKontoVisible(k, true))
+            continue;
+        if (!k.privatGeld())
+            return k.ktoLink();
+        if (privat == 0)
+            privat = k.ktoLink();
+    }
+    return privat;
+}
+
+QString kontoName(qint32 link)
+{
+    const ClKonto &konten = *ClKonto::adr4c();
+    const qint64 i = konten.findKontoIdx(link);
+    return i >= 0 ? dicString(konten.kontoDic(i), QStringLiteral("Name")) : QString();
+}
+
 void askCashDiscount(ClFaktur &faktur, qint64 fPos)
 {
     faktur.faktZahlbetrag(fPos, faktcontacts::persDicForLink(faktur.fakt(fPos).fPersLink()));
@@ -169,7 +198,7 @@ qint64 findSlotBooking(const ClBuchung &journal, qint32 faktLink, int slot, bool
             continue;
         const Dict d = journal.buchDic(i);
         if (keyed ? dicLong(d, kSlotKey) == slot + 1
-                  : b.umst() == vatRateOfSlot(slot) && !isGeldKonto(b.gegenLinkNew()) &&
+                  : b.umst() == vatRateOfSlot(slot) && !isGeldKonto(b.gegenLinkNew()) && !dicHas(d, kDownPaymentKey) &&
                         !dicString(d, QStringLiteral("Name")).contains(QStringLiteral(" Skonto ")))
             return i;
     }
@@ -421,6 +450,7 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         const Amount gross = grosses[j];
         const qint64 found = findSlotBooking(journal, f.f_link(), slot, keyed, taken);
         qint32 moneyLink = qint32(konten.firstKontoOfKind(kKontoKindGeld));
+        qint32 bookedOn = 0; // the counter account the slot was booked to
         if (found >= 0) {
             BuchStruct &b = journal.buch(found);
             const Amount target =
@@ -448,14 +478,23 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
                 }
             }
             const qint64 i = indexOfLink(journal, link);
-            if (i >= 0)
+            if (i >= 0) {
                 moneyLink = journal.buch(i).geldLinkNew();
+                bookedOn = journal.buch(i).gegenLinkNew();
+            }
         }
         if (!debtor || !ask)
             continue;
-        // The payment moves from the account the document was booked to;
-        // the money paid out for a credit note or a purchase order the
-        // other way.
+        // The payment moves from the account the document was booked to
+        // into another money account; the money paid out for a credit note
+        // or a purchase order the other way. A chart without a second money
+        // account leaves the choice to the user: a booking from an account
+        // to itself moves nothing and is never kept.
+        const qint32 target = transferTarget(moneyLink);
+        if (target == 0)
+            errorBox(fmt("Für die Umbuchung der Zahlung von „%@“ gibt es kein zweites Geldkonto.|Bitte im "
+                         "folgenden Fenster das Konto wählen, auf das die Zahlung geht.",
+                         kontoName(moneyLink)));
         qint64 transfer = newDocumentBooking(journal, f, bookingText(f, name, false));
         if (transfer < 0) {
             ok = false;
@@ -466,13 +505,19 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
         t.setDate(todayDayNumber());
         t.setUmst(0);
         t.setGeldLinkNew(moneyLink);
-        t.setGegenLinkNew(qint32(konten.firstKontoOfKind(kKontoKindGeld)));
+        t.setGegenLinkNew(target != 0 ? target : moneyLink);
         t.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(t.date())));
         const DayNumber transferDay = t.date();
+        const qint64 transferLink = t.b_link();
         journal.setBuchungChanged(transfer);
         transfer = journal.resortBuchung(BuchTable::Buchungen, transfer);
         recalcKonten(false);
         showInEditor(faktur, transfer, true, transferTitle);
+        if (const qint64 kept = indexOfLink(journal, transferLink);
+            kept >= 0 && journal.buch(kept).geldLinkNew() == journal.buch(kept).gegenLinkNew()) {
+            journal.deleteBuchung(kept, false);
+            recalcKonten(false);
+        }
         if (!subSkonto)
             continue;
         const DayNumber day = journal.lastBuchung.date() != 0 ? journal.lastBuchung.date() : transferDay;
@@ -482,19 +527,84 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask)
             break;
         }
         BuchStruct &s = journal.buch(discount);
-        // A purchase order's discount lowers its cost.
-        s.setWert_brutto(kind == kBestellung ? -discounts[j] : discounts[j]);
+        // The discount takes back what the slot booked, on its account and
+        // at its rate: a customer's discount lowers the revenue and the
+        // output VAT, a supplier's the purchase and the input VAT, and the
+        // discount kept of a credit note is revenue again.
+        const VatRate rate = vatRateOfSlot(slot);
+        const KontoStruct *slotKonto = liveKonto(bookedOn);
+        const qint32 counter = slotKonto && !slotKonto->geldkto() && slotKonto->ktoLink() != kMwstSoloLink
+                                   ? bookedOn
+                                   : proposedGegenKonto(kind, rate);
+        s.setWert_brutto(-bookingSign(kind, counter) * discounts[j]);
         s.setDate(day);
-        s.setUmst(qint16(vatRateOfSlot(slot)));
+        s.setUmst(qint16(rate));
         s.setGeldLinkNew(moneyLink);
-        // The discount kept of a credit note is revenue of its rate again.
-        s.setGegenLinkNew(isCreditNote(kind) ? proposedGegenKonto(kind, vatRateOfSlot(slot))
-                                             : qint32(konten.firstKontoOfKind(kKontoKindGegen)));
+        s.setGegenLinkNew(counter);
         s.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(s.date())));
         journal.setBuchungChanged(discount);
         discount = journal.resortBuchung(BuchTable::Buchungen, discount);
         recalcKonten(false);
         showInEditor(faktur, discount, true, QStringLiteral("Skonto Buchung editieren"));
+    }
+    recalcKonten(false);
+    return ok;
+}
+
+bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before)
+{
+    if (fPos < 0 || fPos >= faktur.count())
+        return true;
+    const FaktStruct f = faktur.fakt(fPos);
+    const int kind = f.fStatus();
+    if (kind < kRechnung || kind > kGutschrift || !f.flag(kGebucht))
+        return true;
+    const Dict faktDic = faktur.faktDic(fPos);
+    const Amount now = ClFaktur::sumAnzahlung(faktDic);
+    const QList<int> slots = bookedSlots(faktDic);
+    if (now == before || slots.isEmpty())
+        return true;
+    const QList<Amount> grosses = slotGrosses(faktDic, slots);
+    const QList<Amount> oldShares = downPaymentShares(grosses, before);
+    const QList<Amount> newShares = downPaymentShares(grosses, now);
+    ClBuchung &journal = *ClBuchung::adr4c();
+    const bool keyed = anyKeyed(journal, f.f_link());
+    const QString text = QStringLiteral("Anzahlung ") +
+                         bookingText(f, dicString(faktDic, QStringLiteral("Name")), false);
+    QList<qint32> taken;
+    bool ok = true;
+    for (qsizetype j = 0; j < slots.size(); ++j) {
+        const Amount moved = newShares[j] - oldShares[j];
+        const qint64 found = findSlotBooking(journal, f.f_link(), slots[j], keyed, taken);
+        if (found < 0)
+            continue;
+        taken.append(journal.buch(found).b_link());
+        if (moved == 0)
+            continue;
+        // The share moves from the document's booking into the down
+        // payment's own, on the same accounts and at the same rate.
+        const BuchStruct slotBooking = journal.buch(found);
+        const Amount amount = bookingSign(kind, slotBooking.gegenLinkNew()) * moved;
+        qint64 index = newDocumentBooking(journal, f, text);
+        if (index < 0) {
+            ok = false;
+            break;
+        }
+        // A new booking goes to the end: the slot's booking stays where it was.
+        journal.buch(found).setWert_brutto(slotBooking.wert_brutto() - amount);
+        journal.setBuchungChanged(found);
+        BuchStruct &b = journal.buch(index);
+        b.setGeldLinkNew(slotBooking.geldLinkNew());
+        b.setGegenLinkNew(slotBooking.gegenLinkNew());
+        b.setUmst(slotBooking.umst());
+        b.setWert_brutto(amount);
+        b.setDate(todayDayNumber());
+        b.setBuch_nr(journal.nextFreeBuchNr(yearOfDayNumber(b.date())));
+        setDicLong(journal.buchDic(index), kDownPaymentKey, 1);
+        journal.setBuchungChanged(index);
+        index = journal.resortBuchung(BuchTable::Buchungen, index);
+        recalcKonten(false);
+        showInEditor(faktur, index, true, QStringLiteral("Anzahlung buchen"));
     }
     recalcKonten(false);
     return ok;

@@ -3,7 +3,9 @@
 // entries: bookFaktur books a document, one booking per VAT rate it holds;
 // bookZahlung books its payment by bringing those bookings to the amount
 // paid (less the cash discount taken) or, in debtor mode, by a transfer
-// from the account the document was booked to plus a discount booking.
+// from the account the document was booked to into another money account
+// plus a discount booking on the slot's own account that takes the
+// discount back from it (revenue and output VAT, or purchase and input VAT).
 // Called by the document output with the setting "SofortBuchen" 1 and when
 // a document is marked done. Every booking made here carries the
 // document's Link (`b_faktLink`); the bookings of bookFaktur also name
@@ -56,6 +58,16 @@ bool bookFaktur(ClFaktur &faktur, qint64 fPos, bool ask);
 // cancelled the first booking's editor while ask was set (its amount and
 // rate are back as they were).
 bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask);
+
+// The down payments of a booked document changed from `before` to what
+// they are now: each slot's booking gives up the change of its share of
+// them, and the change is booked on its own ("Anzahlung Re. #12 …") on the
+// slot's accounts and rate, shown in the editor as a new booking. So the
+// journal holds every euro of the document once: the document's bookings
+// the rest, the down payment's its money. Cancelling that editor leaves the
+// down payment to be booked by hand. Nothing for an unbooked document.
+// False when a booking could not be made.
+bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before);
 
 // The down payments spread over the slots in proportion to their gross
 // amounts (negative ones take no share), each rounded to the hundredth,

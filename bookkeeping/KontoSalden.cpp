@@ -96,8 +96,10 @@ void ClKonto::calcKontoSalden(DayNumber endDay)
             stand[size_t(gegen)].add(e, s);
             if (inPeriod)
                 summe[size_t(gegen)].add(e, s);
-            // A transfer shows the balance of the account the journal follows.
-            if (saldoKontoLink != 0 && counter.ktoLink() == saldoKontoLink)
+            // A transfer shows the balance of the account the journal
+            // follows; one from an account to itself (older data) the
+            // balance it leaves as it was.
+            if ((saldoKontoLink != 0 && counter.ktoLink() == saldoKontoLink) || gegen == geld)
                 b.setSaldo(stand[size_t(gegen)].display(euroDisplay));
         }
     }

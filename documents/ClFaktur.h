@@ -144,7 +144,8 @@ public:
     // date, for a FakturDuePass over many documents.
     const FakturDueDates &dueDates() const;
     // The amount payable in the main currency; asks whether to deduct the
-    // cash discount when the document grants one.
+    // cash discount when the document grants one, the question naming what
+    // is paid then (less the down payments, which the amount includes).
     qint64 faktZahlbetrag(qint64 index, const Dict &person);
     // Warns about a blocked contact (true) or a late payer (false).
     bool warnPersonStatus(const Dict &person) const;

@@ -78,13 +78,17 @@ const FakturDueDates &ClFaktur::dueDates() const
 qint64 ClFaktur::faktZahlbetrag(qint64 index, const Dict &person)
 {
     FaktStruct &rec = fakt(index);
+    const Dict dic = faktDic(index);
     const bool mainIsEuro = firmIsEuro();
     const qint64 a = convertCurrency(rec.fSum_brutto(), rec.flag(kEuro), mainIsEuro);
     const qint64 s = ZahlartView(faktcontacts::getZahlartForLink(rec.fZahlartLink())).skontoProz();
     rec.setFlag2(kSubSkonto, false);
     const qint64 discounted = amountTimesQuantity(a, 10000 - s);
     if (rec.flag(kSkonto) && s != 0) {
-        const QString amount = amountText(discounted, currencySymbol(mainIsEuro), true);
+        // The question names what the customer pays: the down payments
+        // were paid before.
+        const qint64 down = convertCurrency(sumAnzahlung(dic), rec.flag(kEuro), mainIsEuro);
+        const QString amount = amountText(discounted - down, currencySymbol(mainIsEuro), true);
         const QString text = person ? fmt("%@ %% Skonto (= %@) bei||%@||abziehen?", decimalText(double(s) / 100.0),
                                           amount, faktcontacts::getPersName1(person, 0))
                                     : fmt("||%@ %% Skonto (= %@) abziehen?", decimalText(double(s) / 100.0), amount);

@@ -3,7 +3,8 @@
 // not done), net and gross in the firm's main currency: delivery notes,
 // invoices and reminders are owed to the firm, purchase orders and credit
 // notes are owed by it (counted negative). Other kinds are not counted,
-// nor is a reminder copied from an invoice: the invoice is the receivable.
+// nor is a reminder copied from an invoice, nor a delivery note an invoice
+// was made from ("SourceLink" or a merge): the invoice is the receivable.
 // Shown by the document list's "Forderungen / Verbindlichkeiten".
 
 #include "core/money/Money.h"

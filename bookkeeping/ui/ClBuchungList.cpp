@@ -718,8 +718,13 @@ void ClBuchungList::setKontoOfMarked(qint32 kontoLink, bool geld)
     for (qint64 i = 0, n = s.count(table_); i < n; ++i)
         if (s.buch(i, table_).mark())
             marked << i;
-    setKontoOfBuchungen(table_, marked, kontoLink, geld);
+    const qsizetype kept = setKontoOfBuchungen(table_, marked, kontoLink, geld);
     afterChange();
+    if (kept > 0)
+        errorBox(fmt("|%@ Geldkonto und Gegenkonto wären dasselbe Konto: eine Buchung von einem Konto auf "
+                     "dasselbe Konto ist nicht möglich.",
+                     kept == 1 ? QStringLiteral("1 markierte Buchung behält ihre Konten:")
+                               : fmt("%ld markierte Buchungen behalten ihre Konten:", qint64(kept))));
 }
 
 void ClBuchungList::copy2Regel()

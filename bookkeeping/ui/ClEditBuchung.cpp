@@ -12,7 +12,10 @@
 #include "desktop/calendar/CalendarEvents.h"
 #include "core/crypto/Md5.h"
 #include "core/locale/Localizable.h"
+#include "core/money/AmountText.h"
 #include "core/money/Currency.h"
+#include "core/money/InputLimits.h"
+#include "core/money/TypedHundredths.h"
 #include "core/money/VatTable.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
@@ -234,6 +237,8 @@ bool ClEditBuchung::prepare(BuchTable t, qint64 index, qint64 dispPos, bool isNe
     crc = digestOf(last);
     givenNr_ = last.buch_nr();
     givenYear_ = yearOfDayNumber(last.date());
+    openedGeld_ = last.geldLinkNew();
+    openedGegen_ = last.gegenLinkNew();
     exitButton = ExitOk;
     // The copy Cancel restores, taken before the record names this editor.
     const Dict copy = deepCopyDictionary(s.buchDic(index, t));
@@ -411,8 +416,18 @@ void ClEditBuchung::changeBrutto()
 
 void ClEditBuchung::changeNetto()
 {
-    // Only the gross amount is kept.
-    last.setWert_brutto(grossFromNet(fieldAmount(nettoField), last.umst()));
+    // Only the gross amount is kept, and it keeps to the limit of an
+    // amount as the gross field does.
+    const Amount gross = grossFromNet(fieldAmount(nettoField), last.umst());
+    if (!amountFits(gross)) {
+        errorBox(fmt("|Netto %@ ergibt brutto %@: das liegt außerhalb des erlaubten Bereichs und wurde nicht "
+                     "übernommen.|Erlaubt sind %@.",
+                     amountText(fieldAmount(nettoField), QString(), true), amountText(gross, QString(), true),
+                     hundredthsRangeText(HundredthsKind::MoneyAmount)));
+        setEditWerte();
+        return;
+    }
+    last.setWert_brutto(gross);
     setFieldAmount(bruttoField, last.wert_brutto());
 }
 
@@ -573,10 +588,12 @@ bool ClEditBuchung::collectData(bool resort)
 {
     ClBuchung &s = *ClBuchung::adr4c();
     readFields();
-    // A booking typed by hand from an account to itself moves nothing and
-    // would take its amount off the account's running balance. (A document's
-    // payment transfer is proposed by its own booking rules.)
-    if (last.b_faktLink() == 0 && last.geldLinkNew() != 0 && last.geldLinkNew() == last.gegenLinkNew()) {
+    // A booking from an account to itself moves nothing. Refused for a new
+    // booking and wherever an account was chosen here; a booking of older
+    // data that stood so already keeps its accounts while others change.
+    const bool accountsChosenHere =
+        newEntry || last.geldLinkNew() != openedGeld_ || last.gegenLinkNew() != openedGegen_;
+    if (accountsChosenHere && last.geldLinkNew() != 0 && last.geldLinkNew() == last.gegenLinkNew()) {
         errorBox(fmt("Geldkonto und Gegenkonto sind dasselbe Konto („%@“).|Eine Buchung von einem Konto auf "
                      "dasselbe Konto ist nicht möglich: bitte ein anderes Gegenkonto wählen.",
                      aktVonKontoTxt->text()));

@@ -109,6 +109,9 @@ private:
     QList<qint64> geldArray, gegenArray;
     qint32 givenNr_ = 0; // the number a new booking was given, for the year givenYear_
     int givenYear_ = 0;
+    // The accounts the booking had when the editor opened.
+    qint32 openedGeld_ = 0;
+    qint32 openedGegen_ = 0;
 };
 
 // Opens the editor on the record of the table (display row or -1, new or

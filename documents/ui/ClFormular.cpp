@@ -3,6 +3,7 @@
 #include "documents/ui/ClEditFaktur.h"
 
 #include "articles/PriceLookup.h"
+#include "bookkeeping/FakturBooking.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonView.h"
 #include "contacts/ZahlartView.h"
@@ -733,10 +734,15 @@ void ClFormular::editZusatzUnten()
 
 void ClFormular::openAnzahlung()
 {
+    const Amount before = ClFaktur::sumAnzahlung(faktDic_);
     ClAnzahlungBox box(this);
     box.openAnzahlungBox(dicArray(faktDic_, faktkey::kAnzahlungArray), QStringLiteral("Anzahlungen/Teilzahlungen"));
-    if (box.listChanged())
+    if (box.listChanged()) {
         markChanged();
+        // A booked document's bookings give the down payment's share to
+        // a booking of its own at once.
+        bookDownPaymentChange(*store_, f_pos_, before);
+    }
     redraw();
 }
 

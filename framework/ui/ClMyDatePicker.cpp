@@ -39,6 +39,13 @@ QDate typedDate(const QString &text, int defaultYear)
     return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+void refuseDay(const QString &typed)
+{
+    errorBox(fmt("|Das Datum „%@“ gibt es nicht.|Bitte als Tag.Monat.Jahr eingeben, z. B. 15.10.2026. "
+                 "Das Feld behält das bisherige Datum.",
+                 typed));
+}
+
 } // namespace
 
 ClMyDatePicker::ClMyDatePicker(QWidget *parent) : QDateEdit(parent)
@@ -84,6 +91,7 @@ void ClMyDatePicker::contextMenuEvent(QContextMenuEvent *event)
 
 void ClMyDatePicker::focusInEvent(QFocusEvent *event)
 {
+    sectionTyped_.clear();
     QDateEdit::focusInEvent(event);
     // After the click has placed the cursor: the click's own handling comes later.
     QTimer::singleShot(0, this, [this] {
@@ -95,13 +103,17 @@ void ClMyDatePicker::focusInEvent(QFocusEvent *event)
 void ClMyDatePicker::focusOutEvent(QFocusEvent *event)
 {
     takeTyped();
+    checkSectionTyped();
     QDateEdit::focusOutEvent(event);
 }
 
 bool ClMyDatePicker::focusNextPrevChild(bool next)
 {
-    if (!typing_)
+    if (!typing_) {
+        if (!checkSectionTyped())
+            return true; // the refused date: the field keeps the focus
         return QDateEdit::focusNextPrevChild(next);
+    }
     if (!takeTyped())
         return true; // the refused date: the field keeps the focus
     return QWidget::focusNextPrevChild(next);
@@ -149,6 +161,25 @@ bool ClMyDatePicker::typeFreely(QKeyEvent *event)
     return true;
 }
 
+bool ClMyDatePicker::checkSectionTyped()
+{
+    const QString typed = sectionTyped_;
+    sectionTyped_.clear();
+    if (typed.isEmpty())
+        return true;
+    static const QRegularExpression whole(QStringLiteral("^(\\d{1,2})[.,](\\d{1,2})(?:[.,](\\d{2}|\\d{4}))?$"));
+    const QRegularExpressionMatch m = whole.match(typed);
+    if (!m.hasMatch())
+        return true;
+    const QString y = m.captured(3);
+    const int year = y.isEmpty() ? date().year() : y.size() == 2 ? 2000 + y.toInt() : y.toInt();
+    if (QDate(year, m.captured(2).toInt(), m.captured(1).toInt()).isValid())
+        return true;
+    setDate(beforeSectionTyping_);
+    refuseDay(typed);
+    return false;
+}
+
 bool ClMyDatePicker::takeTyped()
 {
     if (!typing_)
@@ -163,8 +194,7 @@ bool ClMyDatePicker::takeTyped()
     if (typed.isEmpty())
         return true;
     if (!day.isValid() || day < minimumDate() || day > maximumDate()) {
-        errorBox(fmt("|Das Datum „%@“ gibt es nicht.|Bitte als Tag.Monat.Jahr eingeben, z. B. 15.10.2026. "
-                     "Das Feld behält das bisherige Datum.", typed));
+        refuseDay(typed);
         return false;
     }
     setDate(day);
@@ -186,7 +216,7 @@ void ClMyDatePicker::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!takeTyped()) {
+        if (!takeTyped() || !checkSectionTyped()) {
             event->accept(); // the refused date does not close the dialog
             return;
         }
@@ -194,9 +224,20 @@ void ClMyDatePicker::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    const bool separator = event->text() == QLatin1String(".") || event->text() == QLatin1String(",");
+    // Digits and points typed over the sections are kept to check the
+    // whole day they name; any other key starts anew.
+    if (!modifier) {
+        if (separator || (!event->text().isEmpty() && event->text().at(0).isDigit())) {
+            if (sectionTyped_.isEmpty())
+                beforeSectionTyping_ = date();
+            sectionTyped_ += event->text();
+        } else {
+            sectionTyped_.clear();
+        }
+    }
     // A full section moves on by itself: the point typed after it ("31.")
     // belongs to that move and must not skip the next section as well.
-    const bool separator = event->text() == QLatin1String(".") || event->text() == QLatin1String(",");
     if (separator && movedOn_) {
         movedOn_ = false;
         event->accept();

@@ -8,7 +8,8 @@
 // over it), a date is typed freely as text ("15.10.2026", "1.3.27") and
 // taken when the field is left or Return is pressed; a day the calendar
 // does not have ("31.02.2026") is refused with a message and the field
-// keeps the date it had.
+// keeps the date it had. So is such a day typed whole over the sections,
+// which would otherwise move to the month's last day.
 
 #include "core/time/TimeBase.h"
 
@@ -56,6 +57,12 @@ private:
     QString typed_;
 
     bool movedOn_ = false; // the last digit filled its section and moved on
+
+    // What was typed over the sections since the field was entered, and
+    // the date before it; a day it names that the calendar lacks is refused.
+    bool checkSectionTyped();
+    QString sectionTyped_;
+    QDate beforeSectionTyping_;
 };
 
 } // namespace orv

@@ -1,6 +1,6 @@
 // Bookings typed by hand into the journal's editor of the demo firm, as a
 // user types them: an impossible booking from an account to itself is
-// refused, Escape asks before it throws typed changes away, and a booking
+// refused, a net amount whose gross is beyond the limit too, Escape asks before it throws typed changes away, and a booking
 // dated into the next year takes that year's first free number while the
 // numbers start anew each year.
 
@@ -60,29 +60,78 @@ protected:
 
 } // namespace
 
+// A booking from an account to itself is refused wherever the account is
+// typed: into a new booking, and into a document's booking opened from the
+// journal.
 TEST_F(BookingEditorByHand, ABookingFromAnAccountToItselfIsRefused)
+{
+    // A document's booking: the invoice issued and booked at output.
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    ASSERT_EQ(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), false, 1).size(), 1);
+    ClBuchung &store = *ClBuchung::adr4c();
+    ASSERT_EQ(store.count(), 1);
+    ASSERT_NE(store.buch(0).b_faktLink(), 0);
+    const qint32 documentsCounter = store.buch(0).gegenLinkNew();
+    setDicStr(store.buchDic(0), QStringLiteral("Name"), QStringLiteral("Rechnung"));
+    ClBuchungList *journal = openJournal();
+    ASSERT_NE(journal, nullptr);
+    for (const bool documents : {false, true}) {
+        SCOPED_TRACE(documents ? "a document's booking" : "a new booking");
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Geldkonto und Gegenkonto sind dasselbe Konto"), QStringLiteral("OK"));
+        bool stayedOpen = false;
+        ModalDriver editor([&stayedOpen, documents](QWidget *w) {
+            if (!documents)
+                typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Bank an Bank"), Qt::Key_Tab);
+            // The money account's own number typed as the counter account: a transfer to itself.
+            typeOver(bookingField(w, "nachKontoNr"), firstMoneyAccountNr(w), Qt::Key_Tab);
+            if (!documents)
+                typeOver(bookingField(w, "bruttoField"), QStringLiteral("100"), Qt::Key_Tab);
+            ModalDriver::clickButton(w, QStringLiteral("okButton"));
+            const QPointer<QWidget> dialog(w);
+            stayedOpen = dialog && dialog->isVisible();
+            if (stayedOpen)
+                ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+        });
+        if (documents)
+            doubleClickRow(journal->listView(), int(rowNamed(journal, QStringLiteral("Rechnung"))));
+        else
+            clickToolbar(journal, QStringLiteral("New"));
+        ASSERT_TRUE(editor.acted());
+        EXPECT_TRUE(stayedOpen) << "the booking to the same account was taken";
+        EXPECT_LT(rowNamed(journal, QStringLiteral("Bank an Bank")), 0);
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(store.buch(0).gegenLinkNew(), documentsCounter);
+}
+
+// The net amount typed into a booking keeps to the limit of an amount as
+// the gross one does: at 19 % the gross of 999.999.999,99 net is beyond it.
+TEST_F(BookingEditorByHand, TheNetAmountKeepsToTheLimitOfTheGross)
 {
     TestPrompter boxes;
     ClBuchungList *journal = openJournal();
     ASSERT_NE(journal, nullptr);
-    boxes.expect(QStringLiteral("Geldkonto und Gegenkonto sind dasselbe Konto"), QStringLiteral("OK"));
-    bool stayedOpen = false;
-    ModalDriver editor([&stayedOpen](QWidget *w) {
-        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Bank an Bank"), Qt::Key_Tab);
-        // The money account's own number typed as the counter account: a transfer to itself.
-        typeOver(bookingField(w, "nachKontoNr"), firstMoneyAccountNr(w), Qt::Key_Tab);
-        typeOver(bookingField(w, "bruttoField"), QStringLiteral("100"), Qt::Key_Tab);
+    boxes.expect(QStringLiteral("außerhalb des erlaubten Bereichs"), QStringLiteral("OK"));
+    QString gross;
+    ModalDriver editor([&gross](QWidget *w) {
+        typeOver(bookingField(w, "bezeichnungField"), QStringLiteral("Riesig"), Qt::Key_Tab);
+        // The revenue at 19 %, by its number.
+        typeOver(bookingField(w, "nachKontoNr"), QStringLiteral("8400"), Qt::Key_Tab);
+        typeOver(bookingField(w, "bruttoField"), QStringLiteral("119"), Qt::Key_Tab);
+        typeOver(bookingField(w, "nettoField"), QStringLiteral("999.999.999,99"), Qt::Key_Tab);
+        gross = bookingField(w, "bruttoField")->text();
         ModalDriver::clickButton(w, QStringLiteral("okButton"));
-        const QPointer<QWidget> dialog(w);
-        stayedOpen = dialog && dialog->isVisible();
-        if (stayedOpen)
-            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
     });
     clickToolbar(journal, QStringLiteral("New"));
     ASSERT_TRUE(editor.acted());
-    EXPECT_TRUE(stayedOpen) << "the booking to the same account was taken";
-    EXPECT_LT(rowNamed(journal, QStringLiteral("Bank an Bank")), 0);
+    EXPECT_EQ(gross, QStringLiteral("119,00"));
     EXPECT_EQ(boxes.pendingSteps(), 0);
+    const qsizetype row = rowNamed(journal, QStringLiteral("Riesig"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(ClBuchung::adr4c()->buch(journal->recordIndexOfRow(row)).wert_brutto(), 11900);
 }
 
 // Escape throws typed changes away only when the user says so: "Abbrechen"

@@ -337,8 +337,9 @@ TEST_F(AppTest, TheFirstWeekByKeyboardAndMouseEndsInABookedEInvoice)
 //     x 1,19 = 178,50 at 19 %; 203,40 in all.
 //   down payment 100,00, spread by the gross amounts: 100,00 x 24,90 /
 //     203,40 = 12,242 -> 12,24 at 7 % (more than half the book), the rest
-//     87,76 at 19 %; booked by hand when it came in, on the revenue
-//     account of each rate.
+//     87,76 at 19 %; typed into the booked invoice, which moves each
+//     rate's share into a booking of its own at once: 24,90 - 12,24 =
+//     12,66 and 178,50 - 87,76 = 90,74 stay on the invoice, 203,40 in all.
 //   2 % cash discount of 203,40: the amount paid 199,332 -> 199,33 (halves
 //     towards zero), a discount of 4,07; 24,90 x 2 % = 0,498 -> 0,50 at
 //     7 %, the rest 3,57 at 19 %.
@@ -369,10 +370,12 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
     ASSERT_NE(invoiceNumber, 0);
 
     // Tuesday: 100,00 paid on account, typed into the invoice's down
-    // payments, and booked as it came in, as the manual says.
+    // payments, as the manual says: the booked invoice gives each rate's
+    // share to the down payment's own booking at once.
     {
         TestPrompter boxes;
-        ModalDriver payments([](QWidget *w) {
+        std::unique_ptr<BookingEditorsKept> downPayment;
+        ModalDriver payments([&downPayment](QWidget *w) {
             auto *box = qobject_cast<ClAnzahlungBox *>(w);
             ASSERT_NE(box, nullptr) << "no down payments came up";
             ASSERT_TRUE(activate(box));
@@ -385,27 +388,21 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
             QTest::keyClicks(cell, QStringLiteral("100,00"));
             QTest::keyClick(cell, Qt::Key_Return);
             QCoreApplication::processEvents();
+            downPayment = std::make_unique<BookingEditorsKept>(2);
             ModalDriver::clickButton(box, QStringLiteral("okButton"));
         });
         chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+        settle();
         ASSERT_TRUE(payments.acted());
         EXPECT_EQ(ClFaktur::sumAnzahlung(docs.faktDic(invoice->f_pos())), 10000);
-
-        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
-        auto *journalWindow = visibleWindow<ClBuchungList>();
-        ASSERT_NE(journalWindow, nullptr);
-        for (const auto &[account, gross] : {std::pair{"8300", "12,24"}, std::pair{"8400", "87,76"}}) {
-            ModalDriver editor([account, gross](QWidget *w) {
-                auto *booking = qobject_cast<ClEditBuchung *>(w);
-                ASSERT_NE(booking, nullptr) << qPrintable(w->objectName());
-                typeIn(booking->bezeichnungField, QStringLiteral("Anzahlung Rechnung"));
-                typeIn(booking->nachKontoNr, QString::fromLatin1(account));
-                typeIn(booking->bruttoField, QString::fromLatin1(gross));
-                ModalDriver::clickButton(w, QStringLiteral("okButton"));
-            });
-            clickToolbar(journalWindow, QStringLiteral("New"));
-            ASSERT_TRUE(editor.acted());
-        }
+        ASSERT_NE(downPayment, nullptr);
+        EXPECT_EQ(joined(downPayment->shown),
+                  "1000 Kasse -> Erlöse 7 % USt 12,24 | 1000 Kasse -> Erlöse 19 % USt 87,76");
+        QStringList rows;
+        for (qint64 i = 0; i < journal.count(); ++i)
+            if (!journal.buch(i).deleted())
+                rows << amountText(journal.buch(i).wert_brutto());
+        EXPECT_EQ(joined(rows), "12,66 | 90,74 | 12,24 | 87,76") << "the invoice's 203,40, each euro once";
         for (const QString &b : boxes.unexpected())
             ADD_FAILURE() << qPrintable(b);
     }
@@ -482,6 +479,73 @@ TEST_F(AppTest, TheFirstWeeksMoneyAddsUpByHand)
     EXPECT_EQ(profitFigure(profit, "mwst_einText"), "28,67");
     EXPECT_EQ(profitFigure(profit, "mwst_ausText"), "0,00");
     EXPECT_EQ(profitFigure(profit, "umstText"), "28,67");
+}
+
+// The same invoice paid in debtor mode, switched on in the settings by a
+// click. Booked at output to the cash box, which here stands for the
+// customer's account; "Erledigen" less 2 % cash discount moves the
+// payment from it into the bank and takes the discount back from the
+// revenue of each rate. By hand:
+//   paid: 24,90 - 0,50 = 24,40 and 178,50 - 3,57 = 174,93, 199,33 in all.
+//   revenue at 7 %: 24,40, net 24,40 / 1,07 = 22,80, VAT 1,60; at 19 %:
+//     174,93, net 147,00, VAT 27,93: 29,53 output VAT, no input VAT.
+//   cash box: 203,40 - 199,33 - 4,07 = 0,00; bank: 199,33.
+TEST_F(AppTest, TheFirstWeeksInvoicePaidInDebtorModeAddsUpByHand)
+{
+    chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+    auto *settings = visibleWindow<ClOrViPrefs>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(choosePrefPage(settings, QStringLiteral("Allgemein")));
+    auto *debtor = settings->findChild<QCheckBox *>(QStringLiteral("debitorBuchungCheck"));
+    ASSERT_NE(debtor, nullptr);
+    ASSERT_TRUE(debtor->isEnabled()) << "a new firm books at output";
+    // On its box, at the left end of the row.
+    QTest::mouseClick(debtor, Qt::LeftButton, {}, QPoint(8, debtor->height() / 2));
+    ASSERT_TRUE(debtor->isChecked());
+    QTest::mouseClick(settings->okButton, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(prefBool(QStringLiteral("DebitorBuchung"), false));
+
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("9100"));
+    EXPECT_EQ(joined(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), false, 2)),
+              "1000 Kasse -> Erlöse 7 % USt 24,90 | 1000 Kasse -> Erlöse 19 % USt 178,50");
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Ja"));
+        boxes.expect(QStringLiteral("(= € 199,33)"), QStringLiteral("Ja"));
+        BookingEditorsKept editors(4);
+        chooseWindowMenu(invoice, QStringLiteral("ActionMenu"), QStringLiteral("erledigen"));
+        settle();
+        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Bank 24,40 | 1000 Kasse -> Erlöse 7 % USt -0,50 | "
+                                         "1000 Kasse -> Bank 174,93 | 1000 Kasse -> Erlöse 19 % USt -3,57");
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    invoice->close();
+    settle();
+
+    const ClKonto &konten = *ClKonto::adr4c();
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openProfit"));
+    auto *profit = visibleWindow<ClProfitList>();
+    ASSERT_NE(profit, nullptr);
+    const auto stand = [&konten](int number) {
+        const qint64 i = konten.indexOfNumber(number, false, -1);
+        return i >= 0 ? amountText(konten.konto(i).stand()).toStdString() : std::string("(none)");
+    };
+    const struct {
+        const char *what;
+        std::string shown, byHand;
+    } figures[] = {
+        {"cash box", stand(1000), "0,00"},
+        {"bank", stand(1200), "199,33"},
+        {"output VAT", profitFigure(profit, "mwst_einText"), "29,53"},
+        {"input VAT", profitFigure(profit, "mwst_ausText"), "0,00"},
+    };
+    for (const auto &f : figures)
+        EXPECT_EQ(f.shown, f.byHand) << f.what;
 }
 
 // ---------------------------------------------------------------------------

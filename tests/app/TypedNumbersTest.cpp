@@ -329,23 +329,27 @@ TEST_F(AppTest, TheLineEditorKeepsQuantitiesAndDiscountsToTheirLimits)
     EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
 }
 
-// Select all and type a whole date, or empty the field and type one: the
-// field takes that date; a day the calendar lacks is refused with a
-// message and the field keeps the date it had.
+// Select all and type a whole date, or empty the field and type one, or
+// click into it and type the whole date over its sections: the field takes
+// that date; a day the calendar lacks is refused with a message and the
+// field keeps the date it had.
 TEST_F(AppTest, ADateIsTypedAfterSelectingAllOrEmptying)
 {
+    enum class Start { SelectAll, Emptied, Clicked };
     struct Case {
         const char *what;
-        bool emptyFirst;
+        Start start;
         QString typed;
         int day, month, year; // expected; the old date where refused
         bool refused;
     };
     const Case cases[] = {
-        {"Strg+A, full date", false, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
-        {"emptied, full date", true, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
-        {"Strg+A, short year", false, QStringLiteral("1.3.27"), 1, 3, 2027, false},
-        {"Strg+A, impossible day", false, QStringLiteral("31.02.2026"), 17, 10, 2026, true},
+        {"Strg+A, full date", Start::SelectAll, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
+        {"emptied, full date", Start::Emptied, QStringLiteral("15.10.2026"), 15, 10, 2026, false},
+        {"Strg+A, short year", Start::SelectAll, QStringLiteral("1.3.27"), 1, 3, 2027, false},
+        {"Strg+A, impossible day", Start::SelectAll, QStringLiteral("31.02.2026"), 17, 10, 2026, true},
+        {"clicked, full date", Start::Clicked, QStringLiteral("15.11.2026"), 15, 11, 2026, false},
+        {"clicked, impossible day", Start::Clicked, QStringLiteral("31.02.2026"), 17, 10, 2026, true},
     };
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
     auto *journal = visibleWindow<ClBuchungList>();
@@ -361,13 +365,19 @@ TEST_F(AppTest, ADateIsTypedAfterSelectingAllOrEmptying)
             ASSERT_NE(date, nullptr);
             date->setDayNumber(dayNumberOfDate(dateOfDayMonthYear(17, 10, 2026)));
             QApplication::setActiveWindow(w);
-            date->setFocus();
+            auto *text = date->findChild<QLineEdit *>();
+            if (c.start == Start::Clicked)
+                QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->height() / 2));
+            else
+                date->setFocus();
             QCoreApplication::processEvents();
-            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-            if (c.emptyFirst)
+            if (c.start != Start::Clicked)
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+            if (c.start == Start::Emptied)
                 QTest::keyClick(date, Qt::Key_Delete);
             QTest::keyClicks(date, c.typed.left(2));
-            shownWhileTyping = date->findChild<QLineEdit *>()->text();
+            // Over the sections the rest of the old date still shows.
+            shownWhileTyping = c.start == Start::Clicked ? text->text().left(2) : text->text();
             QTest::keyClicks(date, c.typed.mid(2));
             QTest::keyClick(date, Qt::Key_Tab);
             taken = date->dayNumber();

@@ -166,18 +166,24 @@ TEST_F(BuchungImportTest, RatesWithMoreDecimalsTheFirstDayAndOverlongTextsAreRef
                                         "1.1.1904;Erster Tag;10,00;0;11;1;5\n"
                                         "2.1.1904;Zweiter Tag;10,00;0;11;1;6\n"
                                         "5.6.2083;Letzter Tag;10,00;0;11;1;7\n"
-                                        "1.2.2026;%1;10,00;0;11;1;8\n")
+                                        "1.2.2026;%1;10,00;0;11;1;8\n"
+                                        "1.2.2026;Betrag 10,005;10,005;0;11;1;9\n"
+                                        "1.2.2026;Betrag 10,010;10,010;0;11;1;10\n"
+                                        "1.2.2026;Bank an Bank;10,00;0;1;1;11\n")
                              .arg(QString(1001, u't'));
     prompter.expect(QStringLiteral("außerhalb der Grenzen"), QStringLiteral("OK"));
-    EXPECT_EQ(importBuchungen(text, false), 4);
+    EXPECT_EQ(importBuchungen(text, false), 5);
     ASSERT_EQ(prompter.shown().size(), 1);
     const QString box = prompter.shown().first().text;
     for (const char *line : {"Zeile 1: MwSt-Satz „19,999“ hat mehr als zwei Nachkommastellen",
                              "Zeile 2: MwSt-Satz „7,005“ hat mehr als zwei Nachkommastellen",
                              "Zeile 5: Datum „1.1.1904“ liegt nicht zwischen 2.1.1904 und 5.6.2083",
-                             "Zeile 8: Feld 2 „tttttttttttttttttttt…“ hat 1.001 Zeichen, höchstens 1.000"})
+                             "Zeile 8: Feld 2 „tttttttttttttttttttt…“ hat 1.001 Zeichen, höchstens 1.000",
+                             "Zeile 9: Betrag „10,005“ hat mehr als zwei Nachkommastellen",
+                             "Zeile 11: Geldkonto und Gegenkonto sind dasselbe Konto (1)"})
         EXPECT_TRUE(box.contains(QString::fromUtf8(line))) << line << "\n" << qPrintable(box);
-    for (const char *name : {"Satz 19,999", "Satz 7,005", "Erster Tag"})
+    EXPECT_EQ(withText(QStringLiteral("Betrag 10,010"))->wert_brutto(), 1001);
+    for (const char *name : {"Satz 19,999", "Satz 7,005", "Erster Tag", "Betrag 10,005", "Bank an Bank"})
         EXPECT_FALSE(withText(QString::fromUtf8(name))) << name;
     EXPECT_EQ(withText(QStringLiteral("Satz 7,50"))->umst(), 750);
     EXPECT_EQ(withText(QStringLiteral("Satz 19,000"))->umst(), 1900);

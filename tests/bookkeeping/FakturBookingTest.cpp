@@ -11,6 +11,9 @@
 #include "tests/bookkeeping/FakturFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QMap>
+#include <algorithm>
+
 using namespace orv;
 using namespace orv::test;
 
@@ -439,6 +442,8 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
         {{{1, 10700}, {2, 100000}}, 108486},
         {{{2, 100000}}, 98000},
     };
+    enum : qint32 { kTill = 30 }; // where a debtor-mode payment goes
+    addKonto(kTill, kKontoGeld);
     for (const bool debtor : {false, true}) {
         setPrefBool(QStringLiteral("DebitorBuchung"), debtor);
         for (const auto &c : cases) {
@@ -460,7 +465,7 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
                     continue;
                 if (dicString(journal().buchDic(i), QStringLiteral("Name")).contains(QStringLiteral("Skonto")))
                     discounts += b.wert_brutto();
-                else if (b.gegenLinkNew() == kBank)
+                else if (b.gegenLinkNew() == kTill)
                     transfers += b.wert_brutto();
                 else
                     booked += b.wert_brutto();
@@ -468,7 +473,7 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
             if (debtor) {
                 EXPECT_EQ(booked, gross); // the receivable stays whole ...
                 EXPECT_EQ(transfers, c.paid);
-                EXPECT_EQ(discounts, gross - c.paid); // ... and is cleared to the cent
+                EXPECT_EQ(-discounts, gross - c.paid); // ... and is cleared to the cent, less revenue
             } else {
                 EXPECT_EQ(booked, c.paid);
                 EXPECT_EQ(transfers + discounts, 0);
@@ -487,69 +492,170 @@ TEST_F(FakturBookingTest, ADiscountedPaymentAddsUpToTheAmountPaid)
     EXPECT_EQ(booked, 12505);
 }
 
-// Debtor mode: the booking keeps the full amount; the payment moves from
-// the booked account to the first money account, the discount is booked
-// on its own, and the booked account is cleared. A credit note's payment
-// goes out the other way, the discount kept is revenue of its rate again;
-// a purchase order's payment goes out too, its discount lowers its cost.
-TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
+// Debtor mode, every kind of document with and without the cash discount:
+// the document is booked to a debtor account, the payment moves from it
+// into another money account, and the discount takes back from the slot's
+// own account what the slot booked there: revenue and output VAT of its
+// rate for invoices and reminders, the purchase and input VAT for a
+// purchase order, and the revenue a credit note took back. The debtor
+// account is cleared, no booking moves an account against itself.
+// Figures by hand: 107,00 at 7 % and 1.190,00 at 19 %, 2 % discount
+// 2,14 + 23,80 = 25,94, paid 1.271,06; the rest is net 98,00 + VAT 6,86 and
+// net 980,00 + VAT 186,20.
+TEST_F(FakturBookingTest, DebtorModeBooksEachKindsPaymentAndDiscount)
 {
+    enum : qint32 { kDebitor = 30 };
+    addKonto(kDebitor, kKontoGeld);
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
     const struct {
         const char *what;
         int kind;
-        Amount booked, transfer, discount;
-        qint32 discountAccount;
+        bool discount;
+        Amount on7, on19;   // what stays on the slots' accounts, gross
+        Amount transfer;    // into the bank, negative: paid out
+        qint32 account7, account19;
         const char *discountText;
     } cases[] = {
-        {"an invoice", kRechnung, 100000, 98000, 2000, kAufwand, "Re. #42 Skonto Meier GmbH"},
-        {"a credit note", kGutschrift, -100000, -98000, 2000, kErloese, "Gutschr. #42 Skonto Meier GmbH"},
-        {"a purchase order", kBestellung, 100000, -98000, -2000, kAufwand, "Eink. #17 Skonto Meier GmbH"},
+        {"invoice", kRechnung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42 Skonto Meier GmbH"},
+        {"invoice, no discount", kRechnung, false, 10700, 119000, 129700, kErloese7, kErloese, nullptr},
+        {"reminder", kErinnerung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42 Skonto Meier GmbH"},
+        {"dunning letter", kMahnung, false, 10700, 119000, 129700, kErloese7, kErloese, nullptr},
+        {"last dunning letter", kLetzteMahnung, true, 10486, 116620, 127106, kErloese7, kErloese,
+         "Re. #42 Skonto Meier GmbH"},
+        {"purchase order", kBestellung, true, 10486, 116620, -127106, kAufwand7, kAufwand,
+         "Eink. #17 Skonto Meier GmbH"},
+        {"purchase order, no discount", kBestellung, false, 10700, 119000, -129700, kAufwand7, kAufwand, nullptr},
+        {"credit note", kGutschrift, true, -10486, -116620, -127106, kErloese7, kErloese,
+         "Gutschr. #42 Skonto Meier GmbH"},
+        {"credit note, no discount", kGutschrift, false, -10700, -119000, -129700, kErloese7, kErloese, nullptr},
     };
     Amount bank = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        setPrefBool(QStringLiteral("DebitorBuchung"), false);
-        const qint64 doc = addInvoice(c.kind, {{2, 100000}});
+        const qint64 doc = addInvoice(c.kind, {{1, 10700}, {2, 119000}});
         faktur().fakt(doc).setFlag(kSkonto, true);
-        EXPECT_TRUE(bookFaktur(faktur(), doc, false));
+        ASSERT_TRUE(bookFaktur(faktur(), doc, false));
         const qint32 link = faktur().fakt(doc).f_link();
-        const auto bookingsOfDoc = [link] {
-            QList<qint64> found;
-            for (qint64 i = 0; i < journal().count(); ++i)
-                if (journal().buch(i).b_faktLink() == link)
-                    found.append(i);
-            return found;
-        };
-        // The document was booked to the cash box, which the first money account is not.
-        ASSERT_EQ(bookingsOfDoc().size(), 1);
-        journal().buch(bookingsOfDoc().first()).setGeldLinkNew(kKasse);
-        setPrefBool(QStringLiteral("DebitorBuchung"), true);
-        TestPrompter boxes;
-        boxes.expect(QStringLiteral("Skonto"), QStringLiteral("Ja"));
-        EXPECT_TRUE(bookZahlung(faktur(), doc, true));
-        const QList<qint64> made = bookingsOfDoc();
-        ASSERT_EQ(made.size(), 3);
-        const BuchStruct *transfer = nullptr, *discount = nullptr;
-        for (qint64 i : made) {
-            const QString name = dicString(journal().buchDic(i), QStringLiteral("Name"));
-            if (name == QString::fromUtf8(c.discountText))
-                discount = &journal().buch(i);
-            else if (journal().buch(i).umst() == 0)
-                transfer = &journal().buch(i);
-            else
-                EXPECT_EQ(journal().buch(i).wert_brutto(), c.booked);
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (journal().buch(i).b_faktLink() == link)
+                journal().buch(i).setGeldLinkNew(kDebitor);
+        {
+            TestPrompter boxes;
+            boxes.expect(QStringLiteral("Skonto"), c.discount ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+            ASSERT_TRUE(bookZahlung(faktur(), doc, true));
+            EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'\n'));
         }
-        ASSERT_NE(transfer, nullptr);
-        ASSERT_NE(discount, nullptr);
-        EXPECT_EQ(transfer->wert_brutto(), c.transfer);
-        EXPECT_EQ(transfer->geldLinkNew(), kKasse);
-        EXPECT_EQ(transfer->gegenLinkNew(), kBank);
-        EXPECT_EQ(discount->wert_brutto(), c.discount);
-        EXPECT_EQ(discount->geldLinkNew(), kKasse);
-        EXPECT_EQ(discount->gegenLinkNew(), c.discountAccount);
-        EXPECT_EQ(discount->umst(), 1900);
+        QMap<qint32, Amount> onAccount;
+        QMap<qint32, qint16> rateOf;
+        Amount transfers = 0;
+        int discounts = 0;
+        for (qint64 i = 0; i < journal().count(); ++i) {
+            const BuchStruct &b = journal().buch(i);
+            if (b.deleted() || b.b_faktLink() != link)
+                continue;
+            EXPECT_EQ(b.geldLinkNew(), kDebitor);
+            EXPECT_NE(b.gegenLinkNew(), b.geldLinkNew()) << "an account against itself";
+            if (b.gegenLinkNew() == kBank) {
+                transfers += b.wert_brutto();
+                continue;
+            }
+            onAccount[b.gegenLinkNew()] += b.wert_brutto();
+            rateOf[b.gegenLinkNew()] = b.umst();
+            if (c.discountText && dicString(journal().buchDic(i), QStringLiteral("Name")) ==
+                                      QString::fromUtf8(c.discountText))
+                ++discounts;
+        }
+        EXPECT_EQ(transfers, c.transfer);
+        EXPECT_EQ(discounts, c.discountText ? 2 : 0);
+        EXPECT_EQ(onAccount.size(), 2) << "booked on no other account";
+        EXPECT_EQ(onAccount.value(c.account7), c.on7);
+        EXPECT_EQ(onAccount.value(c.account19), c.on19);
+        EXPECT_EQ(rateOf.value(c.account7), 700);
+        EXPECT_EQ(rateOf.value(c.account19), 1900);
+        EXPECT_EQ(netFromGross(qAbs(c.on7), 700) + netFromGross(qAbs(c.on19), 1900), c.discount ? 107800 : 110000);
         bank += c.transfer;
-        EXPECT_EQ(konten().konto(konten().findKontoIdx(kKasse)).stand(), 0) << "the booked account is cleared";
+        EXPECT_EQ(konten().konto(konten().findKontoIdx(kDebitor)).stand(), 0) << "the debtor account is cleared";
         EXPECT_EQ(konten().konto(konten().findKontoIdx(kBank)).stand(), bank);
     }
+}
+
+// A chart without a second money account to pay into: the user is told
+// and chooses in the editor; without an editor no booking from an account
+// to itself is kept.
+TEST_F(FakturBookingTest, DebtorModeWithoutASecondMoneyAccountLetsTheUserChoose)
+{
+    setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor" : "no editor");
+        const qint64 doc = addInvoice(kRechnung, {{2, 11900}});
+        ASSERT_TRUE(bookFaktur(faktur(), doc, false)); // on the bank, the only shown money account
+        QStringList titles;
+        if (editor)
+            fakturBookingHooks().editBooking = [&titles](qint64 index, bool, const QString &title) {
+                titles << title;
+                journal().buch(index).setGegenLinkNew(kKasse); // the user's choice
+                return true;
+            };
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("kein zweites Geldkonto"), QStringLiteral("OK"));
+        EXPECT_TRUE(bookZahlung(faktur(), doc, true));
+        fakturBookingHooks().editBooking = nullptr;
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+        qint64 transfers = 0;
+        for (qint64 i = 0; i < journal().count(); ++i) {
+            const BuchStruct &b = journal().buch(i);
+            if (b.deleted() || b.b_faktLink() != faktur().fakt(doc).f_link() || b.umst() != 0)
+                continue;
+            ++transfers;
+            EXPECT_EQ(b.geldLinkNew(), kBank);
+            EXPECT_EQ(b.gegenLinkNew(), kKasse);
+        }
+        EXPECT_EQ(transfers, editor ? 1 : 0);
+        if (editor)
+            EXPECT_EQ(titles, QStringList{QStringLiteral("Debitor Umbuchung editieren")});
+    }
+}
+
+// A down payment entered on a document booked at output moves its share
+// of each rate from the document's bookings into a booking of its own at
+// once: the journal holds the invoice's 1.459,17 once throughout, and the
+// payment later finds nothing left to move. By hand: 500,00 of 36,98 at
+// 7 % and 1.422,19 at 19 % is 12,67 and 487,33.
+TEST_F(FakturBookingTest, ADownPaymentEnteredOnABookedDocumentMovesItsShares)
+{
+    const qint64 doc = addInvoice(kRechnung, {{1, 3698}, {2, 142219}});
+    const qint32 link = faktur().fakt(doc).f_link();
+    const auto booked = [link](bool downPayment) {
+        QList<Amount> amounts;
+        for (qint64 i = 0; i < journal().count(); ++i)
+            if (!journal().buch(i).deleted() && journal().buch(i).b_faktLink() == link &&
+                dicString(journal().buchDic(i), QStringLiteral("Name")).startsWith(QStringLiteral("Anzahlung")) ==
+                    downPayment)
+                amounts << journal().buch(i).wert_brutto();
+        std::sort(amounts.begin(), amounts.end());
+        return amounts;
+    };
+    // Not booked yet: the down payment is left to bookFaktur.
+    addDownPayment(doc, 50000);
+    EXPECT_TRUE(bookDownPaymentChange(faktur(), doc, 0));
+    EXPECT_EQ(journal().count(), 0);
+    dicArray(faktur().faktDic(doc), QStringLiteral("AnzahlungArray")).removeAt(0);
+
+    ASSERT_TRUE(bookFaktur(faktur(), doc, false));
+    EXPECT_EQ(booked(false), (QList<Amount>{3698, 142219}));
+    addDownPayment(doc, 50000);
+    EXPECT_TRUE(bookDownPaymentChange(faktur(), doc, 0));
+    EXPECT_EQ(booked(false), (QList<Amount>{2431, 93486}));
+    EXPECT_EQ(booked(true), (QList<Amount>{1267, 48733}));
+    for (qint64 i = 0; i < journal().count(); ++i)
+        if (dicString(journal().buchDic(i), QStringLiteral("Name")) == QStringLiteral("Anzahlung Re. #42 Meier GmbH"))
+            EXPECT_EQ(journal().buch(i).umst(), journal().buch(i).wert_brutto() == 1267 ? 700 : 1900);
+    // Paid in full later: the document's bookings already carry the rest.
+    EXPECT_TRUE(bookZahlung(faktur(), doc, false));
+    EXPECT_EQ(booked(false), (QList<Amount>{2431, 93486}));
+    // Taken off again: the shares go back.
+    dicArray(faktur().faktDic(doc), QStringLiteral("AnzahlungArray")).removeAt(0);
+    EXPECT_TRUE(bookDownPaymentChange(faktur(), doc, 50000));
+    EXPECT_EQ(booked(false), (QList<Amount>{3698, 142219}));
+    EXPECT_EQ(booked(true), (QList<Amount>{-48733, -1267, 1267, 48733}));
 }

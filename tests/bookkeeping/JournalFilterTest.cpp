@@ -688,6 +688,30 @@ TEST_F(JournalFilterTest, TransferShowsTheBalanceOfTheFollowedAccount)
     // Cash box: -59,50 (expense) + 200,00 = 140,50.
     EXPECT_EQ(saldoOf(20000), 14050);
     EXPECT_EQ(saldoOf(5000), 19050); // its own booking after the transfer: + 50,00 income
+
+    // A booking of older data from the cash box to itself leaves the
+    // balance as it was, on its own row too: 140,50 + 50,00 on 1 June.
+    addBuchung(day(2026, 7, 1), 2373, kKasse, kKasse, 0, 7);
+    journal().sortBuchungen(BuchTable::Buchungen, kBuchSortDatum);
+    for (const qint32 followed : {qint32(0), qint32(kKasse)}) {
+        konten().saldoKontoLink = followed;
+        recalcKonten(false);
+        EXPECT_EQ(saldoOf(2373), 19050) << followed;
+    }
+}
+
+// Setting an account on marked bookings leaves those alone whose other
+// account it is: a booking from an account to itself moves nothing.
+TEST_F(JournalFilterTest, SettingAnAccountNeverBooksAnAccountAgainstItself)
+{
+    // b[0] bank -> revenue, b[2] cash box -> office, b[4] bank -> cash box.
+    journal().buch(b[4]).setDeleted(false);
+    EXPECT_EQ(setKontoOfBuchungen(BuchTable::Buchungen, {b[0], b[2], b[4]}, kKasse, true), 1);
+    EXPECT_EQ(journal().buch(b[0]).geldLinkNew(), kKasse);
+    EXPECT_EQ(journal().buch(b[2]).geldLinkNew(), kKasse);
+    EXPECT_EQ(journal().buch(b[4]).geldLinkNew(), kBank) << "the transfer into the cash box kept its accounts";
+    EXPECT_EQ(setKontoOfBuchungen(BuchTable::Buchungen, {b[0], b[2]}, kKasse, false), 2);
+    EXPECT_EQ(journal().buch(b[0]).gegenLinkNew(), kErloese);
 }
 
 TEST_F(JournalFilterTest, TheMarkedRowsFollowASearchTypedOn)

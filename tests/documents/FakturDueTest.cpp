@@ -122,6 +122,17 @@ TEST_F(DocumentsTest, AmountPayableAsksForTheCashDiscount)
         EXPECT_EQ(store().faktZahlbetrag(i, Dict()), 11900);
     }
     EXPECT_FALSE(r.flag2(kSubSkonto));
+    // After a down payment of 50,00 the question names what the customer
+    // still pays: 116,62 - 50,00.
+    const Dict payment = Dict::make();
+    setDicLong(payment, QStringLiteral("Betrag"), 5000);
+    dicArray(store().faktDic(i), QStringLiteral("AnzahlungArray")).append(Value(payment));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("||2 % Skonto (= € 66,62) abziehen?"), QStringLiteral("Ja"));
+        EXPECT_EQ(store().faktZahlbetrag(i, Dict()), 11662);
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
 }
 
 TEST_F(DocumentsTest, WarnPersonStatus)

@@ -145,6 +145,34 @@ TEST_F(FakturMergeTest, ReceivablesOverTheOpenDocuments)
     const Receivables withCopy = calcReceivables(store());
     EXPECT_EQ(withCopy.mahnungen.brutto, r.mahnungen.brutto);
     EXPECT_EQ(withCopy.forderungen().brutto, r.forderungen().brutto + 595);
+
+    // A delivery note an invoice was made from, by copy or by merge, is
+    // owed through that invoice, settled or not; one without is owed itself.
+    const struct {
+        const char *what;
+        bool merged, invoiceDone;
+        Amount counted; // of the delivery note's 1.998,20
+    } notes[] = {
+        {"copied, invoice open", false, false, 0},
+        {"copied, invoice settled", false, true, 0},
+        {"merged, invoice settled", true, true, 0},
+        {"no invoice made of it", false, false, 199820},
+    };
+    for (const auto &c : notes) {
+        const Amount before = calcReceivables(store()).lieferscheine.brutto;
+        const qint64 note = doc(kLieferschein, 167920, 199820);
+        const qint32 noteLink = store().fakt(note).f_link();
+        if (c.counted == 0) {
+            const qint64 made = doc(kRechnung, 167920, 199820);
+            const Dict d = store().faktDic(made);
+            if (c.merged)
+                dicArray(d, QStringLiteral("SourceLinkArray")).append(Value(qint64(noteLink)));
+            else
+                setDicLong(d, QStringLiteral("SourceLink"), noteLink);
+            store().fakt(made).setFlag(kErledigt, c.invoiceDone);
+        }
+        EXPECT_EQ(calcReceivables(store()).lieferscheine.brutto - before, c.counted) << c.what;
+    }
 }
 
 } // namespace

@@ -175,12 +175,14 @@ TEST_F(FakturBookingEditorTest, ThePaymentShowsTheAdjustedBooking)
 TEST_F(FakturBookingEditorTest, DebtorModeShowsTransferAndDiscountUnderTheirTitles)
 {
     setPrefBool(QStringLiteral("DebitorBuchung"), true);
+    addKonto(1000, kKontoGeld, 0, 0, QStringLiteral("Kasse")); // where the payments go
     const QStringList ok{QStringLiteral("okButton")};
-    // A supplier is paid: the transfer goes out, the discount lowers the cost.
+    // A supplier is paid: the transfer goes out, the discount lowers the
+    // cost; a customer's discount lowers the revenue.
     const struct {
         int kind;
         const char *transferTitle, *transfer, *discount;
-    } cases[] = {{kRechnung, "Debitor Umbuchung editieren", "980,00", "20,00"},
+    } cases[] = {{kRechnung, "Debitor Umbuchung editieren", "980,00", "-20,00"},
                  {kBestellung, "Kreditor Umbuchung editieren", "-980,00", "-20,00"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);

@@ -5,6 +5,7 @@
 #include "contacts/ui/AddressBookActions.h"
 #include "controller/ClCrashlog.h"
 #include "controller/ClOrVi.h"
+#include "controller/DamagedDataFile.h"
 #include "controller/DataFiles.h"
 #include "controller/TimerRules.h"
 #include "core/crypto/NoteCipher.h"
@@ -685,8 +686,11 @@ int ClOrVi::load_fm_data()
         store->setFilepath(g.dataFolder + f.fileName());
         if (store->load() == 0)
             continue;
-        if (f.required)
+        if (f.required) {
+            if (takeOldCopyOfDamaged(f))
+                continue;
             return -1;
+        }
         unloadedFiles_.insert(f.fileName());
         protocolError("%@ nicht geladen: die Datei wird in diesem Lauf nicht gesichert", f.fileName());
         errList(fmt("Die Datei \"%@\" konnte nicht geladen werden. Sie bleibt unverändert und wird in diesem Lauf "

@@ -1,6 +1,7 @@
 #include "core/boxes/Boxes.h"
 
 #include "core/Globals.h"
+#include "core/boxes/BoxText.h"
 #include "core/boxes/Prompter.h"
 #include "core/boxes/UnshownBox.h"
 #include "core/log/MessageList.h"
@@ -102,7 +103,7 @@ void errorBox(const QString &text)
     BoxRequest r;
     r.kind = BoxRequest::Kind::Error;
     r.title = g.displayName;
-    r.text = lineRule(text);
+    r.text = boxText(text);
     r.rawText = text;
     r.buttons = QStringList{QStringLiteral("OK")};
     showBox(r);
@@ -115,7 +116,7 @@ int askBox(const QString &text, const QString &secondTitle, const QString &third
     BoxRequest r;
     r.kind = BoxRequest::Kind::Ask;
     r.title = g.displayName;
-    r.text = lineRule(text);
+    r.text = boxText(text);
     r.rawText = text;
     r.buttons = QStringList{firstTitle, secondTitle};
     const bool three = !thirdTitle.isEmpty();

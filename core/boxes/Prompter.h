@@ -13,7 +13,7 @@ struct BoxRequest {
     enum class Kind { Error, Ask };
     Kind kind = Kind::Error;
     QString title;       // the window title
-    QString text;        // after the line rule
+    QString text;        // after the line rule, kept to a screen's size (BoxText.h)
     QString rawText;     // as the caller gave it
     QStringList buttons; // in the order shown: first (Return), second (Escape), third
 };

@@ -2,6 +2,8 @@
 // takes: the main window's menus, a list window from the window menu, an
 // editor by double-click and from the list's action menu, the quit.
 
+#include "articles/ClArtikel.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClEditPerson.h"
@@ -13,6 +15,7 @@
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -78,4 +81,38 @@ TEST_F(AppTest, QuitFromTheMenuSavesTheChange)
     EXPECT_TRUE(quitFromMenu());
     EXPECT_FALSE(ClPerson::adr4c()->listChanged());
     EXPECT_NE(fileBytes(dataFolder() + QStringLiteral("Personen")), before);
+}
+
+// A data file damaged between two runs: the next start names it and offers
+// its older copy with the copy's date; taken, the program runs on the copy,
+// the article list shows its articles, and the damaged file lies aside.
+TEST_F(AppTest, ADamagedDataFileIsOfferedItsOlderCopyAtTheNextStart)
+{
+    const qsizetype articles = ClArtikel::adr4c()->data().count();
+    ClArtikel::adr4c()->setListChanged(true); // the quit's save keeps the file before as "Artikel.old"
+    ASSERT_TRUE(quitFromMenu());
+    const QString path = dataFolder() + QStringLiteral("Artikel");
+    QByteArray bytes = fileBytes(path);
+    ASSERT_GT(bytes.size(), 100);
+    bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x10);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    const QString when =
+        QFileInfo(path + QStringLiteral(".old")).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    {
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("/Artikel\""), QStringLiteral("OK"));
+        boxes.expect(QStringLiteral("ältere Kopie \"Artikel.old\" vom %1").arg(when), QStringLiteral("Wiederherstellen"));
+        startAgain();
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+    }
+    EXPECT_EQ(fileBytes(path + QStringLiteral(".beschädigt")), bytes);
+    EXPECT_EQ(fileBytes(path), fileBytes(path + QStringLiteral(".old")));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+    auto *list = visibleWindow<ClArtikelWindow>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ClArtikel::adr4c()->data().count(), articles);
+    EXPECT_GT(list->numberOfRows(), 0);
 }

@@ -6,9 +6,13 @@
 #include "articles/ui/ClEditArtikel.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
+#include "controller/ClMandant.h"
+#include "controller/ClMandantBox.h"
 #include "controller/ClOrVi.h"
 #include "controller/ClOrViPrefs.h"
+#include "core/boxes/Prompter.h"
 #include "core/record/PrefAccessors.h"
+#include "core/ui/QtPrompter.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFakturList.h"
@@ -19,12 +23,15 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSet>
+#include <QTest>
 #include <QToolBar>
 
 using namespace orv;
@@ -272,4 +279,50 @@ TEST_F(WindowSizesTest, EveryListShowsItsColumnTitlesWhole)
         list->close();
         settle();
     }
+}
+
+// A box that quotes what was typed fits the screen with its button: a firm
+// name of 10,000 characters with a "/", pasted into the firm list's new
+// firm and refused as a folder name, on the box as it is drawn.
+TEST_F(WindowSizesTest, ABoxQuotingALongTypedNameFitsTheScreen)
+{
+    const QString name = QStringLiteral("Filiale/") + QString(9992, u'x');
+    QtPrompter onScreen;
+    setPrompter(&onScreen);
+    struct Back {
+        ~Back() { setPrompter(nullptr); }
+    } back;
+    QRect boxFrame;
+    QString shown;
+    std::unique_ptr<ModalDriver> newFirm, box;
+    ModalDriver firms([&](QWidget *w) {
+        auto *list = qobject_cast<ClMandantBox *>(w);
+        ASSERT_NE(list, nullptr) << "no firm list";
+        newFirm = std::make_unique<ModalDriver>([&](QWidget *d) {
+            auto *dialog = qobject_cast<ClMandant *>(d);
+            ASSERT_NE(dialog, nullptr) << "no new firm dialog";
+            QApplication::setActiveWindow(dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QApplication::clipboard()->setText(name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(dialog->nameField->text(), name);
+            box = std::make_unique<ModalDriver>([&](QWidget *m) {
+                auto *message = qobject_cast<QMessageBox *>(m);
+                ASSERT_NE(message, nullptr) << "no box";
+                boxFrame = message->frameGeometry();
+                shown = message->text();
+                ModalDriver::pressKey(message, Qt::Key_Return);
+            });
+            ModalDriver::clickButton(dialog, QStringLiteral("okButton"));
+            ModalDriver::clickButton(dialog, QStringLiteral("cancelButton"));
+        });
+        clickToolbar(list, QStringLiteral("New"));
+        list->close();
+    });
+    chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen"));
+    ASSERT_TRUE(box && box->acted());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("\nDer Name \"Filiale/xxx"))) << shown.left(80).toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("xxx\" kann nicht als Ordnername verwendet werden.")));
+    EXPECT_LE(boxFrame.height(), kSmallScreen.height()) << "the box is " << boxFrame.height() << " pixels high";
+    EXPECT_LE(boxFrame.width(), kSmallScreen.width());
 }

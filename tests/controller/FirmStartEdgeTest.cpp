@@ -44,6 +44,28 @@ void removeFile(const QString &path)
     ASSERT_TRUE(!QFileInfo::exists(path) || QFile::remove(path)) << qPrintable(path);
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The file with one bit of its middle flipped.
+void flipABit(const QString &path)
+{
+    QByteArray bytes = bytesOf(path);
+    ASSERT_GT(bytes.size(), 200);
+    bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x10);
+    writeBytes(path, bytes);
+}
+
 DayNumber day(int y, int m, int d)
 {
     return dayNumberOfDate(Date::fromDateTime(QDateTime(QDate(y, m, d), QTime(12, 0))));
@@ -54,7 +76,66 @@ DayNumber day(int y, int m, int d)
 TEST_F(ControllerTest, FirmStartCases)
 {
     const QString geheim = hashPassword(QStringLiteral("geheim"));
+    // A damaged "Artikel" beside its good ".old" copy from the save before:
+    // the bytes of both as they were before the start.
+    QByteArray damaged, oldCopy;
+    const auto damage = [&](void (*how)(const QString &)) {
+        return [&, how](const QString &folder) {
+            how(folder + QStringLiteral("Artikel"));
+            damaged = bytesOf(folder + QStringLiteral("Artikel"));
+            oldCopy = bytesOf(folder + QStringLiteral("Artikel.old"));
+            ASSERT_FALSE(oldCopy.isEmpty());
+        };
+    };
+    const auto cutInHalf = [](const QString &path) { writeBytes(path, bytesOf(path).left(bytesOf(path).size() / 2)); };
+    const auto empty = [](const QString &path) { writeBytes(path, QByteArray()); };
+    const auto restored = [&](const QString &folder, int) {
+        EXPECT_TRUE(g.running);
+        EXPECT_GT(ClArtikel::adr4c()->data().count(), 0);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("Artikel")), oldCopy);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("Artikel.old")), oldCopy);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("Artikel.beschädigt")), damaged) << "the damaged file is kept";
+    };
+    const auto untouched = [&, this](const QString &folder, int ended) {
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(g.running);
+        EXPECT_EQ(controller->exitCode(), 1);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("Artikel")), damaged);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("Artikel.old")), oldCopy);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Artikel.beschädigt")));
+    };
+    const ScriptPrompter::Step loadRefused{QStringLiteral("/Artikel\""), QStringLiteral("OK")};
+    const ScriptPrompter::Step oldOffered{QStringLiteral("\"Artikel\" im Daten-Ordner"),
+                                          QStringLiteral("Wiederherstellen")};
     const StartCase cases[] = {
+        {"a data file with a flipped bit is replaced by its old copy when the user says so",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(flipABit),
+         {loadRefused, oldOffered},
+         restored},
+        {"a data file cut short is replaced by its old copy when the user says so",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(cutInHalf),
+         {loadRefused, oldOffered},
+         restored},
+        {"an emptied data file is replaced by its old copy when the user says so",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(empty),
+         {loadRefused, oldOffered},
+         restored},
+        {"a damaged data file whose old copy is not taken ends the start and stays as it was",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         damage(flipABit),
+         {loadRefused, {oldOffered.fragment, QStringLiteral("Beenden")}},
+         untouched},
+        {"a damaged data file with a damaged old copy ends the start, nothing written",
+         [] { ClArtikel::adr4c()->setListChanged(true); },
+         [&](const QString &folder) {
+             flipABit(folder + QStringLiteral("Artikel.old"));
+             damage(flipABit)(folder);
+         },
+         {loadRefused, {QStringLiteral("/Artikel.old\""), QStringLiteral("OK")}},
+         untouched},
         {"a stored sync port of 46 reads 46411",
          [] { setPrefLong(QStringLiteral("TcpPort"), 46); },
          {},

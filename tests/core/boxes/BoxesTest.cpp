@@ -112,3 +112,51 @@ TEST(Boxes, UnexpectedBoxIsRecordedAndAnsweredWithEscape)
     EXPECT_EQ(ScriptPrompter::parse(QStringLiteral("Text, mit Komma, Escape")).at(0).fragment,
               QStringLiteral("Text, mit Komma"));
 }
+
+// What a box quotes from outside keeps its start and end with "…", so that
+// no box grows taller than the screen; its own words stay whole.
+TEST(Boxes, LongQuotationsAndLinesAreShortened)
+{
+    const QString x300(300, u'x'), y200(200, u'y');
+    const QString head59 = QString(59, u'x'), tail60 = QString(60, u'x');
+    QString manyLines;
+    for (int i = 1; i <= 60; ++i)
+        manyLines += QStringLiteral("|Zeile %1").arg(i);
+    QString keptLines;
+    for (int i = 1; i <= 15; ++i)
+        keptLines += QStringLiteral("Zeile %1\n").arg(i);
+    keptLines += QStringLiteral("…");
+    for (int i = 47; i <= 60; ++i)
+        keptLines += QStringLiteral("\nZeile %1").arg(i);
+    // A character of two code units stays whole where the cut would part it.
+    const QString emoji = QString(58, u'x') + QString::fromUtf8("😀") + QString(300, u'x');
+    const struct {
+        const char *name;
+        QString text, shown;
+    } cases[] = {
+        {"a typed name in quotes",
+         QStringLiteral("||Der Name \"%1\" kann nicht als Ordnername verwendet werden.").arg(x300),
+         QStringLiteral("\nDer Name \"%1…%2\" kann nicht als Ordnername verwendet werden.").arg(head59, tail60)},
+        {"German quotes, two of them",
+         QStringLiteral("„%1“ und „%2“").arg(x300, y200),
+         QStringLiteral("„%1…%2“ und „%3…%4“").arg(head59, tail60, QString(59, u'y'), QString(60, u'y'))},
+        {"line breaks inside a quotation", QStringLiteral("Datei \"%1|%2\"").arg(x300, x300),
+         QStringLiteral("Datei \"%1…%2\"").arg(head59, tail60)},
+        {"a short quotation stays", QStringLiteral("Die Datei \"Personen\" fehlt"),
+         QStringLiteral("Die Datei \"Personen\" fehlt")},
+        {"a path on a line of its own", QStringLiteral("Der Ordner|%1|kann nicht angelegt werden.").arg(QString(1000, u'p')),
+         QStringLiteral("Der Ordner\n%1…%2\nkann nicht angelegt werden.").arg(QString(199, u'p'), QString(200, u'p'))},
+        {"more lines than a screen holds", manyLines, keptLines},
+        {"a character of two code units", QStringLiteral("\"%1\"").arg(emoji),
+         QStringLiteral("\"%1…%2\"").arg(QString(58, u'x'), tail60)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestPrompter p;
+        p.expect(QString(), QStringLiteral("OK"));
+        errorBox(c.text);
+        ASSERT_EQ(p.shown().size(), 1);
+        EXPECT_EQ(p.shown().at(0).text, c.shown);
+        EXPECT_EQ(p.shown().at(0).rawText, c.text); // the protocol keeps what the caller gave
+    }
+}

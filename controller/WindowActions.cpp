@@ -237,7 +237,8 @@ ClFormular *ClOrVi::newFormular(int kind)
     // The customer is chosen in a small dialog; the contact marked in the
     // open contact list stands in it, as the user marks the customer first.
     Dict marked;
-    if (auto *contacts = qobject_cast<ClPersonList *>(window(QStringLiteral("Personen"))); contacts && contacts->isVisible())
+    if (auto *contacts = qobject_cast<ClPersonList *>(window(QStringLiteral("Personen")));
+        contacts && contacts->isVisible())
         marked = markedRecords(*contacts).value(0);
     ClFormular *w = documentWindows->newFakturFromMenu(kind, marked);
     if (w)

@@ -289,8 +289,8 @@ void AddressBookActions::exportAAB()
     reportWriteErrors();
     list_->redrawTable();
     if (!failed)
-        errorBox(u'|' + countText(written, QStringLiteral("Kontakt ist"), QStringLiteral("Kontakte sind"))
-                 + QStringLiteral(" im Adressbuch gespeichert, im Ordner||") + folder_->path());
+        errorBox(u'|' + countText(written, QStringLiteral("Kontakt ist"), QStringLiteral("Kontakte sind")) +
+                 QStringLiteral(" im Adressbuch gespeichert, im Ordner||") + folder_->path());
 }
 
 void AddressBookActions::exportContact(const Dict &person)

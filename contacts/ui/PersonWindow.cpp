@@ -11,8 +11,8 @@
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "framework/ui/ClRecordEditor.h"
 #include "core/ui/ImportTimebar.h"
+#include "framework/ui/ClRecordEditor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -124,8 +124,7 @@ void DocumentWindows::formatsChanged()
 
 Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser, const Dict &marked)
 {
-    return chooser ? chooser(kind)
-                   : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)), marked);
+    return chooser ? chooser(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)), marked);
 }
 
 namespace {

@@ -58,7 +58,6 @@ Dict choosePersonDialog(const QString &title, const Dict &offered = Dict());
 // The contact a new document of the kind is for, asked through the
 // chooser (the dialog above without one, offering the marked contact);
 // empty when none was picked.
-Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser = {},
-                          const Dict &marked = Dict());
+Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser = {}, const Dict &marked = Dict());
 
 } // namespace orv

@@ -346,7 +346,7 @@ TEST_F(AppTest, TheExportCountsTheCardsItWrote)
         cards += f.readAll().contains("KIND:group") ? 0 : 1;
     }
     ASSERT_GT(cards, contacts->numberOfRows()) << "the demo firm's contacts have contact persons";
-    EXPECT_TRUE(
-        boxes.shown().last().rawText.startsWith(QStringLiteral("|%1 Kontakte sind im Adressbuch gespeichert").arg(cards)))
+    EXPECT_TRUE(boxes.shown().last().rawText.startsWith(
+        QStringLiteral("|%1 Kontakte sind im Adressbuch gespeichert").arg(cards)))
         << qPrintable(boxes.shown().last().rawText);
 }

@@ -285,7 +285,8 @@ TEST_F(MenuKeysTest, EscapeClosesThePreviewsAndTheAddressBookPicker)
     {
         QFile card(book.filePath(QStringLiteral("a.vcf")));
         ASSERT_TRUE(card.open(QIODevice::WriteOnly));
-        card.write("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Anke Ahrens\r\nN:Ahrens;Anke;;;\r\nEND:VCARD\r\n");
+        card.write(
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Anke Ahrens\r\nN:Ahrens;Anke;;;\r\nEND:VCARD\r\n");
     }
     const auto listPreview = [this]() -> QWidget * {
         chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
@@ -324,9 +325,8 @@ TEST_F(MenuKeysTest, EscapeClosesThePreviewsAndTheAddressBookPicker)
     const struct {
         const char *name;
         std::function<QWidget *()> open;
-    } cases[] = {{"Vorschau Listenausgabe", listPreview},
-                 {"Vorschau eines Formulars", documentPreview},
-                 {"Adressbuch", picker}};
+    } cases[] = {
+        {"Vorschau Listenausgabe", listPreview}, {"Vorschau eines Formulars", documentPreview}, {"Adressbuch", picker}};
     for (const auto &c : cases) {
         QWidget *window = c.open();
         settle();

@@ -2,11 +2,11 @@
 // each line opening its list, and a button that opens again the list
 // opened last.
 
+#include "controller/StartPage.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "contacts/ClPerson.h"
-#include "controller/StartPage.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "tests/app/AppFixture.h"

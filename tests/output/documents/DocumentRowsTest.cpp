@@ -264,14 +264,15 @@ TEST_F(DocumentOutputTest, OnlyADocumentAskingForPaymentPrintsATerm)
     const struct {
         FormArt kind;
         bool discount, withoutDiscount;
-    } cases[] = {{kRechnung, true, false},     {kMahnung, false, true},      {kGutschrift, false, false},
-                 {kAngebot, false, false},     {kBestaetigung, false, false}, {kLieferschein, false, false}};
+    } cases[] = {{kRechnung, true, false}, {kMahnung, false, true},       {kGutschrift, false, false},
+                 {kAngebot, false, false}, {kBestaetigung, false, false}, {kLieferschein, false, false}};
     for (const auto &c : cases) {
         const qint64 doc = addDoc(c.kind, kSkonto);
         store().fakt(doc).setFZahlartLink(77);
         addLine(doc, 11900, 100, 1900);
         const QStringList rows = build(doc);
-        EXPECT_EQ(rows.contains(QStringLiteral("Skonto")), c.discount) << c.kind << ": " << rows.join(u'|').toStdString();
+        EXPECT_EQ(rows.contains(QStringLiteral("Skonto")), c.discount)
+            << c.kind << ": " << rows.join(u'|').toStdString();
         EXPECT_EQ(rows.contains(QStringLiteral("Ohne Skonto")), c.withoutDiscount) << c.kind;
     }
 }

@@ -489,18 +489,20 @@ bool AddressBookExchange::put_one(const Dict &person, qsizetype idx, bool withTe
         setDicBool(entry, kAbSync, true);
         markChanged(person);
     }
-    if (writeCard(ab, entry))
+    if (writeCard(ab, entry)) {
+        ++cardsWritten;
         rememberExchange(ab, person, idx);
+    }
     setCreateAabGroup(person, ab);
     return isNew;
 }
 
-bool AddressBookExchange::exportAllAnsprechpartner(const Dict &person, bool always, bool withText)
+qint64 AddressBookExchange::exportAllAnsprechpartner(const Dict &person, bool always, bool withText)
 {
     const Array entries = dicObject(person, kAbEntries).toArray();
     if (dicBool(person, reckey::kDeleted) || entries.count() == 0)
-        return false;
-    bool written = false;
+        return 0;
+    const qint64 before = cardsWritten;
     for (qsizetype i = 0; i < entries.count(); ++i) {
         const Dict entry = entries.at(i).toDict();
         if (!always && !dicBool(entry, kAbSync))
@@ -508,9 +510,8 @@ bool AddressBookExchange::exportAllAnsprechpartner(const Dict &person, bool alwa
         if (nameFirstLast(dicString(entry, kAbName1)).isEmpty())
             continue;
         put_one(person, i, withText);
-        written = true;
     }
-    return written;
+    return cardsWritten - before;
 }
 
 void AddressBookExchange::setCreateAabGroup(const Dict &person, AddressBookCard *ab)

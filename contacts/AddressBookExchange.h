@@ -56,8 +56,8 @@ public:
 
     // ---- export ----
     // Writes the entries (all, or those that follow the address book) of
-    // the contact; true when one was written.
-    bool exportAllAnsprechpartner(const Dict &person, bool always, bool withText);
+    // the contact; the number of cards written.
+    qint64 exportAllAnsprechpartner(const Dict &person, bool always, bool withText);
     // Writes one entry; true when its card was new.
     bool put_one(const Dict &person, qsizetype entryIdx, bool withText);
     // The entry's card: by this station's id, or (with "RecognizeOtherAABId")
@@ -106,6 +106,8 @@ public:
     std::function<void()> groupsChanged;
     // A card that could not be written: path and reason.
     QStringList writeErrors;
+    // The cards of persons written since the exchange was made.
+    qint64 cardsWritten = 0;
 
 private:
     // False (with the path in writeErrors) when the card could not be written.

@@ -485,21 +485,36 @@ void ClPerson::sortData(const QString &key, bool ascending)
 
 // ---------------------------------------------------------------- salutation
 
+namespace {
+// The salutation list's line named as the title; null when none.
+Dict anredeOfTitle(const Array &anreden, const QString &titel)
+{
+    for (const Value &v : anreden.items())
+        if (dicString(v.toDict(), QStringLiteral("Name")) == titel)
+            return v.toDict();
+    return Dict();
+}
+} // namespace
+
 void ClPerson::createAnredeText(const Dict &person, qsizetype entryIdx, const QString &titel)
 {
-    Dict anrede;
     const Array anreden = anredeArray();
-    for (const Value &v : anreden.items())
-        if (dicString(v.toDict(), QStringLiteral("Name")) == titel) {
-            anrede = v.toDict();
-            break;
-        }
+    Dict anrede = anredeOfTitle(anreden, titel);
     if (!anrede)
         anrede = anreden.at(0).toDict();
     const QString text = dicString(anrede, QStringLiteral("Text"));
     const Dict entry = persAdrEntry(person, entryIdx);
     const QString expanded = hooks.expandText ? hooks.expandText(text, person, dicLong(entry, reckey::kLink)) : text;
     setDicStr(entry, adrkey::kAnrede, expanded);
+}
+
+QString ClPerson::titleSalutation(const Dict &person, qsizetype entryIdx) const
+{
+    const QString titel = dicString(persAdrEntry(person, entryIdx), adrkey::kTitel).trimmed();
+    if (titel.isEmpty())
+        return QString();
+    const QString text = dicString(anredeOfTitle(anredeArray(), titel), QStringLiteral("Text"));
+    return text.trimmed().isEmpty() ? QString() : text;
 }
 
 } // namespace orv

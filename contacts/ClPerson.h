@@ -43,6 +43,12 @@ public:
     // The salutation line of the title, expanded for the entry, stored as
     // the entry's "Anrede".
     void createAnredeText(const Dict &person, qsizetype entryIdx, const QString &titel);
+    // The salutation line of the entry's own title ("Frau": "Sehr geehrte
+    // Frau <KNACHNAME>,"), its placeholders not yet filled; empty when the
+    // salutation list holds no line for that title. What a letter greets
+    // an entry with that has no "Anrede" of its own (the demo firm's, an
+    // import's).
+    QString titleSalutation(const Dict &person, qsizetype entryIdx) const;
 
     PersonHooks hooks;
 

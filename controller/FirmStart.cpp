@@ -334,6 +334,10 @@ void ClOrVi::iniOrViForMandant(qint64 n)
     // 27: a crash report of an earlier run that was not answered yet.
     findCrashReport();
 
+    // The start page showed the firm before its data files were read: its
+    // figures now count what they hold.
+    updateMainTitle();
+
     // 28
     g.running = true;
     protocolLog("End iniOrViForMandant");

@@ -234,8 +234,13 @@ ClFormular *ClOrVi::newFormular(int kind)
     }
     if (QWidget *list = window(QStringLiteral("Fakturierung")); list && !list->isVisible())
         openFakturWindow();
-    // Without the document list the customer is chosen in a small dialog.
-    ClFormular *w = documentWindows->newFakturFromMenu(kind);
+    // The customer is chosen in a small dialog; the contact marked in the
+    // open contact list stands in it, as the user marks the customer first.
+    Dict marked;
+    if (auto *contacts = qobject_cast<ClPersonList *>(window(QStringLiteral("Personen")));
+        contacts && contacts->isVisible())
+        marked = markedRecords(*contacts).value(0);
+    ClFormular *w = documentWindows->newFakturFromMenu(kind, marked);
     if (w)
         setFormular(w);
     return w;

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -257,7 +258,9 @@ public:
     // Moves the goods of a purchase order or credit note into stock.
     void askAddStock(qint64 fPos, const Array &lines);
     // "Auftrag" and "Bestellt" of every article from the open orders; true
-    // when report is set and an order can be completed from stock.
+    // when report is set and an order can be completed from stock that
+    // could not at the run before (so a goods receipt tells only of the
+    // orders it made deliverable, once).
     bool recalcOrderedQuantities(bool report);
     // Orders the articles of the lines from their suppliers: one new purchase
     // order per supplier, each line with the pieces it moves. The new
@@ -296,6 +299,9 @@ private:
     QList<std::pair<qint64, qint64>> purchaseOrders_;
     QList<FakturView *> views_;
     mutable FakturDueDates dueDates_;
+    // The Links of the customer orders the last recalculation found
+    // completable from stock.
+    QSet<qint64> completableOrders_;
 };
 
 // The store set up empty with fresh module state, as a firm start does

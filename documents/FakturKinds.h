@@ -35,6 +35,14 @@ inline bool isInvoiceOrReminder(qint64 kind) { return kind >= kRechnung && kind 
 inline bool isPurchaseSide(qint64 kind) { return kind == kBestellung || kind == kGutschrift; }
 // Open orders of the list's filter (1, 2).
 inline bool isOpenOrder(qint64 kind) { return kind == kAuftrag || kind == kBestaetigung; }
+// Kinds that ask the customer for payment and so print a payment term:
+// invoice, reminders, advance invoice and the two free kinds. A quote, an
+// order, its confirmation, a delivery note, a purchase order, a credit
+// note (the firm pays) and a letter ask for none.
+inline bool asksForPayment(qint64 kind)
+{
+    return isInvoiceOrReminder(kind) || kind == kVorabrechnung || kind == kFormArt13 || kind == kFormArt14;
+}
 
 // The default name of a kind ("Angebot" ...); empty outside 0-13.
 QString defaultKindName(int kind);

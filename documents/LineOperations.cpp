@@ -144,6 +144,9 @@ bool addDocumentStock(ClFaktur &store, qint64 fPos)
     if (r.flag2(kLagerAdd) && askBox(QStringLiteral("Diese Artikel wurden schon zum Lagerbestand hinzugefügt"),
                                      QStringLiteral("Abbrechen"), QString(), QStringLiteral("Hinzufügen")) != 2)
         return false;
+    // The orders completable before the goods come in (the caller tells
+    // of those the goods make completable).
+    store.recalcOrderedQuantities(false);
     const Dict d = store.faktDic(fPos);
     store.updateLinesStock(fPos, dicArray(d, line::kLines), 100, kStockAdd, 0);
     if (store.articles.redrawArticleList)

@@ -311,6 +311,9 @@ void ClFaktur::askAddStock(qint64 fPos, const Array &lines)
     const qint64 kind = r.fStatus();
     if ((kind != kBestellung && kind != kGutschrift) || r.flag2(kLagerAdd))
         return;
+    // The orders completable before the goods come in: only those the
+    // goods make completable are told of.
+    recalcOrderedQuantities(false);
     bool add = true;
     if (updateLinesStock(fPos, lines, 100, kStockTest, 0) > 0 && !serialLetterActive) {
         const int answer = askBox(QStringLiteral("Ware zum Lagerbestand hinzufügen?"), QStringLiteral("Nein"),
@@ -340,7 +343,7 @@ bool ClFaktur::recalcOrderedQuantities(bool report)
         setDicLong(v.toDict(), kAuftragTemp, 0);
         setDicLong(v.toDict(), kBestelltTemp, 0);
     }
-    bool completable = false;
+    QSet<qint64> completable;
     for (qint64 i = 0; i < count(); ++i) {
         const FaktStruct &r = fakt(i);
         const qint64 kind = r.fStatus();
@@ -349,7 +352,7 @@ bool ClFaktur::recalcOrderedQuantities(bool report)
         const qint64 shortages =
             updateLinesStock(i, dicObject(faktDic(i), line::kLines).toArray(), 100, kStockOpenOrders, 0);
         if (kind != kBestellung && shortages == 0)
-            completable = true;
+            completable.insert(r.f_link());
     }
     for (const Value &v : all.items()) {
         const Dict a = v.toDict();
@@ -363,7 +366,8 @@ bool ClFaktur::recalcOrderedQuantities(bool report)
         if (articles.articleListChanged)
             articles.articleListChanged();
     }
-    const bool tell = report && completable;
+    const bool tell = report && !(completable - completableOrders_).isEmpty();
+    completableOrders_ = std::move(completable);
     if (tell)
         errorBox(QStringLiteral("||Aufträge können erledigt werden"));
     if (articles.calcAllBundleBestand)

@@ -12,7 +12,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +28,7 @@ ClScanner::ClScanner(ClArtikelWindow *articles, QWidget *parent) : ClMyWindow(pa
 {
     setObjectName(QStringLiteral("scanner"));
     setWindowTitle(QStringLiteral("Scanner"));
+    closeOnEscape();
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     auto *form = new QFormLayout;
@@ -68,15 +68,6 @@ void ClScanner::openScanner()
     artklBezeichField->setText(QStringLiteral("Noch kein Artikel"));
     EAN_ISBNTxt->setText(prefBool(kScannerIsbnPref, false) ? QStringLiteral("ISBN:") : QStringLiteral("EAN:"));
     focusCode();
-}
-
-void ClScanner::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    ClMyWindow::keyPressEvent(event);
 }
 
 void ClScanner::focusCode()

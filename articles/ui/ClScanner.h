@@ -41,10 +41,6 @@ public:
     // The pending article's Link, 0 when none.
     qint64 pendingLink() const { return lastALink_; }
 
-protected:
-    // Escape closes the window, as its close button does.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // The first article in store order that shows in the list and matches.
     Dict findArticle(const QString &code) const;

@@ -49,6 +49,7 @@ QString twoDecimals(double v) { return g.numberFormatter.toString(v, 'f', 2); }
 ClPerformance::ClPerformance(QWidget *parent) : ClMyWindow(parent)
 {
     setObjectName(QStringLiteral("Performance"));
+    closeOnEscape();
     setWindowTitle(fmt("%@ %@ / Performance", g.displayName, versionString(g.progVersion, g.betaBuild)));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -274,8 +274,11 @@ void AddressBookActions::exportAAB()
                        QStringLiteral(" ins Adressbuch exportieren"),
                    true);
     quint64 lastAdvance = msTimer();
+    // The end names the cards written: a contact's contact persons have
+    // cards of their own, a deleted contact or a card that failed none.
+    qint64 written = 0;
     for (qsizetype i = 0; i < persons.size(); ++i) {
-        exchange().exportAllAnsprechpartner(persons.at(i), true, true);
+        written += exchange().exportAllAnsprechpartner(persons.at(i), true, true);
         if (theApp && theApp->timebar && msTimer() - lastAdvance >= 501) {
             theApp->timebar->doTimebar(long((i + 1) * ClTimebarWindow::kWhole / persons.size()));
             lastAdvance = msTimer();
@@ -286,8 +289,8 @@ void AddressBookActions::exportAAB()
     reportWriteErrors();
     list_->redrawTable();
     if (!failed)
-        errorBox(u'|' + countText(qint64(persons.size()), QStringLiteral("Kontakt ist"), QStringLiteral("Kontakte sind"))
-                 + QStringLiteral(" im Adressbuch gespeichert, im Ordner||") + folder_->path());
+        errorBox(u'|' + countText(written, QStringLiteral("Kontakt ist"), QStringLiteral("Kontakte sind")) +
+                 QStringLiteral(" im Adressbuch gespeichert, im Ordner||") + folder_->path());
 }
 
 void AddressBookActions::exportContact(const Dict &person)

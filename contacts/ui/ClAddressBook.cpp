@@ -12,6 +12,7 @@ namespace orv {
 ClAddressBook::ClAddressBook(QWidget *parent) : ClMyWindow(parent)
 {
     setObjectName(QStringLiteral("addressBook"));
+    closeOnEscape();
     setWindowTitle(QStringLiteral("Adressbuch"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -7,11 +7,12 @@
 #include "contacts/ui/ClPersonList.h"
 #include "contacts/ui/ClZahlart.h"
 #include "contacts/ui/EditPersonOpen.h"
+#include "core/boxes/Boxes.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
 #include "core/ui/ClTimebarWindow.h"
-#include "framework/ui/ClRecordEditor.h"
 #include "core/ui/ImportTimebar.h"
+#include "framework/ui/ClRecordEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,8 +94,10 @@ ClPersonList *makePersonWindow(ClApp &app)
         ->addAction(QStringLiteral("Ansprechpartner …"), window,
                     [window, personen] {
                         const QList<qsizetype> rows = window->selectedRows();
-                        if (rows.isEmpty())
+                        if (rows.isEmpty()) {
+                            errorBox(QStringLiteral("|Bitte erst Datensatz markieren!"));
                             return;
+                        }
                         if (!*personen)
                             *personen = std::make_unique<ClAnsprechpartnerBox>();
                         const Dict person = window->rowRecord(rows.first());
@@ -103,6 +106,10 @@ ClPersonList *makePersonWindow(ClApp &app)
                             window->setChanged(person);
                     })
         ->setObjectName(QStringLiteral("openAnsprechpartnerBox"));
+    // The small lists open in an empty or filtered-to-nothing list too; the
+    // contact persons' box names the contact it needs.
+    window->listWideItems << QStringLiteral("openPersGroupBox") << QStringLiteral("openZahlartBox")
+                          << QStringLiteral("openAnredeBox") << QStringLiteral("openAnsprechpartnerBox");
     return window;
 }
 

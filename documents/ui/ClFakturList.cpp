@@ -552,8 +552,11 @@ void ClFakturList::updateTitle()
     const QString period =
         periodText(prefLong(QStringLiteral("FaktTimeStart"), 0), prefLong(QStringLiteral("FaktTimeEnd"), kOpenEndDay),
                    prefLong(QStringLiteral("FaktZeitraum"), 17), prefLong(QStringLiteral("FaktAktJahr"), 0));
-    setWindowTitle(fmt("%@%@ %@ / Fakturierung (%@)", store_->listChanged() ? QStringLiteral("* ") : QString(),
-                       g.displayName, versionString(g.progVersion, g.betaBuild), period));
+    // The title names the filter the rows follow and then the period, so
+    // that a period of "Alle" is not read as all documents.
+    setWindowTitle(fmt("%@%@ %@ / Fakturierung: %@ (Zeitraum: %@)",
+                       store_->listChanged() ? QStringLiteral("* ") : QString(), g.displayName,
+                       versionString(g.progVersion, g.betaBuild), filterPopup->currentText(), period.trimmed()));
 }
 
 // ---------------------------------------------------------------- clicks and sorting

@@ -40,17 +40,19 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <set>
 
 namespace orv {
@@ -127,9 +129,12 @@ void ClFormular::buildWindow()
     // A click selects whole lines.
     connect(view_, &QListView::clicked, this, [this] { markBundleText(-1); });
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showInfoline(); });
+    // The double-click's own place, not the mouse pointer's now: its x in
+    // window coordinates decides between address and header, its y which
+    // line a click just off a line means.
+    view_->viewport()->installEventFilter(this);
     connect(view_, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
-        // The click's x in window coordinates decides between address and header.
-        editRow(index.row(), mapFromGlobal(QCursor::pos()).x());
+        editRow(rowMeantAt(index.row(), lastDoubleClick_.y()), view_->viewport()->mapTo(this, lastDoubleClick_).x());
     });
 
     info_ = new QLabel(this);
@@ -806,6 +811,64 @@ void ClFormular::editRow(int row, double clickX)
         editData();
     }
     calcDisp();
+}
+
+bool ClFormular::eventFilter(QObject *watched, QEvent *event)
+{
+    if (view_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        lastDoubleClick_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return ClMyWindow::eventFilter(watched, event);
+}
+
+namespace {
+// A row that shows nothing to open: blank, or a rule only (the rules
+// above and below the lines).
+bool holdsNoText(const RowRecord &r)
+{
+    return std::all_of(r.items.cbegin(), r.items.cend(), [](const PrintItem &item) {
+        return item.placement == VarPlacement::Rule || item.text.text.trimmed().isEmpty();
+    });
+}
+} // namespace
+
+int ClFormular::rowMeantAt(int row, int y) const
+{
+    const RowRecord *clicked = model_->row(row);
+    if (!clicked || isLineRow(*clicked))
+        return row;
+    // A blank or rule row beside a line belongs to the line.
+    if (holdsNoText(*clicked)) {
+        const RowRecord *above = model_->row(row - 1), *below = model_->row(row + 1);
+        const QRect rect = view_->visualRect(model_->index(row));
+        const bool lineAbove = above && isLineRow(*above), lineBelow = below && isLineRow(*below);
+        if (lineAbove && (!lineBelow || y - rect.top() < rect.bottom() - y))
+            return row - 1;
+        if (lineBelow)
+            return row + 1;
+    }
+    int meant = row, nearest = INT_MAX;
+    const auto consider = [&](int other, int distance) {
+        const RowRecord *r = model_->row(other);
+        const int slack = std::max(3, view_->visualRect(model_->index(other)).height() / 4);
+        if (r && isLineRow(*r) && distance <= slack && distance < nearest) {
+            meant = other;
+            nearest = distance;
+        }
+    };
+    // The rows beside the click, as far as a line's slack can reach.
+    for (int other = row - 1; other >= 0; --other) {
+        const int distance = y - view_->visualRect(model_->index(other)).bottom();
+        consider(other, distance);
+        if (distance > view_->visualRect(model_->index(other)).height())
+            break;
+    }
+    for (int other = row + 1; other < model_->rowCount(); ++other) {
+        const int distance = view_->visualRect(model_->index(other)).top() - y;
+        consider(other, distance);
+        if (distance > view_->visualRect(model_->index(other)).height())
+            break;
+    }
+    return meant;
 }
 
 int ClFormular::output(FormOutputMode mode)

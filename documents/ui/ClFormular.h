@@ -123,6 +123,12 @@ public:
     void zahlartAnpassen();
     // Activates the row at the index, clicked at x (window coordinate).
     void editRow(int row, double clickX);
+    // The row a double-click at y (viewport coordinate) on the row means:
+    // the row itself, or the line the click just missed (the blank or rule
+    // row beside a line, or a line row within a quarter of its height), so
+    // that a click slightly off a line opens the line, not the header or
+    // the text below.
+    int rowMeantAt(int row, int y) const;
 
     int output(FormOutputMode mode);
     void grafikVorschau();
@@ -198,6 +204,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Keeps where the last double-click on the rows came.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -231,6 +239,7 @@ private:
     QLabel *info_ = nullptr;
     QPointer<ClGraphic> preview_;
     bool filling_ = false;
+    QPoint lastDoubleClick_; // viewport coordinates
 };
 
 } // namespace orv

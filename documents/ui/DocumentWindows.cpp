@@ -91,9 +91,9 @@ ClFormular *DocumentWindows::openFormular(int kind, const Dict &marked)
     return openFaktur(fPos);
 }
 
-ClFormular *DocumentWindows::newFakturFromMenu(int kind)
+ClFormular *DocumentWindows::newFakturFromMenu(int kind, const Dict &marked)
 {
-    const Dict person = contactOfNewDocument(kind, chooser_);
+    const Dict person = contactOfNewDocument(kind, chooser_, marked);
     return person ? newFaktur(kind, person) : nullptr;
 }
 
@@ -122,9 +122,9 @@ void DocumentWindows::formatsChanged()
         }
 }
 
-Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser)
+Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser, const Dict &marked)
 {
-    return chooser ? chooser(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)));
+    return chooser ? chooser(kind) : choosePersonDialog(QStringLiteral("%1 für …").arg(defaultKindName(kind)), marked);
 }
 
 namespace {
@@ -153,7 +153,7 @@ int typedPersonItem(const QComboBox *popup)
 
 } // namespace
 
-Dict choosePersonDialog(const QString &title)
+Dict choosePersonDialog(const QString &title, const Dict &offered)
 {
     ClPerson *persons = ClPerson::adr4c();
     if (!persons)
@@ -174,17 +174,24 @@ Dict choosePersonDialog(const QString &title)
     // store: the store sorts its contacts on the timer a moment after one
     // changed, and that may happen while this dialog waits.
     std::vector<Dict> shown;
+    int offeredItem = -1;
     const Array all = dicArray(persons->baseDic(), QStringLiteral("PersonenArray"));
     for (const Value &v : all.items()) {
         const Dict p = v.toDict();
         if (dicBool(p, reckey::kDeleted))
             continue;
+        // Names as the lists show them: "Katrin Albers", never the stored "Albers<Katrin".
         QString name = getPersName1(p, 0);
-        if (PersAdrView(persAdrEntry(p, 0)).isFirma() && !getPersName2Raw(p, 0).isEmpty())
-            name = getPersName2Raw(p, 0) + QStringLiteral(", ") + name;
+        if (PersAdrView(persAdrEntry(p, 0)).isFirma() && !getPersName2(p, 0).isEmpty())
+            name = getPersName2(p, 0) + QStringLiteral(", ") + name;
+        if (offered.same(p))
+            offeredItem = popup->count();
         popup->addItem(name, qlonglong(shown.size()));
         shown.push_back(p);
     }
+    // Return takes the contact the user marked before choosing the menu item.
+    if (offeredItem >= 0)
+        popup->setCurrentIndex(offeredItem);
     layout->addWidget(popup);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));

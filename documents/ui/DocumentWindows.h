@@ -29,8 +29,9 @@ public:
     // contact's rules), opened in its window; null when no contact is
     // picked or the store cannot make one.
     ClFormular *openFormular(int kind, const Dict &marked);
-    // The menu's way: asks for the contact first; null when cancelled.
-    ClFormular *newFakturFromMenu(int kind);
+    // The menu's way: asks for the contact first, the marked one offered;
+    // null when cancelled.
+    ClFormular *newFakturFromMenu(int kind, const Dict &marked = Dict());
     // The front-most visible document window, or null.
     ClFormular *frontWindow() const;
     // Closes every visible document window.
@@ -50,10 +51,13 @@ private:
     PersonChooser chooser_;
 };
 
-// The contact chooser dialog: every contact not deleted, by name.
-Dict choosePersonDialog(const QString &title);
+// The contact chooser dialog: every contact not deleted, by name; the
+// offered contact (the one marked in the contact list) stands in the field,
+// else the first.
+Dict choosePersonDialog(const QString &title, const Dict &offered = Dict());
 // The contact a new document of the kind is for, asked through the
-// chooser (the dialog above without one); empty when none was picked.
-Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser = {});
+// chooser (the dialog above without one, offering the marked contact);
+// empty when none was picked.
+Dict contactOfNewDocument(int kind, const DocumentWindows::PersonChooser &chooser = {}, const Dict &marked = Dict());
 
 } // namespace orv

@@ -403,7 +403,7 @@ void ClListbox::selectLastRow(bool editName)
     markRow(last, false);
     scrollToButtom();
     const int column = model()->columnOf(kName);
-    if (editName && column >= 0)
+    if (editName && column >= 0 && model()->index(int(last), column).flags().testFlag(Qt::ItemIsEditable))
         tableview->edit(model()->index(int(last), column));
 }
 
@@ -477,8 +477,11 @@ void ClListbox::editEntry(QObject *)
         const int column = current.isValid() && current.row() == row && current.flags().testFlag(Qt::ItemIsEditable)
                                ? current.column()
                                : model()->columnOf(kName);
-        if (column >= 0)
-            tableview->edit(model()->index(row, column));
+        // A list whose names are not typed in place (a double-click on its
+        // row) opens no cell editor: Qt would only say that it could not.
+        const QModelIndex cell = column >= 0 ? model()->index(row, column) : QModelIndex();
+        if (cell.flags().testFlag(Qt::ItemIsEditable))
+            tableview->edit(cell);
         return;
     }
     if (!EditConditionBox)

@@ -341,12 +341,16 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
     setRappenRundenActive(false);
 
-    // A credit note is paid out by the firm: no cash discount to offer.
-    if (kind < kErinnerung && r.flag(kSkonto) &&
-        ZahlartView(getZahlartForLink(r.fZahlartLink())).skontoProz() != 0)
-        place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
-    else
-        place_row(o, QStringLiteral("#OS"), RowMode::Optional, docrow::kPlain, -1);
+    // The payment term: only where the customer is asked to pay (a credit
+    // note is paid out by the firm, a quote or an order confirmation asks
+    // for nothing yet, and has no invoice date to count a term from); the
+    // cash discount only on an invoice.
+    if (asksForPayment(kind)) {
+        if (kind == kRechnung && r.flag(kSkonto) && ZahlartView(getZahlartForLink(r.fZahlartLink())).skontoProz() != 0)
+            place_row(o, QStringLiteral("#S"), RowMode::Required, docrow::kPlain, -1);
+        else
+            place_row(o, QStringLiteral("#OS"), RowMode::Optional, docrow::kPlain, -1);
+    }
     if (r.flag(FBit::kGewicht))
         place_row(o, QStringLiteral("#G"), RowMode::Required, docrow::kPlain, -1);
 

@@ -12,8 +12,10 @@
 #include "core/record/RecordKeys.h"
 #include "documents/ClFaktur.h"
 #include "output/documents/DocumentProviders.h"
+#include "output/documents/PersonTextExpansion.h"
 #include "output/documents/ProviderValues.h"
 #include "output/documents/RecordTexts.h"
+#include "output/engine/OutputState.h"
 
 namespace orv {
 
@@ -221,12 +223,25 @@ QList<ProviderName> billingNames()
         {QStringLiteral("<KTXTANR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              // A contact without a salutation of its own is still greeted:
-             // the letter's text goes on after the comma in lower case.
+             // by its title's line ("Frau": "Sehr geehrte Frau Hoffmann,"),
+             // else in general; the letter's text goes on after the comma
+             // in lower case.
              const Adr b = billing(o);
-             const QString salutation = b.v(adrkey::kAnrede);
-             return text(o, ph, e,
-                         b.p && salutation.trimmed().isEmpty() ? QStringLiteral("Sehr geehrte Damen und Herren,")
-                                                               : salutation);
+             QString salutation = b.v(adrkey::kAnrede);
+             if (b.p && salutation.trimmed().isEmpty()) {
+                 const ClPerson *persons = ClPerson::adr4c();
+                 const QString line = persons ? persons->titleSalutation(b.p, b.i) : QString();
+                 if (!line.isEmpty()) {
+                     // Filled in an output of its own: this one is amid a row.
+                     OutputState own;
+                     own.context.person = b.p;
+                     own.context.billingAddressLink = dicLong(persAdrEntry(b.p, b.i), reckey::kLink);
+                     salutation = expandInDefaultFace(own, line);
+                 }
+                 if (salutation.isEmpty())
+                     salutation = QStringLiteral("Sehr geehrte Damen und Herren,");
+             }
+             return text(o, ph, e, salutation);
          }},
         {QStringLiteral("<KBILD"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

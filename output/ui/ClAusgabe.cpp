@@ -24,7 +24,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -95,10 +94,7 @@ ClAusgabe::ClAusgabe(QWidget *parent) : ClListbox(QStringLiteral("AusgabeBox"), 
     awakeFromNib();
     buildPanel();
     connect(listView()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { formatSelected(); });
-    // Escape closes the print window from any of its fields, as a dialog's does.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { close(); });
+    closeOnEscape();
     updateTitle();
 }
 

@@ -91,6 +91,7 @@ constexpr double kMostZoom = 4.0;
 ClGraphic::ClGraphic(QWidget *parent) : ClMyWindow(parent)
 {
     setObjectName(QStringLiteral("Graphic"));
+    closeOnEscape();
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("scrollView"));
     scroll_->setBackgroundRole(QPalette::Dark);

@@ -12,11 +12,15 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -303,4 +307,46 @@ TEST_F(AppTest, ACardChangedOutsideIsReadByTheSyncAndBeforeTheEditorsSave)
     const QString text = QString::fromUtf8(card.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("040 777")) && text.contains(QStringLiteral("Neustadt"))) << qPrintable(text);
     EXPECT_EQ(boxes.pendingSteps(), 0);
+}
+
+// Every contact marked and exported: the end counts the cards written (a
+// contact's delivery address and contact persons have cards of their own),
+// not the rows marked, and not the group cards beside them.
+TEST_F(AppTest, TheExportCountsTheCardsItWrote)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *contacts = visibleWindow<ClPersonList>();
+    ASSERT_NE(contacts, nullptr);
+    clickRow(contacts->listView(), 0);
+    QTest::keyClick(contacts->listView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(contacts->selectedRows().size(), contacts->numberOfRows());
+    boxes.expect(QStringLiteral("ins Adressbuch kopieren"), QStringLiteral("Return"));
+    boxes.expect(QStringLiteral("im Adressbuch gespeichert"), QStringLiteral("OK"));
+    // A right-click on a marked row keeps the marks.
+    QAbstractItemView *view = contacts->listView();
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu came up";
+    QAction *exportItem = findItem(menu, QStringLiteral("exportAAB"));
+    menu->hide();
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_TRUE(exportItem->isEnabled());
+    exportItem->trigger();
+    ASSERT_EQ(boxes.pendingSteps(), 0);
+    qsizetype cards = 0;
+    for (const QString &name : QDir(book.path()).entryList({QStringLiteral("*.vcf")}, QDir::Files)) {
+        QFile f(book.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        cards += f.readAll().contains("KIND:group") ? 0 : 1;
+    }
+    ASSERT_GT(cards, contacts->numberOfRows()) << "the demo firm's contacts have contact persons";
+    EXPECT_TRUE(boxes.shown().last().rawText.startsWith(
+        QStringLiteral("|%1 Kontakte sind im Adressbuch gespeichert").arg(cards)))
+        << qPrintable(boxes.shown().last().rawText);
 }

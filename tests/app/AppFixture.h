@@ -86,8 +86,9 @@ protected:
     static void doubleClickRow(QAbstractItemView *view, int row, int column = 0);
     // Clicks the row (selecting it).
     static void clickRow(QAbstractItemView *view, int row, int column = 0);
-    // Right-clicks the row and chooses the item (text or objectName; a
-    // submenu as "sub/item") of the menu that pops up; it must be enabled.
+    // Right-clicks the row (-1: the empty room below the rows) and chooses
+    // the item (text or objectName; a submenu as "sub/item") of the menu
+    // that pops up; it must be enabled.
     static void chooseContextMenu(QAbstractItemView *view, int row, const QString &item);
     // Chooses the item of the window's menu with that objectName (its action
     // menu, its pop-ups); the item must be there and enabled.

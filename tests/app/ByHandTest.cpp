@@ -253,3 +253,39 @@ TEST_F(AppTest, ADoubleClickBelowTheHitsOfASearchOpensNoEditor)
         settle();
     }
 }
+
+// The contact list's small lists need no contact: in a list searched down
+// to no row, "Gruppen/Projekte …", "Zahlarten …" and "Anreden …" open their
+// windows, and "Ansprechpartner …" says that it needs a marked contact.
+TEST_F(AppTest, TheContactListsSmallListsOpenWithoutARow)
+{
+    TestPrompter boxes;
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+    auto *list = visibleWindow<ClPersonList>();
+    ASSERT_NE(list, nullptr);
+    QApplication::setActiveWindow(list);
+    auto *search = list->findChild<QLineEdit *>(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("zzqx"));
+    settle();
+    ASSERT_EQ(list->numberOfRows(), 0);
+    const struct {
+        const char *item, *window;
+    } cases[] = {{"openPersGroupBox", "orv::ClPersonGroupBox"},
+                 {"openZahlartBox", "orv::ClZahlart"},
+                 {"openAnredeBox", "orv::ClAnredeBox"}};
+    for (const auto &c : cases) {
+        QString shown;
+        ModalDriver window([&shown](QWidget *w) {
+            shown = QString::fromLatin1(w->metaObject()->className());
+            ModalDriver::clickButton(w, QStringLiteral("cancelButton"));
+        });
+        chooseContextMenu(list->listView(), -1, QString::fromLatin1(c.item));
+        EXPECT_TRUE(window.acted()) << c.item;
+        EXPECT_EQ(shown.toStdString(), c.window);
+    }
+    boxes.expect(QStringLiteral("Bitte erst Datensatz markieren"), QStringLiteral("OK"));
+    chooseContextMenu(list->listView(), -1, QStringLiteral("openAnsprechpartnerBox"));
+    EXPECT_EQ(boxes.pendingSteps(), 0);
+}

@@ -74,3 +74,23 @@ TEST_F(AppTest, DocumentListGroupEntriesFollowTheContactGroupBox)
     personen->editGroups();
     EXPECT_EQ(list->filterPopup->count(), before + 1) << "the document list's filter menu was not rebuilt";
 }
+
+// The title names the filter the rows follow, then the period, so that a
+// period of "Alle" is never read as all documents.
+TEST_F(AppTest, TheDocumentListTitleFollowsItsFilter)
+{
+    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+    auto *list = visibleWindow<ClFakturList>();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        qint64 tag;
+        const char *title;
+    } cases[] = {{kFilterDue, "Fakturierung: Fällig / zu erledigen (Zeitraum: "},
+                 {kFilterQuotes, "Fakturierung: Angebote (Zeitraum: "},
+                 {kFilterAll, "Fakturierung: Alle Formulare (Zeitraum: "}};
+    for (const auto &c : cases) {
+        list->filterPopup->setCurrentIndex(list->filterPopup->findData(c.tag));
+        Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+        EXPECT_TRUE(list->windowTitle().contains(QString::fromUtf8(c.title))) << qPrintable(list->windowTitle());
+    }
+}

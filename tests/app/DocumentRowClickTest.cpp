@@ -1,12 +1,15 @@
 // A click into a document window's line selects the line under the mouse,
 // wherever on its text it lands: the hit area of a row is where its text
-// is painted, at every zoom of the window and scrolled as far as it goes.
+// is painted, at every zoom of the window and scrolled as far as it goes;
+// a double-click just off a line opens that line.
 
 #include "core/Globals.h"
 #include "core/record/PrefAccessors.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/FormularRowModel.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QApplication>
@@ -108,4 +111,59 @@ TEST_F(AppTest, AClickOnTheLowerPartOfALineSelectsThatLine)
         }
     }
     EXPECT_GT(clicked, 40) << "too few lines were in sight";
+}
+
+// A double-click slightly off a line (on the rule above the first line or
+// below the last, a pixel above or below a line) opens that line's editor,
+// not the header or the text below, wherever the window stands; Qt has
+// nothing to warn about.
+TEST_F(AppTest, ADoubleClickSlightlyOffALineOpensTheLine)
+{
+    TestPrompter boxes;
+    QtWarnings warnings;
+    for (const QPoint &place : {QPoint(40, 40), QPoint(300, 120)}) {
+        ClFormular *w = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+        ASSERT_NE(w, nullptr);
+        for (const char *nr : {"1000", "2000"})
+            takeArticle(QString::fromLatin1(nr));
+        for (QWidget *other : QApplication::topLevelWidgets())
+            if (other != w && other->isVisible())
+                other->hide();
+        w->move(place);
+        w->show();
+        w->raise();
+        settle();
+        QListView *view = w->outlineView();
+        const QAbstractItemModel *model = view->model();
+        QList<int> lines;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data(FormularRowModel::RowKindRole).toString() == QStringLiteral(">"))
+                lines << r;
+        ASSERT_EQ(lines.size(), 2);
+        const QRect first = view->visualRect(model->index(lines.first(), 0));
+        const QRect last = view->visualRect(model->index(lines.last(), 0));
+        const struct {
+            const char *where;
+            int y;
+        } cases[] = {{"on the rule above the first line", first.top() - 4},
+                     {"a pixel above the first line", first.top() - 1},
+                     {"a pixel below the last line", last.bottom() + 1},
+                     {"on the rule below the last line", last.bottom() + 5}};
+        for (const auto &c : cases) {
+            QString opened;
+            ModalDriver editor([&opened](QWidget *modal) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            });
+            const QPoint at = view->viewport()->mapTo(w, QPoint(120, c.y));
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            settle();
+            EXPECT_TRUE(editor.acted()) << c.where;
+            EXPECT_EQ(opened.toStdString(), "orv::ClEditArtikelAnzahl") << c.where;
+        }
+        w->close();
+        settle();
+    }
+    for (const QString &text : warnings.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("edit"))) << qPrintable(text);
 }

@@ -4,6 +4,7 @@
 // sheets of 3 × 8 fields, and text files in the five encodings.
 
 #include "contacts/ClPerson.h"
+#include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <algorithm>
 
 using namespace orv;
 using namespace orv::test;
@@ -280,4 +282,29 @@ TEST_F(ListOutputTest, TheDocumentListSumsItsDocuments)
     EXPECT_TRUE(box->preview()->isVisible());
     EXPECT_EQ(box->preview()->windowTitle(), QStringLiteral("Vorschau Listenausgabe"));
     EXPECT_EQ(box->output().listPos, list->displayedCount);
+}
+
+// The address list prints a long town and a street with its house number
+// whole: "28195 Freiburg im Breisgau", not "… Freiburg im Breisg".
+TEST_F(ListOutputTest, TheAddressListPrintsLongTownsWhole)
+{
+    ClPersonList *list = openContacts();
+    ASSERT_NE(list, nullptr);
+    const Dict contact = list->rowRecord(0);
+    setPersAdrValue(contact, 0, QStringLiteral("Ort"), QStringLiteral("Freiburg im Breisgau"));
+    setPersAdrValue(contact, 0, QStringLiteral("Strasse"), QStringLiteral("Kaiser-Joseph-Straße 255"));
+    ClAusgabe *box = openOutput(list);
+    ASSERT_NE(box, nullptr);
+    chooseFormat(box, QStringLiteral("Adressliste"));
+    box->bereichButton->setChecked(true);
+    clickToolbar(box, QStringLiteral("Vorschau"));
+    ASSERT_NE(box->preview(), nullptr);
+    QStringList printed;
+    for (const RowRecord &row : box->preview()->rows())
+        for (const PrintItem &item : row.items)
+            printed << item.text.text;
+    for (const char *whole : {"Freiburg im Breisgau", "Kaiser-Joseph-Straße 255"})
+        EXPECT_TRUE(std::any_of(printed.cbegin(), printed.cend(),
+                                [whole](const QString &t) { return t.endsWith(QString::fromUtf8(whole)); }))
+            << whole << " is cut: " << qPrintable(printed.join(u'|'));
 }

@@ -1,21 +1,25 @@
 // The keys of the menu bar from every program window, pressed the way a
 // user presses them: Strg+F goes to the search field of the list in
 // front, Strg+N makes a new record of it, Strg+O opens the marked one,
-// Strg+P its output, Strg+W closes the window; the edit items act on the
-// focused field, also when chosen from the menu bar of the main window.
+// Strg+P its output, Strg+W closes the window (and Escape a window looked
+// at and put away, as a preview); the edit items act on the focused field,
+// also when chosen from the menu bar of the main window.
 
 #include "contacts/ClPerson.h"
+#include "contacts/ui/ClAddressBook.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrViPrefs.h"
 #include "controller/NetworkLists.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
 #include "documents/FakturListFilter.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ui/ClBase.h"
 #include "output/ui/ClAusgabe.h"
+#include "output/ui/ClGraphic.h"
 #include "output/ui/TextEditorWindow.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ModalDriver.h"
@@ -25,15 +29,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -264,4 +271,70 @@ TEST_F(MenuKeysTest, TradeModuleItemsFollowTheirSwitch)
     EXPECT_TRUE(pexoShown()) << "the switched-on module shows no window item";
     chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
     EXPECT_TRUE(patchFilterShown()) << "the switched-on module offers no patch list";
+}
+
+// A window that is looked at and put away closes on Escape, as the list
+// print window does: the list output's preview, a document's preview and
+// the address book's picker.
+TEST_F(MenuKeysTest, EscapeClosesThePreviewsAndTheAddressBookPicker)
+{
+    TestPrompter boxes;
+    QTemporaryDir book;
+    ASSERT_TRUE(book.isValid());
+    setPrefObject(QStringLiteral("AdressbuchOrdner"), Value(book.path()));
+    {
+        QFile card(book.filePath(QStringLiteral("a.vcf")));
+        ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+        card.write(
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Anke Ahrens\r\nN:Ahrens;Anke;;;\r\nEND:VCARD\r\n");
+    }
+    const auto listPreview = [this]() -> QWidget * {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+        auto *list = visibleWindow<ClFakturList>();
+        if (!list)
+            return nullptr;
+        clickToolbar(list, QStringLiteral("Print"));
+        auto *box = visibleWindow<ClAusgabe>();
+        if (!box)
+            return nullptr;
+        box->bereichButton->setChecked(true);
+        clickToolbar(box, QStringLiteral("Vorschau"));
+        return box->preview();
+    };
+    const auto documentPreview = [this]() -> QWidget * {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+        auto *list = visibleWindow<ClFakturList>();
+        if (!list)
+            return nullptr;
+        doubleClickRow(list->listView(), 0);
+        auto *document = visibleWindow<ClFormular>();
+        if (!document)
+            return nullptr;
+        chooseWindowMenu(document, QStringLiteral("ActionMenu"), QStringLiteral("grafikVorschau"));
+        return document->previewWindow();
+    };
+    const auto picker = [this, &boxes]() -> QWidget * {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+        auto *contacts = visibleWindow<ClPersonList>();
+        if (!contacts)
+            return nullptr;
+        boxes.expect(QStringLiteral("Nur ausgewählte Datensätze importieren"), QStringLiteral("Auswählen"));
+        chooseContextMenu(contacts->listView(), 0, QStringLiteral("importAAB"));
+        return visibleWindow<ClAddressBook>();
+    };
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } cases[] = {
+        {"Vorschau Listenausgabe", listPreview}, {"Vorschau eines Formulars", documentPreview}, {"Adressbuch", picker}};
+    for (const auto &c : cases) {
+        QWidget *window = c.open();
+        settle();
+        ASSERT_NE(window, nullptr) << c.name;
+        ASSERT_TRUE(window->isVisible()) << c.name;
+        ASSERT_TRUE(activate(window)) << c.name;
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused && window->isAncestorOf(focused) ? focused : window, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible()) << c.name << " stayed open on Escape";
+    }
 }

@@ -1,10 +1,14 @@
-// The main window shows the firm and what it holds, each line opening its
-// list, and a button that opens again the list opened last.
+// The main window shows the firm and what it holds (from the start on),
+// each line opening its list, and a button that opens again the list
+// opened last.
 
+#include "controller/StartPage.h"
 #include "articles/ClArtikel.h"
 #include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/ui/ClBuchungList.h"
-#include "controller/StartPage.h"
+#include "contacts/ClPerson.h"
+#include "core/record/Accessors.h"
+#include "documents/ClFaktur.h"
 #include "tests/app/AppFixture.h"
 
 #include <QApplication>
@@ -57,4 +61,37 @@ TEST_F(AppTest, TheMainWindowShowsTheFirmAndOpensItsListsAgain)
     QTest::mouseClick(last, Qt::LeftButton);
     settle();
     EXPECT_NE(visibleWindow<ClBuchungList>(), nullptr) << "the button did not open the bookings again";
+}
+
+// Right after the start, with nothing clicked, the start page counts what
+// the firm's data files hold: it showed the firm before they were read.
+TEST_F(AppTest, TheStartPageCountsTheFirmRightAfterTheStart)
+{
+    auto *window = qobject_cast<QMainWindow *>(mainWindow());
+    ASSERT_NE(window, nullptr);
+    auto *page = qobject_cast<StartPage *>(window->centralWidget());
+    ASSERT_NE(page, nullptr);
+    const auto live = [](const Array &records) {
+        qint64 n = 0;
+        for (const Value &v : records.items())
+            n += dicBool(v.toDict(), QStringLiteral("Deleted")) ? 0 : 1;
+        return n;
+    };
+    qint64 documents = 0;
+    for (qint64 i = 0; i < ClFaktur::adr4c()->count(); ++i)
+        documents += ClFaktur::adr4c()->isDeleted(i) ? 0 : 1;
+    const struct {
+        const char *button;
+        qint64 count;
+        const char *noun;
+    } cases[] = {{"openPersonen", live(ClPerson::adr4c()->data()), "Kontakt"},
+                 {"openArtikel", live(ClArtikel::adr4c()->data()), "Artikel"},
+                 {"openFakturierung", documents, "Formular"}};
+    for (const auto &c : cases) {
+        auto *button = page->findChild<QPushButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_GT(c.count, 0) << c.button;
+        EXPECT_EQ(button->text().section(u' ', 0, 0).toLongLong(), c.count) << qPrintable(button->text());
+        EXPECT_TRUE(button->text().contains(QString::fromUtf8(c.noun))) << qPrintable(button->text());
+    }
 }

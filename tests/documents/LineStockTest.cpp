@@ -318,6 +318,41 @@ TEST_F(LineStockTest, RecalcOrderedQuantities)
     EXPECT_EQ(dicLongLong(b, kBestellt), 0);
 }
 
+// A goods receipt tells of the customer orders it made completable from
+// stock, once; an order that could be completed before (enough stock, or no
+// stock article at all) is no news, nor is a receipt put off ("Später").
+TEST_F(LineStockTest, AGoodsReceiptTellsOnlyOfTheOrdersItMadeCompletable)
+{
+    const struct {
+        const char *name;
+        Quantity stockBefore;
+        const char *answer;
+        bool told;
+    } cases[] = {
+        {"the receipt fills the gap", 0, "Ja", true},
+        {"enough stock before", 5000, "Ja", false},
+        {"receipt put off", 0, "Später", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        for (qint64 i = store().count() - 1; i >= 0; --i)
+            store().fakt(i).setFlag(kErledigt, true);
+        article(7, c.stockBefore, 100);
+        article(8, 0, 0); // a service: never short
+        docWith(kAuftrag, {lineOf(7, 300)});
+        docWith(kAuftrag, {lineOf(8, 100)});
+        const qint64 receipt = docWith(kBestellung, {lineOf(7, 1000)});
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("zum Lagerbestand hinzufügen"), QString::fromUtf8(c.answer));
+        if (c.told)
+            boxes.expect(QStringLiteral("Aufträge können erledigt werden"), QStringLiteral("OK"));
+        store().askAddStock(receipt, linesOf(receipt));
+        EXPECT_EQ(boxes.pendingSteps(), 0);
+        EXPECT_TRUE(boxes.unexpected().isEmpty()) << qPrintable(boxes.unexpected().join(u'|'));
+    }
+}
+
 // Ordering lines from their suppliers: one purchase order per supplier,
 // each line with the pieces it moves; a line without a supplier is left out.
 TEST_F(LineStockTest, PurchaseOrdersFromLines)

@@ -157,7 +157,7 @@ TEST_F(ClFakturListTest, InfoLineSumsTheMarkedRows)
                                     .arg(euro))
         << list->infoLine().toStdString();
     EXPECT_EQ(list->markInfo->text(), list->infoLine());
-    EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("/ Fakturierung (")));
+    EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("/ Fakturierung: ")));
 }
 
 // The sums of the marked rows make the info line longer than a narrow

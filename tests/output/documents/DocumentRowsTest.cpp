@@ -248,9 +248,11 @@ TEST_F(DocumentOutputTest, AnEmptyLineTextAddsNoRow)
     EXPECT_EQ(textRows, 1);
 }
 
-// The cash-discount row goes to invoices with a discount term; a credit
-// note, paid out by the firm, gets the row without one.
-TEST_F(DocumentOutputTest, ACreditNoteOffersNoCashDiscount)
+// The cash-discount row goes to invoices with a discount term, the row
+// without one to the reminders; a document that asks for no payment (a
+// credit note, paid out by the firm, a quote, an order confirmation) gets
+// no payment term at all.
+TEST_F(DocumentOutputTest, OnlyADocumentAskingForPaymentPrintsATerm)
 {
     addFormat(1, kRowsFormat);
     const ZahlartView twoPercent(Dict::make());
@@ -259,12 +261,18 @@ TEST_F(DocumentOutputTest, ACreditNoteOffersNoCashDiscount)
     twoPercent.setZahlfrist(14);
     twoPercent.setSkontoProz(200);
     ClPerson::adr4c()->zahlartArray().insert(0, Value(twoPercent.dict()));
-    for (const auto &[kind, discount] : {std::pair{kRechnung, true}, std::pair{kGutschrift, false}}) {
-        const qint64 doc = addDoc(kind, kSkonto);
+    const struct {
+        FormArt kind;
+        bool discount, withoutDiscount;
+    } cases[] = {{kRechnung, true, false}, {kMahnung, false, true},       {kGutschrift, false, false},
+                 {kAngebot, false, false}, {kBestaetigung, false, false}, {kLieferschein, false, false}};
+    for (const auto &c : cases) {
+        const qint64 doc = addDoc(c.kind, kSkonto);
         store().fakt(doc).setFZahlartLink(77);
         addLine(doc, 11900, 100, 1900);
         const QStringList rows = build(doc);
-        EXPECT_EQ(rows.contains(QStringLiteral("Skonto")), discount) << kind << ": " << rows.join(u'|').toStdString();
-        EXPECT_EQ(rows.contains(QStringLiteral("Ohne Skonto")), !discount) << kind;
+        EXPECT_EQ(rows.contains(QStringLiteral("Skonto")), c.discount)
+            << c.kind << ": " << rows.join(u'|').toStdString();
+        EXPECT_EQ(rows.contains(QStringLiteral("Ohne Skonto")), c.withoutDiscount) << c.kind;
     }
 }

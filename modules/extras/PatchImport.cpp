@@ -2,7 +2,9 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 #include "documents/import/ImportAmount.h"
 
 namespace orv {
@@ -19,12 +21,18 @@ qint64 patchPrice(const QString &text, TextRange &line)
 
 } // namespace
 
-void readPatchList(const QString &text, Array &list)
+QStringList readPatchList(const QString &text, Array &list)
 {
     g.fieldSeparator = QStringLiteral(",");
+    QStringList refused;
+    ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     TextRange line;
     while (nextImportLine(text, range, &line)) {
+        if (const QString why = overlongFieldIn(text, line); !why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNumbers.at(line.location), why);
+            continue;
+        }
         const Dict entry = Dict::make();
         nextField(text, line, entry, QStringLiteral("Nummer"));
         const QString number = dicString(entry, QStringLiteral("Nummer"));
@@ -37,6 +45,7 @@ void readPatchList(const QString &text, Array &list)
         setDicLong(entry, QStringLiteral("Gesatpreis"), patchPrice(text, line));
         list.append(Value(entry));
     }
+    return refused;
 }
 
 } // namespace orv

@@ -9,12 +9,15 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
 // The entries {"Nummer", "Motiv", "Anzahl", "Einzelpreis", "Gesatpreis"}
 // (prices in hundredths, read digit by digit and cut) appended to list.
-// Uses "," as field separator and leaves it so.
-void readPatchList(const QString &text, Array &list);
+// A line with a field beyond the limits of core/text/TextLimits.h is left
+// out and named ("Zeile <n>: …") in the list returned. Uses "," as field
+// separator and leaves it so.
+QStringList readPatchList(const QString &text, Array &list);
 
 } // namespace orv

@@ -36,3 +36,16 @@ TEST(PatchImport, ReadsEntriesAndSkipsHeadings)
         EXPECT_EQ(dicLong(entry, QStringLiteral("Gesatpreis")), e.total) << e.number;
     }
 }
+
+// A field longer than a text of the program may be leaves its line out,
+// named with its number; the lines around it are read.
+TEST(PatchImport, LeavesOutAndNamesOverlongLines)
+{
+    const QString text = QStringLiteral("A-1,%1,1,US$1.00,US$1.00\r\nB-2,Löwe,3,EUR0.29,EUR0.87\r\n")
+                             .arg(QString(1001, u'm'));
+    Array list = Array::make();
+    EXPECT_EQ(readPatchList(text, list),
+              QStringList{QStringLiteral("Zeile 1: Feld 2 „mmmmmmmmmmmmmmmmmmmm…“ hat 1.001 Zeichen, höchstens 1.000")});
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(dicString(list.at(0).toDict(), QStringLiteral("Nummer")), QStringLiteral("B-2"));
+}

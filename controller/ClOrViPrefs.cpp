@@ -24,6 +24,7 @@
 #include "core/ui/Fields.h"
 #include "core/ui/MoneyFields.h"
 #include "core/ui/Panels.h"
+#include "core/ui/PathLabel.h"
 #include "framework/ListFunctions.h"
 #include "framework/ui/ClBase.h"
 
@@ -55,11 +56,10 @@ const PrefControl &controlNamed(const char *name)
     return none;
 }
 
-QLabel *pathLabel(const QString &name)
+PathLabel *pathLabel(const QString &name)
 {
-    auto *label = new QLabel;
+    auto *label = new PathLabel;
     label->setObjectName(name);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -590,7 +590,7 @@ void ClOrViPrefs::buildPasswordPage()
         form, QStringLiteral("Nur die Einträge dieses Mitarbeiters zeigen"), controlNamed("showOnlyMARecordsCheck")));
 
     struct Folder {
-        QLabel **label;
+        PathLabel **label;
         const char *name;
         const char *title;
         void (ClOrViPrefs::*action)();
@@ -672,6 +672,15 @@ bool ClOrViPrefs::firmControlRefuses()
     return true;
 }
 
+QString ClOrViPrefs::typedSettingText(const QString &key) const
+{
+    for (const PrefControl &c : firmControls())
+        if (c.kind == PrefKind::Text && key == QLatin1String(c.key))
+            if (const auto *field = qobject_cast<const QLineEdit *>(prefControlIn(this, c)))
+                return field->text();
+    return ClPrefPanel::typedSettingText(key);
+}
+
 void ClOrViPrefs::setDiscountLabels()
 {
     const QString text = fmt("%% Rabatt ab %@:", currencySymbol(firmState.euroIsMain != 0));
@@ -724,9 +733,9 @@ void ClOrViPrefs::openPreferences()
     fillStaffPopup();
 
     // 6: the folders.
-    spezialFolderPath->setText(displayPath(firmState.jobsFolder));
-    anhangFolderPath->setText(displayPath(firmState.anhangFolder));
-    pdfFolderPath->setText(displayPath(firmState.pdfFolder));
+    spezialFolderPath->setPath(displayPath(firmState.jobsFolder));
+    anhangFolderPath->setPath(displayPath(firmState.anhangFolder));
+    pdfFolderPath->setPath(displayPath(firmState.pdfFolder));
     showModulePages();
 }
 
@@ -808,14 +817,14 @@ void ClOrViPrefs::formatAnpassen()
 
 namespace {
 
-void chooseFolder(const QString &title, const char *lastKey, const char *bookmarkKey, QString &folder, QLabel *label)
+void chooseFolder(const QString &title, const char *lastKey, const char *bookmarkKey, QString &folder, PathLabel *label)
 {
     const std::optional<QString> chosen = folderPanel(QString::fromLatin1(lastKey), title);
     if (!chosen)
         return;
     folder = *chosen;
     setBookmark(QString::fromLatin1(bookmarkKey), folder);
-    label->setText(displayPath(folder));
+    label->setPath(displayPath(folder));
 }
 
 } // namespace
@@ -850,7 +859,7 @@ void ClOrViPrefs::changeDataPassword(const QString &password)
 void ClOrViPrefs::ok()
 {
     // A module page with a wrong entry keeps the window open, nothing written.
-    if (modulePageRefuses() || firmControlRefuses())
+    if (modulePageRefuses() || numberRefuses() || firmControlRefuses())
         return;
     const QString ownerFirmaBefore = prefObject(QStringLiteral("OwnerFirma"), Value()).toString();
     const bool folderMoved = !newDataPath.isEmpty() &&

@@ -29,9 +29,9 @@ public:
     bool pwChangeOk = false;
     QPushButton *changePasswortButton = nullptr;
     QPushButton *spezialFolderButton = nullptr;
-    QLabel *spezialFolderPath = nullptr;
-    QLabel *anhangFolderPath = nullptr;
-    QLabel *pdfFolderPath = nullptr;
+    PathLabel *spezialFolderPath = nullptr;
+    PathLabel *anhangFolderPath = nullptr;
+    PathLabel *pdfFolderPath = nullptr;
     QLabel *rabatt1Txt = nullptr;
     QLabel *rabatt2Txt = nullptr;
     QLabel *linesZollTxt = nullptr;
@@ -76,6 +76,9 @@ public:
     void changePdfFolder();
     void changePasswort();
     void enablePasswortBox();
+
+protected:
+    QString typedSettingText(const QString &key) const override;
 
 private:
     void buildFirmPage();

@@ -3,6 +3,7 @@
 
 #include "controller/ClOrVi.h"
 #include "controller/NetworkPairing.h"
+#include "controller/PrefNumbers.h"
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
 #include "desktop/calendar/CalendarEvents.h"
@@ -17,6 +18,7 @@
 #include "core/ui/ClApp.h"
 #include "core/ui/Fields.h"
 #include "core/ui/Panels.h"
+#include "core/ui/PathLabel.h"
 #include "desktop/update/UpdateAddress.h"
 #include "framework/ListFunctions.h"
 #include "sync/SyncPass.h"
@@ -130,7 +132,11 @@ void ClPrefPanel::addModulePage(PrefPage *page)
 {
     addPageWidget(page, page->title());
     modulePages_.append(page);
+    // A module page's check reads what this visit typed on the other pages.
+    page->setSettingText([this](const QString &key) { return typedSettingText(key); });
 }
+
+QString ClPrefPanel::typedSettingText(const QString &key) const { return prefObject(key, Value()).toString(); }
 
 bool ClPrefPanel::modulePageRefuses()
 {
@@ -143,6 +149,19 @@ bool ClPrefPanel::modulePageRefuses()
         return true;
     }
     return false;
+}
+
+bool ClPrefPanel::numberRefuses()
+{
+    QString problem;
+    const PrefNumber *refused = refusedPrefNumber(this, &problem);
+    if (!refused)
+        return false;
+    showPage(QString::fromUtf8(refused->page));
+    errorBox(problem);
+    if (auto *field = findChild<QLineEdit *>(QString::fromLatin1(refused->control)))
+        field->setFocus();
+    return true;
 }
 
 QStringList ClPrefPanel::pageTitles() const
@@ -267,9 +286,8 @@ void ClPrefPanel::buildGeneralPage()
     dataFolderBox = new QGroupBox(QStringLiteral("Speicherort des Daten-Ordners"));
     dataFolderBox->setObjectName(QStringLiteral("dataFolderBox"));
     auto *folderRow = new QHBoxLayout(dataFolderBox);
-    dataFolderPath = new QLabel;
+    dataFolderPath = new PathLabel;
     dataFolderPath->setObjectName(QStringLiteral("dataFolderPath"));
-    dataFolderPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *choose = new QPushButton(QStringLiteral("Ändern …"));
     choose->setObjectName(QStringLiteral("changeDataFolder"));
     folderRow->addWidget(dataFolderPath, 1);
@@ -411,7 +429,7 @@ void ClPrefPanel::openPreferences()
         g.mandantLink = dicLong(entry, QStringLiteral("Link"));
     }
     newDataPath = dicString(entry, QStringLiteral("Path"));
-    dataFolderPath->setText(withoutVolumes(newDataPath));
+    dataFolderPath->setPath(withoutVolumes(newDataPath));
 
     // 5-7: the network.
     const qint64 role = prefLong(kClientServer, 0);
@@ -577,7 +595,7 @@ void ClPrefPanel::changeDataFolder()
     if (!chosen)
         return;
     newDataPath = chosen->endsWith(u'/') ? *chosen : *chosen + u'/';
-    dataFolderPath->setText(withoutVolumes(newDataPath));
+    dataFolderPath->setPath(withoutVolumes(newDataPath));
     errorBox(QStringLiteral("||Die Änderung wirkt nach dem Neu-Start des Programms"));
 }
 
@@ -596,7 +614,7 @@ void ClPrefPanel::changeSaveIcal()
 
 void ClPrefPanel::ok()
 {
-    if (modulePageRefuses())
+    if (modulePageRefuses() || numberRefuses())
         return;
     const auto &t = generalControls();
     // 1: autosave.

@@ -31,6 +31,8 @@ class QTimer;
 
 namespace orv {
 
+class PathLabel;
+
 class ClPrefPanel : public ClDialog {
     Q_OBJECT
 public:
@@ -47,7 +49,7 @@ public:
     QSlider *transparenzSlider = nullptr;
     QCheckBox *askDeleteCheck = nullptr;
     QGroupBox *dataFolderBox = nullptr;
-    QLabel *dataFolderPath = nullptr;
+    PathLabel *dataFolderPath = nullptr;
     QString newDataPath;
     QCheckBox *protocolButton = nullptr;
     QLabel *debugTxt = nullptr;
@@ -108,6 +110,12 @@ protected:
     // The first module page with a problem shown in a box, its page in front;
     // true when there was one (then nothing may be written).
     bool modulePageRefuses();
+    // A text setting as it stands in this visit: the typed text of its
+    // field where the window shows one, else the stored text.
+    virtual QString typedSettingText(const QString &key) const;
+    // The first typed number the window's fields cannot hold (PrefNumbers.h)
+    // shown in a box, its page in front; true when there was one.
+    bool numberRefuses();
     // A page of the window with a form for its rows, listed on the left
     // under its title in the order the pages are added.
     QFormLayout *addPage(const QString &title);

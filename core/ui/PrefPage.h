@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace orv {
 
@@ -23,6 +24,17 @@ public:
     virtual QString problem() const = 0;
     // Every control's value into the settings.
     virtual void take() = 0;
+
+    // A setting of another page as it stands in this visit of the window:
+    // what was typed there, or what is stored where no page shows it. The
+    // window that takes the page says where it is read; without one, the
+    // stored text.
+    using SettingText = std::function<QString(const QString &key)>;
+    void setSettingText(SettingText text) { settingText_ = std::move(text); }
+    const SettingText &settingText() const { return settingText_; }
+
+private:
+    SettingText settingText_;
 };
 
 } // namespace orv

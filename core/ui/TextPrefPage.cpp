@@ -52,7 +52,13 @@ QHash<QString, QString> TextPrefPage::entered() const
     return texts;
 }
 
-QString TextPrefPage::problem() const { return check_ ? check_(entered()) : QString(); }
+QString TextPrefPage::problem() const
+{
+    if (!check_)
+        return {};
+    const SettingText stored = [](const QString &key) { return prefObject(key, Value()).toString(); };
+    return check_(entered(), settingText() ? settingText() : stored);
+}
 
 void TextPrefPage::take()
 {

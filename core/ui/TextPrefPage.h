@@ -23,9 +23,9 @@ public:
         QString label;
         int maxLength = 0; // characters the field takes; 0: any
     };
-    // The entered texts (trimmed) by setting; why they cannot be stored,
-    // or empty.
-    using Check = std::function<QString(const QHash<QString, QString> &)>;
+    // The entered texts (trimmed) by setting and the settings of the other
+    // pages as they stand in this visit; why they cannot be stored, or empty.
+    using Check = std::function<QString(const QHash<QString, QString> &, const SettingText &)>;
 
     TextPrefPage(QString title, const QString &note, const QList<Row> &rows, Check check, QWidget *parent = nullptr);
 

@@ -17,15 +17,17 @@ QString prefText(const QString &key) { return prefObject(key, Value()).toString(
 
 } // namespace
 
-PaymentCodeData firmBeneficiary()
+PaymentCodeData firmBeneficiary(const std::function<QString(const QString &key)> &setting)
 {
     PaymentCodeData data;
-    data.iban = prefText(QStringLiteral("XRechKtoIBAN"));
-    data.name = prefText(QStringLiteral("XRechKtoInhaber"));
+    data.iban = setting(QStringLiteral("XRechKtoIBAN")).trimmed();
+    data.name = setting(QStringLiteral("XRechKtoInhaber")).trimmed();
     if (data.name.isEmpty())
-        data.name = prefText(QStringLiteral("OwnerFirma"));
+        data.name = setting(QStringLiteral("OwnerFirma")).trimmed();
     return data;
 }
+
+PaymentCodeData firmBeneficiary() { return firmBeneficiary(prefText); }
 
 PaymentCodeData paymentCodeBeneficiary()
 {

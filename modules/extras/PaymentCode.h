@@ -10,6 +10,7 @@
 #include "core/money/Money.h"
 
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -47,5 +48,7 @@ PaymentCodeData paymentCodeBeneficiary();
 // What the page "Firma" gives where the beneficiary settings are empty:
 // IBAN and name (the BIC has no field there).
 PaymentCodeData firmBeneficiary();
+// The same from the settings as the reader gives them (trimmed here).
+PaymentCodeData firmBeneficiary(const std::function<QString(const QString &key)> &setting);
 
 } // namespace orv

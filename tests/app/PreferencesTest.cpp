@@ -208,9 +208,9 @@ TEST_F(PreferencesTest, SpecialControlsNormaliseWhatTheyStore)
     w->autoSaveClockField->setTime(QTime(23, 59));
     w->transparenzSlider->setValue(250);
     EXPECT_NEAR(w->windowOpacity(), 0.75, 0.01) << "the slider previews at once";
-    type(w->autoSaveMinField, QStringLiteral("0"));
-    type(w->picPixelField, QStringLiteral("900"));
-    type(w->zoomFaktorField, QStringLiteral("0,8"));
+    type(w->autoSaveMinField, QStringLiteral("1"));
+    type(w->picPixelField, QStringLiteral("512"));
+    type(w->zoomFaktorField, QStringLiteral("1"));
     type(w->checkPasswordMsField, QStringLiteral("5"));
     prefs.remove(QStringLiteral("NoPixelBox"));
     TestPrompter boxes;
@@ -228,10 +228,10 @@ TEST_F(PreferencesTest, SpecialControlsNormaliseWhatTheyStore)
     EXPECT_DOUBLE_EQ(g.formZoom, 1.0);
     EXPECT_EQ(dicLong(secData, QStringLiteral("CheckPasswordMs")), 300000);
 
-    // Reopened: the minutes shown again; a small picture size is clamped silently.
+    // Reopened: the minutes shown again; the smallest picture size.
     w = open();
     EXPECT_EQ(w->checkPasswordMsField->text(), QStringLiteral("5"));
-    type(w->picPixelField, QStringLiteral("40"));
+    type(w->picPixelField, QStringLiteral("64"));
     type(w->zoomFaktorField, QStringLiteral("1,5"));
     w->okButton->click();
     EXPECT_EQ(dicLong(prefs, QStringLiteral("PicPixel")), 64);
@@ -337,11 +337,13 @@ TEST_F(PreferencesTest, NetworkRoleIsCheckedAndTakesEffectAtOnce)
     ASSERT_FALSE(boxes.shown().isEmpty());
     EXPECT_TRUE(boxes.shown().last().rawText.contains(pairingCode(keychain.secret)));
 
-    // The port: outside 1 .. 65535 the default, else as typed.
+    // The port: outside 1 .. 65535 refused and the stored one kept, else as typed.
+    const qint64 storedPort = dicLong(prefs, QStringLiteral("TcpPort"));
+    boxes.expect(QStringLiteral("TCP-Port"), QStringLiteral("OK"));
     type(w->tcpPort, QStringLiteral("70000"));
     w->okButton->click();
-    EXPECT_EQ(dicLong(prefs, QStringLiteral("TcpPort")), 46411);
-    w = open();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dicLong(prefs, QStringLiteral("TcpPort")), storedPort);
     type(w->tcpPort, QStringLiteral("8080"));
     w->okButton->click();
     EXPECT_EQ(dicLong(prefs, QStringLiteral("TcpPort")), 8080);

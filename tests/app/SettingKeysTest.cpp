@@ -24,6 +24,7 @@ struct Sources {
     QHash<QString, QString> reads; // key → the first file that reads it
     QSet<QString> written;         // keys a call of the program writes
     QString settingsWindow;        // the settings window's own sources
+    QStringList wrappers;          // the sources' own readers of a setting by key
 };
 
 bool settingsWindowFile(const QString &path)
@@ -53,30 +54,56 @@ QStringList programSources()
     return files;
 }
 
+// The functions of the sources that read a setting by the key they are
+// given ("QString prefText(const QString &key) { return prefObject(key, …"):
+// a call of one reads a setting as a call of the getters does.
+QStringList readerWrappers(const QList<std::pair<QString, QString>> &files)
+{
+    static const QRegularExpression wrapper(QStringLiteral(
+        R"re(\b([a-z][A-Za-z0-9_]*)\s*\(\s*const\s+(?:QString\s*&|char\s*\*)\s*([a-z][A-Za-z0-9_]*)[^)]*\)\s*(?:const\s*)?)re"
+        R"re(\{\s*return\s[^;]*?\bpref(?:Bool|Long|LongLong|Double|Object|Has)\s*\(\s*(?:QString::fromLatin1\(\s*)?\2\b)re"));
+    QStringList names;
+    for (const auto &[rel, text] : files)
+        for (const auto &m : wrapper.globalMatch(text))
+            if (!names.contains(m.captured(1)))
+                names << m.captured(1);
+    return names;
+}
+
 // Reads and writes of settings named by a text or by a constant of the file.
 Sources scanSources()
 {
+    const QString root = QStringLiteral(ORV_SOURCE_DIR) + u'/';
+    QList<std::pair<QString, QString>> files;
+    for (const QString &rel : programSources()) {
+        QFile file(root + rel);
+        if (file.open(QIODevice::ReadOnly))
+            files.append({rel, QString::fromUtf8(file.readAll())});
+    }
+    Sources s;
+    s.wrappers = readerWrappers(files);
+
     static const QString key = QStringLiteral(R"re((?:QStringLiteral\(\s*)?"([A-Za-z][A-Za-z0-9_]*)")re");
     static const QString constant = QStringLiteral(R"re((k[A-Za-z0-9_]+)\b)re");
-    static const QString reader =
-        QStringLiteral(R"re(\bpref(?:Bool|Long|LongLong|Double|Object|ObjectOrDefault|Array|Dic|IndexSet)\s*\(\s*)re");
+    const QString reader =
+        QStringLiteral(R"re(\b(?:pref(?:Bool|Long|LongLong|Double|Object|ObjectOrDefault|Array|Dic|IndexSet|Has))re") +
+        (s.wrappers.isEmpty() ? QString() : u'|' + s.wrappers.join(u'|')) + QStringLiteral(R"re()\s*\(\s*)re");
     static const QString writer = QStringLiteral(R"re(\b(?:setPref[A-Za-z]*|togglePrefBool)\s*\(\s*)re");
     static const QRegularExpression constants(
         QStringLiteral(R"re(QString\s+(k[A-Za-z0-9_]+)\s*=\s*QStringLiteral\(\s*"([A-Za-z][A-Za-z0-9_]*)")re"));
-    static const QRegularExpression readByText(reader + key), readByConstant(reader + constant);
+    // Also those of a plain text: "constexpr char kStreet[] = "OwnerStreet", kTown[] = …".
+    static const QRegularExpression charConstants(
+        QStringLiteral(R"re(\b(k[A-Za-z0-9_]+)\[\]\s*=\s*"([A-Za-z][A-Za-z0-9_]*)")re"));
+    const QRegularExpression readByText(reader + key), readByConstant(reader + constant);
     static const QRegularExpression writeByText(writer + key), writeByConstant(writer + constant);
     static const QRegularExpression dictRead(QStringLiteral(R"re(\bdic[A-Za-z]*\(\s*prefs\s*,\s*)re") + key);
     static const QRegularExpression dictWrite(QStringLiteral(R"re(\bsetDic[A-Za-z]*\(\s*prefs\s*,\s*)re") + key);
 
-    Sources s;
-    const QString root = QStringLiteral(ORV_SOURCE_DIR) + u'/';
-    for (const QString &rel : programSources()) {
-        QFile file(root + rel);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
+    for (const auto &[rel, text] : files) {
         QHash<QString, QString> named;
         for (const auto &m : constants.globalMatch(text))
+            named.insert(m.captured(1), m.captured(2));
+        for (const auto &m : charConstants.globalMatch(text))
             named.insert(m.captured(1), m.captured(2));
         const auto read = [&](const QString &k) {
             if (!s.reads.contains(k))
@@ -122,6 +149,11 @@ TEST(SettingKeysTest, EverySettingTheProgramReadsCanBeSet)
     // The scan finds the readers at all: settings read by text and by a constant.
     ASSERT_TRUE(s.reads.contains(QStringLiteral("StartArtklNr")));
     ASSERT_TRUE(s.reads.contains(QStringLiteral("ScannerIsbn")));
+    // And through the sources' own readers: settings read only that way.
+    for (const char *wrapper : {"prefText", "prefTextOf", "prefNumber"})
+        EXPECT_TRUE(s.wrappers.contains(QLatin1String(wrapper))) << wrapper << " is not followed";
+    for (const char *onlyThere : {"QRCodeBIC", "BAGTelefon"})
+        EXPECT_TRUE(s.reads.contains(QLatin1String(onlyThere))) << onlyThere;
     ASSERT_GT(s.reads.size(), 100);
 
     const QSet<QString> window = settingsWindowKeys();

@@ -54,8 +54,8 @@ protected:
     {
         ASSERT_NE(w, nullptr) << what;
         const QSize made = madeSize(w);
-        const QRect frame(QPoint(0, 0), made);
-        EXPECT_EQ(placeInside(frame, kSmallScreen).size(), made)
+        const QRect frame(QPoint(0, 0), made.grownBy(kAssumedFrameMargins));
+        EXPECT_EQ(placeInside(frame, kSmallScreen).size(), frame.size())
             << what << " is " << made.width() << "×" << made.height() << ", too large for 1366×768";
         const QSize least = w->minimumSizeHint();
         EXPECT_GE(made.width(), least.width()) << what << " cuts its content";

@@ -7,7 +7,7 @@ namespace orv {
 
 TextPrefPage *makeBagPrefPage()
 {
-    const auto check = [](const QHash<QString, QString> &texts) {
+    const auto check = [](const QHash<QString, QString> &texts, const PrefPage::SettingText &) {
         const BagSender sender{texts.value(QStringLiteral("BAGMitgliedsNr")), texts.value(QStringLiteral("BAGName")),
                                texts.value(QStringLiteral("BAGTelefon"))};
         if (sender.memberNumber.isEmpty() && sender.name.isEmpty() && sender.telephone.isEmpty())

@@ -7,15 +7,16 @@ namespace orv {
 
 TextPrefPage *makePaymentCodePrefPage()
 {
-    // An empty IBAN or name is the firm's own (page "Firma").
-    const auto check = [](const QHash<QString, QString> &texts) {
+    // An empty IBAN or name is the firm's own (page "Firma"), as typed there
+    // in this visit of the window.
+    const auto check = [](const QHash<QString, QString> &texts, const PrefPage::SettingText &setting) {
         PaymentCodeData data;
         data.iban = texts.value(QStringLiteral("QRCodeIBAN"));
         data.bic = texts.value(QStringLiteral("QRCodeBIC"));
         data.name = texts.value(QStringLiteral("QRCodeEmpfaenger"));
         if (data.iban.isEmpty() && data.bic.isEmpty() && data.name.isEmpty())
             return QString();
-        const PaymentCodeData firm = firmBeneficiary();
+        const PaymentCodeData firm = firmBeneficiary(setting);
         if (data.iban.isEmpty())
             data.iban = firm.iban;
         if (data.name.isEmpty())

@@ -9,12 +9,14 @@
 #include "core/record/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
 // The entries {"Nummer", "Motiv", "Anzahl", "Einzelpreis", "Gesatpreis"}
-// (prices in hundredths, read digit by digit and cut) appended to list.
-// Uses "," as field separator and leaves it so.
-void readPatchList(const QString &text, Array &list);
+// (prices in hundredths, read digit by digit) appended to list; an entry
+// whose price has more than two decimals is left out and named in the
+// list returned. Uses "," as field separator and leaves it so.
+QStringList readPatchList(const QString &text, Array &list);
 
 } // namespace orv

@@ -77,7 +77,7 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         EXPECT_EQ(b.gegenLinkNew(), expected[i].gegen); // the revenue account of the rate
         EXPECT_TRUE(b.euro());
         EXPECT_EQ(b.b_faktLink(), faktur().fakt(doc).f_link());
-        EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42 Meier GmbH"));
+        EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42/26 Meier GmbH"));
         EXPECT_TRUE(dicBool(journal().buchDic(i), QStringLiteral("Changed")));
     }
     EXPECT_EQ(faktur().fakt(doc).fBuch_nr(), 2);
@@ -114,11 +114,11 @@ TEST_F(FakturBookingTest, KindsTextsAndAccounts)
         DayNumber date;
         Amount gross;
     } expected[] = {
-        {invoice, 1900, "Re. #42 Meier GmbH", kErloese, day(2026, 3, 1), 11900},
-        {credit, 1900, "Gutschr. #42 Meier GmbH", kErloese, day(2026, 3, 5), -2380},
-        {credit, 700, "Gutschr. #42 Meier GmbH", kErloese7, day(2026, 3, 5), -1070},
+        {invoice, 1900, "Re. #42/26 Meier GmbH", kErloese, day(2026, 3, 1), 11900},
+        {credit, 1900, "Gutschr. #42/26 Meier GmbH", kErloese, day(2026, 3, 5), -2380},
+        {credit, 700, "Gutschr. #42/26 Meier GmbH", kErloese7, day(2026, 3, 5), -1070},
         // Not booked on its own day: the day of the booking made last.
-        {order, 1900, "Eink. #17 Meier GmbH", kAufwand, day(2026, 3, 5), 5950},
+        {order, 1900, "Eink. #17/26 Meier GmbH", kAufwand, day(2026, 3, 5), 5950},
     };
     for (const auto &e : expected) {
         SCOPED_TRACE(e.text);
@@ -501,9 +501,9 @@ TEST_F(FakturBookingTest, DebtorModeBooksTransferAndDiscount)
         qint32 discountAccount;
         const char *discountText;
     } cases[] = {
-        {"an invoice", kRechnung, 100000, 98000, 2000, kAufwand, "Re. #42 Skonto Meier GmbH"},
-        {"a credit note", kGutschrift, -100000, -98000, 2000, kErloese, "Gutschr. #42 Skonto Meier GmbH"},
-        {"a purchase order", kBestellung, 100000, -98000, -2000, kAufwand, "Eink. #17 Skonto Meier GmbH"},
+        {"an invoice", kRechnung, 100000, 98000, 2000, kAufwand, "Re. #42/26 Skonto Meier GmbH"},
+        {"a credit note", kGutschrift, -100000, -98000, 2000, kErloese, "Gutschr. #42/26 Skonto Meier GmbH"},
+        {"a purchase order", kBestellung, 100000, -98000, -2000, kAufwand, "Eink. #17/26 Skonto Meier GmbH"},
     };
     Amount bank = 0;
     for (const auto &c : cases) {

@@ -23,7 +23,8 @@ int importAufnaeher(ClFakturList &list)
     if (!patches)
         patches = Array::make();
     patches.clear();
-    readPatchList(text, patches);
+    for (const QString &refusal : readPatchList(text, patches))
+        errList(refusal, MessageColor::Red);
     errList(QStringLiteral("Aufnäher-Nummern importiert: %1").arg(patches.count()));
     return 0;
 }

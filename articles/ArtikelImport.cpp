@@ -33,6 +33,15 @@ void noteProblems(QStringList *problems, qint64 lineNo, const QStringList &unrea
         *problems << fmt("Zeile %ld: %@", lineNo, u);
 }
 
+// A line with values that could not be read is listed with the refused
+// lines, its reasons named; true when there were such values.
+bool refuseUnreadable(QStringList *refused, qint64 lineNo, const QStringList &unreadable)
+{
+    for (const QString &u : unreadable)
+        *refused << fmt("Zeile %ld: %@", lineNo, u);
+    return !unreadable.isEmpty();
+}
+
 // The VAT slot of the firm that holds the rate, or -1.
 int vatSlotOfRate(qint64 rate)
 {
@@ -190,8 +199,12 @@ ArtikelImportCount importArtikelText(const QString &text, bool newNumbers)
                 refused << fmt("Zeile %ld: keine Artikelnummer", lineNo);
                 continue;
             }
-            noteProblems(&problems, lineNo, l.unreadable);
             Dict a = numbers.find(l.nr);
+            // A value that could not be read leaves the article's own; a new
+            // article would get none, so its line is not imported.
+            if (!a && refuseUnreadable(&refused, lineNo, l.unreadable))
+                continue;
+            noteProblems(&problems, lineNo, l.unreadable);
             if (a) {
                 store.setChanged(a);
                 ++count.changed;
@@ -209,8 +222,11 @@ ArtikelImportCount importArtikelText(const QString &text, bool newNumbers)
             continue;
         }
         // Everything that stops the import is checked before the line
-        // becomes an article.
+        // becomes an article; a line with a value that could not be read
+        // would make an article without it (a price of 0,00, no stock).
         const ArticleTextLine l = readArticleTextLine(text, line);
+        if (refuseUnreadable(&refused, lineNo, l.unreadable))
+            continue;
         if (vatSlotOfRate(l.vatRate) < 0) {
             errorBox(fmt("||Mwstsatz %@%% in Zeile %ld ist nicht eingestellt", decimalText(double(l.vatRate) / 100.0),
                          lineNo));
@@ -303,9 +319,18 @@ ArtikelImportCount importDatanorm(const QString &text, qint64 supplierLink)
             break;
         const qint64 lineNo = lineNumbers.at(line.location);
         const DatanormRecord r = readDatanormRecord(text, line);
-        if (r.kind == DatanormRecord::Kind::A && r.nr.isEmpty()) {
-            refused << fmt("Zeile %ld: Satz A ohne Artikelnummer", lineNo);
-            current = Dict(); // a B record after it belongs to no article
+        QString why = overlongFieldIn(text, line);
+        if (why.isEmpty() && r.kind == DatanormRecord::Kind::A && r.nr.isEmpty())
+            why = QStringLiteral("Satz A ohne Artikelnummer");
+        if (!why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNo, why);
+            if (r.kind == DatanormRecord::Kind::A)
+                current = Dict(); // a B record after it belongs to no article
+            continue;
+        }
+        if (r.kind == DatanormRecord::Kind::A && !index.find(r.nr) &&
+            refuseUnreadable(&refused, lineNo, r.unreadable)) {
+            current = Dict();
             continue;
         }
         noteProblems(&problems, lineNo, r.unreadable);

@@ -3,9 +3,11 @@
 // one article per line, and a supplier's Datanorm file (records A, B and P,
 // code page 850). Both report what they could not read, refuse and list
 // lines that don't fit the layout (a Datanorm A record without article
-// number among them), say when a file yields nothing, stop at the errors
-// the user has to mend in the file first, and stop between two lines when
-// the progress window's cancel is pressed (the store's `importProgress`).
+// number among them) or hold a field beyond the limits of
+// core/text/TextLimits.h, say when a file yields nothing, stop at the
+// errors the user has to mend in the file first, and stop between two
+// lines when the progress window's cancel is pressed (the store's
+// `importProgress`).
 
 #include <QString>
 

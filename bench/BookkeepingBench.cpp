@@ -5,17 +5,25 @@
 // search (a word of the text, and a number); the profit and VAT figures
 // alone and the profit statement from the figures to its PDF.
 //
-// Afterwards it loads the saved file once more in a fresh process, the way
-// a firm start does, and reports that load's time and peak memory
-// (`bookkeeping_bench --load <file>` is that child; ORV_BUCHUNGEN_FILE=<file>
-// keeps the file there, for profiling the load alone).
+// Afterwards it starts the program in a fresh process on a firm whose
+// journal holds the million bookings, through the program's own wiring as
+// main() runs it, and reports the time from the process's start until the
+// firm is loaded and the event loop idle, with the memory then
+// (`bookkeeping_bench --start <folder>` is that child); as its baseline in
+// the same run, the load of "Buchungen" alone in a fresh process, as the
+// firm start reads it (`bookkeeping_bench --load <file>`;
+// ORV_BUCHUNGEN_FILE=<file> keeps the file there, for profiling the load
+// alone).
 //
 // With ORV_LEDGER_JOURNAL=<file> it afterwards writes the same bookings as a
 // plain-text journal for the ledger and hledger programs, to compare their
 // balance report on the same data (`ledger -f <file> bal`).
+#include "app/Program.h"
 #include "bench/BenchMain.h"
 #include "bench/Bookings.h"
+#include "bench/FirmFiles.h"
 #include "bench/ProcessStatus.h"
+#include "bench/ProgramStart.h"
 #include "bookkeeping/BuchungListFilter.h"
 #include "bookkeeping/ClBuchung.h"
 #include "bookkeeping/ClKonto.h"
@@ -23,10 +31,12 @@
 #include "bookkeeping/Konten.h"
 #include "bookkeeping/output/BookkeepingProviders.h"
 #include "bookkeeping/output/ProfitStatements.h"
+#include "controller/ClOrVi.h"
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/recordfile/StoreFile.h"
+#include "core/ui/ClApp.h"
 #include "framework/FirmStores.h"
 #include "output/draw/RowPainter.h"
 #include "output/draw/RowsPdf.h"
@@ -40,10 +50,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace orv;
 
@@ -271,12 +283,7 @@ void BM_JournalTypedKeyNumber(benchmark::State &state)
 }
 BENCHMARK(BM_JournalTypedKeyNumber)->Unit(benchmark::kMillisecond);
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::cpuMs;
 
 // The child: one load of the file into fresh stores, as at a firm start.
 int loadOnce(const QString &path)
@@ -294,10 +301,59 @@ int loadOnce(const QString &path)
         return 1;
     }
     const double cpu = cpuMs() - cpu0;
-    std::printf("Load of \"Buchungen\" in a fresh process: %.0f ms (processor %.0f ms), peak memory %.0f MiB "
+    std::printf("Baseline: the load of \"Buchungen\" alone in a fresh process: %.0f ms (processor %.0f ms), peak memory %.0f MiB "
                 "(%.0f MiB before the load)\n",
                 double(wall.nsecsElapsed()) / 1e6, cpu, bench::statusMiB("VmHWM:"), rssBefore);
     return 0;
+}
+
+// The child: the program started on the firm folder, through its own
+// wiring, until the firm is loaded and the event loop idle.
+int startOnce(int argc, char **argv, const QString &folder)
+{
+    const auto home = bench::privateHomeFor(folder);
+    orv::platform::prepareHeap();
+    ClApp app(argc, argv);
+    theApp = &app;
+    std::optional<Program> program;
+    program.emplace(app);
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+    app.exec();
+    if (!program->controller() || !ClOrVi::firmLoaded() || ClBuchung::adr4c()->count() != kBookings) {
+        std::fprintf(stderr, "the firm did not start with its bookings\n");
+        std::_Exit(1);
+    }
+    bench::reportSinceStart("Firm start with 1,000,000 bookings");
+    // No save, no teardown: the firm's files stay as they were written.
+    std::_Exit(0);
+}
+
+void runChild(const QString &program, const QStringList &arguments)
+{
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, arguments);
+    child.waitForFinished(-1);
+}
+
+// The firm start in a fresh process on a new firm with the fixture's
+// bookings and accounts, after its baseline: the load of "Buchungen" alone.
+void startInChild(const QString &program)
+{
+    theFixture.reset();
+    freshBookkeeping();
+    for (const DataFile &f : dataFiles())
+        if (f.store() != ClBuchung::adr4c()) {
+            f.store()->setUp();
+            f.store()->markNew();
+        }
+    bench::fillBookings(kBookings, kAccounts, kMoneyAccounts, firstDay());
+    QTemporaryDir firm;
+    if (bench::saveFirm(firm.path() + u'/') != 0)
+        qFatal("cannot write the firm into %s", qPrintable(firm.path()));
+    runChild(program, {QStringLiteral("--start"), firm.path()});
+    replaceFirmStores();
 }
 
 void loadInChild(const QString &program)
@@ -311,11 +367,7 @@ void loadInChild(const QString &program)
         f.path = kept;
     if (f.save() != 0)
         qFatal("cannot write %s", qPrintable(f.path));
-    std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, {QStringLiteral("--load"), f.path});
-    child.waitForFinished(-1);
+    runChild(program, {QStringLiteral("--load"), f.path});
     theFixture.reset();
 }
 
@@ -328,6 +380,8 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return loadOnce(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc == 3 && qstrcmp(argv[1], "--start") == 0)
+        return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
     return orv::bench::run<QGuiApplication>(argc, argv, {}, [] {
         const QString journalFile = qEnvironmentVariable("ORV_LEDGER_JOURNAL");
         if (!journalFile.isEmpty()) {
@@ -335,5 +389,6 @@ int main(int argc, char **argv)
             writeLedgerJournal(journalFile);
         }
         loadInChild(QCoreApplication::applicationFilePath());
+        startInChild(QCoreApplication::applicationFilePath());
     });
 }

@@ -8,6 +8,7 @@
 #include "articles/ClArtikel.h"
 #include "bench/BenchMain.h"
 #include "bench/Bookings.h"
+#include "bench/Contacts.h"
 #include "bookkeeping/BuchungImport.h"
 #include "contacts/AddressBookExchange.h"
 #include "contacts/AddressBookFolder.h"
@@ -110,14 +111,16 @@ void ImportAddressBook(benchmark::State &state)
     const qint64 n = state.range(0);
     QTemporaryDir dir;
     writeCards(dir.path(), n);
-    AddressBookFolder folder(dir.path());
-    folder.load(nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         emptyFirm();
-        AddressBookExchange exchange(*ClPerson::adr4c(), folder);
+        bench::fillContacts(int(n));
         state.ResumeTiming();
-        if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != n)
+        // The folder is read as the import reads it, its files' texts included.
+        AddressBookFolder folder(dir.path());
+        folder.load(nullptr);
+        AddressBookExchange exchange(*ClPerson::adr4c(), folder);
+        if (exchange.importAll() != 0 || ClPerson::adr4c()->data().count() != 2 * n)
             state.SkipWithError("not every card was imported");
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -8,12 +8,15 @@
 //   firm_bench [runs]           writes the firm into a temporary folder and opens it `runs` times (3)
 //   firm_bench --open <folder> [saves]  one open of a firm folder and its save (what each run starts),
 //                               or as many saves after the one open (for profiling the save)
-//   firm_bench --write <folder> [divisor]  only writes the firm (its counts divided by divisor), for profiling
+//   firm_bench --write <folder> [divisor [bookings]]  only writes the firm (its counts divided by divisor), for
+//                               profiling and the benches that open a firm's folder; with `bookings`, its journal
+//                               holds 1,000,000 bookings (divided too) over 50 accounts of the year 2026
 //   firm_bench --decode <folder> [rounds]  the archive decoder alone: each data file's root dictionary, as
 //                               the open left it, encoded and decoded `rounds` times (5); the best round's
 //                               wall and CPU time per file, after a check that the decoded dictionary
 //                               encodes to the very bytes it was decoded from
 #include "bench/Articles.h"
+#include "bench/Bookings.h"
 #include "bench/Contacts.h"
 #include "bench/Documents.h"
 #include "bench/FirmFiles.h"
@@ -50,6 +53,7 @@ namespace {
 constexpr int kContacts = 100000;
 constexpr int kArticles = 100000;
 constexpr int kDocuments = 200000;
+constexpr int kBookings = 1000000;
 
 // Heap bytes in use, mapped blocks included.
 qint64 heapInUse()
@@ -93,7 +97,7 @@ double firstTouchMs(qint64 bytes)
     return ms;
 }
 
-int writeFirm(const QString &folder, int divisor = 1)
+int writeFirm(const QString &folder, int divisor = 1, bool bookings = false)
 {
     bench::fillDocuments(kDocuments / divisor); // a new set of stores, the documents' set up
     firmState.vatTable = {0, 700, 1900, 240, 760, 1000, 2000};
@@ -104,6 +108,8 @@ int writeFirm(const QString &folder, int divisor = 1)
         }
     bench::fillContacts(kContacts / divisor);
     bench::fillArticles(kArticles / divisor);
+    if (bookings)
+        bench::fillBookings(kBookings / divisor, 50, 4, dayNumberOfDate(dateOfDayMonthYear(1, 1, 2026)));
     return bench::saveFirm(folder);
 }
 
@@ -225,7 +231,8 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args.at(1) == QStringLiteral("--write")) {
         bench::freshFirm();
         QDir().mkpath(args.at(2));
-        return writeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 1);
+        return writeFirm(QDir(args.at(2)).absolutePath() + u'/', args.size() > 3 ? std::max(1, args.at(3).toInt()) : 1,
+                         args.size() > 4 && args.at(4) == QStringLiteral("bookings"));
     }
 
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;

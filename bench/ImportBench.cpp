@@ -1,24 +1,32 @@
-// The three text imports with 10,000, 30,000 and 100,000 lines each into an
-// empty firm: contacts (new numbers), articles (the 14-field layout, own
-// numbers) and a supplier's Datanorm file (an A and a B record per
-// article). Each run starts with empty stores.
+// The three text imports with 10,000, 30,000 and 100,000 lines each, read
+// from a file as the program reads a chosen file, into a firm that holds
+// as many contacts and articles already: contacts (new numbers), articles
+// (the 14-field layout, own numbers none of the firm's) and a supplier's
+// Datanorm file (an A and a B record per article). Each run starts with
+// the same firm.
 #include "articles/ArtikelImport.h"
 #include "articles/ClArtikel.h"
+#include "bench/Articles.h"
 #include "bench/BenchMain.h"
+#include "bench/Contacts.h"
 #include "contacts/ClPerson.h"
 #include "contacts/PersonImport.h"
 #include "core/Globals.h"
+#include "core/files/TextFile.h"
 #include "core/record/Accessors.h"
 #include "core/recordfile/StoreDesc.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace orv;
 
 namespace {
 
-void emptyFirm()
+// A firm of n contacts and n articles.
+void firmOf(qint64 n)
 {
     prefs = Dict::make();
     secData = Dict::make();
@@ -26,6 +34,8 @@ void emptyFirm()
     resetStoreTable();
     iniPersonStore();
     iniArtikelStore();
+    bench::fillContacts(int(n));
+    bench::fillArticles(int(n));
 }
 
 QString contactLines(qint64 n)
@@ -46,7 +56,7 @@ QString articleLines(qint64 n)
     QString text;
     for (qint64 i = 0; i < n; ++i)
         text +=
-            QStringLiteral("Holzschraube %1;1,50;1,40;1,30;0,80;10;100;19;%2;B-%1;;12;;\r\n").arg(i).arg(100000 + i);
+            QStringLiteral("Holzschraube %1;1,50;1,40;1,30;0,80;10;100;19;%2;B-%1;;12;;\r\n").arg(i).arg(300000 + i);
     return text;
 }
 
@@ -60,14 +70,24 @@ QString datanormLines(qint64 n)
     return text;
 }
 
-template <typename Import> void runImport(benchmark::State &state, QString (*lines)(qint64), Import import)
+template <typename Import>
+void runImport(benchmark::State &state, QString (*lines)(qint64), std::optional<TextEncoding> encoding, Import import)
 {
-    const QString text = lines(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.txt"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the file was not written");
+            return;
+        }
+        f.write(encoding ? encodeText(lines(state.range(0)), *encoding) : lines(state.range(0)).toUtf8());
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        emptyFirm();
+        firmOf(state.range(0));
         state.ResumeTiming();
-        import(text);
+        import(readText(path, encoding));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -75,12 +95,12 @@ template <typename Import> void runImport(benchmark::State &state, QString (*lin
 void ImportContacts(benchmark::State &state)
 {
     g.fieldSeparator = QStringLiteral(";");
-    runImport(state, &contactLines, [](const QString &text) { benchmark::DoNotOptimize(importPersons(text, true)); });
+    runImport(state, &contactLines, std::nullopt, [](const QString &text) { benchmark::DoNotOptimize(importPersons(text, true)); });
 }
 
 void ImportArticles(benchmark::State &state)
 {
-    runImport(state, &articleLines, [](const QString &text) {
+    runImport(state, &articleLines, std::nullopt, [](const QString &text) {
         g.fieldSeparator = QStringLiteral(";");
         benchmark::DoNotOptimize(importArtikelText(text, false).created);
     });
@@ -88,7 +108,7 @@ void ImportArticles(benchmark::State &state)
 
 void ImportDatanorm(benchmark::State &state)
 {
-    runImport(state, &datanormLines,
+    runImport(state, &datanormLines, TextEncoding::Cp850,
               [](const QString &text) { benchmark::DoNotOptimize(importDatanorm(text, 42).created); });
 }
 

@@ -21,7 +21,8 @@
 //   is, without the save and the open; --firm: a firm folder that
 //   `firm_bench --write <folder>` wrote is opened instead of making one,
 //   with the preferences the firm start gives a firm without its own, and
-//   its contact, article and document lists are searched;
+//   its lists are searched, the journal too (a million bookings after
+//   `firm_bench --write <folder> 1 bookings`);
 //   list = contacts, articles, documents, due (the documents under the due
 //   filter alone) or bookings, or "all"; keys: every
 //   key's time besides (also "ahead,keys"); ahead: the shown window gets the program's timer
@@ -288,8 +289,7 @@ int main(int argc, char **argv)
     gTicks = mode.contains("ticks");
     gOpen = mode.contains("open");
     const auto wanted = [&](const char *list) {
-        return (only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents")) &&
-               !(fromFolder && QByteArray(list) == "bookings");
+        return only.isEmpty() || only == "all" || only == list || (only == "due" && QByteArray(list) == "documents");
     };
     QElapsedTimer t;
     t.start();
@@ -300,9 +300,11 @@ int main(int argc, char **argv)
         setPrefLong(QStringLiteral("FristAngebot"), 14);
         if (!bench::loadFirm(folder))
             return 1;
-        std::printf("firm of %lld contacts, %lld articles, %lld documents opened in %.1f s; %.0f MiB (peak %.0f MiB)\n",
+        std::printf("firm of %lld contacts, %lld articles, %lld documents, %lld bookings opened in %.1f s; %.0f MiB "
+                    "(peak %.0f MiB)\n",
                     qint64(ClPerson::adr4c()->data().count()), qint64(ClArtikel::adr4c()->data().count()),
-                    qint64(ClFaktur::adr4c()->data().count()), double(t.elapsed()) / 1000.0,
+                    qint64(ClFaktur::adr4c()->data().count()), qint64(ClBuchung::adr4c()->count()),
+                    double(t.elapsed()) / 1000.0,
                     bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
     } else {
         buildFirm();

@@ -7,17 +7,20 @@
 // first start, and writes its own files beside the data files (preferences,
 // protocol, forms). Reported, in wall-clock and CPU time of the process:
 // from the process's start to the loaded firm with the event loop idle,
-// and the memory then; then until the program's timer has read the search
-// texts of the contact, article and document lists, and the memory after
-// the first search in each of them (typed into the windows the program
-// made). The program ends without saving; with `quit`, instead of the
-// searches, every data file counts as changed and the program quits as
-// from its menu: the time to the end of its event loop (the save
-// included) and to the end of its teardown, as main() does them. The quit
-// saves into the firm's folder: give it a copy.
-//   program_start_bench <folder> [nosearch|quit]
+// and the memory then; then the first key typed into the contact,
+// article, document and booking lists the instant each opens (the list
+// reads what it searches as the key waits, as a user who types at once
+// finds it) and the memory after the first searches; then, as the
+// baseline, the same in a second start whose first keys come only after
+// the program's timer has read the lists' search texts (`waited`). The
+// program ends without saving; with `quit`, instead of the searches, every
+// data file counts as changed and the program quits as from its menu: the
+// time to the end of its event loop (the save included) and to the end of
+// its teardown, as main() does them. The quit saves into the firm's
+// folder: give it a copy.
+//   program_start_bench <folder> [nosearch|quit|waited]
 #include "app/Program.h"
-#include "bench/ProcessStatus.h"
+#include "bench/ProgramStart.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
@@ -28,48 +31,51 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
-#include <ctime>
-#include <unistd.h>
 
 using namespace orv;
+using bench::cpuMs;
 
 namespace {
 
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+void report(const char *what) { bench::reportSinceStart(what); }
 
-// Milliseconds since the process started (to the kernel's clock ticks).
-double sinceProcessStartMs()
-{
-    QFile f(QStringLiteral("/proc/self/stat"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    // The fields after the command name in parentheses; the start time is the 22nd field.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double nowMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
-    return nowMs - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
+// The lists searched and the word typed into each; the first key is its first letter.
+// The timer reads the search texts of the first three ahead.
+struct Search {
+    const char *window;
+    const char *word;
+    bool readAhead;
+};
+constexpr Search kSearches[] = {{"Personen", "meier", true},
+                                {"Artikel", "kopierpapier", true},
+                                {"Fakturierung", "papier", true},
+                                {"Buchungen", "12", false}};
 
-void report(const char *what)
+// Opens the list as its menu item does and types the word into it, the
+// first key timed from its press to the repainted window.
+void searchIn(ClBase *list, const QString &word)
 {
-    std::printf("%-44s %7.0f ms from the process start (CPU %7.0f ms); %4.0f MiB (peak %4.0f MiB)\n", what,
-                sinceProcessStartMs(), cpuMs(), bench::statusMiB("VmRSS:"), bench::statusMiB("VmHWM:"));
+    list->show();
+    QApplication::setActiveWindow(list);
+    QCoreApplication::processEvents();
+    const double cpu0 = cpuMs();
+    QElapsedTimer key;
+    key.start();
+    QTest::keyClicks(list->searchField, word.left(1));
+    QCoreApplication::processEvents();
+    std::printf("  %-14s first key %6.1f ms (CPU %6.1f ms)\n",
+                qPrintable(list->objectName().isEmpty() ? QString::fromUtf8(list->metaObject()->className())
+                                                        : list->objectName()),
+                double(key.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
     std::fflush(stdout);
+    QTest::keyClicks(list->searchField, word.mid(1));
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -77,23 +83,15 @@ void report(const char *what)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "program_start_bench <firm folder> [nosearch]\n");
+        std::fprintf(stderr, "program_start_bench <firm folder> [nosearch|quit|waited]\n");
         return 2;
     }
     const QString firm = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const bool quit = argc > 2 && QByteArray(argv[2]) == "quit";
-    const bool search = !(argc > 2 && (QByteArray(argv[2]) == "nosearch" || quit));
-    // A home of its own: the program's settings start empty and its
-    // standard firm folder is the given one.
-    QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("Documents"));
-    QFile::link(firm, home.path() + QStringLiteral("/Documents/Orvidan"));
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    qunsetenv("XDG_DOCUMENTS_DIR");
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const bool quit = mode == "quit";
+    const bool waited = mode == "waited";
+    const bool search = mode.isEmpty() || waited;
+    const auto home = bench::privateHomeFor(firm);
 
     // What main() does up to the event loop.
     report("main entered");
@@ -113,39 +111,41 @@ int main(int argc, char **argv)
         std::_Exit(1);
     }
     if (search) {
-        QList<ClBase *> lists;
-        for (const char *name : {"Personen", "Artikel", "Fakturierung"})
-            if (auto *list = qobject_cast<ClBase *>(controller->window(QString::fromLatin1(name))))
-                lists << list;
-        QElapsedTimer waited;
-        waited.start();
-        const bool read = QTest::qWaitFor(
-            [&] {
-                for (ClBase *list : std::as_const(lists))
-                    if (!list->searchTextsRead())
-                        return false;
-                return true;
-            },
-            60000);
-        std::printf("the timer read the lists' search texts %s after %.1f s\n", read ? "" : "NOT", double(waited.elapsed()) / 1000.0);
-        report("search texts read");
-        const char *words[] = {"meier", "kopierpapier", "papier"};
-        for (qsizetype k = 0; k < lists.size(); ++k) {
-            ClBase *list = lists.at(k);
-            list->show();
-            QApplication::setActiveWindow(list);
-            QCoreApplication::processEvents();
-            const double cpu0 = cpuMs();
-            QElapsedTimer key;
-            key.start();
-            QTest::keyClicks(list->searchField, QString::fromUtf8(words[k]).left(1));
-            QCoreApplication::processEvents();
-            std::printf("  %-14s first key %6.1f ms (CPU %6.1f ms)\n", qPrintable(list->objectName().isEmpty() ? QString::fromUtf8(list->metaObject()->className()) : list->objectName()),
-                        double(key.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
-            QTest::keyClicks(list->searchField, QString::fromUtf8(words[k]).mid(1));
-            QCoreApplication::processEvents();
+        QList<std::pair<ClBase *, QString>> lists;
+        for (const Search &k : kSearches)
+            if (auto *list = qobject_cast<ClBase *>(controller->window(QString::fromLatin1(k.window)));
+                list && (k.readAhead || !waited))
+                lists.append({list, QString::fromUtf8(k.word)});
+        if (waited) {
+            QElapsedTimer waiting;
+            waiting.start();
+            const bool read = QTest::qWaitFor(
+                [&] {
+                    for (const auto &[list, word] : std::as_const(lists))
+                        if (!list->searchTextsRead())
+                            return false;
+                    return true;
+                },
+                60000);
+            std::printf("the timer read the lists' search texts %s after %.1f s\n", read ? "" : "NOT",
+                        double(waiting.elapsed()) / 1000.0);
+            report("search texts read");
+        } else {
+            std::printf("each list opened and typed into at once:\n");
         }
-        report("after the first searches in the three lists");
+        for (const auto &[list, word] : std::as_const(lists))
+            searchIn(list, word);
+        report("after the first searches in the lists");
+        if (!waited) {
+            // The baseline in the same run: a second start, its first keys
+            // after the timer has read the texts.
+            std::printf("baseline: a second start, the first keys after the timer read the lists' texts:\n");
+            std::fflush(stdout);
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {firm, QStringLiteral("waited")});
+            child.waitForFinished(-1);
+        }
     }
     if (quit) {
         for (const DataFile &f : dataFiles())

@@ -12,6 +12,7 @@
 #include "core/record/ListLink.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -166,7 +167,10 @@ Dict mixedRecord(int i, qint64 link = 0)
 // stores, each receiver keeping its receive journal on the disk: the time
 // until every send is answered, and so safe on the receiver's disk. The
 // passes run as in the program: one at every tick of the 0.25 s main timer,
-// and the next one right after a pass that filled its share. Arguments:
+// and the next one right after a pass that filled its share; a client's
+// records count as arrived once the server's relays of them to the other
+// clients are answered too ("twice": data blocks a station took in beyond
+// one per record and receiver). Arguments:
 // the clients, the records already in every station's stores, in step, the
 // changed records, and the way: 0 from the server to the clients (the
 // baseline), 1 from the first client to the server, which takes them in
@@ -230,14 +234,57 @@ void BM_ChangedRecordsReachTheirPeers(benchmark::State &state)
             for (auto &client : stations)
                 client->pass();
         });
+        const auto settled = [](const std::vector<Dict> &list) {
+            return std::none_of(list.begin(), list.end(), [](const Dict &d) { return hasSyncData(d); });
+        };
+        // The server's copies of a client's records, which it relays to
+        // the other clients: the records are identical on every station
+        // once those relays are answered too.
+        std::vector<Dict> relayed;
+        const bool relays = toServer && clients > 1;
+        const auto relaysSettled = [&] {
+            if (!relays)
+                return true;
+            if (relayed.empty()) {
+                const test::WorldScope in(server->world);
+                QSet<qint64> wanted;
+                {
+                    const test::WorldScope atSender(sender.world);
+                    for (const Dict &d : changed)
+                        wanted.insert(dicLong(d, QStringLiteral("Link")));
+                }
+                for (const Array &store : {ClPerson::adr4c()->data(), ClArtikel::adr4c()->data()})
+                    for (const Value &v : store.items())
+                        if (wanted.contains(dicLong(v.toDict(), QStringLiteral("Link"))))
+                            relayed.push_back(v.toDict());
+                ClFaktur &f = *ClFaktur::adr4c();
+                for (qint64 i = 0; i < f.count(); ++i)
+                    if (wanted.contains(dicLong(f.faktDic(i), QStringLiteral("Link"))))
+                        relayed.push_back(f.faktDic(i));
+            }
+            return settled(relayed);
+        };
         state.ResumeTiming();
         sender.pass();
         tick.start(250);
+        bool sent = false;
         const bool done = test::pumpUntil(
-            [&] { return std::none_of(changed.begin(), changed.end(), [](const Dict &d) { return hasSyncData(d); }); },
+            [&] {
+                sent = sent || settled(changed);
+                return sent && relaysSettled();
+            },
             600000);
         state.PauseTiming();
         tick.stop();
+        // Every data block a station took in, beyond one per record and receiver.
+        qint64 received = 0;
+        for (const auto &s : stations)
+            received += std::count_if(s->dispatcher.codes.begin(), s->dispatcher.codes.end(),
+                                      [](quint32 bef) { return !isAnswerBef(bef); });
+        received += std::count_if(server->dispatcher.codes.begin(), server->dispatcher.codes.end(),
+                                  [](quint32 bef) { return !isAnswerBef(bef); });
+        state.counters["twice"] = double(received - qint64(records) * clients);
+        state.counters["relayed"] = double(relayed.size());
         const qint64 open = server->station.connectedCount();
         stations.clear();
         server.reset();

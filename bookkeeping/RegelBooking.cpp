@@ -207,7 +207,7 @@ int runRegeln(DayNumber start, DayNumber end)
             const int finalYear = yearOfDayNumber(rule.date()), finalMonth = monthOfDayNumber(rule.date());
             bool remove = false;
             if (finalYear < year || (finalYear == year && finalMonth <= month))
-                remove = askBox(fmt("%@||ist %ld. %ld fertig abgeschrieben", name, qint64(finalMonth),
+                remove = askBox(fmt("%@||ist im %@ %ld fertig abgeschrieben", name, periodKindName(finalMonth),
                                     qint64(finalYear)),
                                 QStringLiteral("Nicht löschen"), QString(), QStringLiteral("Löschen")) == 2;
             if (boxesDismissed()) {

@@ -1,6 +1,7 @@
 #include "contacts/AddressBookFolder.h"
 
 #include "core/files/AtomicFile.h"
+#include "core/files/BoundedRead.h"
 #include "core/files/FileKind.h"
 #include "core/files/TextFile.h"
 #include "core/text/TextLimits.h"
@@ -69,7 +70,7 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime
         *why = tooLarge;
     else if (!file.open(QIODevice::ReadOnly))
         *why = file.errorString();
-    else if (const QByteArray bytes = file.read(limit + 1); bytes.size() > limit)
+    else if (const QByteArray bytes = readUpTo(file, limit); bytes.size() > limit)
         *why = tooLarge;
     else
         cards = VCard::parseAll(decodeDetectedText(bytes), why);

@@ -68,6 +68,8 @@ QString keyTitle(const QString &key)
         return QStringLiteral("Name 1");
     if (key == adrkey::kName2)
         return QStringLiteral("Name 2");
+    if (key == adrkey::kStrasse)
+        return QStringLiteral("Straße");
     return key;
 }
 

@@ -17,6 +17,8 @@ namespace orv {
 class ClCrashlog : public ClDialog {
     Q_OBJECT
 public:
+    // OK mails the report: a stop keeps the typed description as a recovery copy instead (the report is offered again).
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     explicit ClCrashlog(QWidget *parent = nullptr);
 
     QTextEdit *textView = nullptr;

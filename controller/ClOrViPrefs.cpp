@@ -874,7 +874,8 @@ void ClOrViPrefs::ok()
     if (pixel >= kAskPixelFrom && !prefBool(QStringLiteral("NoPixelBox"), false)) {
         const int answer = askBox(fmt("%ld Pixel sind %ld kBytes pro Bild!", pixel, pixel * pixel / 250),
                                   localized(QStringLiteral("Don´t show anymore")), QString(), QStringLiteral("OK"));
-        if (answer == 1)
+        // A stop by the system answers for nobody.
+        if (answer == 1 && !boxesDismissed())
             setPrefBool(QStringLiteral("NoPixelBox"), true);
     }
     const double zoom = std::max(fieldDouble(zoomFaktorField), 1.0);
@@ -896,8 +897,9 @@ void ClOrViPrefs::ok()
     // 4.
     setPrefBool(QStringLiteral("WarnNotConnected"), warnNotConnectedCheck->isChecked());
 
-    // 5: the data password, when the user typed another one.
-    if (passwordField->isEnabled() && passwordEdited_)
+    // 5: the data password, when the user typed another one; a stop by the
+    // system never changes it: that takes the user's OK.
+    if (passwordField->isEnabled() && passwordEdited_ && !boxesDismissed())
         changeDataPassword(passwordField->text());
 
     // 6: the protected settings.
@@ -918,8 +920,9 @@ void ClOrViPrefs::ok()
 
     // 9: what was set here is on the disk at once, as one save with the
     // data files (a new data password belongs to both), so that a crash
-    // loses no network role or server address.
-    if (OrVi)
+    // loses no network role or server address; at a stop by the system the
+    // quit's save that follows writes it.
+    if (OrVi && !boxesDismissed())
         OrVi->saveAll();
 }
 

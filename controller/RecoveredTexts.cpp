@@ -1,6 +1,7 @@
-// Texts that a stop by the system kept as recovery copies (the text
-// editor's folder in the data folder) are offered at the next start, each
-// once: opened in the text editor, or left in their folder.
+// Texts and window input that a stop by the system kept as recovery copies
+// (the folder in the data folder) are offered at the next start, each once,
+// an input with the reason it could not be stored: opened in the text
+// editor, or left in their folder.
 
 #include "controller/ClOrVi.h"
 
@@ -12,7 +13,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/ui/ClApp.h"
-#include "output/ui/TextEditorWindow.h"
+#include "output/RecoveryCopies.h"
 
 #include <QDir>
 
@@ -20,7 +21,7 @@ namespace orv {
 
 void ClOrVi::offerRecoveredTexts()
 {
-    const QString folder = g.dataFolder + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
+    const QString folder = recoveryFolder();
     const QString offeredKey = QStringLiteral("WiederherstellungAngeboten");
     const Array offered = prefArray(offeredKey);
     QStringList known;
@@ -34,10 +35,15 @@ void ClOrVi::offerRecoveredTexts()
     if (fresh.isEmpty())
         return;
     protocolInfo("Aufbewahrte Texte in %@: %@", folder, fresh.join(QStringLiteral(", ")));
+    QStringList lines;
+    for (const QString &name : std::as_const(fresh)) {
+        const QString reason = recoveryReason(folder + u'/' + name);
+        lines << (reason.isEmpty() ? name : fmt("%@ (nicht übernommen: %@)", name, reason));
+    }
     const int answer =
         askBox(fmt("Beim letzten Beenden durch das System wurden ungesicherte Texte aufbewahrt:||%@||im Ordner "
                    "\"%@\".||Jetzt öffnen?",
-                   fresh.join(u'|'), displayPath(folder)),
+                   lines.join(u'|'), displayPath(folder)),
                QStringLiteral("Später"), QString(), QStringLiteral("Öffnen"));
     // Offered once: they stay in their folder either way.
     Array now = Array::make();

@@ -57,6 +57,8 @@ void RecordStore::clearLinkIndex()
 {
     sortLinkArray_.clear();
     sortLinks_.clear();
+    tailLinks_.clear();
+    tailTo_ = 0;
     linkGeneration_ = ++lastLinkGeneration;
 }
 
@@ -132,8 +134,32 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
             protocolError(texts::kStaleNeighbours, p - 2, at(p - 2), p - 1, at(p - 1), p, at(p), p + 1, at(p + 1), p + 2,
                           at(p + 2));
         } else {
-            // Records appended since the index was built sit at the end.
+            // Records appended since the index was built sit at the end:
+            // each is noted once by its Link (the first of a Link wins, as
+            // in a search), so that a store taking in many new records
+            // (an import, a sync) neither searches them one by one nor
+            // builds the whole index again.
             start = sortLinkArray_.size();
+            if (tailTo_ < start) {
+                tailLinks_.clear();
+                tailTo_ = start;
+            }
+            for (; tailTo_ < items.size(); ++tailTo_) {
+                const qint64 l = dicLong(items.at(tailTo_).toDict(), kLink);
+                if (!tailLinks_.contains(l))
+                    tailLinks_.insert(l, tailTo_);
+            }
+            const auto t = tailLinks_.constFind(link);
+            if (t == tailLinks_.constEnd())
+                return {};
+            if (*t < items.size() && dicLong(items.at(*t).toDict(), kLink) == link) {
+                if (dataIdx)
+                    *dataIdx = *t;
+                return items.at(*t).toDict();
+            }
+            // Moved without a new index: searched as before.
+            tailLinks_.clear();
+            tailTo_ = 0;
         }
     }
     if (usedIndex && items.size() > start + 1000) {
@@ -141,6 +167,8 @@ Dict RecordStore::dic4sortLink(qint64 link, qsizetype *dataIdx, qsizetype *sortI
             protocolLog(texts::kTailSearch, items.size(), start + 1000);
         sortLinkArray_.clear();
         sortLinks_.clear();
+        tailLinks_.clear();
+        tailTo_ = 0;
     }
     for (qsizetype i = start; i < items.size(); ++i) {
         const Dict d = items.at(i).toDict();

@@ -6,7 +6,8 @@
 // - The root dictionary (`baseDic`) and the array of all records it lists
 //   (`data`, deleted ones included; an array of the root).
 // - Lookup by Link (`dic4sortLink`, a bisection over a lazily built index
-//   plus a tail search; `clearLinkIndex` after any change of order), new
+//   plus the records appended since, found by their Link without a
+//   search; `clearLinkIndex` after any change of order), new
 //   records with a fresh Link (`addListEntry`), change marking
 //   (`setChanged`, `listChanged`), removal by identity, sorting
 //   (`sortData`, with `sortValue` as the comparator hook: the value a
@@ -33,6 +34,7 @@
 #include "core/recordfile/StoreFile.h"
 #include "framework/DataFileLayout.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -192,6 +194,10 @@ private:
     Array data_;
     QList<Dict> sortLinkArray_; // the records in the order of their Links
     QList<qint64> sortLinks_;   // their Links, for the bisection
+    // The records appended since the index was built, by Link: their
+    // places from the index's end up to tailTo_.
+    QHash<qint64, qsizetype> tailLinks_;
+    qsizetype tailTo_ = 0;
     quint64 linkGeneration_ = 0;
     bool listChanged_ = false;
     quint64 changeSerial_ = 0;

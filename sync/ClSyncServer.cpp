@@ -54,6 +54,7 @@ ClSyncServer::ClSyncServer(const QString &, const QString &, const QString &, in
 ClSyncServer::~ClSyncServer()
 {
     // Connections are children; they must not call back into a half-destroyed station.
+    closeLine();
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
         c->close();
 }
@@ -267,6 +268,9 @@ void ClSyncServer::startServer()
     protocolLog("Start SyncServer Port:%ld", qint64(port_));
     if (!server_) {
         server_ = new QTcpServer(this);
+        // Connections the server cannot take at once wait in the system's
+        // queue, in their order, rather than being dropped.
+        server_->setListenBacklogSize(kListenBacklog);
         connect(server_, &QTcpServer::newConnection, this, &ClSyncServer::acceptPending);
     }
     // A fixed address to listen on ("ServerListenIP"), else every IPv4 address.
@@ -287,95 +291,12 @@ void ClSyncServer::startServer()
     protocolLog("SyncServer started Port: %ld", qint64(server_->serverPort()));
 }
 
-void ClSyncServer::acceptPending()
-{
-    while (QTcpSocket *socket = server_->nextPendingConnection()) {
-        makeRoomFor(socket->peerAddress().toString());
-        SyncConnection *c = addConnection(true, socket);
-        protocolLog("SyncServer start connection %@", c->peerAddress());
-        c->open();
-    }
-}
-
-void ClSyncServer::makeRoomFor(const QString &host)
-{
-    const bool known = knownHosts_.contains(host);
-    qsizetype ofKind = 0, fromHost = 0;
-    SyncConnection *oldestOfHost = nullptr, *oldestOfKind = nullptr;
-    const auto older = [](const SyncConnection *c, const SyncConnection *than) {
-        return !than || c->openedMs() < than->openedMs();
-    };
-    for (SyncConnection *c : connections_) {
-        if (c->statusOk() || c->side() != SyncConnection::Side::Server)
-            continue;
-        const QString h = c->peerHost();
-        if (knownHosts_.contains(h) != known)
-            continue;
-        ++ofKind;
-        if (older(c, oldestOfKind))
-            oldestOfKind = c;
-        if (h == host) {
-            ++fromHost;
-            if (older(c, oldestOfHost))
-                oldestOfHost = c;
-        }
-    }
-    // A newcomer always gets its place: what waits longest has had its
-    // time to answer the server's status, which a station does at once.
-    if (fromHost >= (known ? kMaxPendingKnown : kMaxPendingPerAddress))
-        pushOut(oldestOfHost);
-    else if (ofKind >= (known ? kMaxPendingKnown : kMaxPendingConnections))
-        pushOut(oldestOfKind);
-}
-
-void ClSyncServer::pushOut(SyncConnection *waiting)
-{
-    if (!waiting)
-        return;
-    noteRefused(waiting->peerHost());
-    waiting->close();
-}
-
-void ClSyncServer::noteRefused(const QString &host)
-{
-    if (!refusalRun_) {
-        // The first of a run of refusals is told at once, the rest counted.
-        protocolError("SyncServer: zu viele unangemeldete Verbindungen, %@ abgewiesen", host);
-        refusalRun_ = true;
-        refusedSinceMs_ = msTimer();
-        return;
-    }
-    ++refused_[host];
-    logRefusals();
-}
-
-void ClSyncServer::logRefusals()
-{
-    const quint64 now = msTimer();
-    if (!refusalRun_ || now - refusedSinceMs_ < quint64(kRefusalLogSeconds) * 1000)
-        return;
-    if (refused_.isEmpty()) {
-        refusalRun_ = false; // a quiet interval ends the run
-        return;
-    }
-    qint64 total = 0;
-    QStringList hosts;
-    for (auto it = refused_.cbegin(); it != refused_.cend(); ++it) {
-        total += it.value();
-        if (hosts.size() < 5)
-            hosts << fmt("%@ (%ld)", it.key(), it.value());
-    }
-    protocolError("SyncServer: %ld weitere unangemeldete Verbindungen in %ld s abgewiesen: %@", total,
-                  qint64((now - refusedSinceMs_) / 1000), hosts.join(QStringLiteral(", ")));
-    refused_.clear();
-    refusedSinceMs_ = now;
-}
-
 void ClSyncServer::peerProven(const SyncConnection &connection)
 {
     const QString host = connection.peerHost();
     if (!host.isEmpty())
         knownHosts_.insert(host);
+    serveLineSoon(); // its place is free
     // A journal whose records waited for the stations they go to is taken
     // in again once a client is known: its records are marked for it.
     if (awaitsStations_ && role() == 1)
@@ -434,6 +355,7 @@ void ClSyncServer::stopConnection()
     } else {
         protocolLog("Stop SyncClient");
     }
+    closeLine();
     for (SyncConnection *c : std::vector<SyncConnection *>(connections_))
         c->close();
 }
@@ -449,18 +371,19 @@ void ClSyncServer::timer()
         const qint64 limit = idle ? kIdleSeconds : kHandshakeSeconds;
         if (now - c->openedMs() <= quint64(limit) * 1000)
             continue;
-        if (idle)
-            protocolInfo("SyncServer: %@ hat in %ld s nichts gesendet und wird getrennt", c->peerAddress(), limit);
-        else if (server)
-            protocolInfo("SyncServer: %@ hat sich nicht in %ld s angemeldet und wird getrennt", c->peerAddress(),
-                         limit);
+        if (server)
+            deadlineLog_.note(c->peerHost(), c->peerAddress(),
+                              idle ? DeadlineLog::Reason::Idle : DeadlineLog::Reason::NoLogin, int(limit), now);
         else
             protocolInfo("SyncClient: die Anmeldung beim Server %@ ist nicht in %ld s zustande gekommen; die "
                          "Verbindung wird getrennt",
                          serverTarget_, limit);
         c->closeWithError(QStringLiteral("keine Anmeldung in der Frist"));
     }
+    deadlineLog_.flush(now);
     logRefusals();
+    if (!line_.empty())
+        serveLine();
 }
 
 qsizetype ClSyncServer::openConnectionCount() const { return qsizetype(connections_.size()); }
@@ -559,6 +482,8 @@ void ClSyncServer::connectionClosed(SyncConnection *connection)
     connections_.erase(at);
     awaitingFlush_.remove(connection);
     connection->deleteLater();
+    if (!line_.empty())
+        serveLineSoon();
     QTimer::singleShot(0, this, [] { redrawConnectionListbox(); });
 }
 

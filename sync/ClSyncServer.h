@@ -13,6 +13,7 @@
 #include "core/net/SyncInterfaces.h"
 #include "core/record/Value.h"
 #include "core/time/TimeBase.h"
+#include "sync/DeadlineLog.h"
 #include "sync/ReceiveJournal.h"
 
 #include <QByteArray>
@@ -21,10 +22,12 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <vector>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 
 namespace orv {
@@ -146,12 +149,36 @@ public:
     // this many from one address. From addresses a client proved itself
     // from before: this many together, so that a flood of idle connections
     // from the clients' own address (a process on a client's computer,
-    // clients behind one NAT address) leaves a place for the client. A new
-    // connection from an address at its limit pushes out that address's
-    // longest waiting one.
+    // clients behind one NAT address) leaves a place for the client.
     static constexpr qsizetype kMaxPendingConnections = 64;
     static constexpr qsizetype kMaxPendingPerAddress = 16;
     static constexpr qsizetype kMaxPendingKnown = 256;
+    // A place is never given away before its peer has had this long to
+    // answer the server's status, which a station does at once: when every
+    // place a newcomer could have is that young, the newcomer waits in
+    // line, unanswered, in the order it came, and gets the first place that
+    // frees; of the holders that had their time the longest waiting is
+    // pushed out. At most kMaxInLine connections wait in line, at most
+    // kMaxInLinePerStranger from one address that never proved itself
+    // (more from there are refused); with a full line the server takes no
+    // connection until it has room (they wait in the system's queue of the
+    // listening socket, in their order).
+    static constexpr int kAnswerMs = 1000;
+    static constexpr qsizetype kMaxInLine = 512;
+    static constexpr qsizetype kMaxInLinePerStranger = 8;
+    static constexpr int kListenBacklog = 1024;
+    struct PlaceLimits {
+        qsizetype strangers = kMaxPendingConnections;
+        qsizetype perStranger = kMaxPendingPerAddress;
+        qsizetype known = kMaxPendingKnown;
+        int answerMs = kAnswerMs;
+        qsizetype inLine = kMaxInLine;
+        qsizetype inLinePerStranger = kMaxInLinePerStranger;
+    };
+    // Tests make the limits small.
+    void setPlaceLimits(const PlaceLimits &limits) { limits_ = limits; }
+    // Connections waiting in line for a place.
+    qsizetype inLineCount() const { return qsizetype(line_.size()); }
     // Refused connections are logged as one line per this many seconds.
     static constexpr int kRefusalLogSeconds = 10;
 
@@ -177,15 +204,21 @@ public:
 
 private:
     void replayForKnownStations();
+    // The places of unproven connections (SyncPlaces.cpp).
     void acceptPending();
-    // Makes a place for a new connection from the address to wait for its
-    // handshake: the longest waiting one of the same address goes when the
-    // address is at its limit, else that of the newcomer's kind of address
-    // (never proven, or proven before) when all those places are taken.
-    void makeRoomFor(const QString &host);
+    // Gives the address a place: a free one, or one whose holder had its
+    // time to answer (pushed out); else says which limit holds it back.
+    enum class PlaceResult { Place, AddressFull, KindFull };
+    PlaceResult takePlaceFor(const QString &host);
+    void admit(QTcpSocket *socket);
+    // The line's connections get the places that freed, in their order.
+    void serveLine();
+    void serveLineSoon();
     void pushOut(SyncConnection *waiting);
+    void refuse(QTcpSocket *socket, const QString &host);
     void noteRefused(const QString &host);
     void logRefusals();
+    void closeLine();
     void startServer();
     void startClient();
     void loadSecret();
@@ -215,6 +248,16 @@ private:
     bool awaitsStations_ = false;
     qint64 passChunk_ = 0;
     QSet<QString> knownHosts_;
+    PlaceLimits limits_;
+    struct InLine {
+        QTcpSocket *socket;
+        QString host;
+        quint64 sinceMs;
+    };
+    std::deque<InLine> line_;
+    bool lineServePending_ = false;
+    QTimer *lineTimer_ = nullptr; // the next time a holder of a place has had its time
+    bool acceptPaused_ = false;
     QHash<qint64, Seconds1904> passLastSync_;
     QHash<qint64, Dict> passPartners_;
     QSet<SyncConnection *> awaitingFlush_;
@@ -222,6 +265,7 @@ private:
     QHash<QString, qint64> refused_; // by address, since the last refusal line
     quint64 refusedSinceMs_ = 0;
     bool refusalRun_ = false;
+    DeadlineLog deadlineLog_;
     bool passAgainPending_ = false;
 };
 

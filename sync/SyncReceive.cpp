@@ -60,6 +60,11 @@ int settleAnswer(const SyncReceipt &r, const Dict &local)
     // then the relay of the client's): the echoed change time tells them
     // apart. An answer to a version no longer held leaves the send waiting
     // for its own answer or its repeat.
+    //
+    // Every answer is traffic from the partner: while it keeps answering, it
+    // is working through what it was sent (in the order sent), and a send
+    // it has not got to yet is not repeated.
+    setLastSyncTime(r.sender);
     if ((r.header.bef & 0xF) == BJ_AKN && local && r.header.changetime == headerChangeTime(local))
         markSent(r.station, local, r.sender, fromHeaderTime(r.header.sendtime, r.station.now()), false);
     return SyncNoAnswer;

@@ -23,6 +23,8 @@ class ClPersonList;
 class ClChangePrice : public ClDialog {
     Q_OBJECT
 public:
+    // OK changes the prices of every marked article: a stop runs no such change and keeps what was typed as a recovery copy.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     explicit ClChangePrice(ClArtikelWindow *list, QWidget *parent = nullptr);
 
     QLabel *headerTxt = nullptr;
@@ -49,6 +51,8 @@ private:
 class ClZusatzRabatt : public ClDialog {
     Q_OBJECT
 public:
+    // OK gives the prices to every marked article: a stop runs no such change and keeps what was typed as a recovery copy.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     ClZusatzRabatt(ClArtikelWindow *list, ClPersonList *persons, QWidget *parent = nullptr);
 
     QLabel *headerTxt = nullptr;

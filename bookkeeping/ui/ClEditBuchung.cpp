@@ -688,12 +688,10 @@ bool ClEditBuchung::mayThrowAway()
                               localized("Save"));
     if (answer == 2)
         return true;
-    // "Sichern", or a stop by the system that answered for the user: the
-    // booking is kept as it stands where it can be.
-    if (answer != 1 || boxesDismissed()) {
+    // A stop by the system that answered for the user: the dialog base keeps
+    // the booking as it stands once the window closes.
+    if (answer == 3 && !boxesDismissed())
         ok();
-        return dialogIsOpen && boxesDismissed();
-    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "contacts/PersonSecretText.h"
 #include "core/boxes/Boxes.h"
+#include "core/log/Protocol.h"
 #include "framework/ui/ClMyTextView.h"
 #include "output/RichTextDocument.h"
 
@@ -42,6 +43,20 @@ void ClSecretTextBox::ok()
     }
     accepted = true;
     ClDialog::ok();
+}
+
+void ClSecretTextBox::keepAsItStands()
+{
+    if (!dialogIsOpen)
+        return;
+    if (inputChanged())
+        ok();
+    if (!dialogIsOpen)
+        return;
+    if (inputChanged())
+        protocolError("Beenden auf Anforderung des Systems: der geänderte geschützte Text konnte nicht verschlüsselt "
+                      "werden und wird nicht aufbewahrt");
+    cancel();
 }
 
 } // namespace orv

@@ -16,6 +16,9 @@ class ClSecretTextBox : public ClDialog {
     Q_OBJECT
 public:
     explicit ClSecretTextBox(QWidget *parent = nullptr);
+    // A stop takes the note as OK does; one OK cannot encipher is never
+    // written anywhere in clear, not even as a recovery copy.
+    void keepAsItStands() override;
 
     ClMyTextView *textView = nullptr;
     bool accepted = false; // the last run ended with OK

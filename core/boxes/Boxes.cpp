@@ -2,8 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Prompter.h"
+#include "core/boxes/UnshownBox.h"
 #include "core/log/MessageList.h"
 #include "core/log/Protocol.h"
+
+#include <utility>
 
 namespace orv {
 
@@ -31,6 +34,7 @@ namespace {
 struct BoxState {
     int shown = 0;          // boxes waiting for an answer now (nested)
     bool dismissed = false; // a stop by the system: boxes answer as cancelled
+    QString unshown;        // the last box not shown because of the stop
 };
 
 BoxState &boxState()
@@ -46,6 +50,7 @@ int showBox(const BoxRequest &request)
     BoxState &state = boxState();
     if (state.dismissed) {
         protocolInfo("Box nicht gezeigt (Programm wird beendet): %@", request.rawText);
+        state.unshown = request.text;
         return request.buttons.size() > 1 ? 1 : 0;
     }
     ++state.shown;
@@ -70,9 +75,15 @@ bool dismissBoxes()
 
 bool boxesDismissed() { return boxState().dismissed; }
 
+QString takeUnshownBoxText() { return std::exchange(boxState().unshown, QString()); }
+
 int boxesShown() { return boxState().shown; }
 
-void resetBoxDismissal() { boxState().dismissed = false; }
+void resetBoxDismissal()
+{
+    boxState().dismissed = false;
+    boxState().unshown.clear();
+}
 
 void errorBox(const QString &text)
 {

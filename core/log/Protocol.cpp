@@ -39,6 +39,7 @@ struct ProtocolFile {
     // follow into the file once the lock is ours, and go when another
     // program holds it.
     QStringList waiting;
+    qint64 size = 0; // the open file's bytes, to bound it while it is written
     bool writing = false;
 };
 
@@ -93,9 +94,30 @@ bool openFile()
         file->write("\xEF\xBB\xBF");
     file->write("* * * * * * * * Protokoll geöffnet * * * * * * * *\n");
     file->write(systemInfoLine().toUtf8());
+    s.size = file->size();
     s.file = std::move(file);
     s.folder = g.dataFolder;
     return true;
+}
+
+// Beyond the limit only the newest lines stay (protocolTail); the cut-back
+// copy replaces the file in one step, so that a stop half-way leaves the
+// whole old file, never a truncated one. The file is closed.
+void cutBack(const QString &path)
+{
+    if (QFileInfo(path).size() <= kProtocolRolloverBytes)
+        return;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QString tail = protocolTail(QString::fromUtf8(in.readAll()));
+    in.close();
+    QString error;
+    if (replaceFileAtomically(path, tail.toUtf8(), &error) != 0) {
+        protocolError("Protokoll kürzen fehlgeschlagen: %@", error);
+        return;
+    }
+    QFile::remove(QFileInfo(path).dir().filePath(QStringLiteral("Protokoll old.txt")));
 }
 
 void writeToFile(const QString &line)
@@ -120,8 +142,16 @@ void writeToFile(const QString &line)
     if (s.file || openFile()) {
         s.waiting.append(line);
         for (const QString &entry : std::as_const(s.waiting))
-            s.file->write((entry + u'\n').toUtf8());
+            s.size += s.file->write((entry + u'\n').toUtf8());
         s.file->flush();
+        // A program that runs for days, and logs much, keeps the file
+        // within the same bound as a save or the quit does; the next entry
+        // opens it again.
+        if (s.size > kProtocolRolloverBytes) {
+            const QString path = s.file->fileName();
+            closeFile();
+            cutBack(path);
+        }
     }
     s.waiting.clear();
     s.writing = false;
@@ -178,21 +208,7 @@ void protocolRollover()
     protocolLog("Close_protokoll");
     const QString path = s.file->fileName();
     closeFile();
-    if (QFileInfo(path).size() <= kProtocolRolloverBytes)
-        return;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QString tail = protocolTail(QString::fromUtf8(in.readAll()));
-    in.close();
-    // The cut-back copy replaces the file in one step: a stop half-way
-    // leaves the whole old file, never a truncated one.
-    QString error;
-    if (replaceFileAtomically(path, tail.toUtf8(), &error) != 0) {
-        protocolError("Protokoll kürzen fehlgeschlagen: %@", error);
-        return;
-    }
-    QFile::remove(QFileInfo(path).dir().filePath(QStringLiteral("Protokoll old.txt")));
+    cutBack(path);
 }
 
 void logBanner(const QString &title)

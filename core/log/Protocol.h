@@ -25,7 +25,9 @@ bool protocolVerboseEnabled();
 // Closes the protocol file and, when it has grown beyond
 // kProtocolRolloverBytes, cuts it back to its newest lines. The next entry
 // opens it again with a marker line and the system line. Called at the day
-// change, at every save and at quit.
+// change, at every save and at quit; an entry that takes the open file
+// beyond the limit cuts it back the same way, so that a program that runs
+// for days without a save cannot fill the disk.
 void protocolRollover();
 inline constexpr qint64 kProtocolRolloverBytes = 1500000;
 inline constexpr qsizetype kProtocolKeepChars = 1000000;

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/files/BoundedRead.h"
 #include "core/log/Protocol.h"
 #include "core/record/Accessors.h"
 #include "core/ui/ClApp.h"
@@ -71,7 +72,7 @@ void ClDownload::nsURLSessionDownloadForUrl(const QUrl &url)
             failed(QStringLiteral("Der Server antwortete mit %1.").arg(status));
             return;
         }
-        const QByteArray body = reply->read(kMaxBytes + 1);
+        const QByteArray body = readUpTo(*reply, kMaxBytes);
         if (body.size() > kMaxBytes) {
             failed(QStringLiteral("Die Antwort des Servers ist zu groß."));
             return;

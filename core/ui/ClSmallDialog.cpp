@@ -1,9 +1,11 @@
 #include "core/ui/ClSmallDialog.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
 #include "core/net/SyncPause.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +32,7 @@ ClSmallDialog::ClSmallDialog(const QString &modulName) : window_(std::make_uniqu
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, w, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, w, &QDialog::reject);
+    w->installEventFilter(this);
 }
 
 ClSmallDialog::~ClSmallDialog() = default;
@@ -38,10 +41,19 @@ bool ClSmallDialog::runModal()
 {
     protocolLog("Modaler Dialog %@ Start", objectName());
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
+    typed_.take(window_.get());
     const bool ok = window_->exec() == QDialog::Accepted;
     protocolLog("Modaler Dialog %@ Ende", objectName());
     g.lastExitButton = ok ? 0 : 1;
     return ok;
+}
+
+bool ClSmallDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_.get() && event->type() == QEvent::Close && boxesDismissed() && window_->isVisible() &&
+        takesInputAtStop && !typed_.changed(window_.get()).isEmpty())
+        window_->accept();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace orv

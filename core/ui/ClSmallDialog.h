@@ -2,7 +2,11 @@
 // The frame of the shared small dialogs (password, name, date): a dialog
 // window with OK and Cancel buttons, a modal run that reports how it was
 // left, and the modal log lines. Every input widget's objectName is its
-// field name, so tests find and fill it in the active modal window.
+// field name, so tests find and fill it in the active modal window. A stop
+// by the system closes it as OK does when something was typed (as Cancel
+// otherwise), so that the input reaches whoever asked for it.
+
+#include "core/ui/TypedFields.h"
 
 #include <QDialog>
 #include <QObject>
@@ -29,10 +33,14 @@ protected:
     QVBoxLayout *fields() const { return fields_; }
     // Runs modally; true when left with OK. Sets `lastExitButton` of `g`.
     bool runModal();
+    // Off for input that must never be taken without the user (a password).
+    bool takesInputAtStop = true;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<QDialog> window_;
     QVBoxLayout *fields_ = nullptr;
+    TypedFields typed_; // the fields as the dialog opened
 };
 
 } // namespace orv

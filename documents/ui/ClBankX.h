@@ -26,6 +26,8 @@ class ClMyDatePicker;
 class ClBankX : public ClDialog {
     Q_OBJECT
 public:
+    // OK goes on to hand the payments to the bank: a stop keeps what was typed as a recovery copy instead.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     // The documents are the marked ones, in display order.
     ClBankX(ClFaktur *store, QList<qint64> documents, QWidget *parent = nullptr);
 

@@ -194,6 +194,8 @@ Dict choosePersonDialog(const QString &title)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     const SyncPauseGuard syncHold; // no sync block is handled in this loop
+    // The choice only says for whom a new document is made: a stop by the
+    // system makes none and drops it (the dialog's close counts as Cancel).
     if (dialog.exec() != QDialog::Accepted)
         return {};
     // A name that stands for no contact, or for several, makes no document.

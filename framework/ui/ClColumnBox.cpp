@@ -1,5 +1,6 @@
 #include "framework/ui/ClColumnBox.h"
 
+#include "core/boxes/Boxes.h"
 #include "core/log/Protocol.h"
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
@@ -10,6 +11,7 @@
 #include "framework/ui/ListTableModel.h"
 
 #include <QColorDialog>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,6 +119,15 @@ bool ClColumnBox::runModal(const Array &settings)
 void ClColumnBox::ok() { accept(); }
 
 void ClColumnBox::cancel() { reject(); }
+
+void ClColumnBox::closeEvent(QCloseEvent *event)
+{
+    // A stop by the system keeps the columns as they were set (there is no
+    // check to refuse them).
+    if (isVisible() && boxesDismissed())
+        accept();
+    QDialog::closeEvent(event);
+}
 
 void ClColumnBox::done(int result)
 {

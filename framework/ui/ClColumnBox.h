@@ -2,7 +2,8 @@
 // The column editor of the list windows: one row per column setting (not
 // the ones flagged "Deleted"), a check box "Activ" per column, the title
 // editable, buttons to switch all columns on or off and to colour the
-// selected columns. Every way out but OK puts the old settings back.
+// selected columns. Every way out but OK puts the old settings back; a stop
+// by the system keeps them as set.
 
 #include "core/record/Value.h"
 #include "framework/ListModelSource.h"
@@ -45,6 +46,7 @@ public Q_SLOTS:
 protected:
     // The one closing routine: restores the backup unless OK was chosen.
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void load(const Array &settings);

@@ -1,6 +1,8 @@
 #include "framework/ui/ClDialog.h"
 
 #include "core/Globals.h"
+#include "core/boxes/Boxes.h"
+#include "core/boxes/UnshownBox.h"
 #include "core/log/Protocol.h"
 #include "core/net/SyncPause.h"
 #include "core/record/Accessors.h"
@@ -9,6 +11,7 @@
 #include "core/record/Utilities.h"
 #include "core/time/TimeBase.h"
 #include "framework/ui/EditorRegistry.h"
+#include "output/RecoveryCopies.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -83,6 +86,7 @@ int ClDialog::openDialog(bool runModal)
     setWindowOpacity(prefDouble(QStringLiteral("Transparenz"), 1.0));
     if (!modal && aktDic)
         move(EditorRegistry::cascadeFrom(pos()));
+    typed_.take(this);
     setModal(modal);
     show();
     raise();
@@ -162,14 +166,73 @@ void ClDialog::reject()
         QDialog::reject();
 }
 
+bool ClDialog::inputChanged() const { return recordChanged() || !typedFields().isEmpty(); }
+
+void ClDialog::keepRecoveryCopy(const QStringList &fields, const QString &reason)
+{
+    const QString title = windowTitle().isEmpty() ? modulName : windowTitle();
+    if (const std::optional<QString> copy = writeInputRecoveryCopy(title, reason, fields)) {
+        protocolError("Beenden auf Anforderung des Systems: die Eingaben in \"%@\" (%@) sind als \"%@\" aufbewahrt",
+                      title, reason, *copy);
+        return;
+    }
+    protocolError("Beenden auf Anforderung des Systems: die Eingaben in \"%@\" (%@) gehen verloren: %@", title,
+                  reason, fields.join(QStringLiteral("; ")));
+}
+
+void ClDialog::keepAsItStands()
+{
+    if (!dialogIsOpen)
+        return;
+    const StopKeeping how = stopKeeping();
+    if (how == StopKeeping::DropParameters || !inputChanged()) {
+        cancel();
+        return;
+    }
+    const QStringList fields = typedFields();
+    if (how == StopKeeping::RecoveryCopy) {
+        keepRecoveryCopy(fields, QStringLiteral("beim Beenden durch das System nicht ausgeführt"));
+        cancel();
+        return;
+    }
+    takeUnshownBoxText();
+    ok();
+    if (!dialogIsOpen)
+        return;
+    // OK refused the input; the box that would have said why was not shown.
+    QString reason = takeUnshownBoxText().simplified();
+    if (reason.isEmpty())
+        reason = QStringLiteral("die Eingaben wurden nicht angenommen");
+    keepRecoveryCopy(fields, reason);
+    cancel();
+}
+
 void ClDialog::closeEvent(QCloseEvent *event)
 {
     if (!dialogIsOpen) {
         event->accept();
         return;
     }
+    // A stop by the system: nobody answers, and the dialog must neither
+    // keep the program alive nor throw the input away.
+    if (boxesDismissed()) {
+        keepAsItStands();
+        if (dialogIsOpen)
+            cancel();
+        event->accept();
+        return;
+    }
     if (!windowShouldClose()) {
-        event->ignore();
+        // A stop that came while the window asked keeps the input as it
+        // stands; a window that closed itself meanwhile is gone.
+        if (boxesDismissed() && dialogIsOpen)
+            keepAsItStands();
+        if (dialogIsOpen && boxesDismissed())
+            cancel();
+        if (dialogIsOpen)
+            event->ignore();
+        else
+            event->accept();
         return;
     }
     cancel();

@@ -11,8 +11,17 @@
 // in closeWin, which drops the copy and removes the working keys from the
 // record. Record editors are one instance per opened record: bindRecord
 // marks the record "OpenDialog" and registers the editor (EditorRegistry).
+//
+// A stop by the system (nobody there to answer) closes the dialog the way
+// that keeps what was typed: keepAsItStands takes it as OK takes it (OK's
+// checks hold; its questions are answered as cancelled) and, where OK
+// refuses it, keeps it as a recovery copy with the reason, which the next
+// start offers. A dialog that only chooses the parameters of an action says
+// so with StopKeeping::DropParameters; one whose OK starts something that
+// does not fit a stop (a mail, a call) with StopKeeping::RecoveryCopy.
 
 #include "core/record/Value.h"
+#include "core/ui/TypedFields.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -29,6 +38,8 @@ class ClDialog : public QDialog {
     Q_OBJECT
 public:
     enum ExitCode : qint8 { ExitOk = 0, ExitCancel = 1, ExitNext = 2, ExitPrevious = 3 };
+    // What a stop by the system does with the input of an open dialog.
+    enum class StopKeeping { TakeAsOk, RecoveryCopy, DropParameters };
 
     explicit ClDialog(const QString &modulName, QWidget *parent = nullptr);
     ~ClDialog() override;
@@ -79,6 +90,18 @@ public:
     // answers yes, and the close counts as Cancel.
     virtual bool windowShouldClose();
 
+    // ---- a stop by the system ----
+    virtual StopKeeping stopKeeping() const { return StopKeeping::TakeAsOk; }
+    // Closes the dialog keeping its input as stopKeeping says; asks nothing.
+    virtual void keepAsItStands();
+    // Something was typed since the dialog opened (a field or the record).
+    bool inputChanged() const;
+    // The fields typed since opening, "<field>: <value>" each.
+    QStringList typedFields() const { return typed_.changed(this); }
+    // Keeps the typed fields as a recovery copy giving the reason; the
+    // protocol names it.
+    void keepRecoveryCopy(const QStringList &fields, const QString &reason);
+
 protected:
     // The place for the dialog's own fields, above the buttons.
     QVBoxLayout *fields() const { return fields_; }
@@ -92,6 +115,7 @@ private:
 
     QVBoxLayout *fields_ = nullptr;
     bool closing_ = false;
+    TypedFields typed_; // the fields as the dialog opened
 };
 
 } // namespace orv

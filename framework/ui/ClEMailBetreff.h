@@ -16,6 +16,8 @@ namespace orv {
 class ClEMailBetreff : public ClDialog {
     Q_OBJECT
 public:
+    // OK goes on to mail the batch: a stop keeps what was typed as a recovery copy instead.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     explicit ClEMailBetreff(QWidget *parent = nullptr);
 
     // ---- outlets ----

@@ -28,6 +28,8 @@ public:
 class ClEditMailText : public ClDialog {
     Q_OBJECT
 public:
+    // OK goes on to send the mails: a stop keeps what was typed as a recovery copy instead.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     explicit ClEditMailText(QWidget *parent = nullptr);
     ~ClEditMailText() override;
 

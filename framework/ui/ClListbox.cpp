@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/boxes/Boxes.h"
+#include "core/boxes/UnshownBox.h"
 #include "core/locale/Localizable.h"
 #include "core/log/Protocol.h"
 #include "core/net/SyncPause.h"
@@ -24,6 +25,7 @@
 #include "framework/ui/ClTableView.h"
 #include "framework/ui/ListTableModel.h"
 #include "framework/ui/StandardIcons.h"
+#include "output/RecoveryCopies.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,13 +259,58 @@ void ClListbox::close()
     g.lastTick_ms = qint64(msTimer());
 }
 
+void ClListbox::keepAsItStands()
+{
+    if (!listboxIsOpen)
+        return;
+    // A list kept as changed (no copy taken) holds its edits already.
+    if (orgArray.isNull() || Value(orgArray).deepEquals(Value(data()))) {
+        exitButton = 1;
+        close();
+        return;
+    }
+    QStringList changed;
+    for (const Value &v : data().items()) {
+        bool known = false;
+        for (const Value &o : orgArray.items())
+            if ((known = v.deepEquals(o)))
+                break;
+        if (known)
+            continue;
+        const Dict entry = v.toDict();
+        QStringList parts;
+        for (const QString &key : entry.keys())
+            if (const Value value = dicObject(entry, key); value.kind() == Value::Kind::String || value.isNumber())
+                parts << key + QStringLiteral(" = ") + value.toString();
+        changed << parts.join(QStringLiteral(", "));
+    }
+    takeUnshownBoxText();
+    ok();
+    if (!listboxIsOpen)
+        return;
+    // OK refused the list; the box that would have said why was not shown.
+    QString reason = takeUnshownBoxText().simplified();
+    if (reason.isEmpty())
+        reason = QStringLiteral("die Liste wurde nicht angenommen");
+    const QString title = windowTitle().isEmpty() ? modulName : windowTitle();
+    if (const std::optional<QString> copy = writeInputRecoveryCopy(title, reason, changed))
+        protocolError("Beenden auf Anforderung des Systems: die Änderungen in \"%@\" (%@) sind als \"%@\" aufbewahrt",
+                      title, reason, *copy);
+    else
+        protocolError("Beenden auf Anforderung des Systems: die Änderungen in \"%@\" (%@) gehen verloren", title,
+                      reason);
+    cancel();
+}
+
 void ClListbox::closeEvent(QCloseEvent *event)
 {
     // The window's close button (or Alt+F4) counts as Cancel, and the
-    // window closes as it asked.
+    // window closes as it asked; a stop by the system keeps the edits.
     if (listboxIsOpen) {
         closingByWindow_ = true;
-        if (orgArray.isNull()) {
+        if (boxesDismissed()) {
+            keepAsItStands();
+        } else if (orgArray.isNull()) {
             exitButton = 1;
             close();
         } else {

@@ -8,6 +8,10 @@
 // synchronised lists), ticks the tri-state "Activ" column, and assigns
 // groups to the marked records of a record list.
 //
+// A stop by the system closes it the way that keeps the edits: as OK takes
+// them, or, where OK refuses them, as a recovery copy of the changed
+// entries with the reason, which the next start offers.
+//
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
 // condition dialog).
@@ -58,6 +62,8 @@ public:
     int openListbox(const Array &array, const Dict &root = Dict());
     virtual void ok();
     virtual void cancel();
+    // At a stop by the system: closes keeping the edits; asks nothing.
+    void keepAsItStands();
     void close();
 
     // ---- entries ----

@@ -158,24 +158,27 @@ void ClRecordEditor::walk(qint64 step, qint8 code)
 
 void ClRecordEditor::closeEvent(QCloseEvent *event)
 {
-    if (!dialogIsOpen || !aktDic) {
+    // A stop by the system is the base's: the record is saved as it stands,
+    // or kept as a recovery copy when it cannot be; the closing setting of
+    // the user does not apply to it.
+    if (!dialogIsOpen || !aktDic || boxesDismissed()) {
+        ClDialog::closeEvent(event);
+        return;
+    }
+    // A new record nobody typed into goes again without a question.
+    if (newEntry && !inputChanged()) {
+        cancel();
         event->accept();
         return;
     }
     const qint64 mode = prefLong(QStringLiteral("EditCloseMode"), 0);
     if (mode != 2) {
         if (collectData(mode == 0) == -1) {
-            // A stop by the system answered the question: the record is
-            // saved as it stands, or (when it cannot be) put back, and the
-            // editor closes either way so that the stop ends the program.
-            if (boxesDismissed() && collectData(false) == 0 && !discarded_) {
-                ClDialog::ok();
-                leaveSaved();
-                event->accept();
-                return;
-            }
+            // A stop that came while the editor asked: as above.
             if (boxesDismissed()) {
-                cancel();
+                keepAsItStands();
+                if (dialogIsOpen)
+                    cancel();
                 event->accept();
                 return;
             }

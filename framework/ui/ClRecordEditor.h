@@ -4,9 +4,11 @@
 // texts, the attachment drop area and buttons; the ask-to-save and size
 // checks of a save; and the buttons and closing built on the editor's
 // collectData. OK saves and closes; Cancel, "Don't Save" and closing without
-// saving put the copy back (a new record goes again); Next and Previous save
-// and walk the list window's displayed order. A subclass gives the hooks to
-// its store and list.
+// saving put the copy back (a new record goes again; one nobody typed into
+// closes without a question); Next and Previous save and walk the list
+// window's displayed order. A stop by the system keeps the record as the
+// dialog base does: saved, or, when it cannot be, a recovery copy with the
+// reason. A subclass gives the hooks to its store and list.
 
 #include "framework/ui/ClDialog.h"
 

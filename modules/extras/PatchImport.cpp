@@ -2,7 +2,9 @@
 
 #include "core/Globals.h"
 #include "core/record/Accessors.h"
+#include "core/text/Format.h"
 #include "core/text/ImportFields.h"
+#include "core/text/TextLimits.h"
 #include "documents/import/ImportAmount.h"
 
 namespace orv {
@@ -25,11 +27,16 @@ std::optional<qint64> patchPrice(const QString &text, TextRange &line)
 
 QStringList readPatchList(const QString &text, Array &list)
 {
-    QStringList refused;
     g.fieldSeparator = QStringLiteral(",");
+    QStringList refused;
+    ImportLineNumbers lineNumbers(text);
     TextRange range{0, text.size()};
     TextRange line;
     while (nextImportLine(text, range, &line)) {
+        if (const QString why = overlongFieldIn(text, line); !why.isEmpty()) {
+            refused << fmt("Zeile %ld: %@", lineNumbers.at(line.location), why);
+            continue;
+        }
         const Dict entry = Dict::make();
         nextField(text, line, entry, QStringLiteral("Nummer"));
         const QString number = dicString(entry, QStringLiteral("Nummer"));
@@ -41,8 +48,8 @@ QStringList readPatchList(const QString &text, Array &list)
         const std::optional<qint64> unit = patchPrice(text, line);
         const std::optional<qint64> total = patchPrice(text, line);
         if (!unit || !total) {
-            refused << QStringLiteral("Aufnäher %1: Preis mit mehr als zwei Nachkommastellen – nicht übernommen")
-                           .arg(number);
+            refused << fmt("Zeile %ld: Preis von Aufnäher %@ mit mehr als zwei Nachkommastellen",
+                           lineNumbers.at(line.location), number);
             continue;
         }
         setDicLong(entry, QStringLiteral("Einzelpreis"), *unit);

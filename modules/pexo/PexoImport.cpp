@@ -217,7 +217,9 @@ public:
     {
         if (!first_ && !atEnd() && b_.at(pos_) == sep_)
             ++pos_;
+        field_ = first_ ? 1 : field_ + 1;
         first_ = false;
+        QByteArray field;
         if (!atEnd() && b_.at(pos_) == '"') {
             const qsizetype close = b_.indexOf('"', pos_ + 1);
             const qsizetype lineEnd = endOfLine(pos_ + 1);
@@ -225,14 +227,20 @@ public:
                 *error = QStringLiteral("Anführungszeichen fehlt");
                 return std::nullopt;
             }
-            const QByteArray field = b_.mid(pos_ + 1, close - pos_ - 1);
+            field = b_.mid(pos_ + 1, close - pos_ - 1);
             pos_ = close + 1;
-            return field;
+        } else {
+            const qsizetype from = pos_;
+            while (!atEnd() && b_.at(pos_) != sep_ && !isBreak(b_.at(pos_)))
+                ++pos_;
+            field = b_.mid(from, pos_ - from);
         }
-        const qsizetype from = pos_;
-        while (!atEnd() && b_.at(pos_) != sep_ && !isBreak(b_.at(pos_)))
-            ++pos_;
-        return b_.mid(from, pos_ - from);
+        // One Mac Roman byte is one character.
+        if (field.size() > kMaxInputText) {
+            *error = overlongText(fmt("Feld %ld", field_), decodeText(field, TextEncoding::MacRoman));
+            return std::nullopt;
+        }
+        return field;
     }
 
     std::optional<QString> text(QString *error, int maximum = 255)
@@ -331,6 +339,7 @@ private:
     qsizetype pos_ = 0;
     qint64 line_ = 1;
     bool first_ = true;
+    qint64 field_ = 0; // the number of the field read last on its line
 };
 
 // "DDMMYY…" as a day of this century; nothing when it is no date.
@@ -477,15 +486,15 @@ protected:
         const QString p = path.mid(QStringLiteral("/INVOIC/row/").size());
         const QString v = value.trimmed();
         if (p == QLatin1String("VSF_Debitor"))
-            row_.kundNr = value.mid(7).trimmed();
+            row_.kundNr = stored(p, value.mid(7).trimmed());
         else if (p == QLatin1String("Bezeichnung") || p == QLatin1String("NameKU"))
-            row_.name = v;
+            row_.name = stored(p, v);
         else if (p == QLatin1String("PLZ") || p == QLatin1String("PLZKU"))
-            plz_ = v;
+            plz_ = stored(p, v);
         else if (p == QLatin1String("Ort") || p == QLatin1String("OrtKU"))
-            ort_ = v;
+            ort_ = stored(p, v);
         else if (p == QLatin1String("Rechnungsnr") || p == QLatin1String("BelegNr"))
-            row_.rechNr = v;
+            row_.rechNr = stored(p, v);
         else if (p == QLatin1String("Ravk_Kundennr") || p == QLatin1String("NummerKU"))
             row_.herst = qint32(v.toLongLong());
         else if (p == QLatin1String("Skonto") || p == QLatin1String("SkontoSatz"))
@@ -499,13 +508,13 @@ protected:
         else if (p == QLatin1String("Brutto") || p == QLatin1String("BetragNetto"))
             row_.gross = textAmount(v);
         else if (p == QLatin1String("Status"))
-            row_.status = v;
+            row_.status = stored(p, v);
     }
     void finishOrder() override
     {
-        if (!skontoRefusal_.isEmpty()) {
-            run_.problem(++rows_, skontoRefusal_);
-            skontoRefusal_.clear();
+        if (!rowRefusal_.isEmpty()) {
+            run_.problem(++rows_, rowRefusal_);
+            rowRefusal_.clear();
             row_ = Row{};
             return;
         }
@@ -549,7 +558,18 @@ private:
         if (percent)
             row_.skonto = qint16(*percent);
         else
-            skontoRefusal_ = QStringLiteral("Skonto ") + why;
+            rowRefusal_ = QStringLiteral("Skonto ") + why;
+    }
+    // A text the row keeps; one beyond the limits of an imported text
+    // refuses the row (an empty text is kept instead, it never reaches a
+    // booking).
+    QString stored(const QString &element, const QString &text)
+    {
+        const QString why = overlongText(element, text);
+        if (why.isEmpty())
+            return text;
+        rowRefusal_ = why;
+        return QString();
     }
 
     struct Row {
@@ -564,7 +584,7 @@ private:
     Row row_;
     qint64 rows_ = 0; // the rows read so far
     QString plz_, ort_;
-    QString skontoRefusal_;
+    QString rowRefusal_; // why the row being read is not booked
     Amount net_ = 0;
 };
 

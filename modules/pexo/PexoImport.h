@@ -5,7 +5,8 @@
 // becomes a booking of one import batch; the member is looked up among the
 // contacts and a line whose member is missing or whose amount is not
 // positive is flagged (`error`, the reason in "PexoBemerk"). Lines that
-// cannot be read are reported, never stored as 0, and the lines after
+// cannot be read, or hold a text beyond the limits of core/text/TextLimits.h,
+// are reported, never stored as 0, and the lines after
 // them are still imported (one spoilt line does not cost the rest of the
 // list); a last line without line end is imported like the others. A
 // mail line of supplier 81400 needs all ten fields, the unused last one

@@ -325,23 +325,7 @@ void TextEditorWindow::saveAsItStands()
 
 std::optional<QString> TextEditorWindow::writeRecoveryCopy()
 {
-    if (g.dataFolder.isEmpty())
-        return std::nullopt;
-    const QString folder = g.dataFolder + QString::fromLatin1(kRecoveryFolder);
-    if (!QDir().mkpath(folder))
-        return std::nullopt;
-    QString title = titleName();
-    title.replace(u'/', u'-');
-    title.removeIf([](QChar c) { return c.unicode() < 0x20; });
-    if (title.startsWith(u'.'))
-        title.prepend(u'_');
-    if (title.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive))
-        title.chop(4);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    const QString target = fmt("%@/%@ %@.rtf", folder, title.left(80), stamp);
-    if (writeTextFile(target, text(), enciphered ? password_ : std::nullopt))
-        return std::nullopt;
-    return target;
+    return orv::writeRecoveryCopy(titleName(), text(), enciphered ? password_ : std::nullopt);
 }
 
 bool TextEditorWindow::saveTextAs()

@@ -9,6 +9,7 @@
 
 #include "core/record/Value.h"
 #include "core/ui/ClEditor.h"
+#include "output/RecoveryCopies.h"
 
 #include <QPointer>
 #include <functional>
@@ -29,7 +30,7 @@ public:
     ~TextEditorWindow() override;
 
     // The data folder's subfolder of texts kept at a stop by the system.
-    static constexpr const char *kRecoveryFolder = "Wiederherstellung";
+    static constexpr const char *kRecoveryFolder = orv::kRecoveryFolder;
 
     // ---- outlets ----
     QTextEdit *textView = nullptr;

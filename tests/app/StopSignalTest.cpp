@@ -22,12 +22,15 @@
 #include "tests/app/SystemStop.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
+
+#include <functional>
 
 using namespace orv;
 using namespace orv::test;
@@ -191,4 +194,95 @@ TEST_F(AppTest, AStopWithThirtyThousandContactsEndsTheProgramWithItsSave)
     ASSERT_EQ(terminations(), 1);
     startAgain();
     EXPECT_EQ(ClPerson::adr4c()->data().count(), before + 30000);
+}
+
+namespace {
+
+// A new record typed so that it cannot be stored.
+struct UnstorableRecord {
+    const char *list;   // the window menu's item of its list
+    const char *reason; // what its save says
+    std::function<void(const QString &typed)> type;
+};
+
+} // namespace
+
+// The record is kept as a recovery copy, which the next start offers with
+// the reason it could not be stored.
+TEST_F(AppTest, StopWithANewRecordThatCannotBeStoredKeepsItAsARecoveryCopy)
+{
+    const UnstorableRecord records[] = {
+        {"openArtikel", "Artikelnummer fehlt",
+         [](const QString &typed) {
+             auto *editor = visibleWindow<ClEditArtikel>();
+             ASSERT_NE(editor, nullptr);
+             editor->activateWindow();
+             editor->artklNrField->clear();
+             editor->bezeichnungField->setFocus();
+             QTest::keyClicks(editor->bezeichnungField, typed);
+         }},
+        {"openPersonen", "Name fehlt",
+         [](const QString &typed) {
+             auto *editor = visibleWindow<ClEditPerson>();
+             ASSERT_NE(editor, nullptr);
+             editor->activateWindow();
+             editor->kundenNr->setFocus();
+             editor->kundenNr->selectAll();
+             QTest::keyClicks(editor->kundenNr, typed);
+         }},
+    };
+    int n = 0;
+    QStringList typed;
+    for (const UnstorableRecord &record : records) {
+        SCOPED_TRACE(record.reason);
+        typed << QStringLiteral("77%1031").arg(++n);
+        {
+            TestPrompter boxes;
+            chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(record.list));
+            QWidget *list = n == 1 ? static_cast<QWidget *>(visibleWindow<ClArtikelWindow>())
+                                   : static_cast<QWidget *>(visibleWindow<ClPersonList>());
+            ASSERT_NE(list, nullptr);
+            clickToolbar(list, QStringLiteral("New"));
+        }
+        record.type(typed.last());
+        ASSERT_FALSE(HasFatalFailure());
+        const int before = terminations();
+        {
+            SystemStop stop([this, before] { return terminations() - before; });
+            stop.send();
+            ASSERT_TRUE(stop.endedInOrder(controller()));
+        }
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("nicht übernommen: ") + QString::fromLatin1(record.reason),
+                     QStringLiteral("Später"));
+        startAgain();
+        EXPECT_EQ(boxes.pendingSteps(), 0) << "the start did not offer the record";
+    }
+    const QString folder = dataFolder() + QString::fromLatin1(TextEditorWindow::kRecoveryFolder);
+    QString texts;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
+        QFile copy(folder + u'/' + name);
+        if (copy.open(QIODevice::ReadOnly))
+            texts += readRtf(copy.readAll()).text;
+    }
+    for (const QString &t : std::as_const(typed))
+        EXPECT_TRUE(texts.contains(t)) << qPrintable(texts);
+}
+
+// A new record nobody typed into holds up no quit: its editor closes
+// without a question.
+TEST_F(AppTest, AnUntouchedNewRecordClosesWithoutAQuestionAtTheQuit)
+{
+    for (const char *list : {"openPersonen", "openArtikel"}) {
+        SCOPED_TRACE(list);
+        TestPrompter boxes; // any box but the quit's question fails
+        chooseMenu(QStringLiteral("Fenster"), QString::fromLatin1(list));
+        QWidget *window = visibleWindow<ClPersonList>() ? static_cast<QWidget *>(visibleWindow<ClPersonList>())
+                                                        : static_cast<QWidget *>(visibleWindow<ClArtikelWindow>());
+        ASSERT_NE(window, nullptr);
+        clickToolbar(window, QStringLiteral("New"));
+        ASSERT_TRUE(visibleWindow<ClEditPerson>() || visibleWindow<ClEditArtikel>());
+        ASSERT_TRUE(quitFromMenu()) << "the quit was held up";
+        startAgain();
+    }
 }

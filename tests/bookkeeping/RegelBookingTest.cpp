@@ -171,7 +171,7 @@ TEST_F(RegelBookingTest, FinalMonthBooksThenDeletesTheRule)
 {
     addRegel(day(2026, 3, 10), 0, day(2026, 1, 10), "Kredit");
     addRegel(day(2030, 3, 5), 4, day(2025, 3, 5), "Versicherung");
-    prompter.expect(QStringLiteral("ist 3. 2026 fertig abgeschrieben"), QStringLiteral("Löschen"));
+    prompter.expect(QStringLiteral("Kredit||ist im März 2026 fertig abgeschrieben"), QStringLiteral("Löschen"));
     ASSERT_EQ(runRegeln(day(2026, 2, 1), day(2026, 4, 30)), 0);
     EXPECT_EQ(bookedDays(), (QList<DayNumber>{day(2026, 2, 10), day(2026, 3, 5), day(2026, 3, 10)}));
     EXPECT_TRUE(journal().buch(0, BuchTable::Regeln).deleted());

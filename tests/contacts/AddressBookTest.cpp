@@ -206,7 +206,9 @@ TEST_F(AddressBookTest, ACardChangedOutsideWithItsRevLeftAloneIsReadBeforeItIsWr
     setPrefBool(QStringLiteral("SyncServerAAB"), true);
     TestPrompter boxes;
     const Dict p = person(1, QStringLiteral("10025"), QStringLiteral("Meier<Hans"), {},
-                          {{"Telefon", Value(QStringLiteral("030 1"))}, {"Ort", Value(QStringLiteral("Berlin"))}});
+                          {{"Telefon", Value(QStringLiteral("030 1"))},
+                           {"Ort", Value(QStringLiteral("Berlin"))},
+                           {"Strasse", Value(QStringLiteral("Am Markt 1"))}});
     exchange->put_one(p, 0, true);
     reload();
     const QString path = folder->findByUid(getPersABID(p, 0))->path;
@@ -246,21 +248,31 @@ TEST_F(AddressBookTest, ACardChangedOutsideWithItsRevLeftAloneIsReadBeforeItIsWr
     EXPECT_EQ(getPersTelefon(p, 0), QStringLiteral("030 4"));
     EXPECT_TRUE(fileText(folder->findByPath(path)).contains(QStringLiteral("030 4")));
 
-    // Both sides changed the phone: the user chooses, once each way.
-    for (const auto &[answer, kept] : {std::pair{"Aus dem Adressbuch", "030 5"}, std::pair{"Hier behalten", "030 3"}}) {
-        SCOPED_TRACE(answer);
-        editOutside(QStringLiteral("030 4"), QStringLiteral("030 5"));
+    // Both sides changed the same value: the user chooses, once each way,
+    // and the question names the field in plain German.
+    struct BothChanged {
+        const char *key, *before, *outside, *here, *answer, *line;
+    };
+    for (const BothChanged &c :
+         {BothChanged{"Telefon", "030 4", "030 5", "030 3", "Aus dem Adressbuch", "Telefon: „030 5“ im Adressbuch, „030 3“ hier"},
+          BothChanged{"Telefon", "030 4", "030 5", "030 3", "Hier behalten", "Telefon: „030 5“ im Adressbuch, „030 3“ hier"},
+          BothChanged{"Strasse", "Am Markt 1", "Am Markt 2", "Ringstraße 3", "Hier behalten",
+                      "Straße: „Am Markt 2“ im Adressbuch, „Ringstraße 3“ hier"}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.answer);
+        const QString key = QString::fromUtf8(c.key);
+        const QString kept = QString::fromUtf8(QByteArray(c.answer) == "Hier behalten" ? c.here : c.outside);
+        editOutside(QString::fromUtf8(c.before), QString::fromUtf8(c.outside));
         reload();
-        setDicStr(persAdrEntry(p, 0), QStringLiteral("Telefon"), QStringLiteral("030 3"));
-        boxes.expect(QStringLiteral("wurde außerhalb geändert, der Kontakt hier auch"), QString::fromUtf8(answer));
+        setDicStr(persAdrEntry(p, 0), key, QString::fromUtf8(c.here));
+        boxes.expect(QStringLiteral("wurde außerhalb geändert, der Kontakt hier auch"), QString::fromUtf8(c.answer));
         exchange->put_one(p, 0, true);
         ASSERT_FALSE(boxes.shown().isEmpty());
-        EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("Telefon: „030 5“ im Adressbuch, „030 3“ hier")))
+        EXPECT_TRUE(boxes.shown().last().text.contains(QString::fromUtf8(c.line)))
             << qPrintable(boxes.shown().last().text);
-        EXPECT_EQ(getPersTelefon(p, 0), QString::fromUtf8(kept));
-        EXPECT_TRUE(fileText(folder->findByPath(path)).contains(QString::fromUtf8(kept)));
+        EXPECT_EQ(getPersAdrValue(p, key, 0), kept);
+        EXPECT_TRUE(fileText(folder->findByPath(path)).contains(kept));
         // Back to a common start for the next answer.
-        setDicStr(persAdrEntry(p, 0), QStringLiteral("Telefon"), QStringLiteral("030 4"));
+        setDicStr(persAdrEntry(p, 0), key, QString::fromUtf8(c.before));
         exchange->put_one(p, 0, true);
     }
     EXPECT_EQ(boxes.pendingSteps(), 0);

@@ -276,7 +276,8 @@ TEST_F(PersonFileTest, SearchTextsOfEntriesInTheirBytesAreThoseOfTheBuiltEntries
     };
     qint64 link = 0;
     for (const auto &c : contacts) {
-        const Dict p = person(++link, QString::number(link), QString::fromUtf8(c.name1), {}, c.billing);
+        ++link;
+        const Dict p = person(link, QString::number(link), QString::fromUtf8(c.name1), {}, c.billing);
         setDicStr(persAdrEntry(p, 1), QStringLiteral("Ort"), QStringLiteral("Straße %1").arg(link));
     }
     writeAndReload();

@@ -65,6 +65,15 @@ TEST_F(StoreTest, LookupByLinkThroughTheSortedIndex)
     EXPECT_FALSE(store.dic4sortLink(99, &dataIdx, &sortIdx));
     EXPECT_EQ(dataIdx, -7);
     EXPECT_EQ(sortIdx, -1);
+
+    // Many records taken in one by one (a sync, an import), each looked up
+    // as it comes: found at their places, the index not built again.
+    for (int i = 0; i < 2500; ++i) {
+        const Dict more = store.addListEntry(Dict(), true);
+        ASSERT_TRUE(store.dic4sortLink(dicLong(more, QStringLiteral("Link")), &dataIdx).same(more)) << i;
+        ASSERT_EQ(dataIdx, 6 + i);
+    }
+    EXPECT_EQ(store.linkIndexCount(), 5);
 }
 
 TEST_F(StoreTest, StaleIndexFallsBackToLinearSearch)

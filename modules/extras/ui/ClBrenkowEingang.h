@@ -14,6 +14,8 @@ namespace orv {
 class ClBrenkowEingang : public ClDialog {
     Q_OBJECT
 public:
+    // The quantities live only while the program runs: a stop keeps them as a recovery copy.
+    StopKeeping stopKeeping() const override { return StopKeeping::RecoveryCopy; }
     explicit ClBrenkowEingang(QWidget *parent = nullptr);
 
     std::array<QLineEdit *, 5> quantityFields{};

@@ -4,6 +4,7 @@
 #include "core/boxes/Boxes.h"
 #include "core/files/TextFile.h"
 #include "core/log/MessageList.h"
+#include "core/text/ImportFields.h"
 #include "core/ui/Panels.h"
 #include "documents/ui/ClFakturList.h"
 
@@ -23,9 +24,9 @@ int importAufnaeher(ClFakturList &list)
     if (!patches)
         patches = Array::make();
     patches.clear();
-    for (const QString &refusal : readPatchList(text, patches))
-        errList(refusal, MessageColor::Red);
+    const QStringList refused = readPatchList(text, patches);
     errList(QStringLiteral("Aufnäher-Nummern importiert: %1").arg(patches.count()));
+    reportLinesBeyondLimits(refused);
     return 0;
 }
 

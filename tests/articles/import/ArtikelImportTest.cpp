@@ -113,7 +113,7 @@ TEST_F(ArtikelImport, TextImportRatesNumbersAndLines)
          "Artikelnummer 4711 in Zeile 2 ist doppelt",
          {"4711"}},
         {"Dübel;1;;;;;;19;4711\r\nSchraube;1;;;;;;19;4711\r\n", true, nullptr, {"1", "2"}},
-        {"Dübel;zwölf;;;;;;19;4711", false, "Zeile 1: VK1 „zwölf“ ist keine Zahl", {"4711"}},
+        {"Dübel;zwölf;;;;;;19;4711\nMutter;1;;;;;;19;4712", false, "Zeile 1: VK1 „zwölf“ ist keine Zahl", {"4712"}},
     };
     for (const auto &c : cases) {
         test::freshArticleFirm();
@@ -128,8 +128,9 @@ TEST_F(ArtikelImport, TextImportRatesNumbersAndLines)
             numbers << dicString(v.toDict(), artkey::kNr);
         EXPECT_EQ(numbers, c.numbers) << c.text;
     }
-    const Dict a = byNr("4711");
-    EXPECT_EQ(getVkPreis(a, 0), 0); // the unreadable price was not stored
+    // The line with the unreadable price made no article at 0,00.
+    const Dict a = byNr("4712");
+    EXPECT_EQ(getVkPreis(a, 0), 100);
     EXPECT_EQ(dicLong(a, artkey::kMwstIdx), 2);
 }
 
@@ -150,8 +151,9 @@ TEST_F(ArtikelImport, NewNumbersFollowTheHighestNumberAlsoWhenItEndsInLetters)
     }
 }
 
-// What can't be an article is refused and listed, a value reported as
-// unreadable is not stored, and a file that yields nothing says so.
+// What can't be an article is refused and listed (also a line whose new
+// article would lack a value that could not be read: a price, a stock),
+// and a file that yields nothing says so.
 TEST_F(ArtikelImport, HostileLinesAreRefusedAndNothingIsSaidAloud)
 {
     const struct {
@@ -168,7 +170,22 @@ TEST_F(ArtikelImport, HostileLinesAreRefusedAndNothingIsSaidAloud)
          {"4711"}},
         {"no Datanorm at all", true, "zufall\r\nxyz;;\r\n", "keine Artikel", {}},
         {"no text at all", true, "A;N;1\x01\x02\x03\x04\x05;;\x06\r\n", "keine Textdatei", {}},
-        {"exponents are no amounts", false, "Dübel;1e3;;;2e2;;;19;4711", "VK1 „1e3“ ist keine Zahl", {"4711"}},
+        {"exponents are no amounts",
+         false,
+         "Dübel;1e3;;;2e2;;;19;4711\nMutter;1;;;;;;19;4712",
+         "Zeile 1: VK1 „1e3“ ist keine Zahl",
+         {"4712"}},
+        {"thousands or a decimal point",
+         false,
+         "Dübel;1,50;;;;;;19;4711;;;1.000\nMutter;1;;;;;;19;4712",
+         "Zeile 1: Bestand",
+         {"4712"}},
+        {"a new article's unreadable price",
+         true,
+         "A;N;4711;00;x;y;1;0;Stk;zehn\r\nA;N;4712;00;x;y;1;0;Stk;100\r\n",
+         "Zeile 1: Preis „zehn“ ist keine Zahl",
+         {"4712"}},
+        {"only unreadable lines", false, "Dübel;1e3;;;;;;19;4711", "keine Artikel", {}},
         {"another separator",
          false,
          "Dübel\t1,50\t\t\t\t\t\t19\t4711\nMutter;1;;;;;;19;4712",
@@ -193,10 +210,6 @@ TEST_F(ArtikelImport, HostileLinesAreRefusedAndNothingIsSaidAloud)
         for (const Value &v : ClArtikel::adr4c()->data().items())
             numbers << dicString(v.toDict(), artkey::kNr);
         EXPECT_EQ(numbers, c.numbers);
-        if (!c.datanorm && !c.numbers.isEmpty() && c.numbers.first() == u"4711") {
-            EXPECT_EQ(getVkPreis(byNr("4711"), 0), 0);    // not 1000,00
-            EXPECT_EQ(getEkPreis(byNr("4711"), 0, 0), 0); // not 200,00
-        }
     }
 }
 
@@ -218,4 +231,21 @@ TEST_F(ArtikelImport, CancelledDatanormKeepsWhatWasImported)
         EXPECT_EQ(getLiefLong(v.toDict(), 0, artkey::kLiefLink), 42);
     }
     EXPECT_EQ(prompter.shown().size(), 0);
+}
+
+// A Datanorm field longer than a text of the program may be refuses its
+// record, named, as in the article text import; a B record after a
+// refused A record belongs to no article.
+TEST_F(ArtikelImport, DatanormRefusesOverlongTexts)
+{
+    const QString text = QStringLiteral("A;N;4711;00;Dübel;x;1;0;Stk;100\r\n"
+                                        "A;N;4712;00;%1;y;1;0;Stk;100\r\n"
+                                        "B;N;;;4006381333931\r\n")
+                             .arg(QString(2000, u'k'));
+    prompter.expect(QStringLiteral("Zeile 2: Feld 5 „kkkkkkkkkkkkkkkkkkkk…“ hat 2.000 Zeichen, höchstens 1.000"),
+                    QStringLiteral("OK"));
+    EXPECT_EQ(importDatanorm(text, 42).created, 1);
+    EXPECT_FALSE(byNr("4712"));
+    EXPECT_FALSE(dicHas(byNr("4711"), QStringLiteral("ArtklEAN")));
+    EXPECT_EQ(prompter.pendingSteps(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -125,6 +126,19 @@ TEST_F(ProtocolFolder, RolloverCutsBackBeyondTheLimitOnly)
     // Nothing of the rewrite is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QString::fromUtf8(kDataLockFileName), QStringLiteral("Protokoll.txt")}));
+}
+
+TEST_F(ProtocolFolder, AProgramThatLogsForDaysKeepsTheFileBoundedWithoutASave)
+{
+    const QString line(1000, u'z');
+    for (int i = 0; i < 2000; ++i) {
+        protocolInfo("%ld %@", qint64(i), line);
+        ASSERT_LE(QFileInfo(path).size(), kProtocolRolloverBytes + 1100) << "entry " << i;
+    }
+    const QByteArray data = readAll(path);
+    EXPECT_TRUE(data.endsWith("1999 " + line.toUtf8() + '\n'));
+    EXPECT_GT(data.size(), 900000);
+    EXPECT_FALSE(data.contains(" 0 zzz")) << "the oldest lines went";
 }
 
 TEST(ProtocolTail, CutsAtTheFirstLineStartWithinTheKeptRange)

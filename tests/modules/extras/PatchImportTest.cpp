@@ -22,7 +22,7 @@ TEST(PatchImport, ReadsEntriesAndSkipsHeadings)
     Array list = Array::make();
     // A price it would have to cut leaves its entry out, named.
     EXPECT_EQ(readPatchList(text, list),
-              QStringList{QStringLiteral("Aufnäher C-3: Preis mit mehr als zwei Nachkommastellen – nicht übernommen")});
+              QStringList{QStringLiteral("Zeile 5: Preis von Aufnäher C-3 mit mehr als zwei Nachkommastellen")});
     EXPECT_EQ(g.fieldSeparator, QStringLiteral(","));
     ASSERT_EQ(list.count(), 2);
     struct Expected {
@@ -39,4 +39,17 @@ TEST(PatchImport, ReadsEntriesAndSkipsHeadings)
         EXPECT_EQ(dicLong(entry, QStringLiteral("Einzelpreis")), e.unit) << e.number;
         EXPECT_EQ(dicLong(entry, QStringLiteral("Gesatpreis")), e.total) << e.number;
     }
+}
+
+// A field longer than a text of the program may be leaves its line out,
+// named with its number; the lines around it are read.
+TEST(PatchImport, LeavesOutAndNamesOverlongLines)
+{
+    const QString text = QStringLiteral("A-1,%1,1,US$1.00,US$1.00\r\nB-2,Löwe,3,EUR0.29,EUR0.87\r\n")
+                             .arg(QString(1001, u'm'));
+    Array list = Array::make();
+    EXPECT_EQ(readPatchList(text, list),
+              QStringList{QStringLiteral("Zeile 1: Feld 2 „mmmmmmmmmmmmmmmmmmmm…“ hat 1.001 Zeichen, höchstens 1.000")});
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(dicString(list.at(0).toDict(), QStringLiteral("Nummer")), QStringLiteral("B-2"));
 }

@@ -254,3 +254,32 @@ TEST_F(PexoImportTest, MailFormat1NeedsItsLastField)
     EXPECT_EQ(store().rec(0).brutto(), 1000);
     EXPECT_EQ(store().rec(1).brutto(), 3000);
 }
+
+// A text longer than a text of the program may be refuses its mail line or
+// XML row, named, as in the CSV file; the lines after it are imported.
+TEST_F(PexoImportTest, OverlongTextsRefuseTheirLine)
+{
+    const QString name(1001, u'n');
+    prompter.expect(QStringLiteral("Zeile 1: Feld 1 „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen"), QStringLiteral("OK"));
+    const PexoImportResult mail = parseSupplierMail(
+        store(), PexoMailFormat::Format0, QStringLiteral("80003"),
+        QStringLiteral("%1;B;1;R;1;150125;000000;10000;11900;100\nA;B;1;R;1;150125;000000;10000;11900;100\n").arg(name),
+        true);
+    EXPECT_EQ(mail.imported, 1);
+    EXPECT_EQ(mail.problems, QStringList{QStringLiteral("Zeile 1: Feld 1 „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen, "
+                                                        "höchstens 1.000")});
+    ASSERT_EQ(store().count(), 1);
+    EXPECT_EQ(text(0, "PexoName"), QStringLiteral("A"));
+
+    prompter.expect(QStringLiteral("Zeile 1: NameKU „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen"), QStringLiteral("OK"));
+    const QString row = QStringLiteral("<row><NummerKU>100</NummerKU><NameKU>%1</NameKU>"
+                                       "<Rechnungsdatum>15.01.2025</Rechnungsdatum><Brutto>119,00</Brutto></row>");
+    const PexoImportResult xml = readPexoXML(
+        store(), QStringLiteral("<?xml version=\"1.0\"?><INVOIC>%1%2</INVOIC>").arg(row.arg(name), row.arg(QStringLiteral("B"))).toUtf8(),
+        true);
+    EXPECT_EQ(xml.imported, 1);
+    EXPECT_EQ(xml.problems, QStringList{QStringLiteral("Zeile 1: NameKU „nnnnnnnnnnnnnnnnnnnn…“ hat 1.001 Zeichen, "
+                                                       "höchstens 1.000")});
+    ASSERT_EQ(store().count(), 2);
+    EXPECT_EQ(text(1, "PexoName"), QStringLiteral("B"));
+}

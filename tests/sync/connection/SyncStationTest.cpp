@@ -249,6 +249,56 @@ TEST_F(SyncStationTest, APeerClosedAtTheDeadlineIsLoggedWithItsAddress)
     EXPECT_TRUE(log.contains(address)) << log.all().join(u'\n').toStdString();
 }
 
+// A flood of idle connections, closed at their deadline over and over,
+// costs the protocol a line per address and minute, not one per connection.
+TEST_F(SyncStationTest, ClosingsAtTheDeadlineAreLoggedAsOneLinePerAddressAndMinute)
+{
+    FakeClock clock;
+    ProtocolCapture log;
+    const auto closingLines = [&] {
+        const QStringList infos = log.entries(ProtocolKind::Info);
+        return QStringList(infos.filter(QStringLiteral("getrennt")));
+    };
+    const auto idleRound = [&] {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 10; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(i % 2 ? QStringLiteral("127.0.0.3") : QStringLiteral("127.0.0.2")));
+            s->connectToHost(QHostAddress::LocalHost, port);
+            idle.push_back(std::move(s));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 10; }));
+        clock.advanceSeconds(ClSyncServer::kIdleSeconds + 1);
+        server.station.timer();
+        ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+    };
+    for (int round = 0; round < 3; ++round)
+        idleRound();
+    QStringList lines = closingLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("127.0.0.2:")).size(), 1) << "the first closing names the peer";
+
+    clock.advanceSeconds(DeadlineLog::kSummarySeconds);
+    server.station.timer();
+    lines = closingLines();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    for (const QString &host : {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")})
+        EXPECT_EQ(lines.filter(QStringLiteral("14 weitere Verbindungen von %1 in ").arg(host))
+                      .filter(QStringLiteral("(14 ohne Daten in 5 s)"))
+                      .size(),
+                  1)
+            << lines.join(u'\n').toStdString();
+
+    // A quiet minute ends the run: the next closing is named again.
+    clock.advanceSeconds(DeadlineLog::kSummarySeconds + 1);
+    server.station.timer();
+    EXPECT_EQ(closingLines().size(), 4);
+    clock.advanceSeconds(DeadlineLog::kSummarySeconds + 1);
+    server.station.timer();
+    idleRound();
+    EXPECT_EQ(closingLines().size(), 6);
+}
+
 TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
 {
     // A process on the client's computer holds idle connections to the
@@ -285,6 +335,71 @@ TEST_F(SyncStationTest, IdleConnectionsFromTheClientsOwnAddressCannotKeepItOut)
     EXPECT_TRUE(loginUnderFlood(5, 0x202)) << "5 idle connections keep a new client out";
     for (const int idle : {5, 200})
         EXPECT_TRUE(loginUnderFlood(idle, 0x203 + idle)) << idle << " idle connections keep a known client out";
+}
+
+// Far more connections from the client's own address than it has places,
+// opened again as soon as the server closes them: the client, restarting,
+// waits its turn in line and gets in with its first try; no holder's place
+// went before it had its time to answer.
+TEST_F(SyncStationTest, AFloodBeyondTheKnownAddressesPlacesCannotKeepARestartingClientOut)
+{
+    ClSyncServer::PlaceLimits limits;
+    limits.known = 40;
+    server.station.setPlaceLimits(limits);
+    {
+        TestStation first{2, kStationSecret, QStringLiteral("anna@kasse"), 0x202};
+        first.aimAt(port);
+        first.station.startConnection();
+        ASSERT_TRUE(pumpUntil([&] { return connected(first, 1); }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return server.station.openConnectionCount() == 0; }));
+
+    const QByteArray halfStatus = QByteArray::fromHex("AB744AD6") + QByteArray(16, '\0');
+    const struct Case {
+        const char *name;
+        QByteArray says; // after connecting, then nothing more
+    } cases[] = {{"idle", QByteArray()}, {"half-done handshakes", halfStatus}};
+    constexpr int kFlood = 120;
+    for (const Case &k : cases) {
+        int reopened = 0;
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < kFlood; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = s.get();
+            QObject::connect(raw, &QTcpSocket::connected, raw, [raw, &k] {
+                if (!k.says.isEmpty())
+                    raw->write(k.says);
+            });
+            QObject::connect(raw, &QTcpSocket::disconnected, raw, [raw, &reopened, this] {
+                ++reopened;
+                QMetaObject::invokeMethod(
+                    raw, [raw, this] { raw->connectToHost(QHostAddress::LocalHost, port); }, Qt::QueuedConnection);
+            });
+            raw->connectToHost(QHostAddress::LocalHost, port);
+            flood.push_back(std::move(s));
+        }
+        pumpUntil([] { return false; }, 300);
+        TestStation client{2, kStationSecret, QStringLiteral("anna@kasse"), 0x203};
+        client.aimAt(port);
+        client.station.startConnection();
+        qsizetype mostWaiting = 0;
+        const bool in = pumpUntil(
+            [&] {
+                mostWaiting = std::max(mostWaiting, server.station.openConnectionCount());
+                return connected(client, 1);
+            },
+            10000);
+        EXPECT_TRUE(in) << k.name << ": the client got no place within 10 s";
+        EXPECT_GT(reopened, kFlood / 2) << k.name << ": the flood went on meanwhile";
+        EXPECT_LE(mostWaiting, limits.known + 1) << k.name;
+        for (auto &s : flood)
+            s->disconnect();
+        flood.clear();
+        client.station.stopConnection();
+        EXPECT_TRUE(pumpUntil([&] {
+            return server.station.openConnectionCount() == 0 && server.station.inLineCount() == 0;
+        })) << k.name;
+    }
 }
 
 TEST_F(SyncStationTest, AnIdlePeerGoesSoonerThanASlowSenderAndAStrangerHoldsLittle)

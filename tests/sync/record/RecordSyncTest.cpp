@@ -350,6 +350,64 @@ TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
     EXPECT_EQ(dicLong(server.partner(2), QStringLiteral("AnzUnsyncTO")), 0);
 }
 
+// A receiver that takes its time over every record, as a server reading a
+// big batch does: the clock moves on while it works.
+struct SlowReceiver final : SyncDispatcher {
+    SlowReceiver(SyncDispatcher &inner, const FakeClock &clock, qint64 msPerRecord)
+        : inner(inner), clock(clock), msPerRecord(msPerRecord)
+    {}
+    int receiveSyncAll(SyncConnection &c, const SyncBlockHeader &h, const Dict &data) override
+    {
+        if (!isAnswerBef(h.bef))
+            clock.advanceMs(msPerRecord);
+        return inner.receiveSyncAll(c, h, data);
+    }
+    int replayRecord(ClSyncServer &station, qint64 sender, const SyncBlockHeader &h, const Dict &data) override
+    {
+        return inner.replayRecord(station, sender, h, data);
+    }
+    SyncDispatcher &inner;
+    const FakeClock &clock;
+    qint64 msPerRecord;
+};
+
+// Records from a client take longer than "SecNextSync" to be read by the
+// server, which answers them steadily meanwhile, and on to the other
+// client: each station takes every record exactly once.
+TEST_F(RecordSyncTest, ASlowReceiverThatKeepsAnsweringGetsNoRecordTwice)
+{
+    WorldStation c{2, QStringLiteral("anna@kasse"), 0x202};
+    WorldStation d{3, QStringLiteral("bert@lager"), 0x303};
+    join(c);
+    join(d);
+    SlowReceiver slow(server.dispatcher, clock, 10);
+    server.station.setDispatcher(&slow);
+    constexpr int kRecords = 2000; // 20 s of the server's time
+    QList<Dict> made;
+    for (int i = 0; i < kRecords; ++i)
+        made << newContact(c, QStringLiteral("Kunde %1").arg(i));
+    const auto settled = [](const Array &records) {
+        return std::none_of(records.items().begin(), records.items().end(),
+                            [](const Value &v) { return hasSyncData(v.toDict()); });
+    };
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (WorldStation *s : {&c, &server, &d})
+                s->pass();
+            if (!std::none_of(made.begin(), made.end(), [](const Dict &r) { return hasSyncData(r); }) ||
+                contactCount(server) != kRecords || contactCount(d) != kRecords)
+                return false;
+            const WorldScope in(server.world);
+            return settled(ClPerson::adr4c()->data());
+        },
+        60000));
+    const auto dataBlocks = [](const WorldDispatcher &w) {
+        return std::count_if(w.codes.begin(), w.codes.end(), [](quint32 bef) { return !isAnswerBef(bef); });
+    };
+    EXPECT_EQ(dataBlocks(server.dispatcher), kRecords) << "the server took records twice";
+    EXPECT_EQ(dataBlocks(d.dispatcher), kRecords) << "the other client took records twice";
+}
+
 TEST_F(RecordSyncTest, AReceivedReminderBecomesTheServersCalendarEventAndItsIdTravelsBack)
 {
     QTemporaryDir calendars;

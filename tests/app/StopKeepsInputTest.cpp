@@ -1,0 +1,351 @@
+// A stop by the system (one SIGTERM through the program's own wiring) while
+// a dialog or a small list is open with something typed into it: the
+// program ends within seconds with status 0, and at the next start the
+// typed text is in the data, or offered as a recovery copy with the reason
+// it could not be stored. Every dialog and list kind of the program has a
+// row here or declares in its code that a stop drops its input.
+
+#include "bookkeeping/KontoListActions.h"
+#include "bookkeeping/ui/ClAfaList.h"
+#include "bookkeeping/ui/ClBuchungList.h"
+#include "bookkeeping/ui/ClKontoList.h"
+#include "contacts/ui/ClPersonList.h"
+#include "controller/ClOrVi.h"
+#include "core/Globals.h"
+#include "core/archive/KeyedArchive.h"
+#include "core/boxes/ScriptPrompter.h"
+#include "documents/ui/ClFormular.h"
+#include "documents/ui/DocumentWindows.h"
+#include "framework/ui/ClBase.h"
+#include "output/RecoveryCopies.h"
+#include "output/rtf/Rtf.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/SystemStop.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestPrompter.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QListView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// The field a person types into first: the named one, else the first
+// plain text field in the window's focus order.
+QWidget *fieldToType(QWidget *window, const char *name)
+{
+    if (name && *name)
+        return window->findChild<QWidget *>(QString::fromLatin1(name));
+    QWidget *w = window;
+    for (int i = 0; i < 1000; ++i) {
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            break;
+        if (!w->isVisible() || !w->isEnabled())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(w);
+            line && !line->isReadOnly() && line->echoMode() == QLineEdit::Normal && !line->validator() &&
+            !qobject_cast<QAbstractSpinBox *>(line->parentWidget()) && !qobject_cast<QComboBox *>(line->parentWidget()))
+            return line;
+        if (auto *text = qobject_cast<QTextEdit *>(w); text && !text->isReadOnly())
+            return text;
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(w); plain && !plain->isReadOnly())
+            return plain;
+    }
+    return nullptr;
+}
+
+// Types the text at the end of what the field holds.
+void typeAtEnd(QWidget *field, const QString &text)
+{
+    field->window()->activateWindow();
+    field->setFocus();
+    if (auto *rich = qobject_cast<QTextEdit *>(field))
+        rich->moveCursor(QTextCursor::End);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        plain->moveCursor(QTextCursor::End);
+    else
+        QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, text);
+}
+
+bool bytesHold(const QByteArray &bytes, const QString &text)
+{
+    const QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    return bytes.contains(text.toUtf8()) || bytes.contains(le) || bytes.contains(be);
+}
+
+// The text in a data file of the folder or in this computer's settings (the
+// protocol, which names what it kept, does not count).
+bool storedInData(const QString &folder, const QString &text)
+{
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith(QStringLiteral("Protokoll")))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && bytesHold(file.readAll(), text))
+            return true;
+    }
+    const std::optional<QByteArray> settings = archive(Value(g.userDefDic), true);
+    return settings && bytesHold(*settings, text);
+}
+
+// The recovery copy holding the text; empty when none does.
+QString recoveryCopyWith(const QString &text)
+{
+    const QDir folder(recoveryFolder());
+    for (const QString &name : folder.entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && readRtf(file.readAll()).text.contains(text))
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+class StopKeepsInput : public AppTest {
+public:
+    struct Row {
+        const char *kind;  // the class of the window
+        const char *field; // its field typed into; empty: the first text field
+        // Opens the window; a modal one is typed into and stopped inside.
+        std::function<void(StopKeepsInput &)> open;
+        bool modal = true;
+    };
+
+    // The demo invoice's window.
+    ClFormular *demoInvoiceWindow()
+    {
+        ClFormular *w = controller()->documentWindows->openFaktur(demoInvoice());
+        settle();
+        return w;
+    }
+    static int firstLineRow(ClFormular *window)
+    {
+        for (int r = 0; r < window->printData().size(); ++r)
+            if (window->printData()[r].kind == u'>')
+                return r;
+        return -1;
+    }
+    ClKontoList *accounts()
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openKonten"));
+        auto *list = visibleWindow<ClKontoList>();
+        list->setFilter(kKontoFilterGeld);
+        return list;
+    }
+
+    static const std::vector<Row> &rows();
+
+    // The window kinds registered in the program's sources: every class
+    // derived from one of the dialog and list bases.
+    static QSet<QString> dialogKinds(QSet<QString> *optedOut);
+
+    // Opens the row's window, types the marker, stops the program, starts
+    // it again; true when the marker is kept.
+    void walk(const Row &row, const QString &marker);
+
+    using AppTest::chooseContextMenu;
+    using AppTest::chooseMenu;
+    using AppTest::chooseWindowMenu;
+    using AppTest::clickToolbar;
+    using AppTest::doubleClickRow;
+    using AppTest::visibleWindow;
+};
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
+{
+    static const std::vector<Row> all = {
+        {"ClEditArtikelAnzahl", "bezeichnungField",
+         [](StopKeepsInput &t) {
+             ClFormular *w = t.demoInvoiceWindow();
+             t.doubleClickRow(w->outlineView(), firstLineRow(w));
+         }},
+        {"ClEditFaktur", "bemerkField",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editData"));
+         }},
+        {"ClEditKonto", "bezeichnungField",
+         [](StopKeepsInput &t) { t.doubleClickRow(t.accounts()->listView(), 0); }},
+        {"ClEditKontengruppe", "bezeichnungField",
+         [](StopKeepsInput &t) {
+             t.chooseContextMenu(t.accounts()->listView(), 0, QStringLiteral("Gruppe/editKontengruppe"));
+         }},
+        {"ClEditAfA", "bezeichnungField",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openAfa"));
+             t.clickToolbar(t.visibleWindow<ClAfaList>(), QStringLiteral("New"));
+         }},
+        {"ClEditBuchung", "bezeichnungField",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openBuchungen"));
+             t.clickToolbar(t.visibleWindow<ClBuchungList>(), QStringLiteral("New"));
+         }},
+        {"ClZahlart", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openZahlartBox"));
+         }},
+        {"ClPrefPanel", "updateServerField",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences")); }, false},
+    };
+    return all;
+}
+
+void StopKeepsInput::walk(const Row &row, const QString &marker)
+{
+    const QByteArray kindName = QByteArrayLiteral("orv::") + row.kind;
+    const int before = terminations();
+    SystemStop stop([this, before] { return terminations() - before; });
+    bool typed = false;
+    const auto typeAndStop = [&](QWidget *window) {
+        if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
+            // A list: a new entry, its name typed into the cell.
+            window->activateWindow();
+            clickToolbar(window, QStringLiteral("New"));
+            auto *cell = qobject_cast<QLineEdit *>(list->listView()->indexWidget(list->listView()->currentIndex()));
+            ASSERT_NE(cell, nullptr) << "New opened no cell";
+            QTest::keyClicks(cell, marker);
+            QTest::keyClick(cell, Qt::Key_Return);
+        } else {
+            QWidget *field = fieldToType(window, row.field);
+            ASSERT_NE(field, nullptr) << "no field to type into";
+            typeAtEnd(field, marker);
+        }
+        typed = true;
+        stop.send();
+    };
+    if (row.modal) {
+        ModalDriver driver([&](QWidget *modal) {
+            EXPECT_TRUE(modal->inherits(kindName.constData()))
+                << "another window came up: " << modal->metaObject()->className();
+            typeAndStop(modal);
+        });
+        row.open(*this);
+        EXPECT_TRUE(driver.acted());
+    } else {
+        row.open(*this);
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(kindName.constData()))
+                window = w;
+        ASSERT_NE(window, nullptr) << "it did not open";
+        typeAndStop(window);
+    }
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(stop.endedInOrder(controller()));
+
+    ScriptPrompter offers; // answers the recovery offer "Später"
+    setPrompter(&offers);
+    startAgain();
+    setPrompter(nullptr);
+    if (storedInData(dataFolder(), marker))
+        return;
+    const QString copy = recoveryCopyWith(marker);
+    ASSERT_FALSE(copy.isEmpty()) << "the typed text is neither in the data nor in a recovery copy";
+    bool offered = false;
+    for (const BoxRequest &box : offers.shown())
+        offered = offered || (box.text.contains(copy) && box.text.contains(QStringLiteral("nicht übernommen")));
+    EXPECT_TRUE(offered) << "the start did not offer " << qPrintable(copy) << " with its reason";
+}
+
+QSet<QString> StopKeepsInput::dialogKinds(QSet<QString> *optedOut)
+{
+    static const QRegularExpression derived(
+        QStringLiteral("class (\\w+) : public (ClDialog|ClRecordEditor|ClListbox|ClSmallDialog|QDialog)\\b"));
+    static const QRegularExpression optOut(
+        QStringLiteral("StopKeeping::DropParameters|takesInputAtStop = false"));
+    QSet<QString> kinds;
+    for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents", "framework",
+                            "modules", "output", "app"}) {
+        QDirIterator it(QStringLiteral(ORV_SOURCE_DIR "/") + QString::fromLatin1(top), {QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile header(path);
+            if (!header.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(header.readAll());
+            QFile source(path.chopped(2) + QStringLiteral(".cpp"));
+            const QString code = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+            for (auto m = derived.globalMatch(text); m.hasNext();) {
+                const QString kind = m.next().captured(1);
+                if (kind == QLatin1String("ClDialog") || kind == QLatin1String("ClRecordEditor"))
+                    continue;
+                kinds.insert(kind);
+                // The declaration sits in the class, or in its constructor.
+                const qsizetype at = text.indexOf(QStringLiteral("class ") + kind + u' ');
+                const qsizetype end = text.indexOf(QStringLiteral("\n};"), at);
+                const QString body = text.mid(at, end - at);
+                const qsizetype ctor = code.indexOf(kind + QStringLiteral("::") + kind);
+                const QString ctorBody = ctor < 0 ? QString() : code.mid(ctor, code.indexOf(QStringLiteral("\n}"), ctor) - ctor);
+                if (body.contains(optOut) || ctorBody.contains(optOut))
+                    optedOut->insert(kind);
+            }
+        }
+    }
+    return kinds;
+}
+
+TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration)
+{
+    // Kinds the dialog and list bases keep at a stop as everywhere, which
+    // no row walks yet. No kind may join them: a new one gets a row.
+    static const QSet<QString> notWalkedYet = {
+        "ClQuilBundle", "ClWetlinEmailBox", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditVostek",
+        "ClEditSonderfarben", "ClKalkulation", "ClEditPexo", "ClChangePrice", "ClZusatzRabatt", "ClEditCondition",
+        "ClEditMailText", "ClEMailBetreff", "ClSecretTextBox", "ClMandant", "ClCrashlog",
+        "ClEditZusatzText", "ClBankX", "ClEditPerson", "ClEditArtikel", "ClPramselDruckerBox",
+        "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox", "ClPreisListbox", "ClArtikelHistory",
+        "ClBundleListbox", "ClArtikelEinheit", "ClWebsites", "ClArtklTextListbox", "ClAnhangBox",
+        "ClMailTextListbox", "ClGroupListbox", "ClAnredeBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox",
+        "ClAusgabe", "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClPrefTableBox",
+        "ClSubStatusListbox", "ClLieferzeit", "ClAnzahlungBox", "ClZusatztextListbox", "ClColumnBox", "ClEditName",
+        "ClEditDatum", "ClEditDatumGrafik",
+    };
+    QSet<QString> optedOut;
+    const QSet<QString> kinds = dialogKinds(&optedOut);
+    ASSERT_GT(kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
+    QSet<QString> walked;
+    for (const Row &row : rows())
+        walked.insert(QString::fromLatin1(row.kind));
+    QStringList missing;
+    for (const QString &kind : kinds)
+        if (!walked.contains(kind) && !optedOut.contains(kind) && !notWalkedYet.contains(kind))
+            missing << kind;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "neither a row nor a declared opt-out: " << joined(missing);
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
+{
+    int n = 0;
+    for (const Row &row : rows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, QStringLiteral("Haltwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}

@@ -32,17 +32,19 @@ qint64 skontoProz(const FaktStruct &f)
     return ZahlartView(faktcontacts::getZahlartForLink(f.fZahlartLink())).skontoProz();
 }
 
-// "Re. #12 Müller", "Eink. #7 …", "Gutschr. #3 …"; with discount
-// "Re. #12 Skonto Müller".
+// "Re. #12/26 Müller", "Eink. #7/26 …", "Gutschr. #3/26 …"; with discount
+// "Re. #12/26 Skonto Müller".
 QString bookingText(const FaktStruct &f, const QString &name, bool discount)
 {
     const int kind = f.fStatus();
     const QString prefix = kind == kBestellung   ? QStringLiteral("Eink.")
                            : kind == kGutschrift ? QStringLiteral("Gutschr.")
                                                  : QStringLiteral("Re.");
-    const qint32 number = kind != kBestellung && f.fRech_nr() != 0 ? f.fRech_nr() : f.fFakt_nr();
-    return QStringLiteral("%1 #%2 %3%4").arg(prefix).arg(number).arg(discount ? QStringLiteral("Skonto ") : QString(),
-                                                                        name);
+    // The number as the document prints it, with its year.
+    const ClFaktur::PrintedNumber number =
+        kind != kBestellung && f.fRech_nr() != 0 ? ClFaktur::rechNumber(f) : ClFaktur::faktNumber(f);
+    return QStringLiteral("%1 #%2 %3%4")
+        .arg(prefix, number.text(), discount ? QStringLiteral("Skonto ") : QString(), name);
 }
 
 bool isGeldKonto(qint32 link)
@@ -278,50 +280,12 @@ int bookingSign(int kind, qint32 gegenLink)
     return i >= 0 && konten.konto(i).einnahme() ? -1 : 1;
 }
 
-// amount x part / whole to the hundredth, an exact half away from zero (in
-// 128 bits: amounts and sums of a document may be large); whole > 0.
-Amount shareOf(Amount amount, Amount part, Amount whole)
-{
-    const __int128 product = static_cast<__int128>(amount) * part;
-    const __int128 quotient = product / whole, remainder = product % whole;
-    const __int128 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    return Amount(twice >= whole ? quotient + (product < 0 ? -1 : 1) : quotient);
-}
-
 } // namespace
 
 FakturBookingHooks &fakturBookingHooks()
 {
     static FakturBookingHooks hooks;
     return hooks;
-}
-
-QList<Amount> downPaymentShares(const QList<Amount> &grosses, Amount downPayments)
-{
-    QList<Amount> shares(grosses.size(), 0);
-    if (grosses.isEmpty())
-        return shares;
-    // Weighed by the positive amounts: a negative rate (goods taken back)
-    // takes no share of a payment.
-    Amount whole = 0;
-    for (Amount gross : grosses)
-        whole += qMax<Amount>(gross, 0);
-    if (whole == 0) {
-        shares[0] = downPayments;
-        return shares;
-    }
-    // Each rate takes the rounded share of the running sum less what the
-    // rates before it took: the shares add up to the down payments, none
-    // is negative and, while the down payments do not exceed the
-    // document, none exceeds its rate's amount.
-    Amount running = 0, before = 0;
-    for (qsizetype j = 0; j < grosses.size(); ++j) {
-        running += qMax<Amount>(grosses[j], 0);
-        const Amount upTo = j + 1 < grosses.size() ? shareOf(downPayments, running, whole) : downPayments;
-        shares[j] = upTo - before;
-        before = upTo;
-    }
-    return shares;
 }
 
 QList<Amount> discountShares(const QList<Amount> &grosses, qint64 skontoProz)

@@ -24,6 +24,7 @@
 // is not booked again, nor an invoice whose copied reminder was booked.
 
 #include "core/money/Money.h"
+#include "documents/DownPaymentShares.h"
 
 #include <QList>
 #include <QString>
@@ -68,13 +69,6 @@ bool bookZahlung(ClFaktur &faktur, qint64 fPos, bool ask);
 // down payment to be booked by hand. Nothing for an unbooked document.
 // False when a booking could not be made.
 bool bookDownPaymentChange(ClFaktur &faktur, qint64 fPos, Amount before);
-
-// The down payments spread over the slots in proportion to their gross
-// amounts (negative ones take no share), each rounded to the hundredth,
-// the last slot taking the remainder: they add up to the down payments,
-// and no slot's share exceeds its amount while the down payments do not
-// exceed the document.
-QList<Amount> downPaymentShares(const QList<Amount> &grosses, Amount downPayments);
 
 // The cash discount of the slots' gross amounts (a percentage in
 // hundredths): each slot's share rounded by amountTimesQuantity, the last

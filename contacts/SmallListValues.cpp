@@ -30,8 +30,8 @@ QString zahlartDeleteRefusal(const Dict &zahlart, const Array &persons, const Za
     }
     if (documents) {
         if (const std::optional<ZahlartDocumentUse> use = documents(link))
-            return fmt("Zahlart \"%@\" kann nicht gelöscht werden, weil sie von Fakturierung %d/%ld verwendet wird.",
-                       name, use->faktNr, use->year);
+            return fmt("Zahlart \"%@\" kann nicht gelöscht werden, weil sie von Fakturierung %@ verwendet wird.", name,
+                       use->number);
     }
     return {};
 }

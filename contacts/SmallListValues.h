@@ -13,10 +13,10 @@ namespace orv {
 // "Name/N or B/Zahlfrist/Skontofrist/Skonto%" of the payment-method menus.
 QString zahlartMenuTitle(const Dict &zahlart);
 
-// A document that uses a payment method: its number and numbering year.
+// A document that uses a payment method: its number as the document
+// list shows it ("12/26", "Entwurf").
 struct ZahlartDocumentUse {
-    qint64 faktNr = 0;
-    qint64 year = 0;
+    QString number;
 };
 using ZahlartDocumentFinder = std::function<std::optional<ZahlartDocumentUse>(qint64 zahlartLink)>;
 

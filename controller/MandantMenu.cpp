@@ -24,6 +24,9 @@ namespace {
 // The fixed items at the end of the firm menu (separator, firm list,
 // window positions).
 constexpr qsizetype kFixedMandantItems = 3;
+
+// A firm's name as a menu shows it: an "&" in it is no shortcut mark.
+QString menuText(QString name) { return name.replace(u'&', QLatin1String("&&")); }
 } // namespace
 
 void ClOrVi::fillMandantMenu(bool log)
@@ -42,13 +45,13 @@ void ClOrVi::fillMandantMenu(bool log)
     const Array list = g.mandantList;
     QString title = QStringLiteral("Mandant");
     if (list.count() >= 2)
-        title = fmt("<%@>", dicString(dic4Link(list, g.mandantLink), QStringLiteral("Name")));
+        title = fmt("<%@>", menuText(dicString(dic4Link(list, g.mandantLink), QStringLiteral("Name"))));
     mandantMenu->setTitle(title);
     QAction *first = mandantMenu->actions().value(0);
     for (qsizetype i = 0; i < list.count(); ++i) {
         const Dict entry = list.at(i).toDict();
         const QString name = dicString(entry, QStringLiteral("Name"));
-        auto *item = new QAction(name, mandantMenu);
+        auto *item = new QAction(menuText(name), mandantMenu);
         item->setObjectName(QStringLiteral("mandant%1").arg(i));
         item->setData(i);
         item->setCheckable(true);

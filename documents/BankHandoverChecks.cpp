@@ -110,7 +110,7 @@ QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
     const FaktStruct &r = store.fakt(index);
     const Dict person = faktcontacts::persDicForLink(r.fPersLink());
     if (!person) {
-        problems.append({fmt("||Kunde zu Faktur Nr. %ld fehlt", qint64(r.fFakt_nr()))});
+        problems.append({fmt("||Kunde zu Faktur Nr. %@ fehlt", store.faktNrText(index))});
     } else {
         const QString name = getPersName1(person, 0);
         const QString number = PersonView(person).nr();
@@ -128,7 +128,7 @@ QList<BankProblem> bankHandoverProblems(const ClFaktur &store, qint64 index)
             problems.append({fmt("Mandats-ID oder Mandatsdatum fehlt bei||%@||Kunden-Nr. %@ ", name, number)});
     }
     if (r.flag(kBankx))
-        problems.append({fmt("Datensatz Nr. %ld||%@||wurde bereits an die Bank übergeben", qint64(r.fFakt_nr()),
+        problems.append({fmt("Datensatz Nr. %@||%@||wurde bereits an die Bank übergeben", store.faktNrText(index),
                              dicString(store.faktDic(index), faktkey::kName)),
                          true});
     return problems;

@@ -165,12 +165,18 @@ qint64 ClFaktur::searchFaktNr(qint64 number, bool showError, qint64 skipIndex, i
     return found;
 }
 
+DayNumber ClFaktur::deliveryDay(const FaktStruct &record)
+{
+    const DayNumber delivered = record.dateOld(kLieferschein);
+    return delivered != 0 ? delivered : record.dateOld(kRechnung);
+}
+
 std::optional<ZahlartDocumentUse> ClFaktur::documentUsingZahlart(qint64 zahlartLink)
 {
     for (qint64 i = 0; i < count(); ++i) {
         const FaktStruct &r = fakt(i);
         if (!r.deleted() && qint64(quint32(r.fZahlartLink())) == zahlartLink)
-            return ZahlartDocumentUse{r.fFakt_nr(), yearOf(earliestFormArtDate(r))};
+            return ZahlartDocumentUse{faktNrText(i)};
     }
     return std::nullopt;
 }

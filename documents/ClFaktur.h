@@ -121,6 +121,9 @@ public:
     // The calendar year of a day, remembered per day: numbering and sorting
     // ask it for every document.
     static int yearOfDay(DayNumber day);
+    // The day of delivery a document states: its delivery note's day, else
+    // its invoice day (a direct invoice delivers on it); 0 without either.
+    static DayNumber deliveryDay(const FaktStruct &record);
     qint64 fakturBrutto(qint64 index, bool wantEuro) const;
     static qint64 getMwstBrutto(const Dict &faktDic, int slot);
     static void setMwstBrutto(const Dict &faktDic, int slot, qint64 amount);
@@ -131,6 +134,19 @@ public:
     Array formArtArray() const;
     // Document and invoice number of a document that has none yet.
     void assignFakturNumbers(qint64 index);
+    // A number as it is printed and shown: while numbers restart each year
+    // it carries the year it was given in ("12/26"), so two years' numbers
+    // never read alike; as one sequence it stands bare ("12").
+    struct PrintedNumber {
+        qint64 number = 0;
+        int year = 0; // the calendar year carried, 0 when printed bare
+        QString text() const;
+    };
+    // The document number (its year: of its earliest date) and the invoice
+    // number (its year: of the invoice day, a credit note's of its own day).
+    // Every text that names a document's number takes it from these.
+    static PrintedNumber faktNumber(const FaktStruct &record);
+    static PrintedNumber rechNumber(const FaktStruct &record);
     // "12/26", "12", "Entwurf"; the invoice number shows nothing while 0.
     QString faktNrText(qint64 index) const;
     QString rechNrText(qint64 index) const;

@@ -88,26 +88,35 @@ void ClFaktur::assignFakturNumbers(qint64 index)
     markFakturChanged(dic);
 }
 
+QString ClFaktur::PrintedNumber::text() const
+{
+    return year != 0 ? fmt("%ld/%02ld", number, qint64(year % 100)) : fmt("%ld", number);
+}
+
+ClFaktur::PrintedNumber ClFaktur::faktNumber(const FaktStruct &r)
+{
+    const DayNumber day = earliestFormArtDate(r);
+    const bool withYear = r.fFakt_nr() != 0 && perYear() && day != kOpenEndDay;
+    return {r.fFakt_nr(), withYear ? numberYearOf(day) : 0};
+}
+
+ClFaktur::PrintedNumber ClFaktur::rechNumber(const FaktStruct &r)
+{
+    const DayNumber day = r.dateOld(r.fStatus() == kGutschrift ? kGutschrift : kRechnung);
+    const bool withYear = r.fRech_nr() != 0 && perYear() && day != 0;
+    return {r.fRech_nr(), withYear ? numberYearOf(day) : 0};
+}
+
 QString ClFaktur::faktNrText(qint64 index) const
 {
     const FaktStruct &r = fakt(index);
-    if (r.fFakt_nr() == 0)
-        return QStringLiteral("Entwurf");
-    const DayNumber day = earliestFormArtDate(r);
-    if (!perYear() || day == kOpenEndDay)
-        return fmt("%ld", qint64(r.fFakt_nr()));
-    return fmt("%ld/%02ld", qint64(r.fFakt_nr()), qint64(numberYearOf(day) % 100));
+    return r.fFakt_nr() == 0 ? QStringLiteral("Entwurf") : faktNumber(r).text();
 }
 
 QString ClFaktur::rechNrText(qint64 index) const
 {
     const FaktStruct &r = fakt(index);
-    if (r.fRech_nr() == 0)
-        return {};
-    const DayNumber day = r.dateOld(r.fStatus() == kGutschrift ? kGutschrift : kRechnung);
-    if (!perYear() || day == 0)
-        return fmt("%ld", qint64(r.fRech_nr()));
-    return fmt("%ld/%02ld", qint64(r.fRech_nr()), qint64(numberYearOf(day) % 100));
+    return r.fRech_nr() == 0 ? QString() : rechNumber(r).text();
 }
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "documents/FakturTitle.h"
 
 #include "contacts/PersonAccessors.h"
+#include "core/files/AtomicFile.h"
 #include "core/record/Accessors.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturContacts.h"
@@ -20,7 +21,9 @@ QString fakturRecipientName(const ClFaktur &store, qint64 index)
 
 namespace {
 
-QString titleWith(const ClFaktur &store, qint64 index, int kind, const QString &rechNr, const QString &faktNr)
+// beforeFaktNr: what stands between the invoice number and "F-Nr.".
+QString titleWith(const ClFaktur &store, qint64 index, int kind, const QString &rechNr, const QString &faktNr,
+                  const QString &beforeFaktNr)
 {
     const FaktStruct &f = store.fakt(index);
     const QString name = kindName(store.formArtArray(), kind);
@@ -30,7 +33,7 @@ QString titleWith(const ClFaktur &store, qint64 index, int kind, const QString &
     const bool byInvoiceNumber = (isInvoiceOrReminder(kind) || kind == kGutschrift) && f.fRech_nr() != 0;
     if (byInvoiceNumber) {
         if (f.fRech_nr() != f.fFakt_nr())
-            return QStringLiteral("%1 Nr.%2  F-Nr.%3 an %4").arg(name, rechNr, faktNr, recipient);
+            return QStringLiteral("%1 Nr.%2%3F-Nr.%4 an %5").arg(name, rechNr, beforeFaktNr, faktNr, recipient);
         return QStringLiteral("%1 Nr.%2 an %3").arg(name, rechNr, recipient);
     }
     const QString number = f.fFakt_nr() != 0 ? QStringLiteral("F-Nr.%1").arg(faktNr) : QStringLiteral("(Entwurf)");
@@ -43,13 +46,15 @@ QString fakturTitle(const ClFaktur &store, qint64 index, int kind)
 {
     // The numbers as the list shows them (with their year while numbers
     // restart each year), so two years' invoices 1 get two files.
-    return titleWith(store, index, kind, store.rechNrText(index), store.faktNrText(index));
+    return titleWith(store, index, kind, store.rechNrText(index), store.faktNrText(index), QStringLiteral(" "));
 }
 
-QString fakturTitlePlainNumbers(const ClFaktur &store, qint64 index, int kind)
+QStringList fakturEarlierTitles(const ClFaktur &store, qint64 index, int kind)
 {
     const FaktStruct &f = store.fakt(index);
-    return titleWith(store, index, kind, QString::number(f.fRech_nr()), QString::number(f.fFakt_nr()));
+    const QString twoSpaces = QStringLiteral("  ");
+    return {titleWith(store, index, kind, store.rechNrText(index), store.faktNrText(index), twoSpaces),
+            titleWith(store, index, kind, QString::number(f.fRech_nr()), QString::number(f.fFakt_nr()), twoSpaces)};
 }
 
 QString titleFileName(const QString &title, const QString &extension)
@@ -62,7 +67,8 @@ QString titleFileName(const QString &title, const QString &extension)
         name += c == QLatin1Char('/') ? QLatin1Char('-') : c;
     }
     const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
-    const qsizetype room = 255 - suffix.toUtf8().size();
+    // The safe write makes its temporary file beside it under a longer name.
+    const qsizetype room = kMaxFileNameBytes - kTempNameExtraBytes - suffix.toUtf8().size();
     while (name.toUtf8().size() > room) {
         name.chop(1);
         if (!name.isEmpty() && name.back().isHighSurrogate())

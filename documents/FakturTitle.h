@@ -4,6 +4,7 @@
 // title. Used by the document window and the document output.
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -18,17 +19,19 @@ class ClFaktur;
 // numbers restart each year.
 QString fakturTitle(const ClFaktur &store, qint64 index, int kind);
 
-// The same title with the bare numbers ("Nr.1"): the name of the PDFs
-// filed before the numbers carried their year.
-QString fakturTitlePlainNumbers(const ClFaktur &store, qint64 index, int kind);
+// The titles the document's PDF was filed under before, newest first: with
+// two spaces before "F-Nr.", and so with the bare numbers ("Nr.1"), from
+// before the numbers carried their year.
+QStringList fakturEarlierTitles(const ClFaktur &store, qint64 index, int kind);
 
 // The recipient of the document: the name line of its billing address in
 // display form; empty without contact.
 QString fakturRecipientName(const ClFaktur &store, qint64 index);
 
 // A file name made from a title and an extension ("pdf"): "/" becomes "-",
-// control characters go, and the name stays within 255 bytes (UTF-8),
-// cut on a character boundary before the extension.
+// control characters go, and the name stays short enough (UTF-8) for the
+// safe write's temporary name beside it to keep within the system's 255
+// bytes, cut on a character boundary before the extension.
 QString titleFileName(const QString &title, const QString &extension);
 
 } // namespace orv

@@ -205,9 +205,9 @@ QString PersonActions::deleteBlocker(const Dict &person)
                 return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Faktur-Datensatz\n\"%@\"\n"
                            "enthalten ist.",
                            getPersName1(person, 0), fakturTitle(*docs, i, f.fStatus()));
-            return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. %d/%ld "
+            return fmt("Person\n\"%@\"\nkann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. %@ "
                        "enthalten ist.",
-                       getPersName1(person, 0), qint64(f.fFakt_nr()), qint64(ClFaktur::yearOfDay(first)));
+                       getPersName1(person, 0), docs->faktNrText(i));
         }
     }
     if (ClArtikel *articles = ClArtikel::adr4c()) {

@@ -120,7 +120,9 @@ int AtomicFileWriter::open(QString *error)
         return -1;
     }
     const QFileInfo info(path_);
-    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    static constexpr char kTempSuffix[] = ".XXXXXX";
+    static_assert(1 + sizeof(kTempSuffix) - 1 == kTempNameExtraBytes, "the leading dot and the suffix");
+    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + kTempSuffix;
     fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd_ < 0) {
         lastErrno_ = errno;

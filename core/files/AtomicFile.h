@@ -24,6 +24,12 @@ struct ReplaceOptions {
     bool followLinks = true;
 };
 
+// The longest file name the system takes, and the bytes a replace adds to
+// a name for its temporary file beside it (".<name>.XXXXXX"): a name made
+// from data leaves that room.
+inline constexpr int kMaxFileNameBytes = 255;
+inline constexpr int kTempNameExtraBytes = 8;
+
 // A replace in progress. Nothing at the path changes before commit();
 // a writer that is destroyed uncommitted removes its temporary file.
 class AtomicFileWriter {

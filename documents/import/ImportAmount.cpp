@@ -22,9 +22,9 @@ QChar decimalMarkOf(QStringView number)
     return QChar();
 }
 
-} // namespace
-
-std::optional<qint64> importHundredths(const QString &text, ImportRounding rounding)
+// The reading of importHundredths; *dropped tells whether a digit other
+// than 0 after the hundredths was left out.
+std::optional<qint64> readImportHundredths(const QString &text, ImportRounding rounding, bool *dropped)
 {
     const QString t = text.trimmed();
     qsizetype i = 0;
@@ -57,8 +57,11 @@ std::optional<qint64> importHundredths(const QString &text, ImportRounding round
             if (++wholeDigits > kMaxWholeDigits)
                 return std::nullopt;
             whole = whole * 10 + digit;
-        } else if (fractionDigits < 3) {
-            fraction[fractionDigits++] = digit;
+        } else {
+            if (fractionDigits >= 2 && digit != 0)
+                *dropped = true;
+            if (fractionDigits < 3)
+                fraction[fractionDigits++] = digit;
         }
     }
     if (!anyDigit)
@@ -67,6 +70,21 @@ std::optional<qint64> importHundredths(const QString &text, ImportRounding round
     if (rounding == ImportRounding::HalfAway && fraction[2] >= 5)
         ++value;
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<qint64> importHundredths(const QString &text, ImportRounding rounding)
+{
+    bool dropped = false;
+    return readImportHundredths(text, rounding, &dropped);
+}
+
+bool importDropsDecimals(const QString &text)
+{
+    bool dropped = false;
+    readImportHundredths(text, ImportRounding::Cut, &dropped);
+    return dropped;
 }
 
 qint64 parseImportAmount(const QString &text) { return importHundredths(text, ImportRounding::HalfAway).value_or(-1); }

@@ -17,6 +17,11 @@ enum class ImportRounding { HalfAway, Cut };
 // without digits or a number beyond what an amount holds.
 std::optional<qint64> importHundredths(const QString &text, ImportRounding rounding);
 
+// Whether reading the text drops a digit other than 0 after the
+// hundredths ("1,005", "10,555"): such a value is refused, not rounded or
+// cut, as the article import refuses it.
+bool importDropsDecimals(const QString &text);
+
 // Hundredths rounded half away from zero; -1 for an empty text (a line then
 // takes the article's own value), and for a text that holds no number.
 qint64 parseImportAmount(const QString &text);

@@ -113,6 +113,12 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
         const QString quantityText = dicString(item, QStringLiteral("ArtklAnzahl"));
         const std::optional<Quantity> readQuantity = importHundredths(quantityText, ImportRounding::HalfAway);
         const bool noQuantity = quantityText.trimmed().isEmpty();
+        if (importDropsDecimals(quantityText)) {
+            state.problems << fmt("Faktur %ld: Artikel %@ „%@“: Menge „%@“ hat mehr als zwei Nachkommastellen – "
+                                  "nicht übernommen",
+                                  documentNr, number, itemLabel(item), quantityText);
+            continue;
+        }
         if (!noQuantity && readQuantity.value_or(0) == 0) {
             state.problems << fmt("Faktur %ld: Artikel %@ „%@“ hat Menge 0 und wurde nicht übernommen", documentNr,
                                   number, dicString(item, QStringLiteral("ArtklBezeich")));
@@ -209,7 +215,10 @@ void mapOrderArticles(OrderImportState &state, qint64 fPos, const Dict &order)
         if (lineIndex >= 0 && !discount.isEmpty()) {
             const Dict lineDic = dicArray(store.faktDic(fPos), line::kLines).at(lineIndex).toDict();
             const qint64 percent = importHundredths(discount, ImportRounding::Cut).value_or(0);
-            if (percent < 0 || percent > kMaxInputPercent)
+            if (importDropsDecimals(discount))
+                state.problems << fmt("%@: Rabatt „%@“ hat mehr als zwei Nachkommastellen – ohne Rabatt übernommen",
+                                      label, discount);
+            else if (percent < 0 || percent > kMaxInputPercent)
                 state.problems << fmt("%@: Rabatt „%@“ liegt nicht zwischen 0 und 100 %% – ohne Rabatt übernommen",
                                       label, discount);
             else

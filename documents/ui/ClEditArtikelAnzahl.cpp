@@ -266,6 +266,7 @@ bool ClEditArtikelAnzahl::prepare(qint64 fPos, qint64 index, qint64 dispPos, boo
     euro = f.flag(kEuro);
     netDocument = f.flag(kNetto);
     isEinkauf = kind_ == kBestellung;
+    ekGross_ = dicBool(l, line::kSaveEkBrutto);
     mwstproz = dicLong(l, line::kMwst);
     rabattproz1 = dicLong(l, line::kRabatt);
     provisionProz = dicDouble(l, line::kProvProz);
@@ -465,15 +466,16 @@ void ClEditArtikelAnzahl::lockPrice()
     manuellCheck->setChecked(true);
 }
 
-void ClEditArtikelAnzahl::showEk() { setFieldAmount(ekField, netDocument ? netFromGross(brutto_, mwstproz) : brutto_); }
+void ClEditArtikelAnzahl::showEk() { setFieldAmount(ekField, ekGross_ ? brutto_ : netFromGross(brutto_, mwstproz)); }
 
 void ClEditArtikelAnzahl::changeEk()
 {
     if (filling_ || !isEinkauf)
         return;
-    // Stored net in a net document, gross in a gross one, as the line keeps it.
+    // A supplier's price is net, in either view of the document, unless the
+    // line keeps it gross ("EK brutto speichern" of its supplier row).
     typedEk_ = fieldAmount(ekField);
-    brutto_ = netDocument ? grossFromNet(*typedEk_, mwstproz) : *typedEk_;
+    brutto_ = ekGross_ ? *typedEk_ : grossFromNet(*typedEk_, mwstproz);
     setFieldAmount(nettoField, netFromGross(brutto_, mwstproz));
     setFieldAmount(bruttoField, brutto_);
     showDiscounted();
@@ -585,6 +587,12 @@ void ClEditArtikelAnzahl::setEK(int row)
     setDicLong(aktDic, line::kLiefPos, row);
     setDicLong(aktDic, isEinkauf ? line::kPEEk : line::kPEVk, rowPe);
     showWerte(false);
+    if (isEinkauf) {
+        // The chosen supplier's price, in the form its row keeps it.
+        typedEk_.reset();
+        ekGross_ = getLiefLong(artklDic, row, artkey::kSaveEkBrutto) != 0;
+        showEk();
+    }
 }
 
 void ClEditArtikelAnzahl::changeBegin()
@@ -672,8 +680,8 @@ int ClEditArtikelAnzahl::collectData()
     setDicObject(l, line::kText, info.text.isEmpty() ? Value() : Value(info));
     const Quantity shown = fieldQuantity(anzahlField);
     if (isEinkauf) {
-        setDicLong(l, line::kEkNetto, typedEk_ ? *typedEk_ : netDocument ? netFromGross(brutto_, mwstproz) : brutto_);
-        setDicBool(l, line::kSaveEkBrutto, !netDocument);
+        setDicLong(l, line::kEkNetto, typedEk_ ? *typedEk_ : ekGross_ ? brutto_ : netFromGross(brutto_, mwstproz));
+        setDicBool(l, line::kSaveEkBrutto, ekGross_);
     } else {
         setDicLong(l, line::kBrutto, brutto_);
         setDicLong(l, line::kEkNetto, fieldAmount(ekField));

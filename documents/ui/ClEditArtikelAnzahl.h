@@ -122,6 +122,9 @@ private:
     bool euro = true;
     bool isEinkauf = false;
     bool netDocument = false;
+    // Whether a purchase order's line keeps its purchase price gross (its
+    // supplier row's "EK brutto speichern"); net otherwise, in either view.
+    bool ekGross_ = false;
     int kind_ = 0;
     Amount brutto_ = 0;
     // The purchase price typed into a purchase order's line, stored as typed

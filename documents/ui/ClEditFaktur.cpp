@@ -449,10 +449,13 @@ QString ClEditFaktur::pdfPath(int kind) const
     const QString path = folder + titleFileName(fakturTitle(*store_, edit_pos, kind), QStringLiteral("pdf"));
     if (QFileInfo::exists(path))
         return path;
-    // A PDF filed while the name carried the bare number.
-    const QString plain =
-        folder + titleFileName(fakturTitlePlainNumbers(*store_, edit_pos, kind), QStringLiteral("pdf"));
-    return QFileInfo::exists(plain) ? plain : path;
+    // A PDF filed under the name the title had before.
+    for (const QString &title : fakturEarlierTitles(*store_, edit_pos, kind)) {
+        const QString earlier = folder + titleFileName(title, QStringLiteral("pdf"));
+        if (QFileInfo::exists(earlier))
+            return earlier;
+    }
+    return path;
 }
 
 // ---------------------------------------------------------------- actions

@@ -362,6 +362,13 @@ int outputFaktur(ClFaktur &store, qint64 fPos, FormOutputMode mode, BatchPositio
         return -1;
     if (kind == kBestellung && !minimumOrdersConfirmed(store, fPos, lines))
         return -1;
+    // Where the PDF goes is checked before the document gets a number or a
+    // booking (its name keeps within the limits, titleFileName): a refusal
+    // leaves the document as it was.
+    if (pdfFolder().isEmpty()) {
+        reportProblem(batchState, QStringLiteral("PDF-Ordner ist nicht vorhanden"));
+        return -1;
+    }
     // 6: the litres of the mixtures on lines of their own.
     addLitreLines(store, fPos);
     // 7-9: date, numbers, sync.

@@ -307,13 +307,12 @@ void ClFormular::purchaseOrdersVostek(const QList<qint64> &lines)
         errorBox(fmt("Artikel||%@||hat keinen Lieferanten!", dicString(firstLine, line::kBezeich)));
         return;
     }
-    const qint64 number = fakt().fFakt_nr();
-    const int year = ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(fakt()));
+    const QString number = store_->faktNrText(f_pos_);
     const qint64 order = store_->newFaktur(nullptr, Dict(), true);
     if (order < 0)
         return;
     const Dict orderDic = store_->faktDic(order);
-    setDicStr(orderDic, faktkey::kRemark, fmt("Auftrag Nr. %ld/%ld", number, qint64(year)));
+    setDicStr(orderDic, faktkey::kRemark, fmt("Auftrag Nr. %@", number));
     const Array copies = Array::make();
     for (const qint64 index : lines)
         copies.append(Value(deepCopyDictionary(all.at(index).toDict())));

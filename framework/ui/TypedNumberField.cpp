@@ -19,14 +19,38 @@ std::optional<HundredthsKind> hundredthsKind(TypedNumberKind kind)
     case TypedNumberKind::TwoDecimals: return HundredthsKind::MoneyAmount;
     case TypedNumberKind::Quantities: return HundredthsKind::PieceQuantity;
     case TypedNumberKind::Percent: return HundredthsKind::Percent;
-    case TypedNumberKind::AsTyped: break;
+    case TypedNumberKind::AsTyped:
+    case TypedNumberKind::WholeNumbers: break;
     }
     return std::nullopt;
+}
+
+// A whole number as typed ("1.500", "12", "3,00"), without its grouping;
+// nothing with *refusal set for decimals, a longer number or no number.
+std::optional<QString> acceptedWholeNumber(const QString &typed, QString *refusal)
+{
+    const std::optional<TypedDecimalParts> parts = typedDecimalParts(typed);
+    if (!parts) {
+        *refusal = typedDecimalRefusal(typed);
+        return std::nullopt;
+    }
+    QString digits = parts->whole;
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    const bool whole = !digits.isEmpty() && digits.size() <= 9 && parts->decimals.count(u'0') == parts->decimals.size();
+    if (!whole) {
+        *refusal = QStringLiteral("„%1“ ist keine ganze Zahl bis 999.999.999 und wurde nicht übernommen.")
+                       .arg(typed.trimmed());
+        return std::nullopt;
+    }
+    return parts->negative && digits != QLatin1String("0") ? QLatin1Char('-') + digits : digits;
 }
 
 // The typed text in the field's own form, or nothing with *refusal set.
 std::optional<QString> acceptedForm(const QString &typed, TypedNumberKind kind, QString *refusal)
 {
+    if (kind == TypedNumberKind::WholeNumbers)
+        return acceptedWholeNumber(typed, refusal);
     if (const std::optional<HundredthsKind> limited = hundredthsKind(kind)) {
         const std::optional<qint64> value = typedHundredths(typed, *limited, refusal);
         if (!value)

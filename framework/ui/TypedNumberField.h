@@ -17,10 +17,11 @@ class QLineEdit;
 namespace orv {
 
 enum class TypedNumberKind {
-    TwoDecimals, // amounts: shown with two decimals ("1234,50")
-    Quantities,  // quantities in hundredths: the decimals it has ("12,5")
-    Percent,     // discounts and the like, 0 to 100 %: as typed ("2,5")
-    AsTyped,     // other numbers (weights, factors, rates): as typed, no limit
+    TwoDecimals,  // amounts: shown with two decimals ("1234,50")
+    Quantities,   // quantities in hundredths: the decimals it has ("12,5")
+    Percent,      // discounts and the like, 0 to 100 %: as typed ("2,5")
+    AsTyped,      // other numbers (weights, factors, rates): as typed, no limit
+    WholeNumbers, // counts and sizes (copies, pages, millimetres): whole, up to 999.999.999
 };
 
 class TypedNumberGuard : public QObject {

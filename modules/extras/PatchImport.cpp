@@ -11,12 +11,16 @@ namespace orv {
 
 namespace {
 
-// The price behind the currency mark, in hundredths; 0 when none.
-qint64 patchPrice(const QString &text, TextRange &line)
+// The price behind the currency mark, in hundredths; 0 when none, nothing
+// for a price with more than two decimals, which is not cut.
+std::optional<qint64> patchPrice(const QString &text, TextRange &line)
 {
     const Dict scratch = Dict::make();
     nextField(text, line, scratch, QStringLiteral("F"));
-    return importHundredths(dicString(scratch, QStringLiteral("F")).mid(3), ImportRounding::Cut).value_or(0);
+    const QString price = dicString(scratch, QStringLiteral("F")).mid(3);
+    if (importDropsDecimals(price))
+        return std::nullopt;
+    return importHundredths(price, ImportRounding::Cut).value_or(0);
 }
 
 } // namespace
@@ -41,8 +45,15 @@ QStringList readPatchList(const QString &text, Array &list)
             continue;
         nextField(text, line, entry, QStringLiteral("Motiv"));
         nextFieldInt(text, line, entry, QStringLiteral("Anzahl"));
-        setDicLong(entry, QStringLiteral("Einzelpreis"), patchPrice(text, line));
-        setDicLong(entry, QStringLiteral("Gesatpreis"), patchPrice(text, line));
+        const std::optional<qint64> unit = patchPrice(text, line);
+        const std::optional<qint64> total = patchPrice(text, line);
+        if (!unit || !total) {
+            refused << fmt("Zeile %ld: Preis von Aufnäher %@ mit mehr als zwei Nachkommastellen",
+                           lineNumbers.at(line.location), number);
+            continue;
+        }
+        setDicLong(entry, QStringLiteral("Einzelpreis"), *unit);
+        setDicLong(entry, QStringLiteral("Gesatpreis"), *total);
         list.append(Value(entry));
     }
     return refused;

@@ -14,10 +14,11 @@
 namespace orv {
 
 // The entries {"Nummer", "Motiv", "Anzahl", "Einzelpreis", "Gesatpreis"}
-// (prices in hundredths, read digit by digit and cut) appended to list.
-// A line with a field beyond the limits of core/text/TextLimits.h is left
-// out and named ("Zeile <n>: …") in the list returned. Uses "," as field
-// separator and leaves it so.
+// (prices in hundredths, read digit by digit) appended to list. A line
+// with a field beyond the limits of core/text/TextLimits.h, or with a
+// price of more than two decimals (never cut), is left out and named
+// ("Zeile <n>: …") in the list returned. Uses "," as field separator and
+// leaves it so.
 QStringList readPatchList(const QString &text, Array &list);
 
 } // namespace orv

@@ -293,8 +293,8 @@ void ClXRechnung::writeBuyer(QString &text, const Dict &person, qsizetype entry)
 
 void ClXRechnung::writeDelivery(QString &text, const FaktStruct &r)
 {
-    // The delivery date the printed document gives (the delivery note's).
-    const DayNumber delivered = r.dateOld(kLieferschein);
+    // The delivery date the printed document gives ("<FLIEFRECHDATUM").
+    const DayNumber delivered = ClFaktur::deliveryDay(r);
     if (delivered == 0)
         return;
     bracketOpen(text, QStringLiteral("Delivery"));
@@ -441,6 +441,14 @@ XRechnungResult ClXRechnung::buildXRechnung(qint64 fPos)
     }
     if (r.fStatus() != kRechnung && r.fStatus() != kGutschrift)
         return result;
+    // A draft has neither its number (BT-1) nor its day (BT-2) yet.
+    if (r.fRech_nr() == 0 && xrechInvoiceDay(r) == 0) {
+        result.refusal =
+            QStringLiteral("||Die %1 ist noch nicht ausgegeben: eine E-Rechnung hat erst die ausgegebene "
+                           "%1 mit ihrer Nummer und ihrem Datum.||Bitte zuerst „Nur fakturieren“ wählen.")
+                .arg(r.fStatus() == kGutschrift ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"));
+        return result;
+    }
     const Dict person = faktcontacts::persDicForLink(r.fPersLink());
     if (!person) {
         result.refusal = QStringLiteral("Empfänger fehlt");

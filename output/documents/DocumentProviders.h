@@ -22,8 +22,9 @@ const QList<ProviderName> &fakturNames();
 bool putFakturVar(OutputState &o, Placeholder &ph);
 
 // The customer code text of the "<ZQTE" names: the firm's six-digit
-// prefix (setting "ZQTEPrefix"), the invoice number as seven digits and
-// the contact's "EigKdNr".
+// prefix (setting "ZQTEPrefix"), the invoice number as seven digits, the
+// two digits of its year while numbers restart each year, and the
+// contact's "EigKdNr".
 QString customerCodeText(qint64 documentIndex, const Dict &person);
 
 } // namespace orv

@@ -11,6 +11,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/DownPaymentShares.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -103,6 +104,25 @@ void placeVatRows(OutputState &o, const Dict &faktDic, bool net)
     place_row(o, QStringLiteral("#N4"), RowMode::Required, docrow::kPlain, -1);
 }
 
+// The down payments deducted: the "#AZ1" rows, a "#AZ2" row per VAT rate
+// with the rate's share (its net and VAT, as the booking spreads it), then
+// the "#AZ3" rows. A format without "#AZ1" rows prints its "#AZ" rows.
+void placeDownPaymentRows(OutputState &o, const Dict &faktDic)
+{
+    if (place_row(o, QStringLiteral("#AZ1"), RowMode::OptionalReportMissing, docrow::kPlain, -1) < 0) {
+        place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
+        return;
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        if (downPaymentShareOfSlot(faktDic, i) == 0)
+            continue;
+        o.context.vatSlot = i;
+        place_row(o, QStringLiteral("#AZ2"), RowMode::Required, docrow::kPlain, -1);
+    }
+    o.context.vatSlot = -1;
+    place_row(o, QStringLiteral("#AZ3"), RowMode::Required, docrow::kPlain, -1);
+}
+
 // The name a line's row shows: a line given away free says so.
 QString lineRowName(const Dict &l)
 {
@@ -179,8 +199,18 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
 
     const bool euro = r.flag(kEuro);
     const bool net = r.flag(kNetto);
+    const bool purchase = kind == kBestellung;
+    const VatRate rate = dicLong(l, line::kMwst);
     double unit = 0.0;
-    v.lineTotal = lineRowTotal(l, kind == kBestellung, euro, net, q, &unit);
+    v.lineTotal = lineRowTotal(l, purchase, euro, net, q, &unit);
+    // A purchase order's prices are net, as a supplier gives them: its
+    // rates add up net in either view, and a line's gross follows from its
+    // net, so both views show, print and book the same figures.
+    Amount rateAmount = v.lineTotal;
+    if (purchase && !net) {
+        rateAmount = lineRowTotal(l, true, euro, true, q);
+        v.lineTotal = grossFromNet(rateAmount, rate);
+    }
     // The printed unit price carries the commission the line total carries,
     // so that quantity times unit price gives the total.
     const double commission = 1.0 + lineCommissionPercent(l) / 100.0;
@@ -197,10 +227,9 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     if (printJob)
         v.unitPrice = auflage != 0 ? v.unitPrice / auflage : 0;
 
-    const VatRate rate = dicLong(l, line::kMwst);
     const int slot = vatIndexOfRate(rate);
     if (charged) {
-        ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + v.lineTotal);
+        ClFaktur::setMwstBrutto(faktDic, slot, ClFaktur::getMwstBrutto(faktDic, slot) + rateAmount);
     } else {
         v.unitPriceUndiscounted = v.unitPrice = v.lineTotal = 0;
         v.unitPriceUndiscountedExact = v.unitPriceExact = 0.0;
@@ -321,11 +350,13 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     setRappenRundenActive(prefBool(QStringLiteral("RappenRunden"), false));
     o.carrySum = 0;
     const bool net = r.flag(kNetto);
+    // The rates of a purchase order were added up net in either view.
+    const bool netRates = net || kind == kBestellung;
     qint64 sumNet = 0, sumGross = 0;
     for (int i = 0; i < kSlots; ++i) {
         const VatRate rate = firmState.vatTable[std::size_t(i)];
         qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-        if (net) {
+        if (netRates) {
             sumNet += slot;
             slot = grossFromNet(slot, rate);
             ClFaktur::setMwstBrutto(faktDic, i, slot);
@@ -338,7 +369,7 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     r.setFSum_brutto(sumGross);
     placeVatRows(o, faktDic, net);
     if (kind >= kBestaetigung && ClFaktur::sumAnzahlung(faktDic) != 0)
-        place_row(o, QStringLiteral("#AZ"), RowMode::Required, docrow::kPlain, -1);
+        placeDownPaymentRows(o, faktDic);
     setRappenRundenActive(false);
 
     // The payment term: only where the customer is asked to pay (a credit

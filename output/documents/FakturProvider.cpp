@@ -12,6 +12,7 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/DateText.h"
 #include "documents/ClFaktur.h"
+#include "documents/DownPaymentShares.h"
 #include "documents/FakturDicView.h"
 #include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
@@ -19,6 +20,7 @@
 #include "framework/GroupFunctions.h"
 #include "output/documents/DocumentProviders.h"
 #include "output/documents/ProviderValues.h"
+#include "output/engine/LayoutFormat.h"
 #include "output/engine/VarOptions.h"
 
 #include <QFile>
@@ -82,6 +84,11 @@ bool timeKey(OutputState &o, Placeholder &ph, qsizetype end, const Dict &d, cons
 
 qint64 groupGross(const Doc &x, const OutputState &o) { return ClFaktur::getMwstBrutto(x.d, int(o.context.vatSlot)); }
 
+Amount downPaymentShare(const Doc &x, const OutputState &o)
+{
+    return downPaymentShareOfSlot(x.d, int(o.context.vatSlot));
+}
+
 // The names that need a VAT group are only this provider's in a group row.
 bool inVatRow(const OutputState &o) { return o.context.vatSlot >= 0; }
 
@@ -94,25 +101,57 @@ bool groupNameOutside(const Placeholder &ph, qsizetype end)
 
 qint64 skontoProz(const Doc &x) { return zahlart(x).skontoProz(); }
 
-// The numbers as the document list shows them: with numbers restarting
-// each year they carry their year ("1/26"), so two invoices never print
-// the same number.
-QString invoiceNumberText(const OutputState &o, const Doc &x)
-{
-    const ClFaktur &store = *ClFaktur::adr4c();
-    if (x.r.fRech_nr() != 0)
-        return store.rechNrText(o.context.documentIndex);
-    const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
-    const int year = first != 65535 ? ClFaktur::yearOfDay(first) : yearOfDayNumber(g.date);
-    if (x.r.fFakt_nr() != 0 && year < 2006)
-        return store.faktNrText(o.context.documentIndex);
-    return QStringLiteral("***");
-}
-
 DayNumber earliest(const Doc &x)
 {
     const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
     return first != 65535 && first != 0 ? first : g.date;
+}
+
+// The year a year placeholder printed right after the number's placeholder
+// gives ("<FRECHNR>/<FRECHJAHR2>", a few separating characters between
+// them); 0 when none follows.
+int yearPrintedAfter(const Doc &x, const Placeholder &ph, qsizetype end)
+{
+    qsizetype i = end;
+    while (i < ph.text.size() && ph.text[i] != u'>' && !isLineEnd(ph.text[i]))
+        ++i;
+    if (i >= ph.text.size() || ph.text[i] != u'>')
+        return 0;
+    ++i;
+    for (int separators = 0; separators < 3 && i < ph.text.size(); ++separators, ++i) {
+        const QChar c = ph.text[i];
+        if (c == u'<' || c.isLetterOrNumber() || isLineEnd(c))
+            break;
+    }
+    const QStringView rest = ph.text.mid(i);
+    if (nameMatches(rest, u"<FRECHJAHR"))
+        return yearOfDayNumber(invoiceDate(x));
+    if (nameMatches(rest, u"<FJAHR"))
+        return yearOfDayNumber(earliest(x));
+    return 0;
+}
+
+// A number as the document list shows it: with numbers restarting each
+// year it carries its year ("1/26"), so two invoices never print the same
+// number. A format that prints the same year right after it (as formats
+// made before the numbers carried their year do) gets the bare number, so
+// the year is printed once.
+QString numberAsPrinted(ClFaktur::PrintedNumber number, const Doc &x, const Placeholder &ph, qsizetype end)
+{
+    if (number.year != 0 && number.year == yearPrintedAfter(x, ph, end))
+        number.year = 0;
+    return number.text();
+}
+
+QString invoiceNumberText(const Doc &x, const Placeholder &ph, qsizetype end)
+{
+    if (x.r.fRech_nr() != 0)
+        return numberAsPrinted(ClFaktur::rechNumber(x.r), x, ph, end);
+    const DayNumber first = ClFaktur::earliestFormArtDate(x.r);
+    const int year = first != 65535 ? ClFaktur::yearOfDay(first) : yearOfDayNumber(g.date);
+    if (x.r.fFakt_nr() != 0 && year < 2006)
+        return numberAsPrinted(ClFaktur::faktNumber(x.r), x, ph, end);
+    return QStringLiteral("***");
 }
 
 bool lineNumberKey(OutputState &o, Placeholder &ph, qsizetype end, const QString &artNr, bool amount)
@@ -171,11 +210,7 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FLIEFERDATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) { return date(o, ph, e, doc(o).r.dateOld(kLieferschein)); }},
         {QStringLiteral("<FLIEFRECHDATUM"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const Doc x = doc(o);
-             const DayNumber delivery = x.r.dateOld(kLieferschein);
-             return date(o, ph, e, delivery != 0 ? delivery : x.r.dateOld(kRechnung));
-         }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return date(o, ph, e, ClFaktur::deliveryDay(doc(o).r)); }},
         {QStringLiteral("<FSKONTODATUM"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              const Doc x = doc(o);
@@ -211,9 +246,10 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FNR"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
-             const qint32 nr = doc(o).r.fFakt_nr();
+             const Doc x = doc(o);
              return text(o, ph, e,
-                         nr != 0 ? ClFaktur::adr4c()->faktNrText(o.context.documentIndex) : QStringLiteral("***"));
+                         x.r.fFakt_nr() != 0 ? numberAsPrinted(ClFaktur::faktNumber(x.r), x, ph, e)
+                                             : QStringLiteral("***"));
          }},
         {QStringLiteral("<FJAHR"), [](OutputState &o, Placeholder &ph,
                                       qsizetype e) { return number(o, ph, e, yearOfDayNumber(earliest(doc(o)))); }},
@@ -222,7 +258,7 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FTAG"), [](OutputState &o, Placeholder &ph,
                                      qsizetype e) { return number(o, ph, e, dayOfDayNumber(earliest(doc(o)))); }},
         {QStringLiteral("<FRECHNR"),
-         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(o, doc(o))); }},
+         [](OutputState &o, Placeholder &ph, qsizetype e) { return text(o, ph, e, invoiceNumberText(doc(o), ph, e)); }},
         {QStringLiteral("<FRECHJAHR2"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return number(o, ph, e, yearOfDayNumber(invoiceDate(doc(o))) % 100);
@@ -267,6 +303,18 @@ const QList<ProviderName> &documentNames()
         {QStringLiteral("<FANZAHLUNG-"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
              return documentMoney(o, ph, e, -ClFaktur::sumAnzahlung(doc(o).d));
+         }},
+        // A rate's share of the down payments, as its booking is lowered
+        // by it: net and VAT, in the "#AZ2" row of the rate.
+        {QStringLiteral("<FANZNETTOX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const VatRate rate = slotRate(o.context.vatSlot);
+             return inVatRow(o) && documentMoney(o, ph, e, netFromGross(downPaymentShare(doc(o), o), rate));
+         }},
+        {QStringLiteral("<FANZMWSTX"),
+         [](OutputState &o, Placeholder &ph, qsizetype e) {
+             const VatRate rate = slotRate(o.context.vatSlot);
+             return inVatRow(o) && documentMoney(o, ph, e, vatOfGross(downPaymentShare(doc(o), o), rate));
          }},
         {QStringLiteral("<FREST"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {

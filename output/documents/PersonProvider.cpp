@@ -447,10 +447,14 @@ QList<ProviderName> contactNames()
 QString customerCodeText(qint64 documentIndex, const Dict &person)
 {
     ClFaktur &store = *ClFaktur::adr4c();
-    const qint32 rechNr =
-        documentIndex >= 0 && documentIndex < store.count() ? store.fakt(documentIndex).fRech_nr() : 0;
+    const ClFaktur::PrintedNumber number = documentIndex >= 0 && documentIndex < store.count()
+                                               ? ClFaktur::rechNumber(store.fakt(documentIndex))
+                                               : ClFaktur::PrintedNumber{};
+    // The year follows the seven digits, so two years' invoices 1 get two codes.
+    const QString year =
+        number.year != 0 ? QStringLiteral("%1").arg(number.year % 100, 2, 10, QLatin1Char('0')) : QString();
     return prefObject(QStringLiteral("ZQTEPrefix"), Value()).toString() +
-           QStringLiteral("%1").arg(rechNr, 7, 10, QLatin1Char('0')) + PersonView(person).eigKdNr();
+           QStringLiteral("%1").arg(number.number, 7, 10, QLatin1Char('0')) + year + PersonView(person).eigKdNr();
 }
 
 const QList<ProviderName> &personNames()

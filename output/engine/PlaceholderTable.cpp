@@ -286,6 +286,8 @@ QList<PlaceholderCategory> buildTable()
              entry("<FBRUTTOX>", "Bruttosumme zum Mwstsatz X"),
              entry("<FBRUTTO+xxx>", "addiert xxx Cent auf die Rechnungssumme"),
              entry("<FANZAHLUNG->", "Anzahlung als negativer Betrag für #AZ-Zeile"),
+             entry("<FANZNETTOX>", "Nettobetrag der Anzahlungen zum Mwstsatz X (#AZ2-Zeile)"),
+             entry("<FANZMWSTX>", "Mehrwertsteuer der Anzahlungen zum Satz X (#AZ2-Zeile)"),
              entry("<FREST>", "Restbetrag nach Anzahlungen"),
              entry("<FDLNETTO>", "Nettobetrag aller Dienstleistungen für Handwerker-Rechnungen"),
              entry("<FDLMWST>", "Mehrwertsteuer aller Dienstleistungen"),

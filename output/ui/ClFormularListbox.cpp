@@ -363,11 +363,7 @@ void ClFormularListbox::deleteEntry(QObject *sender)
         const qint64 doc = documentUsingFormat(dicLong(format, reckey::kLink));
         if (doc < 0)
             continue;
-        const FaktStruct &r = store.fakt(doc);
-        const QString number =
-            r.fFakt_nr() != 0
-                ? QStringLiteral("%1/%2").arg(r.fFakt_nr()).arg(ClFaktur::yearOfDay(ClFaktur::earliestFormArtDate(r)))
-                : QStringLiteral("Entwurf");
+        const QString number = store.faktNrText(doc);
         errorBox(QStringLiteral("Format \"%1\" kann nicht gelöscht werden, weil es von Fakturierung %2 an \"%3\" "
                                 "verwendet wird.")
                      .arg(dicString(format, kNameKey), number, dicString(store.faktDic(doc), kNameKey)));

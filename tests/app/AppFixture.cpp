@@ -374,6 +374,23 @@ void AppTest::takeArticle(const QString &nr)
     settle();
 }
 
+QStringList AppTest::shownRows(ClFormular *window)
+{
+    QStringList rows;
+    const QAbstractItemModel *m = window->outlineView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << m->index(r, 0).data().toString();
+    return rows;
+}
+
+int AppTest::firstLineRow(ClFormular *window)
+{
+    for (int r = 0; r < window->printData().size(); ++r)
+        if (window->printData()[r].kind == u'>')
+            return r;
+    return -1;
+}
+
 QWidget *AppTest::visibleWindow(const QMetaObject &cls) { return theApp->getTopDialog(cls); }
 
 void AppTest::startAgain()

@@ -58,6 +58,10 @@ public:
     // The demo firm's first invoice (Bäckerei Krüger, two packs of
     // envelopes) by its index in the document store; -1 when there is none.
     static qint64 demoInvoice();
+    // The document window's rows as it shows them, and the row of its
+    // first line (-1 without one).
+    static QStringList shownRows(ClFormular *window);
+    static int firstLineRow(ClFormular *window);
 
 protected:
     void SetUp() override;

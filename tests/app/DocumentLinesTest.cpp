@@ -27,22 +27,7 @@ using namespace orv::test;
 
 namespace {
 
-int firstLineRow(ClFormular *window)
-{
-    for (int r = 0; r < window->printData().size(); ++r)
-        if (window->printData()[r].kind == u'>')
-            return r;
-    return -1;
-}
-
-bool rowsShow(ClFormular *window, const QString &text)
-{
-    const QAbstractItemModel *m = window->outlineView()->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data().toString().contains(text))
-            return true;
-    return false;
-}
+bool rowsShow(ClFormular *window, const QString &text) { return AppTest::shownRows(window).join(u'\n').contains(text); }
 
 } // namespace
 

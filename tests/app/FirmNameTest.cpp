@@ -16,6 +16,7 @@
 #include "tests/app/SettingsPages.h"
 #include "tests/support/TestPrompter.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -65,7 +66,8 @@ protected:
         settle();
     }
 
-    std::string firmMenuTitle() const { return controller()->mandantMenu->title().toStdString(); }
+    // The firm menu's title as it shows (an "&" is no shortcut mark).
+    std::string firmMenuTitle() const { return controller()->mandantMenu->menuAction()->iconText().toStdString(); }
     static QString firmName() { return dicString(dic4Link(g.mandantList, g.mandantLink), QStringLiteral("Name")); }
     // The letterhead under page 1 of the demo invoice ("" for none).
     static QString letterhead() { return formatGraphicPaths(demoInvoice(), 0); }

@@ -34,6 +34,7 @@
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/money/AmountText.h"
+#include "core/money/Money.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
@@ -46,6 +47,7 @@
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClAnzahlungBox.h"
 #include "documents/ui/ClBankX.h"
+#include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "framework/ListFunctions.h"
@@ -171,6 +173,37 @@ public:
 private:
     QTimer poll_;
 };
+
+// The fixture's steps, for the helpers below.
+struct Steps : AppTest {
+    using AppTest::chooseWindowMenu;
+    using AppTest::clickRow;
+    using AppTest::clickToolbar;
+    using AppTest::doubleClickRow;
+};
+
+// Types a down payment into the document's "Anzahlungen/Teilzahlungen":
+// a new row, the amount typed into its cell, OK.
+void enterDownPayment(ClFormular *window, const QString &amount)
+{
+    ModalDriver payments([amount](QWidget *w) {
+        auto *box = qobject_cast<ClAnzahlungBox *>(w);
+        ASSERT_NE(box, nullptr) << "no down payments came up";
+        ASSERT_TRUE(activate(box));
+        Steps::clickToolbar(box, QStringLiteral("New"));
+        QAbstractItemView *view = box->listView();
+        Steps::doubleClickRow(view, int(box->numberOfRows()) - 1, box->model()->columnOf(QStringLiteral("Betrag")));
+        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        ASSERT_NE(cell, nullptr) << "the amount cell did not open";
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell, amount);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ModalDriver::clickButton(box, QStringLiteral("okButton"));
+    });
+    Steps::chooseWindowMenu(window, QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+    EXPECT_TRUE(payments.acted());
+}
 
 } // namespace
 
@@ -546,6 +579,120 @@ TEST_F(AppTest, TheFirstWeeksInvoicePaidInDebtorModeAddsUpByHand)
     };
     for (const auto &f : figures)
         EXPECT_EQ(f.shown, f.byHand) << f.what;
+}
+
+// A final invoice after a down payment states the down payment's net and
+// VAT per rate, as its booking spreads it. By hand: the book 24,90 at 7 %,
+// the fitting on site 178,50 at 19 %, 203,40 in all; the down payment
+// 100,00 spread by the gross amounts: 100,00 x 24,90 / 203,40 = 12,24 at
+// 7 % (net 12,24 / 1,07 = 11,44, VAT 0,80), the rest 87,76 at 19 % (net
+// 87,76 / 1,19 = 73,75, VAT 14,01); each rate booked less its share:
+// 24,90 - 12,24 = 12,66 and 178,50 - 87,76 = 90,74; 103,40 left to pay.
+TEST_F(AppTest, TheFinalInvoicePrintsTheDownPaymentsNetAndVatPerRate)
+{
+    ClFormular *invoice = newDocument(QStringLiteral("newFaktur4"), QStringLiteral("Kr"));
+    ASSERT_NE(invoice, nullptr);
+    takeArticle(QStringLiteral("4000"));
+    takeArticle(QStringLiteral("9100"));
+    {
+        TestPrompter boxes;
+        enterDownPayment(invoice, QStringLiteral("100,00"));
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+    }
+    EXPECT_EQ(joined(issueFromActionMenu(invoice, QStringLiteral("nurFaktur"), false, 2)),
+              "1000 Kasse -> Erlöse 7 % USt 12,66 | 1000 Kasse -> Erlöse 19 % USt 90,74");
+
+    const QDir folder(firmState.pdfFolder);
+    const QStringList pdfs = folder.entryList({QStringLiteral("Rechnung*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = pdfLayoutText(folder.filePath(pdfs.first()));
+    QStringList printed;
+    for (const QString &line : text.split(u'\n'))
+        if (line.contains(QStringLiteral("Anzahlung")) || line.contains(QStringLiteral("darin MwSt")) ||
+            line.contains(QStringLiteral("Restbetrag")))
+            printed << line.simplified();
+    EXPECT_EQ(joined(printed), "abzüglich Anzahlungen -100,00 € | darin MwSt 7 % auf netto 11,44 0,80 € | "
+                               "darin MwSt 19 % auf netto 73,75 14,01 € | Restbetrag 103,40 €")
+        << qPrintable(text);
+}
+
+// A purchase order shows, prints and books the same figures in the gross
+// view (a new one's) as in the net view: a supplier's price is net, so the
+// purchase price typed into its line is the net unit price, and its rate
+// adds up net. By hand: 60 x 5,40 = 324,00 net, x 1,19 = 385,56, VAT
+// 61,56; 10 x 6,20 = 62,00 net, x 1,19 = 73,78, VAT 11,78. "Zum
+// Lagerbestand hinzufügen" books the gross amount with that input VAT.
+TEST_F(AppTest, APurchaseOrderAgreesWithItselfInTheGrossView)
+{
+    ClFaktur &docs = *controller()->Faktur;
+    const ClBuchung &journal = *ClBuchung::adr4c();
+    const struct {
+        const char *quantity, *ek;
+        const char *net, *vat, *gross;
+    } cases[] = {
+        {"60", "5,40", "324,00", "61,56", "385,56"},
+        {"10", "6,20", "62,00", "11,78", "73,78"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ek);
+        ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
+        ASSERT_NE(order, nullptr);
+        takeArticle(QStringLiteral("1000"));
+        ASSERT_FALSE(docs.fakt(order->f_pos()).flag(kNetto)) << "a new purchase order shows gross";
+        QString unitNet;
+        ModalDriver typeLine([&c, &unitNet](QWidget *modal) {
+            auto *editor = qobject_cast<ClEditArtikelAnzahl *>(modal);
+            ASSERT_NE(editor, nullptr) << "the double-click opened no line editor";
+            typeIn(editor->anzahlField, QString::fromLatin1(c.quantity));
+            typeIn(editor->ekField, QString::fromLatin1(c.ek));
+            unitNet = editor->nettoField->text();
+            ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+        });
+        doubleClickRow(order->outlineView(), firstLineRow(order));
+        settle();
+        ASSERT_TRUE(typeLine.acted());
+        EXPECT_EQ(unitNet.toStdString(), c.ek) << "the purchase price typed is the net price";
+
+        const QString net = QString::fromLatin1(c.net), vat = QString::fromLatin1(c.vat),
+                      gross = QString::fromLatin1(c.gross);
+        const QString grossView = shownRows(order).join(u'\n');
+        for (const QString &row :
+             {QStringLiteral("Gesamtbetrag") + gross, QStringLiteral("MwSt 19 % auf netto %1%2").arg(net, vat)})
+            EXPECT_TRUE(grossView.contains(row)) << qPrintable(row) << "\n" << qPrintable(grossView);
+        clickRow(order->outlineView(), firstLineRow(order));
+        EXPECT_TRUE(order->infoLine().contains(QStringLiteral("Summe: € ") + net)) << qPrintable(order->infoLine());
+
+        chooseWindowMenu(order, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+        settle();
+        const QString netView = shownRows(order).join(u'\n');
+        for (const QString &row :
+             {QStringLiteral("Nettobetrag") + net, QStringLiteral("zuzüglich MwSt 19 % auf %1%2").arg(net, vat),
+              QStringLiteral("Gesamtbetrag") + gross})
+            EXPECT_TRUE(netView.contains(row)) << qPrintable(row) << "\n" << qPrintable(netView);
+        chooseWindowMenu(order, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+        settle();
+        ASSERT_FALSE(docs.fakt(order->f_pos()).flag(kNetto));
+
+        TestPrompter boxes;
+        boxes.expect(QStringLiteral("Die Mengen des Formulars sind zum Lagerbestand hinzugefügt."),
+                     QStringLiteral("OK"));
+        BookingEditorsKept editors(1);
+        chooseWindowMenu(order, QStringLiteral("lineMenu"), QStringLiteral("addLager"));
+        settle();
+        EXPECT_EQ(joined(editors.shown), "1000 Kasse -> Wareneingang 19 % Vorsteuer " + std::string(c.gross));
+        const qint32 link = docs.fakt(order->f_pos()).f_link();
+        QStringList booked;
+        for (qint64 i = 0; i < journal.count(); ++i)
+            if (!journal.buch(i).deleted() && journal.buch(i).b_faktLink() == link)
+                booked << amountText(journal.buch(i).wert_brutto()) + QStringLiteral(" VSt ") +
+                              amountText(vatOfGross(journal.buch(i).wert_brutto(), journal.buch(i).umst()));
+        EXPECT_EQ(joined(booked), std::string(c.gross) + " VSt " + c.vat);
+        for (const QString &b : boxes.unexpected())
+            ADD_FAILURE() << qPrintable(b);
+        order->close();
+        settle();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QTest>
 
 #include <memory>
 
@@ -71,11 +72,23 @@ TEST_F(AppTest, APrintJobLineOpensTheCalculationAndIsPricedByIt)
             row = r;
     ASSERT_GE(row, 0);
 
+    // A typo in a field of the calculation is refused there, not read as 0.
+    boxes.expect(QStringLiteral("„2O0“ ist keine Zahl"), QStringLiteral("OK"));
+    boxes.expect(QStringLiteral("„1,5“ ist keine ganze Zahl"), QStringLiteral("OK"));
     ModalDriver calculate([](QWidget *modal) {
         auto *dialog = qobject_cast<ClKalkulation *>(modal);
         ASSERT_NE(dialog, nullptr) << "the double-click opened no calculation";
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Digital-Druck Kalkulation Xerox 770"));
-        dialog->field(QStringLiteral("PramselAuflage"))->setText(QStringLiteral("200"));
+        QLineEdit *copies = dialog->field(QStringLiteral("PramselAuflage"));
+        const QString before = copies->text();
+        for (const QString &typo : {QStringLiteral("2O0"), QStringLiteral("1,5")}) {
+            copies->setFocus();
+            QTest::keyClick(copies, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(copies, typo);
+            QTest::keyClick(copies, Qt::Key_Return);
+            EXPECT_EQ(copies->text(), before) << qPrintable(typo);
+        }
+        copies->setText(QStringLiteral("200"));
         ModalDriver::clickButton(modal, QStringLiteral("okButton"));
     });
     doubleClickRow(window->outlineView(), row);

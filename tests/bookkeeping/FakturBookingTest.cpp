@@ -80,7 +80,7 @@ TEST_F(FakturBookingTest, AnInvoiceIsBookedOncePerVatRate)
         EXPECT_EQ(b.gegenLinkNew(), expected[i].gegen); // the revenue account of the rate
         EXPECT_TRUE(b.euro());
         EXPECT_EQ(b.b_faktLink(), faktur().fakt(doc).f_link());
-        EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42 Meier GmbH"));
+        EXPECT_EQ(dicString(journal().buchDic(i), QStringLiteral("Name")), QStringLiteral("Re. #42/26 Meier GmbH"));
         EXPECT_TRUE(dicBool(journal().buchDic(i), QStringLiteral("Changed")));
     }
     EXPECT_EQ(faktur().fakt(doc).fBuch_nr(), 2);
@@ -117,11 +117,11 @@ TEST_F(FakturBookingTest, KindsTextsAndAccounts)
         DayNumber date;
         Amount gross;
     } expected[] = {
-        {invoice, 1900, "Re. #42 Meier GmbH", kErloese, day(2026, 3, 1), 11900},
-        {credit, 1900, "Gutschr. #42 Meier GmbH", kErloese, day(2026, 3, 5), -2380},
-        {credit, 700, "Gutschr. #42 Meier GmbH", kErloese7, day(2026, 3, 5), -1070},
+        {invoice, 1900, "Re. #42/26 Meier GmbH", kErloese, day(2026, 3, 1), 11900},
+        {credit, 1900, "Gutschr. #42/26 Meier GmbH", kErloese, day(2026, 3, 5), -2380},
+        {credit, 700, "Gutschr. #42/26 Meier GmbH", kErloese7, day(2026, 3, 5), -1070},
         // Not booked on its own day: the day of the booking made last.
-        {order, 1900, "Eink. #17 Meier GmbH", kAufwand, day(2026, 3, 5), 5950},
+        {order, 1900, "Eink. #17/26 Meier GmbH", kAufwand, day(2026, 3, 5), 5950},
     };
     for (const auto &e : expected) {
         SCOPED_TRACE(e.text);
@@ -516,17 +516,17 @@ TEST_F(FakturBookingTest, DebtorModeBooksEachKindsPaymentAndDiscount)
         qint32 account7, account19;
         const char *discountText;
     } cases[] = {
-        {"invoice", kRechnung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42 Skonto Meier GmbH"},
+        {"invoice", kRechnung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42/26 Skonto Meier GmbH"},
         {"invoice, no discount", kRechnung, false, 10700, 119000, 129700, kErloese7, kErloese, nullptr},
-        {"reminder", kErinnerung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42 Skonto Meier GmbH"},
+        {"reminder", kErinnerung, true, 10486, 116620, 127106, kErloese7, kErloese, "Re. #42/26 Skonto Meier GmbH"},
         {"dunning letter", kMahnung, false, 10700, 119000, 129700, kErloese7, kErloese, nullptr},
         {"last dunning letter", kLetzteMahnung, true, 10486, 116620, 127106, kErloese7, kErloese,
-         "Re. #42 Skonto Meier GmbH"},
+         "Re. #42/26 Skonto Meier GmbH"},
         {"purchase order", kBestellung, true, 10486, 116620, -127106, kAufwand7, kAufwand,
-         "Eink. #17 Skonto Meier GmbH"},
+         "Eink. #17/26 Skonto Meier GmbH"},
         {"purchase order, no discount", kBestellung, false, 10700, 119000, -129700, kAufwand7, kAufwand, nullptr},
         {"credit note", kGutschrift, true, -10486, -116620, -127106, kErloese7, kErloese,
-         "Gutschr. #42 Skonto Meier GmbH"},
+         "Gutschr. #42/26 Skonto Meier GmbH"},
         {"credit note, no discount", kGutschrift, false, -10700, -119000, -129700, kErloese7, kErloese, nullptr},
     };
     Amount bank = 0;
@@ -648,7 +648,7 @@ TEST_F(FakturBookingTest, ADownPaymentEnteredOnABookedDocumentMovesItsShares)
     EXPECT_EQ(booked(false), (QList<Amount>{2431, 93486}));
     EXPECT_EQ(booked(true), (QList<Amount>{1267, 48733}));
     for (qint64 i = 0; i < journal().count(); ++i)
-        if (dicString(journal().buchDic(i), QStringLiteral("Name")) == QStringLiteral("Anzahlung Re. #42 Meier GmbH"))
+        if (dicString(journal().buchDic(i), QStringLiteral("Name")) == QStringLiteral("Anzahlung Re. #42/26 Meier GmbH"))
             EXPECT_EQ(journal().buch(i).umst(), journal().buch(i).wert_brutto() == 1267 ? 700 : 1900);
     // Paid in full later: the document's bookings already carry the rest.
     EXPECT_TRUE(bookZahlung(faktur(), doc, false));

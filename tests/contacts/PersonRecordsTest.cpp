@@ -365,10 +365,10 @@ TEST_F(RecordTest, PaymentMethodInUseStays)
     std::optional<ZahlartDocumentUse> document;
     const ZahlartDocumentFinder finder = [&document](qint64 link) { return link == 4 ? document : std::nullopt; };
     EXPECT_EQ(zahlartDeleteRefusal(z, ClPerson::adr4c()->data(), finder), QString());
-    document = ZahlartDocumentUse{1234, 2026};
+    document = ZahlartDocumentUse{QStringLiteral("1234/26")};
     EXPECT_EQ(zahlartDeleteRefusal(z, ClPerson::adr4c()->data(), finder),
               QStringLiteral("Zahlart \"Bankeinzug\" kann nicht gelöscht werden, weil sie von Fakturierung "
-                             "1234/2026 verwendet wird."));
+                             "1234/26 verwendet wird."));
     person(2, QStringLiteral("2"), QStringLiteral("Meier<Hans"), {{"ZahlartLink", Value(qint64(4))}});
     EXPECT_EQ(zahlartDeleteRefusal(z, ClPerson::adr4c()->data(), finder),
               QStringLiteral("Zahlart \"Bankeinzug\" kann nicht gelöscht werden, weil sie von \"Hans Meier\" "

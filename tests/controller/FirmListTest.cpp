@@ -41,12 +41,13 @@ protected:
         window.reset();
         ControllerTest::TearDown();
     }
+    // The firm items as the menu shows them (no shortcut marks).
     QStringList firmItems() const
     {
         QStringList titles;
         for (QAction *a : controller->mandantMenu->actions())
             if (a->isCheckable())
-                titles << (a->isChecked() ? QStringLiteral("*") : QString()) + a->text();
+                titles << (a->isChecked() ? QStringLiteral("*") : QString()) + a->iconText();
         return titles;
     }
     // Adds a firm through the firm list: "New", the name in the add-firm
@@ -82,7 +83,7 @@ TEST_F(FirmListTest, MenuTitleChecksTheCurrentFirmAndKeepsItsFixedItems)
     EXPECT_EQ(window->windowTitle(), g.displayName + QStringLiteral(" – Firma 1"));
 
     Dict second = Dict::make();
-    setDicStr(second, QStringLiteral("Name"), QStringLiteral("Zweite"));
+    setDicStr(second, QStringLiteral("Name"), QStringLiteral("Köhler & Söhne"));
     setDicStr(second, QStringLiteral("Path"), firmFolder(QStringLiteral("Zweite")));
     setDicLong(second, QStringLiteral("Link"), 7);
     g.mandantList.append(Value(second));
@@ -90,7 +91,8 @@ TEST_F(FirmListTest, MenuTitleChecksTheCurrentFirmAndKeepsItsFixedItems)
     controller->fillMandantMenu(false);
     controller->fillMandantMenu(false);
     EXPECT_EQ(controller->mandantMenu->title(), QStringLiteral("<Firma 1>"));
-    EXPECT_EQ(firmItems(), (QStringList{QStringLiteral("*Firma 1"), QStringLiteral("Zweite")}));
+    // An "&" in a name is no shortcut mark.
+    EXPECT_EQ(firmItems(), (QStringList{QStringLiteral("*Firma 1"), QStringLiteral("Köhler & Söhne")}));
     EXPECT_EQ(controller->mandantMenu->actions().size(), fixed + 2);
     quit();
 }

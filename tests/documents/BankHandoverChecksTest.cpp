@@ -94,9 +94,9 @@ TEST_F(BankProblemsTest, EachProblemIsNamedBeforeAnythingIsHandedOver)
     dicArray(store().faktDic(paid), QStringLiteral("AnzahlungArray")).append(Value(payment));
     EXPECT_TRUE(problems(paid).isEmpty());
 
-    // No contact, no date.
-    const qint64 orphan = addDoc(kRechnung, 0, 9, 9);
-    EXPECT_EQ(problems(orphan), QStringList{QStringLiteral("||Kunde zu Faktur Nr. 9 fehlt")});
+    // No contact (named by its number with its year), no date.
+    const qint64 orphan = addDoc(kRechnung, day(2026, 3, 2), 9, 9);
+    EXPECT_EQ(problems(orphan), QStringList{QStringLiteral("||Kunde zu Faktur Nr. 9/26 fehlt")});
     const qint64 undated = document(kRechnung, 100, good);
     store().fakt(undated).setDateOld(kRechnung, 0);
     EXPECT_EQ(problems(undated),

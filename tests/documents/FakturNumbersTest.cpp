@@ -155,10 +155,10 @@ TEST_F(DocumentsTest, PaymentMethodUsedByALiveDocumentStays)
     store().fakt(live).setFZahlartLink(7);
     const std::optional<ZahlartDocumentUse> use = store().documentUsingZahlart(7);
     ASSERT_TRUE(use);
-    EXPECT_EQ(use->faktNr, 12);
-    EXPECT_EQ(use->year, 2026);
+    EXPECT_EQ(use->number, QStringLiteral("12/26"));
     const ZahlartDocumentFinder finder = [this](qint64 link) { return store().documentUsingZahlart(link); };
-    EXPECT_EQ(zahlartDeleteRefusal(zahlart, Array::make(), finder),
-              QStringLiteral("Zahlart \"Bar\" kann nicht gelöscht werden, weil sie von Fakturierung 12/2026 verwendet wird."));
+    EXPECT_EQ(
+        zahlartDeleteRefusal(zahlart, Array::make(), finder),
+        QStringLiteral("Zahlart \"Bar\" kann nicht gelöscht werden, weil sie von Fakturierung 12/26 verwendet wird."));
     EXPECT_TRUE(zahlartDeleteRefusal(zahlart, Array::make(), [](qint64) { return std::nullopt; }).isEmpty());
 }

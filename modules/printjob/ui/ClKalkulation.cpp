@@ -16,6 +16,7 @@
 #include "core/ui/RecordMenus.h"
 #include "documents/ClFaktur.h"
 #include "documents/FormArtklDic.h"
+#include "framework/ui/TypedNumberField.h"
 #include "modules/printjob/PrintJobArticles.h"
 #include "modules/printjob/PrintJobKeys.h"
 #include "modules/printjob/ui/ClEditSonderfarben.h"
@@ -74,6 +75,10 @@ QLineEdit *ClKalkulation::addField(const QString &k)
 {
     auto *f = new QLineEdit(this);
     f->setObjectName(k);
+    // A typo is refused in the field, not read as 0 by the calculation.
+    const bool percent = std::any_of(std::begin(kDoubleKeys), std::end(kDoubleKeys),
+                                     [&k](const char *decimal) { return key(decimal) == k; });
+    new TypedNumberGuard(f, percent ? TypedNumberKind::Percent : TypedNumberKind::WholeNumbers);
     f->setMaximumWidth(90);
     fields_.insert(k, f);
     return f;

@@ -224,7 +224,8 @@ TEST_F(OrderRules, TheShopTotalIsComparedInWholeHundredths)
 
 // Quantities, prices and discounts beyond what a line holds would overflow
 // the document's sums: such items are left out and listed; negative ones
-// are taken and listed; the document's totals are the kept lines' sums.
+// are taken and listed, as are values with more decimals than hundredths
+// hold (never rounded or cut); the document's totals are the kept lines' sums.
 TEST_F(OrderRules, ValuesBeyondTheLimitsAreLeftOutAndNegativeOnesListed)
 {
     const Dict o = order(QStringLiteral("9100"));
@@ -238,6 +239,8 @@ TEST_F(OrderRules, ValuesBeyondTheLimitsAreLeftOutAndNegativeOnesListed)
         {"-2", "10,00", ""},                           // negative quantity: taken
         {"1", "-5,00", ""},                            // negative price: taken
         {"1", "10,00", "5000000"},                     // discount beyond: taken without
+        {"1,005", "10,00", ""},                        // a quantity it would round: left out
+        {"1", "10,00", "10,555"},                      // a discount it would cut: taken without
     };
     items.clear();
     for (const auto &r : rows) {
@@ -262,12 +265,14 @@ TEST_F(OrderRules, ValuesBeyondTheLimitsAreLeftOutAndNegativeOnesListed)
     setDicStr(o, QStringLiteral("ImportBrutto"), QStringLiteral("10,00"));
     const qint64 d = make(o, OrderSource::PrintShop);
     ASSERT_GE(d, 0);
-    EXPECT_EQ(linesOf(d).count(), 3);
-    EXPECT_EQ(store().fakt(d).fSum_brutto(), -2000 - 500 + 1000);
+    EXPECT_EQ(linesOf(d).count(), 4);
+    EXPECT_EQ(store().fakt(d).fSum_brutto(), -2000 - 500 + 1000 + 1000);
     const QString problems = state.problems.join(u'\n');
-    for (const char *said : {"Menge „999999999999999“ liegt über", "Preis „9999999999,99“ liegt über",
-                             "Menge × Preis liegt über", "negative Menge „-2“", "negativer Preis „-5,00“",
-                             "Rabatt „5000000“ liegt nicht zwischen 0 und 100", "Rabatt „999999999999999“"})
+    for (const char *said :
+         {"Menge „999999999999999“ liegt über", "Preis „9999999999,99“ liegt über", "Menge × Preis liegt über",
+          "negative Menge „-2“", "negativer Preis „-5,00“", "Rabatt „5000000“ liegt nicht zwischen 0 und 100",
+          "Rabatt „999999999999999“", "Menge „1,005“ hat mehr als zwei Nachkommastellen – nicht übernommen",
+          "Rabatt „10,555“ hat mehr als zwei Nachkommastellen – ohne Rabatt übernommen"})
         EXPECT_TRUE(problems.contains(QString::fromUtf8(said))) << said << "\n" << qPrintable(problems);
     EXPECT_FALSE(store().fakt(d).flag(kRabatt));
 }

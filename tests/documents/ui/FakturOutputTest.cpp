@@ -4,14 +4,15 @@
 // and file names.
 
 #include "articles/ArtikelRecord.h"
-#include "core/time/TimeBase.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ClArtikel.h"
 #include "contacts/PersonAccessors.h"
 #include "core/Globals.h"
+#include "core/files/AtomicFile.h"
 #include "core/log/MessageList.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "documents/FakturArticleStore.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturTitle.h"
@@ -156,14 +157,17 @@ TEST_F(FakturOutputTest, PrintingMarksTheDocumentOnlyWhenItPrinted)
     ClGraphic::forgetPrintSettings();
 }
 
+// Said before the invoice is given its numbers: it stays a draft.
 TEST_F(FakturOutputTest, AMissingPdfFolderIsReportedAndNothingIsMarked)
 {
     firmState.pdfFolder = dir.filePath(QStringLiteral("weg/"));
     TestPrompter boxes;
     boxes.expect(QStringLiteral("PDF-Ordner ist nicht vorhanden"), QStringLiteral("OK"));
     ClGraphic::setPrintPanel([](QPrinter &) { return true; });
-    EXPECT_EQ(output(FormOutputMode::Print), 0);
+    EXPECT_EQ(output(FormOutputMode::Print), -1);
     EXPECT_FALSE(store().fakt(invoice).flag(kGedruckt));
+    EXPECT_EQ(store().fakt(invoice).fFakt_nr(), 0);
+    EXPECT_EQ(store().fakt(invoice).fRech_nr(), 0);
     ClGraphic::setPrintPanel({});
 }
 
@@ -249,30 +253,36 @@ TEST_F(FakturOutputTest, TitlesByKindAndNumbers)
         {kAngebot, 0, 0, true, QStringLiteral("Angebot (Entwurf) an Anna Meier")},
         {kAngebot, 12, 0, true, QStringLiteral("Angebot F-Nr.12 an Anna Meier")},
         {kRechnung, 12, 12, true, QStringLiteral("Rechnung Nr.12 an Anna Meier")},
-        {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40  F-Nr.12 an Anna Meier")},
+        {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40 F-Nr.12 an Anna Meier")},
         {kRechnung, 12, 0, true, QStringLiteral("Rechnung F-Nr.12 an Anna Meier")},
         {kGutschrift, 5, 5, false, QStringLiteral("Gutschrift Nr.5 an ? ?")},
         // Dated, the numbers carry their year as the list shows them.
-        {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40/26  F-Nr.12/26 an Anna Meier"), true},
+        {kRechnung, 12, 40, true, QStringLiteral("Rechnung Nr.40/26 F-Nr.12/26 an Anna Meier"), true},
     };
+    qint64 doc = -1;
     for (const Case &c : cases) {
-        const qint64 doc = addDoc(c.kind, c.dated ? day(2026, 1, 2) : 0, c.faktNr, c.rechNr);
+        doc = addDoc(c.kind, c.dated ? day(2026, 1, 2) : 0, c.faktNr, c.rechNr);
         if (c.withContact)
             store().fakt(doc).setFPersLink(7);
         EXPECT_EQ(fakturTitle(store(), doc, c.kind), c.title);
     }
+    // The names its PDF was filed under before, which the header editor still finds.
+    EXPECT_EQ(fakturEarlierTitles(store(), doc, kRechnung),
+              (QStringList{QStringLiteral("Rechnung Nr.40/26  F-Nr.12/26 an Anna Meier"),
+                           QStringLiteral("Rechnung Nr.40  F-Nr.12 an Anna Meier")}));
 }
 
 TEST(TitleFileNameTest, SlashesControlCharactersAndLength)
 {
     EXPECT_EQ(titleFileName(QStringLiteral("Rechnung Nr.3 an A/B\tC\x01"), QStringLiteral("pdf")),
               QStringLiteral("Rechnung Nr.3 an A-BC.pdf"));
+    // Room is left for the safe write's temporary name beside it.
     const QString longName = titleFileName(QString(300, QChar(u'ä')), QStringLiteral("pdf"));
-    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_LE(longName.toUtf8().size() + kTempNameExtraBytes, 255);
     EXPECT_TRUE(longName.endsWith(QStringLiteral("ä.pdf")));
     const QString emoji =
         titleFileName(QString(200, QChar(u'x')) + QString::fromUtf8("😀😀😀😀😀😀😀😀😀😀😀😀😀😀"), QStringLiteral("pdf"));
-    EXPECT_LE(emoji.toUtf8().size(), 255);
+    EXPECT_LE(emoji.toUtf8().size() + kTempNameExtraBytes, 255);
     EXPECT_FALSE(emoji.contains(QChar(QChar::ReplacementCharacter)));
     EXPECT_FALSE(QString(emoji).chopped(4).back().isHighSurrogate());
 }

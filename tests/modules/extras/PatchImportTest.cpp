@@ -1,5 +1,6 @@
 // The supplier's patch list: entries with prices behind the currency mark
-// read exactly, headings and empty lines skipped.
+// read exactly (one that would be cut is refused), headings and empty
+// lines skipped.
 
 #include "modules/extras/PatchImport.h"
 
@@ -16,9 +17,12 @@ TEST(PatchImport, ReadsEntriesAndSkipsHeadings)
                                         "Auftrags-Nummer,,,,\r\n"
                                         "\r\n"
                                         "A-1029,\"Adler, rot\",25,US$1.15,US$28.75\f"
-                                        "B-7,Löwe,3,EUR0.29,EUR0.87\n");
+                                        "B-7,Löwe,3,EUR0.29,EUR0.87\n"
+                                        "C-3,Bär,2,US$1.155,US$2.31\n");
     Array list = Array::make();
-    readPatchList(text, list);
+    // A price it would have to cut leaves its entry out, named.
+    EXPECT_EQ(readPatchList(text, list),
+              QStringList{QStringLiteral("Zeile 5: Preis von Aufnäher C-3 mit mehr als zwei Nachkommastellen")});
     EXPECT_EQ(g.fieldSeparator, QStringLiteral(","));
     ASSERT_EQ(list.count(), 2);
     struct Expected {

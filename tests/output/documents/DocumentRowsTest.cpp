@@ -167,6 +167,27 @@ TEST_F(DocumentOutputTest, ServiceSumsLessTheDocumentDiscount)
     EXPECT_EQ(o.doc.serviceQuantity, 200);
 }
 
+// A purchase order's prices are net, as a supplier gives them: its rates
+// add up net in the gross view as in the net one. 60 x 5,40 = 324,00 net,
+// x 1,19 = 385,56 gross, VAT 61,56 (not 60 x 6,43 = 385,80).
+TEST_F(DocumentOutputTest, APurchaseOrderAddsUpNetInEitherView)
+{
+    addFormat(1, QStringLiteral("#A1Zeile <AGESAMT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n#B4Satz <FNETTOX> <FMWSTX>\n"
+                                "#N1Netto <FNETTO>\n#N2 \n#N3Satz <FNETTOX> <FMWSTX>\n#N4Brutto <FBRUTTO>"));
+    for (const bool net : {false, true}) {
+        SCOPED_TRACE(net);
+        const qint64 doc = addDoc(kBestellung, net ? quint16(kNetto) : quint16(0));
+        setDicLong(addLine(doc, 0, 6000, 1900), line::kEkNetto, 540);
+        const QStringList rows = build(doc);
+        EXPECT_EQ(store().fakt(doc).fSum_netto(), 32400);
+        EXPECT_EQ(store().fakt(doc).fSum_brutto(), 38556);
+        const QStringList expected =
+            net ? QStringList{"Zeile 324,00", "Netto 324,00", "", "Satz 324,00 61,56", "Brutto 385,56"}
+                : QStringList{"Zeile 385,56", "Brutto 385,56", "", "MwSt", "Satz 324,00 61,56"};
+        EXPECT_EQ(rows, expected) << rows.join(u'|').toStdString();
+    }
+}
+
 // The additional texts and down payments in the printed rows: a document's
 // own text replaces the format's "#OZ" and "#Z" rows, a plain text of older
 // data prints too, and a down payment brings the "#AZ" row with its amount

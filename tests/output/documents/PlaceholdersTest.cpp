@@ -160,6 +160,19 @@ TEST_F(DocumentOutputTest, NumbersPrintWithTheirYear)
         EXPECT_EQ(expandFor(doc, QStringLiteral("<FNR> <FRECHNR>")),
                   perYear ? QStringLiteral("3/25 1/26") : QStringLiteral("3 1"));
     }
+    // A format that prints the year right after the number, as formats
+    // made for bare numbers do, prints it once; a different year after it
+    // leaves the number its own, so no two years print alike.
+    setPrefValue(QStringLiteral("FaktNr1NewYear"), Value(true));
+    const Case userFormats[] = {
+        {"<FRECHNR>/<FRECHJAHR2>", "1/26"},
+        {"<FRECHNR,R20> - <FRECHJAHR>", "1 - 2026"},
+        {"<FNR>/<FJAHR>", "3/2025"},
+        {"<FRECHNR>/<FJAHR>", "1/26/2025"},
+        {"<FRECHNR> vom <FRECHDATUM>", "1/26 vom 02.01.26"},
+    };
+    for (const Case &c : userFormats)
+        EXPECT_EQ(expandFor(doc, c.row).trimmed(), c.text) << c.row.toStdString();
 }
 
 TEST_F(DocumentOutputTest, WeightValues)

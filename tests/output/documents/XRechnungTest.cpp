@@ -179,14 +179,18 @@ TEST_F(XRechnungTest, NetInvoiceAndCreditNotePassTheOfficialRules)
 }
 
 // The lines carry the positions the printed document shows (from 1, text
-// rows not counted), and a delivered document its delivery date (BT-72).
+// rows not counted), and its delivery date (BT-72) as its PDF prints it:
+// the delivery note's day, else a direct invoice's own day.
 TEST_F(XRechnungTest, LinesAreNumberedAsPrintedAndTheDeliveryDateIsGiven)
 {
     for (const int kind : {kRechnung, kGutschrift}) {
         const qint64 doc = netDocument(kind);
         const XRechnungResult plain = exportOf(doc);
         ASSERT_TRUE(plain.problems.isEmpty()) << plain.problems.join(u'\n').toStdString();
-        EXPECT_FALSE(plain.xml.contains(QStringLiteral("ActualDeliveryDate"))) << "no delivery note, no date";
+        if (kind == kRechnung)
+            EXPECT_EQ(xrechElement(plain.xml, QStringLiteral("ActualDeliveryDate")), QStringLiteral("2026-03-02"));
+        else
+            EXPECT_FALSE(plain.xml.contains(QStringLiteral("ActualDeliveryDate"))) << "a credit note delivers nothing";
 
         store().fakt(doc).setDateOld(kLieferschein, day(2026, 2, 27));
         const XRechnungResult result = exportOf(doc);
@@ -295,6 +299,13 @@ TEST_F(XRechnungTest, GrossDocumentsAndStaleTotalsAreRefused)
     EXPECT_TRUE(stale.xml.isEmpty());
     EXPECT_TRUE(stale.problems.join(u'\n').contains(QStringLiteral("Summenprüfung Nettosumme des Formulars")))
         << stale.problems.join(u'\n').toStdString();
+
+    // A draft asks to be issued first.
+    const qint64 draft = netDocument(kRechnung);
+    store().fakt(draft).setFRech_nr(0);
+    store().fakt(draft).setDateOld(kRechnung, 0);
+    EXPECT_TRUE(exportOf(draft).refusal.contains(QStringLiteral("„Nur fakturieren“")))
+        << exportOf(draft).refusal.toStdString();
 
     const qint64 quote = addDoc(kAngebot, kNetto);
     EXPECT_TRUE(exportOf(quote).xml.isEmpty());

@@ -141,10 +141,17 @@ TEST_F(PersonActionsTest, DeleteIsRefusedWhileADocumentOrAnArticleUsesTheContact
     for (qint64 i = 0; i < docs.count(); ++i)
         docs.fakt(i).setDateOld(0, dayNumberOfDate(dateOfDayMonthYear(2, 3, 2026)));
     mark({meier});
-    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. 7/2026 "),
+    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. 7/26 "),
                     QStringLiteral("OK"));
     actions->deleteEntry();
     EXPECT_FALSE(dicBool(meier, QStringLiteral("Deleted")));
+    // Numbers kept as one sequence carry no year.
+    setPrefBool(QStringLiteral("FaktNr1NewYear"), false);
+    mark({meier});
+    prompter.expect(QStringLiteral("kann nicht gelöscht werden, weil sie noch im Faktur-Datensatz Nr. 7 "),
+                    QStringLiteral("OK"));
+    actions->deleteEntry();
+    setPrefBool(QStringLiteral("FaktNr1NewYear"), true);
 
     // A draft without number or date is named by its title, not as "0/2083".
     for (qint64 i = 0; i < docs.count(); ++i) {

@@ -303,6 +303,11 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
          },
          true, [](QWidget *groups) { clickToolbar(groups, QStringLiteral("NewCondition")); }},
+        {"ClGroupListbox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
+         }},
         {"ClAnredeBox", "",
          [](StopKeepsInput &t) {
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -449,8 +454,8 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
         "ClZusatzRabatt", "ClEMailBetreff", "ClSecretTextBox", "ClCrashlog", "ClBankX", "ClEditPerson",
         "ClEditArtikel", "ClPramselDruckerBox", "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox",
         "ClPreisListbox", "ClArtikelHistory", "ClBundleListbox", "ClArtikelEinheit", "ClWebsites",
-        "ClArtklTextListbox", "ClAnhangBox", "ClGroupListbox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox",
-        "ClAusgabe", "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClLieferzeit",
+        "ClArtklTextListbox", "ClAnhangBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox", "ClAusgabe",
+        "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClLieferzeit",
         "ClAnzahlungBox", "ClColumnBox", "ClEditName", "ClEditDatum", "ClEditDatumGrafik",
     };
     QSet<QString> optedOut;

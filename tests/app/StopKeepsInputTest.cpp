@@ -5,37 +5,50 @@
 // it could not be stored. Every dialog and list kind of the program has a
 // row here or declares in its code that a stop drops its input.
 
+#include "articles/ArtikelRecord.h"
+#include "articles/ArtikelStore.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
+#include "contacts/PersonAccessors.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
 #include "core/archive/KeyedArchive.h"
 #include "core/boxes/ScriptPrompter.h"
+#include "core/record/Accessors.h"
+#include "core/record/PrefAccessors.h"
+#include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
+#include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "modules/pexo/ui/ClPexoList.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ListTableModel.h"
 #include "output/RecoveryCopies.h"
 #include "output/rtf/Rtf.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/SettingsPages.h"
 #include "tests/app/SystemStop.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPrompter.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QListView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -97,10 +110,11 @@ bool bytesHold(const QByteArray &bytes, const QString &text)
 }
 
 // The text in the firm's data as the start loaded it (every data file's
-// store, the preferences) or in this computer's settings.
+// store, the preferences) or in this computer's settings (its firm list
+// among them).
 bool storedInData(const QString &text)
 {
-    QList<Value> roots = {Value(prefs), Value(g.userDefDic)};
+    QList<Value> roots = {Value(prefs), Value(g.userDefDic), Value(g.mandantList)};
     for (const DataFile &file : dataFiles()) {
         RecordStore *store = file.store();
         roots << Value(store->baseDic());
@@ -136,6 +150,9 @@ public:
         // Opens the window; a modal one is typed into and stopped inside.
         std::function<void(StopKeepsInput &)> open;
         bool modal = true;
+        // For a window opened from inside another modal one: opens it
+        // from that outer window.
+        std::function<void(QWidget *outer)> through = {};
     };
 
     // The demo invoice's window.
@@ -160,6 +177,35 @@ public:
         return list;
     }
 
+    // The demo invoice's first line made a digital print job, with the
+    // articles its calculation consumes; the line's row in the window.
+    int printJobLineRow()
+    {
+        setPrefBool(QStringLiteral("PramselModul"), true);
+        for (const char *nr : {"Kopien-Wert", "JX-Prod-Plan-01", "JX-Materialbedarf-03", "JX-Prod-Plan-03"}) {
+            if (findArtklByNr(QString::fromLatin1(nr), false))
+                continue;
+            const Dict a = newArtikelDic(Dict(), true, true);
+            setDicStr(a, artkey::kNr, QString::fromLatin1(nr));
+            setDicStr(a, artkey::kBezeich, QString::fromLatin1(nr));
+        }
+        const Dict l = dicArray(controller()->Faktur->faktDic(demoInvoice()), line::kLines).at(0).toDict();
+        setDicLong(l, line::kType, line::kPrintJobOther);
+        setDicLong(l, QStringLiteral("PramselTyp"), 1);
+        return firstLineRow(demoInvoiceWindow());
+    }
+
+    // The serial mail to the first contact, given a mail address.
+    void serialMail()
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+        auto *list = visibleWindow<ClPersonList>();
+        setDicStr(persAdrEntry(list->disp().at(0).toDict(), 0), QStringLiteral("E-Mail"),
+                  QStringLiteral("kunde@example.org"));
+        clickRow(list->listView(), 0);
+        list->contextMenu->findChild<QAction *>(QStringLiteral("serienEmails"))->trigger();
+    }
+
     static const std::vector<Row> &rows();
 
     // The window kinds registered in the program's sources: every class
@@ -173,6 +219,7 @@ public:
     using AppTest::chooseContextMenu;
     using AppTest::chooseMenu;
     using AppTest::chooseWindowMenu;
+    using AppTest::clickRow;
     using AppTest::clickToolbar;
     using AppTest::doubleClickRow;
     using AppTest::visibleWindow;
@@ -190,8 +237,7 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
          [](StopKeepsInput &t) {
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editData"));
          }},
-        {"ClEditKonto", "bezeichnungField",
-         [](StopKeepsInput &t) { t.doubleClickRow(t.accounts()->listView(), 0); }},
+        {"ClEditKonto", "bezeichnungField", [](StopKeepsInput &t) { t.doubleClickRow(t.accounts()->listView(), 0); }},
         {"ClEditKontengruppe", "bezeichnungField",
          [](StopKeepsInput &t) {
              t.chooseContextMenu(t.accounts()->listView(), 0, QStringLiteral("Gruppe/editKontengruppe"));
@@ -213,6 +259,75 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
          }},
         {"ClPrefPanel", "updateServerField",
          [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences")); }, false},
+        {"ClEditPexo", "bemerkField",
+         [](StopKeepsInput &t) {
+             setPrefBool(QStringLiteral("RadhandelModul"), true);
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPexo"));
+             t.clickToolbar(t.visibleWindow<ClPexoList>(), QStringLiteral("New"));
+         }},
+        {"ClEditVostek", "abfahrtField",
+         [](StopKeepsInput &t) {
+             ClFormular *w = t.demoInvoiceWindow();
+             t.doubleClickRow(w->outlineView(), firstLineRow(w));
+         },
+         true, [](QWidget *lineEditor) { ModalDriver::clickButton(lineEditor, QStringLiteral("editVostekBut")); }},
+        {"ClWetlinEmailBox", "textView",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editData"));
+         },
+         true,
+         [](QWidget *header) {
+             auto *editor = qobject_cast<ClEditFaktur *>(header);
+             ASSERT_NE(editor, nullptr);
+             QAction *item = editor->wetlinMenu->findChild<QAction *>(QStringLiteral("wetlinEmail100"));
+             ASSERT_NE(item, nullptr);
+             item->trigger();
+         }},
+        {"ClEditMailText", "subjectField",
+         [](StopKeepsInput &t) { t.serialMail(); }},
+        {"ClEditZusatzText", "textView",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzOben"));
+         }},
+        {"ClZusatztextListbox", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzUnten"));
+         },
+         true, [](QWidget *text) { ModalDriver::clickButton(text, QStringLiteral("editListeZusatztext")); }},
+        {"ClMailTextListbox", "",
+         [](StopKeepsInput &t) { t.serialMail(); },
+         true, [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
+        {"ClEditCondition", "valueField",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
+         },
+         true, [](QWidget *groups) { clickToolbar(groups, QStringLiteral("NewCondition")); }},
+        {"ClGroupListbox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openPersGroupBox"));
+         }},
+        {"ClAnredeBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseContextMenu(t.visibleWindow<ClPersonList>()->listView(), 0, QStringLiteral("openAnredeBox"));
+         }},
+        {"ClPrefTableBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Funktionen"), QStringLiteral("preferences"));
+             auto *window = t.visibleWindow<ClOrViPrefs>();
+             ASSERT_TRUE(choosePrefPage(window, QStringLiteral("Aufträge")));
+             QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("ImportContactGroupsButton")),
+                               Qt::LeftButton);
+         }},
+        // After the rows on the demo invoice's first line: it turns it into a print job.
+        {"ClKalkulation", "beschreibungView",
+         [](StopKeepsInput &t) { t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.printJobLineRow()); }},
+        // After the rows on the demo firm's data: a new firm.
+        {"ClMandant", "nameField",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen")); }, true,
+         [](QWidget *firms) { clickToolbar(firms, QStringLiteral("New")); }},
     };
     return all;
 }
@@ -250,10 +365,19 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
         stop.send();
     };
     if (row.modal) {
-        ModalDriver driver([&](QWidget *modal) {
+        const auto actOn = [&](QWidget *modal) {
             EXPECT_TRUE(modal->inherits(kindName.constData()))
                 << "another window came up: " << modal->metaObject()->className();
             typeAndStop(modal);
+        };
+        ModalDriver driver([&](QWidget *modal) {
+            if (!row.through) {
+                actOn(modal);
+                return;
+            }
+            ModalDriver inner(actOn);
+            row.through(modal);
+            EXPECT_TRUE(inner.acted());
         });
         row.open(*this);
         EXPECT_TRUE(driver.acted());
@@ -287,8 +411,7 @@ QSet<QString> StopKeepsInput::dialogKinds(QSet<QString> *optedOut)
 {
     static const QRegularExpression derived(
         QStringLiteral("class (\\w+) : public (ClDialog|ClRecordEditor|ClListbox|ClSmallDialog|QDialog)\\b"));
-    static const QRegularExpression optOut(
-        QStringLiteral("StopKeeping::DropParameters|takesInputAtStop = false"));
+    static const QRegularExpression optOut(QStringLiteral("StopKeeping::DropParameters|takesInputAtStop = false"));
     QSet<QString> kinds;
     for (const char *top : {"articles", "bookkeeping", "contacts", "controller", "core", "documents", "framework",
                             "modules", "output", "app"}) {
@@ -312,7 +435,8 @@ QSet<QString> StopKeepsInput::dialogKinds(QSet<QString> *optedOut)
                 const qsizetype end = text.indexOf(QStringLiteral("\n};"), at);
                 const QString body = text.mid(at, end - at);
                 const qsizetype ctor = code.indexOf(kind + QStringLiteral("::") + kind);
-                const QString ctorBody = ctor < 0 ? QString() : code.mid(ctor, code.indexOf(QStringLiteral("\n}"), ctor) - ctor);
+                const QString ctorBody =
+                    ctor < 0 ? QString() : code.mid(ctor, code.indexOf(QStringLiteral("\n}"), ctor) - ctor);
                 if (body.contains(optOut) || ctorBody.contains(optOut))
                     optedOut->insert(kind);
             }
@@ -326,16 +450,13 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
-        "ClQuilBundle", "ClWetlinEmailBox", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditVostek",
-        "ClEditSonderfarben", "ClKalkulation", "ClEditPexo", "ClChangePrice", "ClZusatzRabatt", "ClEditCondition",
-        "ClEditMailText", "ClEMailBetreff", "ClSecretTextBox", "ClMandant", "ClCrashlog",
-        "ClEditZusatzText", "ClBankX", "ClEditPerson", "ClEditArtikel", "ClPramselDruckerBox",
-        "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox", "ClPreisListbox", "ClArtikelHistory",
-        "ClBundleListbox", "ClArtikelEinheit", "ClWebsites", "ClArtklTextListbox", "ClAnhangBox",
-        "ClMailTextListbox", "ClGroupListbox", "ClAnredeBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox",
-        "ClAusgabe", "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClPrefTableBox",
-        "ClSubStatusListbox", "ClLieferzeit", "ClAnzahlungBox", "ClZusatztextListbox", "ClColumnBox", "ClEditName",
-        "ClEditDatum", "ClEditDatumGrafik",
+        "ClQuilBundle", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditSonderfarben", "ClChangePrice",
+        "ClZusatzRabatt", "ClEMailBetreff", "ClSecretTextBox", "ClCrashlog", "ClBankX", "ClEditPerson",
+        "ClEditArtikel", "ClPramselDruckerBox", "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox",
+        "ClPreisListbox", "ClArtikelHistory", "ClBundleListbox", "ClArtikelEinheit", "ClWebsites",
+        "ClArtklTextListbox", "ClAnhangBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox", "ClAusgabe",
+        "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClLieferzeit",
+        "ClAnzahlungBox", "ClColumnBox", "ClEditName", "ClEditDatum", "ClEditDatumGrafik",
     };
     QSet<QString> optedOut;
     const QSet<QString> kinds = dialogKinds(&optedOut);

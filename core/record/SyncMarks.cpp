@@ -111,7 +111,10 @@ bool hasSyncData(const Dict &record) { return dicHas(record, kChangeSet) || dicH
 
 void setLastSyncTime(qint64 clientNo)
 {
-    for (const Value &v : clients().items())
+    // The list is held here: a range over the items of a temporary would
+    // outlive the list they belong to.
+    const Array all = clients();
+    for (const Value &v : all.items())
         if (dicLong(v.toDict(), kClientNo) == clientNo)
             setDicDate(v.toDict(), QStringLiteral("LastSyncTime"), nowDate());
     g.lastSyncActivity = nowSeconds();

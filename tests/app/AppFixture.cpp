@@ -254,8 +254,9 @@ void AppTest::chooseContextMenu(QAbstractItemView *view, int row, const QString 
     ASSERT_NE(view, nullptr);
     // Row -1: the empty room below the rows (an empty list is all of it).
     const QPoint at = row < 0 ? QPoint(8, view->viewport()->height() - 4) : rowPoint(view, row, 0);
-    if (row < 0)
+    if (row < 0) {
         ASSERT_FALSE(view->indexAt(at).isValid()) << "no empty room below the rows";
+    }
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(view->viewport(), &event);

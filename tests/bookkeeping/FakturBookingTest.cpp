@@ -611,8 +611,9 @@ TEST_F(FakturBookingTest, DebtorModeWithoutASecondMoneyAccountLetsTheUserChoose)
             EXPECT_EQ(b.gegenLinkNew(), kKasse);
         }
         EXPECT_EQ(transfers, editor ? 1 : 0);
-        if (editor)
+        if (editor) {
             EXPECT_EQ(titles, QStringList{QStringLiteral("Debitor Umbuchung editieren")});
+        }
     }
 }
 
@@ -648,8 +649,9 @@ TEST_F(FakturBookingTest, ADownPaymentEnteredOnABookedDocumentMovesItsShares)
     EXPECT_EQ(booked(false), (QList<Amount>{2431, 93486}));
     EXPECT_EQ(booked(true), (QList<Amount>{1267, 48733}));
     for (qint64 i = 0; i < journal().count(); ++i)
-        if (dicString(journal().buchDic(i), QStringLiteral("Name")) == QStringLiteral("Anzahlung Re. #42/26 Meier GmbH"))
+        if (dicString(journal().buchDic(i), QStringLiteral("Name")) == QStringLiteral("Anzahlung Re. #42/26 Meier GmbH")) {
             EXPECT_EQ(journal().buch(i).umst(), journal().buch(i).wert_brutto() == 1267 ? 700 : 1900);
+        }
     // Paid in full later: the document's bookings already carry the rest.
     EXPECT_TRUE(bookZahlung(faktur(), doc, false));
     EXPECT_EQ(booked(false), (QList<Amount>{2431, 93486}));

@@ -357,7 +357,7 @@ TEST(TextEditorWindow, ThePlaceholderMenuInsertsEachCategorysFirstEntryAtTheCurs
     }
     EXPECT_EQ(table.at(0).entries.size(), 31);
     EXPECT_EQ(table.at(4).entries.size(), 78);
-    EXPECT_EQ(table.at(6).entries.size(), 72);
+    EXPECT_EQ(table.at(6).entries.size(), 74);
 }
 
 TEST(TextEditorWindow, HeadingsCannotBeChosenAndSampleLinesInsertTheirFirstPlaceholder)

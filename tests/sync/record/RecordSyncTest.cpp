@@ -353,8 +353,8 @@ TEST_F(RecordSyncTest, ACutInTheMiddleOfAPassLosesNothingAndDoublesNothing)
 // A receiver that takes its time over every record, as a server reading a
 // big batch does: the clock moves on while it works.
 struct SlowReceiver final : SyncDispatcher {
-    SlowReceiver(SyncDispatcher &inner, const FakeClock &clock, qint64 msPerRecord)
-        : inner(inner), clock(clock), msPerRecord(msPerRecord)
+    SlowReceiver(SyncDispatcher &innerDispatcher, const FakeClock &fakeClock, qint64 ms)
+        : inner(innerDispatcher), clock(fakeClock), msPerRecord(ms)
     {}
     int receiveSyncAll(SyncConnection &c, const SyncBlockHeader &h, const Dict &data) override
     {

@@ -223,6 +223,27 @@ public:
     using AppTest::clickToolbar;
     using AppTest::doubleClickRow;
     using AppTest::visibleWindow;
+
+    // A user's new entry in a list window: the window made active, "New"
+    // clicked and, where that opens no cell, its last row's name
+    // double-clicked; the cell to type into, null when none opened.
+    QLineEdit *newEntryCell(QWidget *window)
+    {
+        auto *list = qobject_cast<ClBase *>(window);
+        if (!list || !QTest::qWaitFor([window] {
+                QApplication::setActiveWindow(window);
+                return window->isActiveWindow();
+            }))
+            return nullptr;
+        QAbstractItemView *view = list->listView();
+        clickToolbar(window, QStringLiteral("New"));
+        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        if (!cell) {
+            doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
+            cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        }
+        return cell;
+    }
 };
 
 const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
@@ -341,18 +362,7 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     const auto typeAndStop = [&](QWidget *window) {
         if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
             // A list: a new entry, its name typed into the cell.
-            // A user clicks into the list once it is the active window.
-            ASSERT_TRUE(QTest::qWaitFor([window] {
-                QApplication::setActiveWindow(window);
-                return window->isActiveWindow();
-            }));
-            QAbstractItemView *view = list->listView();
-            clickToolbar(window, QStringLiteral("New"));
-            auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-            if (!cell) {
-                doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
-                cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-            }
+            QLineEdit *cell = newEntryCell(list);
             ASSERT_NE(cell, nullptr) << "New opened no cell";
             QTest::keyClicks(cell, marker);
             QTest::keyClick(cell, Qt::Key_Return);
@@ -487,19 +497,8 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
 TEST_F(StopKeepsInput, ANewPaymentMethodIsKeptAfterTheQuit)
 {
     ModalDriver driver([&](QWidget *window) {
-        auto *list = qobject_cast<ClBase *>(window);
-        ASSERT_TRUE(QTest::qWaitFor([window] {
-            QApplication::setActiveWindow(window);
-            return window->isActiveWindow();
-        }));
-        QAbstractItemView *view = list->listView();
-        clickToolbar(window, QStringLiteral("New"));
-        auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-        if (!cell) {
-            doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
-            cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
-        }
-        ASSERT_NE(cell, nullptr);
+        QLineEdit *cell = newEntryCell(window);
+        ASSERT_NE(cell, nullptr) << "New opened no cell";
         QTest::keyClicks(cell, QStringLiteral("Vorkasse Neu"));
         QTest::keyClick(cell, Qt::Key_Return);
         ModalDriver::clickButton(window, QStringLiteral("okButton"));

@@ -140,11 +140,22 @@ bool AddressBookExchange::changedAfterModified(const AddressBookCard *card, cons
 
 void AddressBookExchange::rememberExchange(const AddressBookCard *card, const Dict &person, qsizetype idx)
 {
+    keepExchangeState(person, idx, cardValues(card, person, idx));
+}
+
+void AddressBookExchange::rememberTakenCard(const Dict &person, qsizetype idx)
+{
+    // The entry took everything from its card just now: its values are the
+    // card's, without taking the card over a second time into a copy.
+    keepExchangeState(person, idx, entryValues(person, idx));
+}
+
+void AddressBookExchange::keepExchangeState(const Dict &person, qsizetype idx, const ExchangedValues &values)
+{
     const Dict entry = persAdrEntry(person, idx);
     if (!entry)
         return;
     const Dict state = Dict::make();
-    const ExchangedValues values = cardValues(card, person, idx);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         setDicStr(state, it.key(), it.value());
     entry.insert(stationStateKey(), Value(state));

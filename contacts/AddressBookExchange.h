@@ -116,7 +116,6 @@ private:
     bool writeCard(AddressBookCard *card, const Dict &entry);
     void setCreateAabGroup(const Dict &person, AddressBookCard *card);
     void markChanged(const Dict &person);
-    void keepExchangeState(const Dict &person, qsizetype entryIdx, const ExchangedValues &values);
 
     ClPerson &store_;
     AddressBookFolder &folder_;

@@ -350,11 +350,23 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
         applyDiscountLevels(faktDic, o.carrySum);
     o.carrySum = v.totalBeforeDiscount = carryOver(faktDic, netRatesShownGross);
     if (discount && dicHas(faktDic, kRabProz) && o.carrySum != 0) {
-        place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
         const double percent = dicDouble(faktDic, kRabProz);
+        const auto cutOf = [percent](qint64 slot) { return roundRappen(percentOfAmount(slot, percent)); };
+        // The row shows the discount as the carry-over before and after it
+        // differ: a purchase order's gross view shows its gross per rate.
+        qint64 shown = 0;
         for (int i = 0; i < kSlots; ++i) {
             const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-            ClFaktur::setMwstBrutto(faktDic, i, slot - roundRappen(percentOfAmount(slot, percent)));
+            const VatRate rate = firmState.vatTable[std::size_t(i)];
+            shown += netRatesShownGross ? grossFromNet(slot, rate) - grossFromNet(slot - cutOf(slot), rate)
+                                        : cutOf(slot);
+        }
+        v.documentDiscount = shown;
+        place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
+        v.documentDiscount.reset();
+        for (int i = 0; i < kSlots; ++i) {
+            const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
+            ClFaktur::setMwstBrutto(faktDic, i, slot - cutOf(slot));
         }
         o.carrySum = carryOver(faktDic, netRatesShownGross);
     }

@@ -8,6 +8,7 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClBundleListbox.h"
 #include "articles/ui/ClEditArtikel.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
@@ -171,6 +172,10 @@ public:
         // cell (a list whose New opens a dialog, a table of settings): the
         // field or cell editor to type into.
         std::function<QWidget *(StopKeepsInput &, QWidget *window)> cell = {};
+        // A field that takes only a number: the number typed in place of
+        // what it holds, and whether the next start has it.
+        const char *number = nullptr;
+        std::function<bool(StopKeepsInput &)> kept = {};
     };
 
     // The demo invoice's window.
@@ -308,6 +313,9 @@ public:
         doubleClickRow(visibleWindow<ClArtikelWindow>()->listView(), 0);
         return visibleWindow<ClEditArtikel>();
     }
+    // The article whose bundle a row edits.
+    qint64 bundleOwner = 0;
+
     // The first article of the article list, and its context menu's item.
     void articleListMenu(const QString &item)
     {
@@ -460,6 +468,39 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::recordRows()
              ASSERT_NE(editor, nullptr);
              ModalDriver::clickButton(editor, QStringLiteral("kundenPreiseButton"));
          }},
+        // A member added from the article pop-up, its own price typed.
+        {"ClBundleListbox", "",
+         [](StopKeepsInput &t) {
+             ClEditArtikel *editor = t.articleEditor();
+             ASSERT_NE(editor, nullptr);
+             t.bundleOwner = dicLong(editor->aktDic, artkey::kLink);
+             ModalDriver::clickButton(editor, QStringLiteral("bundleButton"));
+         },
+         true, {},
+         [](StopKeepsInput &t, QWidget *window) -> QWidget * {
+             auto *box = qobject_cast<ClBundleListbox *>(window);
+             if (!box || !madeActive(window))
+                 return nullptr;
+             QComboBox *popup = box->addArtikelPopup;
+             int item = 1;
+             while (item < popup->count() && popup->itemData(item).toLongLong() == t.bundleOwner)
+                 ++item;
+             if (item >= popup->count())
+                 return nullptr;
+             popup->showPopup();
+             QAbstractItemView *items = popup->view();
+             QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               items->visualRect(items->model()->index(item, 0)).center());
+             return cellEditor(box->listView(), int(box->numberOfRows()) - 1,
+                               box->model()->columnOf(QStringLiteral("Preis")));
+         },
+         "47,11",
+         [](StopKeepsInput &t) {
+             for (const Value &member : dicArray(artklDicForLink(t.bundleOwner), artkey::kBundleArray).items())
+                 if (dicLong(member.toDict(), artkey::kBundleVK) == 4711)
+                     return true;
+             return false;
+         }},
         {"ClArtikelEinheit", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Einheiten …")); }},
         {"ClWebsites", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Websites des Artikels …")); }},
         // Its texts are made in the article editor; here one is renamed.
@@ -503,7 +544,13 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
         if (row.cell) {
             QWidget *field = row.cell(*this, window);
             ASSERT_NE(field, nullptr) << "no cell to type into";
-            typeAtEnd(field, marker);
+            if (row.number) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(row.number));
+            } else {
+                typeAtEnd(field, marker);
+            }
             if (inItemView(field))
                 QTest::keyClick(field, Qt::Key_Return);
         } else if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
@@ -553,6 +600,10 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     setPrompter(&offers);
     startAgain();
     setPrompter(nullptr);
+    if (row.kept) {
+        EXPECT_TRUE(row.kept(*this)) << "the typed number is not in the data";
+        return;
+    }
     if (storedInData(marker))
         return;
     const QString copy = recoveryCopyWith(marker);
@@ -608,7 +659,7 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     static const QSet<QString> notWalkedYet = {
         "ClQuilBundle", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditSonderfarben", "ClChangePrice",
         "ClZusatzRabatt", "ClEMailBetreff", "ClSecretTextBox", "ClCrashlog", "ClBankX", "ClPramselDruckerBox",
-        "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox", "ClBundleListbox", "ClAusgabe",
+        "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox", "ClAusgabe",
         "ClFormularListbox", "ClLieferzeit", "ClAnzahlungBox",
         // Nothing in the program opens it.
         "ClPersonMitarbeiterBox",

@@ -10,9 +10,6 @@ namespace orv {
 
 ClEditDatumGrafik::ClEditDatumGrafik() : ClSmallDialog(QStringLiteral("EditDatumGrafik"))
 {
-    // A day clicked in the calendar is only a choice for the date field
-    // beneath, whose window a stop keeps as it stands.
-    takesInputAtStop = false;
     datumField = new QCalendarWidget(window());
     datumField->setObjectName(QStringLiteral("datumField"));
     datumField->setFirstDayOfWeek(Qt::Monday);

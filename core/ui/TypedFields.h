@@ -1,6 +1,7 @@
 #pragma once
 // What a person changed in a window since a moment: the values of its
-// editable fields (texts, pop-ups, number and date fields, check boxes)
+// editable fields (texts, pop-ups, number and date fields, calendars,
+// check boxes)
 // taken then and compared now. A stop by the system keeps a window's input
 // by it: whether anything was typed, and what, for a recovery copy. Hidden
 // input (passwords) is never read.

@@ -15,6 +15,7 @@
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
@@ -24,6 +25,7 @@
 #include "core/boxes/ScriptPrompter.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
 #include "documents/FakturKinds.h"
 #include "documents/ui/ClEditFaktur.h"
@@ -45,6 +47,8 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -56,6 +60,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -172,8 +177,9 @@ public:
         // cell (a list whose New opens a dialog, a table of settings): the
         // field or cell editor to type into.
         std::function<QWidget *(StopKeepsInput &, QWidget *window)> cell = {};
-        // A field that takes only a number: the number typed in place of
-        // what it holds, and whether the next start has it.
+        // A field that takes no text (a number, a day): what is typed in
+        // place of what it holds (empty: the cell did it), and whether the
+        // next start has it.
         const char *number = nullptr;
         std::function<bool(StopKeepsInput &)> kept = {};
     };
@@ -315,6 +321,9 @@ public:
     }
     // The article whose bundle a row edits.
     qint64 bundleOwner = 0;
+    // The contact whose birthday a row picks, and the day.
+    qint64 birthdayContact = 0;
+    QDate birthday;
 
     // The first article of the article list, and its context menu's item.
     void articleListMenu(const QString &item)
@@ -501,6 +510,34 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::recordRows()
                      return true;
              return false;
          }},
+        // The birthday picked in the calendar of its date field.
+        {"ClEditDatumGrafik", "",
+         [](StopKeepsInput &t) {
+             ClEditPerson *editor = t.contactEditor();
+             ASSERT_NE(editor, nullptr);
+             t.birthdayContact = dicLong(editor->aktDic, reckey::kLink);
+             const QPoint at = editor->birthDate->rect().center();
+             QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->birthDate->mapToGlobal(at));
+             QCoreApplication::sendEvent(editor->birthDate, &event);
+         },
+         true, {},
+         [](StopKeepsInput &t, QWidget *window) -> QWidget * {
+             auto *calendar = window->findChild<QCalendarWidget *>();
+             auto *days = calendar ? calendar->findChild<QTableView *>() : nullptr;
+             if (!days || !madeActive(window))
+                 return nullptr;
+             days->setFocus();
+             QTest::keyClick(days, Qt::Key_Right);
+             t.birthday = calendar->selectedDate();
+             return calendar;
+         },
+         "",
+         [](StopKeepsInput &t) {
+             const Dict entry = persAdrEntry(persDicForLink(t.birthdayContact), 0);
+             return dicHas(entry, QStringLiteral("Geburtstag")) &&
+                    dayNumberOfDate(dicDate(entry, QStringLiteral("Geburtstag"))) ==
+                        dayNumberOfDate(Date::fromDateTime(QDateTime(t.birthday, QTime(12, 0))));
+         }},
         {"ClArtikelEinheit", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Einheiten …")); }},
         {"ClWebsites", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Websites des Artikels …")); }},
         // Its texts are made in the article editor; here one is renamed.
@@ -544,11 +581,11 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
         if (row.cell) {
             QWidget *field = row.cell(*this, window);
             ASSERT_NE(field, nullptr) << "no cell to type into";
-            if (row.number) {
+            if (row.number && *row.number) {
                 field->setFocus();
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(field, QString::fromLatin1(row.number));
-            } else {
+            } else if (!row.number) {
                 typeAtEnd(field, marker);
             }
             if (inItemView(field))
@@ -569,7 +606,9 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     };
     if (row.modal) {
         const auto actOn = [&](QWidget *modal) {
-            EXPECT_TRUE(modal->inherits(kindName.constData()))
+            // A small dialog's window is named after it.
+            EXPECT_TRUE(modal->inherits(kindName.constData()) ||
+                        QStringLiteral("Cl") + modal->objectName() == QLatin1String(row.kind))
                 << "another window came up: " << modal->metaObject()->className();
             typeAndStop(modal);
         };
@@ -601,7 +640,7 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     startAgain();
     setPrompter(nullptr);
     if (row.kept) {
-        EXPECT_TRUE(row.kept(*this)) << "the typed number is not in the data";
+        EXPECT_TRUE(row.kept(*this)) << "what was typed or picked is not in the data";
         return;
     }
     if (storedInData(marker))

@@ -319,12 +319,6 @@ public:
         doubleClickRow(visibleWindow<ClArtikelWindow>()->listView(), 0);
         return visibleWindow<ClEditArtikel>();
     }
-    // The article whose bundle a row edits.
-    qint64 bundleOwner = 0;
-    // The contact whose birthday a row picks, and the day.
-    qint64 birthdayContact = 0;
-    QDate birthday;
-
     // The first article of the article list, and its context menu's item.
     void articleListMenu(const QString &item)
     {
@@ -337,6 +331,12 @@ public:
         chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
         chooseContextMenu(visibleWindow<ClPersonList>()->listView(), 0, item);
     }
+
+    // The article whose bundle a row edits.
+    qint64 bundleOwner = 0;
+    // The contact whose birthday a row picks, and the day.
+    qint64 birthdayContact = 0;
+    QDate birthday;
 };
 
 const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()

@@ -264,7 +264,7 @@ void ClListbox::keepAsItStands()
     if (!listboxIsOpen)
         return;
     // A list kept as changed (no copy taken) holds its edits already.
-    if (orgArray.isNull() || Value(orgArray).deepEquals(Value(data()))) {
+    if (!takesInputAtStop || orgArray.isNull() || Value(orgArray).deepEquals(Value(data()))) {
         exitButton = 1;
         close();
         return;

@@ -10,7 +10,8 @@
 //
 // A stop by the system closes it the way that keeps the edits: as OK takes
 // them, or, where OK refuses them, as a recovery copy of the changed
-// entries with the reason, which the next start offers.
+// entries with the reason, which the next start offers; a list that only
+// shows what the program found says so with takesInputAtStop.
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
@@ -48,6 +49,9 @@ public:
     bool noModal = false;
     bool noCancel = false;
     bool groupList = false;
+    // Off for a list that only shows what the program found, where nothing
+    // typed is data: a stop closes it as it stands.
+    bool takesInputAtStop = true;
 
     void awakeFromNib();
     void iniToolbar() override;

@@ -170,6 +170,17 @@ private:
     // from the table, on from where the last call stopped; whether all are
     // read.
     bool readNumbers(size_t most = SIZE_MAX);
+    // Brings the number texts up to the table where that takes no more
+    // than following the bookings changed since they were read; whether
+    // they are current. Where not, the reading ahead reads them again.
+    bool followedNumbers();
+    // Per record of the table, whether its number text holds `word`,
+    // written a batch of records at a time into a small block that stays
+    // in the cache, for a word searched before the number texts are read:
+    // reading them writes tens of megabytes of fresh memory, whose page
+    // faults made a first number key over a million bookings wait more
+    // than the test of its rows.
+    void markNumbersHolding(const std::string &word, std::vector<char> *holds) const;
     // Only the texts of the records changed since the texts were read;
     // false when too many changed.
     bool followNumbers(const BuchStruct *records, qint64 n);

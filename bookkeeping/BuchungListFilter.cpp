@@ -738,6 +738,8 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
         room.erase(best);
     } else {
         rows.reserve(std::max(n, layout_.size()));
+        // Huge pages where given: a million rows fault in a few pages.
+        platform::adviseBlock(rows.data(), rows.capacity() * sizeof(qint32), false);
     }
     // Rows no step or pass holds any more give their room back, the
     // biggest rooms staying.
@@ -767,12 +769,25 @@ bool BuchungListFilter::makeSpareRows()
     // Room made for a smaller table (it grew since) is dropped: it would
     // keep the place of room that fits.
     std::erase_if(room, [&](const std::vector<qint32> &r) { return r.capacity() < layout_.size(); });
+    std::vector<qint32> &making = spareRows_->making;
+    if (making.capacity() < layout_.size())
+        making = {};
     if (room.size() >= kSpareRowsMost)
         return false;
-    // Written once, so that its pages are there when a key takes it.
-    std::vector<qint32> rows(layout_.size());
-    rows.clear();
-    room.push_back(std::move(rows));
+    // Written once, so that its pages are there when a key takes it,
+    // 64 KiB per call (fresh pages can take a millisecond or more each
+    // 64 KiB where no huge pages are given).
+    constexpr size_t kSlice = size_t(1) << 14;
+    if (making.capacity() == 0) {
+        making.reserve(layout_.size());
+        platform::adviseBlock(making.data(), making.capacity() * sizeof(qint32), false);
+    }
+    making.resize(std::min(making.capacity(), making.size() + kSlice));
+    if (making.size() == making.capacity()) {
+        making.clear();
+        room.push_back(std::move(making));
+        making = {};
+    }
     return true;
 }
 

@@ -201,10 +201,13 @@ private:
     std::shared_ptr<std::vector<qint32>> newRows(size_t n) const;
     // Makes spare room for the rows of the whole table (one more where
     // less than two are spare) once a word was searched, as a part of
-    // reading ahead; whether it did.
+    // reading ahead, a slice of its pages at a time (writing the pages of
+    // a million rows at once took a part of reading ahead that a key
+    // waits for beyond its share); whether it made some.
     bool makeSpareRows();
     struct SpareRows {
         std::vector<std::vector<qint32>> room; // empty vectors, their room kept
+        std::vector<qint32> making;            // written up to its size, until it fills its room
     };
 
     // Declared before the rows that give their room back to it.

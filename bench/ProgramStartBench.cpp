@@ -24,6 +24,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/recordfile/DataLock.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "framework/ui/ClBase.h"
@@ -141,6 +142,9 @@ int main(int argc, char **argv)
             // after the timer has read the texts.
             std::printf("baseline: a second start, the first keys after the timer read the lists' texts:\n");
             std::fflush(stdout);
+            // The first start ends without saving: its data lock goes
+            // first, or the second start finds the folder in use.
+            unlockDataFolder();
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {firm, QStringLiteral("waited")});

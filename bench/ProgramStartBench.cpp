@@ -47,7 +47,8 @@ namespace {
 void report(const char *what) { bench::reportSinceStart(what); }
 
 // The lists searched and the word typed into each; the first key is its first letter.
-// The timer reads the search texts of the first three ahead.
+// The timer reads the search texts of all four ahead (the journal's while
+// its window is still hidden).
 struct Search {
     const char *window;
     const char *word;
@@ -56,7 +57,7 @@ struct Search {
 constexpr Search kSearches[] = {{"Personen", "meier", true},
                                 {"Artikel", "kopierpapier", true},
                                 {"Fakturierung", "papier", true},
-                                {"Buchungen", "12", false}};
+                                {"Buchungen", "12", true}};
 
 // Opens the list as its menu item does and types the word into it, the
 // first key timed from its press to the repainted window.

@@ -61,17 +61,17 @@ QString overlongProperty(const VCard &card)
 std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime *modifiedUtc)
 {
     constexpr qint64 limit = AddressBookFolder::kMaxCardBytes;
-    const QString tooLarge = QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024));
+    const auto tooLarge = [] { return QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024)); };
     QFile file(info.filePath());
     std::optional<QList<VCard>> cards;
     if (fileKindAt(info.filePath(), modifiedUtc) != FileKind::Regular)
         *why = QStringLiteral("keine normale Datei");
     else if (info.size() > limit)
-        *why = tooLarge;
+        *why = tooLarge();
     else if (!file.open(QIODevice::ReadOnly))
         *why = file.errorString();
     else if (const QByteArray bytes = readUpTo(file, limit); bytes.size() > limit)
-        *why = tooLarge;
+        *why = tooLarge();
     else
         cards = VCard::parseAll(decodeDetectedText(bytes), why);
     // One person or group a file: a file of several cards is another tool's export.
@@ -83,7 +83,7 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime
         return std::nullopt;
     if (*why = overlongProperty(cards->first()); !why->isEmpty())
         return std::nullopt;
-    return cards->first();
+    return std::move(cards->first());
 }
 
 } // namespace

@@ -164,7 +164,8 @@ void AddressBookExchange::rememberTakenCard(const Dict &person, qsizetype idx)
     const Dict entry = persAdrEntry(person, idx);
     if (!entry)
         return;
-    const Dict state = Dict::make();
+    // Room for every value at once: the state is not moved while it fills.
+    const Dict state = Dict::make(qsizetype(exchangedTexts().size()) + 3);
     putEntryValues(person, idx, [&state](const QString &key, const QString &value) { setDicStr(state, key, value); });
     entry.insert(stationStateKey(), Value(state));
 }

@@ -111,8 +111,15 @@ bool setAdrEntryValue(const Dict &entry, const QString &key, const QString &text
     if (!entry)
         return false;
     const QString old = dicString(entry, key);
-    setDicText(entry, key, text, true);
-    return dicString(entry, key) != old;
+    if (text.isEmpty()) {
+        setDicText(entry, key, text, true);
+        return !old.isEmpty();
+    }
+    // What setDicText stores, compared without reading it back.
+    QString now = oneLineText(text);
+    const bool changed = now != old;
+    entry.insert(key, Value(std::move(now)));
+    return changed;
 }
 
 qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx)

@@ -7,10 +7,12 @@
 #include "core/text/TextLimits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 #include <QUuid>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -98,11 +100,20 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
     cards_.clear();
     std::map<QString, SkippedFile> skippedBefore;
     skippedBefore.swap(skipped_);
-    const QDir dir(path_);
     // Only regular files of the folder itself: a link (to a device, to a
-    // file elsewhere) is neither read nor later written through.
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name);
+    // file elsewhere) is neither read nor later written through. The names
+    // are told by their ending here, not by a pattern per file.
+    std::vector<std::pair<QString, QFileInfo>> named;
+    for (QDirIterator it(path_, QDir::Files | QDir::NoSymLinks | QDir::System); it.hasNext();) {
+        QFileInfo info = it.nextFileInfo();
+        if (QString name = info.fileName(); name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
+            named.emplace_back(std::move(name), std::move(info));
+    }
+    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QFileInfoList files;
+    files.reserve(qsizetype(named.size()));
+    for (auto &[name, info] : named)
+        files.append(std::move(info));
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!progress.advance(i, files.size())) {
             // Cancelled: what was read before stays as it was.

@@ -256,6 +256,9 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab, const QSet<QString
     const Dict person = newPersDic(Dict());
     setPersABID(person, 0, linkId);
     const Dict entry = persAdrEntry(person, 0);
+    // Room for what a card usually brings (names, address, numbers, the
+    // link and the state of the exchange): the entry is not moved while it fills.
+    entry.reserve(entry.count() + 16);
     const QString kind = ab->card.firstText(QStringLiteral("KIND")).trimmed().toLower();
     setDicBool(entry, adrkey::kIsFirma, abFirmaAlways() || kind == QLatin1String("org"));
     importABFields(ab, person, 0);

@@ -213,11 +213,18 @@ void vcardReplacePair(QString &text, QChar first, QChar second, QChar replacemen
 bool VCardProperty::hasType(QStringView type) const
 {
     // Asked several times per property while importing: read in place.
-    for (const auto &[n, v] : params)
-        if (n == QLatin1String("TYPE"))
-            for (const QStringView t : QStringView(v).tokenize(u',', Qt::SkipEmptyParts))
-                if (t.trimmed().compare(type, Qt::CaseInsensitive) == 0)
-                    return true;
+    for (const auto &[n, v] : params) {
+        if (n != QLatin1String("TYPE"))
+            continue;
+        for (qsizetype from = 0; from <= v.size();) {
+            qsizetype comma = v.indexOf(u',', from);
+            if (comma < 0)
+                comma = v.size();
+            if (QStringView(v).mid(from, comma - from).trimmed().compare(type, Qt::CaseInsensitive) == 0)
+                return true;
+            from = comma + 1;
+        }
+    }
     return false;
 }
 

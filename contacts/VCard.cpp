@@ -220,7 +220,9 @@ bool VCardProperty::hasType(QStringView type) const
             qsizetype comma = v.indexOf(u',', from);
             if (comma < 0)
                 comma = v.size();
-            if (QStringView(v).mid(from, comma - from).trimmed().compare(type, Qt::CaseInsensitive) == 0)
+            // Most types differ in length from the one asked: no compare of their letters.
+            if (const QStringView t = QStringView(v).mid(from, comma - from).trimmed();
+                t.size() == type.size() && t.compare(type, Qt::CaseInsensitive) == 0)
                 return true;
             from = comma + 1;
         }

@@ -129,19 +129,19 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
     // Only regular files of the folder itself: a link (to a device, to a
     // file elsewhere) is neither read nor later written through. The names
     // are told by their ending here, not by a pattern per file.
-    std::vector<std::pair<QString, QFileInfo>> named;
-    for (QDirIterator it(path_, QDir::Files | QDir::NoSymLinks | QDir::System); it.hasNext();) {
-        QFileInfo info = it.nextFileInfo();
-        if (QString name = info.fileName(); name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
-            named.emplace_back(std::move(name), std::move(info));
+    // Paths as the folder's QDir makes them (a doubled slash at its end goes).
+    QDir dir(path_);
+    dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::System);
+    std::vector<std::pair<QString, QString>> files; // name, path
+    for (QDirIterator it(dir); it.hasNext();) {
+        QString path = it.next();
+        if (QString name = it.fileName(); name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
+            files.emplace_back(std::move(name), std::move(path));
     }
-    std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QFileInfoList files;
-    files.reserve(qsizetype(named.size()));
-    for (auto &[name, info] : named)
-        files.append(std::move(info));
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!progress.advance(i, files.size())) {
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const qsizetype count = qsizetype(files.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!progress.advance(i, count)) {
             // Cancelled: what was read before stays as it was.
             for (auto &[path, card] : known)
                 if (card)
@@ -150,8 +150,7 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
             skipped_.swap(skippedBefore);
             return false;
         }
-        const QFileInfo &info = files.at(i);
-        const QString path = info.filePath();
+        const auto &[name, path] = files.at(size_t(i));
         const CardFileState state = lookAtCardFile(path);
         const QDateTime &time = state.modifiedUtc;
         const qint64 size = state.size;
@@ -177,7 +176,7 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
         }
         skipped_[path] = {time, size, why};
         if (skipped)
-            *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
+            *skipped << QStringLiteral("%1 (%2)").arg(name, why);
     }
     return true;
 }

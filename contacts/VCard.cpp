@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <vector>
 
 namespace orv {
 
@@ -274,7 +275,11 @@ std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
     vcardReplacePair(unfolded, u'\n', u' ', QChar());
     vcardReplacePair(unfolded, u'\n', u'\t', QChar());
     QList<VCard> cards;
-    std::optional<VCard> current;
+    // A card's properties are gathered here and then moved into a list of
+    // just their number: a large folder's cards take no more room than they
+    // need, and the buffer serves every card of the text.
+    std::vector<VCardProperty> pending;
+    bool inCard = false;
     const auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -293,24 +298,30 @@ std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
             return fail(QStringLiteral("Zeile ohne Doppelpunkt: %1").arg(line.left(40)));
         if (p->name == QLatin1String("BEGIN") &&
             QStringView(p->value).trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
-            if (current)
+            if (inCard)
                 return fail(QStringLiteral("BEGIN:VCARD ohne vorheriges END"));
-            current = VCard();
-            current->props.reserve(16);
+            inCard = true;
+            pending.clear();
         } else if (p->name == QLatin1String("END")) {
-            if (!current)
+            if (!inCard)
                 return fail(QStringLiteral("END ohne BEGIN:VCARD"));
-            if (!current->first(QStringLiteral("FN")) && !current->first(QStringLiteral("N")))
+            if (std::none_of(pending.cbegin(), pending.cend(), [](const VCardProperty &q) {
+                    return q.name == QLatin1String("FN") || q.name == QLatin1String("N");
+                }))
                 return fail(QStringLiteral("vCard ohne Namen"));
-            cards.append(std::move(*current));
-            current.reset();
-        } else if (!current) {
+            VCard card;
+            card.props.reserve(qsizetype(pending.size()));
+            for (VCardProperty &q : pending)
+                card.props.append(std::move(q));
+            cards.append(std::move(card));
+            inCard = false;
+        } else if (!inCard) {
             return fail(QStringLiteral("Eigenschaft außerhalb von BEGIN:VCARD"));
         } else {
-            current->props.append(std::move(*p));
+            pending.push_back(std::move(*p));
         }
     }
-    if (current)
+    if (inCard)
         return fail(QStringLiteral("END:VCARD fehlt"));
     if (cards.isEmpty())
         return fail(QStringLiteral("keine vCard"));

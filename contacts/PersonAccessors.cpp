@@ -110,9 +110,13 @@ bool setAdrEntryValue(const Dict &entry, const QString &key, const QString &text
 {
     if (!entry)
         return false;
-    const QString old = dicString(entry, key);
+    // A dictionary holds no null value: a null one says the key is absent,
+    // without asking a second time before removing it.
+    const Value before = entry.value(key);
+    const QString old = before.toString();
     if (text.isEmpty()) {
-        setDicText(entry, key, text, true);
+        if (!before.isNull())
+            entry.remove(key);
         return !old.isEmpty();
     }
     // What setDicText stores, compared without reading it back.

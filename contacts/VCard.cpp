@@ -100,8 +100,8 @@ QString vcardName(QStringView text)
     return out;
 }
 
-// A property or parameter name in upper case. The names every card carries
-// share one text each instead of one made per line.
+// A property or parameter name as vcardName keeps it, in upper case. The
+// names every card carries share one text each instead of one made per line.
 QString vcardUpperName(QStringView text)
 {
     static const QString common[] = {
@@ -223,7 +223,7 @@ bool VCardProperty::hasType(QStringView type) const
                 comma = v.size();
             // Most types differ in length from the one asked: no compare of their letters.
             if (const QStringView t = QStringView(v).mid(from, comma - from).trimmed();
-                t.size() == type.size() && t.compare(type, Qt::CaseInsensitive) == 0)
+                comma > from && t.size() == type.size() && t.compare(type, Qt::CaseInsensitive) == 0)
                 return true;
             from = comma + 1;
         }

@@ -179,6 +179,10 @@ constexpr qint64 kOpeningReadPart_ms = 40;
 // The time one opening reads at most, in parts (a million bookings take
 // eight parts of the longest).
 constexpr qint64 kOpeningRead_ms = 64 * kOpeningReadPart_ms;
+// A part while another window is in front (the user went on there): its
+// keys and paints wait for no more than that, and the read goes on at the
+// event loop's pace.
+constexpr qint64 kReadPartBehind_ms = 4;
 
 } // namespace
 
@@ -187,10 +191,10 @@ qint64 ClBase::openingReadPart_ms() const { return kOpeningReadPart_ms; }
 void ClBase::showEvent(QShowEvent *event)
 {
     ClMyWindow::showEvent(event);
-    if (openingReadParts_ > 0 || !keepsSearchTexts() || searchTextsRead())
+    if (openingReadLeft_ms_ > 0 || !keepsSearchTexts() || searchTextsRead())
         return;
     // The first part once the rows are painting: the window shows first.
-    openingReadParts_ = int(kOpeningRead_ms / std::max<qint64>(openingReadPart_ms(), 1));
+    openingReadLeft_ms_ = kOpeningRead_ms;
     openingPartAfterPaint_ = true;
     listView()->viewport()->installEventFilter(this);
 }
@@ -200,7 +204,7 @@ bool ClBase::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && watched == listView()->viewport() && openingPartAfterPaint_) {
         listView()->viewport()->removeEventFilter(this);
         openingPartAfterPaint_ = false;
-        if (openingReadParts_ > 0 && !openingPartQueued_)
+        if (openingReadLeft_ms_ > 0 && !openingPartQueued_)
             queueOpeningReadPart();
     }
     return ClMyWindow::eventFilter(watched, event);
@@ -215,7 +219,7 @@ void ClBase::queueOpeningReadPart()
 void ClBase::readSearchTextsPartAfterOpening()
 {
     openingPartQueued_ = false;
-    if (openingReadParts_ <= 0)
+    if (openingReadLeft_ms_ <= 0)
         return;
     // Rows a key recalculated are painted first, and the paint queues the
     // part again: a key typed right after the window opened is shown
@@ -228,15 +232,18 @@ void ClBase::readSearchTextsPartAfterOpening()
     openingPartGaveWay_ = false;
     // Hidden again, a box up or a recalculation under way: the timer reads on.
     if (!isVisible() || !mayReadSearchTextsAhead() || searchTextsRead()) {
-        openingReadParts_ = 0;
+        openingReadLeft_ms_ = 0;
         return;
     }
+    const QWidget *front = QApplication::activeWindow();
+    const qint64 most = front && front != window() ? std::min(openingReadPart_ms(), kReadPartBehind_ms)
+                                                   : openingReadPart_ms();
     QElapsedTimer spent;
     spent.start();
-    const qint64 most = openingReadPart_ms();
     readSearchTextsNow([&spent, most] { return spent.elapsed() >= most; });
-    if (searchTextsRead() || --openingReadParts_ == 0) {
-        openingReadParts_ = 0;
+    openingReadLeft_ms_ -= std::max<qint64>(spent.elapsed(), 1);
+    if (searchTextsRead() || openingReadLeft_ms_ <= 0) {
+        openingReadLeft_ms_ = 0;
         return;
     }
     queueOpeningReadPart();
@@ -278,7 +285,7 @@ void ClBase::redrawTable()
     listView()->viewport()->update();
     // While the read after opening goes on, its next part waits for this
     // paint.
-    if (openingReadParts_ > 0 && !openingPartAfterPaint_) {
+    if (openingReadLeft_ms_ > 0 && !openingPartAfterPaint_) {
         openingPartAfterPaint_ = true;
         listView()->viewport()->installEventFilter(this);
     }

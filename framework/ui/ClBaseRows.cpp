@@ -184,6 +184,14 @@ constexpr qint64 kOpeningRead_ms = 64 * kOpeningReadPart_ms;
 // event loop's pace.
 constexpr qint64 kReadPartBehind_ms = 4;
 
+// A shown list's part of reading: its own while its window is in front
+// (or none is), the short one while another is.
+qint64 readPartOf(const QWidget *window, qint64 own)
+{
+    const QWidget *front = QApplication::activeWindow();
+    return front && front != window ? std::min(own, kReadPartBehind_ms) : own;
+}
+
 } // namespace
 
 qint64 ClBase::openingReadPart_ms() const { return kOpeningReadPart_ms; }
@@ -235,9 +243,7 @@ void ClBase::readSearchTextsPartAfterOpening()
         openingReadLeft_ms_ = 0;
         return;
     }
-    const QWidget *front = QApplication::activeWindow();
-    const qint64 most = front && front != window() ? std::min(openingReadPart_ms(), kReadPartBehind_ms)
-                                                   : openingReadPart_ms();
+    const qint64 most = readPartOf(window(), openingReadPart_ms());
     QElapsedTimer spent;
     spent.start();
     readSearchTextsNow([&spent, most] { return spent.elapsed() >= most; });
@@ -267,11 +273,11 @@ void ClBase::readSearchTextsOfLists(qint64 ms)
                 hidden << list;
             } else if (!enough()) {
                 // A list shown reads no longer per tick than a part after
-                // its opening: a key typed into it meanwhile waits for no
-                // more than that.
+                // its opening: a key typed into it, or into the window in
+                // front, meanwhile waits for no more than that.
                 QElapsedTimer part;
                 part.start();
-                const qint64 most = std::min(ms, list->openingReadPart_ms());
+                const qint64 most = std::min(ms, readPartOf(list->window(), list->openingReadPart_ms()));
                 list->readSearchTextsAhead([&] { return enough() || part.elapsed() >= most; });
             }
         }

@@ -391,7 +391,7 @@ private:
     ListTableModel *model_ = nullptr;
     QHash<QString, QColor> columnColors_;
     ListFilterPass pass_; // the rows (disp) and the search caches
-    int openingReadParts_ = 0; // parts of the read after opening left; 0: none under way
+    qint64 openingReadLeft_ms_ = 0; // time the read after opening has left; 0: none under way
     bool openingPartQueued_ = false;     // a part of it waits in the event queue
     bool openingPartAfterPaint_ = false; // its next part waits for the rows painted
     bool openingPartGaveWay_ = false;    // the part queued gave way to a paint once

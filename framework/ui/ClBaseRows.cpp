@@ -179,6 +179,18 @@ constexpr qint64 kOpeningReadPart_ms = 40;
 // The time one opening reads at most, in parts (a million bookings take
 // eight parts of the longest).
 constexpr qint64 kOpeningRead_ms = 64 * kOpeningReadPart_ms;
+// A part while another window is in front (the user went on there): its
+// keys and paints wait for no more than that, and the read goes on at the
+// event loop's pace.
+constexpr qint64 kReadPartBehind_ms = 4;
+
+// A shown list's part of reading: its own while its window is in front
+// (or none is), the short one while another is.
+qint64 readPartOf(const QWidget *window, qint64 own)
+{
+    const QWidget *front = QApplication::activeWindow();
+    return front && front != window ? std::min(own, kReadPartBehind_ms) : own;
+}
 
 } // namespace
 
@@ -187,10 +199,10 @@ qint64 ClBase::openingReadPart_ms() const { return kOpeningReadPart_ms; }
 void ClBase::showEvent(QShowEvent *event)
 {
     ClMyWindow::showEvent(event);
-    if (openingReadParts_ > 0 || !keepsSearchTexts() || searchTextsRead())
+    if (openingReadLeft_ms_ > 0 || !keepsSearchTexts() || searchTextsRead())
         return;
     // The first part once the rows are painting: the window shows first.
-    openingReadParts_ = int(kOpeningRead_ms / std::max<qint64>(openingReadPart_ms(), 1));
+    openingReadLeft_ms_ = kOpeningRead_ms;
     openingPartAfterPaint_ = true;
     listView()->viewport()->installEventFilter(this);
 }
@@ -200,7 +212,7 @@ bool ClBase::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Paint && watched == listView()->viewport() && openingPartAfterPaint_) {
         listView()->viewport()->removeEventFilter(this);
         openingPartAfterPaint_ = false;
-        if (openingReadParts_ > 0 && !openingPartQueued_)
+        if (openingReadLeft_ms_ > 0 && !openingPartQueued_)
             queueOpeningReadPart();
     }
     return ClMyWindow::eventFilter(watched, event);
@@ -215,7 +227,7 @@ void ClBase::queueOpeningReadPart()
 void ClBase::readSearchTextsPartAfterOpening()
 {
     openingPartQueued_ = false;
-    if (openingReadParts_ <= 0)
+    if (openingReadLeft_ms_ <= 0)
         return;
     // Rows a key recalculated are painted first, and the paint queues the
     // part again: a key typed right after the window opened is shown
@@ -228,15 +240,16 @@ void ClBase::readSearchTextsPartAfterOpening()
     openingPartGaveWay_ = false;
     // Hidden again, a box up or a recalculation under way: the timer reads on.
     if (!isVisible() || !mayReadSearchTextsAhead() || searchTextsRead()) {
-        openingReadParts_ = 0;
+        openingReadLeft_ms_ = 0;
         return;
     }
+    const qint64 most = readPartOf(window(), openingReadPart_ms());
     QElapsedTimer spent;
     spent.start();
-    const qint64 most = openingReadPart_ms();
     readSearchTextsNow([&spent, most] { return spent.elapsed() >= most; });
-    if (searchTextsRead() || --openingReadParts_ == 0) {
-        openingReadParts_ = 0;
+    openingReadLeft_ms_ -= std::max<qint64>(spent.elapsed(), 1);
+    if (searchTextsRead() || openingReadLeft_ms_ <= 0) {
+        openingReadLeft_ms_ = 0;
         return;
     }
     queueOpeningReadPart();
@@ -260,11 +273,11 @@ void ClBase::readSearchTextsOfLists(qint64 ms)
                 hidden << list;
             } else if (!enough()) {
                 // A list shown reads no longer per tick than a part after
-                // its opening: a key typed into it meanwhile waits for no
-                // more than that.
+                // its opening: a key typed into it, or into the window in
+                // front, meanwhile waits for no more than that.
                 QElapsedTimer part;
                 part.start();
-                const qint64 most = std::min(ms, list->openingReadPart_ms());
+                const qint64 most = std::min(ms, readPartOf(list->window(), list->openingReadPart_ms()));
                 list->readSearchTextsAhead([&] { return enough() || part.elapsed() >= most; });
             }
         }
@@ -278,7 +291,7 @@ void ClBase::redrawTable()
     listView()->viewport()->update();
     // While the read after opening goes on, its next part waits for this
     // paint.
-    if (openingReadParts_ > 0 && !openingPartAfterPaint_) {
+    if (openingReadLeft_ms_ > 0 && !openingPartAfterPaint_) {
         openingPartAfterPaint_ = true;
         listView()->viewport()->installEventFilter(this);
     }

@@ -8,14 +8,16 @@
 // synchronised lists), ticks the tri-state "Activ" column, and assigns
 // groups to the marked records of a record list.
 //
-// A stop by the system closes it the way that keeps the edits: as OK takes
-// them, or, where OK refuses them, as a recovery copy of the changed
-// entries with the reason, which the next start offers.
+// A stop by the system closes it the way that keeps the edits (the entries
+// and the fields of its panel): as OK takes them, or, where OK refuses
+// them, as a recovery copy of the changed entries and fields with the
+// reason, which the next start offers.
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
 // condition dialog).
 
+#include "core/ui/TypedFields.h"
 #include "framework/ui/ClBase.h"
 
 class QEventLoop;
@@ -48,6 +50,9 @@ public:
     bool noModal = false;
     bool noCancel = false;
     bool groupList = false;
+    // A list that only picks an entry for an action says so: a stop drops
+    // what was typed into it.
+    bool takesInputAtStop = true;
 
     void awakeFromNib();
     void iniToolbar() override;
@@ -126,6 +131,7 @@ private:
     std::unique_ptr<RecordStore> ownStore_;
     QEventLoop *loop_ = nullptr;
     bool closingByWindow_ = false;
+    TypedFields typed_; // the panel's fields as the list opened
 };
 
 } // namespace orv

@@ -7,11 +7,14 @@
 
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
+#include "articles/ui/ClArtikelWindow.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonView.h"
+#include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
@@ -20,11 +23,16 @@
 #include "core/boxes/ScriptPrompter.h"
 #include "core/record/Accessors.h"
 #include "core/record/PrefAccessors.h"
+#include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
+#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClEditFaktur.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ListTableModel.h"
@@ -50,6 +58,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -153,6 +163,11 @@ public:
         // For a window opened from inside another modal one: opens it
         // from that outer window.
         std::function<void(QWidget *outer)> through = {};
+        // What a person does in the window before typing (a choice the
+        // input needs).
+        std::function<void(QWidget *window)> before = {};
+        // What is typed, where the field takes digits only.
+        const char *marker = nullptr;
     };
 
     // The demo invoice's window.
@@ -206,7 +221,66 @@ public:
         list->contextMenu->findChild<QAction *>(QStringLiteral("serienEmails"))->trigger();
     }
 
+    // The document list showing every document, with the demo invoice's
+    // row; -1 when it does not show.
+    ClFakturList *documents(int *invoiceRow)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+        auto *list = visibleWindow<ClFakturList>();
+        list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+        Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+        *invoiceRow = -1;
+        for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+            if (list->recordIndexOfRow(r) == demoInvoice())
+                *invoiceRow = int(r);
+        return list;
+    }
+    // The item of the document list's context menu on the demo invoice.
+    void onDemoInvoice(const QString &item)
+    {
+        int row = -1;
+        ClFakturList *list = documents(&row);
+        ASSERT_GE(row, 0);
+        chooseContextMenu(list->listView(), row, item);
+    }
+    // The first two documents of the list marked and mailed, their
+    // customers given a mail address.
+    void batchMail()
+    {
+        int row = -1;
+        ClFakturList *list = documents(&row);
+        ClFaktur &docs = *controller()->Faktur;
+        for (int r : {0, 1})
+            setDicStr(persAdrEntry(faktcontacts::persDicForLink(docs.fakt(list->recordIndexOfRow(r)).fPersLink()), 0),
+                      QStringLiteral("E-Mail"), QStringLiteral("kunde@example.org"));
+        QAbstractItemView *view = list->listView();
+        clickRow(view, 0, 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(view->model()->index(1, 1)).center());
+        chooseContextMenu(view, 1, QStringLiteral("emailPDF"));
+    }
+    // The item of the article list's context menu on its first article.
+    void onFirstArticle(const QString &item)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        chooseContextMenu(visibleWindow<ClArtikelWindow>()->listView(), 0, item);
+    }
+
     static const std::vector<Row> &rows();
+    // The dialogs the list windows' actions open.
+    static const std::vector<Row> &actionRows();
+    // The windows the calculation of an inkjet print job opens.
+    static const std::vector<Row> &printJobRows();
+
+    // The demo invoice's first line made an inkjet print job; its row in
+    // the document window.
+    int inkjetLineRow()
+    {
+        setPrefBool(QStringLiteral("PramselModul"), true);
+        const Dict l = dicArray(controller()->Faktur->faktDic(demoInvoice()), line::kLines).at(0).toDict();
+        setDicLong(l, line::kType, line::kPrintJobInkjet);
+        return firstLineRow(demoInvoiceWindow());
+    }
 
     // The window kinds registered in the program's sources: every class
     // derived from one of the dialog and list bases.
@@ -353,6 +427,89 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
     return all;
 }
 
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
+{
+    static const std::vector<Row> all = {
+        {"ClChangePrice", "endziffernField",
+         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("changeVK")); }},
+        {"ClZusatzRabatt", "rabbatField",
+         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); }, true, {}, {}, "93,17"},
+        {"ClQuilBundle", "nameField",
+         [](StopKeepsInput &t) {
+             setPrefBool(QStringLiteral("MischungenModul"), true);
+             t.onFirstArticle(QStringLiteral("newQuilBundle"));
+         },
+         true, {},
+         [](QWidget *mixture) { qobject_cast<ClQuilBundle *>(mixture)->createChecks[2]->click(); }},
+        {"ClAnzahlungBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+         }},
+        {"ClLieferzeit", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"),
+                                QStringLiteral("Lieferzeit/lieferzeitAnpassen"));
+         }},
+        {"ClWetlinEmailListbox", "",
+         [](StopKeepsInput &t) { t.onDemoInvoice(QStringLiteral("openWetlinEmailListbox")); }},
+        {"ClBrenkowEingang", "schweroelField",
+         [](StopKeepsInput &t) {
+             setPrefBool(QStringLiteral("MischungenModul"), true);
+             t.onDemoInvoice(QStringLiteral("listeBrenkow"));
+         },
+         true, {}, {}, "4711093"},
+        {"ClFormularListbox", "",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox")); }, false},
+        {"ClBankX", "zweckField",
+         [](StopKeepsInput &t) {
+             const Dict customer =
+                 faktcontacts::persDicForLink(t.controller()->Faktur->fakt(t.demoInvoice()).fPersLink());
+             setDicStr(customer, perskey::kKonto, QStringLiteral("DE02 1203 0000 0000 2020 51"));
+             setDicStr(customer, perskey::kMandatId, QStringLiteral("KRUEGER-1"));
+             setDicDate(customer, perskey::kMandatDatum, dateOfDayNumber(todayDayNumber()));
+             t.onDemoInvoice(QStringLiteral("sendBankX"));
+         }},
+        {"ClEMailBetreff", "subjectField", [](StopKeepsInput &t) { t.batchMail(); }},
+        {"ClAusgabe", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+             t.clickToolbar(t.visibleWindow<ClArtikelWindow>(), QStringLiteral("Print"));
+         },
+         false},
+        // The demo firm has no data password: the note is kept as typed.
+        {"ClSecretTextBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.doubleClickRow(t.visibleWindow<ClPersonList>()->listView(), 0);
+             auto *editor = t.visibleWindow<ClEditPerson>();
+             auto *tabs = editor->findChild<QTabWidget *>();
+             for (int i = 0; i < tabs->count(); ++i)
+                 if (tabs->widget(i)->isAncestorOf(editor->secretTextButton))
+                     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+             QTest::mouseClick(editor->secretTextButton, Qt::LeftButton);
+         }},
+    };
+    return all;
+}
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::printJobRows()
+{
+    const auto calculation = [](StopKeepsInput &t) {
+        t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.inkjetLineRow());
+    };
+    static const std::vector<Row> all = {
+        {"ClPramselDruckerBox", "", calculation, true,
+         [](QWidget *calc) {
+             auto *printers = calc->findChild<QComboBox *>(QStringLiteral("druckerPopup"));
+             printers->setCurrentIndex(printers->count() - 1); // "Drucker anpassen …"
+             Q_EMIT printers->activated(printers->currentIndex());
+         }},
+        {"ClPramselTintenBox", "artklNrField", calculation, true,
+         [](QWidget *calc) { ModalDriver::clickButton(calc, QStringLiteral("tintenButton")); }},
+    };
+    return all;
+}
+
 void StopKeepsInput::walk(const Row &row, const QString &marker)
 {
     const QByteArray kindName = QByteArrayLiteral("orv::") + row.kind;
@@ -360,6 +517,8 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     SystemStop stop([this, before] { return terminations() - before; });
     bool typed = false;
     const auto typeAndStop = [&](QWidget *window) {
+        if (row.before)
+            row.before(window);
         if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
             // A list: a new entry, its name typed into the cell.
             QLineEdit *cell = newEntryCell(list);
@@ -472,8 +631,9 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     const QSet<QString> kinds = dialogKinds(&optedOut);
     ASSERT_GT(kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
     QSet<QString> walked;
-    for (const Row &row : rows())
-        walked.insert(QString::fromLatin1(row.kind));
+    for (const std::vector<Row> *group : {&rows(), &actionRows(), &printJobRows()})
+        for (const Row &row : *group)
+            walked.insert(QString::fromLatin1(row.kind));
     QStringList missing;
     for (const QString &kind : kinds)
         if (!walked.contains(kind) && !optedOut.contains(kind) && !notWalkedYet.contains(kind))
@@ -488,6 +648,28 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
     for (const Row &row : rows()) {
         SCOPED_TRACE(row.kind);
         walk(row, QStringLiteral("Haltwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheDialogsOfTheListsActions)
+{
+    int n = 0;
+    for (const Row &row : actionRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, row.marker ? QString::fromLatin1(row.marker) : QStringLiteral("Aktionswort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheWindowsOfAPrintJobsCalculation)
+{
+    int n = 0;
+    for (const Row &row : printJobRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, row.marker ? QString::fromLatin1(row.marker) : QStringLiteral("Druckwort%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

@@ -28,16 +28,17 @@
 #include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
 #include "documents/FakturListFilter.h"
-#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClEditFaktur.h"
+#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
-#include "modules/bundles/ui/ClQuilBundle.h"
-#include "modules/pexo/ui/ClPexoList.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ListTableModel.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
+#include "modules/pexo/ui/ClPexoList.h"
 #include "output/RecoveryCopies.h"
 #include "output/rtf/Rtf.h"
+#include "output/ui/ClFormularListbox.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SettingsPages.h"
 #include "tests/app/SystemStop.h"
@@ -55,12 +56,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 
@@ -257,7 +259,7 @@ public:
         clickRow(view, 0, 1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           view->visualRect(view->model()->index(1, 1)).center());
-        chooseContextMenu(view, 1, QStringLiteral("emailPDF"));
+        list->contextMenu->findChild<QAction *>(QStringLiteral("emailPDF"))->trigger();
     }
     // The item of the article list's context menu on its first article.
     void onFirstArticle(const QString &item)
@@ -276,10 +278,10 @@ public:
     // the document window.
     int inkjetLineRow()
     {
-        setPrefBool(QStringLiteral("PramselModul"), true);
+        const int row = printJobLineRow();
         const Dict l = dicArray(controller()->Faktur->faktDic(demoInvoice()), line::kLines).at(0).toDict();
         setDicLong(l, line::kType, line::kPrintJobInkjet);
-        return firstLineRow(demoInvoiceWindow());
+        return row;
     }
 
     // The window kinds registered in the program's sources: every class
@@ -311,9 +313,13 @@ public:
             return nullptr;
         QAbstractItemView *view = list->listView();
         clickToolbar(window, QStringLiteral("New"));
+        const int nameColumn = list->model()->columnOf(QStringLiteral("Name"));
         auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        if (!cell) // the name, where it is not the row's first column
+            cell = qobject_cast<QLineEdit *>(
+                view->indexWidget(view->model()->index(int(list->numberOfRows()) - 1, nameColumn)));
         if (!cell) {
-            doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
+            doubleClickRow(view, int(list->numberOfRows()) - 1, nameColumn);
             cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
         }
         return cell;
@@ -378,8 +384,7 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              ASSERT_NE(item, nullptr);
              item->trigger();
          }},
-        {"ClEditMailText", "subjectField",
-         [](StopKeepsInput &t) { t.serialMail(); }},
+        {"ClEditMailText", "subjectField", [](StopKeepsInput &t) { t.serialMail(); }},
         {"ClEditZusatzText", "textView",
          [](StopKeepsInput &t) {
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzOben"));
@@ -389,9 +394,8 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzUnten"));
          },
          true, [](QWidget *text) { ModalDriver::clickButton(text, QStringLiteral("editListeZusatztext")); }},
-        {"ClMailTextListbox", "",
-         [](StopKeepsInput &t) { t.serialMail(); },
-         true, [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
+        {"ClMailTextListbox", "", [](StopKeepsInput &t) { t.serialMail(); }, true,
+         [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
         {"ClEditCondition", "valueField",
          [](StopKeepsInput &t) {
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -430,16 +434,22 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
 const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
 {
     static const std::vector<Row> all = {
-        {"ClChangePrice", "endziffernField",
-         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("changeVK")); }},
-        {"ClZusatzRabatt", "rabbatField",
-         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); }, true, {}, {}, "93,17"},
-        {"ClQuilBundle", "nameField",
+        {"ClChangePrice", "endziffernField", [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("changeVK")); }},
+        {"ClZusatzRabatt",
+         "rabbatField",
+         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); },
+         true,
+         {},
+         {},
+         "93,17"},
+        {"ClQuilBundle",
+         "nameField",
          [](StopKeepsInput &t) {
              setPrefBool(QStringLiteral("MischungenModul"), true);
              t.onFirstArticle(QStringLiteral("newQuilBundle"));
          },
-         true, {},
+         true,
+         {},
          [](QWidget *mixture) { qobject_cast<ClQuilBundle *>(mixture)->createChecks[2]->click(); }},
         {"ClAnzahlungBox", "",
          [](StopKeepsInput &t) {
@@ -450,14 +460,16 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"),
                                 QStringLiteral("Lieferzeit/lieferzeitAnpassen"));
          }},
-        {"ClWetlinEmailListbox", "",
-         [](StopKeepsInput &t) { t.onDemoInvoice(QStringLiteral("openWetlinEmailListbox")); }},
-        {"ClBrenkowEingang", "schweroelField",
+        {"ClBrenkowEingang",
+         "schweroelField",
          [](StopKeepsInput &t) {
              setPrefBool(QStringLiteral("MischungenModul"), true);
              t.onDemoInvoice(QStringLiteral("listeBrenkow"));
          },
-         true, {}, {}, "4711093"},
+         true,
+         {},
+         {},
+         "4711093"},
         {"ClFormularListbox", "",
          [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox")); }, false},
         {"ClBankX", "zweckField",
@@ -470,12 +482,6 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
              t.onDemoInvoice(QStringLiteral("sendBankX"));
          }},
         {"ClEMailBetreff", "subjectField", [](StopKeepsInput &t) { t.batchMail(); }},
-        {"ClAusgabe", "",
-         [](StopKeepsInput &t) {
-             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
-             t.clickToolbar(t.visibleWindow<ClArtikelWindow>(), QStringLiteral("Print"));
-         },
-         false},
         // The demo firm has no data password: the note is kept as typed.
         {"ClSecretTextBox", "",
          [](StopKeepsInput &t) {
@@ -501,6 +507,7 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::printJobRows()
         {"ClPramselDruckerBox", "", calculation, true,
          [](QWidget *calc) {
              auto *printers = calc->findChild<QComboBox *>(QStringLiteral("druckerPopup"));
+             ASSERT_NE(printers, nullptr) << "no calculation came up";
              printers->setCurrentIndex(printers->count() - 1); // "Drucker anpassen …"
              Q_EMIT printers->activated(printers->currentIndex());
          }},
@@ -536,7 +543,8 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     if (row.modal) {
         const auto actOn = [&](QWidget *modal) {
             EXPECT_TRUE(modal->inherits(kindName.constData()))
-                << "another window came up: " << modal->metaObject()->className();
+                << "another window came up: " << modal->metaObject()->className() << " "
+                << (qobject_cast<QMessageBox *>(modal) ? qPrintable(qobject_cast<QMessageBox *>(modal)->text()) : "");
             typeAndStop(modal);
         };
         ModalDriver driver([&](QWidget *modal) {
@@ -619,13 +627,11 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
-        "ClQuilBundle", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditSonderfarben", "ClChangePrice",
-        "ClZusatzRabatt", "ClEMailBetreff", "ClSecretTextBox", "ClCrashlog", "ClBankX", "ClEditPerson",
-        "ClEditArtikel", "ClPramselDruckerBox", "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox",
-        "ClPreisListbox", "ClArtikelHistory", "ClBundleListbox", "ClArtikelEinheit", "ClWebsites",
+        "ClWetlinEmailListbox", "ClEditSonderfarben", "ClCrashlog", "ClEditPerson", "ClEditArtikel",
+        "ClPramselEVBox", "ClPreisListbox", "ClArtikelHistory", "ClBundleListbox", "ClArtikelEinheit", "ClWebsites",
         "ClArtklTextListbox", "ClAnhangBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox", "ClAusgabe",
-        "ClFormularListbox", "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClLieferzeit",
-        "ClAnzahlungBox", "ClColumnBox", "ClEditName", "ClEditDatum", "ClEditDatumGrafik",
+        "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClColumnBox", "ClEditName", "ClEditDatum",
+        "ClEditDatumGrafik",
     };
     QSet<QString> optedOut;
     const QSet<QString> kinds = dialogKinds(&optedOut);

@@ -24,6 +24,7 @@
 #include "controller/ClOrVi.h"
 #include "controller/DataFiles.h"
 #include "core/Globals.h"
+#include "core/recordfile/DataLock.h"
 #include "core/system/QuitRequest.h"
 #include "core/ui/ClApp.h"
 #include "framework/ui/ClBase.h"
@@ -46,7 +47,8 @@ namespace {
 void report(const char *what) { bench::reportSinceStart(what); }
 
 // The lists searched and the word typed into each; the first key is its first letter.
-// The timer reads the search texts of the first three ahead.
+// The timer reads the search texts of all four ahead (the journal's while
+// its window is still hidden).
 struct Search {
     const char *window;
     const char *word;
@@ -55,7 +57,7 @@ struct Search {
 constexpr Search kSearches[] = {{"Personen", "meier", true},
                                 {"Artikel", "kopierpapier", true},
                                 {"Fakturierung", "papier", true},
-                                {"Buchungen", "12", false}};
+                                {"Buchungen", "12", true}};
 
 // Opens the list as its menu item does and types the word into it, the
 // first key timed from its press to the repainted window.
@@ -141,6 +143,9 @@ int main(int argc, char **argv)
             // after the timer has read the texts.
             std::printf("baseline: a second start, the first keys after the timer read the lists' texts:\n");
             std::fflush(stdout);
+            // The first start ends without saving: its data lock goes
+            // first, or the second start finds the folder in use.
+            unlockDataFolder();
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {firm, QStringLiteral("waited")});

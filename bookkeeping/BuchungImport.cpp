@@ -253,6 +253,9 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
     // the first half, the booking as the second.
     const qint64 whole = 2 * qint64(text.size());
     QList<ImportedBuchung> lines;
+    // A place for every line from the start: the list is not moved to new
+    // memory again and again as a large file fills it.
+    lines.reserve(text.count(u'\n') + 1);
     QStringList unreadable;
     QStringList refused;
     BookingNumbers numbers(s);
@@ -287,7 +290,7 @@ qsizetype importBuchungen(const QString &text, bool newNumbers, const ImportProg
             numbersInFile.insert({year, b.number});
         }
         unreadable += b.unreadable;
-        lines << b;
+        lines << std::move(b);
     }
     if (!refused.isEmpty() && !cancelled)
         reportLinesBeyondLimits(refused);

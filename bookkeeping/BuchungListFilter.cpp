@@ -9,6 +9,7 @@
 #include "core/record/SyncMarks.h"
 #include "core/recordfile/MarkWrites.h"
 #include "framework/ListSearch.h"
+#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <memory>
@@ -179,9 +180,12 @@ std::vector<const char *> BuchungListFilter::findInNumbers(const std::vector<std
     for (const std::string &word : numberWords) {
         if (word.empty() || takeKept(&heldNumbers_, word))
             continue;
-        readNumbers();
+        const bool read = followedNumbers();
         HeldNumber held{word, {}};
-        numbers_.markRowsHolding(word, &held.bits);
+        if (read)
+            numbers_.markRowsHolding(word, &held.bits);
+        else
+            markNumbersHolding(word, &held.bits);
         heldNumbers_.push_back(std::move(held));
     }
     std::vector<const char *> bits;
@@ -216,23 +220,67 @@ BuchungListFilter::NumberInputs BuchungListFilter::numberInputs(const BuchStruct
     return {b.wert_brutto(), b.buch_nr(), quint16((b.haushalt() ? 1 : 0) | (b.euro() ? 2 : 0))};
 }
 
-bool BuchungListFilter::readNumbers(size_t most)
+bool BuchungListFilter::followedNumbers()
 {
     const NumbersState now = numbersState();
     if (numbersAt_ == now && numbers_.rows() == size_t(now.count))
         return true;
+    // The same records in the same place, amounts shown alike: only the
+    // bookings changed since (an amount edited, a number given) are read.
+    if (numbersAt_ && numbersAt_->records == now.records && numbersAt_->count == now.count &&
+        numbersAt_->amounts == now.amounts && numbers_.rows() == size_t(now.count)) {
+        const BuchStruct *const records = now.count > 0 ? ClBuchung::adr4c()->table(table_).first() : nullptr;
+        if (followNumbers(records, now.count)) {
+            numbersAt_ = now;
+            return true;
+        }
+    }
+    // Too many changed (a sort moves every record): read again from the
+    // first record, ahead of the next search.
+    if (numbersAt_)
+        numbersAheadFor_ = {};
+    return false;
+}
+
+void BuchungListFilter::markNumbersHolding(const std::string &word, std::vector<char> *holds) const
+{
     ClBuchung &s = *ClBuchung::adr4c();
+    const qint64 n = s.count(table_);
+    const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
+    const ClBuchung::GrossShown gross = ClBuchung::grossShown();
+    holds->assign(size_t(n), word.empty() ? 1 : 0);
+    if (word.empty())
+        return;
+    constexpr size_t kBatch = 512;
+    char block[kBatch * kNumberTextMost];
+    std::vector<quint32> ends;
+    ends.reserve(kBatch);
+    std::vector<char> part;
+    for (qint64 from = 0; from < n; from += qint64(kBatch)) {
+        const qint64 to = std::min(n, from + qint64(kBatch));
+        ends.clear();
+        size_t size = 0;
+        for (qint64 i = from; i < to; ++i) {
+            size += writeNumberText(block + size, records[i].buch_nr(), gross.of(records[i]));
+            ends.push_back(quint32(size));
+        }
+        orv::markRowsHolding(std::string_view(block, size), ends, word, &part);
+        std::copy(part.begin(), part.end(), holds->begin() + from);
+    }
+}
+
+bool BuchungListFilter::readNumbers(size_t most)
+{
+    if (followedNumbers())
+        return true;
+    const NumbersState now = numbersState();
+    ClBuchung &s = *ClBuchung::adr4c();
+    const ClBuchung::GrossShown gross = ClBuchung::grossShown();
     const qint64 n = now.count;
     const BuchStruct *const records = n > 0 ? s.table(table_).first() : nullptr;
     const auto sameShape = [&now](const NumbersState &at) {
         return at.records == now.records && at.count == now.count && at.amounts == now.amounts;
     };
-    // The same records in the same place, amounts shown alike: only the
-    // bookings changed since (an amount edited, a number given) are read.
-    if (numbersAt_ && sameShape(*numbersAt_) && numbers_.rows() == size_t(n) && followNumbers(records, n)) {
-        numbersAt_ = now;
-        return true;
-    }
     // Read from the first record, or on from where the last part ended
     // while the table stands as it stood then.
     if (numbersAt_ || !numbersFrom_ || !sameShape(*numbersFrom_)) {
@@ -244,11 +292,12 @@ bool BuchungListFilter::readNumbers(size_t most)
         // to eight characters.
         numbers_.reserve(size_t(n), size_t(n) * 16);
         numberInputs_.reserve(size_t(n));
+        platform::adviseBlock(numberInputs_.data(), numberInputs_.capacity() * sizeof(NumberInputs), false);
     }
     const size_t read = numbers_.rows();
     const qint64 to = most >= size_t(n) - read ? n : qint64(read + most);
     for (qint64 i = qint64(numbers_.rows()); i < to; ++i) {
-        numbers_.appendNumberText(records[i].buch_nr(), s.buchBruttoDisp(records[i]));
+        numbers_.appendNumberText(records[i].buch_nr(), gross.of(records[i]));
         numberInputs_.push_back(numberInputs(records[i]));
     }
     if (to < n)
@@ -264,7 +313,7 @@ bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
 {
     if (numberInputs_.size() != size_t(n))
         return false;
-    const ClBuchung &s = *ClBuchung::adr4c();
+    const ClBuchung::GrossShown gross = ClBuchung::grossShown();
     size_t changed = 0;
     for (qint64 i = 0; i < n; ++i) {
         const NumberInputs inputs = numberInputs(records[i]);
@@ -275,7 +324,7 @@ bool BuchungListFilter::followNumbers(const BuchStruct *records, qint64 n)
             return false;
         numberInputs_[size_t(i)] = inputs;
         char text[kNumberTextMost];
-        const size_t size = writeNumberText(text, records[i].buch_nr(), s.buchBruttoDisp(records[i]));
+        const size_t size = writeNumberText(text, records[i].buch_nr(), gross.of(records[i]));
         numbers_.replace(size_t(i), std::string_view(text, size));
     }
     return true;
@@ -689,6 +738,8 @@ std::shared_ptr<std::vector<qint32>> BuchungListFilter::newRows(size_t n) const
         room.erase(best);
     } else {
         rows.reserve(std::max(n, layout_.size()));
+        // Huge pages where given: a million rows fault in a few pages.
+        platform::adviseBlock(rows.data(), rows.capacity() * sizeof(qint32), false);
     }
     // Rows no step or pass holds any more give their room back, the
     // biggest rooms staying.
@@ -718,12 +769,25 @@ bool BuchungListFilter::makeSpareRows()
     // Room made for a smaller table (it grew since) is dropped: it would
     // keep the place of room that fits.
     std::erase_if(room, [&](const std::vector<qint32> &r) { return r.capacity() < layout_.size(); });
+    std::vector<qint32> &making = spareRows_->making;
+    if (making.capacity() < layout_.size())
+        making = {};
     if (room.size() >= kSpareRowsMost)
         return false;
-    // Written once, so that its pages are there when a key takes it.
-    std::vector<qint32> rows(layout_.size());
-    rows.clear();
-    room.push_back(std::move(rows));
+    // Written once, so that its pages are there when a key takes it,
+    // 64 KiB per call (fresh pages can take a millisecond or more each
+    // 64 KiB where no huge pages are given).
+    constexpr size_t kSlice = size_t(1) << 14;
+    if (making.capacity() == 0) {
+        making.reserve(layout_.size());
+        platform::adviseBlock(making.data(), making.capacity() * sizeof(qint32), false);
+    }
+    making.resize(std::min(making.capacity(), making.size() + kSlice));
+    if (making.size() == making.capacity()) {
+        making.clear();
+        room.push_back(std::move(making));
+        making = {};
+    }
     return true;
 }
 

@@ -170,6 +170,17 @@ private:
     // from the table, on from where the last call stopped; whether all are
     // read.
     bool readNumbers(size_t most = SIZE_MAX);
+    // Brings the number texts up to the table where that takes no more
+    // than following the bookings changed since they were read; whether
+    // they are current. Where not, the reading ahead reads them again.
+    bool followedNumbers();
+    // Per record of the table, whether its number text holds `word`,
+    // written a batch of records at a time into a small block that stays
+    // in the cache, for a word searched before the number texts are read:
+    // reading them writes tens of megabytes of fresh memory, whose page
+    // faults made a first number key over a million bookings wait more
+    // than the test of its rows.
+    void markNumbersHolding(const std::string &word, std::vector<char> *holds) const;
     // Only the texts of the records changed since the texts were read;
     // false when too many changed.
     bool followNumbers(const BuchStruct *records, qint64 n);
@@ -190,10 +201,13 @@ private:
     std::shared_ptr<std::vector<qint32>> newRows(size_t n) const;
     // Makes spare room for the rows of the whole table (one more where
     // less than two are spare) once a word was searched, as a part of
-    // reading ahead; whether it did.
+    // reading ahead, a slice of its pages at a time (writing the pages of
+    // a million rows at once took a part of reading ahead that a key
+    // waits for beyond its share); whether it made some.
     bool makeSpareRows();
     struct SpareRows {
         std::vector<std::vector<qint32>> room; // empty vectors, their room kept
+        std::vector<qint32> making;            // written up to its size, until it fills its room
     };
 
     // Declared before the rows that give their room back to it.

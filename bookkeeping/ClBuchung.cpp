@@ -261,6 +261,11 @@ Amount ClBuchung::buchBruttoDisp(const BuchStruct &b) const
     return convertCurrency(gross, b.euro(), firmIsEuro());
 }
 
+ClBuchung::GrossShown ClBuchung::grossShown()
+{
+    return {ClKonto::adr4c()->bruttoHaushalt && prefBool(QStringLiteral("HaushaltBuchungen"), false), firmIsEuro()};
+}
+
 qint64 ClBuchung::searchBuchNr(qint32 number, bool tell, qint64 skip, int year) const
 {
     for (qint64 i = count() - 1; i >= 0; --i) {

@@ -15,6 +15,7 @@
 
 #include "bookkeeping/BuchStruct.h"
 #include "bookkeeping/FixedTable.h"
+#include "core/money/Currency.h"
 #include "core/money/Money.h"
 #include "framework/RecordStore.h"
 
@@ -129,6 +130,21 @@ public:
     // The gross amount in the main currency (halved for a household
     // booking while "Brutto Haushalt" is on).
     Amount buchBruttoDisp(const BuchStruct &b) const;
+    // buchBruttoDisp with the settings it reads read once, for a run over
+    // many bookings: a preference looked up per booking costs more than
+    // the rest of a number search's work.
+    struct GrossShown {
+        bool halveHousehold = false;
+        bool mainIsEuro = true;
+        Amount of(const BuchStruct &b) const
+        {
+            Amount gross = b.wert_brutto();
+            if (b.haushalt() && halveHousehold)
+                gross /= 2;
+            return convertCurrency(gross, b.euro(), mainIsEuro);
+        }
+    };
+    static GrossShown grossShown();
     // The last live booking (not skip) with the number, in the year unless
     // 0; -1 when none, after the box when tell is set.
     qint64 searchBuchNr(qint32 number, bool tell, qint64 skip, int year) const;

@@ -1,5 +1,7 @@
 #include "bookkeeping/RowNumberTexts.h"
 
+#include "platform/HugePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -20,9 +22,14 @@ void RowNumberTexts::clear()
 
 void RowNumberTexts::reserve(size_t rows, size_t bytes)
 {
-    ends_.reserve(rows);
+    if (rows > ends_.capacity()) {
+        ends_.reserve(rows);
+        platform::adviseBlock(ends_.data(), ends_.capacity() * sizeof(quint32), false);
+    }
     if (bytes > capacity_) {
         auto more = std::make_unique_for_overwrite<char[]>(bytes);
+        // Huge pages where given: a million texts fault in a few pages.
+        platform::adviseBlock(more.get(), bytes, false);
         if (size_ > 0)
             std::memcpy(more.get(), texts_.get(), size_);
         texts_ = std::move(more);
@@ -97,24 +104,55 @@ int digitCount(quint64 v)
     return n + (v >= 10) + (v >= 100) + (v >= 1000);
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 // Writes the digits of `v`, two at a time, so that the last ends before `end`.
 void digitsBefore(char *end, quint64 v)
 {
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
     while (v >= 100) {
         const size_t pair = size_t(v % 100) * 2;
         v /= 100;
-        *--end = kPairs[pair + 1];
-        *--end = kPairs[pair];
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
     }
     if (v >= 10) {
-        *--end = kPairs[v * 2 + 1];
-        *--end = kPairs[v * 2];
+        *--end = kDigitPairs[v * 2 + 1];
+        *--end = kDigitPairs[v * 2];
     } else {
         *--end = char('0' + v);
     }
+}
+
+// The digit pair of `p` (< 100) as the two bytes of a number in memory
+// order: the first digit in the low byte.
+quint64 digitPairBits(quint64 p)
+{
+    quint16 pair;
+    std::memcpy(&pair, kDigitPairs + p * 2, 2);
+    return pair;
+}
+
+// Writes the `count` digits of `v` at `to`; the end of them. Below 10^8
+// (nearly every booking number and amount) the eight digits are made in a
+// register as four pairs that wait for none of each other, and the last
+// `count` written with one write of eight bytes (up to seven bytes beyond
+// the digits: the text written on overwrites them): a loop of a pair at a
+// time waits for each division and mispredicts its end, which took most
+// of the time a first number key spends on a million bookings.
+char *digitsAt(char *to, quint64 v, int count)
+{
+    if (std::endian::native != std::endian::little || v >= 100000000) {
+        digitsBefore(to + count, v);
+        return to + count;
+    }
+    const quint64 high = v / 10000, low = v % 10000;
+    const quint64 eight = digitPairBits(high / 100) | digitPairBits(high % 100) << 16 |
+                          digitPairBits(low / 100) << 32 | digitPairBits(low % 100) << 48;
+    const quint64 last = eight >> (8 * (8 - count)); // the leading zeros dropped
+    std::memcpy(to, &last, 8);
+    return to + count;
 }
 
 quint64 magnitudeOf(qint64 v) { return v < 0 ? quint64(0) - quint64(v) : quint64(v); }
@@ -129,13 +167,11 @@ size_t writeNumberText(char *to, qint64 number, qint64 amount)
     char *at = to;
     if (number < 0)
         *at++ = '-';
-    at += digitCount(n);
-    digitsBefore(at, n);
+    at = digitsAt(at, n, digitCount(n));
     *at++ = ' ';
     if (amount < 0)
         *at++ = '-';
-    at += digitCount(a / 100);
-    digitsBefore(at, a / 100);
+    at = digitsAt(at, a / 100, digitCount(a / 100));
     *at++ = ',';
     *at++ = char('0' + (a % 100) / 10);
     *at++ = char('0' + a % 10);

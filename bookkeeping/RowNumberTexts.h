@@ -14,7 +14,8 @@
 
 namespace orv {
 
-// The most bytes writeNumberText writes.
+// The room writeNumberText needs at `to`: the longest text and a few bytes
+// beyond a short one's end that it may write over.
 inline constexpr size_t kNumberTextMost = 48;
 // Writes a booking's number and gross amount as the search reads them,
 // "4711 -1234,50" (no grouping, two decimals), at `to`; the bytes written.

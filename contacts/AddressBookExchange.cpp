@@ -256,7 +256,7 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab, const QSet<QString
     importPersRest(ab, person);
     setDicDate(entry, kAbModified, Date::fromDateTime(ab->modified()));
     setDicBool(entry, kAbSync, true);
-    rememberExchange(ab, person, 0);
+    rememberTakenCard(person, 0);
     markChanged(person);
     return person;
 }

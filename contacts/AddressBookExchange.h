@@ -80,6 +80,8 @@ public:
                            bool *keptHere = nullptr);
     // Keeps the card's values as the state of the last exchange.
     void rememberExchange(const AddressBookCard *card, const Dict &person, qsizetype entryIdx);
+    // The same for an entry that has just taken every value of its card.
+    void rememberTakenCard(const Dict &person, qsizetype entryIdx);
     // Whether the entry keeps the state of its last exchange.
     static bool remembersExchange(const Dict &entry);
     // For an entry linked before that state was kept: whether the card

@@ -81,19 +81,26 @@ QString shownValue(const QString &value)
     return fmt("„%@“", line.size() > 60 ? line.left(60) + u'…' : line);
 }
 
+// Hands each value the entry exchanges with its card to put(key, value).
+template <typename Put>
+void putEntryValues(const Dict &person, qsizetype idx, Put put)
+{
+    const Dict entry = persAdrEntry(person, idx);
+    for (const QString &key : exchangedTexts())
+        put(key, dicString(entry, key));
+    put(kBirthday, dicHas(entry, kBirthday) ? birthdayText(dicDate(entry, kBirthday)) : QString());
+    if (idx == 0) {
+        put(perskey::kUrl, dicString(person, perskey::kUrl));
+        put(perskey::kInfo, dicAttrString(person, perskey::kInfo).text);
+    }
+}
+
 } // namespace
 
 AddressBookExchange::ExchangedValues AddressBookExchange::entryValues(const Dict &person, qsizetype idx) const
 {
-    const Dict entry = persAdrEntry(person, idx);
     ExchangedValues values;
-    for (const QString &key : exchangedTexts())
-        values.insert(key, dicString(entry, key));
-    values.insert(kBirthday, dicHas(entry, kBirthday) ? birthdayText(dicDate(entry, kBirthday)) : QString());
-    if (idx == 0) {
-        values.insert(perskey::kUrl, dicString(person, perskey::kUrl));
-        values.insert(perskey::kInfo, dicAttrString(person, perskey::kInfo).text);
-    }
+    putEntryValues(person, idx, [&values](const QString &key, const QString &value) { values.insert(key, value); });
     return values;
 }
 
@@ -147,6 +154,18 @@ void AddressBookExchange::rememberExchange(const AddressBookCard *card, const Di
     const ExchangedValues values = cardValues(card, person, idx);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         setDicStr(state, it.key(), it.value());
+    entry.insert(stationStateKey(), Value(state));
+}
+
+void AddressBookExchange::rememberTakenCard(const Dict &person, qsizetype idx)
+{
+    // The entry took everything from its card just now: its values are the
+    // card's, without taking the card over a second time into a copy.
+    const Dict entry = persAdrEntry(person, idx);
+    if (!entry)
+        return;
+    const Dict state = Dict::make();
+    putEntryValues(person, idx, [&state](const QString &key, const QString &value) { setDicStr(state, key, value); });
     entry.insert(stationStateKey(), Value(state));
 }
 

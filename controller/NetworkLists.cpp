@@ -26,6 +26,8 @@ ClNetworkListbox::ClNetworkListbox(const QString &module) : ClListbox(module)
     noModal = true;
     noCancel = true;
     noSort = true;
+    // It shows the network as it stands; nothing typed here is kept.
+    takesInputAtStop = false;
 }
 
 void ClNetworkListbox::setUpList(const QString &title)

@@ -55,7 +55,7 @@ void enterPairingCode()
                            "eingestellt."));
         return;
     }
-    ClEditName dialog;
+    ClEditName dialog(true);
     dialog.window()->setWindowTitle(QStringLiteral("Kopplungscode des Servers"));
     dialog.nameField->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX-XXXX-XXXX-XXXX-XXXX"));
     const QString typed = dialog.open(QString()).trimmed();

@@ -47,6 +47,8 @@ ClArtikelHistory::ClArtikelHistory(ClFaktur *documents, QWidget *parent)
     setObjectName(QStringLiteral("artikelHistory"));
     noModal = true;
     noCancel = true;
+    // It shows the sales found; its period and search text only narrow them.
+    takesInputAtStop = false;
     bundleMemberCheck = new QCheckBox(QStringLiteral("Bundle-Mitglieder"), this);
     bundleMemberCheck->setObjectName(QStringLiteral("bundleMemberCheck"));
     bundleMemberCheck->setToolTip(QStringLiteral("Addiere Anzahl Bundle-Mitglieder"));

@@ -11,6 +11,9 @@ namespace orv {
 
 ClEditDatum::ClEditDatum() : ClSmallDialog(QStringLiteral("EditDatum"))
 {
+    // It only chooses the date an action on the marked entries is done
+    // with: a stop does not start the action.
+    takesInputAtStop = false;
     datumField = new QDateEdit(window());
     datumField->setObjectName(QStringLiteral("datumField"));
     datumField->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

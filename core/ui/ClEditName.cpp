@@ -5,8 +5,10 @@
 
 namespace orv {
 
-ClEditName::ClEditName() : ClSmallDialog(QStringLiteral("EditNameBox"))
+ClEditName::ClEditName(bool secret) : ClSmallDialog(QStringLiteral("EditNameBox"))
 {
+    if (secret)
+        takesInputAtStop = false;
     window()->setWindowTitle(QStringLiteral("Name"));
     nameField = new QLineEdit(window());
     nameField->setObjectName(QStringLiteral("nameField"));

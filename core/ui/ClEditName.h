@@ -10,7 +10,9 @@ namespace orv {
 class ClEditName : public ClSmallDialog {
     Q_OBJECT
 public:
-    ClEditName();
+    // secret: the text is a secret (a pairing code), which a stop by the
+    // system never takes, as it never takes a password.
+    explicit ClEditName(bool secret = false);
 
     QLineEdit *nameField = nullptr;
 

@@ -33,7 +33,8 @@ protected:
     QVBoxLayout *fields() const { return fields_; }
     // Runs modally; true when left with OK. Sets `lastExitButton` of `g`.
     bool runModal();
-    // Off for input that must never be taken without the user (a password).
+    // Off for input a stop must not take: a secret (a password, a pairing
+    // code), or the parameters of an action the stop would not start.
     bool takesInputAtStop = true;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

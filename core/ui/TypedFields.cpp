@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ std::optional<QString> fieldValue(const QWidget *w)
     // editor belongs to its table.
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p) ||
-            qobject_cast<const QAbstractItemView *>(p))
+            qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QCalendarWidget *>(p))
             return std::nullopt;
     if (const auto *line = qobject_cast<const QLineEdit *>(w)) {
         if (line->isReadOnly() || line->echoMode() != QLineEdit::Normal)
@@ -38,6 +39,8 @@ std::optional<QString> fieldValue(const QWidget *w)
         return spin->isReadOnly() ? std::nullopt : std::optional<QString>(spin->text());
     if (const auto *combo = qobject_cast<const QComboBox *>(w))
         return combo->currentText();
+    if (const auto *calendar = qobject_cast<const QCalendarWidget *>(w))
+        return calendar->selectedDate().toString(QStringLiteral("dd.MM.yyyy"));
     if (const auto *button = qobject_cast<const QAbstractButton *>(w)) {
         if (!button->isCheckable())
             return std::nullopt;

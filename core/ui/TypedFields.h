@@ -1,9 +1,9 @@
 #pragma once
 // What a person changed in a window since a moment: the values of its
-// editable fields (texts, pop-ups, number and date fields, check boxes)
-// taken then and compared now. A stop by the system keeps a window's input
-// by it: whether anything was typed, and what, for a recovery copy. Hidden
-// input (passwords) is never read.
+// editable fields (texts, pop-ups, number and date fields, calendars, check
+// boxes) taken then and compared now. A stop by the system keeps a window's
+// input by it: whether anything was typed, and what, for a recovery copy.
+// Hidden input (passwords) is never read.
 
 #include <QHash>
 #include <QPointer>

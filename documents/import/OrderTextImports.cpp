@@ -65,6 +65,26 @@ QString salesReportId(const QString &sales)
     return fmt("VB-%@", QString::fromLatin1(md5OfData(sales.toUtf8()).toHex().left(12)));
 }
 
+// A sold quantity in hundredths, when its text holds one exactly.
+std::optional<qint64> exactQuantity(const QString &text)
+{
+    if (importDropsDecimals(text))
+        return std::nullopt;
+    return importHundredths(text, ImportRounding::Cut);
+}
+
+// Hundredths as a decimal text the import reads back exactly: "7" for
+// whole pieces, "3,75" otherwise.
+QString hundredthsText(qint64 hundredths)
+{
+    const QString sign = hundredths < 0 ? QStringLiteral("-") : QString();
+    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
+    const QString whole = sign + QString::number(magnitude / 100);
+    if (magnitude % 100 == 0)
+        return whole;
+    return QStringLiteral("%1,%2").arg(whole).arg(magnitude % 100, 2, 10, QChar(u'0'));
+}
+
 } // namespace
 
 std::optional<Dict> readShopCsv(OrderImportState &state, const QString &text)
@@ -134,19 +154,20 @@ std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text
         sales += all.mid(line.location, line.length) + u'\n';
         const Dict item = Dict::make();
         readColumns(all, line, columns, Dict(), item, 0);
+        // A quantity that cannot be read exactly stays a line of its own,
+        // so that taking the lines over names it instead of a sum hiding it.
+        const std::optional<qint64> quantity = exactQuantity(dicString(item, QStringLiteral("ArtklAnzahl")));
         const std::pair<QString, QString> key{dicString(item, QStringLiteral("ArtklEAN")),
                                               dicString(item, QStringLiteral("ArtklPreis"))};
-        const Dict same = byEanAndPrice.value(key);
+        const Dict same = quantity ? byEanAndPrice.value(key) : Dict();
         if (!same) {
             items.append(Value(item));
-            byEanAndPrice.insert(key, item);
+            if (quantity)
+                byEanAndPrice.insert(key, item);
             continue;
         }
-        // Whole pieces, read as decimals so that "3,0" and "4" make 7.
-        const qint64 sum =
-            importHundredths(dicString(same, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway).value_or(0) +
-            importHundredths(dicString(item, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway).value_or(0);
-        setDicStr(same, QStringLiteral("ArtklAnzahl"), fmt("%ld", sum / 100));
+        const qint64 sum = *exactQuantity(dicString(same, QStringLiteral("ArtklAnzahl"))) + *quantity;
+        setDicStr(same, QStringLiteral("ArtklAnzahl"), hundredthsText(sum));
     }
     if (!sales.isEmpty())
         setDicStr(order, faktkey::kOrderId, salesReportId(sales));

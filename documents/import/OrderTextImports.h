@@ -21,7 +21,9 @@ std::optional<Dict> readShopCsv(OrderImportState &state, const QString &text);
 
 // After the line that begins "Datum der Transaktion": columns 2 EAN, 3
 // article number, 4 name, 5 price, 7 quantity; sales of the same EAN at the
-// same price add up. "VERKAUFSBERICHT-KORREKTUR" ends the sales.
+// same price add up to the exact quantity, decimals and all (a quantity
+// with more decimals than hundredths stays a line of its own, for the
+// lines' check to refuse). "VERKAUFSBERICHT-KORREKTUR" ends the sales.
 std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text);
 
 } // namespace orv

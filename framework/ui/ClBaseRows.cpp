@@ -256,10 +256,17 @@ void ClBase::readSearchTextsOfLists(qint64 ms)
     QList<ClBase *> hidden;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *list = qobject_cast<ClBase *>(w)) {
-            if (!list->isVisible())
+            if (!list->isVisible()) {
                 hidden << list;
-            else if (!enough())
-                list->readSearchTextsAhead(enough);
+            } else if (!enough()) {
+                // A list shown reads no longer per tick than a part after
+                // its opening: a key typed into it meanwhile waits for no
+                // more than that.
+                QElapsedTimer part;
+                part.start();
+                const qint64 most = std::min(ms, list->openingReadPart_ms());
+                list->readSearchTextsAhead([&] { return enough() || part.elapsed() >= most; });
+            }
         }
     for (ClBase *list : std::as_const(hidden))
         if (!enough())

@@ -290,7 +290,8 @@ void ClListbox::keepAsItStands()
     if (!listboxIsOpen)
         return;
     if (!takesInputAtStop) {
-        cancel();
+        exitButton = 1;
+        close();
         return;
     }
     // What was typed into the panel's fields (an owner's article number

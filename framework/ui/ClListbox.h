@@ -11,7 +11,9 @@
 // A stop by the system closes it the way that keeps the edits (the entries
 // and the fields of its panel): as OK takes them, or, where OK refuses
 // them, as a recovery copy of the changed entries and fields with the
-// reason, which the next start offers.
+// reason, which the next start offers; a list that only shows what the
+// program found, or only picks an entry for an action, says so with
+// takesInputAtStop.
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
@@ -50,8 +52,9 @@ public:
     bool noModal = false;
     bool noCancel = false;
     bool groupList = false;
-    // A list that only picks an entry for an action says so: a stop drops
-    // what was typed into it.
+    // Off for a list that only shows what the program found, or only picks
+    // an entry for an action, where nothing typed is data: a stop closes it
+    // as it stands.
     bool takesInputAtStop = true;
 
     void awakeFromNib();

@@ -41,6 +41,19 @@ qint64 slotSum(const Dict &faktDic)
     return sum;
 }
 
+// The running total a page break carries over, in the figures the page
+// shows. The rates of a purchase order add up net in either view: its gross
+// view carries their gross per rate, as its totals take it.
+qint64 carryOver(const Dict &faktDic, bool netRatesShownGross)
+{
+    if (!netRatesShownGross)
+        return slotSum(faktDic);
+    qint64 sum = 0;
+    for (int i = 0; i < kSlots; ++i)
+        sum += grossFromNet(ClFaktur::getMwstBrutto(faktDic, i), firmState.vatTable[std::size_t(i)]);
+    return sum;
+}
+
 bool isPrintJob(qint64 type) { return type >= line::kPrintJob && type <= line::kPrintJobOther; }
 
 // Raises the document discount by the discount levels: level 2 when the sum
@@ -241,7 +254,7 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     int result = 0;
     // A line name broken into several lines may reach the next page: the
     // carry-over there counts the line whose amount is already printed.
-    o.carryAfterFirstLine = slotSum(faktDic);
+    o.carryAfterFirstLine = carryOver(faktDic, purchase && !net);
     if (charged && !member)
         result = place_row(o, QStringLiteral("#A1"), mode, docrow::kLine, position);
     else if (charged)
@@ -249,7 +262,7 @@ int addArticleRow(OutputState &o, qint64 documentIndex, const Dict &l, qint64 po
     else
         result = place_row(o, QStringLiteral("#A3"), mode, member ? docrow::kMember : docrow::kLine, position);
     o.carryAfterFirstLine.reset();
-    o.carrySum = slotSum(faktDic);
+    o.carrySum = carryOver(faktDic, purchase && !net);
     return result < 0 ? -1 : 0;
 }
 
@@ -330,19 +343,32 @@ int addTotalRows(OutputState &o, qint64 documentIndex)
     v.vatDiffers = false;
 
     const bool discount = r.flag(kRabatt);
+    const bool netRatesShownGross = kind == kBestellung && !r.flag(kNetto);
     const bool allInFirstPass = !discount || (prefBool(QStringLiteral("PramselModul"), false) && kind == kBestellung);
     addArticleRows(o, documentIndex, lines, false, 0, 100, allInFirstPass ? LinePass::All : LinePass::Discounted);
     if (discount)
         applyDiscountLevels(faktDic, o.carrySum);
-    o.carrySum = v.totalBeforeDiscount = slotSum(faktDic);
+    o.carrySum = v.totalBeforeDiscount = carryOver(faktDic, netRatesShownGross);
     if (discount && dicHas(faktDic, kRabProz) && o.carrySum != 0) {
-        place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
         const double percent = dicDouble(faktDic, kRabProz);
+        const auto cutOf = [percent](qint64 slot) { return roundRappen(percentOfAmount(slot, percent)); };
+        // The row shows the discount as the carry-over before and after it
+        // differ: a purchase order's gross view shows its gross per rate.
+        qint64 shown = 0;
         for (int i = 0; i < kSlots; ++i) {
             const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
-            ClFaktur::setMwstBrutto(faktDic, i, slot - roundRappen(percentOfAmount(slot, percent)));
+            const VatRate rate = firmState.vatTable[std::size_t(i)];
+            shown += netRatesShownGross ? grossFromNet(slot, rate) - grossFromNet(slot - cutOf(slot), rate)
+                                        : cutOf(slot);
         }
-        o.carrySum = slotSum(faktDic);
+        v.documentDiscount = shown;
+        place_row(o, QStringLiteral("#R"), RowMode::Required, docrow::kPlain, -1);
+        v.documentDiscount.reset();
+        for (int i = 0; i < kSlots; ++i) {
+            const qint64 slot = ClFaktur::getMwstBrutto(faktDic, i);
+            ClFaktur::setMwstBrutto(faktDic, i, slot - cutOf(slot));
+        }
+        o.carrySum = carryOver(faktDic, netRatesShownGross);
     }
     if (!allInFirstPass)
         addArticleRows(o, documentIndex, lines, false, 0, 100, LinePass::Exempt);

@@ -368,6 +368,8 @@ const QList<ProviderName> &documentNames()
          }},
         {QStringLiteral("<FRABATT"),
          [](OutputState &o, Placeholder &ph, qsizetype e) {
+             if (o.doc.documentDiscount)
+                 return documentMoney(o, ph, e, -*o.doc.documentDiscount);
              const Doc x = doc(o);
              const double percent = FakturDicView(x.d).rabProz();
              qint64 sum = 0;

@@ -73,6 +73,7 @@ struct DocumentValues {
     qint64 subTotal = 0;        // sum of the lines since the last sub-total row
     qint64 serviceQuantity = 0; // hundredths, lines whose article is a service
     qint64 totalBeforeDiscount = 0;
+    std::optional<qint64> documentDiscount; // while the "#R" row is placed: its discount as the rows show it
     qint64 sumLiter = 0, sumLiters = 0;    // hundredths, bundle module
     qint64 sumEnergy = 0, sumEnergies = 0; // amounts, bundle module
     std::array<qint64, 5> oilQuantities{};

@@ -2,7 +2,8 @@
 // typed into the line editor, it prints whole over several lines in the
 // document's rows, its text mail and its PDF, with the line's values and the
 // document's totals once; lines broken over a page keep their numbers and
-// carry-overs.
+// carry-overs, and a purchase order carries over what its pages show in
+// either view.
 
 #include "controller/ClOrVi.h"
 #include "core/Globals.h"
@@ -10,6 +11,7 @@
 #include "core/record/Accessors.h"
 #include "core/record/Utilities.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturKinds.h"
 #include "documents/FormArtklDic.h"
 #include "documents/ui/ClEditArtikelAnzahl.h"
 #include "documents/ui/ClFormular.h"
@@ -75,6 +77,36 @@ QStringList rowsBesideLines(const PrintData &rows)
         texts << text;
     }
     return texts;
+}
+
+// The page of each line's first row.
+QHash<qint64, qint64> pagesOfLines(const PrintData &rows)
+{
+    QHash<qint64, qint64> linePage;
+    for (const RowRecord &r : rows)
+        if (r.kind == u'>' && !linePage.contains(r.objectIndex))
+            linePage.insert(r.objectIndex, r.page);
+    return linePage;
+}
+
+// The amount of every carry-over row ("Übertrag"), footers and headers in
+// their order, each beside the number of lines whose amounts stand on the
+// pages before it.
+QList<std::pair<qint64, QString>> carryOvers(const PrintData &rows)
+{
+    const QHash<qint64, qint64> linePage = pagesOfLines(rows);
+    QList<std::pair<qint64, QString>> carries;
+    for (const RowRecord &r : rows) {
+        if (r.items.size() < 2 || r.items.at(0).text.text != QStringLiteral("Übertrag"))
+            continue;
+        const bool footer = carries.size() % 2 == 0;
+        const qint64 lastPage = footer ? r.page : r.page - 1;
+        qint64 linesBefore = 0;
+        for (auto it = linePage.cbegin(); it != linePage.cend(); ++it)
+            linesBefore += it.value() <= lastPage;
+        carries.append({linesBefore, r.items.at(1).text.text});
+    }
+    return carries;
 }
 
 int rowOfFirstLine(ClFormular *window)
@@ -226,13 +258,10 @@ TEST_F(LongLineNamesTest, LinesBrokenOverAPageKeepTheirNumbersTotalsAndCarryOver
     EXPECT_EQ(docs.fakt(invoice).fSum_brutto(), gross);
     EXPECT_EQ(rowsBesideLines(rows).filter(QStringLiteral("Gesamtbetrag")), shortTotals);
     QList<qint64> numbers;
-    QHash<qint64, qint64> linePage; // the page of each line's first row
     for (const RowRecord &r : rows)
         if (r.kind == u'>')
-            if (const PrintItem *number = itemPlacedAt(r, VarPlacement::RightColumn, kNumberColumn)) {
+            if (const PrintItem *number = itemPlacedAt(r, VarPlacement::RightColumn, kNumberColumn))
                 numbers << number->text.text.toLongLong();
-                linePage.insert(r.objectIndex, r.page);
-            }
     QList<qint64> expected;
     for (qint64 n = 1; n <= kLines; ++n)
         expected << n;
@@ -241,19 +270,63 @@ TEST_F(LongLineNamesTest, LinesBrokenOverAPageKeepTheirNumbersTotalsAndCarryOver
         EXPECT_EQ(namePieces(rows, i).join(u' '), kLongName) << "line " << i;
 
     // Each carry-over counts the lines whose amounts stand on the pages before it.
-    int carries = 0;
-    for (const RowRecord &r : rows) {
-        if (r.items.size() < 2 || r.items.at(0).text.text != QStringLiteral("Übertrag"))
-            continue;
-        const bool footer = carries % 2 == 0;
-        const qint64 lastPage = footer ? r.page : r.page - 1;
-        qint64 linesBefore = 0;
-        for (auto it = linePage.cbegin(); it != linePage.cend(); ++it)
-            linesBefore += it.value() <= lastPage;
-        EXPECT_EQ(r.items.at(1).text.text.toStdString(),
-                  amountText(linesBefore * lineTotal, QString(), true).toStdString())
-            << (footer ? "footer" : "header") << " on page " << r.page + 1;
-        ++carries;
+    const QList<std::pair<qint64, QString>> carries = carryOvers(rows);
+    for (const auto &[linesBefore, printed] : carries)
+        EXPECT_EQ(printed.toStdString(), amountText(linesBefore * lineTotal, QString(), true).toStdString())
+            << linesBefore << " lines before";
+    EXPECT_GE(carries.size(), 2);
+}
+
+// A purchase order's lines add up net in either view; a page carries over
+// the amounts the pages before it show. By hand, a line of 60 x 5,40 is
+// 324,00 net and 385,56 gross (x 1,19): k lines before a page break carry
+// k x 385,56 in the gross view and k x 324,00 in the net view.
+TEST_F(LongLineNamesTest, APurchaseOrderCarriesOverWhatItsPagesShowInEitherView)
+{
+    TestPrompter boxes;
+    ClFaktur &docs = *ClFaktur::adr4c();
+    ClFormular *order = newDocument(QStringLiteral("newFaktur8"), QStringLiteral("Papier"));
+    ASSERT_NE(order, nullptr);
+    takeArticle(QStringLiteral("1000"));
+    ModalDriver typeLine([](QWidget *modal) {
+        auto *editor = qobject_cast<ClEditArtikelAnzahl *>(modal);
+        ASSERT_NE(editor, nullptr) << "the double-click opened no line editor";
+        QApplication::setActiveWindow(editor);
+        for (const auto &[field, text] : {std::pair{editor->anzahlField, "60"}, {editor->ekField, "5,40"}}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        ModalDriver::clickButton(modal, QStringLiteral("okButton"));
+    });
+    doubleClickRow(order->outlineView(), rowOfFirstLine(order));
+    settle();
+    ASSERT_TRUE(typeLine.acted());
+    const qint64 index = order->f_pos();
+    const Dict model = deepCopyDictionary(dicArray(docs.faktDic(index), line::kLines).at(0).toDict());
+    constexpr int kLines = 60;
+    setLines(index, model, kLines, 0, dicString(model, line::kBezeich));
+
+    const struct {
+        bool net;
+        Amount line;
+    } views[] = {{false, 38556}, {true, 32400}};
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.net ? "net view" : "gross view");
+        if (docs.fakt(index).flag(kNetto) != view.net)
+            chooseWindowMenu(order, QStringLiteral("CheckBoxes"), QStringLiteral("showNettoBut"));
+        settle();
+        ASSERT_EQ(docs.fakt(index).flag(kNetto), view.net);
+        const PrintData rows = rowsOf(index);
+        EXPECT_EQ(docs.fakt(index).fSum_netto(), kLines * 32400);
+        EXPECT_EQ(docs.fakt(index).fSum_brutto(), kLines * 38556);
+        const QList<std::pair<qint64, QString>> carries = carryOvers(rows);
+        ASSERT_GE(carries.size(), 2) << "the lines fill more than one page";
+        for (const auto &[linesBefore, printed] : carries)
+            EXPECT_EQ(printed.toStdString(), amountText(linesBefore * view.line, QString(), true).toStdString())
+                << linesBefore << " lines before";
     }
-    EXPECT_GE(carries, 2);
+    order->close();
+    settle();
 }

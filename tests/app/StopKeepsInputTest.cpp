@@ -8,11 +8,14 @@
 #include "articles/ArtikelRecord.h"
 #include "articles/ArtikelStore.h"
 #include "articles/ui/ClArtikelWindow.h"
+#include "articles/ui/ClBundleListbox.h"
+#include "articles/ui/ClEditArtikel.h"
 #include "bookkeeping/KontoListActions.h"
 #include "bookkeeping/ui/ClAfaList.h"
 #include "bookkeeping/ui/ClBuchungList.h"
 #include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/PersonAccessors.h"
+#include "contacts/PersonStore.h"
 #include "contacts/PersonView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
@@ -32,10 +35,11 @@
 #include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
-#include "framework/ui/ClBase.h"
-#include "framework/ui/ListTableModel.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/pexo/ui/ClPexoList.h"
+#include "framework/ui/ClBase.h"
+#include "framework/ui/ClColumnBox.h"
+#include "framework/ui/ListTableModel.h"
 #include "output/RecoveryCopies.h"
 #include "output/rtf/Rtf.h"
 #include "output/ui/ClFormularListbox.h"
@@ -49,6 +53,8 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -63,6 +69,8 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -96,6 +104,15 @@ QWidget *fieldToType(QWidget *window, const char *name)
             return plain;
     }
     return nullptr;
+}
+
+// A table cell's editor.
+bool inItemView(const QWidget *field)
+{
+    for (const QWidget *p = field->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
 }
 
 // Types the text at the end of what the field holds.
@@ -165,10 +182,20 @@ public:
         // For a window opened from inside another modal one: opens it
         // from that outer window.
         std::function<void(QWidget *outer)> through = {};
+        // Where a person types elsewhere than the field or a new entry's
+        // cell (a list whose New opens a dialog, a table of settings): the
+        // field or cell editor to type into.
+        std::function<QWidget *(StopKeepsInput &, QWidget *window)> cell = {};
+        // A field that takes no text (a number, a day): what is typed in
+        // place of what it holds (empty: the cell did it), and whether the
+        // next start has it.
+        const char *number = nullptr;
+        std::function<bool(StopKeepsInput &)> kept = {};
         // What a person does in the window before typing (a choice the
         // input needs).
         std::function<void(QWidget *window)> before = {};
-        // What is typed, where the field takes digits only.
+        // What is typed and looked for in place of the marker, where the
+        // field takes digits only.
         const char *marker = nullptr;
     };
 
@@ -269,6 +296,9 @@ public:
     }
 
     static const std::vector<Row> &rows();
+    // The rows of the record editors and the lists they and the record
+    // lists open.
+    static const std::vector<Row> &recordRows();
     // The dialogs the list windows' actions open.
     static const std::vector<Row> &actionRows();
     // The windows the calculation of an inkjet print job opens.
@@ -300,6 +330,16 @@ public:
     using AppTest::doubleClickRow;
     using AppTest::visibleWindow;
 
+    // The editor of the row's cell in the column, opened by a double-click
+    // as a person opens it; null when none opened.
+    static QWidget *cellEditor(QAbstractItemView *view, int row, int column)
+    {
+        if (!view || column < 0)
+            return nullptr;
+        doubleClickRow(view, row, column);
+        return view->indexWidget(view->currentIndex());
+    }
+
     // A user's new entry in a list window: the window made active, "New"
     // clicked and, where that opens no cell, its last row's name
     // double-clicked; the cell to type into, null when none opened.
@@ -324,6 +364,57 @@ public:
         }
         return cell;
     }
+
+    // The editor of the row's name in a list window made active, opened as
+    // a person renames an entry.
+    static QWidget *nameCell(QWidget *window, int row)
+    {
+        auto *list = qobject_cast<ClBase *>(window);
+        if (!list || !madeActive(window))
+            return nullptr;
+        return cellEditor(list->listView(), row, list->model()->columnOf(QStringLiteral("Name")));
+    }
+    static bool madeActive(QWidget *window)
+    {
+        return QTest::qWaitFor([window] {
+            QApplication::setActiveWindow(window);
+            return window->isActiveWindow();
+        });
+    }
+
+    // The editor of the first contact of the contact list.
+    ClEditPerson *contactEditor()
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+        doubleClickRow(visibleWindow<ClPersonList>()->listView(), 0);
+        return visibleWindow<ClEditPerson>();
+    }
+
+    // The editor of the first article of the article list.
+    ClEditArtikel *articleEditor()
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        doubleClickRow(visibleWindow<ClArtikelWindow>()->listView(), 0);
+        return visibleWindow<ClEditArtikel>();
+    }
+    // The first article of the article list, and its context menu's item.
+    void articleListMenu(const QString &item)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        chooseContextMenu(visibleWindow<ClArtikelWindow>()->listView(), 0, item);
+    }
+    // The first contact of the contact list, and its context menu's item.
+    void contactListMenu(const QString &item)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+        chooseContextMenu(visibleWindow<ClPersonList>()->listView(), 0, item);
+    }
+
+    // The article whose bundle a row edits.
+    qint64 bundleOwner = 0;
+    // The contact whose birthday a row picks, and the day.
+    qint64 birthdayContact = 0;
+    QDate birthday;
 };
 
 const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
@@ -384,7 +475,8 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              ASSERT_NE(item, nullptr);
              item->trigger();
          }},
-        {"ClEditMailText", "subjectField", [](StopKeepsInput &t) { t.serialMail(); }},
+        {"ClEditMailText", "subjectField",
+         [](StopKeepsInput &t) { t.serialMail(); }},
         {"ClEditZusatzText", "textView",
          [](StopKeepsInput &t) {
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzOben"));
@@ -394,8 +486,9 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("editZusatzUnten"));
          },
          true, [](QWidget *text) { ModalDriver::clickButton(text, QStringLiteral("editListeZusatztext")); }},
-        {"ClMailTextListbox", "", [](StopKeepsInput &t) { t.serialMail(); }, true,
-         [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
+        {"ClMailTextListbox", "",
+         [](StopKeepsInput &t) { t.serialMail(); },
+         true, [](QWidget *mail) { ModalDriver::clickButton(mail, QStringLiteral("editListeMailText")); }},
         {"ClEditCondition", "valueField",
          [](StopKeepsInput &t) {
              t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
@@ -431,26 +524,147 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::rows()
     return all;
 }
 
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::recordRows()
+{
+    static const std::vector<Row> all = {
+        {"ClEditPerson", "strasse", [](StopKeepsInput &t) { t.contactEditor(); }, false},
+        // The name of a new attachment, typed once its file is chosen.
+        {"ClAnhangBox", "",
+         [](StopKeepsInput &t) {
+             ClEditPerson *editor = t.contactEditor();
+             ASSERT_NE(editor, nullptr);
+             ModalDriver::clickButton(editor, QStringLiteral("anhangButton"));
+         },
+         true, {},
+         [](StopKeepsInput &, QWidget *window) -> QWidget * {
+             auto *list = qobject_cast<ClBase *>(window);
+             QTemporaryDir folder;
+             const QString path = folder.filePath(QStringLiteral("Beilage.txt"));
+             QFile file(path);
+             if (!list || !madeActive(window) || !file.open(QIODevice::WriteOnly) || file.write("Beilage\n") < 0)
+                 return nullptr;
+             file.close();
+             ModalDriver panel([path](QWidget *modal) { ModalDriver::chooseFile(modal, path); });
+             clickToolbar(window, QStringLiteral("New"));
+             return list->listView()->indexWidget(list->listView()->currentIndex());
+         }},
+        {"ClEditArtikel", "bezeichnungField", [](StopKeepsInput &t) { t.articleEditor(); }, false},
+        {"ClPreisListbox", "",
+         [](StopKeepsInput &t) {
+             ClEditArtikel *editor = t.articleEditor();
+             ASSERT_NE(editor, nullptr);
+             ModalDriver::clickButton(editor, QStringLiteral("kundenPreiseButton"));
+         }},
+        // A member added from the article pop-up, its own price typed.
+        {"ClBundleListbox", "",
+         [](StopKeepsInput &t) {
+             ClEditArtikel *editor = t.articleEditor();
+             ASSERT_NE(editor, nullptr);
+             t.bundleOwner = dicLong(editor->aktDic, artkey::kLink);
+             ModalDriver::clickButton(editor, QStringLiteral("bundleButton"));
+         },
+         true, {},
+         [](StopKeepsInput &t, QWidget *window) -> QWidget * {
+             auto *box = qobject_cast<ClBundleListbox *>(window);
+             if (!box || !madeActive(window))
+                 return nullptr;
+             QComboBox *popup = box->addArtikelPopup;
+             int item = 1;
+             while (item < popup->count() && popup->itemData(item).toLongLong() == t.bundleOwner)
+                 ++item;
+             if (item >= popup->count())
+                 return nullptr;
+             popup->showPopup();
+             QAbstractItemView *items = popup->view();
+             QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               items->visualRect(items->model()->index(item, 0)).center());
+             return cellEditor(box->listView(), int(box->numberOfRows()) - 1,
+                               box->model()->columnOf(QStringLiteral("Preis")));
+         },
+         "47,11",
+         [](StopKeepsInput &t) {
+             for (const Value &member : dicArray(artklDicForLink(t.bundleOwner), artkey::kBundleArray).items())
+                 if (dicLong(member.toDict(), artkey::kBundleVK) == 4711)
+                     return true;
+             return false;
+         }},
+        // The birthday picked in the calendar of its date field.
+        {"ClEditDatumGrafik", "",
+         [](StopKeepsInput &t) {
+             ClEditPerson *editor = t.contactEditor();
+             ASSERT_NE(editor, nullptr);
+             t.birthdayContact = dicLong(editor->aktDic, reckey::kLink);
+             const QPoint at = editor->birthDate->rect().center();
+             QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->birthDate->mapToGlobal(at));
+             QCoreApplication::sendEvent(editor->birthDate, &event);
+         },
+         true, {},
+         [](StopKeepsInput &t, QWidget *window) -> QWidget * {
+             auto *calendar = window->findChild<QCalendarWidget *>();
+             auto *days = calendar ? calendar->findChild<QTableView *>() : nullptr;
+             if (!days || !madeActive(window))
+                 return nullptr;
+             days->setFocus();
+             QTest::keyClick(days, Qt::Key_Right);
+             t.birthday = calendar->selectedDate();
+             return calendar;
+         },
+         "",
+         [](StopKeepsInput &t) {
+             const Dict entry = persAdrEntry(persDicForLink(t.birthdayContact), 0);
+             return dicHas(entry, QStringLiteral("Geburtstag")) &&
+                    dayNumberOfDate(dicDate(entry, QStringLiteral("Geburtstag"))) ==
+                        dayNumberOfDate(Date::fromDateTime(QDateTime(t.birthday, QTime(12, 0))));
+         }},
+        {"ClArtikelEinheit", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Einheiten …")); }},
+        {"ClWebsites", "", [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Websites des Artikels …")); }},
+        // Its texts are made in the article editor; here one is renamed.
+        {"ClArtklTextListbox", "",
+         [](StopKeepsInput &t) { t.articleListMenu(QStringLiteral("Infotexte des Artikels …")); }, true, {},
+         [](StopKeepsInput &, QWidget *window) { return nameCell(window, 0); }},
+        // New contact persons are made in the contact editor; here one is named.
+        {"ClAnsprechpartnerBox", "",
+         [](StopKeepsInput &t) { t.contactListMenu(QStringLiteral("openAnsprechpartnerBox")); }, true, {},
+         [](StopKeepsInput &, QWidget *window) { return nameCell(window, 0); }},
+        {"ClSubStatusListbox", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("changeSubStatus"));
+         }},
+        {"ClColumnBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.chooseWindowMenu(t.visibleWindow<ClPersonList>(), QStringLiteral("headerMenu"),
+                                QStringLiteral("manageColumns"));
+         },
+         true, {},
+         [](StopKeepsInput &, QWidget *window) -> QWidget * {
+             auto *box = qobject_cast<ClColumnBox *>(window);
+             return box ? cellEditor(box->table(), 0, box->model()->columnOf(QStringLiteral("Name"))) : nullptr;
+         }},
+        // A new firm is named in its own dialog; here an existing one is renamed.
+        {"ClMandantBox", "",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Mandant"), QStringLiteral("mandantAnpassen")); }, true,
+         {}, [](StopKeepsInput &, QWidget *window) { return nameCell(window, 0); }},
+    };
+    return all;
+}
+
 const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
 {
     static const std::vector<Row> all = {
         {"ClChangePrice", "endziffernField", [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("changeVK")); }},
-        {"ClZusatzRabatt",
-         "rabbatField",
-         [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); },
-         true,
-         {},
-         {},
-         "93,17"},
-        {"ClQuilBundle",
-         "nameField",
-         [](StopKeepsInput &t) {
-             setPrefBool(QStringLiteral("MischungenModul"), true);
-             t.onFirstArticle(QStringLiteral("newQuilBundle"));
-         },
-         true,
-         {},
-         [](QWidget *mixture) { qobject_cast<ClQuilBundle *>(mixture)->createChecks[2]->click(); }},
+        {.kind = "ClZusatzRabatt",
+         .field = "rabbatField",
+         .open = [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); },
+         .marker = "93,17"},
+        {.kind = "ClQuilBundle",
+         .field = "nameField",
+         .open =
+             [](StopKeepsInput &t) {
+                 setPrefBool(QStringLiteral("MischungenModul"), true);
+                 t.onFirstArticle(QStringLiteral("newQuilBundle"));
+             },
+         .before = [](QWidget *mixture) { qobject_cast<ClQuilBundle *>(mixture)->createChecks[2]->click(); }},
         {"ClAnzahlungBox", "",
          [](StopKeepsInput &t) {
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
@@ -460,16 +674,14 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
              t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"),
                                 QStringLiteral("Lieferzeit/lieferzeitAnpassen"));
          }},
-        {"ClBrenkowEingang",
-         "schweroelField",
-         [](StopKeepsInput &t) {
-             setPrefBool(QStringLiteral("MischungenModul"), true);
-             t.onDemoInvoice(QStringLiteral("listeBrenkow"));
-         },
-         true,
-         {},
-         {},
-         "4711093"},
+        {.kind = "ClBrenkowEingang",
+         .field = "schweroelField",
+         .open =
+             [](StopKeepsInput &t) {
+                 setPrefBool(QStringLiteral("MischungenModul"), true);
+                 t.onDemoInvoice(QStringLiteral("listeBrenkow"));
+             },
+         .marker = "4711093"},
         {"ClFormularListbox", "",
          [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox")); }, false},
         {"ClBankX", "zweckField",
@@ -526,7 +738,19 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     const auto typeAndStop = [&](QWidget *window) {
         if (row.before)
             row.before(window);
-        if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
+        if (row.cell) {
+            QWidget *field = row.cell(*this, window);
+            ASSERT_NE(field, nullptr) << "no cell to type into";
+            if (row.number && *row.number) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, QString::fromLatin1(row.number));
+            } else if (!row.number) {
+                typeAtEnd(field, marker);
+            }
+            if (inItemView(field))
+                QTest::keyClick(field, Qt::Key_Return);
+        } else if (auto *list = qobject_cast<ClBase *>(window); list && !*row.field) {
             // A list: a new entry, its name typed into the cell.
             QLineEdit *cell = newEntryCell(list);
             ASSERT_NE(cell, nullptr) << "New opened no cell";
@@ -542,7 +766,9 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     };
     if (row.modal) {
         const auto actOn = [&](QWidget *modal) {
-            EXPECT_TRUE(modal->inherits(kindName.constData()))
+            // A small dialog's window is named after it.
+            EXPECT_TRUE(modal->inherits(kindName.constData()) ||
+                        QStringLiteral("Cl") + modal->objectName() == QLatin1String(row.kind))
                 << "another window came up: " << modal->metaObject()->className() << " "
                 << (qobject_cast<QMessageBox *>(modal) ? qPrintable(qobject_cast<QMessageBox *>(modal)->text()) : "");
             typeAndStop(modal);
@@ -574,6 +800,10 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     setPrompter(&offers);
     startAgain();
     setPrompter(nullptr);
+    if (row.kept) {
+        EXPECT_TRUE(row.kept(*this)) << "what was typed or picked is not in the data";
+        return;
+    }
     if (storedInData(marker))
         return;
     const QString copy = recoveryCopyWith(marker);
@@ -627,17 +857,15 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
-        "ClWetlinEmailListbox", "ClEditSonderfarben", "ClCrashlog", "ClEditPerson", "ClEditArtikel",
-        "ClPramselEVBox", "ClPreisListbox", "ClArtikelHistory", "ClBundleListbox", "ClArtikelEinheit", "ClWebsites",
-        "ClArtklTextListbox", "ClAnhangBox", "ClPersonMitarbeiterBox", "ClAnsprechpartnerBox", "ClAusgabe",
-        "ClMandantBox", "ClNetworkListbox", "ClSubStatusListbox", "ClColumnBox", "ClEditName", "ClEditDatum",
-        "ClEditDatumGrafik",
+        "ClWetlinEmailListbox", "ClEditSonderfarben", "ClCrashlog", "ClPramselEVBox", "ClAusgabe",
+        // Nothing in the program opens it.
+        "ClPersonMitarbeiterBox",
     };
     QSet<QString> optedOut;
     const QSet<QString> kinds = dialogKinds(&optedOut);
     ASSERT_GT(kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
     QSet<QString> walked;
-    for (const std::vector<Row> *group : {&rows(), &actionRows(), &printJobRows()})
+    for (const auto *group : {&rows(), &recordRows(), &actionRows(), &printJobRows()})
         for (const Row &row : *group)
             walked.insert(QString::fromLatin1(row.kind));
     QStringList missing;
@@ -654,6 +882,17 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryDialogAndList)
     for (const Row &row : rows()) {
         SCOPED_TRACE(row.kind);
         walk(row, QStringLiteral("Haltwort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryRecordDialogAndList)
+{
+    int n = 0;
+    for (const Row &row : recordRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, QStringLiteral("Haltsatz%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

@@ -339,16 +339,26 @@ TEST(RowNumberTexts, RowsHoldingAWordAsEachTextAloneDoes)
 
 TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
 {
-    BuchungListFilter typed(BuchTable::Buchungen);
+    // One filter searched only, one whose number texts were read ahead
+    // before the first change, and which follows the changes in them.
+    BuchungListFilter typed(BuchTable::Buchungen), readAhead(BuchTable::Buchungen);
     typed.rowsIntoRecords = false;
+    readAhead.rowsIntoRecords = false;
+    shown(readAhead, kBuchFilterPeriod);
+    for (int call = 0; call < 10 && !readAhead.searchTextsRead(); ++call)
+        readAhead.readSearchTextsAhead();
+    ASSERT_TRUE(readAhead.searchTextsRead());
     const auto fresh = [&](const QString &search) {
         BuchungListFilter f(BuchTable::Buchungen);
         f.rowsIntoRecords = false;
         return shown(f, kBuchFilterPeriod, search);
     };
     const auto typedAgain = [&](const char *step, const QStringList &keys) {
-        for (const QString &search : keys)
+        for (const QString &search : keys) {
             EXPECT_EQ(shown(typed, kBuchFilterPeriod, search), fresh(search)) << step << " " << qPrintable(search);
+            EXPECT_EQ(shown(readAhead, kBuchFilterPeriod, search), fresh(search))
+                << step << ", read ahead: " << qPrintable(search);
+        }
         return shown(typed, kBuchFilterPeriod, keys.last());
     };
     const QStringList sevens{QStringLiteral("7"), QStringLiteral("77"), QStringLiteral("77,0")};
@@ -369,6 +379,37 @@ TEST_F(JournalFilterTest, ANumberKeyFollowsChangedBookings)
     EXPECT_EQ(typedAgain("added", {QStringLiteral("7"), QStringLiteral("77")}).size(), 2);
     journal().deleteBuchung(added, false);
     EXPECT_EQ(typedAgain("deleted", sevens), QList<int>{2});
+}
+
+// A number word searched before the number texts are read is looked for
+// booking by booking, a batch at a time: it finds the rows the texts read
+// ahead find, over more bookings than a batch holds, with negative
+// amounts, household bookings shown halved and bookings in the second
+// currency.
+TEST_F(JournalFilterTest, ANumberWordFindsTheSameRowsBeforeTheNumberTextsAreRead)
+{
+    for (int k = 0; k < 1200; ++k) {
+        const Amount gross = (k % 7 == 0 ? -1 : 1) * Amount(k * 7919 % 250000);
+        BuchStruct &b = journal().buch(addBuchung(day(2026, 1 + k % 12, 1 + k % 28), gross, kBank, kBuero, 0, 100 + k));
+        b.setHaushalt(k % 5 == 0);
+        b.setEuro(k % 11 != 0);
+    }
+    konten().bruttoHaushalt = true;
+    setPrefBool(QStringLiteral("HaushaltBuchungen"), true);
+    setPrefDouble(QStringLiteral("EuroFaktor"), 1.95583);
+    BuchungListFilter ahead(BuchTable::Buchungen);
+    ahead.rowsIntoRecords = false;
+    rowsOf(ahead, QString());
+    for (int call = 0; call < 10 && !ahead.searchTextsRead(); ++call)
+        ahead.readSearchTextsAhead();
+    ASSERT_TRUE(ahead.searchTextsRead());
+    for (const char *word : {"1", "37", "-4", "-", ",5", "0,0", "99", "13,7", "1299", "5 -"}) {
+        const QString search = QString::fromUtf8(word);
+        const std::vector<qint32> found = freshRows(search);
+        EXPECT_EQ(found, rowsOf(ahead, search)) << word;
+        EXPECT_FALSE(found.empty()) << word;
+    }
+    konten().bruttoHaushalt = false;
 }
 
 // The booking and number texts read ahead of the first search, and read

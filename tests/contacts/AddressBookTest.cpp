@@ -572,6 +572,52 @@ TEST_F(AddressBookTest, ControlCharactersQuotedParametersAndCardsWithOnlyFn)
     EXPECT_EQ(mail->value, QStringLiteral("q@example.de"));
 }
 
+// A card taken in as a new contact keeps the values the card gives as the
+// state of its last exchange, so that the next sync finds nothing changed
+// on either side: a full card, a company, a card with its formatted name or
+// its organisation only, a birthday that is no day and a note without the
+// marker line.
+TEST_F(AddressBookTest, ANewContactKeepsItsCardsValuesAsTheLastExchange)
+{
+    const struct {
+        const char *uid;
+        const char *lines;
+    } cards[] = {
+        {"voll", "FN:Jürgen Müller\r\nN:Müller;Jürgen;;Dr.;\r\nORG:Müller Holzbau;Einkauf\r\nTITLE:Leiter\r\n"
+                 "ADR;TYPE=work:;;Hauptstraße 5;Köln;;50667;Deutschland\r\nTEL;TYPE=work:0221 1\r\n"
+                 "TEL;TYPE=fax:0221 2\r\nTEL;TYPE=home:0221 3\r\nTEL;TYPE=cell:0171 4\r\n"
+                 "EMAIL;TYPE=work:a@example.de\r\nEMAIL;TYPE=home:b@example.de\r\nBDAY:19700401\r\n"
+                 "URL:https://example.de\r\nNOTE:Orvidan:10040-A1\\nZweite Zeile\r\n"
+                 "X-DE-ORVIDAN-SALUTATION:Sehr geehrter Herr Dr. Müller\r\n"},
+        {"firma", "KIND:org\r\nFN:Bäckerei\r\nORG:Bäckerei Krüger\r\nN:Krüger;Karl;;;\r\n"},
+        {"nur-fn", "FN:Nur Formatiert\r\n"},
+        {"nur-org", "FN:Lager\r\nORG:Lager Nord\r\n"},
+        {"kein-tag", "N:Tag;Kein;;;\r\nBDAY:kein Datum\r\nNOTE:Nur eine Notiz\r\n"},
+    };
+    for (const auto &c : cards)
+        writeFile(dir.filePath(QStringLiteral("%1.vcf").arg(QLatin1String(c.uid))),
+                  QStringLiteral("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:%1\r\n%2END:VCARD\r\n")
+                      .arg(QLatin1String(c.uid), QString::fromUtf8(c.lines)));
+    reload();
+    ASSERT_EQ(exchange->importAll(), 0);
+    for (const auto &c : cards) {
+        SCOPED_TRACE(c.uid);
+        AddressBookCard *card = folder->findByUid(QLatin1String(c.uid));
+        ASSERT_NE(card, nullptr);
+        Dict person;
+        for (const Value &v : ClPerson::adr4c()->data().items())
+            if (getPersABID(v.toDict(), 0) == QLatin1String(c.uid))
+                person = v.toDict();
+        ASSERT_TRUE(person);
+        const Dict state = dicObject(persAdrEntry(person, 0), QStringLiteral("AbbStand")).toDict();
+        const AddressBookExchange::ExchangedValues given = exchange->cardValues(card, person, 0);
+        for (const QString &key : state.keys())
+            EXPECT_TRUE(given.contains(key)) << qPrintable(key);
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            EXPECT_EQ(dicString(state, it.key()), it.value()) << qPrintable(it.key());
+    }
+}
+
 // Parameter values as they can come from another program's card: each is
 // written so that it reads back as it was, the parameter after it and the
 // value too (a backslash before the closing quote, before a separator).

@@ -273,6 +273,56 @@ TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
     EXPECT_EQ(lineSummary(0), QStringList{QStringLiteral("BT-100×800")});
 }
 
+// Sales of one article at one price add up to the exact quantity, decimals
+// and all; a quantity with more decimals than hundredths is not hidden in
+// a sum but refused by its own line. Net 4,00 is 4,76 gross at 19 %.
+TEST_F(OrderSources, SalesWithDecimalQuantitiesAddUpExactly)
+{
+    const struct {
+        const char *number;
+        QStringList quantities;
+        Quantity merged;
+    } cases[] = {
+        {"BT-1", {"1,5", "2,25"}, 375},
+        {"BT-2", {"3,0", "4"}, 700},
+        {"BT-3", {"0,5", "1.25"}, 175},
+        {"BT-4", {"2", "1,005"}, 200},
+    };
+    const Dict distributor = addPerson(41, QStringLiteral("Verlag Nord"));
+    setDicStr(distributor, QStringLiteral("Nr"), QStringLiteral("70001"));
+    setPrefObject(QStringLiteral("SalesReportKdNr"), Value(QStringLiteral("70001")));
+    setPrefDouble(QStringLiteral("SalesReportRabProz"), 0.0);
+    QString report = QStringLiteral("Datum der Transaktion\tEAN\tArtikelnummer\tTitel\tPreis\tWaehrung\tMenge\n");
+    QStringList expected;
+    Quantity pieces = 0;
+    for (const auto &c : cases) {
+        const QString number = QString::fromLatin1(c.number);
+        addArticle(number, 476, number);
+        for (const QString &quantity : c.quantities)
+            report += QStringLiteral("02.03.2026\t%1\t%1\tTitel\t4,00\tEUR\t%2\n").arg(number, quantity);
+        expected << QStringLiteral("%1×%2").arg(number).arg(c.merged);
+        pieces += c.merged;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bericht.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(report.toUtf8());
+    f.close();
+    setPrefLong(QStringLiteral("OrderImportFormat"), 2);
+    TestPrompter boxes;
+    boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
+    ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
+    finishOrderImport(state);
+    ASSERT_EQ(liveDocuments(), 1);
+    EXPECT_EQ(lineSummary(0), expected) << lineSummary(0).join(u' ').toStdString();
+    EXPECT_EQ(store().fakt(0).fSum_brutto(), pieces * 476 / 100);
+    EXPECT_EQ(store().fakt(0).fSum_netto(), pieces * 400 / 100);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("Menge „1,005“ hat mehr als zwei Nachkommastellen")))
+        << qPrintable(boxes.shown().first().text);
+}
+
 // A cancel (the button, or a stop by the system) between two orders of an
 // XML file keeps the order made before and reads no further.
 TEST_F(OrderSources, ACancelBetweenTwoOrdersKeepsTheFirst)

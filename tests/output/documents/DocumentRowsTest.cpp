@@ -188,6 +188,45 @@ TEST_F(DocumentOutputTest, APurchaseOrderAddsUpNetInEitherView)
     }
 }
 
+// A purchase order with two rates, a line discount and a document discount
+// prints in either view what it books (its slots): the discount row shows
+// what lies between the lines and the totals. By hand: 3 x 10,00 less 10 %
+// = 27,00 net at 7 % (28,89 gross), 60 x 5,40 = 324,00 net at 19 %
+// (385,56); 10 % off the net rates: 24,30 (26,00 gross) and 291,60
+// (347,00), so 35,10 net or 414,45 - 373,00 = 41,45 gross less.
+TEST_F(DocumentOutputTest, APurchaseOrderWithTwoRatesAndADiscountPrintsWhatItBooks)
+{
+    addFormat(1, QStringLiteral("#A1Zeile <AGESAMT>\n#RRabatt <FRABATT>\n#B1Brutto <FBRUTTO>\n#B2 \n#B3MwSt\n"
+                                "#B4Satz <FNETTOX> <FMWSTX>\n#N1Netto <FNETTO>\n#N2 \n#N3Satz <FNETTOX> <FMWSTX>\n"
+                                "#N4Brutto <FBRUTTO>"));
+    const struct {
+        bool net;
+        QStringList rows;
+    } views[] = {
+        {false,
+         {"Zeile 28,89", "Zeile 385,56", "Rabatt -41,45", "Brutto 373,00", "", "MwSt", "Satz 24,30 1,70",
+          "Satz 291,60 55,40"}},
+        {true,
+         {"Zeile 27,00", "Zeile 324,00", "Rabatt -35,10", "Netto 315,90", "", "Satz 24,30 1,70", "Satz 291,60 55,40",
+          "Brutto 373,00"}},
+    };
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.net ? "net view" : "gross view");
+        const qint64 doc = addDoc(kBestellung, quint16(kRabatt | (view.net ? kNetto : 0)));
+        setDicDouble(store().faktDic(doc), QStringLiteral("RabProz"), 10.0);
+        const Dict reduced = addLine(doc, 0, 300, 700);
+        setDicLong(reduced, line::kEkNetto, 1000);
+        setDicLong(reduced, line::kRabatt, 1000);
+        setDicLong(addLine(doc, 0, 6000, 1900), line::kEkNetto, 540);
+        const QStringList rows = build(doc);
+        EXPECT_EQ(rows, view.rows) << rows.join(u'|').toStdString();
+        EXPECT_EQ(slot(store().faktDic(doc), 1), 2600);
+        EXPECT_EQ(slot(store().faktDic(doc), 2), 34700);
+        EXPECT_EQ(store().fakt(doc).fSum_brutto(), 37300);
+        EXPECT_EQ(store().fakt(doc).fSum_netto(), 31590);
+    }
+}
+
 // The additional texts and down payments in the printed rows: a document's
 // own text replaces the format's "#OZ" and "#Z" rows, a plain text of older
 // data prints too, and a down payment brings the "#AZ" row with its amount

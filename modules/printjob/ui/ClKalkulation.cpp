@@ -305,9 +305,6 @@ bool ClKalkulation::prepare(qint64 fPos, qint64 index)
     index_ = index;
     faktDic_ = documents_->faktDic(fPos);
     line_ = lines.at(index).toDict();
-    // The record the dialog edits: what the windows it opens (inks,
-    // finishing, special colours) change in the line counts as typed here.
-    aktDic = line_;
     setDruckerMenu();
     inkjet_ = isInkjetJob(line_);
     sheet_ = dicLong(line_, pj::kRolleBogen) == 1;

@@ -857,7 +857,7 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
-        "ClWetlinEmailListbox", "ClAusgabe",
+        "ClWetlinEmailListbox",
         // Ticks and counts only: no text to type a marker into.
         "ClEditSonderfarben", "ClPramselEVBox",
         // No menu opens it: it comes up inside a start that finds a crash report.

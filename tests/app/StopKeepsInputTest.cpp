@@ -857,6 +857,8 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
+        // Nothing is typed into the list itself: a template's texts are typed
+        // into its own dialog, which a row walks.
         "ClWetlinEmailListbox",
         // Ticks and counts only: no text to type a marker into.
         "ClEditSonderfarben", "ClPramselEVBox",

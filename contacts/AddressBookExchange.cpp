@@ -44,10 +44,16 @@ QString salutationPropertyName()
 {
     const QString id =
         prefObject(QStringLiteral("AABSalutationProperty"), Value(QStringLiteral("de.orvidan.salutation"))).toString();
-    QString name = QStringLiteral("X-");
-    for (const QChar c : id)
-        name += c.isLetterOrNumber() ? c.toUpper() : QChar(u'-');
-    return name;
+    // Asked once per card while importing: made anew only when the setting changed.
+    static QString lastId, lastName;
+    if (lastName.isEmpty() || id != lastId) {
+        QString name = QStringLiteral("X-");
+        for (const QChar c : id)
+            name += c.isLetterOrNumber() ? c.toUpper() : QChar(u'-');
+        lastId = id;
+        lastName = name;
+    }
+    return lastName;
 }
 
 // Names of the contact's groups for the note, each cut to its share of 1000 characters.
@@ -119,7 +125,7 @@ int AddressBookExchange::importABTexts(const VCard &card, const Dict &target)
     };
     put(adrkey::kTitel, n.at(3));
     const bool named = !first.isEmpty() || !last.isEmpty();
-    const QString personName = first.isEmpty() ? last : fmt("%@<%@", last, first);
+    const QString personName = first.isEmpty() ? last : last + u'<' + first;
     // A card with its formatted name only (no N, no ORG) names the contact by it.
     const QString formatted = card.firstText(QStringLiteral("FN")).trimmed();
     if (!named && organisation.isEmpty() && !formatted.isEmpty()) {
@@ -250,6 +256,9 @@ Dict AddressBookExchange::importABPerson(AddressBookCard *ab, const QSet<QString
     const Dict person = newPersDic(Dict());
     setPersABID(person, 0, linkId);
     const Dict entry = persAdrEntry(person, 0);
+    // Room for what a card usually brings (names, address, numbers, the
+    // link and the state of the exchange): the entry is not moved while it fills.
+    entry.reserve(entry.count() + 16);
     const QString kind = ab->card.firstText(QStringLiteral("KIND")).trimmed().toLower();
     setDicBool(entry, adrkey::kIsFirma, abFirmaAlways() || kind == QLatin1String("org"));
     importABFields(ab, person, 0);

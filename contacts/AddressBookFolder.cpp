@@ -7,10 +7,12 @@
 #include "core/text/TextLimits.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
 #include <QUuid>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -57,23 +59,49 @@ QString overlongProperty(const VCard &card)
     return {};
 }
 
+// What lies at a card file's path, from one look: its kind, its time
+// (UTC) and its size.
+struct CardFileState {
+    FileKind kind = FileKind::Missing;
+    QDateTime modifiedUtc;
+    qint64 size = -1;
+};
+
+CardFileState lookAtCardFile(const QString &path)
+{
+    CardFileState state;
+    state.kind = fileKindAt(path, &state.modifiedUtc, &state.size);
+    if (state.kind != FileKind::Regular) { // not read: time and size tell whether it changed
+        const QFileInfo info(path);
+        state.modifiedUtc = info.lastModified().toUTC();
+        state.size = info.size();
+    }
+    return state;
+}
+
 // The one card of a file, or none with the reason.
-std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime *modifiedUtc)
+std::optional<VCard> readCardFile(const QString &path, const CardFileState &state, QString *why)
 {
     constexpr qint64 limit = AddressBookFolder::kMaxCardBytes;
-    const QString tooLarge = QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024));
-    QFile file(info.filePath());
-    std::optional<QList<VCard>> cards;
-    if (fileKindAt(info.filePath(), modifiedUtc) != FileKind::Regular)
+    const auto tooLarge = [] { return QStringLiteral("größer als %1 MB").arg(limit / (1024 * 1024)); };
+    std::optional<QByteArray> bytes;
+    if (state.kind != FileKind::Regular) {
         *why = QStringLiteral("keine normale Datei");
-    else if (info.size() > limit)
-        *why = tooLarge;
-    else if (!file.open(QIODevice::ReadOnly))
-        *why = file.errorString();
-    else if (const QByteArray bytes = readUpTo(file, limit); bytes.size() > limit)
-        *why = tooLarge;
-    else
-        cards = VCard::parseAll(decodeDetectedText(bytes), why);
+    } else if (state.size > limit) {
+        *why = tooLarge();
+    } else if (bytes = readFileUpTo(path, limit, state.size); !bytes) {
+        // Opened once more to say why it cannot be (or read after all).
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = readUpTo(file, limit);
+        else
+            *why = file.errorString();
+    }
+    std::optional<QList<VCard>> cards;
+    if (bytes && bytes->size() > limit)
+        *why = tooLarge();
+    else if (bytes)
+        cards = VCard::parseAll(decodeDetectedText(*bytes), why);
     // One person or group a file: a file of several cards is another tool's export.
     if (cards && cards->size() != 1) {
         *why = QStringLiteral("mehr als eine vCard in der Datei");
@@ -83,7 +111,7 @@ std::optional<VCard> readCardFile(const QFileInfo &info, QString *why, QDateTime
         return std::nullopt;
     if (*why = overlongProperty(cards->first()); !why->isEmpty())
         return std::nullopt;
-    return cards->first();
+    return std::move(cards->first());
 }
 
 } // namespace
@@ -98,13 +126,22 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
     cards_.clear();
     std::map<QString, SkippedFile> skippedBefore;
     skippedBefore.swap(skipped_);
-    const QDir dir(path_);
     // Only regular files of the folder itself: a link (to a device, to a
-    // file elsewhere) is neither read nor later written through.
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files | QDir::NoSymLinks | QDir::System, QDir::Name);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!progress.advance(i, files.size())) {
+    // file elsewhere) is neither read nor later written through. The names
+    // are told by their ending here, not by a pattern per file.
+    // Paths as the folder's QDir makes them (a doubled slash at its end goes).
+    QDir dir(path_);
+    dir.setFilter(QDir::Files | QDir::NoSymLinks | QDir::System);
+    std::vector<std::pair<QString, QString>> files; // name, path
+    for (QDirIterator it(dir); it.hasNext();) {
+        QString path = it.next();
+        if (QString name = it.fileName(); name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
+            files.emplace_back(std::move(name), std::move(path));
+    }
+    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const qsizetype count = qsizetype(files.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!progress.advance(i, count)) {
             // Cancelled: what was read before stays as it was.
             for (auto &[path, card] : known)
                 if (card)
@@ -113,48 +150,48 @@ bool AddressBookFolder::load(QStringList *skipped, const ImportProgress &progres
             skipped_.swap(skippedBefore);
             return false;
         }
-        const QFileInfo &info = files.at(i);
-        const QDateTime time = info.lastModified();
-        const qint64 size = info.size();
-        if (auto it = known.find(info.filePath());
+        const auto &[name, path] = files.at(size_t(i));
+        const CardFileState state = lookAtCardFile(path);
+        const QDateTime &time = state.modifiedUtc;
+        const qint64 size = state.size;
+        if (auto it = known.find(path);
             it != known.end() && it->second->fileTime == time && it->second->fileSize == size) {
             cards_.push_back(std::move(it->second));
             continue;
         }
         QString why;
-        if (auto it = skippedBefore.find(info.filePath());
+        if (auto it = skippedBefore.find(path);
             it != skippedBefore.end() && it->second.time == time && it->second.size == size) {
             why = it->second.reason;
-        } else if (QDateTime utc; std::optional<VCard> card = readCardFile(info, &why, &utc)) {
-            known.erase(info.filePath()); // the card as it was read before
+        } else if (std::optional<VCard> card = readCardFile(path, state, &why)) {
+            known.erase(path); // the card as it was read before
             auto entry = std::make_unique<AddressBookCard>();
-            entry->path = info.filePath();
+            entry->path = path;
             entry->card = std::move(*card);
             entry->fileTime = time;
-            entry->fileTimeUtc = utc;
+            entry->fileTimeUtc = time;
             entry->fileSize = size;
             cards_.push_back(std::move(entry));
             continue;
         }
-        skipped_[info.filePath()] = {time, size, why};
+        skipped_[path] = {time, size, why};
         if (skipped)
-            *skipped << QStringLiteral("%1 (%2)").arg(info.fileName(), why);
+            *skipped << QStringLiteral("%1 (%2)").arg(name, why);
     }
     return true;
 }
 
 bool AddressBookFolder::reread(AddressBookCard *card)
 {
-    const QFileInfo info(card->path);
+    const CardFileState state = lookAtCardFile(card->path);
     QString why;
-    QDateTime utc;
-    std::optional<VCard> fresh = readCardFile(info, &why, &utc);
+    std::optional<VCard> fresh = readCardFile(card->path, state, &why);
     if (!fresh)
         return false;
     card->card = std::move(*fresh);
-    card->fileTime = info.lastModified();
-    card->fileTimeUtc = utc;
-    card->fileSize = info.size();
+    card->fileTime = state.modifiedUtc;
+    card->fileTimeUtc = state.modifiedUtc;
+    card->fileSize = state.size;
     return true;
 }
 
@@ -254,8 +291,8 @@ QDateTime AddressBookFolder::write(AddressBookCard *card, QString *error)
     }
     // The file as written is what the next load finds unchanged.
     const QFileInfo info(card->path);
-    card->fileTime = info.lastModified();
-    card->fileTimeUtc = card->fileTime.toUTC();
+    card->fileTime = info.lastModified().toUTC();
+    card->fileTimeUtc = card->fileTime;
     card->fileSize = info.size();
     return now;
 }

@@ -23,8 +23,8 @@ namespace orv {
 struct AddressBookCard {
     QString path;
     VCard card;
-    QDateTime fileTime;    // the file's modification time, as the folder lists it
-    QDateTime fileTimeUtc; // the same in UTC, for cards without REV
+    QDateTime fileTime;    // the file's modification time (UTC), as the folder lists it
+    QDateTime fileTimeUtc; // the same, for cards without REV
     qint64 fileSize = -1; // with the time, tells whether the file changed since it was read
 
     bool isGroup() const;

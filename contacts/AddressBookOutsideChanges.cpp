@@ -164,8 +164,13 @@ void AddressBookExchange::rememberTakenCard(const Dict &person, qsizetype idx)
     const Dict entry = persAdrEntry(person, idx);
     if (!entry)
         return;
-    const Dict state = Dict::make();
-    putEntryValues(person, idx, [&state](const QString &key, const QString &value) { setDicStr(state, key, value); });
+    // Room for every value at once: the state is not moved while it fills.
+    const Dict state = Dict::make(qsizetype(exchangedTexts().size()) + 3);
+    // The state is new: an empty value has nothing to remove.
+    putEntryValues(person, idx, [&state](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            state.insert(key, Value(value));
+    });
     entry.insert(stationStateKey(), Value(state));
 }
 

@@ -110,9 +110,20 @@ bool setAdrEntryValue(const Dict &entry, const QString &key, const QString &text
 {
     if (!entry)
         return false;
-    const QString old = dicString(entry, key);
-    setDicText(entry, key, text, true);
-    return dicString(entry, key) != old;
+    // A dictionary holds no null value: a null one says the key is absent,
+    // without asking a second time before removing it.
+    const Value before = entry.value(key);
+    const QString old = before.toString();
+    if (text.isEmpty()) {
+        if (!before.isNull())
+            entry.remove(key);
+        return !old.isEmpty();
+    }
+    // What setDicText stores, compared without reading it back.
+    QString now = oneLineText(text);
+    const bool changed = now != old;
+    entry.insert(key, Value(std::move(now)));
+    return changed;
 }
 
 qsizetype persAdrIdxForLink(const Dict &person, qint64 entryLink, qsizetype defaultIdx)

@@ -82,8 +82,12 @@ Dict newPersDic(const Dict &templ)
     if (prefBool(QStringLiteral("Protocol"), false))
         protocolLog("New Person 0x%lX", dicLong(p, kLink));
     setDicLong(p, perskey::kRechStatus, -2);
-    for (const char *key : {"Umsatz", "Gewinn", "Käufe", "LastBuy", "Nr", "IcalId"})
-        p.remove(QString::fromUtf8(key));
+    // Made once: a large import makes a contact per card.
+    static const QString notCopied[] = {QStringLiteral("Umsatz"),  QStringLiteral("Gewinn"),
+                                        QStringLiteral("Käufe"),   QStringLiteral("LastBuy"),
+                                        QStringLiteral("Nr"),      QStringLiteral("IcalId")};
+    for (const QString &key : notCopied)
+        p.remove(key);
     setDicDate(p, QStringLiteral("CreateTime"), nowDate());
     setDicLong(p, perskey::kMitarbeiter, dicLong(secData, QStringLiteral("MitarbeiterLink")));
     const Array entries = dicObject(p, perskey::kAdrArray).toArray();

@@ -1,5 +1,9 @@
 #include "contacts/VCard.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+#include <vector>
+
 namespace orv {
 
 namespace {
@@ -8,7 +12,7 @@ namespace {
 // parameter, as some writers put it there. A quote followed by the next
 // parameter, by the value or by nothing closes the quotes instead: that is
 // how a value ending in a backslash is written.
-bool vcardEscapedQuote(const QString &text, qsizetype i)
+bool vcardEscapedQuote(QStringView text, qsizetype i)
 {
     if (text.at(i) != u'\\' || i + 2 >= text.size() || text.at(i + 1) != u'"')
         return false;
@@ -17,12 +21,11 @@ bool vcardEscapedQuote(const QString &text, qsizetype i)
 }
 
 // Splits at the separator outside backslash escapes and double quotes.
-QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
+// Every character but a splitting separator stays, so each part is a piece
+// of the text; the parts are views into it.
+QVarLengthArray<QStringView, 16> vcardSplit(QStringView text, QChar separator, bool quotes)
 {
-    // Every character but a splitting separator stays, so each part is a
-    // piece of the text.
-    QStringList parts;
-    parts.reserve(text.count(separator) + 1);
+    QVarLengthArray<QStringView, 16> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -34,22 +37,25 @@ QStringList vcardSplit(const QString &text, QChar separator, bool quotes)
         } else if (quotes && c == u'"') {
             quoted = !quoted;
         } else if (c == separator && !quoted) {
-            parts << text.mid(start, i - start);
+            parts.append(text.mid(start, i - start));
             start = i + 1;
         }
     }
-    parts << text.mid(start);
+    parts.append(text.mid(start));
     return parts;
 }
 
 // A parameter value without its quotes, with a quote written \" or ^'
 // (RFC 6868, also ^n for a line break and ^^ for ^) as itself.
-QString vcardUnquoted(const QString &value)
+QString vcardUnquoted(QStringView value)
 {
     // The parts come from vcardSplit, whose quotes close at the part's end.
     const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
-    const QString inner = quoted ? value.mid(1, value.size() - 2) : value;
+    const QStringView inner = quoted ? value.mid(1, value.size() - 2) : value;
+    if (!inner.contains(u'\\') && !inner.contains(u'^'))
+        return inner.toString();
     QString out;
+    out.reserve(inner.size());
     for (qsizetype i = 0; i < inner.size(); ++i) {
         const QChar c = inner.at(i);
         const QChar next = i + 1 < inner.size() ? inner.at(i + 1) : QChar();
@@ -76,15 +82,49 @@ QString vcardParamText(const QString &value)
     return out;
 }
 
+bool vcardNameChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+}
+
 // A group, property or parameter name: letters, digits and "-" only (what
 // else a writer put there would change how the line reads back).
-QString vcardName(const QString &text)
+QString vcardName(QStringView text)
 {
+    if (std::all_of(text.begin(), text.end(), vcardNameChar))
+        return text.toString();
     QString out;
     for (const QChar c : text)
-        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-')
+        if (vcardNameChar(c))
             out += c;
     return out;
+}
+
+// A property or parameter name as vcardName keeps it, in upper case. The
+// names every card carries share one text each instead of one made per line.
+QString vcardUpperName(QStringView text)
+{
+    static const QString common[] = {
+        QStringLiteral("BEGIN"), QStringLiteral("END"),   QStringLiteral("VERSION"), QStringLiteral("UID"),
+        QStringLiteral("FN"),    QStringLiteral("N"),     QStringLiteral("ORG"),     QStringLiteral("EMAIL"),
+        QStringLiteral("TEL"),   QStringLiteral("ADR"),   QStringLiteral("TYPE"),    QStringLiteral("KIND"),
+        QStringLiteral("REV"),   QStringLiteral("NOTE"),  QStringLiteral("TITLE"),   QStringLiteral("URL"),
+        QStringLiteral("BDAY"),  QStringLiteral("PHOTO"), QStringLiteral("PREF"),    QStringLiteral("VALUE"),
+        QStringLiteral("MEMBER"), QStringLiteral("PRODID"), QStringLiteral("CHARSET"), QStringLiteral("ENCODING")};
+    const auto sameName = [text](const QString &name) {
+        if (name.size() != text.size())
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if ((c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c) != name[i].unicode())
+                return false;
+        }
+        return true;
+    };
+    for (const QString &name : common)
+        if (sameName(name))
+            return name;
+    return vcardName(text).toUpper();
 }
 
 // Folds a content line at 75 octets without cutting a UTF-8 sequence.
@@ -104,7 +144,7 @@ QString vcardFoldLine(const QString &line)
     return out;
 }
 
-std::optional<VCardProperty> vcardParseLine(const QString &line)
+std::optional<VCardProperty> vcardParseLine(QStringView line)
 {
     // The name and parameters end at the first ":" outside quotes.
     qsizetype colon = -1;
@@ -122,25 +162,51 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
     if (colon <= 0)
         return std::nullopt;
     VCardProperty p;
-    p.value = line.mid(colon + 1);
-    const QStringList head = vcardSplit(line.left(colon), u';', true);
-    QString name = head.first();
+    const auto head = vcardSplit(line.left(colon), u';', true);
+    QStringView name = head.first();
     if (const qsizetype dot = name.indexOf(u'.'); dot >= 0) {
-        p.group = name.left(dot);
+        p.group = vcardName(name.left(dot));
         name = name.mid(dot + 1);
     }
-    p.group = vcardName(p.group);
-    p.name = vcardName(name).toUpper();
+    p.name = vcardUpperName(name);
     if (p.name.isEmpty())
         return std::nullopt;
+    p.value = line.mid(colon + 1).toString();
+    if (head.size() > 1)
+        p.params.reserve(head.size() - 1);
     for (qsizetype i = 1; i < head.size(); ++i) {
         const qsizetype eq = head.at(i).indexOf(u'=');
         if (eq < 0) // vCard 3.0 shorthand: "TEL;WORK:" is TYPE=WORK
-            p.params.append({QStringLiteral("TYPE"), vcardUnquoted(head.at(i))});
-        else if (const QString key = vcardName(head.at(i).left(eq)).toUpper(); !key.isEmpty())
-            p.params.append({key, vcardUnquoted(head.at(i).mid(eq + 1))});
+            p.params.append({vcardUpperName(u"TYPE"), vcardUnquoted(head.at(i))});
+        else if (QString key = vcardUpperName(head.at(i).left(eq)); !key.isEmpty())
+            p.params.append({std::move(key), vcardUnquoted(head.at(i).mid(eq + 1))});
     }
     return p;
+}
+
+// Removes every occurrence of the two characters first, second (taken left
+// to right, not overlapping), putting replacement in their place unless it
+// is null: the unfolding steps without a new text per step.
+void vcardReplacePair(QString &text, QChar first, QChar second, QChar replacement)
+{
+    qsizetype at = text.indexOf(first);
+    while (at >= 0 && (at + 1 == text.size() || text.at(at + 1) != second))
+        at = text.indexOf(first, at + 1);
+    if (at < 0)
+        return;
+    QChar *d = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = at;
+    for (qsizetype i = at; i < n; ++i) {
+        if (d[i] == first && i + 1 < n && d[i + 1] == second) {
+            if (!replacement.isNull())
+                d[out++] = replacement;
+            ++i;
+        } else {
+            d[out++] = d[i];
+        }
+    }
+    text.truncate(out);
 }
 
 } // namespace
@@ -148,11 +214,20 @@ std::optional<VCardProperty> vcardParseLine(const QString &line)
 bool VCardProperty::hasType(QStringView type) const
 {
     // Asked several times per property while importing: read in place.
-    for (const auto &[n, v] : params)
-        if (n == QLatin1String("TYPE"))
-            for (const QStringView t : QStringView(v).tokenize(u',', Qt::SkipEmptyParts))
-                if (t.trimmed().compare(type, Qt::CaseInsensitive) == 0)
-                    return true;
+    for (const auto &[n, v] : params) {
+        if (n != QLatin1String("TYPE"))
+            continue;
+        for (qsizetype from = 0; from <= v.size();) {
+            qsizetype comma = v.indexOf(u',', from);
+            if (comma < 0)
+                comma = v.size();
+            // Most types differ in length from the one asked: no compare of their letters.
+            if (const QStringView t = QStringView(v).mid(from, comma - from).trimmed();
+                comma > from && t.size() == type.size() && t.compare(type, Qt::CaseInsensitive) == 0)
+                return true;
+            from = comma + 1;
+        }
+    }
     return false;
 }
 
@@ -179,9 +254,11 @@ QString VCardProperty::text() const { return VCard::unescapeText(value); }
 
 QStringList VCardProperty::components() const
 {
-    QStringList out = vcardSplit(value, u';', false);
-    for (QString &part : out)
-        part = VCard::unescapeText(part);
+    const auto parts = vcardSplit(value, u';', false);
+    QStringList out;
+    out.reserve(parts.size());
+    for (const QStringView part : parts)
+        out << (part.contains(u'\\') ? VCard::unescapeText(part.toString()) : part.toString());
     return out;
 }
 
@@ -193,42 +270,58 @@ std::optional<QList<VCard>> VCard::parseAll(const QString &text, QString *error)
     // up in a name); line ends and tabs stay.
     unfolded.removeIf(
         [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c.unicode() == 0x7F; });
-    unfolded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unfolded.replace(QStringLiteral("\n "), QString());
-    unfolded.replace(QStringLiteral("\n\t"), QString());
+    // Each step on what the one before left, as separate replacements would.
+    vcardReplacePair(unfolded, u'\r', u'\n', u'\n');
+    vcardReplacePair(unfolded, u'\n', u' ', QChar());
+    vcardReplacePair(unfolded, u'\n', u'\t', QChar());
     QList<VCard> cards;
-    std::optional<VCard> current;
+    // A card's properties are gathered here and then moved into a list of
+    // just their number: a large folder's cards take no more room than they
+    // need, and the buffer serves every card of the text.
+    std::vector<VCardProperty> pending;
+    bool inCard = false;
     const auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    for (const QString &raw : unfolded.split(u'\n')) {
-        const QString line = raw.trimmed().isEmpty() ? QString() : raw;
-        if (line.isEmpty())
+    for (qsizetype from = 0; from <= unfolded.size();) {
+        qsizetype end = unfolded.indexOf(u'\n', from);
+        if (end < 0)
+            end = unfolded.size();
+        const QStringView line = QStringView(unfolded).mid(from, end - from);
+        from = end + 1;
+        if (line.trimmed().isEmpty())
             continue;
-        const std::optional<VCardProperty> p = vcardParseLine(line);
+        std::optional<VCardProperty> p = vcardParseLine(line);
         if (!p)
             return fail(QStringLiteral("Zeile ohne Doppelpunkt: %1").arg(line.left(40)));
         if (p->name == QLatin1String("BEGIN") &&
-            p->value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
-            if (current)
+            QStringView(p->value).trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+            if (inCard)
                 return fail(QStringLiteral("BEGIN:VCARD ohne vorheriges END"));
-            current = VCard();
+            inCard = true;
+            pending.clear();
         } else if (p->name == QLatin1String("END")) {
-            if (!current)
+            if (!inCard)
                 return fail(QStringLiteral("END ohne BEGIN:VCARD"));
-            if (!current->first(QStringLiteral("FN")) && !current->first(QStringLiteral("N")))
+            if (std::none_of(pending.cbegin(), pending.cend(), [](const VCardProperty &q) {
+                    return q.name == QLatin1String("FN") || q.name == QLatin1String("N");
+                }))
                 return fail(QStringLiteral("vCard ohne Namen"));
-            cards.append(*current);
-            current.reset();
-        } else if (!current) {
+            VCard card;
+            card.props.reserve(qsizetype(pending.size()));
+            for (VCardProperty &q : pending)
+                card.props.append(std::move(q));
+            cards.append(std::move(card));
+            inCard = false;
+        } else if (!inCard) {
             return fail(QStringLiteral("Eigenschaft außerhalb von BEGIN:VCARD"));
         } else {
-            current->props.append(*p);
+            pending.push_back(std::move(*p));
         }
     }
-    if (current)
+    if (inCard)
         return fail(QStringLiteral("END:VCARD fehlt"));
     if (cards.isEmpty())
         return fail(QStringLiteral("keine vCard"));

@@ -34,7 +34,7 @@ QString kindName(const QString &path)
 
 } // namespace
 
-FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc)
+FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc, qint64 *size)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -47,6 +47,8 @@ FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc)
     if (modifiedUtc) // to the millisecond, as the file information gives it
         *modifiedUtc = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
                                                       QTimeZone::utc());
+    if (size)
+        *size = qint64(st.st_size);
     return FileKind::Regular;
 }
 

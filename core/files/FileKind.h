@@ -17,9 +17,10 @@ enum class FileKind {
     Other,   // anything else; never read as data and never written
 };
 
-// With modifiedUtc, a regular file's modification time (UTC, from the same
-// look, so that a reader needs no second one nor a time-zone conversion).
-FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc = nullptr);
+// With modifiedUtc and size, a regular file's modification time (UTC) and
+// size, from the same look, so that a reader needs no second one nor a
+// time-zone conversion.
+FileKind fileKindAt(const QString &path, QDateTime *modifiedUtc = nullptr, qint64 *size = nullptr);
 
 // The German box text for a path of kind Other: which file, what it is
 // instead, and that nothing is written there.

@@ -647,6 +647,63 @@ TEST(VCardParameters, ValuesWithBackslashesAndQuotesReadBackAsWritten)
     }
 }
 
+// How a card's text reads: folded lines (blank or tab, CRLF or LF), line
+// ends and control characters, groups, names in any case or with stray
+// characters, parameters quoted, escaped or in the short form, charsets
+// and quoted-printable values kept as written, and the texts that say
+// why a text is no card.
+TEST(VCardParse, FieldsAndFaultsOfATextAsRead)
+{
+    const auto dump = [](const QString &text) {
+        QString error;
+        const auto cards = VCard::parseAll(text, &error);
+        if (!cards)
+            return QStringLiteral("! ") + error;
+        QStringList out;
+        for (const VCard &card : *cards) {
+            out << QStringLiteral("|");
+            for (const VCardProperty &p : card.props) {
+                QString line = p.group + u'.' + p.name;
+                for (const auto &[k, v] : p.params)
+                    line += u';' + k + u'=' + v;
+                out << line + u':' + p.value;
+            }
+        }
+        return out.join(u'\n');
+    };
+    const struct {
+        const char *text;
+        const char *fields;
+    } cases[] = {
+        {"BEGIN:VCARD\r\nVERSION:4.0\r\nFN:J\xC3\xBCr\r\n gen\r\nNOTE:a\r\n\tb\r\n c\r\nEND:VCARD\r\n",
+         "|\n.VERSION:4.0\n.FN:J\xC3\xBCrgen\n.NOTE:abc"},
+        {"begin:vcard\nfn:A\n\n   \n\t\nN:Mei\\;er;Hans\\,Peter;;;\nend:VCARD",
+         "|\n.FN:A\n.N:Mei\\;er;Hans\\,Peter;;;"},
+        {"BEGIN:VCARD\r\nFN:A\x01" "B\x7F" "C\r\r\nNOTE:x\r\n \tz\r\n\r\n\tEMAIL:y\r\nEND:VCARD\r\n",
+         "|\n.FN:ABC\r\n.NOTE:x\tz\n.EMAIL:y"},
+        {"BEGIN:VCARD\r\nFN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:M=C3=BCller\r\n"
+         "item1.EMAIL;type=INTERNET;type=pref:a@b.de\r\nTEL;WORK;VOICE:0221 1\r\nEND:VCARD\r\n",
+         "|\n.FN:A\n.NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:M=C3=BCller\nitem1.EMAIL;TYPE=INTERNET;TYPE=pref:a@b.de\n"
+         ".TEL;TYPE=WORK;TYPE=VOICE:0221 1"},
+        {"BEGIN:VCARD\r\nFN:A\r\nX_F\xC3\xB6o;X-Label=\"a:b;c\";x-q=\"^'q^'^n^^\\\"\";=z;x-e=b=c;"
+         "\"quoted\":v:w\r\nEND:VCARD\r\n",
+         "|\n.FN:A\n.XFO;X-LABEL=a:b;c;X-Q=\"q\"\n^\";X-E=b=c;TYPE=quoted:v:w"},
+        {"BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:B;;;;\r\nEND:VCARD\r\n", "|\n.FN:A\n|\n.N:B;;;;"},
+        {"BEGIN:VCARD\r\nFN:A\r\nkein Doppelpunkt hier, und eine lange Zeile dazu\r\nEND:VCARD\r\n",
+         "! Zeile ohne Doppelpunkt: kein Doppelpunkt hier, und eine lange Ze"},
+        {"BEGIN:VCARD\r\n:ohne Namen\r\nEND:VCARD\r\n", "! Zeile ohne Doppelpunkt: :ohne Namen"},
+        {"BEGIN:VCARD\r\n__:x\r\nEND:VCARD\r\n", "! Zeile ohne Doppelpunkt: __:x"},
+        {"END:VCARD\r\n", "! END ohne BEGIN:VCARD"},
+        {"BEGIN:VCARD\r\nBEGIN:VCARD\r\n", "! BEGIN:VCARD ohne vorheriges END"},
+        {"BEGIN:VCARD\r\nFN:A\r\n", "! END:VCARD fehlt"},
+        {"BEGIN:VCARD\r\nNOTE:x\r\nEND:VCARD\r\n", "! vCard ohne Namen"},
+        {"FN:A\r\n", "! Eigenschaft au\xC3\x9F" "erhalb von BEGIN:VCARD"},
+        {"\r\n \r\n", "! keine vCard"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dump(QString::fromUtf8(c.text)), QString::fromUtf8(c.fields)) << c.text;
+}
+
 // The REV forms read as the same moment in UTC, however they are written.
 TEST(AddressBookRev, FormsOfTheRevisionTime)
 {

@@ -35,5 +35,13 @@ TEST(BoundedRead, ReadsTheFileUpToOneBytePastTheLimit)
         EXPECT_EQ(bytes, content.left(c.read)) << c.size << " of " << c.limit;
         // A small file holds no buffer of the limit's size.
         EXPECT_LE(bytes.capacity(), std::max<qint64>(c.size, 4096)) << c.size << " of " << c.limit;
+        // Read by its path, told its size, less (it grew) or more (it shrank).
+        for (const qint64 expected : {c.size, c.size / 3, c.size + 100}) {
+            const std::optional<QByteArray> direct = readFileUpTo(path, c.limit, expected);
+            ASSERT_TRUE(direct.has_value());
+            EXPECT_EQ(*direct, bytes) << c.size << " of " << c.limit << " told " << expected;
+            EXPECT_LE(direct->capacity(), std::max<qint64>(2 * c.size, 4096)) << c.size << " told " << expected;
+        }
     }
+    EXPECT_FALSE(readFileUpTo(dir.filePath(QStringLiteral("fehlt")), 1000, 0).has_value());
 }

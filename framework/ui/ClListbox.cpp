@@ -163,6 +163,7 @@ int ClListbox::openListbox(const Array &array, const Dict &root)
             store()->sortData(key, header->sortIndicatorOrder() == Qt::AscendingOrder);
     }
     calcDisp(1);
+    typed_.take(this);
     if (!noModal)
         setWindowModality(Qt::ApplicationModal);
     show();
@@ -259,20 +260,15 @@ void ClListbox::close()
     g.lastTick_ms = qint64(msTimer());
 }
 
-void ClListbox::keepAsItStands()
+namespace {
+
+// The entries not in the copy taken at opening, "key = value" each.
+QStringList changedEntries(const Array &list, const Array &copy)
 {
-    if (!listboxIsOpen)
-        return;
-    // A list kept as changed (no copy taken) holds its edits already.
-    if (!takesInputAtStop || orgArray.isNull() || Value(orgArray).deepEquals(Value(data()))) {
-        exitButton = 1;
-        close();
-        return;
-    }
     QStringList changed;
-    for (const Value &v : data().items()) {
+    for (const Value &v : list.items()) {
         bool known = false;
-        for (const Value &o : orgArray.items())
+        for (const Value &o : copy.items())
             if ((known = v.deepEquals(o)))
                 break;
         if (known)
@@ -284,6 +280,32 @@ void ClListbox::keepAsItStands()
                 parts << key + QStringLiteral(" = ") + value.toString();
         changed << parts.join(QStringLiteral(", "));
     }
+    return changed;
+}
+
+} // namespace
+
+void ClListbox::keepAsItStands()
+{
+    if (!listboxIsOpen)
+        return;
+    if (!takesInputAtStop) {
+        exitButton = 1;
+        close();
+        return;
+    }
+    // What was typed into the panel's fields (an owner's article number
+    // beside the list) is taken with the entries.
+    QStringList changed = typed_.changed(this);
+    // A list kept as changed (no copy taken) holds its edits already.
+    const bool entriesChanged = !orgArray.isNull() && !Value(orgArray).deepEquals(Value(data()));
+    if (!entriesChanged && changed.isEmpty()) {
+        exitButton = 1;
+        close();
+        return;
+    }
+    if (entriesChanged)
+        changed << changedEntries(data(), orgArray);
     takeUnshownBoxText();
     ok();
     if (!listboxIsOpen)

@@ -8,15 +8,18 @@
 // synchronised lists), ticks the tri-state "Activ" column, and assigns
 // groups to the marked records of a record list.
 //
-// A stop by the system closes it the way that keeps the edits: as OK takes
-// them, or, where OK refuses them, as a recovery copy of the changed
-// entries with the reason, which the next start offers; a list that only
-// shows what the program found says so with takesInputAtStop.
+// A stop by the system closes it the way that keeps the edits (the entries
+// and the fields of its panel): as OK takes them, or, where OK refuses
+// them, as a recovery copy of the changed entries and fields with the
+// reason, which the next start offers; a list that only shows what the
+// program found, or only picks an entry for an action, says so with
+// takesInputAtStop.
 //
 // A subclass sets `modulName` and its flags in its constructor, then calls
 // awakeFromNib(). Group lists set `groupList` (filter-mode pop-up and the
 // condition dialog).
 
+#include "core/ui/TypedFields.h"
 #include "framework/ui/ClBase.h"
 
 class QEventLoop;
@@ -49,8 +52,9 @@ public:
     bool noModal = false;
     bool noCancel = false;
     bool groupList = false;
-    // Off for a list that only shows what the program found, where nothing
-    // typed is data: a stop closes it as it stands.
+    // Off for a list that only shows what the program found, or only picks
+    // an entry for an action, where nothing typed is data: a stop closes it
+    // as it stands.
     bool takesInputAtStop = true;
 
     void awakeFromNib();
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<RecordStore> ownStore_;
     QEventLoop *loop_ = nullptr;
     bool closingByWindow_ = false;
+    TypedFields typed_; // the panel's fields as the list opened
 };
 
 } // namespace orv

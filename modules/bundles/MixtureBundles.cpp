@@ -190,7 +190,8 @@ Dict createOneBundle(MixtureState &m, int s)
     m.ekLiter[size_t(s)] = 0;
     const QString info = fillBundleArray(m, members, s, false);
     const Dict article = newArtikelDic(Dict(), true, true);
-    setDicStr(article, artkey::kBezeich, fmt("%@%@", decimalText(m.litres[size_t(s)]), m.name));
+    setDicStr(article, artkey::kBezeich,
+              fmt("%@%@", decimalText(m.litres[size_t(s)]), m.ownName.isEmpty() ? m.name : m.ownName));
     const QString number = m.articleNr[size_t(s)];
     setDicStr(article, artkey::kNr, number);
     if (!number.isEmpty() && findArtklByNr(number, false, article))

@@ -32,7 +32,8 @@ struct MixtureComponent {
 struct MixtureState {
     std::array<double, kMixtureSizes> litres{1, 3, 5, 10, 20, 30, 99};
     std::array<MixtureComponent, kMixtureComponents> components{};
-    QString name = QStringLiteral(" l Kraftstoff");
+    QString name = QStringLiteral(" l Kraftstoff"); // proposed from the components
+    QString ownName;                                // typed over the proposal; empty: the proposal
     QString prefix;
     qint64 groupLink = 0;
     bool container = false, tap = false, postage = false, netPrices = false;

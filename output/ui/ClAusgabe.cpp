@@ -88,6 +88,9 @@ ClAusgabe::ClAusgabe(QWidget *parent) : ClListbox(QStringLiteral("AusgabeBox"), 
     syncOrder = true;
     noModal = true;
     noCancel = true;
+    // The formats change in place; what is typed beside them (the range, the
+    // label to start at) only sets up an output.
+    takesInputAtStop = false;
     chooseFile = [](const QString &key, const QString &title, const QString &name, const QString &folder) {
         return savePanel(key, title, name, QStringLiteral("csv"), QStringLiteral("txt"), folder);
     };

@@ -16,6 +16,7 @@
 #include "bookkeeping/ui/ClKontoList.h"
 #include "contacts/PersonAccessors.h"
 #include "contacts/PersonStore.h"
+#include "contacts/PersonView.h"
 #include "contacts/ui/ClEditPerson.h"
 #include "contacts/ui/ClPersonList.h"
 #include "controller/ClOrVi.h"
@@ -27,16 +28,21 @@
 #include "core/record/PrefAccessors.h"
 #include "core/time/TimeBase.h"
 #include "documents/ClFaktur.h"
+#include "documents/FakturContacts.h"
 #include "documents/FakturKinds.h"
+#include "documents/FakturListFilter.h"
 #include "documents/ui/ClEditFaktur.h"
+#include "documents/ui/ClFakturList.h"
 #include "documents/ui/ClFormular.h"
 #include "documents/ui/DocumentWindows.h"
+#include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/pexo/ui/ClPexoList.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClColumnBox.h"
 #include "framework/ui/ListTableModel.h"
 #include "output/RecoveryCopies.h"
 #include "output/rtf/Rtf.h"
+#include "output/ui/ClFormularListbox.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/SettingsPages.h"
 #include "tests/app/SystemStop.h"
@@ -56,10 +62,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,6 +191,12 @@ public:
         // next start has it.
         const char *number = nullptr;
         std::function<bool(StopKeepsInput &)> kept = {};
+        // What a person does in the window before typing (a choice the
+        // input needs).
+        std::function<void(QWidget *window)> before = {};
+        // What is typed and looked for in place of the marker, where the
+        // field takes digits only.
+        const char *marker = nullptr;
     };
 
     // The demo invoice's window.
@@ -235,10 +250,69 @@ public:
         list->contextMenu->findChild<QAction *>(QStringLiteral("serienEmails"))->trigger();
     }
 
+    // The document list showing every document, with the demo invoice's
+    // row; -1 when it does not show.
+    ClFakturList *documents(int *invoiceRow)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFakturierung"));
+        auto *list = visibleWindow<ClFakturList>();
+        list->filterPopup->setCurrentIndex(list->filterPopup->findData(kFilterAll));
+        Q_EMIT list->filterPopup->activated(list->filterPopup->currentIndex());
+        *invoiceRow = -1;
+        for (qsizetype r = 0; r < list->numberOfRows(); ++r)
+            if (list->recordIndexOfRow(r) == demoInvoice())
+                *invoiceRow = int(r);
+        return list;
+    }
+    // The item of the document list's context menu on the demo invoice.
+    void onDemoInvoice(const QString &item)
+    {
+        int row = -1;
+        ClFakturList *list = documents(&row);
+        ASSERT_GE(row, 0);
+        chooseContextMenu(list->listView(), row, item);
+    }
+    // The first two documents of the list marked and mailed, their
+    // customers given a mail address.
+    void batchMail()
+    {
+        int row = -1;
+        ClFakturList *list = documents(&row);
+        ClFaktur &docs = *controller()->Faktur;
+        for (int r : {0, 1})
+            setDicStr(persAdrEntry(faktcontacts::persDicForLink(docs.fakt(list->recordIndexOfRow(r)).fPersLink()), 0),
+                      QStringLiteral("E-Mail"), QStringLiteral("kunde@example.org"));
+        QAbstractItemView *view = list->listView();
+        clickRow(view, 0, 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view->visualRect(view->model()->index(1, 1)).center());
+        list->contextMenu->findChild<QAction *>(QStringLiteral("emailPDF"))->trigger();
+    }
+    // The item of the article list's context menu on its first article.
+    void onFirstArticle(const QString &item)
+    {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        chooseContextMenu(visibleWindow<ClArtikelWindow>()->listView(), 0, item);
+    }
+
     static const std::vector<Row> &rows();
     // The rows of the record editors and the lists they and the record
     // lists open.
     static const std::vector<Row> &recordRows();
+    // The dialogs the list windows' actions open.
+    static const std::vector<Row> &actionRows();
+    // The windows the calculation of an inkjet print job opens.
+    static const std::vector<Row> &printJobRows();
+
+    // The demo invoice's first line made an inkjet print job; its row in
+    // the document window.
+    int inkjetLineRow()
+    {
+        const int row = printJobLineRow();
+        const Dict l = dicArray(controller()->Faktur->faktDic(demoInvoice()), line::kLines).at(0).toDict();
+        setDicLong(l, line::kType, line::kPrintJobInkjet);
+        return row;
+    }
 
     // The window kinds registered in the program's sources: every class
     // derived from one of the dialog and list bases.
@@ -279,9 +353,13 @@ public:
             return nullptr;
         QAbstractItemView *view = list->listView();
         clickToolbar(window, QStringLiteral("New"));
+        const int nameColumn = list->model()->columnOf(QStringLiteral("Name"));
         auto *cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+        if (!cell) // the name, where it is not the row's first column
+            cell = qobject_cast<QLineEdit *>(
+                view->indexWidget(view->model()->index(int(list->numberOfRows()) - 1, nameColumn)));
         if (!cell) {
-            doubleClickRow(view, int(list->numberOfRows()) - 1, list->model()->columnOf(QStringLiteral("Name")));
+            doubleClickRow(view, int(list->numberOfRows()) - 1, nameColumn);
             cell = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
         }
         return cell;
@@ -571,6 +649,86 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::recordRows()
     return all;
 }
 
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::actionRows()
+{
+    static const std::vector<Row> all = {
+        {"ClChangePrice", "endziffernField", [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("changeVK")); }},
+        {.kind = "ClZusatzRabatt",
+         .field = "rabbatField",
+         .open = [](StopKeepsInput &t) { t.onFirstArticle(QStringLiteral("zusatzRabatt")); },
+         .marker = "93,17"},
+        {.kind = "ClQuilBundle",
+         .field = "nameField",
+         .open =
+             [](StopKeepsInput &t) {
+                 setPrefBool(QStringLiteral("MischungenModul"), true);
+                 t.onFirstArticle(QStringLiteral("newQuilBundle"));
+             },
+         .before = [](QWidget *mixture) { qobject_cast<ClQuilBundle *>(mixture)->createChecks[2]->click(); }},
+        {"ClAnzahlungBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"), QStringLiteral("openAnzahlung"));
+         }},
+        {"ClLieferzeit", "",
+         [](StopKeepsInput &t) {
+             t.chooseWindowMenu(t.demoInvoiceWindow(), QStringLiteral("ActionMenu"),
+                                QStringLiteral("Lieferzeit/lieferzeitAnpassen"));
+         }},
+        {.kind = "ClBrenkowEingang",
+         .field = "schweroelField",
+         .open =
+             [](StopKeepsInput &t) {
+                 setPrefBool(QStringLiteral("MischungenModul"), true);
+                 t.onDemoInvoice(QStringLiteral("listeBrenkow"));
+             },
+         .marker = "4711093"},
+        {"ClFormularListbox", "",
+         [](StopKeepsInput &t) { t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openFormateBox")); }, false},
+        {"ClBankX", "zweckField",
+         [](StopKeepsInput &t) {
+             const Dict customer =
+                 faktcontacts::persDicForLink(t.controller()->Faktur->fakt(t.demoInvoice()).fPersLink());
+             setDicStr(customer, perskey::kKonto, QStringLiteral("DE02 1203 0000 0000 2020 51"));
+             setDicStr(customer, perskey::kMandatId, QStringLiteral("KRUEGER-1"));
+             setDicDate(customer, perskey::kMandatDatum, dateOfDayNumber(todayDayNumber()));
+             t.onDemoInvoice(QStringLiteral("sendBankX"));
+         }},
+        {"ClEMailBetreff", "subjectField", [](StopKeepsInput &t) { t.batchMail(); }},
+        // The demo firm has no data password: the note is kept as typed.
+        {"ClSecretTextBox", "",
+         [](StopKeepsInput &t) {
+             t.chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openPersonen"));
+             t.doubleClickRow(t.visibleWindow<ClPersonList>()->listView(), 0);
+             auto *editor = t.visibleWindow<ClEditPerson>();
+             auto *tabs = editor->findChild<QTabWidget *>();
+             for (int i = 0; i < tabs->count(); ++i)
+                 if (tabs->widget(i)->isAncestorOf(editor->secretTextButton))
+                     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+             QTest::mouseClick(editor->secretTextButton, Qt::LeftButton);
+         }},
+    };
+    return all;
+}
+
+const std::vector<StopKeepsInput::Row> &StopKeepsInput::printJobRows()
+{
+    const auto calculation = [](StopKeepsInput &t) {
+        t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.inkjetLineRow());
+    };
+    static const std::vector<Row> all = {
+        {"ClPramselDruckerBox", "", calculation, true,
+         [](QWidget *calc) {
+             auto *printers = calc->findChild<QComboBox *>(QStringLiteral("druckerPopup"));
+             ASSERT_NE(printers, nullptr) << "no calculation came up";
+             printers->setCurrentIndex(printers->count() - 1); // "Drucker anpassen …"
+             Q_EMIT printers->activated(printers->currentIndex());
+         }},
+        {"ClPramselTintenBox", "artklNrField", calculation, true,
+         [](QWidget *calc) { ModalDriver::clickButton(calc, QStringLiteral("tintenButton")); }},
+    };
+    return all;
+}
+
 void StopKeepsInput::walk(const Row &row, const QString &marker)
 {
     const QByteArray kindName = QByteArrayLiteral("orv::") + row.kind;
@@ -578,6 +736,8 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
     SystemStop stop([this, before] { return terminations() - before; });
     bool typed = false;
     const auto typeAndStop = [&](QWidget *window) {
+        if (row.before)
+            row.before(window);
         if (row.cell) {
             QWidget *field = row.cell(*this, window);
             ASSERT_NE(field, nullptr) << "no cell to type into";
@@ -609,7 +769,8 @@ void StopKeepsInput::walk(const Row &row, const QString &marker)
             // A small dialog's window is named after it.
             EXPECT_TRUE(modal->inherits(kindName.constData()) ||
                         QStringLiteral("Cl") + modal->objectName() == QLatin1String(row.kind))
-                << "another window came up: " << modal->metaObject()->className();
+                << "another window came up: " << modal->metaObject()->className() << " "
+                << (qobject_cast<QMessageBox *>(modal) ? qPrintable(qobject_cast<QMessageBox *>(modal)->text()) : "");
             typeAndStop(modal);
         };
         ModalDriver driver([&](QWidget *modal) {
@@ -696,10 +857,13 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     // Kinds the dialog and list bases keep at a stop as everywhere, which
     // no row walks yet. No kind may join them: a new one gets a row.
     static const QSet<QString> notWalkedYet = {
-        "ClQuilBundle", "ClWetlinEmailListbox", "ClBrenkowEingang", "ClEditSonderfarben", "ClChangePrice",
-        "ClZusatzRabatt", "ClEMailBetreff", "ClSecretTextBox", "ClCrashlog", "ClBankX", "ClPramselDruckerBox",
-        "ClPramselTintenBox", "ClPramselEVBox", "ClPramselPapierBox", "ClAusgabe",
-        "ClFormularListbox", "ClLieferzeit", "ClAnzahlungBox",
+        // Nothing is typed into the list itself: a template's texts are typed
+        // into its own dialog, which a row walks.
+        "ClWetlinEmailListbox",
+        // Ticks and counts only: no text to type a marker into.
+        "ClEditSonderfarben", "ClPramselEVBox",
+        // No menu opens it: it comes up inside a start that finds a crash report.
+        "ClCrashlog",
         // Nothing in the program opens it.
         "ClPersonMitarbeiterBox",
     };
@@ -707,7 +871,7 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
     const QSet<QString> kinds = dialogKinds(&optedOut);
     ASSERT_GT(kinds.size(), 20) << "the sources were not found under " ORV_SOURCE_DIR;
     QSet<QString> walked;
-    for (const auto *group : {&rows(), &recordRows()})
+    for (const auto *group : {&rows(), &recordRows(), &actionRows(), &printJobRows()})
         for (const Row &row : *group)
             walked.insert(QString::fromLatin1(row.kind));
     QStringList missing;
@@ -735,6 +899,28 @@ TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInEveryRecordDialogAndList)
     for (const Row &row : recordRows()) {
         SCOPED_TRACE(row.kind);
         walk(row, QStringLiteral("Haltsatz%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheDialogsOfTheListsActions)
+{
+    int n = 0;
+    for (const Row &row : actionRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, row.marker ? QString::fromLatin1(row.marker) : QStringLiteral("Aktionswort%1x").arg(++n));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(StopKeepsInput, AStopKeepsWhatWasTypedInTheWindowsOfAPrintJobsCalculation)
+{
+    int n = 0;
+    for (const Row &row : printJobRows()) {
+        SCOPED_TRACE(row.kind);
+        walk(row, row.marker ? QString::fromLatin1(row.marker) : QStringLiteral("Druckwort%1x").arg(++n));
         if (HasFatalFailure())
             return;
     }

@@ -182,6 +182,8 @@ void ClQuilBundle::readFields()
     }
     const double free = parseDecimal(freeSizeField->text());
     m_.litres[kFreeSize] = free > 0.0 ? free : 99.0;
+    // The designation is proposed from the components; one typed over it stays.
+    m_.ownName = nameField->text() == m_.name ? QString() : nameField->text();
     m_.prefix = prefixField->text().trimmed();
     m_.container = kanisterCheck->isChecked();
     m_.tap = hahnCheck->isChecked();
@@ -203,7 +205,7 @@ void ClQuilBundle::showState()
         profitTexts[size_t(s)]->setText(m_.profitText[size_t(s)]);
         numberFields[size_t(s)]->setText(m_.articleNr[size_t(s)]);
     }
-    nameField->setText(m_.name);
+    nameField->setText(m_.ownName.isEmpty() ? m_.name : m_.ownName);
 }
 
 void ClQuilBundle::calcVk()

@@ -15,6 +15,8 @@ ClPramselPapierBox::ClPramselPapierBox(QWidget *parent) : ClListbox(QStringLiter
 {
     noSort = true;
     noCancel = true;
+    // It only picks a paper for the calculation: what is typed is a search.
+    takesInputAtStop = false;
     showInaktiveCheck = new QCheckBox(QStringLiteral("Inaktive zeigen"), this);
     showInaktiveCheck->setObjectName(QStringLiteral("showInaktiveCheck"));
     awakeFromNib();

@@ -95,7 +95,9 @@ public:
     // Closes the dialog keeping its input as stopKeeping says; asks nothing.
     virtual void keepAsItStands();
     // Something was typed since the dialog opened (a field or the record).
-    bool inputChanged() const;
+    // A dialog editing something other than aktDic (a line of a record,
+    // changed by the dialogs it opens) adds that.
+    virtual bool inputChanged() const;
     // The fields typed since opening, "<field>: <value>" each.
     QStringList typedFields() const { return typed_.changed(this); }
     // Keeps the typed fields as a recovery copy giving the reason; the

@@ -37,6 +37,8 @@
 #include "documents/ui/DocumentWindows.h"
 #include "modules/bundles/ui/ClQuilBundle.h"
 #include "modules/pexo/ui/ClPexoList.h"
+#include "modules/printjob/PrintJobKeys.h"
+#include "modules/printjob/ui/ClPramselEVBox.h"
 #include "framework/ui/ClBase.h"
 #include "framework/ui/ClColumnBox.h"
 #include "framework/ui/ListTableModel.h"
@@ -67,6 +69,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -237,6 +242,12 @@ public:
         setDicLong(l, line::kType, line::kPrintJobOther);
         setDicLong(l, QStringLiteral("PramselTyp"), 1);
         return firstLineRow(demoInvoiceWindow());
+    }
+
+    // The demo invoice's first line as the data holds it now.
+    Dict firstLine()
+    {
+        return dicArray(controller()->Faktur->faktDic(demoInvoice()), line::kLines).at(0).toDict();
     }
 
     // The serial mail to the first contact, given a mail address.
@@ -725,6 +736,77 @@ const std::vector<StopKeepsInput::Row> &StopKeepsInput::printJobRows()
          }},
         {"ClPramselTintenBox", "artklNrField", calculation, true,
          [](QWidget *calc) { ModalDriver::clickButton(calc, QStringLiteral("tintenButton")); }},
+        // The front's colour "Sonderfarben …" of a digital print job: three
+        // passes of white.
+        {.kind = "ClEditSonderfarben",
+         .field = "",
+         .open = [](StopKeepsInput &t) { t.doubleClickRow(t.demoInvoiceWindow()->outlineView(), t.printJobLineRow()); },
+         .through =
+             [](QWidget *calc) {
+                 auto *front = calc->findChild<QComboBox *>(QStringLiteral("PramselUSFarbe"));
+                 ASSERT_NE(front, nullptr) << "no calculation came up";
+                 front->setCurrentIndex(front->findData(qint64(3)));
+                 Q_EMIT front->activated(front->currentIndex());
+             },
+         .cell = [](StopKeepsInput &, QWidget *box) -> QWidget * {
+             return box->findChild<QSpinBox *>(QStringLiteral("weissField"));
+         },
+         .number = "3",
+         .kept =
+             [](StopKeepsInput &t) {
+                 const Array slots = dicObject(t.firstLine(), pj::sfArrayKey(u'U', u'S')).toArray();
+                 return slots && slots.count() > 2 && dicLong(slots.at(2).toDict(), pj::kSFAnzahl) == 3;
+             }},
+        // The internal finishing: an article ticked, its count typed.
+        {.kind = "ClPramselEVBox",
+         .field = "",
+         .open =
+             [calculation](StopKeepsInput &t) {
+                 // The finishing article, and the one the calculation
+                 // prices internal finishing by.
+                 for (const char *nr : {"WTV-Falzen", "JX EV-Intern"}) {
+                     if (findArtklByNr(QString::fromLatin1(nr), false))
+                         continue;
+                     const Dict a = newArtikelDic(Dict(), true, true);
+                     setDicStr(a, artkey::kNr, QString::fromLatin1(nr));
+                     setDicStr(a, artkey::kBezeich, QString::fromLatin1(nr));
+                     setDicBool(a, pj::kWTVInt, nr[0] == 'W');
+                 }
+                 calculation(t);
+             },
+         .through = [](QWidget *calc) { ModalDriver::clickButton(calc, QStringLiteral("intEVButton")); },
+         .cell = [](StopKeepsInput &, QWidget *window) -> QWidget * {
+             auto *box = qobject_cast<ClPramselEVBox *>(window);
+             if (!box)
+                 return nullptr;
+             int row = -1;
+             for (qsizetype r = 0; r < box->numberOfRows(); ++r)
+                 if (dicString(box->rowRecord(r), artkey::kNr) == QLatin1String("WTV-Falzen"))
+                     row = int(r);
+             if (row < 0)
+                 return nullptr;
+             QAbstractItemView *view = box->listView();
+             // The tick: a click on the check box of the row's cell.
+             QStyleOptionViewItem option;
+             option.initFrom(view);
+             option.rect = view->visualRect(view->model()->index(row, box->model()->columnOf(QStringLiteral("Activ"))));
+             option.features |= QStyleOptionViewItem::HasCheckIndicator;
+             const QRect check = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, check.center());
+             return cellEditor(view, row, box->model()->columnOf(QStringLiteral("Count")));
+             return cellEditor(view, row, box->model()->columnOf(QStringLiteral("Count")));
+         },
+         .number = "7",
+         .kept =
+             [](StopKeepsInput &t) {
+                 const Array taken = dicObject(t.firstLine(), pj::kIntEV).toArray();
+                 if (!taken)
+                     return false;
+                 for (const Value &v : taken.items())
+                     if (dicString(v.toDict(), artkey::kNr) == QLatin1String("WTV-Falzen"))
+                         return dicDouble(v.toDict(), QStringLiteral("Count")) == 7.0;
+                 return false;
+             }},
     };
     return all;
 }
@@ -860,8 +942,6 @@ TEST_F(StopKeepsInput, EveryDialogAndListKindHasARowOrDropsItsInputByDeclaration
         // Nothing is typed into the list itself: a template's texts are typed
         // into its own dialog, which a row walks.
         "ClWetlinEmailListbox",
-        // Ticks and counts only: no text to type a marker into.
-        "ClEditSonderfarben", "ClPramselEVBox",
         // No menu opens it: it comes up inside a start that finds a crash report.
         "ClCrashlog",
         // Nothing in the program opens it.

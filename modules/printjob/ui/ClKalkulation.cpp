@@ -685,6 +685,11 @@ void ClKalkulation::ok()
     ClDialog::ok();
 }
 
+bool ClKalkulation::inputChanged() const
+{
+    return ClDialog::inputChanged() || (copy_ && line_ && !Value(line_).deepEquals(Value(copy_)));
+}
+
 void ClKalkulation::cancel()
 {
     const Array lines = dicArray(faktDic_, line::kLines);

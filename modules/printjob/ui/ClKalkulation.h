@@ -57,6 +57,9 @@ public:
     void calcNutzen();
     void ok() override;
     void cancel() override;
+    // The line as it was opened or not: the windows the calculation opens
+    // (colours, finishing) change it without a field of its own changing.
+    bool inputChanged() const override;
 
     // The pop-ups, fields and boxes by the line key they edit.
     QComboBox *popup(const QString &key) const { return popups_.value(key); }

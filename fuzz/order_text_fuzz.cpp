@@ -2,7 +2,7 @@
 // (TSV) readers, the first byte picking one: the order read holds only
 // item dictionaries whose texts keep to the limit of outside texts (a
 // longer line is left out and named), and the sales of one EAN at one
-// price are one item.
+// price are one item, those whose quantity must be refused apart.
 #include "core/record/Accessors.h"
 #include "core/text/TextLimits.h"
 #include "documents/import/ImportAmount.h"
@@ -44,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The amounts are read as the import reads them.
         importHundredths(dicString(item, QStringLiteral("ArtklAnzahl")), ImportRounding::HalfAway);
         parseImportAmount(dicString(item, QStringLiteral("ArtklPreis")));
-        if (!sales)
+        // A quantity not read exactly, or too large to add up, stays a line
+        // of its own for the lines' check to refuse by name.
+        const QString quantity = dicString(item, QStringLiteral("ArtklAnzahl"));
+        const std::optional<qint64> hundredths = importHundredths(quantity, ImportRounding::Cut);
+        if (!sales || importDropsDecimals(quantity) || !hundredths || *hundredths <= -10'000'000'000'000 ||
+            *hundredths >= 10'000'000'000'000)
             continue;
         const std::pair<QString, QString> key{dicString(item, QStringLiteral("ArtklEAN")),
                                               dicString(item, QStringLiteral("ArtklPreis"))};

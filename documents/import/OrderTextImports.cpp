@@ -65,12 +65,24 @@ QString salesReportId(const QString &sales)
     return fmt("VB-%@", QString::fromLatin1(md5OfData(sales.toUtf8()).toHex().left(12)));
 }
 
-// A sold quantity in hundredths, when its text holds one exactly.
+// A quantity this large (in hundredths) is no sale to add up: its line
+// stays apart for the lines' check.
+constexpr qint64 kMaxSoldQuantity = 10'000'000'000'000;
+
+// Sums of sold quantities stay below this many hundredths, so that their
+// text reads back as a number (at most 15 whole digits).
+constexpr qint64 kMaxQuantitySum = 100'000'000'000'000'000;
+
+// A sold quantity in hundredths, when its text holds one exactly and a
+// sum of them can be written.
 std::optional<qint64> exactQuantity(const QString &text)
 {
     if (importDropsDecimals(text))
         return std::nullopt;
-    return importHundredths(text, ImportRounding::Cut);
+    const std::optional<qint64> hundredths = importHundredths(text, ImportRounding::Cut);
+    if (!hundredths || *hundredths <= -kMaxSoldQuantity || *hundredths >= kMaxSoldQuantity)
+        return std::nullopt;
+    return hundredths;
 }
 
 // Hundredths as a decimal text the import reads back exactly: "7" for
@@ -129,6 +141,7 @@ std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text
     bool inSales = false;
     QString sales;
     QHash<std::pair<QString, QString>, Dict> byEanAndPrice;
+    QHash<std::pair<QString, QString>, qint64> sumSoFar; // of the line byEanAndPrice names
     const QList<std::pair<int, QString>> columns{
         {2, QStringLiteral("ArtklEAN")},   {3, QStringLiteral("ArtklNr")},     {4, QStringLiteral("ArtklBezeich")},
         {5, QStringLiteral("ArtklPreis")}, {7, QStringLiteral("ArtklAnzahl")},
@@ -160,13 +173,18 @@ std::optional<Dict> readSalesReport(OrderImportState &state, const QString &text
         const std::pair<QString, QString> key{dicString(item, QStringLiteral("ArtklEAN")),
                                               dicString(item, QStringLiteral("ArtklPreis"))};
         const Dict same = quantity ? byEanAndPrice.value(key) : Dict();
-        if (!same) {
+        const qint64 sum = same ? sumSoFar.value(key) + *quantity : 0;
+        if (!same || sum <= -kMaxQuantitySum || sum >= kMaxQuantitySum) {
+            // The first sale of its kind, or one whose sum could not be
+            // written: the later ones add up in this line.
             items.append(Value(item));
-            if (quantity)
+            if (quantity) {
                 byEanAndPrice.insert(key, item);
+                sumSoFar.insert(key, *quantity);
+            }
             continue;
         }
-        const qint64 sum = *exactQuantity(dicString(same, QStringLiteral("ArtklAnzahl"))) + *quantity;
+        sumSoFar.insert(key, sum);
         setDicStr(same, QStringLiteral("ArtklAnzahl"), hundredthsText(sum));
     }
     if (!sales.isEmpty())

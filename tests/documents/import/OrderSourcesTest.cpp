@@ -44,6 +44,21 @@ protected:
                 << qPrintable(boxes.shown().first().text);
     }
     Dict line(qint64 fPos, qsizetype n) { return linesOf(fPos).at(n).toDict(); }
+    // The report written to a file and imported as a sales report, the box
+    // of what the import noticed answered with OK.
+    void importSalesReport(const QString &report, TestPrompter &boxes)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bericht.txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(report.toUtf8());
+        f.close();
+        setPrefLong(QStringLiteral("OrderImportFormat"), 2);
+        boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
+        ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
+        finishOrderImport(state);
+    }
 };
 
 } // namespace
@@ -255,17 +270,10 @@ TEST_F(OrderSources, ManyUnknownArticlesGiveOneBox)
         report += QStringLiteral("02.03.2026\t9%1\tX-%1\tTitel %1\t1,00\tEUR\t1\n").arg(i, 6, 10, QChar(u'0'));
     for (int i = 0; i < 4; ++i)
         report += QStringLiteral("03.03.2026\t4006381333931\tBT-100\tBleistift\t10,00\tEUR\t2\n");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bericht.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report.toUtf8());
-    f.close();
-    setPrefLong(QStringLiteral("OrderImportFormat"), 2);
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
-    ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
-    finishOrderImport(state);
+    importSalesReport(report, boxes);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("und 285 weitere")))
         << qPrintable(boxes.shown().first().text);
@@ -303,17 +311,10 @@ TEST_F(OrderSources, SalesWithDecimalQuantitiesAddUpExactly)
         expected << QStringLiteral("%1×%2").arg(number).arg(c.merged);
         pieces += c.merged;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bericht.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(report.toUtf8());
-    f.close();
-    setPrefLong(QStringLiteral("OrderImportFormat"), 2);
     TestPrompter boxes;
-    boxes.expect(QStringLiteral("Beim Import der Aufträge ist aufgefallen"), QStringLiteral("OK"));
-    ASSERT_EQ(importOrderFile(state, path, kImportOrderFile), 0);
-    finishOrderImport(state);
+    importSalesReport(report, boxes);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(liveDocuments(), 1);
     EXPECT_EQ(lineSummary(0), expected) << lineSummary(0).join(u' ').toStdString();
     EXPECT_EQ(store().fakt(0).fSum_brutto(), pieces * 476 / 100);

@@ -76,28 +76,42 @@ TEST_F(AppTest, StopWhileAContactEditorAsksKeepsTheContact)
 
 // A changed article editor and no box yet: the quit asks nobody and keeps
 // the article as typed.
-TEST_F(AppTest, StopWithAChangedArticleEditorKeepsTheArticle)
-{
-    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
-    auto *list = visibleWindow<ClArtikelWindow>();
-    ASSERT_NE(list, nullptr);
-    const qint64 link = dicLong(list->disp().at(0).toDict(), artkey::kLink);
-    doubleClickRow(list->listView(), 0);
-    auto *editor = visibleWindow<ClEditArtikel>();
-    ASSERT_NE(editor, nullptr);
-    editor->activateWindow();
-    editor->bezeichnungField->setFocus();
-    editor->bezeichnungField->selectAll();
-    QTest::keyClicks(editor->bezeichnungField, QStringLiteral("Signalpapier"));
+namespace {
+
+class ArticleStop : public AppTest {
+protected:
+    // The first article's description typed over in its editor, one stop
+    // sent and the program started again: the description it then holds.
+    QString describedAfterAStop(const QString &description)
     {
+        chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
+        auto *list = visibleWindow<ClArtikelWindow>();
+        if (!list)
+            return QStringLiteral("(no article list)");
+        const qint64 link = dicLong(list->disp().at(0).toDict(), artkey::kLink);
+        doubleClickRow(list->listView(), 0);
+        auto *editor = visibleWindow<ClEditArtikel>();
+        if (!editor)
+            return QStringLiteral("(no article editor)");
+        editor->activateWindow();
+        editor->bezeichnungField->setFocus();
+        editor->bezeichnungField->selectAll();
+        QTest::keyClicks(editor->bezeichnungField, description);
         SystemStop stop([this] { return terminations(); });
         stop.send();
-        ASSERT_TRUE(stop.endedInOrder(controller()));
+        if (!stop.endedInOrder(controller()))
+            return QStringLiteral("(the program did not end in order)");
+        startAgain();
+        const Dict article = artklDicForLink(link);
+        return article ? dicString(article, artkey::kBezeich) : QStringLiteral("(the article is gone)");
     }
-    startAgain();
-    const Dict article = artklDicForLink(link);
-    ASSERT_TRUE(bool(article));
-    EXPECT_EQ(dicString(article, artkey::kBezeich), QStringLiteral("Signalpapier"));
+};
+
+} // namespace
+
+TEST_F(ArticleStop, StopWithAChangedArticleEditorKeepsTheArticle)
+{
+    EXPECT_EQ(describedAfterAStop(QStringLiteral("Signalpapier")), QStringLiteral("Signalpapier"));
 }
 
 // A new text was never saved and has no file: it is kept as a recovery
@@ -290,25 +304,8 @@ TEST_F(AppTest, AnUntouchedNewRecordClosesWithoutAQuestionAtTheQuit)
 
 // "Ohne Übernehmen schließen" is the user's way of closing an editor; a
 // stop by the system keeps the changed article all the same.
-TEST_F(AppTest, StopKeepsTheArticleAlsoWhenEditorsCloseWithoutTakingTheChange)
+TEST_F(ArticleStop, StopKeepsTheArticleAlsoWhenEditorsCloseWithoutTakingTheChange)
 {
     setPrefLong(QStringLiteral("EditCloseMode"), 2);
-    chooseMenu(QStringLiteral("Fenster"), QStringLiteral("openArtikel"));
-    auto *list = visibleWindow<ClArtikelWindow>();
-    ASSERT_NE(list, nullptr);
-    const qint64 link = dicLong(list->disp().at(0).toDict(), artkey::kLink);
-    doubleClickRow(list->listView(), 0);
-    auto *editor = visibleWindow<ClEditArtikel>();
-    ASSERT_NE(editor, nullptr);
-    editor->activateWindow();
-    editor->bezeichnungField->setFocus();
-    editor->bezeichnungField->selectAll();
-    QTest::keyClicks(editor->bezeichnungField, QStringLiteral("Haltepapier"));
-    {
-        SystemStop stop([this] { return terminations(); });
-        stop.send();
-        ASSERT_TRUE(stop.endedInOrder(controller()));
-    }
-    startAgain();
-    EXPECT_EQ(dicString(artklDicForLink(link), artkey::kBezeich), QStringLiteral("Haltepapier"));
+    EXPECT_EQ(describedAfterAStop(QStringLiteral("Haltepapier")), QStringLiteral("Haltepapier"));
 }
